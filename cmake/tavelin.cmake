@@ -1,0 +1,54 @@
+# Helpers that keep every library built the same way.
+#
+# tv_add_library(<name> SOURCES ... [DEPENDS ...] [QT] [REGISTERS])
+#   One static library per directory. Qt-free libraries never see Qt's include paths, so
+#   including a Qt header there fails to build. REGISTERS marks a library whose classes
+#   register themselves for creation by name at start-up: it is always linked whole, so
+#   a class that only an archive names is not dropped by the linker.
+#
+# tv_add_test(<name> SOURCES ... DEPENDS ... [QT])
+#   One GoogleTest executable, its cases registered with CTest.
+
+function(tv_link target scope)
+  foreach(dep IN LISTS ARGN)
+    get_property(whole GLOBAL PROPERTY TV_WHOLE_${dep})
+    if(whole)
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      target_link_libraries(${target} ${scope} ${dep})
+    endif()
+  endforeach()
+endfunction()
+
+function(tv_add_library name)
+  cmake_parse_arguments(ARG "QT;REGISTERS" "" "SOURCES;DEPENDS;QT_MODULES" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  tv_link(${name} PUBLIC ${ARG_DEPENDS})
+  if(ARG_QT)
+    if(NOT ARG_QT_MODULES)
+      set(ARG_QT_MODULES Core Gui Widgets)
+    endif()
+    foreach(m IN LISTS ARG_QT_MODULES)
+      target_link_libraries(${name} PUBLIC Qt6::${m})
+    endforeach()
+  endif()
+  if(ARG_REGISTERS)
+    set_property(GLOBAL PROPERTY TV_WHOLE_${name} TRUE)
+  endif()
+endfunction()
+
+function(tv_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  tv_link(${name} PRIVATE ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE Qt6::Test)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ${props})
+endfunction()

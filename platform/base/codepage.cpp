@@ -1,0 +1,161 @@
+#include "platform/base/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace cp936 {
+namespace {
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// Length of the input character that iconv refused, so that exactly one "?" replaces it.
+std::size_t BadCharLength(const char* from, const char* in, std::size_t left) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  if (std::strcmp(from, "UTF-8") == 0) {
+    std::size_t n = 1;
+    if (p[0] >= 0xF0 && p[0] < 0xF8) n = 4;
+    else if (p[0] >= 0xE0) n = 3;
+    else if (p[0] >= 0xC0) n = 2;
+    for (std::size_t i = 1; i < n && i < left; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return i;  // a broken sequence ends at the first non-continuation
+    }
+    return n < left ? n : left;
+  }
+  if (std::strcmp(from, "UTF-16LE") == 0) {
+    if (left >= 4 && p[1] >= 0xD8 && p[1] < 0xDC) return 4;
+    return left >= 2 ? 2 : left;
+  }
+  if (std::strcmp(from, "GB18030") == 0 && left >= 4 && IsLeadByte(p[0]) && p[1] >= 0x30 && p[1] <= 0x39) {
+    return 4;
+  }
+  // Code page 936 and other double-byte sets.
+  return (left >= 2 && IsLeadByte(p[0])) ? 2 : 1;
+}
+
+// One converter per direction and thread: iconv_open is slow and a handle is not
+// thread-safe.
+struct Converter {
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+};
+
+iconv_t GetConverter(const char* from, const char* to) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+  auto& slot = cache[{from, to}];
+  if (!slot) {
+    slot = std::make_unique<Converter>();
+    slot->cd = iconv_open(to, from);
+  }
+  return slot->cd;
+}
+
+// `question` is the "?" in the target encoding.
+std::string Convert(std::string_view input, const char* from, const char* to,
+                    std::string_view question) {
+  iconv_t cd = GetConverter(from, to);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+
+  std::string out;
+  out.resize(input.size() * 2 + 16);
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  std::size_t used = 0;
+  while (inLeft > 0) {
+    if (out.size() - used < 16) out.resize(out.size() * 2);
+    char* dst = out.data() + used;
+    std::size_t dstLeft = out.size() - used;
+    std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+    used = out.size() - dstLeft;
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+    } else if (errno == EILSEQ || errno == EINVAL) {
+      std::size_t skip = errno == EINVAL ? inLeft : BadCharLength(from, in, inLeft);
+      if (skip == 0) skip = 1;
+      in += skip;
+      inLeft -= skip;
+      out.resize(used);
+      out.append(question);
+      used = out.size();
+      out.resize(used + inLeft * 2 + 16);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    } else {
+      break;
+    }
+  }
+  out.resize(used);
+  return out;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::string_view cp936Text) {
+  if (IsAscii(cp936Text)) return std::string(cp936Text);
+  return Convert(cp936Text, "CP936", "UTF-8", "?");
+}
+
+std::string FromUtf8(std::string_view utf8Text) {
+  if (IsAscii(utf8Text)) return std::string(utf8Text);
+  return Convert(utf8Text, "UTF-8", "CP936", "?");
+}
+
+std::u16string ToUtf16(std::string_view cp936Text) {
+  std::string bytes = Convert(cp936Text, "CP936", "UTF-16LE", std::string_view("?\0", 2));
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return out;
+}
+
+std::string FromUtf16(std::u16string_view utf16Text) {
+  std::string bytes(utf16Text.size() * 2, '\0');
+  for (std::size_t i = 0; i < utf16Text.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(utf16Text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(utf16Text[i] >> 8);
+  }
+  return Convert(bytes, "UTF-16LE", "CP936", "?");
+}
+
+std::string FromEncoding(std::string_view text, const char* encoding) {
+  // Through UTF-8, so that a character without a code page 936 form is measured in a
+  // known encoding and becomes exactly one "?".
+  return FromUtf8(Convert(text, encoding, "UTF-8", "?"));
+}
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    std::size_t len;
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c < 0xE0) len = 2;
+    else if (c >= 0xE0 && c < 0xF0) len = 3;
+    else if (c >= 0xF0 && c < 0xF5) len = 4;
+    else return false;
+    if (i + len > n) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace cp936

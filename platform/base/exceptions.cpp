@@ -1,0 +1,55 @@
+#include "platform/base/exceptions.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+const char* ArchiveCauseText(CArchiveException::Cause c) {
+  switch (c) {
+    case CArchiveException::none: return "no error";
+    case CArchiveException::genericException: return "archive error";
+    case CArchiveException::readOnly: return "archive opened for reading was written";
+    case CArchiveException::endOfFile: return "unexpected end of file";
+    case CArchiveException::writeOnly: return "archive opened for writing was read";
+    case CArchiveException::badIndex: return "bad object or class index";
+    case CArchiveException::badClass: return "unknown or unexpected class";
+    case CArchiveException::badSchema: return "unsupported schema";
+  }
+  return "archive error";
+}
+}  // namespace
+
+CArchiveException::CArchiveException(Cause cause, const CString& fileName, const char* detail)
+    : m_cause(cause), m_strFileName(fileName) {
+  m_what = ArchiveCauseText(cause);
+  if (detail && *detail) m_what += std::string(" (") + detail + ")";
+  if (!fileName.IsEmpty()) m_what += ": " + fileName.ToUtf8();
+}
+
+CFileException::CFileException(Cause cause, int osError, const CString& fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {
+  m_what = osError ? std::strerror(osError) : "file error";
+  if (!fileName.IsEmpty()) m_what += ": " + fileName.ToUtf8();
+}
+
+CFileException::Cause CFileException::CauseFromErrno(int err) {
+  switch (err) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return accessDenied;
+    case EWOULDBLOCK: return sharingViolation;
+    case ENOSPC:
+    case EDQUOT: return diskFull;
+    case EIO: return hardIO;
+    case ESPIPE:
+    case EINVAL: return badSeek;
+    default: return genericException;
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Files an archive reads and writes: CFile over an operating-system file, CMemFile over
+// a block of memory (blobs and tests). CArchive does the buffering.
+
+#include <string>
+#include <vector>
+
+#include "platform/base/cstring.h"
+#include "platform/base/exceptions.h"
+
+class CFile {
+ public:
+  enum OpenFlags : UINT {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000,
+  };
+  enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+  CFile() = default;
+  // Opens or throws CFileException.
+  CFile(const CString& path, UINT openFlags);
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+  virtual ~CFile();
+
+  // Opens the file; on failure returns FALSE and fills `error` when given. The path is
+  // code page 936 and is converted to the file system's UTF-8. The share flags take an
+  // advisory lock: shareExclusive and shareDenyWrite an exclusive one, shareDenyRead a
+  // shared one; FALSE with sharingViolation when another open file holds a conflicting lock.
+  virtual BOOL Open(const CString& path, UINT openFlags, CFileException* error = nullptr);
+  virtual UINT Read(void* buffer, UINT count);  // bytes read; 0 at the end; throws on error
+  virtual void Write(const void* buffer, UINT count);  // throws on error
+  virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+  virtual ULONGLONG GetPosition() const;
+  virtual ULONGLONG GetLength() const;
+  virtual void SetLength(ULONGLONG length);
+  virtual void Flush();
+  virtual void Close();
+  virtual void Abort();  // closes and ignores errors
+
+  bool IsOpen() const { return m_fd >= 0; }
+  const CString& GetFilePath() const { return m_strFileName; }
+  // The name after the last "\" or "/".
+  CString GetFileName() const;
+
+ protected:
+  int m_fd = -1;
+  CString m_strFileName;
+};
+
+class CMemFile : public CFile {
+ public:
+  CMemFile() = default;
+  // A file that reads the given bytes (and may be written over them).
+  explicit CMemFile(std::vector<BYTE> bytes) : m_data(std::move(bytes)) {}
+  CMemFile(const void* bytes, UINT count);
+
+  BOOL Open(const CString&, UINT, CFileException* = nullptr) override { return FALSE; }
+  UINT Read(void* buffer, UINT count) override;
+  void Write(const void* buffer, UINT count) override;
+  ULONGLONG Seek(LONGLONG offset, UINT from) override;
+  ULONGLONG GetPosition() const override { return m_pos; }
+  ULONGLONG GetLength() const override { return m_data.size(); }
+  void SetLength(ULONGLONG length) override;
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+
+  const std::vector<BYTE>& Data() const { return m_data; }
+  std::vector<BYTE> Detach();
+
+ private:
+  std::vector<BYTE> m_data;
+  std::size_t m_pos = 0;
+};
+
+// Reads a whole file into memory; throws CFileException.
+std::vector<BYTE> ReadWholeFile(const CString& path);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
+// crash never leaves a half-written file; throws CFileException and leaves `path` as
+// it was on failure.
+void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes);

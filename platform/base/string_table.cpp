@@ -1,0 +1,66 @@
+#include "platform/base/string_table.h"
+
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+
+extern const unsigned char kStringTableUtf8[];
+extern const std::size_t kStringTableUtf8Size;
+
+namespace {
+
+std::string Unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char n = s[++i];
+      out += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+const std::unordered_map<UINT, CString>& Table() {
+  static const std::unordered_map<UINT, CString> table = [] {
+    std::unordered_map<UINT, CString> t;
+    std::string_view all(reinterpret_cast<const char*>(kStringTableUtf8), kStringTableUtf8Size);
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+      std::size_t end = all.find('\n', pos);
+      if (end == std::string_view::npos) end = all.size();
+      std::string_view line = all.substr(pos, end - pos);
+      pos = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty() || line[0] == '#') continue;
+      std::size_t tab = line.find('\t');
+      if (tab == std::string_view::npos) continue;
+      UINT id = 0;
+      bool ok = tab > 0;
+      for (std::size_t i = 0; i < tab; ++i) {
+        if (line[i] < '0' || line[i] > '9') ok = false;
+        else id = id * 10 + static_cast<UINT>(line[i] - '0');
+      }
+      if (ok) t[id] = CString::FromUtf8(Unescape(line.substr(tab + 1)));
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const CString* StringTable::Find(UINT id) {
+  const auto& t = Table();
+  auto it = t.find(id);
+  return it == t.end() ? nullptr : &it->second;
+}
+
+int StringTable::Count() { return static_cast<int>(Table().size()); }
+
+CString LoadResString(UINT id) {
+  const CString* s = StringTable::Find(id);
+  return s ? *s : CString();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The string table: the program's texts by numeric id (message boxes, captions, formats).
+// Loaded once from the table compiled into the `resources` library, converted to code
+// page 936 on loading.
+
+#include "platform/base/cstring.h"
+
+class StringTable {
+ public:
+  // The text of `id`, or nullptr when the table has no such id. The pointer stays valid
+  // for the life of the program.
+  static const CString* Find(UINT id);
+  // Number of texts in the table.
+  static int Count();
+};
+
+// The text of `id`; an empty text when the id is unknown.
+CString LoadResString(UINT id);

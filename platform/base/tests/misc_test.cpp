@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/file.h"
+#include "platform/base/logfont.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+
+TEST(UiSink, RecorderAnswersFromItsScriptThenByDefault) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  sink.QueueAnswer(IDNO);
+  EXPECT_EQ(AfxMessageBox("q?", MB_YESNO), IDNO);
+  EXPECT_EQ(AfxMessageBox("q?", MB_YESNOCANCEL), IDYES);
+  EXPECT_EQ(AfxMessageBox(34251u), IDOK);
+  EXPECT_EQ(sink.Messages().back(), LoadResString(34251));
+  CString text = "initial";
+  sink.QueuePrompt(CString("typed"));
+  EXPECT_TRUE(UiSink().PromptText("name", "", text));
+  EXPECT_EQ(text, "typed");
+  EXPECT_FALSE(UiSink().PromptText("name", "", text));
+  {
+    CWaitCursor wait;
+    EXPECT_EQ(sink.m_waitDepth, 1);
+  }
+  EXPECT_EQ(sink.m_waitDepth, 0);
+}
+
+TEST(UiSink, ScopeRestoresThePreviousSink) {
+  CRecordingUiSink outer, inner;
+  CScopedUiSink a(&outer);
+  {
+    CScopedUiSink b(&inner);
+    AfxMessageBox("inner");
+  }
+  AfxMessageBox("outer");
+  EXPECT_EQ(inner.Messages().size(), 1u);
+  EXPECT_EQ(outer.Messages().size(), 1u);
+}
+
+TEST(LogFont, FaceNameIsCutWithoutSplittingACharacter) {
+  LOGFONT lf;
+  CString name = CString('a', 30) + "\xD6\xD0";  // 32 bytes: the last character does not fit
+  lf.SetFaceName(name);
+  EXPECT_EQ(lf.GetFaceName(), CString('a', 30));
+  EXPECT_EQ(lf.lfFaceName[31], 0);
+}
+
+TEST(File, AtomicWriteReplacesWholeOrNothing) {
+  CString path = CString(TV_BINARY_DIR) + "/atomic.bin";
+  WriteFileAtomically(path, {1, 2, 3});
+  EXPECT_EQ(ReadWholeFile(path), (std::vector<BYTE>{1, 2, 3}));
+  WriteFileAtomically(path, {4});
+  EXPECT_EQ(ReadWholeFile(path), (std::vector<BYTE>{4}));
+  EXPECT_THROW(WriteFileAtomically("/no/such/dir/x.bin", {1}), CFileException);
+  EXPECT_THROW(ReadWholeFile("/no/such/file"), CFileException);
+}
+
+TEST(File, ExclusiveShareRefusesASecondOpen) {
+  CString path = CString(TV_BINARY_DIR) + "/locked.bin";
+  WriteFileAtomically(path, {1});
+  CFile first;
+  ASSERT_TRUE(first.Open(path, CFile::modeRead | CFile::shareDenyWrite));
+  CFile second;
+  CFileException error;
+  EXPECT_FALSE(second.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error));
+  EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+  first.Close();
+  EXPECT_TRUE(second.Open(path, CFile::modeRead | CFile::shareDenyWrite));
+}
+
+TEST(File, MemFileReadsWritesAndSeeks) {
+  CMemFile f;
+  f.Write("abcdef", 6);
+  f.Seek(2, CFile::begin);
+  char buf[8] = {};
+  EXPECT_EQ(f.Read(buf, 8), 4u);
+  EXPECT_STREQ(buf, "cdef");
+  EXPECT_THROW(f.Seek(-1, CFile::begin), CFileException);
+}

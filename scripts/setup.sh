@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project needs (only the missing ones), then
+# configures and builds. Safe to run again: apt-get is skipped when nothing is missing.
+#
+#   scripts/setup.sh [build-dir] [cmake options...]
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the interface
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
+  # archives of files kept in a database
+  zlib1g-dev libminizip-dev
+  # database access: SQLite embedded, ODBC through unixODBC, PostgreSQL for the ODBC tests
+  libsqlite3-dev unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
+  # password hashes, workbook export
+  libsodium-dev libxlsxwriter-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=${1:-"$here/build"}
+shift || true
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
+cmake --build "$build"
