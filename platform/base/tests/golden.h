@@ -11,9 +11,8 @@
 
 #include "platform/base/types.h"
 
-inline std::vector<BYTE> LoadGolden(const std::string& name) {
-  std::ifstream in(std::string(TV_SOURCE_DIR) + "/platform/base/tests/golden/" + name);
-  if (!in) throw std::runtime_error("missing golden file " + name);
+// The bytes of a golden text read from `in`.
+inline std::vector<BYTE> ParseGolden(std::istream& in) {
   std::vector<BYTE> out;
   std::string line;
   while (std::getline(in, line)) {
@@ -39,4 +38,16 @@ inline std::vector<BYTE> LoadGolden(const std::string& name) {
     }
   }
   return out;
+}
+
+// A golden file by its path.
+inline std::vector<BYTE> LoadGoldenFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("missing golden file " + path);
+  return ParseGolden(in);
+}
+
+// A golden file of platform/base/tests/golden.
+inline std::vector<BYTE> LoadGolden(const std::string& name) {
+  return LoadGoldenFile(std::string(TV_SOURCE_DIR) + "/platform/base/tests/golden/" + name);
 }

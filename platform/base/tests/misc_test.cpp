@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "platform/base/file.h"
 #include "platform/base/logfont.h"
 #include "platform/base/string_table.h"
@@ -76,4 +80,21 @@ TEST(File, MemFileReadsWritesAndSeeks) {
   EXPECT_EQ(f.Read(buf, 8), 4u);
   EXPECT_STREQ(buf, "cdef");
   EXPECT_THROW(f.Seek(-1, CFile::begin), CFileException);
+}
+
+// Each component keeps its texts in a file of its own; an id standing in two files would
+// silently take one of the two texts.
+TEST(StringTable, EveryIdStandsInOneFileOnly) {
+  std::map<unsigned long, std::string> seen;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TV_SOURCE_DIR) + "/resources/strings")) {
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#' || line.find('\t') == std::string::npos) continue;
+      unsigned long id = std::stoul(line.substr(0, line.find('\t')));
+      auto [it, fresh] = seen.emplace(id, entry.path().filename().string());
+      EXPECT_TRUE(fresh) << "id " << id << " in " << it->second << " and " << entry.path().filename();
+    }
+  }
+  EXPECT_EQ(StringTable::Count(), static_cast<int>(seen.size()));
 }

@@ -1,0 +1,4 @@
+#include "model/design_links.h"
+
+IMPLEMENT_DYNAMIC(CWndDesignDataBase, CObject)
+IMPLEMENT_DYNAMIC(CReporterDataBase, CObject)

@@ -1,0 +1,43 @@
+#pragma once
+// What the data model knows of the designs it owns: business windows (forms/model) and
+// reports (reports/model) live in higher libraries, so a table and the database hold
+// them through these bases. The archive creates the real classes by their stored names
+// ("CWndDesignData", "CReporterData"); a program that links the higher libraries reads
+// and writes them, and the model alone refuses them as unknown classes.
+
+#include <memory>
+
+#include "platform/base/cstring.h"
+#include "platform/base/object.h"
+
+class COTableDef;
+
+// Base of CWndDesignData, the design of one business window.
+class CWndDesignDataBase : public CObject {
+  DECLARE_DYNAMIC(CWndDesignDataBase)
+ public:
+  // A deep copy owned by the caller (the design's own Clone).
+  virtual std::unique_ptr<CWndDesignDataBase> CloneDesign() const = 0;
+
+  const CString& GetName() const { return m_name; }
+  void SetName(const CString& name) { m_name = name; }
+  COTableDef* GetTable() const { return m_table; }
+  void SetTable(COTableDef* table) { m_table = table; }
+
+ protected:
+  CString m_name;                 // stored by the derived class's archive form
+  COTableDef* m_table = nullptr;  // the table the window is bound to; not owned, not stored
+};
+
+// Base of CReporterData, the design of one report.
+class CReporterDataBase : public CObject {
+  DECLARE_DYNAMIC(CReporterDataBase)
+ public:
+  virtual std::unique_ptr<CReporterDataBase> CloneReport() const = 0;
+
+  const CString& GetName() const { return m_name; }
+  void SetName(const CString& name) { m_name = name; }
+
+ protected:
+  CString m_name;  // stored by the derived class's archive form
+};
