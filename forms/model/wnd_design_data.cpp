@@ -1,0 +1,112 @@
+#include "forms/model/wnd_design_data.h"
+
+#include "forms/model/wnd_def_grid.h"
+#include "model/table_def.h"
+#include "platform/base/archive.h"
+#include "platform/base/string_table.h"
+
+IMPLEMENT_SERIAL(CWndDesignData, CWndDesignDataBase, VERSIONABLE_SCHEMA | 2005)
+
+namespace {
+constexpr UINT kIdsInputWindowName = 33842;
+}  // namespace
+
+CWndDesignData::CWndDesignData() { m_name = LoadResString(kIdsInputWindowName); }
+
+CWndDesignData::~CWndDesignData() { DeleteAllObjects(); }
+
+void CWndDesignData::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    WriteObArray(ar, m_objects);
+    ar << m_width << m_height << m_name << m_kind << m_picture << m_pictureMode;
+    return;
+  }
+  const UINT schema = ar.GetObjectSchema();
+  COwnedArray<CWndObj> objects;
+  ReadObArray(ar, objects);
+  ar >> m_width >> m_height >> m_name;
+  if (schema >= 2003) ar >> m_kind;
+  if (schema >= 2004) ar >> m_picture;
+  if (schema >= 2005) ar >> m_pictureMode;
+  DeleteAllObjects();
+  for (auto& obj : objects) AddObject(std::move(obj));
+}
+
+std::unique_ptr<CWndDesignData> CWndDesignData::Clone() const {
+  auto copy = std::make_unique<CWndDesignData>();
+  copy->CopyFrom(this);
+  return copy;
+}
+
+void CWndDesignData::CopyFrom(const CWndDesignData* src) {
+  if (!src || src == this) return;
+  for (const auto& obj : src->m_objects) AddObject(obj->Clone());
+  m_width = src->m_width;
+  m_height = src->m_height;
+  m_name = src->m_name;
+  m_kind = src->m_kind;
+  m_picture = src->m_picture;
+  m_pictureMode = src->m_pictureMode;
+}
+
+void CWndDesignData::AddObject(std::unique_ptr<CWndObj> obj) {
+  if (!obj) return;
+  obj->SetOwner(this);
+  m_objects.push_back(std::move(obj));
+}
+
+int CWndDesignData::IndexOfObject(const CWndObj* obj) const {
+  if (!obj) return -1;
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    if (m_objects[i].get() == obj) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::unique_ptr<CWndObj> CWndDesignData::RemoveObject(const CWndObj* obj) {
+  const int index = IndexOfObject(obj);
+  if (index < 0) return nullptr;
+  std::unique_ptr<CWndObj> removed = std::move(m_objects[index]);
+  m_objects.erase(m_objects.begin() + index);
+  return removed;
+}
+
+void CWndDesignData::DeleteAllObjects() {
+  while (!m_objects.empty()) m_objects.pop_back();
+}
+
+CWndObj* CWndDesignData::GetItem(int index) const {
+  if (index < 0 || index >= GetObjectCount()) return nullptr;
+  return m_objects[index].get();
+}
+
+BOOL CWndDesignData::IsFirstObject(const CWndObj* obj) const {
+  return (obj && !m_objects.empty() && m_objects.front().get() == obj) ? TRUE : FALSE;
+}
+
+BOOL CWndDesignData::IsLastObject(const CWndObj* obj) const {
+  return (obj && !m_objects.empty() && m_objects.back().get() == obj) ? TRUE : FALSE;
+}
+
+void CWndDesignData::SetCurrentRecord(int row) {
+  if (m_table && (row < 0 || row >= m_table->GetRowCount(TRUE))) row = 0;
+  m_record = row;
+}
+
+CString CWndDesignData::BuildQueryCondition() const {
+  CString condition;
+  for (const auto& obj : m_objects) {
+    CString part = obj->GetQueryCondition();
+    if (part.IsEmpty()) continue;
+    condition = condition.IsEmpty() ? part : "(" + condition + ") And " + part;
+  }
+  return condition;
+}
+
+CWndDefGrid* CWndDesignData::FindResultGrid() const {
+  for (const auto& obj : m_objects) {
+    auto* grid = DynamicDowncast<CWndDefGrid>(obj.get());
+    if (grid && grid->ShowsOwnTable()) return grid;
+  }
+  return nullptr;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// CWndDesignData: the design of one business window (input, query or navigation
+// window, or a page of a tab object): its objects, size, name, kind and background
+// picture, plus the run-time binding to a table and its current record.
+//
+// Archive form (schema 2005): the objects as an object array; width and height (two
+// 32-bit values); name; kind (16 bits, schema 2003 on); picture file name (2004 on);
+// picture mode (32 bits, 2005). Fields an older schema lacks keep their defaults, and
+// every loaded object gets this design as its owner.
+//
+// The order of the objects is at once the drawing order, the tab order and the order of
+// the run-time control ids (1000 + index).
+
+#include <memory>
+
+#include "forms/model/wnd_obj.h"
+#include "model/design_links.h"
+#include "platform/base/collections.h"
+
+class CWndDefGrid;
+
+class CWndDesignData : public CWndDesignDataBase {
+  DECLARE_SERIAL(CWndDesignData)
+ public:
+  // Window kinds (m_kind).
+  static constexpr short kInputWindow = 0;  // input and navigation windows
+  static constexpr short kQueryWindow = 2;
+  // Background picture modes (m_pictureMode); any other value draws as kPictureFit.
+  static constexpr int kPictureCentered = 0;
+  static constexpr int kPictureTiled = 1;
+  static constexpr int kPictureStretched = 2;
+  static constexpr int kPictureFit = 3;
+  static constexpr int kPictureScaledTopLeft = 4;
+  // Run-time edit modes (m_editMode).
+  static constexpr int kEditBrowse = 0;
+  static constexpr int kEditNewRecord = 1;
+  static constexpr int kEditEditing = 2;
+  static constexpr int kEditClearingConditions = 3;
+
+  // 300 x 300, named by string 33842, no objects, kind 0, no picture, mode 3, no table,
+  // record 0.
+  CWndDesignData();
+  ~CWndDesignData() override;
+
+  void Serialize(CArchive& ar) override;
+
+  // A new design holding copies of this one's objects and stored fields (see CopyFrom).
+  // Owned by the caller.
+  std::unique_ptr<CWndDesignData> Clone() const;
+  std::unique_ptr<CWndDesignDataBase> CloneDesign() const override { return Clone(); }
+  // Appends a clone of every object of src (objects already here stay; empty the
+  // design first to replace it), then copies width, height, name, kind, picture and
+  // picture mode. Neither the bound table nor any run-time field is copied.
+  virtual void CopyFrom(const CWndDesignData* src);
+
+  // Takes the object, makes this design its owner and appends it; nullptr is ignored.
+  void AddObject(std::unique_ptr<CWndObj> obj);
+  // The index of obj; -1 when absent or nullptr.
+  int IndexOfObject(const CWndObj* obj) const;
+  // Takes obj out of the design and hands it to the caller (who drops it to delete it);
+  // nullptr when obj is not in the design.
+  std::unique_ptr<CWndObj> RemoveObject(const CWndObj* obj);
+  // Deletes every object, the last first.
+  void DeleteAllObjects();
+  // The object at index, owned by the design; nullptr out of range.
+  CWndObj* GetItem(int index) const;
+  int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  BOOL IsFirstObject(const CWndObj* obj) const;
+  BOOL IsLastObject(const CWndObj* obj) const;
+
+  // Makes row the current record; with a bound table a row below 0 or past the last row
+  // becomes 0.
+  void SetCurrentRecord(int row);
+
+  // The objects' query conditions joined in array order: empty ones are skipped, the
+  // first is taken as it is and every later one joined as "(" + so far + ") And " + next,
+  // so a, b and c give "((a) And b) And c". Empty when no object adds a condition.
+  CString BuildQueryCondition() const;
+  // The first grid object that shows the window's own table (field "this"), owned by
+  // the design; nullptr when there is none.
+  CWndDefGrid* FindResultGrid() const;
+
+  // Stored fields (the name lives in the base).
+  int m_width = 300;
+  int m_height = 300;
+  short m_kind = kInputWindow;
+  CString m_picture;  // background picture file name; empty for none
+  int m_pictureMode = kPictureFit;
+
+  // Run-time fields: set by the host that runs the window; neither stored nor copied.
+  CString m_filesFolder;  // the document's side folder; pictures are looked up there first
+  int m_record = 0;
+  int m_editMode = kEditBrowse;
+  int m_triggerLock = 0;  // non-zero: field objects keep their controls disabled
+  int m_inView = 0;       // 1 while the window runs in the input view
+
+ private:
+  COwnedArray<CWndObj> m_objects;
+};

@@ -1,0 +1,41 @@
+#include "forms/model/wnd_tab_ctrl.h"
+
+#include "forms/model/wnd_design_data.h"
+
+IMPLEMENT_SERIAL(CWndTabCtrl, CWndObj, 2002)
+
+CWndTabCtrl::~CWndTabCtrl() {
+  while (!m_pages.empty()) m_pages.pop_back();  // the last page first
+}
+
+void CWndTabCtrl::Serialize(CArchive& ar) {
+  CWndObj::Serialize(ar);
+  SerializeObArray(ar, m_pages);
+}
+
+void CWndTabCtrl::CopyFrom(const CWndObj* src) {
+  CWndObj::CopyFrom(src);
+  const auto* tab = DynamicDowncast<CWndTabCtrl>(src);
+  if (!tab || tab == this) return;
+  for (const auto& page : tab->m_pages) AddPage(page->Clone());
+}
+
+void CWndTabCtrl::AddPage(std::unique_ptr<CWndDesignData> page) {
+  if (page) m_pages.push_back(std::move(page));
+}
+
+CWndDesignData* CWndTabCtrl::GetPage(int index) const {
+  if (index < 0 || index >= GetPageCount()) return nullptr;
+  CWndDesignData* page = m_pages[index].get();
+  if (m_owner) {
+    page->SetTable(m_owner->GetTable());
+    page->m_filesFolder = m_owner->m_filesFolder;
+  }
+  return page;
+}
+
+BOOL CWndTabCtrl::RemovePage(int index) {
+  if (index < 0 || index >= GetPageCount()) return FALSE;
+  m_pages.erase(m_pages.begin() + index);
+  return TRUE;
+}
