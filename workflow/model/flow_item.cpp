@@ -1,0 +1,51 @@
+#include "workflow/model/flow_item.h"
+
+IMPLEMENT_SERIAL(CFlowItem, CObject, 1 | VERSIONABLE_SCHEMA)
+
+CFlowItem::CFlowItem() : m_stepType("ConJudge"), m_notifyTargets("Applicant") {}
+
+void CFlowItem::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_name << m_description << m_stepType << m_notifyTargets;
+    m_conditions.Serialize(ar);
+    ar << m_chosenCondition;
+    WriteStringArray(ar, m_answerTargets);
+    ar << m_answer << m_otherTarget << m_handler << m_reserved;
+    ar << m_arrivalTime << m_completionTime << m_endStep;
+    return;
+  }
+  ar >> m_name >> m_description >> m_stepType >> m_notifyTargets;
+  m_conditions.Serialize(ar);
+  ar >> m_chosenCondition;
+  ReadStringArray(ar, m_answerTargets);
+  ar >> m_answer >> m_otherTarget >> m_handler >> m_reserved;
+  ar >> m_arrivalTime >> m_completionTime >> m_endStep;
+}
+
+std::unique_ptr<CFlowItem> CFlowItem::Clone() const {
+  auto copy = std::make_unique<CFlowItem>();
+  copy->CopyFrom(this);
+  return copy;
+}
+
+void CFlowItem::CopyFrom(const CFlowItem* source) {
+  if (!source || source == this) return;
+  m_name = source->m_name;
+  m_description = source->m_description;
+  m_stepType = source->m_stepType;
+  m_notifyTargets = source->m_notifyTargets;
+  // Inserted one by one in the source's order, not copied whole: the copy's order
+  // within a bucket is the reverse of the source's, as every stored flow expects.
+  m_conditions.RemoveAll();
+  source->m_conditions.ForEach(
+      [this](const CString& key, const CString& value) { m_conditions.SetAt(key, value); });
+  m_chosenCondition = source->m_chosenCondition;
+  m_answerTargets = source->m_answerTargets;
+  m_answer = source->m_answer;
+  m_otherTarget = source->m_otherTarget;
+  m_handler = source->m_handler;
+  m_reserved = source->m_reserved;
+  m_arrivalTime = source->m_arrivalTime;
+  m_completionTime = source->m_completionTime;
+  m_endStep = source->m_endStep;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// CFlowMachine: a flow template or a flow instance. A template lists the steps the
+// designer defined (the first is where every instance starts); an instance carries one
+// row of its table and lists the steps it reached, the last being the current one.
+//
+// Archive form (no schema test): name, table name, applicant name (texts), instance
+// number, status (text), then the steps as an object array. A null step is refused.
+
+#include <memory>
+
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+#include "platform/base/object.h"
+#include "workflow/model/flow_item.h"
+
+class CODatabase;
+class CFlowStore;
+
+class CFlowMachine : public CObject {
+  DECLARE_SERIAL(CFlowMachine)
+ public:
+  CFlowMachine() = default;
+  CFlowMachine(const CFlowMachine&) = delete;
+  CFlowMachine& operator=(const CFlowMachine&) = delete;
+  ~CFlowMachine() override;
+
+  void Serialize(CArchive& ar) override;
+  // A new machine filled by CopyFrom; owned by the caller.
+  virtual std::unique_ptr<CFlowMachine> Clone() const;
+  // Nothing for a null source. Deletes the own steps, copies name, table name,
+  // applicant, instance number and status, and appends a clone of every source step.
+  // The database and the store are not copied.
+  virtual void CopyFrom(const CFlowMachine* source);
+  // Deletes every step, last first.
+  virtual void RemoveAllItems();
+
+  int GetItemCount() const { return static_cast<int>(m_steps.size()); }
+  // The step at the position (its owner set to this machine); nullptr out of range.
+  CFlowItem* GetItem(int position);
+  // The step's name; empty when there is no such step.
+  CString GetItemName(int position) const;
+  // The first step whose name equals `name` ignoring ASCII case (its owner set);
+  // nullptr for an empty name or none.
+  CFlowItem* FindItem(const CString& name);
+  // The last step; nullptr when there are none.
+  CFlowItem* CurrentItem() const;
+  // Appends the step, which the machine then owns; a null step is ignored.
+  void Append(std::unique_ptr<CFlowItem> step);
+  // Deletes the step at the position and closes the gap; FALSE out of range.
+  BOOL RemoveItem(int position);
+
+  CString m_name;
+  CString m_applicantName;  // empty in a template
+  CString m_tableName;
+  int m_instanceId = 0;              // 0 in a template; the linked row's osysMachineID
+  CString m_status;                  // empty, or "Error" after an automatic advance failed
+  CODatabase* m_database = nullptr;  // run time only, observed
+  CFlowStore* m_store = nullptr;     // run time only, observed
+
+ private:
+  COwnedArray<CFlowItem> m_steps;
+};
