@@ -6,8 +6,9 @@
 #   register themselves for creation by name at start-up: it is always linked whole, so
 #   a class that only an archive names is not dropped by the linker.
 #
-# tv_add_test(<name> SOURCES ... DEPENDS ... [QT])
-#   One GoogleTest executable, its cases registered with CTest.
+# tv_add_test(<name> SOURCES ... DEPENDS ... [QT] [PROPERTIES <prop> <value> ...])
+#   One GoogleTest executable, its cases registered with CTest. PROPERTIES are set on
+#   every case (e.g. FIXTURES_REQUIRED for a server the cases need).
 
 function(tv_link target scope)
   foreach(dep IN LISTS ARGN)
@@ -39,7 +40,7 @@ function(tv_add_library name)
 endfunction()
 
 function(tv_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tv_link(${name} PRIVATE ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
@@ -48,7 +49,7 @@ function(tv_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
 endfunction()

@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the interface
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk fonts-dejavu-core
   # archives of files kept in a database
   zlib1g-dev libminizip-dev
   # database access: SQLite embedded, ODBC through unixODBC, PostgreSQL for the ODBC tests

@@ -1,0 +1,83 @@
+#include "platform/ui/cmd_target.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <cassert>
+
+#include "platform/ui/cmd_ui.h"
+
+namespace {
+
+// What SendCommand asks before it runs a command: did an update handler disable it?
+class CTestCmdUI : public CCmdUI {
+ public:
+  explicit CTestCmdUI(UINT id) : CCmdUI(id) {}
+  bool m_bEnabled = true;
+
+ protected:
+  void DoEnable(bool on) override { m_bEnabled = on; }
+};
+
+}  // namespace
+
+CCmdTarget::CCmdTarget() : m_self(std::shared_ptr<CCmdTarget>(std::make_shared<char>(), this)) {}
+
+CCmdTarget::~CCmdTarget() = default;
+
+void CCmdTarget::MapCommand(UINT id, std::function<void()> handler) {
+  m_entries.push_back(Entry{id, id, [h = std::move(handler)](UINT) { h(); }, nullptr});
+}
+
+void CCmdTarget::MapCommandRange(UINT first, UINT last, std::function<void(UINT)> handler) {
+  assert(first <= last);
+  m_entries.push_back(Entry{first, last, std::move(handler), nullptr});
+}
+
+void CCmdTarget::MapUpdate(UINT id, std::function<void(CCmdUI*)> handler) {
+  m_entries.push_back(Entry{id, id, nullptr, std::move(handler)});
+}
+
+void CCmdTarget::MapUpdateRange(UINT first, UINT last, std::function<void(CCmdUI*)> handler) {
+  assert(first <= last);
+  m_entries.push_back(Entry{first, last, nullptr, std::move(handler)});
+}
+
+bool CCmdTarget::OnOwnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
+  bool wantUpdate = pass == CmdPass::update;
+  for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+    if (id < it->first || id > it->last) continue;
+    if (wantUpdate ? !it->update : !it->command) continue;
+    if (pass == CmdPass::execute) {
+      auto handler = it->command;  // a handler may map new entries while it runs
+      handler(id);
+    } else if (pass == CmdPass::update) {
+      assert(ui);
+      auto handler = it->update;
+      handler(ui);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CCmdTarget::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) { return OnOwnCmdMsg(id, pass, ui); }
+
+bool CCmdTarget::SendCommand(UINT id) {
+  CTestCmdUI state(id);
+  OnCmdMsg(id, CmdPass::update, &state);
+  if (!state.m_bEnabled) return false;
+  return OnCmdMsg(id, CmdPass::execute, nullptr);
+}
+
+void CCmdTarget::PostCommand(UINT id) {
+  assert(QCoreApplication::instance());
+  // Queued calls on the application object share the thread's one FIFO of posted
+  // events, so posted commands keep their order among themselves and run after
+  // whatever the current handler still sends.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [ref = GetRef(), id] {
+        if (CCmdTarget* target = ref.Get()) target->SendCommand(id);
+      },
+      Qt::QueuedConnection);
+}

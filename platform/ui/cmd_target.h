@@ -1,0 +1,95 @@
+#pragma once
+// CCmdTarget: an object that handles command ids, as the framework's message maps do.
+//
+// A target keeps its handlers by id (or id range) and offers a command to itself and to
+// whatever it routes to (OnCmdMsg, overridden by views, frames and dialogs; see
+// frame_route.h). Three passes travel the same route: execute runs the first command
+// handler found, update runs the first update handler found with a CCmdUI, probe only
+// asks whether a command handler exists (menus disable items nobody handles).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/base/types.h"
+
+class CCmdUI;
+class CCmdTarget;
+
+enum class CmdPass { execute, update, probe };
+
+// A reference to a target that reads null once the target is destroyed. Menus, tool
+// bars, accelerators and posted commands hold these, never bare pointers, because Qt
+// may still deliver events to them while their owner is being torn down.
+class CCmdTargetRef {
+ public:
+  CCmdTargetRef() = default;
+  CCmdTarget* Get() const { return m_target.lock().get(); }
+
+ private:
+  friend class CCmdTarget;
+  explicit CCmdTargetRef(std::weak_ptr<CCmdTarget> target) : m_target(std::move(target)) {}
+  std::weak_ptr<CCmdTarget> m_target;
+};
+
+class CCmdTarget {
+ public:
+  CCmdTarget();
+  virtual ~CCmdTarget();
+  CCmdTarget(const CCmdTarget&) = delete;
+  CCmdTarget& operator=(const CCmdTarget&) = delete;
+
+  // Offers command `id` along this target's route (by default: its own handlers only).
+  // True when a handler was found; for execute and update it has run. `ui` is used by
+  // the update pass only.
+  virtual bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui);
+
+  // Runs a command as a menu item, tool button, accelerator or sent WM_COMMAND does:
+  // an update pass first checks the command is still enabled (the item may have been
+  // drawn before its state changed) and drops it when an update handler disabled it;
+  // then the command goes down the route. True when a handler ran.
+  bool SendCommand(UINT id);
+  // SendCommand later, from the event loop, after everything posted before it (a
+  // posted WM_COMMAND). Dropped when this target is destroyed first. Needs a
+  // QCoreApplication.
+  void PostCommand(UINT id);
+
+  CCmdTargetRef GetRef() const { return CCmdTargetRef(m_self); }
+
+  // The message map. A later entry for an id hides an earlier one, so a derived class
+  // (whose constructor runs after its base's) overrides its base's handler.
+  void MapCommand(UINT id, std::function<void()> handler);
+  void MapCommandRange(UINT first, UINT last, std::function<void(UINT)> handler);
+  void MapUpdate(UINT id, std::function<void(CCmdUI*)> handler);
+  void MapUpdateRange(UINT first, UINT last, std::function<void(CCmdUI*)> handler);
+  template <class T>
+  void MapCommand(UINT id, T* self, void (T::*fn)()) {
+    MapCommand(id, [self, fn] { (self->*fn)(); });
+  }
+  template <class T>
+  void MapCommandRange(UINT first, UINT last, T* self, void (T::*fn)(UINT)) {
+    MapCommandRange(first, last, [self, fn](UINT id) { (self->*fn)(id); });
+  }
+  template <class T>
+  void MapUpdate(UINT id, T* self, void (T::*fn)(CCmdUI*)) {
+    MapUpdate(id, [self, fn](CCmdUI* ui) { (self->*fn)(ui); });
+  }
+  template <class T>
+  void MapUpdateRange(UINT first, UINT last, T* self, void (T::*fn)(CCmdUI*)) {
+    MapUpdateRange(first, last, [self, fn](CCmdUI* ui) { (self->*fn)(ui); });
+  }
+
+ protected:
+  // This target's own handlers, ignoring any route.
+  bool OnOwnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui);
+
+ private:
+  struct Entry {
+    UINT first;
+    UINT last;
+    std::function<void(UINT)> command;    // set for command entries
+    std::function<void(CCmdUI*)> update;  // set for update entries
+  };
+  std::vector<Entry> m_entries;
+  std::shared_ptr<CCmdTarget> m_self;  // owns nothing; its weak copies tell whether this lives
+};

@@ -1,0 +1,316 @@
+#include "platform/ui/dialog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+
+// Multi-line edits hold LF; the program's texts, like the platform's edit controls, CR LF.
+CString FromEditText(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return FromQString(t);
+}
+
+QString ToEditText(const CString& text) {
+  QString t = ToQString(text);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+CString ControlText(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return FromEditText(e->toPlainText());
+  if (auto* e = qobject_cast<QTextEdit*>(w)) return FromEditText(e->toPlainText());
+  if (auto* c = qobject_cast<QComboBox*>(w)) return FromQString(c->currentText());
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return FromQString(s->text());
+  if (auto* l = qobject_cast<QLabel*>(w)) return FromQString(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return FromQString(b->text());
+  assert(!"DDX_Text on a control without text");
+  return CString();
+}
+
+void SetControlText(QWidget* w, const CString& value) {
+  QString text = ToQString(value);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(text);
+  } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+    e->setPlainText(ToEditText(value));
+  } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+    e->setPlainText(ToEditText(value));
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (c->isEditable()) {
+      c->setEditText(text);
+    } else {
+      c->setCurrentIndex(c->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    }
+  } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    s->setValue(text.toInt());
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    // A static shows its text as it is, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(text);
+  } else {
+    assert(!"DDX_Text on a control without text");
+  }
+}
+
+// A whole decimal integer: blanks around it, an optional sign, digits, nothing else,
+// within the range of int.
+bool ParseInt(const CString& text, int& out) {
+  std::string s = text.str();
+  std::size_t b = s.find_first_not_of(" \t");
+  std::size_t e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  s = s.substr(b, e - b + 1);
+  std::size_t digits = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  if (digits == s.size()) return false;
+  for (std::size_t i = digits; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), nullptr, 10);
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+CDialog::CDialog(UINT dialogId, QWidget* parent) : QDialog(parent) {
+  setObjectName(QString::number(dialogId));
+}
+
+int CDialog::DoModal() {
+  m_initialised = false;
+  return exec();
+}
+
+void CDialog::EndDialog(int result) { done(result); }
+
+void CDialog::SetControlId(QWidget* control, UINT id) { control->setObjectName(QString::number(id)); }
+
+UINT CDialog::GetControlId(const QWidget* control) {
+  bool ok = false;
+  UINT id = control->objectName().toUInt(&ok);
+  return ok ? id : 0;
+}
+
+QWidget* CDialog::GetDlgItem(UINT id) const { return findChild<QWidget*>(QString::number(id)); }
+
+QDialogButtonBox* CDialog::CreateOkCancelButtons(bool withCancel) {
+  auto* box = MakeQtChild<QDialogButtonBox>(this);
+  QPushButton* ok = box->addButton(ToQString(LoadResString(IDS_BUTTON_OK)), QDialogButtonBox::AcceptRole);
+  SetControlId(ok, IDOK);
+  ok->setDefault(true);
+  if (withCancel) {
+    QPushButton* cancel =
+        box->addButton(ToQString(LoadResString(IDS_BUTTON_CANCEL)), QDialogButtonBox::RejectRole);
+    SetControlId(cancel, IDCANCEL);
+  }
+  connect(box, &QDialogButtonBox::accepted, this, &CDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &CDialog::reject);
+  return box;
+}
+
+void CDialog::setVisible(bool visible) {
+  if (visible && !m_initialised) {
+    m_initialised = true;
+    OnInitDialog();
+  }
+  QDialog::setVisible(visible);
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  DoDataExchange(&dx);
+  return dx.Failed() ? FALSE : TRUE;
+}
+
+void CDialog::OnOK() {
+  if (UpdateData(TRUE)) EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
+  if (OnOwnCmdMsg(id, pass, ui)) return true;
+  CWinApp* app = AfxGetApp();
+  return id < ID_FIRST_SYSTEM_COMMAND && app != nullptr && app->OnCmdMsg(id, pass, ui);
+}
+
+QWidget* CDataExchange::PrepareCtrl(UINT id) {
+  QWidget* w = m_pDlgWnd->GetDlgItem(id);
+  assert(w && "no control of that id in the dialog");
+  m_idLastControl = id;
+  return w;
+}
+
+void CDataExchange::Fail() {
+  m_failed = true;
+  if (QWidget* w = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+    w->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+  }
+}
+
+void DDX_Text(CDataExchange* dx, UINT id, CString& value) {
+  if (dx->Failed()) return;
+  QWidget* w = dx->PrepareCtrl(id);
+  if (w == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    value = ControlText(w);
+  } else {
+    SetControlText(w, value);
+  }
+}
+
+void DDX_Text(CDataExchange* dx, UINT id, int& value) {
+  if (dx->Failed()) return;
+  QWidget* w = dx->PrepareCtrl(id);
+  if (w == nullptr) return;
+  if (!dx->m_bSaveAndValidate) {
+    if (auto* s = qobject_cast<QSpinBox*>(w)) {
+      s->setValue(value);
+    } else {
+      SetControlText(w, FormatString("%d", value));
+    }
+    return;
+  }
+  if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    value = s->value();
+    return;
+  }
+  int parsed = 0;
+  if (!ParseInt(ControlText(w), parsed)) {
+    AfxMessageBox(AFX_IDP_PARSE_INT, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+    return;
+  }
+  value = parsed;
+}
+
+void DDX_Check(CDataExchange* dx, UINT id, int& value) {
+  if (dx->Failed()) return;
+  QWidget* w = dx->PrepareCtrl(id);
+  auto* check = qobject_cast<QCheckBox*>(w);
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  assert(button && "DDX_Check on a control that is not a button");
+  if (button == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    value = check ? (check->checkState() == Qt::PartiallyChecked ? 2
+                     : check->checkState() == Qt::Checked        ? 1
+                                                                 : 0)
+                  : (button->isChecked() ? 1 : 0);
+  } else if (check) {
+    if (value == 2) check->setTristate(true);
+    check->setCheckState(value == 2 ? Qt::PartiallyChecked : value ? Qt::Checked : Qt::Unchecked);
+  } else {
+    button->setChecked(value != 0);
+  }
+}
+
+void DDX_CBIndex(CDataExchange* dx, UINT id, int& index) {
+  if (dx->Failed()) return;
+  auto* combo = qobject_cast<QComboBox*>(dx->PrepareCtrl(id));
+  assert(combo && "DDX_CBIndex on a control that is not a combo box");
+  if (combo == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    index = combo->currentIndex();
+  } else {
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+  }
+}
+
+namespace {
+
+QAbstractItemView* ListOf(CDataExchange* dx, UINT id) {
+  auto* list = qobject_cast<QAbstractItemView*>(dx->PrepareCtrl(id));
+  assert(list && list->model() && list->selectionModel() && "a list exchange needs a list with a model");
+  return list && list->model() && list->selectionModel() ? list : nullptr;
+}
+
+std::vector<int> SelectedRows(QAbstractItemView* list) {
+  std::vector<int> rows;
+  for (const QModelIndex& i : list->selectionModel()->selectedIndexes()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void SelectRows(QAbstractItemView* list, const std::vector<int>& rows) {
+  QItemSelectionModel* sel = list->selectionModel();
+  QAbstractItemModel* model = list->model();
+  sel->clearSelection();
+  bool first = true;
+  for (int row : rows) {
+    if (row < 0 || row >= model->rowCount()) continue;
+    QModelIndex index = model->index(row, 0);
+    sel->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (first) sel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    first = false;
+  }
+}
+
+}  // namespace
+
+void DDX_LBIndex(CDataExchange* dx, UINT id, int& index) {
+  if (dx->Failed()) return;
+  QAbstractItemView* list = ListOf(dx, id);
+  if (list == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    std::vector<int> rows = SelectedRows(list);
+    index = rows.empty() ? -1 : rows.front();
+  } else {
+    SelectRows(list, index >= 0 ? std::vector<int>{index} : std::vector<int>{});
+  }
+}
+
+void DDX_LBSelections(CDataExchange* dx, UINT id, std::vector<int>& rows) {
+  if (dx->Failed()) return;
+  QAbstractItemView* list = ListOf(dx, id);
+  if (list == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    rows = SelectedRows(list);
+  } else {
+    SelectRows(list, rows);
+  }
+}
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
+  if (dx->Failed() || !dx->m_bSaveAndValidate) return;
+  if (value >= minValue && value <= maxValue) return;
+  CString format = LoadResString(AFX_IDP_PARSE_INT_RANGE);
+  CString text;
+  text.Format(format.GetString(), minValue, maxValue);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}

@@ -1,0 +1,144 @@
+#include "platform/ui/status_bar.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "platform/base/string_table.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+class CStatusCmdUI : public CCmdUI {
+ public:
+  CStatusCmdUI(CStatusBar* bar, int index) : CCmdUI(bar->GetItemID(index)), m_bar(bar), m_index(index) {}
+
+ protected:
+  void DoEnable(bool on) override {
+    UINT style = m_bar->GetPaneStyle(m_index);
+    m_bar->SetPaneStyle(m_index, on ? style & ~SBPS_DISABLED : style | SBPS_DISABLED);
+  }
+  void DoSetCheck(int check) override {
+    UINT style = m_bar->GetPaneStyle(m_index);
+    m_bar->SetPaneStyle(m_index, check ? style | SBPS_POPOUT : style & ~SBPS_POPOUT);
+  }
+  void DoSetText(const CString& text) override { m_bar->SetPaneText(m_index, text); }
+
+ private:
+  CStatusBar* m_bar;
+  int m_index;
+};
+
+}  // namespace
+
+CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) {
+  setSizeGripEnabled(false);
+  AddIdleUpdate(this, [this] {
+    CCmdTarget* target = m_target.Get();
+    if (target && isVisible()) UpdatePanes(target);
+  });
+}
+
+void CStatusBar::SetIndicators(const std::vector<UINT>& ids) {
+  for (Pane& p : m_panes) {
+    removeWidget(p.label);
+    p.label->deleteLater();
+  }
+  m_panes.clear();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    Pane p;
+    p.id = ids[i];
+    p.label = MakeQtChild<QLabel>(this);
+    p.label->setTextFormat(Qt::PlainText);
+    if (i == 0) {
+      p.style = SBPS_STRETCH | SBPS_NOBORDERS;
+      p.text = LoadResString(AFX_IDS_IDLEMESSAGE);
+      addWidget(p.label, 1);
+    } else {
+      if (p.id != ID_SEPARATOR) p.text = LoadResString(p.id);
+      p.width = QFontMetrics(p.label->font()).horizontalAdvance(ToQString(p.text));
+      addPermanentWidget(p.label, 0);
+    }
+    m_panes.push_back(p);
+    Show(m_panes.back());
+  }
+}
+
+UINT CStatusBar::GetItemID(int index) const {
+  return index >= 0 && index < GetCount() ? m_panes[static_cast<std::size_t>(index)].id : 0;
+}
+
+int CStatusBar::CommandToIndex(UINT id) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (m_panes[static_cast<std::size_t>(i)].id == id) return i;
+  }
+  return -1;
+}
+
+void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
+  if (index < 0 || index >= GetCount()) return;
+  Pane& p = m_panes[static_cast<std::size_t>(index)];
+  p.id = id;
+  p.style = style;
+  p.width = width;
+  Show(p);
+}
+
+UINT CStatusBar::GetPaneStyle(int index) const {
+  return index >= 0 && index < GetCount() ? m_panes[static_cast<std::size_t>(index)].style : 0;
+}
+
+void CStatusBar::SetPaneStyle(int index, UINT style) {
+  if (index < 0 || index >= GetCount()) return;
+  Pane& p = m_panes[static_cast<std::size_t>(index)];
+  if (p.style == style) return;
+  p.style = style;
+  Show(p);
+}
+
+BOOL CStatusBar::SetPaneText(int index, const CString& text) {
+  if (index < 0 || index >= GetCount()) return FALSE;
+  Pane& p = m_panes[static_cast<std::size_t>(index)];
+  if (p.text == text) return TRUE;
+  p.text = text;
+  Show(p);
+  return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const {
+  return index >= 0 && index < GetCount() ? m_panes[static_cast<std::size_t>(index)].text : CString();
+}
+
+CString CStatusBar::GetShownText(int index) const {
+  return index >= 0 && index < GetCount()
+             ? FromQString(m_panes[static_cast<std::size_t>(index)].label->text())
+             : CString();
+}
+
+void CStatusBar::Show(const Pane& p) {
+  QLabel* l = p.label;
+  if (p.style & SBPS_NOBORDERS) {
+    l->setFrameStyle(QFrame::NoFrame);
+  } else {
+    l->setFrameStyle(QFrame::Panel | ((p.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken));
+  }
+  int frame = 2 * l->frameWidth() + 4;
+  if (p.style & SBPS_STRETCH) {
+    l->setMinimumWidth(p.width > 0 ? p.width + frame : 0);
+    l->setMaximumWidth(QWIDGETSIZE_MAX);
+  } else {
+    l->setFixedWidth(p.width + frame);
+  }
+  l->setText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
+}
+
+void CStatusBar::UpdatePanes(CCmdTarget* target) {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (GetItemID(i) == ID_SEPARATOR) continue;
+    CStatusCmdUI ui(this, i);
+    ui.DoUpdate(target, false);
+  }
+}

@@ -1,0 +1,192 @@
+#include "platform/ui/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+
+constexpr UINT kName = 1001, kMinutes = 1002, kNote = 1003, kCheck = 1004, kCombo = 1005, kList = 1006,
+               kMulti = 1007;
+
+// A dialog with one control of each kind the exchange knows.
+class TestDialog : public CDialog {
+ public:
+  TestDialog() : CDialog(286) {
+    auto* layout = MakeQtChild<QVBoxLayout>(this);
+    auto add = [&](QWidget* w, UINT id) {
+      SetControlId(w, id);
+      layout->addWidget(w);
+    };
+    add(MakeQtChild<QLineEdit>(), kName);
+    add(MakeQtChild<QLineEdit>(), kMinutes);
+    add(MakeQtChild<QPlainTextEdit>(), kNote);
+    add(MakeQtChild<QCheckBox>("check"), kCheck);
+    auto* combo = MakeQtChild<QComboBox>();
+    combo->addItems({"a", "b", "c"});
+    add(combo, kCombo);
+    auto* list = MakeQtChild<QListWidget>();
+    list->addItems({"x", "y", "z"});
+    add(list, kList);
+    auto* multi = MakeQtChild<QListWidget>();
+    multi->addItems({"p", "q", "r", "s"});
+    multi->setSelectionMode(QAbstractItemView::MultiSelection);
+    add(multi, kMulti);
+    layout->addWidget(CreateOkCancelButtons());
+  }
+
+  CString m_name = "\xC3\xFB\xD7\xD6";  // 名字
+  int m_minutes = 5;
+  CString m_note = "line 1\r\nline 2";
+  int m_check = 2;
+  int m_combo = 1;
+  int m_list = -1;
+  std::vector<int> m_multi{0, 2};
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kName, m_name);
+    DDX_Text(dx, kMinutes, m_minutes);
+    DDV_MinMaxInt(dx, m_minutes, 0, 180);
+    DDX_Text(dx, kNote, m_note);
+    DDX_Check(dx, kCheck, m_check);
+    DDX_CBIndex(dx, kCombo, m_combo);
+    DDX_LBIndex(dx, kList, m_list);
+    DDX_LBSelections(dx, kMulti, m_multi);
+  }
+};
+
+TEST(Dialog, ControlsAreFoundByTheirIds) {
+  TestDialog dlg;
+  EXPECT_EQ(dlg.objectName(), "286");
+  EXPECT_TRUE(dlg.GetDlgItem<QLineEdit>(kName));
+  EXPECT_TRUE(dlg.GetDlgItem<QPushButton>(IDOK));
+  EXPECT_EQ(dlg.GetDlgItem<QPushButton>(IDCANCEL)->text(), ToQString(LoadResString(IDS_BUTTON_CANCEL)));
+  EXPECT_EQ(dlg.GetDlgItem(4242), nullptr);
+  EXPECT_EQ(CDialog::GetControlId(dlg.GetDlgItem(kNote)), kNote);
+}
+
+TEST(Dialog, DataExchangeGoesBothWays) {
+  TestDialog dlg;
+  dlg.UpdateData(FALSE);
+  EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(kName)->text(), QString::fromUtf8("\xE5\x90\x8D\xE5\xAD\x97"));
+  EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(kMinutes)->text(), "5");
+  EXPECT_EQ(dlg.GetDlgItem<QPlainTextEdit>(kNote)->toPlainText(), "line 1\nline 2");
+  EXPECT_EQ(dlg.GetDlgItem<QCheckBox>(kCheck)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(dlg.GetDlgItem<QComboBox>(kCombo)->currentIndex(), 1);
+  EXPECT_TRUE(dlg.GetDlgItem<QListWidget>(kList)->selectedItems().isEmpty());
+  EXPECT_EQ(dlg.GetDlgItem<QListWidget>(kMulti)->selectedItems().size(), 2);
+
+  dlg.GetDlgItem<QLineEdit>(kName)->setText("new name");
+  dlg.GetDlgItem<QLineEdit>(kMinutes)->setText(" 30 ");
+  dlg.GetDlgItem<QPlainTextEdit>(kNote)->setPlainText("a\nb\nc");
+  dlg.GetDlgItem<QCheckBox>(kCheck)->setCheckState(Qt::Checked);
+  dlg.GetDlgItem<QComboBox>(kCombo)->setCurrentIndex(2);
+  dlg.GetDlgItem<QListWidget>(kList)->setCurrentRow(1);
+  auto* multi = dlg.GetDlgItem<QListWidget>(kMulti);
+  multi->clearSelection();
+  multi->item(3)->setSelected(true);
+  multi->item(1)->setSelected(true);
+  ASSERT_TRUE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(dlg.m_name, "new name");
+  EXPECT_EQ(dlg.m_minutes, 30);
+  EXPECT_EQ(dlg.m_note, "a\r\nb\r\nc") << "line breaks are CR LF in the program";
+  EXPECT_EQ(dlg.m_check, 1);
+  EXPECT_EQ(dlg.m_combo, 2);
+  EXPECT_EQ(dlg.m_list, 1);
+  EXPECT_EQ(dlg.m_multi, (std::vector<int>{1, 3}));
+}
+
+TEST(Dialog, AValueThatCannotBeReadStopsTheExchangeAtItsControl) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  struct Case {
+    const char* minutes;
+    CString message;
+  };
+  CString range;
+  range.Format(LoadResString(AFX_IDP_PARSE_INT_RANGE).GetString(), 0, 180);
+  const Case cases[] = {
+      {"12x", LoadResString(AFX_IDP_PARSE_INT)},
+      {"", LoadResString(AFX_IDP_PARSE_INT)},
+      {"99999999999", LoadResString(AFX_IDP_PARSE_INT)},
+      {"181", range},
+      {"-1", range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    sink.Clear();
+    TestDialog dlg;
+    dlg.UpdateData(FALSE);
+    dlg.GetDlgItem<QLineEdit>(kMinutes)->setText(c.minutes);
+    dlg.GetDlgItem<QPlainTextEdit>(kNote)->setPlainText("changed");
+    EXPECT_FALSE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(sink.Messages(), std::vector<CString>{c.message});
+    EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(kMinutes));
+    EXPECT_EQ(dlg.m_note, "line 1\r\nline 2") << "later controls are not read";
+  }
+  EXPECT_NE(range.Find(" 0 "), -1);
+  EXPECT_NE(range.Find("180"), -1);
+}
+
+TEST(Dialog, DoModalInitialisesEachTimeAndOkNeedsValidData) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  TestDialog dlg;
+  // Invalid data keeps the dialog open; then Cancel.
+  QTimer::singleShot(0, &dlg, [&] {
+    dlg.GetDlgItem<QLineEdit>(kMinutes)->setText("500");
+    dlg.GetDlgItem<QPushButton>(IDOK)->click();
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(sink.Messages().size(), 1u);
+
+  // The next DoModal shows the members again, not what was typed before.
+  dlg.m_minutes = 10;
+  QString shown;
+  QTimer::singleShot(0, &dlg, [&] {
+    shown = dlg.GetDlgItem<QLineEdit>(kMinutes)->text();
+    dlg.GetDlgItem<QLineEdit>(kMinutes)->setText("60");
+    dlg.GetDlgItem<QPushButton>(IDOK)->click();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(shown, "10");
+  EXPECT_EQ(dlg.m_minutes, 60);
+
+  QTimer::singleShot(0, &dlg, [&] { dlg.EndDialog(IDRETRY); });
+  EXPECT_EQ(dlg.DoModal(), IDRETRY);
+}
+
+TEST(Dialog, CommandsGoToTheDialogThenTheApplication) {
+  CWinApp app("platform_ui_dialog");
+  TestDialog dlg;
+  std::vector<std::string> ran;
+  app.MapCommand(500, [&] { ran.push_back("app"); });
+  app.MapCommand(0xF100, [&] { ran.push_back("app system"); });
+  EXPECT_TRUE(dlg.SendCommand(500));
+  dlg.MapCommand(500, [&] { ran.push_back("dialog"); });
+  EXPECT_TRUE(dlg.SendCommand(500));
+  EXPECT_FALSE(dlg.SendCommand(0xF100)) << "system commands stay with the dialog";
+  EXPECT_EQ(ran, (std::vector<std::string>{"app", "dialog"}));
+}
+
+}  // namespace

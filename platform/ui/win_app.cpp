@@ -1,0 +1,27 @@
+#include "platform/ui/win_app.h"
+
+#include <QStandardPaths>
+#include <cassert>
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp(const QString& profileName)
+    : m_profileName(profileName),
+      m_profile(std::make_unique<CAppProfile>(
+          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + profileName +
+          ".ini")) {
+  assert(g_app == nullptr && "one application object at a time");
+  g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::SetRegistryKey(const QString& key) {
+  m_profile = std::make_unique<CAppProfile>(key, m_profileName);
+}
+
+CWinApp* AfxGetApp() { return g_app; }

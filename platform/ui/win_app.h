@@ -1,0 +1,43 @@
+#pragma once
+// CWinApp: the application's place at the end of the command route and its registry
+// (the profile calls). One exists while the program runs; AfxGetApp returns it.
+
+#include <QString>
+#include <memory>
+
+#include "platform/ui/app_profile.h"
+#include "platform/ui/cmd_target.h"
+
+class CWinApp : public CCmdTarget {
+ public:
+  // `profileName` names the settings file (ASCII, e.g. "Tavelin"). Until SetRegistryKey
+  // the settings live in <config>/<profileName>.ini.
+  explicit CWinApp(const QString& profileName);
+  ~CWinApp() override;
+
+  // Keeps the settings under <config>/<key>/<profileName>.ini from now on.
+  void SetRegistryKey(const QString& key);
+
+  // The profile calls of CAppProfile, on the application's registry.
+  int GetProfileInt(const char* section, const char* entry, int defaultValue) const {
+    return m_profile->GetProfileInt(section, entry, defaultValue);
+  }
+  CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr) const {
+    return m_profile->GetProfileString(section, entry, defaultValue);
+  }
+  BOOL WriteProfileInt(const char* section, const char* entry, int value) {
+    return m_profile->WriteProfileInt(section, entry, value);
+  }
+  BOOL WriteProfileString(const char* section, const char* entry, const char* value) {
+    return m_profile->WriteProfileString(section, entry, value);
+  }
+  CAppProfile& Profile() { return *m_profile; }
+  const QString& ProfileName() const { return m_profileName; }
+
+ private:
+  QString m_profileName;
+  std::unique_ptr<CAppProfile> m_profile;
+};
+
+// The application object; null when none exists.
+CWinApp* AfxGetApp();
