@@ -100,7 +100,8 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 int DaysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  // Year 0 stands for "no year" in date entry: February then has 28 days.
+  return month == 2 && year != 0 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 LONG DaysFromCivil(int year, int month, int day) {

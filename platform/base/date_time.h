@@ -129,4 +129,5 @@ LONG DaysFromCivil(int year, int month, int day);
 // The calendar date of a day number as above.
 void CivilFromDays(LONG days, int& year, int& month, int& day);
 bool IsLeapYear(int year);
+// 0 for a month outside 1..12; February of year 0 (no year) has 28 days.
 int DaysInMonth(int year, int month);

@@ -1,0 +1,29 @@
+#include "model/app_settings.h"
+
+#include "platform/base/logfont.h"
+#include "platform/base/string_table.h"
+
+namespace {
+
+BYTE g_charset = GB2312_CHARSET;
+
+CString& FontName() {
+  static CString name = LoadResString(34122);
+  return name;
+}
+
+CString& AppFolder() {
+  static CString folder;
+  return folder;
+}
+
+}  // namespace
+
+BYTE DefaultCharset() { return g_charset; }
+void SetDefaultCharset(BYTE charset) { g_charset = charset; }
+
+const CString& DefaultFontName() { return FontName(); }
+void SetDefaultFontName(const CString& name) { FontName() = name; }
+
+const CString& GetAppFolder() { return AppFolder(); }
+void SetAppFolder(const CString& folder) { AppFolder() = folder; }

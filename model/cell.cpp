@@ -1,0 +1,118 @@
+#include "model/cell.h"
+
+#include <new>
+
+#include "model/copy_or_null.h"
+#include "model/dibmap.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+
+IMPLEMENT_SERIAL(COCell, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDataObj, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CIntObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CLongObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CFloatObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDoubleObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CBYTEObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CStrObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CDibmapObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CInTableDefObj, CDataObj, VERSIONABLE_SCHEMA | 1)
+
+// ---- CDataObj ---------------------------------------------------------------------------
+
+std::unique_ptr<CDataObj> CDataObj::Clone() const { return nullptr; }
+void CDataObj::CopyFrom(const CDataObj*) {}
+CString CDataObj::GetText() const { return CString(); }
+double CDataObj::GetNumber() const { return 0; }
+
+std::unique_ptr<CDataObj> CDataObj::CloneByClass() const {
+  try {
+    std::unique_ptr<CObject> obj = GetRuntimeClass()->CreateObject();
+    auto* value = DynamicDowncast<CDataObj>(obj.get());
+    if (!value) return nullptr;
+    obj.release();
+    std::unique_ptr<CDataObj> copy(value);
+    copy->CopyFrom(this);
+    return copy;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// ---- numbers and texts ------------------------------------------------------------------
+
+CString CIntObj::GetText() const { return FormatString("%d", m_value); }
+CString CLongObj::GetText() const { return FormatString("%d", m_value); }
+CString CFloatObj::GetText() const { return FormatNumber(m_value, -1); }
+CString CDoubleObj::GetText() const { return FormatNumber(m_value, -1); }
+CString CBYTEObj::GetText() const { return FormatString("%u", static_cast<unsigned>(m_value)); }
+
+// ---- pictures ---------------------------------------------------------------------------
+
+CDibmapObj::CDibmapObj() = default;
+CDibmapObj::~CDibmapObj() = default;
+
+void CDibmapObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteObject(m_dibmap.get());
+  } else {
+    m_dibmap = ar.ReadObjectAs<CDibmap>();
+  }
+}
+
+void CDibmapObj::CopyFrom(const CDataObj* other) {
+  if (!other || other == this || other->GetRuntimeClass() != GetThisClass()) return;
+  auto* o = static_cast<const CDibmapObj*>(other);
+  m_dibmap.reset();
+  if (o->m_dibmap) m_dibmap = std::make_unique<CDibmap>(o->m_dibmap.get());
+}
+
+// "位图图像" (bitmap picture)
+CString CDibmapObj::GetText() const { return CString("\xCE\xBB\xCD\xBC\xCD\xBC\xCF\xF1"); }
+
+// ---- sub-tables -------------------------------------------------------------------------
+
+CInTableDefObj::CInTableDefObj() = default;
+CInTableDefObj::CInTableDefObj(std::unique_ptr<COTableDef> table) : m_table(std::move(table)) {}
+CInTableDefObj::~CInTableDefObj() = default;
+
+void CInTableDefObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteObject(m_table.get());
+  } else {
+    m_table = ReadTableDef(ar);
+  }
+}
+
+void CInTableDefObj::CopyFrom(const CDataObj* other) {
+  if (!other || other == this || other->GetRuntimeClass() != GetThisClass()) return;
+  auto* o = static_cast<const CInTableDefObj*>(other);
+  m_table.reset();
+  if (o->m_table) m_table = o->m_table->Clone();
+}
+
+CString CInTableDefObj::GetText() const { return m_table ? m_table->GetTableName() : CString(); }
+
+// ---- COCell -----------------------------------------------------------------------------
+
+COCell::COCell() = default;
+COCell::~COCell() = default;
+
+void COCell::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteObject(m_value.get());
+  } else {
+    m_value = ar.ReadObjectAs<CDataObj>();
+  }
+}
+
+CString COCell::GetText() const { return m_value ? m_value->GetText() : CString(); }
+double COCell::GetNumber() const { return m_value ? m_value->GetNumber() : 0; }
+
+void COCell::CopyFrom(const COCell* other) {
+  if (!other || other == this) return;
+  Clear();
+  if (other->m_value) m_value = other->m_value->Clone();
+}
+
+std::unique_ptr<COCell> COCell::Clone() const { return NewCopyOrNull<COCell>(this); }

@@ -1,0 +1,157 @@
+#pragma once
+// Cell value objects. A COCell holds one typed value object (a CDataObj). Two places use
+// them: every cell of a sub-table field holds a CInTableDefObj that owns the row's
+// sub-table, and archives of old field schemas stored every cell as a COCell, which the
+// field turns into texts when it reads them. The value classes are created by name when
+// archives are read, so their names and schema 1 must stay as they are.
+//
+// Clone operations answer nullptr when memory runs out.
+
+#include <memory>
+#include <type_traits>
+
+#include "platform/base/archive.h"
+#include "platform/base/cstring.h"
+#include "platform/base/object.h"
+
+class CDibmap;
+class COTableDef;
+
+// Base of the value objects: no value, "" and 0.
+class CDataObj : public CObject {
+  DECLARE_SERIAL(CDataObj)
+ public:
+  // A new object of the same class with the same value, owned by the caller; the base
+  // class gives nullptr.
+  virtual std::unique_ptr<CDataObj> Clone() const;
+  // Takes the value of `other` when it is an object of the same class; nothing otherwise.
+  virtual void CopyFrom(const CDataObj* other);
+  virtual CString GetText() const;
+  virtual double GetNumber() const;
+
+ protected:
+  // Makes a new object of this object's class and copies this value into it.
+  std::unique_ptr<CDataObj> CloneByClass() const;
+};
+
+// A value class holding one plain value of type V, stored as the archive writes V. `Self`
+// is the concrete class, which CopyFrom requires of its argument.
+template <class Self, class V>
+class CPlainValueObj : public CDataObj {
+ public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << m_value;
+    } else {
+      ar >> m_value;
+    }
+  }
+  std::unique_ptr<CDataObj> Clone() const override { return CloneByClass(); }
+  void CopyFrom(const CDataObj* other) override {
+    if (other && other->GetRuntimeClass() == Self::GetThisClass())
+      m_value = static_cast<const Self*>(other)->m_value;
+  }
+  // The value for numbers; 0 for a text.
+  double GetNumber() const override {
+    if constexpr (std::is_arithmetic_v<V>) {
+      return static_cast<double>(m_value);
+    } else {
+      return 0;
+    }
+  }
+
+  V m_value{};
+};
+
+class CIntObj : public CPlainValueObj<CIntObj, int> {
+  DECLARE_SERIAL(CIntObj)
+ public:
+  CString GetText() const override;  // "%d"
+};
+
+class CLongObj : public CPlainValueObj<CLongObj, LONG> {
+  DECLARE_SERIAL(CLongObj)
+ public:
+  CString GetText() const override;  // "%d"
+};
+
+class CFloatObj : public CPlainValueObj<CFloatObj, float> {
+  DECLARE_SERIAL(CFloatObj)
+ public:
+  CString GetText() const override;  // shortest number text
+};
+
+class CDoubleObj : public CPlainValueObj<CDoubleObj, double> {
+  DECLARE_SERIAL(CDoubleObj)
+ public:
+  CString GetText() const override;  // shortest number text
+};
+
+class CBYTEObj : public CPlainValueObj<CBYTEObj, BYTE> {
+  DECLARE_SERIAL(CBYTEObj)
+ public:
+  CString GetText() const override;  // the byte as an unsigned number
+};
+
+class CStrObj : public CPlainValueObj<CStrObj, CString> {
+  DECLARE_SERIAL(CStrObj)
+ public:
+  CString GetText() const override { return m_value; }
+};
+
+// A picture value; owns its CDibmap.
+class CDibmapObj : public CDataObj {
+  DECLARE_SERIAL(CDibmapObj)
+ public:
+  CDibmapObj();
+  ~CDibmapObj() override;
+  void Serialize(CArchive& ar) override;
+  std::unique_ptr<CDataObj> Clone() const override { return CloneByClass(); }
+  // Drops the own picture and copies `other`'s, when it has one.
+  void CopyFrom(const CDataObj* other) override;
+  CString GetText() const override;  // the fixed text for a bitmap picture
+  double GetNumber() const override { return 0; }
+  std::unique_ptr<CDibmap> m_dibmap;
+};
+
+// A sub-table value; owns its table.
+class CInTableDefObj : public CDataObj {
+  DECLARE_SERIAL(CInTableDefObj)
+ public:
+  CInTableDefObj();
+  explicit CInTableDefObj(std::unique_ptr<COTableDef> table);
+  ~CInTableDefObj() override;
+  void Serialize(CArchive& ar) override;
+  std::unique_ptr<CDataObj> Clone() const override { return CloneByClass(); }
+  // Drops the own table and takes a clone of `other`'s, when it has one.
+  void CopyFrom(const CDataObj* other) override;
+  CString GetText() const override;  // the sub-table's name, "" without one
+  double GetNumber() const override { return 0; }
+  std::unique_ptr<COTableDef> m_table;
+};
+
+// One cell holding a value object or nothing. Archive form: the value as an object
+// reference (the null object when empty), read back as a CDataObj or a derived class.
+class COCell : public CObject {
+  DECLARE_SERIAL(COCell)
+ public:
+  COCell();
+  ~COCell() override;
+  void Serialize(CArchive& ar) override;
+
+  virtual CString GetText() const;   // "" without a value
+  virtual double GetNumber() const;  // 0 without a value
+
+  void Clear() { m_value.reset(); }
+  // Nothing for nullptr; else the cell drops its value and takes a clone of `other`'s
+  // (none when `other` is empty or memory runs out).
+  void CopyFrom(const COCell* other);
+  // A new cell made by CopyFrom, owned by the caller; nullptr when memory runs out.
+  std::unique_ptr<COCell> Clone() const;
+
+  CDataObj* GetValue() const { return m_value.get(); }
+  // Takes `value` (may be nullptr), deleting the old one.
+  void SetValue(std::unique_ptr<CDataObj> value) { m_value = std::move(value); }
+
+  std::unique_ptr<CDataObj> m_value;
+};

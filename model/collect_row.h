@@ -1,0 +1,67 @@
+#pragma once
+// Summary rows of a table: a CCollectRow is one row shown below the data rows, known by
+// its row key (-2 to -8, which also names its statistic), and holds at most one
+// CCollectStatement per field: the statistic of that field. The table owns its summary
+// rows.
+
+#include <memory>
+
+#include "platform/base/archive.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+#include "platform/base/object.h"
+
+class CCollectStatement : public CObject {
+  DECLARE_SERIAL(CCollectStatement)
+ public:
+  CCollectStatement() = default;
+  CCollectStatement(const CString& fieldName, const CString& keyword)
+      : m_fieldName(fieldName), m_keyword(keyword) {}
+
+  // Archive form: field name, then keyword.
+  void Serialize(CArchive& ar) override;
+
+  // The statistic over a table (Compute) and its display text (FormatValue) need the
+  // table statistics; they are added with them.
+
+  CString m_fieldName;
+  CString m_keyword;  // "SUM", "AVERAGE", "MIN", "MAX", "COUNT", "FIRSTVALUE", "LASTVALUE"
+};
+
+class CCollectRow : public CObject {
+  DECLARE_SERIAL(CCollectRow)
+ public:
+  // Row keys and their statistics.
+  static constexpr int kFirstKey = -2;  // SUM
+  static constexpr int kLastKey = -8;   // LASTVALUE
+
+  // Creation by name: row key 0, no caption, no items (the archive fills them).
+  CCollectRow() = default;
+  // Row key -2 and no caption for nullptr; else a copy of `source`'s key, caption and
+  // items.
+  explicit CCollectRow(const CCollectRow* source);
+
+  // Archive form: the items (object array), the row key (32-bit), the caption.
+  void Serialize(CArchive& ar) override;
+
+  // The item at `index`, or nullptr.
+  CCollectStatement* GetStatement(int index) const;
+  // Appends `statement` unless the row already has an item for a field of the same name
+  // ignoring case (the new one is then dropped); nullptr is ignored.
+  void AddStatement(std::unique_ptr<CCollectStatement> statement);
+  // Adds an item for `fieldName` with the statistic of the row key ("SUM" for a key
+  // outside -2 to -8).
+  void SetStatistic(const CString& fieldName);
+  // Deletes the last item whose field name equals `fieldName` ignoring case.
+  void RemoveStatement(const CString& fieldName);
+  // The label of the row key ("" for a key outside -2 to -8).
+  void GetKindLabel(CString& out) const;
+  CString GetCaption() const { return m_caption; }
+
+  // The keyword of a row key; "SUM" outside -2 to -8.
+  static CString KeywordOfKey(int rowKey);
+
+  COwnedArray<CCollectStatement> m_statements;
+  int m_rowKey = 0;
+  CString m_caption;
+};

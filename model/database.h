@@ -1,0 +1,188 @@
+#pragma once
+// CODatabase: the whole database of one document (tables, relations with their cascade
+// flags, navigation windows, triggers, users, departments and database-wide settings),
+// and its archive form. COWorkspace: a list of databases (kept for old archives; no part
+// of the program creates one).
+//
+// A relation is "master|detail", each end "table@field"; m_cascadeFlags runs parallel
+// to m_relations (1: deleting a master row deletes the related detail rows).
+
+#include <memory>
+
+#include "model/design_links.h"
+#include "model/trigger.h"
+#include "model/user.h"
+#include "platform/base/collections.h"
+#include "platform/base/object.h"
+
+class COTableDef;
+class COWorkspace;
+struct FieldValue;
+
+class CODatabase : public CObject {
+  DECLARE_SERIAL(CODatabase)
+ public:
+  CODatabase();
+  ~CODatabase() override;
+  CODatabase(const CODatabase&) = delete;
+  CODatabase& operator=(const CODatabase&) = delete;
+
+  // The archive form of schema 9; reads schemas 0 to 9 (a schema-2 relation map, cascade
+  // flags 0 for schemas before 5), removes duplicate relations and takes ownership of
+  // the tables. Writes an empty table list while m_tablesInArchive is 0, then sets it to 1.
+  void Serialize(CArchive& ar) override;
+
+  // Deletes the tables, navigation windows, triggers, users and departments and empties
+  // the relations, cascade flags and the three name lists. Names, the reserved texts,
+  // the first table, the client-only flag, the current user and the connection stay.
+  virtual void Clear();
+  // The result of the table's row deletion with write-through; 0 when no table matches
+  // (and, until the table's row deletion exists, always 0).
+  virtual int DeleteTableRow(const CString& table, int row);
+
+  // Clears this database and copies `source` into it (tables unless skipTables). A table
+  // clone that fails ends the copy where it stands. The password, connection string,
+  // current user and tables-in-archive flag are not copied. Null is ignored.
+  void CopyFrom(const CODatabase* source, BOOL skipTables);
+  // Ignored for an empty name.
+  void SetName(const CString& name);
+  const CString& GetName() const { return m_name; }
+
+  // Tables. Pointers are owned by the database.
+  int GetTableCount() const;
+  COTableDef* GetTable(int index) const;  // nullptr out of range
+  CString GetTableName(int index) const;  // empty out of range
+  // Exact, case-sensitive name.
+  BOOL HasTable(const CString& name) const;
+  // The first table whose name equals `name` ignoring case; nullptr for an empty name.
+  COTableDef* FindTable(const CString& name) const;
+  // Removes and deletes the table FindTable finds; FALSE when none.
+  BOOL DeleteTable(const CString& name);
+  // Every table reads its rows from the database.
+  void LoadAllRows();
+  // The first table when set; else the first table the current user may view; else empty.
+  // Until per-table rights are checked, a database with users offers no table here.
+  CString GetFirstTableName() const;
+
+  // FALSE for an archive document (no connection string). Database-backed documents
+  // reach their database through the data-access layer, which is not part of the model
+  // alone; until it is attached this answers FALSE as well.
+  BOOL EnsureConnection(BOOL reopen);
+  // TRUE when the connection string, lower-cased, contains ".mdb".
+  BOOL IsAccessDatabase() const;
+
+  // Relations.
+  // Appends "first|second" with its cascade flag unless that text or the reversed one is
+  // already listed (exact comparison).
+  void AddRelation(const CString& first, const CString& second, BOOL cascade);
+  // TRUE when a relation joins an end beginning with A to an end beginning with B (either
+  // way round; case-sensitive), with cascadeOnly only relations whose flag is set. Each
+  // matching relation is appended to `out` when given. FALSE for empty or equal names.
+  BOOL AreTablesRelated(const CString& a, const CString& b, CStringArray* out, BOOL cascadeOnly) const;
+  // Appends every table related to `table`; with masterCascadeOnly only tables of which
+  // `table` is the master of a cascading relation.
+  void GetRelatedTables(const CString& table, CStringArray& out, BOOL masterCascadeOnly) const;
+  // Appends the joined field pairs of all relations between A and B whose fields exist.
+  void GetRelationFields(const CString& a, const CString& b, CStringArray& fieldsA,
+                         CStringArray& fieldsB) const;
+  // The field of table B joined to `field` of table A; empty when none. Names compare
+  // ignoring case.
+  CString GetRelatedField(const CString& a, const CString& field, const CString& b) const;
+  // Removes every relation equal to an earlier one ignoring case, with its flag.
+  void RemoveDuplicateRelations();
+
+  // Navigation windows, owned by the database.
+  // The window (its table link cleared), nullptr out of range.
+  CWndDesignDataBase* GetNavigationWindow(int index) const;
+  // The first window whose name equals `name` ignoring case; nullptr for an empty name.
+  CWndDesignDataBase* FindNavigationWindow(const CString& name) const;
+  // Takes ownership; null is ignored.
+  void AddNavigationWindow(std::unique_ptr<CWndDesignDataBase> window);
+  BOOL DeleteNavigationWindow(int index);
+  // A navigation window of that name (ignoring case), else the first input window of a
+  // table with exactly that name, bound to its table; nullptr when none. `create` asks the
+  // first table to create the window; tables cannot create windows yet, so it is ignored.
+  CWndDesignDataBase* FindAnyInputWindow(const CString& name, BOOL create);
+
+  // Triggers, owned by the database.
+  void AddTrigger(std::unique_ptr<COTrigger> trigger);  // null is ignored
+  COTrigger* GetTrigger(int index) const;               // nullptr out of range
+  BOOL DeleteTrigger(int index);
+  // Appends the active field of every trigger of `kind` on `table` (exact); returns the
+  // list's new size.
+  int GetTriggerFields(short kind, const CString& table, CStringArray& out) const;
+  // The first trigger of `kind` on that table and field (exact); nullptr when none.
+  COTrigger* FindTrigger(short kind, const CString& table, const CString& field) const;
+  BOOL HasTrigger(const CString& table) const;
+  // Runs the deletion triggers for a row about to be deleted; FALSE when no table has
+  // exactly that name, TRUE otherwise. (The triggers themselves run once the trigger
+  // engine and the table's row values are in place.)
+  BOOL FireTriggers(const CString& table, int row);
+
+  // Users and departments. An empty user name stands for the current user.
+  BOOL IsCurrentUserAdministrator() const;
+  BOOL HasUser(const CString& name) const;
+  // Appends a user with that name and the hash of `password`; nothing for an empty or
+  // existing name.
+  void AddUser(const CString& name, const CString& password);
+  BOOL HasDepartment(const CString& name) const;
+  // Nothing for an empty or existing name.
+  void AddDepartment(const CString& name);
+  CUser* FindUser(const CString& name) const;
+  // An empty name finds nothing.
+  CDepartmen* FindDepartment(const CString& name) const;
+  // The department named by the user's department field; nullptr when either is missing.
+  CDepartmen* GetUserDepartment(const CString& name) const;
+  void GetUserNames(CStringArray& out) const;
+
+  static constexpr int kReservedTexts = 9;
+
+  COWorkspace* m_workspace = nullptr;  // not owned; set when a workspace reads the database
+  CString m_name;
+  CString m_secondText;
+  CString m_password;          // the password the document opened its database with; not stored
+  int m_tablesInArchive = 1;   // 0: the next store writes no tables
+  CString m_connectionString;  // empty for an archive document
+  CStringArray m_relations;
+  CDWordArray m_cascadeFlags;
+  CString m_firstTable;
+  COwnedArray<COTableDef> m_tables;
+  CString m_reservedTexts[kReservedTexts];
+  CString m_currentUser;
+  CString m_currentUserNavigationWindow;
+  COwnedArray<CWndDesignDataBase> m_navigationWindows;
+  int m_clientOnly = 0;
+  COwnedArray<COTrigger> m_triggers;
+  CStringArray m_tableDeleteUsers;  // users who may delete tables
+  COwnedArray<CUser> m_users;       // the first user is the administrator
+  COwnedArray<CDepartmen> m_departments;
+  CStringArray m_reservedList1;
+  CStringArray m_reservedList2;
+};
+
+class COWorkspace : public CObject {
+  DECLARE_SERIAL(COWorkspace)
+ public:
+  COWorkspace() = default;
+  ~COWorkspace() override;
+  COWorkspace(const COWorkspace&) = delete;
+  COWorkspace& operator=(const COWorkspace&) = delete;
+
+  // The databases, then the name; reading sets each database's workspace to this one.
+  void Serialize(CArchive& ar) override;
+
+  // Deletes the databases, last first.
+  virtual void Clear();
+  // The text of a cell; FALSE (text untouched) when the database or table is missing, and
+  // for now always, until the table's typed cell access exists.
+  virtual BOOL GetCellText(const CString& database, const CString& table, const CString& field, int row,
+                           CString& text);
+  // The database's DeleteTableRow; 0 when no database matches.
+  virtual int DeleteTableRow(const CString& database, const CString& table, int row);
+
+  // The first database whose name equals `name` ignoring case; nullptr for an empty name.
+  CODatabase* FindDatabase(const CString& name) const;
+
+  COwnedArray<CODatabase> m_databases;
+  CString m_name;
+};

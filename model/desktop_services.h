@@ -1,0 +1,52 @@
+#pragma once
+// What the model asks of the desktop: the shell, the key state, file icons and the
+// settings store that stands in for the registry. The application installs its own
+// implementation at start-up; until then (and in tests) a default answers harmlessly:
+// nothing is opened, no key is down, no icon and no registry value exist.
+
+#include <cstdint>
+
+#include "platform/base/cstring.h"
+
+// What a file icon request fills in (the icon itself is the application's handle).
+struct SHFILEINFO {
+  std::intptr_t hIcon = 0;  // owned by the caller when set
+  int iIcon = 0;
+  DWORD dwAttributes = 0;
+  CString szDisplayName;
+  CString szTypeName;
+};
+
+constexpr long kRegistryOk = 0;
+constexpr long kRegistryNotFound = 2;  // the platform's "file not found" result
+
+class IDesktopServices {
+ public:
+  virtual ~IDesktopServices() = default;
+  // Opens a path or URL with the desktop's default application; a result above 32 means
+  // success, as the platform's shell reports it.
+  virtual int OpenWithShell(const CString& path) = 0;
+  // The small icon of that very file (an executable); FALSE when there is none.
+  virtual BOOL GetFileIcon(const CString& path, SHFILEINFO* info) = 0;
+  // The small icon registered for a file extension (without "."), without touching disk.
+  virtual BOOL GetExtensionIcon(const CString& extension, SHFILEINFO* info) = 0;
+  // Non-zero while the key (a platform virtual-key code) is held down.
+  virtual int IsKeyDown(int virtualKey) = 0;
+  // The default value of a settings key, or kRegistryNotFound.
+  virtual long ReadRegistryDefault(const CString& root, const CString& subKey, CString& out) = 0;
+};
+
+// The installed services (never null).
+IDesktopServices& DesktopServices();
+// Installs services, not owned; nullptr restores the harmless default.
+void SetDesktopServices(IDesktopServices* services);
+
+// The program's entry points; they forward to the installed services.
+int OpenWithShell(const CString& path);
+// FALSE for a null record or a name shorter than three bytes; otherwise the record is
+// cleared and the icon of an ".exe" file itself, or else of the name's last three
+// characters (lower-cased) as an extension, is requested.
+BOOL GetFileSmallIcon(const CString& name, SHFILEINFO* info);
+int IsKeyDown(int virtualKey);
+// Copies at most 259 bytes of the key's default value into out.
+long ReadRegistryDefault(const CString& root, const CString& subKey, CString& out);

@@ -1,0 +1,262 @@
+#include "model/field.h"
+
+#include <algorithm>
+
+#include "model/copy_or_null.h"
+#include "model/display_format.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+
+IMPLEMENT_SERIAL(COField, CObject, VERSIONABLE_SCHEMA | COField::kSchema)
+
+namespace {
+
+constexpr UINT kTemplateColumnText = 34278;  // "列%d" (column %d)
+constexpr int kTemplateColumns = 5;
+
+// The field id: 10 + r / 32767 x 9990 truncated, r from the program's random sequence.
+int DrawFieldId() { return static_cast<int>(RandomBetween(10, 10000)); }
+
+}  // namespace
+
+COField::COField() : m_fieldId(DrawFieldId()) {}
+
+COField::COField(const CString& name, FieldType type)
+    : m_name(name), m_type(type), m_columnWidth(-1), m_fieldId(DrawFieldId()) {
+  if (type == kFieldDouble) m_cellAlignment = 2;
+  if (type == kFieldText) m_textSize = 50;
+}
+
+COField::~COField() = default;
+
+void COField::Clear() {
+  m_subTableCells.clear();
+  m_numberFormat.reset();
+  m_subTableTemplate.reset();
+  m_font.reset();
+  m_conditionFormats.clear();
+  m_valueList.clear();
+  m_contentViewers1.clear();
+  m_contentViewers2.clear();
+}
+
+// ---- copying ----------------------------------------------------------------------------
+
+void COField::CopyDefinition(const COField& other) {
+  m_name = other.m_name;
+  m_type = other.m_type;
+  m_hidden = other.m_hidden;
+  m_formula = other.m_formula;
+  m_validationFormula = other.m_validationFormula;
+  m_columnWidth = other.m_columnWidth;
+  m_flags = other.m_flags;
+  m_defaultData = other.m_defaultData;
+  m_editStyle = other.m_editStyle;
+  m_valueList = other.m_valueList;
+  m_required = other.m_required;
+  m_dateStyle = other.m_dateStyle;
+  m_showInRecordGrid = other.m_showInRecordGrid;
+  m_candidateSource = other.m_candidateSource;
+  m_candidateFormula = other.m_candidateFormula;
+  m_candidateKind = other.m_candidateKind;
+  if (other.m_numberFormat) m_numberFormat = other.m_numberFormat->Clone();
+  m_spareText = other.m_spareText;
+  m_spareText2 = other.m_spareText2;
+  m_pictureDisplay = other.m_pictureDisplay;
+  if (other.m_subTableTemplate) m_subTableTemplate = other.m_subTableTemplate->Clone();
+  m_lockAfterInput = other.m_lockAfterInput;
+  m_customSortOrder = other.m_customSortOrder;
+  m_headerAlignment = other.m_headerAlignment;
+  m_cellAlignment = other.m_cellAlignment;
+  m_multiLine = other.m_multiLine;
+  if (other.m_font) m_font = std::make_unique<LOGFONT>(*other.m_font);
+  m_textColour = other.m_textColour;
+  for (const auto& format : other.m_conditionFormats) {
+    std::unique_ptr<CConditionFormat> copy = format ? format->Clone() : nullptr;
+    if (!copy) break;
+    m_conditionFormats.push_back(std::move(copy));
+  }
+  m_matchInput = other.m_matchInput;
+  m_textSize = other.m_textSize;
+  m_contentViewers1 = other.m_contentViewers1;
+  m_contentViewers2 = other.m_contentViewers2;
+  m_fieldId = other.m_fieldId;
+  m_duplicatesAllowed = other.m_duplicatesAllowed;
+}
+
+void COField::CopyFrom(const COField* other) {
+  if (!other || other == this) return;
+  Clear();
+  CopyDefinition(*other);
+}
+
+void COField::CopyWithCellsFrom(const COField* other) {
+  if (!other || other == this) return;
+  CopyFrom(other);
+  m_cellTexts = other->m_cellTexts;
+  if (m_type == kFieldSubTable) {
+    m_subTableCells.reserve(other->m_subTableCells.size());
+    for (const auto& cell : other->m_subTableCells) m_subTableCells.push_back(cell ? cell->Clone() : nullptr);
+  }
+}
+
+std::unique_ptr<COField> COField::Clone() const { return NewCopyOrNull(this, &COField::CopyWithCellsFrom); }
+
+void COField::SetTableDef(COTableDef* table) {
+  m_table = table;
+  if (m_type != kFieldSubTable) return;
+  // Only the sub-tables that exist move to the new parent; a row without one gets it,
+  // with this parent, on its first GetSubTable. Making them all here would copy the
+  // template into every row at every level of nested sub-table fields while a document
+  // is read: a few kilobytes of nested templates would grow without bound.
+  for (const auto& cell : m_subTableCells) {
+    auto* holder = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+    if (holder && holder->m_table) holder->m_table->m_parentTable = table;
+  }
+}
+
+// ---- simple members ---------------------------------------------------------------------
+
+void COField::AddRefreshFormula(const CString& formula) {
+  if (std::find(m_refreshFormulas.begin(), m_refreshFormulas.end(), formula) == m_refreshFormulas.end()) {
+    m_refreshFormulas.push_back(formula);
+  }
+}
+
+void COField::SetFont(const LOGFONT* font) {
+  if (!font) {
+    m_font.reset();
+    return;
+  }
+  if (!m_font) m_font = std::make_unique<LOGFONT>();
+  *m_font = *font;
+}
+
+void COField::SetNumberFormat(std::unique_ptr<CCell_Attrib> format) {
+  if (format) m_editStyle = 0;
+  m_numberFormat = std::move(format);
+}
+
+CConditionFormat* COField::GetConditionFormat(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_conditionFormats.size())) return nullptr;
+  return m_conditionFormats[index].get();
+}
+
+void COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
+  if (format) m_conditionFormats.push_back(std::move(format));
+}
+
+int COField::GetSuggestedTextSize() const {
+  int m = 50;
+  for (const CString& text : m_cellTexts) m = std::max(m, text.GetLength());
+  return m + 30 >= 255 ? 255 : m + 30;
+}
+
+// ---- sub-table cells --------------------------------------------------------------------
+
+COCell* COField::GetSubTableCell(int row) const {
+  if (row < 0 || row >= static_cast<int>(m_subTableCells.size())) return nullptr;
+  return m_subTableCells[row].get();
+}
+
+COTableDef* COField::GetSubTable(int row, int /*load*/) {
+  COCell* cell = GetSubTableCell(row);
+  if (!cell) return nullptr;
+  COTableDef* answer = nullptr;
+  if (cell->GetValue()) {
+    auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
+    if (!holder) return nullptr;
+    if (holder->m_table) {
+      answer = holder->m_table.get();
+      if (!answer->m_parentTable) answer->m_parentTable = m_table;
+    } else if (m_subTableTemplate) {
+      holder->m_table = m_subTableTemplate->Clone();
+      answer = holder->m_table.get();
+      if (answer) answer->m_parentTable = m_table;
+    }
+  } else {
+    if (!m_subTableTemplate) {
+      auto table = std::make_unique<COTableDef>();
+      CString pattern = LoadResString(kTemplateColumnText);
+      for (int i = 1; i <= kTemplateColumns; ++i) {
+        CString name = pattern;
+        name.Replace("%d", FormatString("%d", i).GetString());
+        table->AddField(name, kFieldText, FALSE);
+      }
+      table->AppendRow(-1);
+      m_subTableTemplate = std::move(table);
+    }
+    std::unique_ptr<COTableDef> table = m_subTableTemplate->Clone();
+    if (!table) return nullptr;
+    table->m_parentTable = m_table;
+    answer = table.get();
+    cell->SetValue(std::make_unique<CInTableDefObj>(std::move(table)));
+  }
+  // Reading the stored sub-table of a database-backed table (`load`) joins with the
+  // database rows; an archive document holds its sub-tables in the cells already.
+  if (answer) answer->m_owner = nullptr;  // a sub-table belongs to no database
+  return answer;
+}
+
+BOOL COField::SetSubTable(int row, std::unique_ptr<COTableDef> table) {
+  COCell* cell = GetSubTableCell(row);
+  if (!cell || !table) return FALSE;
+  if (!m_subTableTemplate) m_subTableTemplate = table->Clone();
+  table->m_parentTable = m_table;
+  CString name = table->m_name;
+  cell->SetValue(std::make_unique<CInTableDefObj>(std::move(table)));
+  SetCellText(row, name);
+  return TRUE;
+}
+
+// ---- the cell store ---------------------------------------------------------------------
+
+void COField::SetCellText(int row, const CString& text) {
+  if (row >= 0 && row < GetValueCount()) m_cellTexts[row] = text;
+}
+
+void COField::AppendCell(const CString& text, std::unique_ptr<COCell> cell) {
+  m_cellTexts.push_back(text);
+  if (m_type == kFieldSubTable)
+    m_subTableCells.push_back(cell ? std::move(cell) : std::make_unique<COCell>());
+}
+
+void COField::InsertCell(int row) {
+  int at = std::clamp(row, 0, GetValueCount());
+  m_cellTexts.insert(m_cellTexts.begin() + at, CString());
+  if (m_type == kFieldSubTable) {
+    int cellAt = std::min(at, static_cast<int>(m_subTableCells.size()));
+    m_subTableCells.insert(m_subTableCells.begin() + cellAt, std::make_unique<COCell>());
+  }
+}
+
+void COField::DeleteCell(int row) {
+  if (row < 0) return;
+  if (m_type == kFieldSubTable && row < static_cast<int>(m_subTableCells.size())) {
+    m_subTableCells.erase(m_subTableCells.begin() + row);
+  }
+  if (row < GetValueCount()) m_cellTexts.erase(m_cellTexts.begin() + row);
+}
+
+void COField::SwapCells(int a, int b) {
+  if (a < 0 || b < 0 || a >= GetValueCount() || b >= GetValueCount()) return;
+  std::swap(m_cellTexts[a], m_cellTexts[b]);
+  if (m_type == kFieldSubTable && a < static_cast<int>(m_subTableCells.size()) &&
+      b < static_cast<int>(m_subTableCells.size())) {
+    std::swap(m_subTableCells[a], m_subTableCells[b]);
+  }
+}
+
+void COField::SetCellTextAndValue(int row, const CString& text, std::unique_ptr<CDataObj> value) {
+  if (row < 0 || row >= GetValueCount()) return;
+  m_cellTexts[row] = text;
+  if (m_type != kFieldSubTable) return;
+  if (COCell* cell = GetSubTableCell(row)) cell->SetValue(std::move(value));
+}
+
+void COField::SetRowCount(int count, BOOL /*writeThrough*/) {
+  if (count <= GetValueCount()) return;
+  m_cellTexts.reserve(count);
+  while (GetValueCount() < count) AppendCell(CString());
+}

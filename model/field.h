@@ -1,0 +1,166 @@
+#pragma once
+// COField: one column of a table: its definition (name, type, formulas, display and edit
+// settings, candidate lists, rights lists) and the stored text of every row. Row r of
+// the table is m_cellTexts[r] of every field. Sub-table fields (type 27) also keep one
+// COCell per row whose CInTableDefObj owns that row's sub-table.
+//
+// The table owns its fields and drives the cell store of all of them together, so the
+// cell counts stay equal to the table's row count. How texts become values, display
+// texts and computed results is added with the cell-value operations; only the store,
+// the definition, sub-table cells and the archive form live here.
+
+#include <memory>
+#include <vector>
+
+#include "model/cell.h"
+#include "model/condition_format.h"
+#include "model/field_value.h"
+#include "platform/base/archive.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+#include "platform/base/logfont.h"
+#include "platform/base/object.h"
+
+class CCell_Attrib;
+class COTableDef;
+
+class COField : public CObject {
+  DECLARE_SERIAL(COField)
+ public:
+  static constexpr UINT kSchema = 10;
+  static constexpr int kLockedColumnFlag = 8;
+
+  // Creation by name: name "", type 3, width 98.
+  COField();
+  // A field of `type`: right-aligned cells for type 7, text size 50 for type 10, width
+  // -1 (the grid's default); m_fieldId drawn from 10 to 10000.
+  COField(const CString& name, FieldType type);
+  ~COField() override;
+
+  // Writes schema 10 (see field.cpp for the item order); reads every schema 0 to 10
+  // with the fix-ups of old schemas. Cell lists are written empty while m_cellsHeld is
+  // 0, which is then set back to 1.
+  void Serialize(CArchive& ar) override;
+
+  // Deletes the sub-table cells, number format, template, font and conditional formats;
+  // empties the value list and the two content-viewer lists. Texts and other lists stay.
+  void Clear();
+  // Nothing for nullptr; else Clear and take every definition member of `other`
+  // (not its cells, refresh formulas, m_cellsHeld or table).
+  void CopyFrom(const COField* other);
+  // CopyFrom, and also a copy of `other`'s cell texts and, for type 27, clones of its
+  // sub-table cells.
+  void CopyWithCellsFrom(const COField* other);
+  // A deep copy with cells, owned by the caller; nullptr when memory runs out.
+  std::unique_ptr<COField> Clone() const;
+
+  // Binds the field to its table; the sub-tables of a sub-table field take `table` as
+  // their parent (rows without one get it, with that parent, on first GetSubTable).
+  void SetTableDef(COTableDef* table);
+  COTableDef* GetTableDef() const { return m_table; }
+
+  CString GetName() const { return m_name; }
+  FieldType GetType() const { return m_type; }
+  void SetFormula(const CString& formula) { m_formula = formula; }
+  CString GetFormula() const { return m_formula; }
+  void SetDefaultData(const CString& data) { m_defaultData = data; }
+  CString GetDefaultData() const { return m_defaultData; }
+  virtual void SetFlags(int flags) { m_flags = flags; }
+  virtual int GetFlags() const { return m_flags; }
+  void AddListItem(const CString& item) { m_valueList.push_back(item); }
+  // Appends `formula` unless the list holds an equal text (exact comparison).
+  void AddRefreshFormula(const CString& formula);
+  // Copies the 60 bytes into the field's own font; nullptr removes it.
+  void SetFont(const LOGFONT* font);
+  // Replaces the number format (deleting the old one); a format also sets the edit
+  // style to 0 (edit box).
+  virtual void SetNumberFormat(std::unique_ptr<CCell_Attrib> format);
+  CCell_Attrib* GetNumberFormat() const { return m_numberFormat.get(); }
+  // The format at `index`, or nullptr.
+  CConditionFormat* GetConditionFormat(int index) const;
+  void AddConditionFormat(std::unique_ptr<CConditionFormat> format);  // nullptr ignored
+  void RemoveAllConditionFormats() { m_conditionFormats.clear(); }
+  // Width of the text column made for the field in a new database: the longest cell text
+  // (at least 50 bytes) plus 30, at most 255.
+  int GetSuggestedTextSize() const;
+
+  // Cells of type 24 hold no data in a field: always nullptr.
+  virtual void* GetBinary(int /*row*/) const { return nullptr; }
+  // The sub-table of `row`, owned by its cell (created from the template on first use);
+  // nullptr for a row without a COCell. The answer belongs to no database. `load` asks a
+  // database-backed table to read the stored sub-table, which comes with the database
+  // rows.
+  virtual COTableDef* GetSubTable(int row, int load);
+  // Gives `table` to the row's cell (deleting the old one) and names the row by it;
+  // FALSE (and `table` dropped) for a row without a COCell. The first table set also
+  // becomes the template. `table` must not be nullptr.
+  virtual BOOL SetSubTable(int row, std::unique_ptr<COTableDef> table);
+
+  // ---- the cell store ----------------------------------------------------------------
+  int GetValueCount() const { return static_cast<int>(m_cellTexts.size()); }
+  // Stores `text` at `row`; nothing for a row out of range. No evaluation, no database.
+  void SetCellText(int row, const CString& text);
+  // Appends a row; a sub-table field also appends `cell` (a new empty cell for nullptr).
+  void AppendCell(const CString& text, std::unique_ptr<COCell> cell = nullptr);
+  // Inserts an empty row at `row` (clamped: below 0 at the top, past the end appended).
+  void InsertCell(int row);
+  // Removes `row` with its sub-table cell; nothing for a negative row.
+  void DeleteCell(int row);
+  // Exchanges rows `a` and `b` (texts and sub-table cells); nothing unless both exist.
+  void SwapCells(int a, int b);
+  // Stores `text` at `row`; a sub-table field's cell at `row` also takes `value`.
+  // Nothing for a row out of range.
+  void SetCellTextAndValue(int row, const CString& text, std::unique_ptr<CDataObj> value);
+  // Appends rows up to `count`. New rows are empty here; their default values and the
+  // database write come with the cell-value and database-row operations.
+  void SetRowCount(int count, BOOL writeThrough);
+  // The sub-table cell of `row`, or nullptr.
+  COCell* GetSubTableCell(int row) const;
+
+  CString m_name;
+  FieldType m_type = kFieldInteger;
+  COTableDef* m_table = nullptr;        // the owning table; not owned, not stored
+  COwnedArray<COCell> m_subTableCells;  // one per row, type 27 only
+  int m_hidden = 0;
+  int m_columnWidth = 98;  // pixels; below 1 the grid uses 88
+  short m_dateStyle = 0;   // 0, 4, 9 or 100
+  int m_showInRecordGrid = 1;
+  int m_pictureDisplay = 1;          // 0 neither, 1 an icon, 2 the picture
+  std::vector<CString> m_cellTexts;  // the stored value of every row
+  int m_headerAlignment = 1;         // 0 left, 1 centred, 2 right
+  int m_cellAlignment = 0;
+  COLORREF m_textColour = 0;
+  std::unique_ptr<LOGFONT> m_font;
+  COwnedArray<CConditionFormat> m_conditionFormats;
+  int m_multiLine = 0;
+  int m_cellsHeld = 1;  // 0: the next store writes empty cell lists
+  int m_textSize = 0;
+  std::unique_ptr<CCell_Attrib> m_numberFormat;
+  CStringArray m_refreshFormulas;
+  short m_editStyle = 0;  // 0 edit, 1 combo, 2 check, 3 date-time, 7 money, 8 table pick
+  CStringArray m_valueList;
+  CString m_candidateSource;  // "table@field", or a table name for a pick list
+  int m_matchInput = 1;
+  CString m_candidateFormula;
+  int m_candidateKind = 0;  // 0 none, 1 pick list, 2 field values, 3 formula, 4 value list
+  CString m_defaultData;
+  CString m_formula;
+  CString m_validationFormula;
+  CString m_spareText;
+  int m_flags = 0;  // kLockedColumnFlag marks a locked column
+  short m_required = 0;
+  std::unique_ptr<COTableDef> m_subTableTemplate;
+  int m_lockAfterInput = 0;
+  CStringArray m_customSortOrder;
+  CStringArray m_contentViewers1;
+  CStringArray m_contentViewers2;
+  CString m_spareText2;
+  int m_fieldId = 10;  // names the hidden check-record column "osys<id>"
+  int m_duplicatesAllowed = 1;
+
+ private:
+  void ReadFrom(CArchive& ar);
+  void WriteTo(CArchive& ar);
+  // The definition members shared by CopyFrom and CopyWithCellsFrom.
+  void CopyDefinition(const COField& other);
+};

@@ -1,0 +1,241 @@
+#include "model/table_def.h"
+
+#include "model/copy_or_null.h"
+#include "model/database.h"
+#include "model/menu_item.h"
+#include "platform/base/string_table.h"
+
+IMPLEMENT_SERIAL(COTableDef, CObject, VERSIONABLE_SCHEMA | COTableDef::kSchema)
+
+namespace {
+
+constexpr UINT kOriginalViewText = 33892;  // "原始视图" (original view)
+constexpr UINT kSubtotalText = 33870;      // "小计" (subtotal)
+constexpr UINT kTotalText = 33871;         // "总计" (total)
+
+template <class T, class F>
+COwnedArray<T> CloneEach(const COwnedArray<T>& items, F clone) {
+  COwnedArray<T> out;
+  out.reserve(items.size());
+  for (const auto& item : items) {
+    if (!item) continue;
+    auto copy = clone(*item);
+    if (copy) out.push_back(std::move(copy));
+  }
+  return out;
+}
+
+}  // namespace
+
+COTableDef::COTableDef()
+    : m_currentView(LoadResString(kOriginalViewText)),
+      m_printData(std::make_unique<CGridPrintData>()),
+      m_totalLabel(LoadResString(kTotalText)),
+      m_subtotalLabel(LoadResString(kSubtotalText)) {}
+
+COTableDef::COTableDef(const CString& name) : COTableDef() { m_name = name; }
+
+COTableDef::~COTableDef() { Clear(); }
+
+void COTableDef::Clear() {
+  m_fields.clear();
+  m_rowInfos.clear();
+  m_views.clear();
+  m_summaryRows.clear();
+  m_reports.clear();
+  m_inputWindows.clear();
+  m_groupStatRows.clear();
+  m_businessMenu.reset();
+  m_printData.reset();
+  m_headerFont.reset();
+  m_namedConditions.RemoveAll();
+  m_groupFields.clear();
+  m_dateUnits.clear();
+  m_statFields.clear();
+  m_statKinds.clear();
+  m_groupDisplayFields.clear();
+  m_groupDisplayOptions.clear();
+  m_allowedDepartments.clear();
+  m_allowedUsers.clear();
+  m_userViews.RemoveAll();
+  m_barredViewUsers.clear();
+  m_barredModifyUsers.clear();
+  m_barredModifyDepartments.clear();
+  m_barredDeleteUsers.clear();
+  m_barredDeleteDepartments.clear();
+  m_barredDesignUsers.clear();
+  m_parentTable = nullptr;
+  m_sortText.Empty();
+  m_fillFormula.Empty();
+  m_queryText.Empty();
+  m_creator.Empty();
+  m_masterRow = -1;
+  m_pauseCalculation = 0;
+}
+
+// ---- copying ----------------------------------------------------------------------------
+
+std::unique_ptr<COTableDef> COTableDef::Clone() const {
+  // A database-backed table reads its rows before it is copied; that joins with the
+  // database rows. An archive table holds them already.
+  return NewCopyOrNull<COTableDef>(this);
+}
+
+void COTableDef::CopyFrom(const COTableDef* source) {
+  if (!source || source == this) return;
+  Clear();
+  m_name = source->m_name;
+  m_frozenColumns = source->m_frozenColumns;
+  m_rowHeight = source->m_rowHeight;
+  m_hideZero = source->m_hideZero;
+  m_namedConditions = source->m_namedConditions;
+  for (const auto& field : source->m_fields) {
+    std::unique_ptr<COField> copy = field ? field->Clone() : nullptr;
+    if (!copy) return;  // out of memory: the copy ends here
+    copy->SetTableDef(this);
+    m_fields.push_back(std::move(copy));
+  }
+  m_rowInfos =
+      CloneEach(source->m_rowInfos, [](const CORowInfo& r) { return std::make_unique<CORowInfo>(&r); });
+  m_summaryRows = CloneEach(source->m_summaryRows,
+                            [](const CCollectRow& r) { return std::make_unique<CCollectRow>(&r); });
+  m_reservedTexts = source->m_reservedTexts;
+  m_mergedSubTables = source->m_mergedSubTables;
+  CopySettingsFrom(*source);
+}
+
+void COTableDef::CopyDefinitionFrom(const COTableDef* source) {
+  if (!source || source == this) return;
+  Clear();
+  m_rowHeight = source->m_rowHeight;
+  m_hideZero = source->m_hideZero;
+  m_namedConditions = source->m_namedConditions;
+  for (const auto& field : source->m_fields) {
+    if (!field) continue;
+    auto copy = std::make_unique<COField>();
+    copy->CopyFrom(field.get());
+    copy->SetTableDef(this);
+    m_fields.push_back(std::move(copy));
+  }
+  CopySettingsFrom(*source);
+}
+
+void COTableDef::CopySettingsFrom(const COTableDef& source) {
+  m_views =
+      CloneEach(source.m_views, [](const CDatabaseView& v) { return std::make_unique<CDatabaseView>(&v); });
+  m_reports = CloneEach(source.m_reports, [](const CReporterDataBase& r) { return r.CloneReport(); });
+  m_printData = source.m_printData ? source.m_printData->Clone() : nullptr;
+  m_description = source.m_description;
+  m_showDescription = source.m_showDescription;
+  m_displayMode = source.m_displayMode;
+  m_inputWindows =
+      CloneEach(source.m_inputWindows, [](const CWndDesignDataBase& w) { return w.CloneDesign(); });
+  m_gridLines = source.m_gridLines;
+  m_alternateRowColour = source.m_alternateRowColour;
+  m_summaryRowColour = source.m_summaryRowColour;
+  m_backgroundColour = source.m_backgroundColour;
+  m_groupRowColour = source.m_groupRowColour;
+  if (source.m_headerFont) m_headerFont = std::make_unique<LOGFONT>(*source.m_headerFont);
+  m_fontSize = source.m_fontSize;
+  m_groupSort = source.m_groupSort;
+  m_totalLabel = source.m_totalLabel;
+  m_subtotalLabel = source.m_subtotalLabel;
+  m_groupFields = source.m_groupFields;
+  m_dateUnits = source.m_dateUnits;
+  m_statFields = source.m_statFields;
+  m_statKinds = source.m_statKinds;
+  m_groupDisplayFields = source.m_groupDisplayFields;
+  m_groupDisplayOptions = source.m_groupDisplayOptions;
+  m_autoShowSubTable = source.m_autoShowSubTable;
+  m_autoShowRecord = source.m_autoShowRecord;
+  m_autoShowPicture = source.m_autoShowPicture;
+  m_autoShowMemo = source.m_autoShowMemo;
+  m_autoShowInputWindow = source.m_autoShowInputWindow;
+  m_sortText = source.m_sortText;
+  m_fillFormula = source.m_fillFormula;
+  if (source.m_businessMenu) m_businessMenu = source.m_businessMenu->Clone();
+  m_userFilter = source.m_userFilter;
+  m_defaultInputWindow = source.m_defaultInputWindow;
+  m_creator = source.m_creator;
+  m_allowedDepartments = source.m_allowedDepartments;
+  m_allowedUsers = source.m_allowedUsers;
+  m_userViews = source.m_userViews;
+  m_barredViewUsers = source.m_barredViewUsers;
+  m_barredModifyUsers = source.m_barredModifyUsers;
+  m_barredModifyDepartments = source.m_barredModifyDepartments;
+  m_barredDeleteUsers = source.m_barredDeleteUsers;
+  m_barredDeleteDepartments = source.m_barredDeleteDepartments;
+  m_barredDesignUsers = source.m_barredDesignUsers;
+  m_pauseCalculation = source.m_pauseCalculation;
+}
+
+void COTableDef::CopyFieldsAndRowsFrom(const COTableDef* source) {
+  if (!source || source == this) return;
+  m_fields.clear();
+  m_rowInfos.clear();
+  m_parentTable = nullptr;
+  for (const auto& field : source->m_fields) {
+    std::unique_ptr<COField> copy = field ? field->Clone() : nullptr;
+    if (!copy) return;
+    copy->SetTableDef(this);
+    m_fields.push_back(std::move(copy));
+  }
+  m_rowInfos =
+      CloneEach(source->m_rowInfos, [](const CORowInfo& r) { return std::make_unique<CORowInfo>(&r); });
+}
+
+// ---- members ----------------------------------------------------------------------------
+
+CODatabase* COTableDef::GetDatabase() const {
+  // Bounded, so that a parent chain that loops back on itself cannot hang the caller.
+  const COTableDef* table = this;
+  for (int depth = 0; table && depth < CArchive::kMaxDepth * 4; ++depth) {
+    if (table->m_owner) return table->m_owner;
+    table = table->m_parentTable;
+  }
+  return nullptr;
+}
+
+void COTableDef::AppendField(std::unique_ptr<COField> field) {
+  if (!field) return;
+  field->SetTableDef(this);
+  m_fields.push_back(std::move(field));
+}
+
+BOOL COTableDef::AddRowInfo(std::unique_ptr<CORowInfo> rowInfo) {
+  if (!rowInfo) return FALSE;
+  m_rowInfos.push_back(std::move(rowInfo));
+  return TRUE;
+}
+
+void COTableDef::SetRowHeight(WORD height) {
+  m_rowHeight = (height == 0 || height > kMaxRowHeight) ? kDefaultRowHeight : height;
+}
+
+CORowInfo* COTableDef::GetRowInfo(int row) const {
+  if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return nullptr;
+  return m_rowInfos[row].get();
+}
+
+BOOL COTableDef::HasRowAttributes(int row, BOOL check) {
+  if (!check || row < 0 || row >= GetRowCount(TRUE)) return FALSE;
+  const CORowInfo* info = GetRowInfo(row);
+  return info && !info->GetCellFormulas().IsEmpty();
+}
+
+CGroupStatRowInfo* COTableDef::FindGroupStatRow(int key) const {
+  for (const auto& row : m_groupStatRows) {
+    if (row && row->m_rowKey == key) return row.get();
+  }
+  return nullptr;
+}
+
+BOOL COTableDef::SaveTableDef() {
+  CODatabase* database = m_owner;
+  if (!database || !database->EnsureConnection(FALSE)) return FALSE;
+  // Writing the definition into the system table needs the data-access layer, which a
+  // database only reaches once it is attached; until then nothing is stored.
+  return FALSE;
+}
+
+std::unique_ptr<COTableDef> ReadTableDef(CArchive& ar) { return ar.ReadObjectAs<COTableDef>(); }
