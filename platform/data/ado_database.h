@@ -1,0 +1,64 @@
+#pragma once
+// CADODataBase: one database connection, opened from a connection text
+// (connection_text.h says which texts reach which engine).
+//
+// Operations marked "catches" record an error (last error text and code) and answer
+// FALSE; those marked "passes" throw CDbException. The last error text starts with
+// "Connection String = " and the connection text with its passwords replaced by "***".
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/cstring.h"
+#include "platform/data/ado_types.h"
+#include "platform/data/db_connection.h"
+#include "platform/data/db_exception.h"
+#include "platform/data/variant.h"
+
+class CADODataBase {
+ public:
+  CADODataBase();
+  CADODataBase(const CADODataBase&) = delete;
+  CADODataBase& operator=(const CADODataBase&) = delete;
+  ~CADODataBase();  // closes
+
+  // Closes an open connection first; a non-empty `connection` replaces the stored text;
+  // opens with the stored text. `user` and `password` join an ODBC text when not empty.
+  // Mode adModeRead opens read-only. TRUE when open. Catches: a wrong password gives
+  // the code kResultAuthFailed (0x80040E4D).
+  BOOL Open(const CString& connection = CString(), const CString& user = CString(),
+            const CString& password = CString(), LONG mode = adModeUnknown);
+  BOOL IsOpen() const;
+  // Closes when open; record sets on the connection count as closed. Passes.
+  void Close();
+  // The connection object, shared with record sets and catalogs built on it.
+  std::shared_ptr<CDbConnection> GetActiveConnection() const { return m_connection; }
+  CString GetConnectionString() const { return m_connectionString; }
+
+  // Seconds to wait for a locked database or a login; 0 keeps the default.
+  void SetConnectionTimeout(LONG seconds) { m_timeout = seconds; }
+  LONG GetConnectionTimeout() const { return m_timeout; }
+
+  // Runs one statement with `params` bound to its "?" marks, in order. TRUE when it ran;
+  // `recordsAffected` receives the records it changed. Catches. Table and column names
+  // in `sql` must come from QuoteName.
+  BOOL Execute(const CString& sql, LONG* recordsAffected = nullptr,
+               const std::vector<CVariant>& params = std::vector<CVariant>());
+  // The name quoted for the open engine ("a""b", or [a]]b]). Passes.
+  CString QuoteName(const CString& name) const;
+  // TRUE when `sql` is one statement that only reads (what a query table may run).
+  // Passes.
+  BOOL IsReadOnlyQuery(const CString& sql) const;
+
+  CString GetLastError() const { return m_lastError; }
+  DWORD GetLastErrorCode() const { return m_lastErrorCode; }
+
+ private:
+  void ReportComError(const CDbException& e);
+
+  std::shared_ptr<CDbConnection> m_connection;
+  CString m_connectionString;
+  CString m_lastError;
+  DWORD m_lastErrorCode = 0;
+  LONG m_timeout = 0;
+};

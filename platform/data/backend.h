@@ -1,0 +1,140 @@
+#pragma once
+// The engines under the data-access classes: one database connection with prepared
+// statements, over SQLite (sqlite_backend) or ODBC (odbc_backend). Internal to
+// platform/data. Texts here are UTF-8; every failure throws CDbException.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/ado_types.h"
+#include "platform/data/db_exception.h"
+
+namespace tvdb {
+
+// A value as an engine stores it.
+struct Value {
+  enum Kind : BYTE { null, integer, real, text, blob };
+  Kind kind = null;
+  LONGLONG i = 0;
+  double r = 0;
+  std::string s;  // text (UTF-8) or blob bytes
+
+  static Value Null() { return Value(); }
+  static Value Int(LONGLONG v) {
+    Value x;
+    x.kind = integer;
+    x.i = v;
+    return x;
+  }
+  static Value Real(double v) {
+    Value x;
+    x.kind = real;
+    x.r = v;
+    return x;
+  }
+  static Value Text(std::string v) {
+    Value x;
+    x.kind = text;
+    x.s = std::move(v);
+    return x;
+  }
+  static Value Blob(std::string v) {
+    Value x;
+    x.kind = blob;
+    x.s = std::move(v);
+    return x;
+  }
+  friend bool operator==(const Value& a, const Value& b) {
+    return a.kind == b.kind && a.i == b.i && a.r == b.r && a.s == b.s;
+  }
+};
+
+struct ColumnInfo {
+  std::string name;
+  int adoType = adEmpty;  // adEmpty when the engine gives no type (SQLite expressions)
+  int definedSize = 0;    // characters or bytes; 0 when unbounded or fixed by the type
+  int sqlType = 0;        // the ODBC SQL type; 0 for SQLite
+  int precision = 0;      // numeric columns (ODBC)
+  int scale = 0;
+  bool nullable = true;
+  bool primaryKey = false;
+};
+
+class Statement {
+ public:
+  virtual ~Statement() = default;
+  // Parameters, counted from 1. `dest` describes the column the value is written to
+  // (nullptr when there is none); engines with typed parameters convert to it.
+  virtual void Bind(int index, const Value& value, const ColumnInfo* dest) = 0;
+  // Runs the statement with the bound values; afterwards the columns are known and
+  // Fetch steps through the rows.
+  virtual void Execute() = 0;
+  // The next row; false at the end.
+  virtual bool Fetch() = 0;
+  // Ends the run and releases what it holds (locks, cursors); stays prepared and bound.
+  virtual void Reset() = 0;
+  virtual int ColumnCount() = 0;
+  virtual const ColumnInfo& Column(int index) = 0;
+  // The current row, valid until the next Fetch, Execute or Reset.
+  virtual Value::Kind KindAt(int column) = 0;
+  virtual LONGLONG IntAt(int column) = 0;
+  virtual double RealAt(int column) = 0;             // dates: OLE serial numbers
+  virtual std::string_view BytesAt(int column) = 0;  // text or blob bytes
+  // Rows changed by the last Execute of an INSERT, UPDATE or DELETE.
+  virtual LONGLONG RowsAffected() = 0;
+  // True while a run holds the engine open (rows not all fetched); engines that fetch
+  // every row at Execute never do.
+  virtual bool IsReading() const = 0;
+
+  Value ValueAt(int column);
+};
+
+// How an engine spells what the layer needs.
+struct Dialect {
+  enum Kind { sqlite, postgres, sqlserver, generic };
+  Kind kind = generic;
+  char quoteOpen = '"';
+  char quoteClose = '"';
+  int maxNameBytes = 0;  // 0: no known limit
+
+  std::string Quote(std::string_view name) const;
+  // The column type for an ADO type code and defined size.
+  std::string TypeName(int adoType, int size) const;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
+  // Prepares, runs and releases one statement; returns the rows it changed.
+  LONGLONG Execute(std::string_view sql);
+  const Dialect& dialect() const { return m_dialect; }
+  // The source named in error reports ("SQLite", the ODBC driver).
+  virtual CString SourceName() const = 0;
+
+  // User tables in the catalog's order (views and internal tables left out).
+  virtual std::vector<std::string> ListTables() = 0;
+  // Columns of a table in their order; throws kResultNoTable when there is no such table.
+  virtual std::vector<ColumnInfo> ListColumns(std::string_view table) = 0;
+  // The rowid of the last row inserted through this connection (SQLite engines).
+  virtual LONGLONG LastInsertRowid() = 0;
+  // TRUE when `sql` is one statement that cannot change anything.
+  virtual bool IsReadOnlyQuery(std::string_view sql) = 0;
+
+  bool HasTable(std::string_view table);
+
+ protected:
+  Dialect m_dialect;
+};
+
+// Throws the error as this layer reports it; `description` is UTF-8.
+[[noreturn]] void ThrowDb(DWORD code, const CString& source, std::string_view descriptionUtf8);
+// The same with a string-table text (formatted with one text argument, code page 936).
+[[noreturn]] void ThrowDbText(DWORD code, const CString& source, UINT textId, const CString& arg = CString());
+
+// Maps an ADO type family to a column type of SQLite's declared-type names and back.
+int AdoTypeFromDeclaredType(std::string_view declared, int* size);
+
+}  // namespace tvdb

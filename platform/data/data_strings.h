@@ -1,0 +1,29 @@
+#pragma once
+// Ids of the data-access layer's texts in the string table (resources/strings/platform_data.txt).
+
+#include "platform/base/types.h"
+
+constexpr UINT IDS_DATA_NO_DATA_SOURCE = 40101;
+constexpr UINT IDS_DATA_NO_PROVIDER = 40102;
+constexpr UINT IDS_DATA_BAD_PROVIDER = 40103;  // %s provider
+constexpr UINT IDS_DATA_JET_FILE = 40104;      // %s path
+constexpr UINT IDS_DATA_WRONG_PASSWORD = 40105;
+constexpr UINT IDS_DATA_NO_FILE = 40106;      // %s path
+constexpr UINT IDS_DATA_FILE_EXISTS = 40107;  // %s path
+constexpr UINT IDS_DATA_READ_ONLY = 40108;
+constexpr UINT IDS_DATA_NO_CURRENT_RECORD = 40109;
+constexpr UINT IDS_DATA_NO_FIELD = 40110;  // %s field
+constexpr UINT IDS_DATA_ROW_GONE = 40111;
+constexpr UINT IDS_DATA_CLOSED = 40112;
+constexpr UINT IDS_DATA_TYPE_MISMATCH = 40113;        // %s field
+constexpr UINT IDS_DATA_NAME_TOO_LONG = 40114;        // %s name, %d bytes
+constexpr UINT IDS_DATA_NOT_READ_ONLY_QUERY = 40115;  // for callers that refuse a query (IsReadOnlyQuery)
+constexpr UINT IDS_DATA_NO_TABLE = 40116;             // %s table
+constexpr UINT IDS_DATA_NOT_A_DATABASE = 40117;       // %s path
+constexpr UINT IDS_DATA_NOT_SUPPORTED = 40118;
+constexpr UINT IDS_DATA_EMPTY_NAME = 40119;
+constexpr UINT IDS_DATA_DUPLICATE_COLUMN = 40120;  // %s column
+constexpr UINT IDS_DATA_NO_COLUMNS = 40121;
+
+// The source named in error reports that this layer raises itself.
+constexpr char kLayerSource[] = "Tavelin data access";

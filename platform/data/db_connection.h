@@ -1,0 +1,65 @@
+#pragma once
+// CDbConnection: one database connection shared, reference-counted, by the wrapper that
+// opened it (CADODataBase), the record sets built on it and the catalogs given it. It
+// picks the backend from the connection text (connection_text.h) and can be closed and
+// opened again; record sets see it closed meanwhile.
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/cstring.h"
+
+namespace tvdb {
+class Backend;
+
+// What lives on a connection and holds engine resources: record sets.
+class ConnectionParticipant {
+ public:
+  // Before the connection changes data or structure: end pending reads, which would
+  // otherwise lock tables or read an outdated snapshot. Must not throw.
+  virtual void Quiesce() = 0;
+  // The connection closes: drop every statement.
+  virtual void ConnectionClosing() = 0;
+
+ protected:
+  ~ConnectionParticipant() = default;
+};
+}  // namespace tvdb
+
+class CDbConnection {
+ public:
+  CDbConnection() = default;
+  CDbConnection(const CDbConnection&) = delete;
+  CDbConnection& operator=(const CDbConnection&) = delete;
+  ~CDbConnection();
+
+  // Opens by the connection text, closing first. `user` and `password` are added to an
+  // ODBC text when not empty (a Jet text carries its database password itself). Mode
+  // adModeRead opens read-only. Throws CDbException; the description never holds a
+  // password.
+  void Open(const CString& text, const CString& user, const CString& password, LONG mode,
+            LONG timeoutSeconds);
+  // Makes a new database as a Jet connection text describes it (a new SQLite file with
+  // the text's database password) and leaves it open. Throws CDbException; an ODBC text
+  // is refused.
+  void CreateDatabase(const CString& text);
+  // Closes; record sets on it let go of their statements and count as closed.
+  void Close();
+  bool IsOpen() const { return m_backend != nullptr; }
+  // The engine; throws kResultObjectClosed when closed.
+  tvdb::Backend& Engine();
+  // Tells every record set on the connection that data or structure is about to change.
+  void BeforeChange();
+  // Counts the opens, so a record set can tell that its connection was reopened.
+  unsigned Generation() const { return m_generation; }
+  const CString& ConnectionText() const { return m_text; }
+
+  void Register(tvdb::ConnectionParticipant* participant);
+  void Unregister(tvdb::ConnectionParticipant* participant);
+
+ private:
+  std::unique_ptr<tvdb::Backend> m_backend;
+  CString m_text;
+  unsigned m_generation = 0;
+  std::vector<tvdb::ConnectionParticipant*> m_participants;  // observed, not owned
+};

@@ -1,0 +1,273 @@
+#include "platform/data/sqlite_backend.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/data/data_strings.h"
+#include "platform/data/sql_text.h"
+
+namespace tvdb {
+namespace {
+
+const CString kSource = "SQLite";
+constexpr int kDefaultBusySeconds = 10;
+
+DWORD CodeOf(int rc, std::string_view message) {
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT: return kResultIntegrity;
+    case SQLITE_MISMATCH: return kResultTypeMismatch;
+    case SQLITE_NOMEM: return kResultOutOfMemory;
+    case SQLITE_ERROR:
+      if (message.find("no such table") != std::string_view::npos) return kResultNoTable;
+      if (message.find("syntax error") != std::string_view::npos ||
+          message.find("no such column") != std::string_view::npos) {
+        return kResultErrorsInCommand;
+      }
+      return kResultFail;
+    default: return kResultFail;
+  }
+}
+
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  ThrowDb(CodeOf(rc, msg), kSource, msg);
+}
+
+class SqliteStatement : public Statement {
+ public:
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+  ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+  void Bind(int index, const Value& v, const ColumnInfo*) override {
+    int rc;
+    switch (v.kind) {
+      case Value::integer: rc = sqlite3_bind_int64(m_stmt, index, v.i); break;
+      case Value::real: rc = sqlite3_bind_double(m_stmt, index, v.r); break;
+      case Value::text:
+        rc = sqlite3_bind_text64(m_stmt, index, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+      case Value::blob:
+        rc = sqlite3_bind_blob64(m_stmt, index, v.s.data(), v.s.size(), SQLITE_TRANSIENT);
+        break;
+      default: rc = sqlite3_bind_null(m_stmt, index); break;
+    }
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+  }
+
+  void Execute() override {
+    sqlite3_reset(m_stmt);
+    m_state = State::idle;
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+      m_state = State::pending;
+    } else if (rc == SQLITE_DONE) {
+      m_changes = sqlite3_changes64(m_db);
+      m_state = State::done;
+      sqlite3_reset(m_stmt);
+    } else {
+      sqlite3_reset(m_stmt);
+      ThrowSqlite(m_db, rc);
+    }
+  }
+
+  bool Fetch() override {
+    switch (m_state) {
+      case State::pending: m_state = State::row; return true;
+      case State::row: {
+        int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        m_state = State::done;
+        sqlite3_reset(m_stmt);  // ends the read at once, so it holds no lock
+        if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc);
+        return false;
+      }
+      default: return false;
+    }
+  }
+
+  void Reset() override {
+    sqlite3_reset(m_stmt);
+    m_state = State::idle;
+  }
+
+  int ColumnCount() override { return sqlite3_column_count(m_stmt); }
+
+  const ColumnInfo& Column(int index) override {
+    if (m_columns.empty()) {
+      int n = sqlite3_column_count(m_stmt);
+      m_columns.resize(n);
+      for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(m_stmt, i);
+        const char* declared = sqlite3_column_decltype(m_stmt, i);
+        m_columns[i].name = name ? name : "";
+        m_columns[i].adoType =
+            declared ? AdoTypeFromDeclaredType(declared, &m_columns[i].definedSize) : adEmpty;
+      }
+    }
+    return m_columns.at(index);
+  }
+
+  Value::Kind KindAt(int column) override {
+    switch (sqlite3_column_type(m_stmt, column)) {
+      case SQLITE_INTEGER: return Value::integer;
+      case SQLITE_FLOAT: return Value::real;
+      case SQLITE_TEXT: return Value::text;
+      case SQLITE_BLOB: return Value::blob;
+      default: return Value::null;
+    }
+  }
+  LONGLONG IntAt(int column) override { return sqlite3_column_int64(m_stmt, column); }
+  double RealAt(int column) override { return sqlite3_column_double(m_stmt, column); }
+  std::string_view BytesAt(int column) override {
+    // The blob interface hands a text over as it is stored (UTF-8), with no conversion.
+    const void* p = sqlite3_column_blob(m_stmt, column);
+    int n = sqlite3_column_bytes(m_stmt, column);
+    return p ? std::string_view(static_cast<const char*>(p), n) : std::string_view();
+  }
+  LONGLONG RowsAffected() override { return m_changes; }
+  bool IsReading() const override { return m_state == State::pending || m_state == State::row; }
+
+ private:
+  enum class State { idle, pending, row, done };
+  sqlite3* m_db;
+  sqlite3_stmt* m_stmt;
+  State m_state = State::idle;
+  LONGLONG m_changes = 0;
+  std::vector<ColumnInfo> m_columns;
+};
+
+class SqliteBackend : public Backend {
+ public:
+  explicit SqliteBackend(sqlite3* db) : m_db(db) { m_dialect.kind = Dialect::sqlite; }
+  ~SqliteBackend() override { sqlite3_close_v2(m_db); }
+
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+    if (!stmt) ThrowDb(kResultErrorsInCommand, kSource, "empty statement");
+    return std::make_unique<SqliteStatement>(m_db, stmt);
+  }
+
+  CString SourceName() const override { return kSource; }
+
+  std::vector<std::string> ListTables() override {
+    std::unique_ptr<Statement> st = Prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "AND name <> 'osysPassword' ORDER BY rowid");
+    std::vector<std::string> names;
+    st->Execute();
+    while (st->Fetch()) names.emplace_back(st->BytesAt(0));
+    return names;
+  }
+
+  std::vector<ColumnInfo> ListColumns(std::string_view table) override {
+    std::unique_ptr<Statement> st = Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)");
+    st->Bind(1, Value::Text(std::string(table)), nullptr);
+    st->Execute();
+    std::vector<ColumnInfo> columns;
+    while (st->Fetch()) {
+      ColumnInfo c;
+      c.name = std::string(st->BytesAt(0));
+      c.adoType = AdoTypeFromDeclaredType(st->BytesAt(1), &c.definedSize);
+      c.nullable = st->IntAt(2) == 0;
+      c.primaryKey = st->IntAt(3) != 0;
+      columns.push_back(std::move(c));
+    }
+    if (columns.empty() && !HasTable(table)) {
+      ThrowDbText(kResultNoTable, kSource, IDS_DATA_NO_TABLE, CString::FromUtf8(table));
+    }
+    return columns;
+  }
+
+  LONGLONG LastInsertRowid() override { return sqlite3_last_insert_rowid(m_db); }
+
+  bool IsReadOnlyQuery(std::string_view sql) override {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    if (rc != SQLITE_OK || !stmt) {
+      sqlite3_finalize(stmt);
+      return false;  // the open reports what is wrong with it
+    }
+    bool readOnly = sqlite3_stmt_readonly(stmt) != 0 && sqlite3_column_count(stmt) > 0;
+    sqlite3_finalize(stmt);
+    std::string_view rest(tail, sql.data() + sql.size() - tail);
+    for (const SqlToken& t : TokenizeSql(rest)) {
+      if (!(t.kind == SqlToken::symbol && t.text == ";")) return false;
+    }
+    return readOnly;
+  }
+
+  sqlite3* handle() const { return m_db; }
+
+ private:
+  sqlite3* m_db;
+};
+
+}  // namespace
+
+bool IsJetDatabaseFile(const std::string& pathUtf8) {
+  std::FILE* f = std::fopen(pathUtf8.c_str(), "rb");
+  if (!f) return false;
+  char head[20] = {};
+  std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 ||
+                     std::memcmp(head + 4, "Standard ACE DB", 15) == 0);
+}
+
+std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options) {
+  std::string file = path.ToUtf8();
+  std::error_code ec;
+  bool exists = std::filesystem::exists(std::filesystem::path(file), ec);
+  if (options.create && exists) ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, path);
+  if (!options.create && !exists) ThrowDbText(kResultFail, kSource, IDS_DATA_NO_FILE, path);
+  if (exists && IsJetDatabaseFile(file)) ThrowDbText(kResultFail, kSource, IDS_DATA_JET_FILE, path);
+
+  int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (options.create) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  // A connection is used by one thread at a time, so SQLite's own locking per call is
+  // not needed (it costs a lock and unlock per value read).
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    ThrowDb(kResultFail, kSource, msg);
+  }
+  auto backend = std::make_unique<SqliteBackend>(db);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(
+      db, 1000 * (options.busyTimeoutSeconds > 0 ? options.busyTimeoutSeconds : kDefaultBusySeconds));
+  try {
+    // Reading the schema tells a database from any other file.
+    backend->Execute("SELECT count(*) FROM sqlite_master");
+  } catch (const CDbException&) {
+    ThrowDbText(kResultFail, kSource, IDS_DATA_NOT_A_DATABASE, path);
+  }
+  if (!options.readOnly) {
+    // Readers never block the writer, so a record set left open does not lock others out.
+    std::unique_ptr<Statement> wal = backend->Prepare("PRAGMA journal_mode = WAL");
+    try {
+      wal->Execute();
+      wal->Reset();
+      backend->Execute("PRAGMA synchronous = NORMAL");
+    } catch (const CDbException&) {
+      // A file system without shared memory keeps the rollback journal; that is fine.
+    }
+  }
+  return backend;
+}
+
+void VacuumInto(Backend& backend, const std::string& destinationPathUtf8) {
+  std::unique_ptr<Statement> st = backend.Prepare("VACUUM INTO ?");
+  st->Bind(1, Value::Text(destinationPathUtf8), nullptr);
+  st->Execute();
+  st->Reset();
+}
+
+}  // namespace tvdb

@@ -1,0 +1,30 @@
+#pragma once
+// The embedded engine: a SQLite database file (what the Jet provider's texts name).
+// Internal to platform/data.
+
+#include <memory>
+
+#include "platform/base/cstring.h"
+#include "platform/data/backend.h"
+
+namespace tvdb {
+
+struct SqliteOpenOptions {
+  bool create = false;         // make a new file; refused when the file exists
+  bool readOnly = false;       // adModeRead
+  int busyTimeoutSeconds = 0;  // 0: the layer's default
+};
+
+// Opens (or creates) the database file at `path` (code page 936). Refuses a Jet file
+// with a clear description, a missing file (unless creating) and a file that is not a
+// database. Throws CDbException.
+std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options);
+
+// The first bytes of a Jet database file ("Standard Jet DB" or "Standard ACE DB" at
+// offset 4); true when the file at `path` (UTF-8) starts so.
+bool IsJetDatabaseFile(const std::string& pathUtf8);
+
+// Copies the database into a new file at `destinationPathUtf8` with VACUUM INTO.
+void VacuumInto(Backend& backend, const std::string& destinationPathUtf8);
+
+}  // namespace tvdb
