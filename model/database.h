@@ -14,6 +14,7 @@
 #include "model/user.h"
 #include "platform/base/collections.h"
 #include "platform/base/object.h"
+#include "platform/data/ado_database.h"
 
 class COTableDef;
 class COWorkspace;
@@ -60,13 +61,19 @@ class CODatabase : public CObject {
   BOOL DeleteTable(const CString& name);
   // Every table reads its rows from the database.
   void LoadAllRows();
+  // Puts `table` into the database; in a database-backed document the table also gets
+  // its database table, its rows and its stored definition (database_tables.cpp). FALSE
+  // when `table` is null or a table of exactly that name exists, and when the database
+  // part fails (nothing of the table is left in the database then): `table` stays the
+  // caller's. TRUE: the database owns the table and `table` is null.
+  BOOL AddTable(std::unique_ptr<COTableDef>&& table);
   // The first table when set; else the first table the current user may view; else empty.
   // Until per-table rights are checked, a database with users offers no table here.
   CString GetFirstTableName() const;
 
-  // FALSE for an archive document (no connection string). Database-backed documents
-  // reach their database through the data-access layer, which is not part of the model
-  // alone; until it is attached this answers FALSE as well.
+  // FALSE for an archive document (no connection string). Otherwise opens m_connection
+  // with the connection string when `reopen` is set or it is closed (a failed open is
+  // recorded by the connection: GetLastError/GetLastErrorCode); TRUE when it is open.
   BOOL EnsureConnection(BOOL reopen);
   // TRUE when the connection string, lower-cased, contains ".mdb".
   BOOL IsAccessDatabase() const;
@@ -143,6 +150,7 @@ class CODatabase : public CObject {
   CString m_password;          // the password the document opened its database with; not stored
   int m_tablesInArchive = 1;   // 0: the next store writes no tables
   CString m_connectionString;  // empty for an archive document
+  CADODataBase m_connection;   // the document's connection; tables' record sets share it
   CStringArray m_relations;
   CDWordArray m_cascadeFlags;
   CString m_firstTable;

@@ -26,13 +26,6 @@ CString CODatabase::GetFirstTableName() const {
   return CString();
 }
 
-BOOL CODatabase::EnsureConnection(BOOL reopen) {
-  (void)reopen;
-  if (m_connectionString.IsEmpty()) return FALSE;
-  // The connection itself belongs to the data-access layer, which attaches here.
-  return FALSE;
-}
-
 CWndDesignDataBase* CODatabase::FindAnyInputWindow(const CString& name, BOOL create) {
   (void)create;
   if (CWndDesignDataBase* window = FindNavigationWindow(name)) return window;
@@ -59,11 +52,9 @@ BOOL CODatabase::FireTriggers(const CString& table, int row) {
 
 BOOL COWorkspace::GetCellText(const CString& database, const CString& table, const CString& field, int row,
                               CString& text) {
-  (void)field;
-  (void)row;
-  (void)text;
   CODatabase* found = FindDatabase(database);
-  if (!found || !found->FindTable(table)) return FALSE;
-  // The table's typed cell access (formulas evaluated) answers here once it exists.
-  return FALSE;
+  COTableDef* foundTable = found ? found->FindTable(table) : nullptr;
+  if (!foundTable) return FALSE;
+  foundTable->GetCellText(field, row, &text, 0);
+  return TRUE;
 }

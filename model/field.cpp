@@ -160,10 +160,11 @@ COCell* COField::GetSubTableCell(int row) const {
   return m_subTableCells[row].get();
 }
 
-COTableDef* COField::GetSubTable(int row, int /*load*/) {
+COTableDef* COField::GetSubTable(int row, int load) {
   COCell* cell = GetSubTableCell(row);
   if (!cell) return nullptr;
   COTableDef* answer = nullptr;
+  bool created = false;
   if (cell->GetValue()) {
     auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
     if (!holder) return nullptr;
@@ -174,6 +175,7 @@ COTableDef* COField::GetSubTable(int row, int /*load*/) {
       holder->m_table = m_subTableTemplate->Clone();
       answer = holder->m_table.get();
       if (answer) answer->m_parentTable = m_table;
+      created = true;
     }
   } else {
     if (!m_subTableTemplate) {
@@ -192,9 +194,17 @@ COTableDef* COField::GetSubTable(int row, int /*load*/) {
     table->m_parentTable = m_table;
     answer = table.get();
     cell->SetValue(std::make_unique<CInTableDefObj>(std::move(table)));
+    created = true;
   }
-  // Reading the stored sub-table of a database-backed table (`load`) joins with the
-  // database rows; an archive document holds its sub-tables in the cells already.
+  // A database-backed table reads the sub-table stored in the row's record.
+  if (load && !created && answer && m_formula.IsEmpty() && m_table) {
+    auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
+    if (std::unique_ptr<COTableDef> stored = m_table->LoadSubTableFromRecord(m_name, row); stored && holder) {
+      stored->m_parentTable = m_table;
+      holder->m_table = std::move(stored);
+      answer = holder->m_table.get();
+    }
+  }
   if (answer) answer->m_owner = nullptr;  // a sub-table belongs to no database
   return answer;
 }
@@ -253,10 +263,4 @@ void COField::SetCellTextAndValue(int row, const CString& text, std::unique_ptr<
   m_cellTexts[row] = text;
   if (m_type != kFieldSubTable) return;
   if (COCell* cell = GetSubTableCell(row)) cell->SetValue(std::move(value));
-}
-
-void COField::SetRowCount(int count, BOOL /*writeThrough*/) {
-  if (count <= GetValueCount()) return;
-  m_cellTexts.reserve(count);
-  while (GetValueCount() < count) AppendCell(CString());
 }

@@ -15,6 +15,7 @@
 #include "model/cell.h"
 #include "model/condition_format.h"
 #include "model/field_value.h"
+#include "model/formula_value.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -87,14 +88,60 @@ class COField : public CObject {
   // Cells of type 24 hold no data in a field: always nullptr.
   virtual void* GetBinary(int /*row*/) const { return nullptr; }
   // The sub-table of `row`, owned by its cell (created from the template on first use);
-  // nullptr for a row without a COCell. The answer belongs to no database. `load` asks a
-  // database-backed table to read the stored sub-table, which comes with the database
-  // rows.
+  // nullptr for a row without a COCell. The answer belongs to no database. With `load`
+  // a database-backed table's stored sub-table replaces the cell's (unless the field has
+  // a column formula or the cell's table was just made).
   virtual COTableDef* GetSubTable(int row, int load);
   // Gives `table` to the row's cell (deleting the old one) and names the row by it;
   // FALSE (and `table` dropped) for a row without a COCell. The first table set also
   // becomes the template. `table` must not be nullptr.
   virtual BOOL SetSubTable(int row, std::unique_ptr<COTableDef> table);
+
+  // ---- cell values, formulas and display (field_cells.cpp) ----------------------------
+  // Rows outside 0 .. count - 1 give "", 0, FALSE or nothing, as each says. A cell whose
+  // cell formula or column formula is evaluated gets the result written back: the cell
+  // formula into the stored text, the column formula through COTableDef::SetCellValue
+  // (write-through when `writeThrough` is non-zero). A failing formula gives "0" (types
+  // 1, 3, 7) or "", and 0. With `writeThrough` 1 a cell without a formula is first read
+  // again from the table's record.
+  // The value as text: the stored text, or the formula's result.
+  virtual CString GetCellText(int row, int writeThrough);
+  // The value as a number (a date as its serial; a logical 1 or 0); 0 for no number text.
+  virtual double GetCellNumber(int row, int writeThrough);
+  // The stored text without evaluating, unless it begins with "$=" or the table pauses
+  // calculation (then GetCellText(row, 0)).
+  CString GetStoredText(int row);
+  double GetStoredNumber(int row);
+  // The display text: "***" for a column the current user may not see, money ledger
+  // amounts with two decimals, the number format's text, a logical's value-list text,
+  // a date in the field's date style, else GetCellText.
+  CString FormatCellText(int row, int writeThrough);
+  // GetCellNumber rounded as a double field's number format rounds.
+  double GetRoundedNumber(int row);
+  // The cell formula of `row` (kept in its CORowInfo); an empty formula removes it.
+  void SetCellFormula(int row, const CString& formula);
+  CString GetCellFormula(int row) const;
+  // Fills `out` (reset first) with the cell's typed value; the null flag is set when the
+  // stored text is empty, the field has no column formula and no sub-table is held.
+  // 0 (out reset) for a row out of range, else 1.
+  int GetCellValue(int row, FieldValue* out, int writeThrough);
+  // The hidden flag, or the current user's right "StarHide" on the column.
+  BOOL IsHidden() const;
+  // FALSE for a formula column and a sub-table field; TRUE out of range.
+  BOOL IsCellEmpty(int row) const;
+  // Whether the current user may edit the cell (lock flags, rights, formulas).
+  BOOL IsCellEditable(int row);
+  // The position of `text` in the custom sort order; 999 when absent.
+  int GetCustomSortIndex(const CString& text) const;
+  // 1, 0 or -1: numbers and dates by value, texts by the custom sort order (earlier is
+  // greater, unlisted smallest) or ignoring case; dates in the same `dateUnit` (0 day,
+  // 1 week, 2 month, 3 quarter, 4 year) are equal; pictures and sub-tables 0.
+  int CompareCells(int a, int b, unsigned dateUnit);
+  // FALSE when two rows hold equal values (empty cells of one kind are equal).
+  BOOL HasUniqueValues();
+  // The value a new row gets: the master row's related field for a detail table, else
+  // the default formula evaluated on the row. FALSE when neither gives one.
+  BOOL GetNewRowValue(int row, FormulaValue* out);
 
   // ---- the cell store ----------------------------------------------------------------
   int GetValueCount() const { return static_cast<int>(m_cellTexts.size()); }
@@ -111,8 +158,9 @@ class COField : public CObject {
   // Stores `text` at `row`; a sub-table field's cell at `row` also takes `value`.
   // Nothing for a row out of range.
   void SetCellTextAndValue(int row, const CString& text, std::unique_ptr<CDataObj> value);
-  // Appends rows up to `count`. New rows are empty here; their default values and the
-  // database write come with the cell-value and database-row operations.
+  // Appends rows up to `count`. When the field has a default formula, or the table is
+  // the detail of a master row, each new row gets its new-row value (GetNewRowValue),
+  // also written into the row's record when `writeThrough` is set (field_cells.cpp).
   void SetRowCount(int count, BOOL writeThrough);
   // The sub-table cell of `row`, or nullptr.
   COCell* GetSubTableCell(int row) const;
@@ -159,6 +207,8 @@ class COField : public CObject {
   int m_duplicatesAllowed = 1;
 
  private:
+  // The stored text read as a number (0 when it is none).
+  double StoredNumber(int row) const;
   void ReadFrom(CArchive& ar);
   void WriteTo(CArchive& ar);
   // The definition members shared by CopyFrom and CopyWithCellsFrom.

@@ -2,6 +2,8 @@
 // FieldType, the 16-bit type code of a field and of a value, and FieldValue, the typed
 // value of one cell as it travels between cells, tables, triggers, formulas and grids.
 
+#include <string>
+
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 
@@ -46,6 +48,11 @@ struct FieldValue {
   // binary, sub-table and unknown types.
   CString ToText() const;
 
+  // Equal when the types and null flags agree and the member of the type is equal
+  // (texts byte for byte); pictures (24) and sub-tables (27) are always equal, values
+  // of any other type never (field_value_equality.cpp).
+  BOOL IsEqual(const FieldValue& other) const;
+
   CString m_text;
   double m_double = 0;
   float m_float = 0;
@@ -60,6 +67,10 @@ struct FieldValue {
   FieldType m_type = 0;
   int m_null = 0;  // non-zero when the cell is empty
 };
+
+// A key that is the same for two values exactly when IsEqual holds between them, for
+// hashing; false (key unusable) for a value equal to nothing.
+bool EqualityKey(const FieldValue& value, std::string& key);
 
 // 1 for months 1-3, 2 for 4-6, 3 for 7-9, 4 for 10-12; -1 for any other number.
 int MonthToQuarter(int month);

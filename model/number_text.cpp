@@ -1,5 +1,6 @@
 #include "model/number_text.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -62,7 +63,11 @@ CString FormatNumber(double value, int decimals) {
     text.Format("%.*f", decimals, value);
     return text;
   }
-  text.Format("%f", value);
+  // Every stored number goes through here: the same text as "%f", without printf's cost.
+  char buffer[400];
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  if (written.ec == std::errc()) text = CString(buffer, static_cast<int>(written.ptr - buffer));
+  else text.Format("%f", value);
   TrimTrailingZeros(text);
   TrimZeroDecimals(text);
   // A tiny negative number shown without decimals is zero, not "-0".

@@ -38,6 +38,9 @@ class CORowInfo : public CObject {
   int m_reserved = 0;          // carried through copies and archives only
   CString m_right = "Modify";  // carried through copies and archives only
   int m_pick = 0;              // transient edit lock of the row; never stored
+  // Transient: the position of the row's record in its table's record set (-1: the row
+  // has no record). Rows move with their CORowInfo, so a sorted row keeps its record.
+  int m_record = -1;
 
  private:
   // Made on the first formula: most rows have none, and a table holds a million rows.

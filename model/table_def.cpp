@@ -76,8 +76,9 @@ void COTableDef::Clear() {
 // ---- copying ----------------------------------------------------------------------------
 
 std::unique_ptr<COTableDef> COTableDef::Clone() const {
-  // A database-backed table reads its rows before it is copied; that joins with the
-  // database rows. An archive table holds them already.
+  // A database-backed table reads its rows before it is copied, so the copy is whole.
+  // Loading fills what the table stands for, so it is allowed on a const table.
+  if (!m_rowsLoaded) const_cast<COTableDef*>(this)->LoadRows();
   return NewCopyOrNull<COTableDef>(this);
 }
 
@@ -228,14 +229,6 @@ CGroupStatRowInfo* COTableDef::FindGroupStatRow(int key) const {
     if (row && row->m_rowKey == key) return row.get();
   }
   return nullptr;
-}
-
-BOOL COTableDef::SaveTableDef() {
-  CODatabase* database = m_owner;
-  if (!database || !database->EnsureConnection(FALSE)) return FALSE;
-  // Writing the definition into the system table needs the data-access layer, which a
-  // database only reaches once it is attached; until then nothing is stored.
-  return FALSE;
 }
 
 std::unique_ptr<COTableDef> ReadTableDef(CArchive& ar) { return ar.ReadObjectAs<COTableDef>(); }

@@ -12,8 +12,11 @@
 // Ownership: the table owns everything in its lists and the print settings, header font
 // and business menu; the database (m_owner) and the parent table only observe.
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
+#include "model/check_info.h"
 #include "model/collect_row.h"
 #include "model/database_view.h"
 #include "model/design_links.h"
@@ -26,6 +29,7 @@
 #include "platform/base/logfont.h"
 #include "platform/base/object.h"
 #include "platform/base/string_map.h"
+#include "platform/data/ado_recordset.h"
 
 class CODatabase;
 class COMenuItem;
@@ -56,8 +60,9 @@ class COTableDef : public CObject {
   // the parent, sort text, fill formula, query text, creator, master row and pause flag.
   // Everything else keeps its value.
   void Clear();
-  // A deep copy of the table (not its owner, parent, master link, query text or current
-  // view), owned by the caller; nullptr when memory runs out.
+  // A deep copy of the table (not its owner, parent, master link, query text, current
+  // view or record set), owned by the caller; nullptr when memory runs out. A
+  // database-backed table whose rows were never loaded loads them first.
   std::unique_ptr<COTableDef> Clone() const;
   // Clears this table and copies `source` into it; a field clone that fails ends the
   // copy there. Nothing for nullptr or this table itself.
@@ -86,9 +91,10 @@ class COTableDef : public CObject {
   BOOL HasRowAttributes(int row, BOOL check);
   // The first group-statistics row with that key; nullptr when none.
   CGroupStatRowInfo* FindGroupStatRow(int key) const;
-  // Stores the definition (without cells) in the system table of a database-backed
-  // document. FALSE without an owner database or without a connection, which is always
-  // the case until the data-access layer is attached.
+  // Stores the definition (without cells) as a "TableDef" blob in the column named like
+  // the table (trailing blanks removed) of the first record of the system table Tavelin,
+  // adding the column, or the record, when missing (table_db_writes.cpp). FALSE without
+  // an owner database or connection (every archive document) and when a step fails.
   BOOL SaveTableDef();
 
   // ---- in-memory row basics (table_rows.cpp) ------------------------------------------
@@ -106,6 +112,215 @@ class COTableDef : public CObject {
   int GetFieldCount() const { return static_cast<int>(m_fields.size()); }
   COField* GetField(int index) const;  // nullptr out of range
 
+  // ---- typed cell access (table_cell_access.cpp) ---------------------------------------
+  // A cell is named by the field's exact name and a data row. Every operation does
+  // nothing (getters leave their output untouched) for an empty name, a negative row, a
+  // missing field or a type it does not accept. Setters grow the table to row + 1 rows
+  // (EnsureRowCount), leave a filled cell of a lock-after-input field alone (except
+  // ClearCell and SetSubTable) and store the value's text form; with `writeThrough` 1
+  // (non-zero for SetCellBinary and SetSubTable) a database-backed table also writes the
+  // record, while an archive document changes memory only. Getters pass their flag to
+  // the field, which evaluates formulas and writes the results back.
+  // Value i goes to field i; values beyond the last field are ignored.
+  virtual void SetRowValues(int row, const std::vector<FieldValue>& values, int writeThrough);
+  // Any type but 28, when it equals the field's type. A null value empties the cell. A
+  // sub-table value hands its table to the cell (the cell then owns it) unless the value
+  // is refused.
+  virtual void SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough);
+  virtual void SetCellBinary(const CString& field, int row, const void* data, int writeThrough);  // 24
+  virtual void SetCellByte(const CString& field, int row, BYTE value, int writeThrough);          // 2
+  virtual void SetCellDouble(const CString& field, int row, double value, int writeThrough);      // 7, 23
+  virtual void SetCellFloat(const CString& field, int row, float value, int writeThrough);        // 21
+  virtual void SetCellLong(const CString& field, int row, LONG value, int writeThrough);          // 4
+  virtual void SetCellShort(const CString& field, int row, short value, int writeThrough);        // 1, 3
+  // Types 10, 12, 25, 26, 28 (the record of a type 28 cell is never written here).
+  virtual void SetCellText(const CString& field, int row, const CString& text, int writeThrough);
+  // Any type; no lock test.
+  virtual void ClearCell(const CString& field, int row, int writeThrough);
+  virtual void SetCellEmpty(const CString& field, int row, int writeThrough);
+  // The display text (COField::FormatCellText with flag 0).
+  virtual void FormatCellText(const CString& field, int row, CString* out);
+  // Appends one value per field (a default value for a negative row).
+  virtual void GetRowValues(int row, std::vector<FieldValue>* out, int flag);
+  // COField::GetCellValue; 0 when nothing was read.
+  virtual int GetCellValue(const CString& field, int row, FieldValue* out, int flag);
+  virtual void GetCellByte(const CString& field, int row, BYTE* out, int flag);      // 2
+  virtual void GetCellDouble(const CString& field, int row, double* out, int flag);  // 7, 23
+  virtual void GetCellFloat(const CString& field, int row, float* out, int flag);    // 21
+  virtual void GetCellLong(const CString& field, int row, LONG* out, int flag);      // 4
+  virtual void GetCellShort(const CString& field, int row, short* out, int flag);    // 1, 3
+  // The value as text with formulas evaluated (any type).
+  virtual void GetCellText(const CString& field, int row, CString* out, int flag);
+  virtual void* GetCellBinary(const CString& field, int row);  // 24: always nullptr
+  // The cell's sub-table, owned by the cell (made on first use); nullptr otherwise.
+  virtual COTableDef* GetSubTable(const CString& field, int row, int flag);
+  // Gives `table` to the cell; the field's result, 0 when nothing was done.
+  virtual int SetSubTable(const CString& field, int row, std::unique_ptr<COTableDef> table, int writeThrough);
+  // Makes the table `count` rows long: with `writeThrough` by appending rows (which get
+  // records), otherwise in memory (GrowRows).
+  void EnsureRowCount(int count, int writeThrough);
+  // Every field grows to `count` cells (new rows get their new-row values) and a
+  // CORowInfo is appended for each new row.
+  void GrowRows(int count, int writeThrough);
+
+  // ---- the record of a cell (table_record_cells.cpp) -----------------------------------
+  // The database side of the cell operations. An archive document has no records: these
+  // do nothing and answer FALSE; a database-backed table reads and writes its record set.
+  // Reads the cell of `row` afresh from its record.
+  void LoadCellFromRecordset(const CString& field, int row);
+  // Writes the cell's current value into its record (sub-tables as a "SubTable" blob).
+  void StoreCell(const CString& field, int row);
+  // Opens the record set, moves to record `row`, sets the column by the value's type
+  // (the empty value for a null value) and updates the record; the edit is dropped when
+  // the column cannot be set. FALSE when any step fails.
+  BOOL WriteCellToRecord(const CString& field, int row, const FieldValue& value);
+  BOOL WriteEmptyToRecord(const CString& field, int row);
+
+  // ---- rows of a database-backed table (table_db_rows.cpp, table_db_writes.cpp) --------
+  // A table of a database-backed document keeps its rows in the database table of its
+  // name; m_owner's connection reaches it (a sub-table, whose m_owner is null, has none).
+  // Each loaded or appended row's CORowInfo remembers its record (m_record), so a row
+  // moved in memory still writes its own record. In an archive document every operation
+  // here finds no record set and does nothing (FALSE, -1, nullptr).
+  //
+  // Opens m_recordset on the table's rows in the order of their keys (a query table: its
+  // SQL, which must be one read-only statement, else message 40115). A table without the
+  // column osysMachineID gets it first. With `reopen` FALSE an open record set is kept.
+  BOOL OpenRecordset(BOOL reopen);
+  // Sets m_rowsLoaded, then replaces the rows in memory by the records (no triggers, no
+  // database writes). A query table first gets one field per usable column. A sort text
+  // that is a list of the table's field names, each with an optional ASC or DESC, orders
+  // the rows in memory (stable); any other sort text leaves them in record order. A
+  // record set that does not open leaves the rows as they were; a failure while reading
+  // keeps the rows read so far and shows the error.
+  void LoadRows();
+  // Loads the rows first when they were never loaded; the number of CORowInfo entries.
+  int GetRowInfoCount();
+  // Reads every field of `row` (LoadRowFromRecordset) or one cell afresh from its record.
+  void LoadRowFromRecordset(int row);
+  // Writes every row's value of `field` into its record; FALSE for nullptr, no record set,
+  // no records or a write that fails (the writes before it stay).
+  BOOL StoreColumn(COField* field);
+  BOOL StoreColumnByName(const CString& field);  // FALSE when no field has that name
+  // Writes the CORowInfo of `row` (every row for -1) as an "ORowInfo" blob, adding the
+  // column when missing.
+  BOOL StoreRowInfo(int row);
+  // The row whose record's osysMachineID, truncated, equals `id`; -1 when none.
+  int FindRowByMachineId(int id);
+  // Drops the column of the field (trailing blanks removed) from the database table, then
+  // removes the field and saves the definition. FALSE for an empty name, and (field kept)
+  // when the column cannot be dropped. TRUE also when no field has that name.
+  BOOL RemoveField(const CString& name);
+  BOOL RemoveFieldAt(int index);  // FALSE out of range
+  // The database side of appending a row: a new record holding the new-row values of
+  // the sub-table and logical columns and `machineId` in osysMachineID. TRUE when the
+  // record was written; FALSE without a record set (archive document) or when the
+  // database refused it (`refused` set, nothing written).
+  BOOL AppendRecord(int machineId, bool* refused);
+  // Deletes the record of `row`; FALSE when there is none or the database refuses.
+  BOOL DeleteRecord(int row);
+  // The sub-table stored in the record of `row` under `field` ("SubTable" blob), owned
+  // by the caller; nullptr when there is none or it cannot be read.
+  std::unique_ptr<COTableDef> LoadSubTableFromRecord(const CString& field, int row);
+  // The record position of a data row; -1 when it has none.
+  int GetRecordOfRow(int row) const;
+
+  // ---- check records of files kept in fields (table_check_info.cpp) --------------------
+  // The record of an internal-file cell lives in the column "osys<fieldId>" as a
+  // "sysCheckInfo" blob. Each operation does nothing (nullptr) without a record set, for
+  // an empty or unknown field name or a row without a record.
+  // The cell's check record, owned by the caller; nullptr when it has none.
+  std::unique_ptr<CCheckInfo> LoadCheckInfo(const CString& field, int row);
+  // Writes `info` (kept by the caller) into the cell's column, adding the column first.
+  void StoreCheckInfo(const CString& field, int row, const CCheckInfo* info);
+  // Appends `history` to the cell's record (made when there is none) and checks the file
+  // out to the current user (path, remark) or, without keepCheckedOut, checks it in; the
+  // remark loses every "*". Nothing without a history entry.
+  void UpdateCheckInfo(const CString& field, int row, std::unique_ptr<CCheckHistory> history,
+                       BOOL keepCheckedOut, const CString& path, const CString& remark);
+
+  // ---- rights (table_rights.cpp) -------------------------------------------------------
+  // Whether `user` (empty: the current user) may change the table's rows.
+  BOOL CanModify(const CString& user);
+
+  // ---- export into a dBASE file (dbf_export.cpp) ---------------------------------------
+  // Writes every row (a database-backed table loads its rows first) into the dBASE file
+  // `path` (code page 936), replacing it. One column per field, in field order, named by
+  // the first 11 bytes of the field's name (never cutting a two-byte character; names
+  // that agree in those bytes give equal column names):
+  //   logical              "L", or "C" 8 holding the first or second text of its value
+  //                        list when the list has two texts;
+  //   byte, integer, long  "N" 3, 6 and 11 without decimals;
+  //   double, float        "F" 20 with 6 decimals;
+  //   texts and files      "C" 100 (memo "C" 200), a longer text cut at the last whole
+  //                        character that fits;
+  //   date-time            "T", or "C" 8 holding the display text of a time-of-day field.
+  // Binary and sub-table fields hold nothing a dBASE reader can take and get no column.
+  // Empty number and date cells stay empty. The file is written beside `path` and renamed
+  // over it, so a failed export leaves `path` as it was. FALSE (and no message) when the
+  // file cannot be written or the table has more columns than a dBASE file holds; the
+  // caller reports it.
+  BOOL ExportToDbf(const CString& path);
+
+  // ---- fields, settings, views, reports, windows, conditions (table_members.cpp) -------
+  // Field names compare exactly; view and input-window names ignoring case (a view is
+  // deleted by its exact name). Lists own their members: removing one deletes it.
+  BOOL HasField(const CString& name) const;
+  CString GetFieldName(int index) const;        // "" out of range
+  int GetFieldIndex(const CString& name) const;  // -1 when none
+  FieldType GetFieldType(const CString& name) const;  // 0 when none
+  FieldType GetFieldTypeAt(int index) const;          // 0 out of range
+  // Inserts a new field with one empty cell per row (new-row values filled) at the
+  // position, clamped to 0 .. field count; memory only. FALSE for an empty name or a type
+  // outside 1 to 27; TRUE without change when the name exists. The last argument has no
+  // effect.
+  BOOL InsertField(int position, const CString& name, FieldType type, int unused);
+  // The current user's right on the column: "Modify", "ReadOnly" or "StarHide";
+  // "Modify" outside a database or for a user the database does not know.
+  CString GetFieldRight(const CString& field) const;
+  // Ignores an empty name while the table belongs to a database.
+  void SetTableName(const CString& name);
+  CString GetDescription() const;
+  void SetDefaultInputWnd(const CString& name);
+  CString GetDefaultInputWnd() const;
+  // Copies the font into the table's header font; nullptr frees it.
+  void SetFont(const LOGFONT* font);
+  void AddSummaryRow(std::unique_ptr<CCollectRow> row);  // nullptr ignored
+  CCollectRow* GetSummaryRow(int index) const;           // nullptr out of range
+  CCollectRow* FindSummaryRow(int key) const;            // the last with that key
+  void DeleteAllSummaryRows();
+  void AddReport(std::unique_ptr<CReporterDataBase> report);  // nullptr ignored
+  CReporterDataBase* GetReport(int index) const;
+  CReporterDataBase* FindReport(const CString& name) const;  // exact name
+  // Deletes the report when it is one of the table's; others are ignored.
+  void DeleteReport(const CReporterDataBase* report);
+  void DeleteAllReports();
+  void AddView(std::unique_ptr<CDatabaseView> view);  // nullptr ignored
+  CDatabaseView* GetView(int index) const;
+  void GetViewNames(CStringArray& out) const;  // appends
+  CDatabaseView* FindView(const CString& name) const;
+  void DeleteView(const CString& name);
+  void DeleteAllViews();
+  // Records the name as current and shows exactly the view's columns; all fields for an
+  // empty name, the original view (33892) or a name no view has.
+  void SelectView(const CString& name);
+  // Clears every hidden flag; a column the user may not see stays hidden by its right.
+  void ShowAllFields();
+  // The input window of that name (each window's table link set on the way); with
+  // `create` a new one is appended when none matches. nullptr for an empty name, or when
+  // the program has no business-window library to create one.
+  CWndDesignDataBase* FindInputWindow(const CString& name, BOOL create);
+  // The window at `index`; with `createDefault`, index 0 and no window yet, a new default
+  // window first.
+  CWndDesignDataBase* GetInputWindow(int index, BOOL createDefault);
+  void AddInputWindow(std::unique_ptr<CWndDesignDataBase> window);  // nullptr ignored
+  BOOL DeleteInputWindow(int index);                                // FALSE out of range
+  void DeleteAllInputWindows();
+  // Stores the condition when both texts are non-empty, replacing an earlier one.
+  void SetNamedCondition(const CString& name, const CString& condition);
+  CString GetNamedCondition(const CString& name) const;  // "" when none
+  BOOL RemoveNamedCondition(const CString& name);
+
   CODatabase* m_owner = nullptr;  // not owned
   COwnedArray<COField> m_fields;
   CString m_name;
@@ -116,8 +331,8 @@ class COTableDef : public CObject {
   CString m_sortText;                   // row order when read from a database
   COTableDef* m_parentTable = nullptr;  // for a sub-table: the table whose cell holds it
   int m_writeCells = 1;                 // 0: the next store writes no cell values
-  // The record set of a database-backed table joins with the database rows.
-  int m_rowsLoaded = 0;
+  CADORecordset m_recordset;  // the rows of a database-backed table; never copied
+  int m_rowsLoaded = 0;       // set when the rows were first read from the database
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
   CStringArray m_reservedTexts;            // stored and copied only
@@ -172,10 +387,29 @@ class COTableDef : public CObject {
   int m_pauseCalculation = 0;
 
  private:
+  // The field a cell operation names, or nullptr for an empty name, a negative row or no
+  // such field.
+  COField* CellField(const CString& field, int row) const;
+  // The lock test (when asked) and the growth every setter starts with; false when the
+  // cell may not be written.
+  bool PrepareCellWrite(COField* field, int row, int writeThrough, bool lockTest);
+  // The setters that store FormatNumber of a number for the listed field types.
+  void SetCellNumberText(const CString& field, int row, double number, int writeThrough,
+                         std::initializer_list<FieldType> types, bool writeRecord);
   void WriteTo(CArchive& ar);
   void ReadFrom(CArchive& ar);
   // The members CopyFrom and CopyDefinitionFrom share, after the fields.
   void CopySettingsFrom(const COTableDef& source);
+  // Loading rows (table_db_rows.cpp): the fields of a query table from its columns; the
+  // rows in the order of the sort text; every field and the row information cut or grown
+  // to `rows` after a read that failed in the middle of a record.
+  void AddQueryFields();
+  void SortLoadedRows();
+  void EqualizeLoadedRows(int rows);
+  void ReserveRows(LONG rows);
+  // The database column of a new field (table_db_writes.cpp); TRUE without a database
+  // table to add it to.
+  BOOL AddFieldColumn(const CString& name, FieldType type);
 };
 
 // Reads one COTableDef object (the null object gives nullptr) for callers that hold

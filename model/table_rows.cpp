@@ -1,10 +1,12 @@
-// The in-memory basics of a table's rows and fields that construction, copying and the
-// sub-table cells of a field need. Database-backed tables add their loading, database
-// columns and records to these when the database rows are built.
+// The basics of a table's rows and fields that construction, copying and the sub-table
+// cells of a field need. A database-backed table loads its rows on the first count that
+// asks for them, gives a new field its column and a new row its record
+// (table_db_rows.cpp, table_db_writes.cpp).
 
 #include "model/table_def.h"
 
-int COTableDef::GetRowCount(BOOL /*load*/) {
+int COTableDef::GetRowCount(BOOL load) {
+  if (load && !m_rowsLoaded) LoadRows();
   if (m_fields.empty() || !m_fields.front()) return 0;
   return m_fields.front()->GetValueCount();
 }
@@ -22,22 +24,31 @@ COField* COTableDef::GetField(int index) const {
   return m_fields[index].get();
 }
 
-BOOL COTableDef::AddField(const CString& name, FieldType type, BOOL /*createColumn*/) {
+BOOL COTableDef::AddField(const CString& name, FieldType type, BOOL createColumn) {
   if (name.IsEmpty() || type < 1 || type > 27) return FALSE;
   if (FindField(name)) return TRUE;
+  // A column the database refuses leaves the field out, so memory and database agree.
+  if (createColumn && !AddFieldColumn(name, type)) return FALSE;
   const int rows = GetRowCount(FALSE);
   auto field = std::make_unique<COField>(name, type);
   COField* added = field.get();
   AppendField(std::move(field));
   added->SetRowCount(rows, FALSE);
+  if (createColumn) SaveTableDef();
   return TRUE;
 }
 
-BOOL COTableDef::AppendRow(int /*machineId*/) {
+BOOL COTableDef::AppendRow(int machineId) {
+  bool refused = false;
+  const bool recorded = AppendRecord(machineId, &refused);
+  if (refused) return FALSE;  // memory stays as the database is
   const int rows = GetRowCount(FALSE);
-  for (auto& field : m_fields) {
-    if (field) field->SetRowCount(rows + 1, FALSE);
-  }
-  m_rowInfos.push_back(std::make_unique<CORowInfo>());
+  // The row information comes first, so the new-row values written while the fields
+  // grow find the row's record.
+  auto info = std::make_unique<CORowInfo>();
+  if (recorded) info->m_record = m_recordset.GetAbsolutePosition();
+  m_rowInfos.push_back(std::move(info));
+  GrowRows(rows + 1, recorded ? 1 : 0);
+  if (recorded) StoreRowInfo(rows);
   return TRUE;
 }

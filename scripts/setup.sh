@@ -20,6 +20,8 @@ packages=(
   libsqlite3-dev unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
   # password hashes, workbook export
   libsodium-dev libxlsxwriter-dev
+  # independent dBASE readers for the export tests
+  shapelib python3-dbfread
 )
 
 missing=()

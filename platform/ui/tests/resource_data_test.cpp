@@ -127,13 +127,15 @@ TEST(ResourceData, ToolButtonsWithoutAnIconShowTheirTipAndMenusShowToolBarIcons)
   CCmdTarget owner;
   QWidget parent;
   // 57345 has a string-table text without a tip line: it serves as the prompt.
-  ToolBarData data{{AFX_IDS_IDLEMESSAGE, ""}, {57600, "/no/such/file.png"}};
+  // 64990 has no text in the string table.
+  ToolBarData data{{AFX_IDS_IDLEMESSAGE, ""}, {64990, "/no/such/file.png"}};
   QToolBar* bar = BuildToolBar(data, &owner, &parent);
   QAction* first = FindCommandAction(bar, AFX_IDS_IDLEMESSAGE);
   EXPECT_EQ(first->text(), ToQString(LoadResString(AFX_IDS_IDLEMESSAGE)));
   EXPECT_EQ(first->statusTip(), ToQString(LoadResString(AFX_IDS_IDLEMESSAGE)));
   EXPECT_TRUE(first->icon().isNull());
-  EXPECT_EQ(FindCommandAction(bar, 57600)->text(), "57600") << "neither icon nor text: its id";
+  ASSERT_EQ(LoadResString(64990), "");
+  EXPECT_EQ(FindCommandAction(bar, 64990)->text(), "64990") << "neither icon nor text: its id";
 
   CommandIcons icons;
   AddToolBarIcons(icons, data);

@@ -1,0 +1,114 @@
+// The table engines over two tables of 1,000,000 rows each: the set operations (union,
+// intersection, difference, natural join), the group statistics table and the pivot
+// table. Each case builds its inputs outside the timed region and runs once.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "model/table_def.h"
+#include "tabletools/ops/group_stat_table.h"
+#include "tabletools/ops/item_stat_tables.h"
+#include "tabletools/ops/pivot_table.h"
+#include "tabletools/ops/table_algebra.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+// Orders: a unique code, a region (1,000 values), a month (12 values) and an amount.
+// `offset` shifts the codes, so two tables built with offsets 0 and kRows / 2 share half
+// their rows.
+std::unique_ptr<COTableDef> MakeOrders(const char* name, int offset) {
+  auto table = std::make_unique<COTableDef>(name);
+  table->AddField("Code", kFieldText, FALSE);
+  table->AddField("Region", kFieldText, FALSE);
+  table->AddField("Month", kFieldText, FALSE);
+  table->AddField("Amount", kFieldDouble, FALSE);
+  for (auto& field : table->m_fields) field->m_cellTexts.reserve(kRows);
+  table->m_rowInfos.reserve(kRows);
+  for (int i = 0; i < kRows; ++i) {
+    const int n = i + offset;
+    table->m_fields[0]->AppendCell(FormatString("C%07d", n));
+    table->m_fields[1]->AppendCell(FormatString("R%03d", n % 1000));
+    table->m_fields[2]->AppendCell(FormatString("M%02d", n % 12 + 1));
+    table->m_fields[3]->AppendCell(FormatString("%d.5", n % 10000));
+    table->AddRowInfo(std::make_unique<CORowInfo>());
+  }
+  return table;
+}
+
+template <class Operation>
+void RunOnce(benchmark::State& state, Operation operation) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto a = MakeOrders("A", 0);
+    auto b = MakeOrders("B", kRows / 2);
+    state.ResumeTiming();
+    auto result = operation(a.get(), b.get());
+    benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    result.reset();
+    a.reset();
+    b.reset();
+    state.ResumeTiming();
+  }
+}
+
+// A set operation that builds a new table from two.
+void BM_SetOperation(benchmark::State& state,
+                     std::unique_ptr<COTableDef> (*operation)(COTableDef*, COTableDef*)) {
+  RunOnce(state, [&](COTableDef* a, COTableDef* b) {
+    auto r = operation(a, b);
+    state.counters["rows"] = r ? r->GetRowCount(FALSE) : -1;
+    return r;
+  });
+}
+
+void BM_NaturalJoin(benchmark::State& state) {
+  RunOnce(state, [&](COTableDef* a, COTableDef* b) {
+    b->FindField("Amount")->m_name = "Price";
+    b->FindField("Region")->m_name = "Area";
+    NaturalJoinTables(a, b, "Code");
+    state.counters["rows"] = a->GetRowCount(FALSE);
+    return std::unique_ptr<COTableDef>();
+  });
+}
+
+void BM_GroupStat(benchmark::State& state) {
+  RunOnce(state, [&](COTableDef* a, COTableDef*) {
+    CStringArray groups{"Region", "Month"}, fields{"Amount", "Amount"}, kinds{"SUM", "MAX"};
+    std::vector<UINT> modes;
+    auto r = BuildGroupStatTable(a, &groups, &modes, &fields, &kinds, "S", "T", 1);
+    state.counters["rows"] = r ? r->GetRowCount(FALSE) : -1;
+    return r;
+  });
+}
+
+void BM_Pivot(benchmark::State& state) {
+  RunOnce(state, [&](COTableDef* a, COTableDef*) {
+    auto r = BuildPivotTable(a, "Region", "Month", "Amount");
+    state.counters["rows"] = r ? r->GetRowCount(FALSE) : -1;
+    return r;
+  });
+}
+
+void BM_OneDimStat(benchmark::State& state) {
+  RunOnce(state, [&](COTableDef* a, COTableDef*) {
+    CStringArray sums{"Amount"};
+    auto r = BuildOneDimStatTable(a, "Region", &sums, TRUE, "[Amount]>100");
+    state.counters["rows"] = r ? r->GetRowCount(FALSE) : -1;
+    return r;
+  });
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_SetOperation, Union, &UnionTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SetOperation, Intersection, &IntersectTables)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SetOperation, Difference, &SubtractTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NaturalJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GroupStat)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Pivot)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneDimStat)->Unit(benchmark::kMillisecond)->Iterations(1);

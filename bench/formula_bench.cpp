@@ -1,0 +1,99 @@
+// Formula evaluation over a table of 1,000,000 rows: a column formula [单价]*[数量]
+// evaluated row by row with a fresh expression each time (the way every caller builds
+// one), the computed column read through its field (evaluation plus write-back of the
+// result), and a condition formula tested on every row.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "formula/db_expression.h"
+#include "formula/formula_batch.h"
+#include "model/database.h"
+#include "model/table_def.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+// 单价, 数量 and 金额 (column formula [单价]*[数量]) in CP936.
+const CString kPrice = "\xB5\xA5\xBC\xDB";
+const CString kCount = "\xCA\xFD\xC1\xBF";
+const CString kAmount = "\xBD\xF0\xB6\xEE";
+const CString kAmountFormula = "[" + kPrice + "]*[" + kCount + "]";
+const CString kCondition = "[" + kCount + "]>50 AND [" + kPrice + "]<500";
+
+struct Table {
+  Table() {
+    table = std::make_unique<COTableDef>("Goods");
+    table->SetDatabase(&database);
+    table->AddField(kPrice, kFieldDouble, FALSE);
+    table->AddField(kCount, kFieldLong, FALSE);
+    table->AddField(kAmount, kFieldDouble, FALSE);
+    COField* price = table->FindField(kPrice);
+    COField* count = table->FindField(kCount);
+    for (int r = 0; r < kRows; ++r) {
+      table->AppendRow(-1);
+      price->SetCellText(r, FormatString("%d.%02d", r % 1000, r % 100));
+      count->SetCellText(r, FormatString("%d", r % 97));
+    }
+    table->FindField(kAmount)->SetFormula(kAmountFormula);
+  }
+  CODatabase database;
+  std::unique_ptr<COTableDef> table;
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+// Evaluates `formula` on every row with a fresh expression; the sum of the rows for which
+// `keep` holds.
+template <class Keep>
+double EvaluateEveryRow(COTableDef* table, const CString& formula, const CString& column, Keep keep) {
+  CFormulaBatch batch;
+  double total = 0;
+  for (int r = 0; r < kRows; ++r) {
+    CDBExpression expr(table, r);
+    expr.m_pDatabase = table->GetDatabase();
+    expr.m_strColumn = column;
+    FormulaValue value;
+    if (expr.Evaluate(formula, value)) total += keep(value);
+  }
+  return total;
+}
+
+void BM_ColumnFormulaPerRow(benchmark::State& state) {
+  COTableDef* table = TheTable().table.get();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        EvaluateEveryRow(table, kAmountFormula, kAmount, [](const FormulaValue& v) { return v.m_dNumber; }));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ColumnFormulaPerRow)->Unit(benchmark::kMillisecond);
+
+void BM_ComputedColumnWithWriteBack(benchmark::State& state) {
+  COTableDef* table = TheTable().table.get();
+  COField* amount = table->FindField(kAmount);
+  for (auto _ : state) {
+    CFormulaBatch batch;
+    double total = 0;
+    for (int r = 0; r < kRows; ++r) total += amount->GetCellNumber(r, 0);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ComputedColumnWithWriteBack)->Unit(benchmark::kMillisecond);
+
+void BM_ConditionPerRow(benchmark::State& state) {
+  COTableDef* table = TheTable().table.get();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(EvaluateEveryRow(
+        table, kCondition, CString(), [](const FormulaValue& v) { return v.m_dNumber == 1 ? 1.0 : 0.0; }));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ConditionPerRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

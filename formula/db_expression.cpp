@@ -1,0 +1,93 @@
+#include "formula/db_expression.h"
+
+#include "formula/function_table.h"
+#include "formula/parse_cache.h"
+#include "model/table_def.h"
+#include "platform/base/archive.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+
+IMPLEMENT_SERIAL(CDBExpression, CObject, VERSIONABLE_SCHEMA | CDBExpression::kSchema)
+
+CDBExpression::CDBExpression() = default;
+
+CDBExpression::CDBExpression(COTableDef* table, int row) : m_pTableDef(table), m_nRow(row) {}
+
+CDBExpression::~CDBExpression() = default;
+
+void CDBExpression::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_strFormula;
+  } else {
+    ar >> m_strFormula;
+    m_pRoot.reset();
+    m_nPos = 0;
+    Parse();
+  }
+}
+
+short CDBExpression::LookupFunction(const CString& name) { return LookupFunctionCode(name); }
+
+void CDBExpression::SetFormula(const CString& formula) {
+  m_strFormula = formula;
+  m_strFormula += '\0';
+  m_strFormula += '\0';
+}
+
+CString CDBExpression::GetFormulaText() const {
+  const std::string& s = m_strFormula.str();
+  std::size_t end = s.find('\0');
+  return end == std::string::npos ? m_strFormula : CString(s.substr(0, end));
+}
+
+void CDBExpression::SetError(UINT id) {
+  if (m_strError.IsEmpty()) m_strError = LoadResString(id);
+}
+
+int CDBExpression::ParseShared(const CString& text) {
+  if (!text.IsEmpty() && text.view().find('\0') == std::string_view::npos) {
+    if (auto tree = formula_internal::FindParsedTree(text)) {
+      m_pRoot = std::move(tree);
+      m_nPos = text.GetLength();
+      return -1;
+    }
+  }
+  int result = Parse();
+  if (result == -1 && m_strError.IsEmpty() && m_pRoot && text.view().find('\0') == std::string_view::npos) {
+    formula_internal::KeepParsedTree(text, m_pRoot, m_bDateLiteral);
+  }
+  return result;
+}
+
+int CDBExpression::CheckFormula(const CString& formula) {
+  SetFormula(formula);
+  CString columnForm = "[" + m_strColumn + "]";
+  CString tableForm;
+  if (m_pTableDef) tableForm = "[" + m_pTableDef->GetTableName() + "@" + m_strColumn + "]";
+  if (m_bCheckSelfReference &&
+      (formula.Find(columnForm) >= 0 || (!tableForm.IsEmpty() && formula.Find(tableForm) >= 0))) {
+    CString text;
+    text.Format(LoadResString(IDS_FORMULA_SELF_REFERENCE).GetString(), columnForm.GetString(),
+                tableForm.GetString());
+    AfxMessageBox(text, MB_OK);
+    return 0;
+  }
+  m_strError.Empty();
+  int result = ParseShared(formula);
+  if (!m_strError.IsEmpty()) AfxMessageBox(m_strError, MB_OK);
+  return result;
+}
+
+int CDBExpression::Evaluate(const CString& formula, FormulaValue& result) {
+  SetFormula(formula);
+  m_strError.Empty();
+  int position = ParseShared(formula);
+  if (!m_strError.IsEmpty()) return 0;
+  if (position >= 0) {
+    m_strError.Format(LoadResString(IDS_FORMULA_SYNTAX_AT).GetString(), position);
+    return 0;
+  }
+  m_nStatus = kStatusOk;
+  result = Calculate(m_pRoot.get());
+  return m_nStatus == kStatusOk ? 1 : 0;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// CDBExpression: one formula with its context (a table, a row, the column the formula
+// belongs to). Callers construct it on the stack, set the members they need, call
+// CheckFormula or Evaluate with the formula text, read the result and destroy it.
+//
+//   CDBExpression expr(table, row);
+//   expr.m_pDatabase = table->GetDatabase();
+//   FormulaValue v;
+//   if (expr.Evaluate("[Price]*[Count]", v)) ... else expr.m_strError / expr.m_nStatus
+//
+// A parse that succeeded is remembered by its text, so evaluating the same formula row
+// after row parses it once; see formula_batch.h for operations over many rows.
+
+#include <memory>
+
+#include "formula/formula_node.h"
+#include "formula/formula_value.h"
+#include "platform/base/cstring.h"
+#include "platform/base/object.h"
+
+class CODatabase;
+class COTableDef;
+
+// Evaluation status (m_nStatus).
+constexpr int kStatusOk = 0;
+constexpr int kStatusDivideByZero = 1;
+constexpr int kStatusUnknownReference = 3;
+constexpr int kStatusOutsideDomain = 4;
+constexpr int kStatusNoOperation = 10;
+
+// Error texts of the formula engine (string-table ids).
+constexpr UINT IDS_FORMULA_ERROR = 59394;          // 公式有误！
+constexpr UINT IDS_FORMULA_NO_PAREN = 59396;       // a missing ")"
+constexpr UINT IDS_FORMULA_NO_BAR = 59397;         // a missing closing "|"
+constexpr UINT IDS_FORMULA_NO_BRACKET = 59398;     // a missing "]" or quotation mark
+constexpr UINT IDS_FORMULA_RANGE_IN_NAME = 59399;  // ":" inside [...]
+constexpr UINT IDS_FORMULA_SYNTAX_AT = 59400;      // 语法错误: %d
+constexpr UINT IDS_FORMULA_BAD_DATE = 33939;       // a date literal that is no date
+constexpr UINT IDS_FORMULA_SELF_REFERENCE = 34127;
+
+class CDBExpression : public CObject {
+  DECLARE_SERIAL(CDBExpression)
+ public:
+  static constexpr UINT kSchema = 2000;
+  // Deeper formulas are refused as faulty: they only come from damaged or hostile
+  // documents, and evaluating them would exhaust the stack.
+  static constexpr int kMaxNesting = 256;
+  static constexpr int kMaxTreeDepth = 4000;
+
+  // No table, row 0 (dynamic creation).
+  CDBExpression();
+  // A formula on `table` (not owned; may be null) and `row`.
+  CDBExpression(COTableDef* table, int row);
+  ~CDBExpression() override;
+  CDBExpression(const CDBExpression&) = delete;
+  CDBExpression& operator=(const CDBExpression&) = delete;
+
+  // Stores the formula text; loading reads it and parses it, ready to evaluate.
+  void Serialize(CArchive& ar) override;
+
+  // The check formula editors run before storing a formula. Refuses a formula naming
+  // its own column when m_bCheckSelfReference is set (message 34127, returns 0);
+  // otherwise parses it and shows the parse error, if any, in a message box. Returns -1
+  // when a tree was built (a call missing its argument still shows 59394), else the
+  // position where parsing stopped.
+  int CheckFormula(const CString& formula);
+
+  // Parses and evaluates `formula` for m_nRow. Returns 1 when it evaluated without
+  // failure. On 0: m_strError holds the parse error (result untouched) or m_nStatus the
+  // evaluation failure (result assigned all the same).
+  int Evaluate(const CString& formula, FormulaValue& result);
+
+  // Parses m_strFormula into m_pRoot. -1 when a tree was built, else the stop position;
+  // 0 at once for an empty formula. Sets m_strError only while it is empty.
+  int Parse();
+
+  // The value of one node (for built-in functions evaluating their arguments). A null
+  // node gives the number 0.
+  FormulaValue Calculate(const FormulaNode* node);
+  // The value of an identifier or bracket reference.
+  FormulaValue ResolveName(const FormulaNode* node);
+  FormulaValue CalculateReference(const FormulaNode* node) { return ResolveName(node); }
+
+  // The code of a built-in function name (any case), or 1999.
+  static short LookupFunction(const CString& name);
+
+  // The formula text as last given (without the end guard).
+  CString GetFormulaText() const;
+  // The root of the last tree built, or null.
+  const FormulaNode* GetRoot() const { return m_pRoot.get(); }
+
+  CODatabase* m_pDatabase = nullptr;  // searched by [table@column]; not owned
+  COTableDef* m_pTableDef = nullptr;  // the context table; not owned
+  CString m_strColumn;                // the column whose formula this is
+  int m_nRow = 0;                     // data rows from 0; -2..-99 summary, -100.. group
+  CString m_strError;                 // text of the last parse error
+  int m_nStatus = kStatusOk;          // status of the last evaluation
+  int m_nPageFirstRow = 0;            // rows of the page being printed
+  int m_nPageLastRow = 0;
+  int m_nTotalFirst = 0;  // the pair read by TOTALPAGECOUNT
+  int m_nTotalLast = 0;
+  BOOL m_bCheckSelfReference = FALSE;
+  BOOL m_bIncludeFiltered = TRUE;  // aggregates also count rows filtered out
+  CString m_strFormula;            // the text being parsed, followed by two zero bytes
+  int m_nPos = 0;                  // the parser's position in m_strFormula
+
+ private:
+  using NodePtr = std::unique_ptr<FormulaNode>;
+
+  // Stores the text with its end guard.
+  void SetFormula(const CString& formula);
+  // Parse of `text` (just stored with SetFormula) through the cache of parsed formulas.
+  int ParseShared(const CString& text);
+  void SetError(UINT id);
+
+  // The levels of the grammar, loosest first; each returns the subtree or null.
+  NodePtr ParseLogical();
+  NodePtr ParseAdditive();
+  NodePtr ParseMultiplicative();
+  NodePtr ParsePower();
+  NodePtr ParseComparison();
+  NodePtr ParseNot();
+  NodePtr ParsePrimary();
+  NodePtr ParseAtom();
+  NodePtr ParseBracket();
+  NodePtr ParseTextLiteral();
+  NodePtr ParseDateLiteral();
+  // A left-associative level: operands of `next` joined by the single-character
+  // `operators`; a missing operand after an operator sets 59394.
+  NodePtr ParseBinaryLevel(NodePtr (CDBExpression::*next)(), const char* operators);
+  void SkipBlanks();
+  // True (and 59394) once the parser's recursion is deeper than kMaxNesting.
+  bool TooDeep();
+  char Peek(int offset = 0) const;
+  // Makes an operator node; null (and the error text) when the tree grows too deep.
+  NodePtr MakeNode(short code, NodePtr left, NodePtr right);
+  NodePtr MakeNameNode(short code, const CString& name);
+
+  FormulaValue CalculateOperator(const FormulaNode* node);
+  FormulaValue ResolveOtherTable(const CString& name);
+  FormulaValue ResolveColumn(const CString& name);
+  FormulaValue CalculateFunction(const FormulaNode* node);
+
+  std::shared_ptr<const FormulaNode> m_pRoot;
+  int m_nNesting = 0;           // parser recursion depth
+  bool m_bDateLiteral = false;  // the tree holds a date literal (its value may follow the clock)
+};

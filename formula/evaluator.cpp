@@ -1,0 +1,204 @@
+// Evaluation of a parsed formula: operators, names and the dispatch of built-ins.
+// Operators read the numbers of their operands whatever their kind, so a text counts as
+// 0 everywhere except in "+" between two texts and in "==" / "<>".
+
+#include <cmath>
+
+#include "formula/builtins.h"
+#include "formula/cell_access.h"
+#include "formula/db_expression.h"
+#include "formula/formula_batch.h"
+#include "formula/formula_variables.h"
+#include "formula/function_table.h"
+#include "formula/inline_builtins.h"
+#include "formula/table_services.h"
+#include "model/database.h"
+#include "model/field_value.h"
+#include "model/table_def.h"
+
+namespace {
+
+constexpr short kFnDSelectFill = 2130;
+constexpr short kFnDCrossFill = 2131;
+
+// Functions whose result the evaluator turns into a plain number.
+bool ReturnsPlainNumber(short code) {
+  switch (code) {
+    case 2001:
+    case 2002:
+    case 2003:
+    case 2004:  // SUM AVERAGE MAX MIN
+    case 2016:
+    case 2018:
+    case 2020:  // PRODUCT POWER MOD
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+FormulaValue CDBExpression::Calculate(const FormulaNode* node) {
+  if (!node) return FormulaValue();
+  switch (node->m_nCode) {
+    case 0: m_nStatus = kStatusNoOperation; return FormulaValue::Number(0);
+    case kOpNumber: return FormulaValue::Number(node->m_dNumber);
+    case kOpText: return FormulaValue::Text(node->Name());
+    case kOpEmptyParens: return FormulaValue::Number(0);
+    case kOpReference:
+    case kOpIdentifier: return ResolveName(node);
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '<':
+    case '>':
+    case kOpEqual:
+    case kOpGreaterEqual:
+    case kOpLessEqual:
+    case kOpNotEqual:
+    case kOpAnd:
+    case kOpOr:
+    case kOpNot:
+    case kOpAbs: return CalculateOperator(node);
+    default: break;
+  }
+  if (node->m_nCode >= kFirstFunctionCode && node->m_nCode <= kLastFunctionCode &&
+      node->m_nCode != kFnEmptyEntry && node->m_nCode != kFnCurPageIndex) {
+    return CalculateFunction(node);
+  }
+  // A list or range outside a call, or a name without an operation.
+  ShowFormulaMessage(IDS_FORMULA_ERROR);
+  return FormulaValue::Number(0);
+}
+
+FormulaValue CDBExpression::CalculateOperator(const FormulaNode* node) {
+  const short code = node->m_nCode;
+  if (code == kOpNot) {
+    return FormulaValue::Number(Calculate(node->m_pRight.get()).m_dNumber == 0 ? 1 : 0);
+  }
+  if (code == kOpAbs) return FormulaValue::Number(std::fabs(Calculate(node->m_pLeft.get()).m_dNumber));
+  if (code == '/') {
+    // The divisor first: a zero divisor fails the evaluation but still yields a value.
+    FormulaValue right = Calculate(node->m_pRight.get());
+    FormulaValue left = Calculate(node->m_pLeft.get());
+    if (right.m_dNumber == 0) {
+      m_nStatus = kStatusDivideByZero;
+      return FormulaValue::Number(left.m_dNumber * -1000);
+    }
+    return FormulaValue::Number(left.m_dNumber / right.m_dNumber);
+  }
+  FormulaValue left = Calculate(node->m_pLeft.get());
+  if (code == kOpAnd) {
+    if (left.m_dNumber == 0) return FormulaValue::Number(0);
+    return FormulaValue::Number(Calculate(node->m_pRight.get()).m_dNumber != 0 ? 1 : 0);
+  }
+  if (code == kOpOr) {
+    if (left.m_dNumber != 0) return FormulaValue::Number(1);
+    return FormulaValue::Number(Calculate(node->m_pRight.get()).m_dNumber != 0 ? 1 : 0);
+  }
+  FormulaValue right = Calculate(node->m_pRight.get());
+  const double a = left.m_dNumber, b = right.m_dNumber;
+  switch (code) {
+    case '+':
+      if (left.m_nKind == kFormulaKindText && right.m_nKind == kFormulaKindText) {
+        return FormulaValue::Text(left.m_strText + right.m_strText);
+      }
+      return FormulaValue::Number(a + b);
+    case '-': return FormulaValue::Number(a - b);
+    case '*': return FormulaValue::Number(a * b);
+    case '^': return FormulaValue::Number(std::pow(a, b));
+    case '<': return FormulaValue::Number(a < b ? 1 : 0);
+    case '>': return FormulaValue::Number(a > b ? 1 : 0);
+    case kOpGreaterEqual: return FormulaValue::Number(a < b ? 0 : 1);
+    case kOpLessEqual: return FormulaValue::Number((a < b || a == b) ? 1 : 0);
+    case kOpEqual:
+    case kOpNotEqual: {
+      // Two numbers compare as numbers; anything else by its text, so the number 5
+      // equals an empty text (a number's text is empty).
+      bool equal = (left.m_nKind == kFormulaKindNumber && right.m_nKind == kFormulaKindNumber)
+                       ? a == b
+                       : left.m_strText == right.m_strText;
+      return FormulaValue::Number((equal == (code == kOpEqual)) ? 1 : 0);
+    }
+    default: return FormulaValue::Number(0);
+  }
+}
+
+FormulaValue CDBExpression::ResolveName(const FormulaNode* node) {
+  switch (node->m_nameKind) {
+    case FormulaName::row: return FormulaValue::Number(m_nRow);
+    case FormulaName::userName: {
+      // The database that owns the table itself, not one reached through a parent table.
+      CODatabase* owner = m_pTableDef ? m_pTableDef->m_owner : nullptr;
+      return FormulaValue::Text(owner ? owner->m_currentUser : CString());
+    }
+    case FormulaName::rows: return FormulaValue::Number(m_pTableDef ? m_pTableDef->GetRowCount(TRUE) : 0);
+    case FormulaName::lastRow:
+      return FormulaValue::Number(m_pTableDef ? m_pTableDef->GetRowCount(TRUE) - 1 : -1);
+    case FormulaName::firstRow: return FormulaValue::Number(0);
+    case FormulaName::columnName: return FormulaValue::Text(m_strColumn);
+    case FormulaName::variable: {
+      const CString& name = node->Name();
+      return EvaluateFormulaVariable(name.Mid(1, name.GetLength() - 2));
+    }
+    case FormulaName::otherTable: return ResolveOtherTable(node->Name());
+    case FormulaName::column: return ResolveColumn(node->Name());
+  }
+  return ResolveColumn(node->Name());
+}
+
+FormulaValue CDBExpression::ResolveOtherTable(const CString& name) {
+  if (!m_pDatabase) return FormulaValue::Number(0);
+  int at = name.Find('@');
+  CString tableName = name.Left(at);
+  CString columnName = name.Mid(at + 1);
+  COTableDef* other = m_pDatabase->FindTable(tableName);
+  if (!other) {
+    m_nStatus = kStatusUnknownReference;
+    return FormulaValue::Text(CString());
+  }
+  other->GetRowCount(TRUE);  // a database-backed table reads its rows on first use
+  FieldValue value;
+  if (CallGetRelatedCell(m_strColumn, m_nRow, m_pTableDef, other, columnName, &value) < 0) {
+    m_nStatus = kStatusUnknownReference;
+    return FormulaValue::Text(CString());
+  }
+  if (IsTextFieldType(value.m_type)) return FormulaValue::Text(value.ToText());
+  if (value.m_type == kFieldSubTable) {
+    FormulaValue result;
+    result.m_nKind = kFormulaKindObject;
+    result.m_pObject = value.m_subTable;
+    return result;
+  }
+  return FormulaValue::Number(
+      formula_internal::RoundByDisplayFormat(other->FindField(columnName), value.ToDouble()));
+}
+
+FormulaValue CDBExpression::ResolveColumn(const CString& name) {
+  COField* field = m_pTableDef ? m_pTableDef->FindField(name) : nullptr;
+  if (!field) {
+    m_nStatus = kStatusUnknownReference;
+    return FormulaValue::Text(CString());
+  }
+  if (IsTextFieldType(field->GetType()))
+    return FormulaValue::Text(formula_internal::ReadCellText(field, m_nRow));
+  return FormulaValue::Number(
+      formula_internal::RoundByDisplayFormat(field, formula_internal::ReadCellNumber(field, m_nRow)));
+}
+
+FormulaValue CDBExpression::CalculateFunction(const FormulaNode* node) {
+  const short code = node->m_nCode;
+  FormulaValue value;
+  if (formula_internal::CalculateInlineBuiltin(*this, node, value)) return value;
+  BuiltinFunction function = FindBuiltin(code);
+  if (!function) {
+    ShowFormulaMessage(IDS_FORMULA_ERROR);
+    return FormulaValue::Number(0);
+  }
+  value = function(*this, node);
+  if (code == kFnDSelectFill || code == kFnDCrossFill) return FormulaValue::Number(0);
+  if (ReturnsPlainNumber(code)) return FormulaValue::Number(value.m_dNumber);
+  return value;
+}

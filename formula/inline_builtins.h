@@ -1,0 +1,32 @@
+#pragma once
+// The built-in functions the evaluator computes itself: functions of one number, dates
+// and times, Chinese dates and numerals, texts, page counters and random numbers.
+// Internal to the formula library.
+
+#include "formula/db_expression.h"
+
+namespace formula_internal {
+
+// True for the codes computed here.
+bool IsInlineBuiltin(short code);
+// Computes the call when its code is one of these; false (out untouched) otherwise.
+bool CalculateInlineBuiltin(CDBExpression& expr, const FormulaNode* call, FormulaValue& out);
+
+// The families, each answering false for a code of another family.
+bool CalculateNumberFunction(CDBExpression& expr, const FormulaNode* call, FormulaValue& out);
+bool CalculateDateFunction(CDBExpression& expr, const FormulaNode* call, FormulaValue& out);
+bool CalculateTextFunction(CDBExpression& expr, const FormulaNode* call, FormulaValue& out);
+
+// The program's pi, as the formulas have always used it.
+constexpr double kFormulaPi = 3.14159265359;
+
+}  // namespace formula_internal
+
+namespace formula_internal {
+
+// The current local date and time as a date serial; tests may fix it (0 restores the
+// clock).
+double FormulaNow();
+void SetFormulaNowForTesting(double serial);
+
+}  // namespace formula_internal

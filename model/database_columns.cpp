@@ -1,0 +1,185 @@
+#include "model/database_columns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/table_def.h"
+#include "platform/base/codepage.h"
+#include "platform/data/adox_catalog.h"
+#include "platform/data/column_types.h"
+
+namespace {
+
+bool IsCharacterColumnType(FieldType type) {
+  return type == kFieldText || type == kFieldExternalFile || type == kFieldPicture;
+}
+
+bool IsPlainTextType(FieldType type) {
+  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
+}
+
+int Whole(double number) {
+  if (!(number > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(number < 2147483647.0)) return std::numeric_limits<int>::max();
+  return static_cast<int>(std::trunc(number));
+}
+
+short Short(double number) { return static_cast<short>(std::clamp(Whole(number), -32768, 32767)); }
+
+}  // namespace
+
+CString ColumnNameOf(const CString& fieldName) {
+  CString name(fieldName);
+  name.TrimRight();
+  return name;
+}
+
+CString CheckInfoColumnOf(const COField& field) { return FormatString("osys%d", field.m_fieldId); }
+
+FieldColumn NewTableColumnOf(COField& field, bool fitTexts) {
+  FieldColumn column;
+  column.exists = true;
+  switch (field.GetType()) {
+    case kFieldLogical:
+      column.adoType = adBoolean;
+      column.nullable = false;
+      break;
+    case kFieldInteger: column.adoType = adSmallInt; break;
+    case kFieldLong: column.adoType = adInteger; break;
+    case kFieldByte: column.adoType = adNumeric; break;
+    case kFieldDouble:
+    case kFieldFloat: column.adoType = adDouble; break;
+    case kFieldText:
+    case kFieldExternalFile:
+    case kFieldPicture: {
+      if (field.m_textSize < 2) field.m_textSize = field.GetSuggestedTextSize();
+      LONG size = field.m_textSize;
+      if (fitTexts) {
+        for (const CString& text : field.m_cellTexts) size = std::max<LONG>(size, text.GetLength());
+      }
+      column.adoType = adWChar;
+      column.size = size;
+      break;
+    }
+    case kFieldMemo: column.adoType = adLongVarWChar; break;
+    case kFieldDateTime: column.adoType = adDate; break;
+    case kFieldBinary: column.adoType = adVarBinary; break;
+    case kFieldSubTable:
+    case kFieldInternalFile: column.adoType = adLongVarBinary; break;
+    default: column.exists = false; break;
+  }
+  return column;
+}
+
+bool DefineTableColumns(CADOXTable& created, COTableDef& table, bool fitTexts) {
+  for (auto& field : table.m_fields) {
+    if (!field) continue;
+    const FieldColumn column = NewTableColumnOf(*field, fitTexts);
+    if (!column.exists) continue;
+    const CString name = ColumnNameOf(field->GetName());
+    if (!created.AddField(name, column.adoType, column.size)) return false;
+    if (column.nullable && !created.SetFieldAttributes(name, adColNullable)) return false;
+  }
+  return created.AddField(kRowInfoColumn, adLongVarBinary, 0) &&
+         created.SetFieldAttributes(kRowInfoColumn, adColNullable) &&
+         created.AddField(kMachineIdColumn, adDouble, 0) &&
+         created.SetFieldAttributes(kMachineIdColumn, adColNullable);
+}
+
+FieldType FieldTypeOfColumn(int adoType, short* editStyle, short* dateStyle) {
+  *editStyle = -1;
+  *dateStyle = -1;
+  if (IsAdoNumberType(adoType)) return kFieldDouble;
+  if (adoType == adChar || adoType == adWChar || adoType == adVarChar || adoType == adVarWChar)
+    return kFieldText;
+  if (IsAdoLongTextType(adoType)) return kFieldMemo;
+  if (adoType == adBoolean) {
+    *editStyle = 2;
+    return kFieldLogical;
+  }
+  if (IsAdoDateType(adoType)) {
+    *editStyle = 3;
+    if (adoType == adDBTime) *dateStyle = 9;
+    return kFieldDateTime;
+  }
+  if (adoType == adLongVarBinary) return kFieldSubTable;
+  return 0;
+}
+
+BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit) {
+  const FieldType type = field.GetType();
+  if (type == kFieldBinary || type == kFieldInternalFile) return TRUE;
+  if (type == kFieldSubTable) return rs.SaveObject(column, kSubTableTag, field.GetSubTable(row, 0));
+  CString text = field.GetCellText(row, 0);
+  if (type == kFieldLogical) return rs.SetFieldValueBool(column, field.GetCellNumber(row, 0) != 0);
+  if (IsPlainTextType(type)) {
+    if (textLimit > 0 && IsCharacterColumnType(type)) text = CutToBytes(text, textLimit);
+    return text.IsEmpty() ? rs.SetFieldEmpty(column) : rs.SetFieldValueText(column, text);
+  }
+  if (text.IsEmpty()) return rs.SetFieldEmpty(column);
+  const double number = field.GetCellNumber(row, 0);
+  switch (type) {
+    case kFieldByte: return rs.SetFieldValueShort(column, static_cast<short>(Whole(number) & 0xFF));
+    case kFieldInteger: return rs.SetFieldValueShort(column, Short(number));
+    case kFieldLong: return rs.SetFieldValueLong(column, Whole(number));
+    case kFieldDouble:
+    case kFieldFloat: return rs.SetFieldValueDouble(column, number);
+    case kFieldDateTime:
+      return number != 0 ? rs.SetFieldValueDate(column, COleDateTime(number)) : rs.SetFieldEmpty(column);
+    default: return TRUE;
+  }
+}
+
+BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written) {
+  *written = true;
+  switch (value.m_type) {
+    case kFieldBinary:
+    case kFieldInternalFile: *written = false; return TRUE;
+    default: break;
+  }
+  if (value.m_type != kFieldSubTable && value.m_null) return rs.SetFieldEmpty(column);
+  switch (value.m_type) {
+    case kFieldLogical: return rs.SetFieldValueBool(column, value.m_logical != 0);
+    case kFieldByte: return rs.SetFieldValueShort(column, value.m_byte);
+    case kFieldInteger: return rs.SetFieldValueShort(column, Short(value.m_integer));
+    case kFieldLong: return rs.SetFieldValueLong(column, value.m_long);
+    case kFieldDouble: return rs.SetFieldValueDouble(column, value.m_double);
+    case kFieldFloat: return rs.SetFieldValueDouble(column, static_cast<double>(value.m_float));
+    case kFieldDateTime: return rs.SetFieldValueDate(column, COleDateTime(value.m_dateSerial));
+    case kFieldText:
+    case kFieldMemo:
+    case kFieldExternalFile:
+    case kFieldPicture:
+      return value.m_text.IsEmpty() ? rs.SetFieldEmpty(column) : rs.SetFieldValueText(column, value.m_text);
+    case kFieldSubTable:
+      return value.m_subTable ? rs.SaveObject(column, kSubTableTag, value.m_subTable)
+                              : rs.SetFieldEmpty(column);
+    default: *written = false; return TRUE;
+  }
+}
+
+BOOL AddColumnToTable(CADODataBase& db, const CString& table, const CString& column, int adoType, LONG size) {
+  try {
+    CADOXCatalog catalog(db.GetActiveConnection());
+    if (!catalog.HasTable(table)) return FALSE;
+    CADOXTable existing(&catalog, table);
+    for (LONG i = 0; i < existing.GetFieldCount(); ++i) {
+      if (existing.GetFieldName(i).CompareNoCase(column) == 0) return TRUE;
+    }
+    return existing.AddField(column, adoType, size);
+  } catch (const CDbException&) {
+    return FALSE;
+  }
+}
+
+CString CutToBytes(const CString& text, int limit) {
+  if (limit < 0 || text.GetLength() <= limit) return text;
+  std::string_view bytes = text.view();
+  std::size_t end = 0;
+  while (end < bytes.size()) {
+    std::size_t next = end + cp936::CharLength(bytes, end);
+    if (next > static_cast<std::size_t>(limit)) break;
+    end = next;
+  }
+  return CString(bytes.substr(0, end));
+}

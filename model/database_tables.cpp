@@ -1,0 +1,97 @@
+// The database connection of a database-backed document, and adding a table to a
+// database: in a database-backed document the table also gets its own database table
+// with its rows and its stored definition, or nothing at all when any of that fails.
+
+#include "model/database.h"
+#include "model/database_columns.h"
+#include "model/table_def.h"
+#include "platform/data/adox_catalog.h"
+
+namespace {
+
+// Creates the database table of `table`: one column per field that gets one, then the
+// hidden ORowInfo and osysMachineID. FALSE when the table exists already or any column
+// or the table is refused.
+bool CreateDatabaseTable(CADOXCatalog& catalog, COTableDef& table) {
+  if (catalog.HasTable(table.m_name)) return false;
+  CADOXTable created(&catalog);
+  if (!created.Create(table.m_name) || !DefineTableColumns(created, table, true)) return false;
+  return catalog.AddTable(created) != FALSE;
+}
+
+// Copies every row of `table` with its row information into its new database table, in
+// row order. False at the first record the database refuses.
+bool CopyRows(CADODataBase& connection, COTableDef& table) {
+  CADORecordset rs(&connection);
+  if (!rs.Open(table.m_name, CADORecordset::openTable)) return false;
+  const int rows = table.GetRowCount(FALSE);
+  std::vector<std::pair<COField*, CString>> columns;
+  for (auto& field : table.m_fields) {
+    if (field && NewTableColumnOf(*field, true).exists) {
+      columns.emplace_back(field.get(), ColumnNameOf(field->GetName()));
+    }
+  }
+  try {
+    for (int row = 0; row < rows; ++row) {
+      rs.AddNew();
+      bool ok = true;
+      for (auto& [field, column] : columns) ok = ok && WriteNewTableCell(rs, column, *field, row, 0);
+      if (CORowInfo* info = table.GetRowInfo(row))
+        ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
+      if (!ok) {
+        rs.CancelUpdate();
+        return false;
+      }
+      if (!rs.Update()) return false;
+    }
+  } catch (const CDbException&) {
+    rs.CancelUpdate();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL CODatabase::EnsureConnection(BOOL reopen) {
+  if (m_connectionString.IsEmpty()) return FALSE;
+  if (!reopen && m_connection.IsOpen()) return TRUE;
+  return m_connection.Open(m_connectionString, CString(), CString(), adModeUnknown);
+}
+
+BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table) {
+  if (!table || HasTable(table->GetName())) return FALSE;
+  COTableDef* added = table.get();
+  added->m_owner = this;
+  m_tables.push_back(std::move(table));
+  if (m_connectionString.IsEmpty()) return TRUE;
+
+  bool created = false;
+  bool ok = EnsureConnection(FALSE) != FALSE;
+  if (ok) {
+    try {
+      CADOXCatalog catalog(m_connection.GetActiveConnection());
+      ok = CreateDatabaseTable(catalog, *added);
+      created = ok;
+      ok = ok && CopyRows(m_connection, *added) && added->SaveTableDef();
+      if (!ok && created) catalog.DeleteTable(added->m_name);
+    } catch (const CDbException&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    // Memory and database agree: neither holds the table, and the caller has it back.
+    table = std::move(m_tables.back());
+    m_tables.pop_back();
+    table->m_owner = nullptr;
+    return FALSE;
+  }
+  // The records were written in row order, which is the order of their keys.
+  for (int row = 0; row < added->GetRowCount(FALSE); ++row) {
+    if (!added->GetRowInfo(row)) added->AddRowInfo(std::make_unique<CORowInfo>());
+    added->GetRowInfo(row)->m_record = row;
+  }
+  added->m_rowsLoaded = 1;
+  added->m_recordset.Close();
+  return TRUE;
+}

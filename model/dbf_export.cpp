@@ -1,0 +1,131 @@
+// The export of a table into a dBASE file (COTableDef::ExportToDbf) through the writer of
+// dbf_file.h.
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "model/dbf_file.h"
+#include "model/table_def.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+// How one field goes into the file.
+struct Column {
+  COField* field = nullptr;
+  FIELD_REC descriptor{};
+  bool valueListText = false;  // a logical field written as its display texts
+  bool timeText = false;       // a date-time field shown as a time of day
+};
+
+void SetName(FIELD_REC& descriptor, const CString& name) {
+  const std::string& bytes = name.str();
+  std::size_t length = 0;
+  while (length < bytes.size()) {
+    std::size_t next = length + cp936::CharLength(bytes, length);
+    if (next > sizeof descriptor.name) break;
+    length = next;
+  }
+  std::memset(descriptor.name, 0, sizeof descriptor.name);
+  std::memcpy(descriptor.name, bytes.data(), length);
+}
+
+// The column of `field`, or false for a field that gets none.
+bool Describe(COField* field, Column& column) {
+  column.field = field;
+  FIELD_REC& d = column.descriptor;
+  std::memset(&d, 0, sizeof d);
+  SetName(d, field->GetName());
+  d.flags = 2;
+  auto set = [&d](char type, int length, int decimals) {
+    d.type = type;
+    d.length = static_cast<BYTE>(length);
+    d.decimals = static_cast<BYTE>(decimals);
+  };
+  switch (field->GetType()) {
+    case kFieldLogical:
+      column.valueListText = field->m_valueList.size() >= 2;
+      if (column.valueListText)
+        set('C', 8, 0);
+      else
+        set('L', 1, 0);
+      return true;
+    case kFieldByte: set('N', 3, 0); return true;
+    case kFieldInteger: set('N', 6, 0); return true;
+    case kFieldLong: set('N', 11, 0); return true;
+    case kFieldDouble:
+    case kFieldFloat: set('F', 20, 6); return true;
+    case kFieldText:
+    case kFieldExternalFile:
+    case kFieldPicture:
+    case kFieldInternalFile: set('C', 100, 0); return true;
+    case kFieldMemo: set('C', 200, 0); return true;
+    case kFieldDateTime:
+      column.timeText = field->m_dateStyle == 9;
+      if (column.timeText)
+        set('C', 8, 0);
+      else
+        set('T', 8, 0);
+      return true;
+    default: return false;
+  }
+}
+
+CDBFValue ValueOf(const Column& column, int row) {
+  COField* field = column.field;
+  FieldValue value;
+  field->GetCellValue(row, &value, 0);
+  switch (field->GetType()) {
+    case kFieldLogical:
+      if (column.valueListText) return CDBFValue::Text(field->m_valueList[value.m_logical ? 0 : 1]);
+      return CDBFValue::Boolean(value.m_logical != 0);
+    case kFieldDateTime:
+      if (column.timeText) return CDBFValue::Text(field->FormatCellText(row, 0));
+      return value.m_null ? CDBFValue::Empty() : CDBFValue::Date(value.m_dateSerial);
+    case kFieldText:
+    case kFieldMemo:
+    case kFieldExternalFile:
+    case kFieldPicture:
+    case kFieldInternalFile: return CDBFValue::Text(value.m_text);
+    default: return value.m_null ? CDBFValue::Empty() : CDBFValue::Number(value.ToDouble());
+  }
+}
+
+}  // namespace
+
+BOOL COTableDef::ExportToDbf(const CString& path) {
+  if (path.IsEmpty()) return FALSE;
+  const int rows = GetRowCount(TRUE);
+  std::vector<Column> columns;
+  for (int i = 0; i < GetFieldCount(); ++i) {
+    Column column;
+    if (COField* field = GetField(i); field && Describe(field, column)) columns.push_back(column);
+  }
+
+  const CString temporary = path + ".tmp~";
+  const std::string temporaryNative = temporary.ToUtf8();
+  bool ok = true;
+  {
+    CDBFTableDef definition;
+    if (!definition.CreateTable(temporary)) return FALSE;
+    for (const Column& column : columns) ok = ok && definition.AddField(&column.descriptor);
+    ok = ok && definition.UpdateTable();
+    definition.Close();
+  }
+  if (ok) {
+    CDBFRecordset records(nullptr);
+    ok = records.Open(temporary, CFile::modeReadWrite | CFile::shareDenyNone);
+    for (int row = 0; ok && row < rows; ++row) {
+      ok = records.AddNew();
+      for (std::size_t c = 0; ok && c < columns.size(); ++c) {
+        ok = records.SetFieldValue(static_cast<int>(c), ValueOf(columns[c], row));
+      }
+      ok = ok && records.Update();
+    }
+    ok = records.Close() && ok;
+  }
+  if (ok) ok = std::rename(temporaryNative.c_str(), path.ToUtf8().c_str()) == 0;
+  if (!ok) std::remove(temporaryNative.c_str());
+  return ok ? TRUE : FALSE;
+}

@@ -1,0 +1,453 @@
+// How a field's stored texts become values: computed cells (column and cell formulas,
+// with their results written back), typed values, display texts, emptiness, editability,
+// comparison, uniqueness and the values of new rows.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/cell.h"
+#include "model/cell_numbers.h"
+#include "model/database.h"
+#include "model/display_format.h"
+#include "model/field.h"
+#include "model/formula_hook.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "model/user.h"
+#include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+
+namespace {
+
+constexpr UINT IDS_DATE_YMD = 34308;  // %d年%d月%d日
+constexpr UINT IDS_DATE_MD = 34309;   // %d月%d日
+
+// Formula cells being computed on this thread. A column formula that reads its own
+// column, or two that read each other, would otherwise recurse until the stack runs out;
+// such a read gets the stored result instead. The depth bound also stops long chains of
+// formulas over other tables and rows.
+constexpr std::size_t kMaxComputeDepth = 64;
+
+struct ComputingCell {
+  const COField* field;
+  int row;
+};
+
+std::vector<ComputingCell>& Computing() {
+  thread_local std::vector<ComputingCell> cells;
+  return cells;
+}
+
+class ComputeGuard {
+ public:
+  ComputeGuard(const COField* field, int row) {
+    auto& cells = Computing();
+    m_entered = cells.size() < kMaxComputeDepth;
+    for (const auto& cell : cells) {
+      if (cell.field == field && cell.row == row) m_entered = false;
+    }
+    if (m_entered) cells.push_back({field, row});
+  }
+  ~ComputeGuard() {
+    if (m_entered) Computing().pop_back();
+  }
+  ComputeGuard(const ComputeGuard&) = delete;
+  ComputeGuard& operator=(const ComputeGuard&) = delete;
+  bool Entered() const { return m_entered; }
+
+ private:
+  bool m_entered;
+};
+
+bool IsTextLike(FieldType type) {
+  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
+}
+
+// The types whose computed number is written back.
+bool IsComputedNumberType(FieldType type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 16:
+    case 19:
+    case 21:
+    case 22:
+    case 23: return true;
+    default: return false;
+  }
+}
+
+// A value of `type` carrying `number` in each numeric member.
+FieldValue NumberValue(FieldType type, double number, bool logicalAsFlag) {
+  FieldValue value;
+  value.m_type = type;
+  value.m_double = number;
+  value.m_float = static_cast<float>(number);
+  value.m_dateSerial = number;
+  const int whole = TruncToInt(number);
+  value.m_long = whole;
+  value.m_integer = whole;
+  value.m_logical = logicalAsFlag ? (number != 0 ? 1 : 0) : whole;
+  value.m_byte = static_cast<BYTE>(whole & 0xFF);
+  return value;
+}
+
+int Sign(int n) { return n > 0 ? 1 : n < 0 ? -1 : 0; }
+
+}  // namespace
+
+CString COField::GetCellFormula(int row) const {
+  if (row < 0 || row >= GetValueCount() || !m_table) return CString();
+  const CORowInfo* info = m_table->GetRowInfo(row);
+  return info ? info->GetAttribute(m_name) : CString();
+}
+
+void COField::SetCellFormula(int row, const CString& formula) {
+  if (row < 0 || row >= GetValueCount() || !m_table) return;
+  if (CORowInfo* info = m_table->GetRowInfo(row)) info->SetAttribute(m_name, formula);
+}
+
+CString COField::GetCellText(int row, int writeThrough) {
+  if (row < 0 || row >= GetValueCount()) return CString();
+  const CString cellText = GetCellFormula(row);
+  const bool cellFormula = !cellText.IsEmpty();
+  const CString& formula = cellFormula ? cellText : m_formula;
+  if (formula.IsEmpty()) {
+    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    return m_cellTexts[static_cast<std::size_t>(row)];
+  }
+  ComputeGuard guard(this, row);
+  if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
+
+  FormulaValue value;
+  if (!EvaluateFormula(m_table, row, m_name, formula, value)) {
+    value = FormulaValue(0, (m_type == 1 || m_type == 3 || m_type == 7) ? CString("0") : CString());
+  }
+  CString text = value.m_strText;
+  if (text.IsEmpty() && !IsTextLike(m_type)) text = FormatNumber(value.m_dNumber, -1);
+
+  if (IsComputedNumberType(m_type)) {
+    if (cellFormula) {
+      SetCellText(row, FormatNumber(value.m_dNumber, -1));
+    } else if (m_table) {
+      FieldValue result = NumberValue(m_type, value.m_dNumber, false);
+      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+    }
+  } else if (IsTextLike(m_type)) {
+    if (cellFormula) {
+      SetCellText(row, text);
+    } else if (m_table) {
+      FieldValue result;
+      result.m_type = m_type;
+      result.m_text = text;
+      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+    }
+  } else if (m_type == kFieldSubTable && !cellFormula && m_table && !m_lockAfterInput) {
+    if (auto* subTable = DynamicDowncast<COTableDef>(value.m_pObject)) {
+      FieldValue result;
+      result.m_type = m_type;
+      result.m_subTable = subTable->Clone().release();  // the cell takes it
+      if (result.m_subTable) m_table->SetCellValue(m_name, row, &result, writeThrough);
+    }
+  }
+  return text;
+}
+
+double COField::GetCellNumber(int row, int writeThrough) {
+  if (row < 0 || row >= GetValueCount()) return 0;
+  const CString cellText = GetCellFormula(row);
+  const bool cellFormula = !cellText.IsEmpty();
+  const CString& formula = cellFormula ? cellText : m_formula;
+  if (formula.IsEmpty()) {
+    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    return StoredNumber(row);
+  }
+  ComputeGuard guard(this, row);
+  if (!guard.Entered()) return StoredNumber(row);
+
+  FormulaValue value;
+  double number = EvaluateFormula(m_table, row, m_name, formula, value) ? value.m_dNumber : 0;
+  if (m_type == kFieldLogical) number = number != 0 ? 1 : 0;
+  // A sub-table field writes nothing here: a value without its table would replace the
+  // computed sub-table by an empty cell. GetCellText writes it.
+  if (IsComputedNumberType(m_type)) {
+    if (cellFormula) {
+      SetCellText(row, FormatNumber(number, -1));
+    } else if (m_table) {
+      FieldValue result = NumberValue(m_type, number, true);
+      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+    }
+  }
+  return number;
+}
+
+CString COField::GetStoredText(int row) {
+  if (row < 0 || row >= GetValueCount()) return CString();
+  const CString& stored = m_cellTexts[static_cast<std::size_t>(row)];
+  if (stored.Left(2) == "$=" || (m_table && m_table->m_pauseCalculation)) return GetCellText(row, 0);
+  return stored;
+}
+
+double COField::GetStoredNumber(int row) {
+  if (row < 0 || row >= GetValueCount()) return 0;
+  const CString& stored = m_cellTexts[static_cast<std::size_t>(row)];
+  if (stored.Left(2) == "$=" || (m_table && m_table->m_pauseCalculation)) return GetCellNumber(row, 0);
+  return StoredNumber(row);
+}
+
+double COField::StoredNumber(int row) const {
+  double number = 0;
+  TextToValue(m_cellTexts[static_cast<std::size_t>(row)], &number);
+  return number;
+}
+
+CString COField::FormatCellText(int row, int writeThrough) {
+  if (m_table && m_table->GetFieldRight(m_name) == kRightStarHide) return "***";
+  CString text;
+  if (m_type == kFieldDouble && m_editStyle == 7) {
+    double x = GetCellNumber(row, writeThrough);
+    if (!(!m_formula.IsEmpty() && m_table && m_table->m_hideZero && x == 0)) text = FormatNumber(x, 2);
+  } else if (m_type == kFieldDouble && m_numberFormat) {
+    text = m_numberFormat->Format(this, GetCellNumber(row, writeThrough));
+  } else if (m_type == kFieldLogical) {
+    double x = GetCellNumber(row, writeThrough);
+    if (m_valueList.size() >= 2) text = m_valueList[x != 0 ? 0 : 1];
+  } else if (m_type == kFieldDateTime) {
+    double x = GetCellNumber(row, writeThrough);
+    COleDateTime date(x);
+    if (x != 0 && date.IsValid()) {
+      switch (m_dateStyle) {
+        case 0: text = date.Format("%Y-%m-%d"); break;
+        case 9: text = date.Format("%H:%M:%S"); break;
+        case 4:
+          text.Format(LoadResString(IDS_DATE_YMD).GetString(), date.GetYear(), date.GetMonth(),
+                      date.GetDay());
+          break;
+        case 100: text.Format(LoadResString(IDS_DATE_MD).GetString(), date.GetMonth(), date.GetDay()); break;
+        default: break;
+      }
+    }
+  } else {
+    text = GetCellText(row, writeThrough);
+  }
+  if (m_type == kFieldDouble && !m_formula.IsEmpty() && m_table && m_table->m_hideZero &&
+      (text == "0" || text == "0.0" || text == "0.00" || text == "0.000")) {
+    text.Empty();
+  }
+  return text;
+}
+
+double COField::GetRoundedNumber(int row) {
+  double x = GetCellNumber(row, 0);
+  if (m_type == kFieldDouble && m_numberFormat) return m_numberFormat->Round(x);
+  return x;
+}
+
+int COField::GetCellValue(int row, FieldValue* out, int writeThrough) {
+  out->Reset();
+  if (row < 0 || row >= GetValueCount()) return 0;
+  out->m_type = m_type;
+  switch (m_type) {
+    case kFieldLogical:
+    case kFieldInteger: {
+      double number = GetCellNumber(row, writeThrough);
+      out->m_integer = TruncToInt(number);
+      out->m_logical = number != 0 ? 1 : 0;
+      break;
+    }
+    case kFieldByte:
+      out->m_byte = static_cast<BYTE>(TruncToInt(GetCellNumber(row, writeThrough)) & 0xFF);
+      break;
+    case kFieldLong: out->m_long = TruncToInt(GetCellNumber(row, writeThrough)); break;
+    case kFieldDouble: out->m_double = GetCellNumber(row, writeThrough); break;
+    case kFieldFloat: out->m_float = static_cast<float>(GetCellNumber(row, writeThrough)); break;
+    case kFieldDateTime: out->m_dateSerial = GetCellNumber(row, writeThrough); break;
+    case kFieldText:
+    case kFieldMemo:
+    case kFieldExternalFile:
+    case kFieldPicture:
+    case kFieldInternalFile: out->m_text = GetCellText(row, writeThrough); break;
+    case kFieldBinary: out->m_binaryHandle = 0; break;
+    case kFieldSubTable: out->m_subTable = GetSubTable(row, writeThrough); break;
+    default: break;
+  }
+  out->m_null =
+      (m_cellTexts[static_cast<std::size_t>(row)].IsEmpty() && m_formula.IsEmpty() && !out->m_subTable) ? 1
+                                                                                                        : 0;
+  return 1;
+}
+
+BOOL COField::IsHidden() const {
+  if (m_hidden) return TRUE;
+  return (m_table && m_table->GetFieldRight(m_name) == kRightStarHide) ? TRUE : FALSE;
+}
+
+BOOL COField::IsCellEmpty(int row) const {
+  if (row < 0 || row >= GetValueCount()) return TRUE;
+  if (!m_formula.IsEmpty() || m_type == kFieldSubTable) return FALSE;
+  return m_cellTexts[static_cast<std::size_t>(row)].IsEmpty() ? TRUE : FALSE;
+}
+
+BOOL COField::IsCellEditable(int row) {
+  if (row < 0 || row >= GetValueCount()) return FALSE;
+  if (m_flags & kLockedColumnFlag) return FALSE;
+  if (IsHidden()) return FALSE;
+  if (m_table && m_table->GetFieldRight(m_name) == kRightReadOnly) return FALSE;
+  if (!m_formula.IsEmpty()) return FALSE;
+  if (m_lockAfterInput && !IsCellEmpty(row)) return FALSE;
+  if (!m_table) return TRUE;
+  return m_table->CanModify(CString());
+}
+
+int COField::GetCustomSortIndex(const CString& text) const {
+  for (std::size_t i = 0; i < m_customSortOrder.size(); ++i) {
+    if (m_customSortOrder[i] == text) return static_cast<int>(i);
+  }
+  return 999;
+}
+
+int COField::CompareCells(int a, int b, unsigned dateUnit) {
+  switch (m_type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+    case 21: {
+      double x = GetCellNumber(a, 0), y = GetCellNumber(b, 0);
+      return x > y ? 1 : x == y ? 0 : -1;
+    }
+    case kFieldText:
+    case kFieldMemo:
+    case kFieldExternalFile:
+    case kFieldPicture:
+    case kFieldInternalFile: {
+      CString s = GetCellText(a, 0), t = GetCellText(b, 0);
+      if (!m_customSortOrder.empty()) {
+        // A text earlier in the list counts as the greater one; unlisted texts are the
+        // smallest of all.
+        int i = GetCustomSortIndex(s), j = GetCustomSortIndex(t);
+        return i < j ? 1 : i > j ? -1 : 0;
+      }
+      return Sign(s.CompareNoCase(t));
+    }
+    case kFieldDateTime: {
+      double x = GetCellNumber(a, 0), y = GetCellNumber(b, 0);
+      COleDateTime dx(x), dy(y);
+      if (dateUnit <= 4 && dx.IsValid() && dy.IsValid()) {
+        auto compare = [](long p, long q) { return p > q ? 1 : p == q ? 0 : -1; };
+        switch (dateUnit) {
+          case 0:
+            return compare(DaysFromCivil(dx.GetYear(), dx.GetMonth(), dx.GetDay()),
+                           DaysFromCivil(dy.GetYear(), dy.GetMonth(), dy.GetDay()));
+          case 1: {
+            // Same week as x (Sunday first), x keeping its time of day; never "greater".
+            double weekStart = x - (dx.GetDayOfWeek() - 1);
+            return (y >= weekStart && y <= weekStart + 6) ? 0 : -1;
+          }
+          case 2: return compare(dx.GetYear() * 12L + dx.GetMonth(), dy.GetYear() * 12L + dy.GetMonth());
+          case 3:
+            return compare(dx.GetYear() * 4L + MonthToQuarter(dx.GetMonth()),
+                           dy.GetYear() * 4L + MonthToQuarter(dy.GetMonth()));
+          default: return compare(dx.GetYear(), dy.GetYear());
+        }
+      }
+      return x > y ? 1 : x == y ? 0 : -1;
+    }
+    default: return 0;
+  }
+}
+
+BOOL COField::HasUniqueValues() {
+  // Equal values hash alike (see EqualityKey), so one pass finds any equal pair.
+  CFormulaOperation operation;
+  std::unordered_set<std::string> seen;
+  std::string key;
+  const int rows = GetValueCount();
+  for (int row = 0; row < rows; ++row) {
+    FieldValue value;
+    GetCellValue(row, &value, 0);
+    if (EqualityKey(value, key) && !seen.insert(key).second) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL COField::GetNewRowValue(int row, FormulaValue* out) {
+  if (row < 0 || !out) return FALSE;
+  CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
+  if (database && !m_table->m_masterTable.IsEmpty() && m_table->m_masterRow >= 0) {
+    COTableDef* master = database->FindTable(m_table->m_masterTable);
+    if (master && m_table->m_masterRow < master->GetRowCount(TRUE)) {
+      CString masterField =
+          database->GetRelatedField(m_table->GetTableName(), m_name, master->GetTableName());
+      if (!masterField.IsEmpty() && master->FindField(masterField)) {
+        FieldValue value;
+        master->GetCellValue(masterField, m_table->m_masterRow, &value, 0);
+        *out = FormulaValue(value.ToDouble(), value.ToText());
+        return TRUE;
+      }
+    }
+  }
+  if (m_defaultData.IsEmpty()) return FALSE;
+  return EvaluateFormula(m_table, row, m_name, m_defaultData, *out);
+}
+
+void COField::SetRowCount(int count, BOOL writeThrough) {
+  if (count <= GetValueCount()) return;
+  // Growing one row at a time (appending rows) must not reallocate every time.
+  if (static_cast<std::size_t>(count) > m_cellTexts.capacity()) {
+    m_cellTexts.reserve(std::max(static_cast<std::size_t>(count), m_cellTexts.capacity() * 2));
+  }
+  const bool detail =
+      m_table && m_table->GetDatabase() && !m_table->m_masterTable.IsEmpty() && m_table->m_masterRow >= 0;
+  std::unique_ptr<CFormulaOperation> operation;
+  if (!m_defaultData.IsEmpty() && count - GetValueCount() > 1)
+    operation = std::make_unique<CFormulaOperation>();
+  while (GetValueCount() < count) {
+    const int row = GetValueCount();
+    AppendCell(CString());
+    if (m_defaultData.IsEmpty() && !detail) continue;
+    if (m_type == kFieldSubTable) {
+      auto holder =
+          std::make_unique<CInTableDefObj>(m_subTableTemplate ? m_subTableTemplate->Clone() : nullptr);
+      SetCellTextAndValue(row, CString(), std::move(holder));
+      continue;
+    }
+    FormulaValue value;
+    if (!GetNewRowValue(row, &value)) continue;
+    FieldValue record;  // what goes into the database record when writing through
+    record.m_type = m_type;
+    CString text;
+    if (IsTextLike(m_type)) {
+      text = value.m_strText;
+      record.m_text = text;
+      record.m_null = text.IsEmpty() ? 1 : 0;
+    } else if (m_type == kFieldDouble || m_type == kFieldFloat || m_type == kFieldDateTime) {
+      text = FormatNumber(value.m_dNumber, -1);
+      record = NumberValue(m_type, value.m_dNumber, true);
+    } else if (m_type == kFieldLong || m_type == kFieldLogical || m_type == kFieldInteger ||
+               m_type == kFieldByte) {
+      int whole = TruncToInt(value.m_dNumber);
+      if (m_type == kFieldByte) whole &= 0xFF;
+      text = FormatNumber(whole, -1);
+      // The record gets the number before it was made whole.
+      record = NumberValue(m_type, value.m_dNumber, true);
+    } else {
+      continue;
+    }
+    SetCellText(row, text);
+    if (writeThrough && m_table) m_table->WriteCellToRecord(m_name, row, record);
+  }
+}

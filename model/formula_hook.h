@@ -1,0 +1,49 @@
+#pragma once
+// The formula engine as the data model sees it. The engine (formula/) sits above the
+// model and installs itself here when its library is loaded; a program or test without
+// it has no engine, and every evaluation fails.
+//
+// Operations of the model that evaluate formulas over many rows open a
+// CFormulaOperation, so the engine parses each formula once and shows each of its
+// messages once for the whole operation.
+
+#include "model/formula_value.h"
+#include "platform/base/cstring.h"
+
+class COTableDef;
+
+class IFormulaEngine {
+ public:
+  virtual ~IFormulaEngine() = default;
+  // Evaluates `formula` for `row` of `table` as the formula of column `column`, the
+  // table's database resolving references to other tables. TRUE when it evaluated
+  // without failure; `out` holds the value also when the evaluation failed, and is
+  // untouched when the formula does not parse.
+  virtual BOOL Evaluate(COTableDef* table, int row, const CString& column, const CString& formula,
+                        FormulaValue& out) = 0;
+  virtual void BeginOperation() = 0;
+  virtual void EndOperation() = 0;
+};
+
+// Installs the engine (not owned); null removes it.
+void SetFormulaEngine(IFormulaEngine* engine);
+IFormulaEngine* GetFormulaEngine();
+
+// Evaluates through the installed engine; FALSE (out untouched) without one.
+BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CString& formula,
+                     FormulaValue& out);
+
+// TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
+BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);
+
+// Marks an operation over many rows while it exists. Nests.
+class CFormulaOperation {
+ public:
+  CFormulaOperation();
+  ~CFormulaOperation();
+  CFormulaOperation(const CFormulaOperation&) = delete;
+  CFormulaOperation& operator=(const CFormulaOperation&) = delete;
+
+ private:
+  IFormulaEngine* m_engine;
+};

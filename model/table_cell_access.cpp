@@ -1,0 +1,264 @@
+// Typed cell access of a table: setters and getters that name a cell by field name and
+// data row, whole-row forms, and sub-table cells. Every setter stores the value's text
+// form in the field; with write-through (1) a database-backed table also writes the
+// record. Writing past the last row grows the table first.
+
+#include <memory>
+
+#include "model/cell.h"
+#include "model/cell_numbers.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+
+namespace {
+
+bool IsTextType(FieldType type) {
+  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
+         type == kFieldInternalFile;
+}
+
+}  // namespace
+
+COField* COTableDef::CellField(const CString& field, int row) const {
+  if (field.IsEmpty() || row < 0) return nullptr;
+  return FindField(field);
+}
+
+bool COTableDef::PrepareCellWrite(COField* field, int row, int writeThrough, bool lockTest) {
+  if (lockTest && field->m_lockAfterInput && !field->IsCellEmpty(row)) return false;
+  EnsureRowCount(row + 1, writeThrough);
+  return row < field->GetValueCount();
+}
+
+void COTableDef::EnsureRowCount(int count, int writeThrough) {
+  if (!writeThrough) {
+    GrowRows(count, 0);
+    return;
+  }
+  for (int rows = GetRowCount(FALSE); rows < count; rows = GetRowCount(FALSE)) {
+    if (!AppendRow(-1) || GetRowCount(FALSE) <= rows) break;
+  }
+}
+
+void COTableDef::GrowRows(int count, int writeThrough) {
+  const int before = GetRowCount(FALSE);
+  for (auto& field : m_fields) {
+    if (field) field->SetRowCount(count, writeThrough);
+  }
+  if (count <= before || m_fields.empty() || !m_fields.back()) return;
+  const std::size_t cells = static_cast<std::size_t>(m_fields.back()->GetValueCount());
+  while (m_rowInfos.size() < cells) m_rowInfos.push_back(std::make_unique<CORowInfo>());
+}
+
+void COTableDef::SetRowValues(int row, const std::vector<FieldValue>& values, int writeThrough) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    FieldValue copy = values[i];
+    SetCellValue(GetFieldName(static_cast<int>(i)), row, &copy, writeThrough);
+  }
+}
+
+void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough) {
+  COField* f = CellField(field, row);
+  if (!f || !value || value->m_type != f->GetType() || f->GetType() == kFieldInternalFile) return;
+  if (f->m_lockAfterInput && !f->IsCellEmpty(row)) return;
+
+  CString text;
+  std::unique_ptr<COTableDef> subTable;
+  switch (value->m_type) {
+    case kFieldLogical: text = value->m_logical ? "1" : "0"; break;
+    case kFieldByte: text = FormatNumber(value->m_byte, -1); break;
+    case kFieldInteger: text = FormatNumber(value->m_integer, -1); break;
+    case kFieldLong: text = FormatNumber(value->m_long, -1); break;
+    case kFieldDouble: text = FormatNumber(value->m_double, -1); break;
+    case kFieldFloat: text = FormatNumber(value->m_float, -1); break;
+    case kFieldDateTime: text = FormatNumber(value->m_dateSerial, -1); break;
+    case kFieldText:
+    case kFieldMemo:
+    case kFieldExternalFile:
+    case kFieldPicture: text = value->m_text; break;
+    case kFieldBinary: break;
+    case kFieldSubTable: {
+      // The cell takes the table it is given, unless it already holds that very table.
+      const COCell* cell = f->GetSubTableCell(row);
+      const auto* held = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+      if (!(held && held->m_table.get() == value->m_subTable)) subTable.reset(value->m_subTable);
+      if (value->m_subTable) text = value->m_subTable->GetTableName();
+      break;
+    }
+    default: return;
+  }
+
+  EnsureRowCount(row + 1, writeThrough);
+  if (row >= f->GetValueCount()) return;
+  if (value->m_null) {
+    f->SetCellText(row, CString());
+    return;
+  }
+  if (writeThrough == 1) WriteCellToRecord(field, row, *value);
+  if (value->m_type == kFieldSubTable) {
+    if (!subTable) {
+      f->SetCellText(row, text);
+      return;
+    }
+    subTable->m_parentTable = this;
+    f->SetCellTextAndValue(row, text, std::make_unique<CInTableDefObj>(std::move(subTable)));
+    return;
+  }
+  f->SetCellText(row, text);
+}
+
+void COTableDef::SetCellBinary(const CString& field, int row, const void* /*data*/, int writeThrough) {
+  COField* f = CellField(field, row);
+  if (!f || f->GetType() != kFieldBinary || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  f->SetCellText(row, CString());
+  if (writeThrough) StoreCell(field, row);
+}
+
+void COTableDef::SetCellNumberText(const CString& field, int row, double number, int writeThrough,
+                                   std::initializer_list<FieldType> types, bool writeRecord) {
+  COField* f = CellField(field, row);
+  if (!f) return;
+  bool accepted = false;
+  for (FieldType type : types) accepted = accepted || f->GetType() == type;
+  if (!accepted || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  f->SetCellText(row, FormatNumber(number, -1));
+  if (writeRecord && writeThrough == 1) {
+    FieldValue value;
+    value.m_type = f->GetType();
+    value.m_double = number;
+    value.m_float = static_cast<float>(number);
+    value.m_dateSerial = number;
+    value.m_long = TruncToInt(number);
+    value.m_integer = TruncToInt(number);
+    value.m_logical = number != 0 ? 1 : 0;
+    WriteCellToRecord(field, row, value);
+  }
+}
+
+void COTableDef::SetCellByte(const CString& field, int row, BYTE value, int writeThrough) {
+  SetCellNumberText(field, row, value, writeThrough, {kFieldByte}, false);
+}
+
+void COTableDef::SetCellDouble(const CString& field, int row, double value, int writeThrough) {
+  SetCellNumberText(field, row, value, writeThrough, {kFieldDouble, kFieldDateTime}, true);
+}
+
+void COTableDef::SetCellFloat(const CString& field, int row, float value, int writeThrough) {
+  SetCellNumberText(field, row, value, writeThrough, {kFieldFloat}, true);
+}
+
+void COTableDef::SetCellLong(const CString& field, int row, LONG value, int writeThrough) {
+  SetCellNumberText(field, row, value, writeThrough, {kFieldLong}, true);
+}
+
+void COTableDef::SetCellShort(const CString& field, int row, short value, int writeThrough) {
+  SetCellNumberText(field, row, value, writeThrough, {kFieldLogical, kFieldInteger}, true);
+}
+
+void COTableDef::SetCellText(const CString& field, int row, const CString& text, int writeThrough) {
+  COField* f = CellField(field, row);
+  if (!f || !IsTextType(f->GetType()) || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  f->SetCellText(row, text);
+  if (writeThrough == 1 && f->GetType() != kFieldInternalFile) {
+    FieldValue value;
+    value.m_type = f->GetType();
+    value.m_text = text;
+    value.m_null = text.IsEmpty() ? 1 : 0;
+    WriteCellToRecord(field, row, value);
+  }
+}
+
+void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
+  COField* f = CellField(field, row);
+  if (!f || !PrepareCellWrite(f, row, writeThrough, false)) return;
+  f->SetCellText(row, CString());
+  if (writeThrough == 1) WriteEmptyToRecord(field, row);
+}
+
+void COTableDef::SetCellEmpty(const CString& field, int row, int writeThrough) {
+  COField* f = CellField(field, row);
+  if (!f || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  f->SetCellText(row, CString());
+  if (writeThrough == 1) WriteEmptyToRecord(field, row);
+}
+
+void COTableDef::FormatCellText(const CString& field, int row, CString* out) {
+  COField* f = CellField(field, row);
+  if (f && out) *out = f->FormatCellText(row, 0);
+}
+
+void COTableDef::GetRowValues(int row, std::vector<FieldValue>* out, int flag) {
+  if (!out) return;
+  for (const auto& field : m_fields) {
+    FieldValue value;
+    if (field) GetCellValue(field->GetName(), row, &value, flag);
+    out->push_back(value);
+  }
+}
+
+int COTableDef::GetCellValue(const CString& field, int row, FieldValue* out, int flag) {
+  COField* f = CellField(field, row);
+  if (!f || !out) return 0;
+  return f->GetCellValue(row, out, flag);
+}
+
+void COTableDef::GetCellByte(const CString& field, int row, BYTE* out, int flag) {
+  COField* f = CellField(field, row);
+  if (!f || !out || f->GetType() != kFieldByte) return;
+  FieldValue value;
+  f->GetCellValue(row, &value, flag);
+  *out = value.m_byte;
+}
+
+void COTableDef::GetCellDouble(const CString& field, int row, double* out, int flag) {
+  COField* f = CellField(field, row);
+  if (!f || !out || (f->GetType() != kFieldDouble && f->GetType() != kFieldDateTime)) return;
+  *out = f->GetCellNumber(row, flag);
+}
+
+void COTableDef::GetCellFloat(const CString& field, int row, float* out, int flag) {
+  COField* f = CellField(field, row);
+  if (!f || !out || f->GetType() != kFieldFloat) return;
+  *out = static_cast<float>(f->GetCellNumber(row, flag));
+}
+
+void COTableDef::GetCellLong(const CString& field, int row, LONG* out, int flag) {
+  COField* f = CellField(field, row);
+  if (!f || !out || f->GetType() != kFieldLong) return;
+  FieldValue value;
+  f->GetCellValue(row, &value, flag);
+  *out = value.m_long;
+}
+
+void COTableDef::GetCellShort(const CString& field, int row, short* out, int flag) {
+  COField* f = CellField(field, row);
+  if (!f || !out || (f->GetType() != kFieldLogical && f->GetType() != kFieldInteger)) return;
+  FieldValue value;
+  f->GetCellValue(row, &value, flag);
+  *out = static_cast<short>(value.m_integer);
+}
+
+void COTableDef::GetCellText(const CString& field, int row, CString* out, int flag) {
+  COField* f = CellField(field, row);
+  if (f && out) *out = f->GetCellText(row, flag);
+}
+
+void* COTableDef::GetCellBinary(const CString& field, int row) {
+  COField* f = CellField(field, row);
+  return (f && f->GetType() == kFieldBinary) ? f->GetBinary(row) : nullptr;
+}
+
+COTableDef* COTableDef::GetSubTable(const CString& field, int row, int flag) {
+  COField* f = CellField(field, row);
+  return (f && f->GetType() == kFieldSubTable) ? f->GetSubTable(row, flag) : nullptr;
+}
+
+int COTableDef::SetSubTable(const CString& field, int row, std::unique_ptr<COTableDef> table,
+                            int writeThrough) {
+  COField* f = CellField(field, row);
+  if (!f || !table || f->GetType() != kFieldSubTable || !PrepareCellWrite(f, row, writeThrough, false))
+    return 0;
+  int result = f->SetSubTable(row, std::move(table));
+  if (result && writeThrough) StoreCell(field, row);
+  return result;
+}

@@ -1,0 +1,524 @@
+// Reading the rows of a database-backed table: opening its record set, loading every
+// record into the fields, reading single rows and cells again, and finding a row by the
+// number its record was appended with.
+//
+// The record set reads the table in the order of its record keys, never in the order of
+// the sort text: positions in that order survive reopening the record set (after a column
+// was added or the connection was lost), so each row's remembered record stays its own.
+// The sort text orders the rows in memory instead, and never reaches a SQL text.
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "model/check_info.h"
+#include "model/database.h"
+#include "model/database_columns.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/data_strings.h"
+
+namespace {
+
+bool IsNumberColumn(int adoType) { return IsAdoNumberType(adoType); }
+bool IsDateColumn(int adoType) { return IsAdoDateType(adoType); }
+bool IsTextColumn(int adoType) { return IsAdoTextType(adoType); }
+bool IsBlobColumn(int adoType) { return IsAdoBinaryType(adoType); }
+
+bool IsTextLikeField(FieldType type) {
+  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
+         type == kFieldInternalFile;
+}
+
+// FormatNumber(value, -1) without the round trip through printf for whole numbers, which
+// most stored numbers are.
+CString NumberText(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return FormatString("%lld", static_cast<long long>(value));
+  }
+  return FormatNumber(value, -1);
+}
+
+int Whole(double number) {
+  if (!(number > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(number < 2147483647.0)) return std::numeric_limits<int>::max();
+  return static_cast<int>(std::trunc(number));
+}
+
+// The text a number column gives a field of `type`, as the typed setter of that type
+// would store it; false when the field takes no number.
+bool NumberCellText(FieldType type, double number, CString& text) {
+  switch (type) {
+    case kFieldDouble:
+    case kFieldDateTime: text = NumberText(number); return true;
+    case kFieldFloat: text = NumberText(static_cast<double>(static_cast<float>(number))); return true;
+    case kFieldLogical: text = number != 0 ? "1" : "0"; return true;
+    case kFieldInteger: text = NumberText(std::clamp(Whole(number), -32768, 32767)); return true;
+    case kFieldLong: text = NumberText(Whole(number)); return true;
+    case kFieldByte: text = NumberText(Whole(number) & 0xFF); return true;
+    default: return false;
+  }
+}
+
+// One column a field is read from, worked out once per load.
+struct ColumnPlan {
+  COField* field = nullptr;
+  CString column;     // empty: the record set has no column for the field
+  int adoType = 0;    // of the column
+  CString checkInfo;  // internal-file fields: the check-record column, when present
+};
+
+// The user the file of an internal-file cell is checked out to, from the current record.
+CString HolderOfFile(CADORecordset& rs, const CString& checkColumn) {
+  if (checkColumn.IsEmpty()) return CString();
+  try {
+    CString tag;
+    std::unique_ptr<CObject> object = rs.LoadObject(checkColumn, tag);
+    if (auto* info = DynamicDowncast<CCheckInfo>(object.get())) return info->m_holder;
+  } catch (const CArchiveException&) {
+  } catch (const CDbException&) {
+  }
+  return CString();
+}
+
+// What the current record gives one cell.
+struct CellValue {
+  bool store = false;  // false: the field's type takes no such value; the cell stays
+  CString text;
+  bool emptySubTable = false;            // a null sub-table column
+  std::unique_ptr<COTableDef> subTable;  // a stored sub-table
+};
+
+// Reads the current record's value of `plan.column` as the typed setter of the field's
+// type (without write-through) would store it. Throws CDbException.
+void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& currentUser, CellValue& out) {
+  const FieldType type = plan.field->GetType();
+  const CString& column = plan.column;
+  const int adoType = plan.adoType;
+  if (IsTextColumn(adoType)) {
+    // A null text reads as the empty text, which empties the cell as a null does; asking
+    // for null first would convert every text twice.
+    if (rs.GetFieldValueText(column, out.text)) {
+      out.text.TrimRight();
+      out.store = IsTextLikeField(type) || out.text.IsEmpty();
+    }
+    return;
+  }
+  const bool blob = IsBlobColumn(adoType);
+  const bool null = blob ? rs.GetFieldActualSize(column) <= 0 : rs.IsFieldNull(column) != FALSE;
+  if (type != kFieldInternalFile && null) {
+    out.store = true;
+    out.emptySubTable = type == kFieldSubTable;
+    return;
+  }
+  if (IsNumberColumn(adoType)) {
+    double number = 0;
+    out.store = rs.GetFieldValueDouble(column, number) && NumberCellText(type, number, out.text);
+  } else if (IsDateColumn(adoType)) {
+    COleDateTime date;
+    if ((type == kFieldDouble || type == kFieldDateTime) && rs.GetFieldValueDate(column, date)) {
+      out.text = NumberText(date.m_dt);
+      out.store = true;
+    }
+  } else if (adoType == adBoolean) {
+    bool flag = false;
+    if ((type == kFieldLogical || type == kFieldInteger) && rs.GetFieldValueBool(column, flag)) {
+      out.text = flag ? "1" : "0";
+      out.store = true;
+    }
+  } else if (blob && type == kFieldSubTable) {
+    std::unique_ptr<CObject> object;
+    CString tag;
+    try {
+      object = rs.LoadObject(column, tag);
+    } catch (const CArchiveException&) {
+      return;  // a damaged blob reads as no sub-table
+    }
+    if (DynamicDowncast<COTableDef>(object.get())) {
+      out.subTable.reset(static_cast<COTableDef*>(object.release()));
+      out.subTable->m_owner = nullptr;
+      out.store = true;
+    }
+  } else if (blob && type == kFieldInternalFile) {
+    out.text = rs.GetBlobFileName(column);
+    if (!out.text.IsEmpty() && !currentUser.IsEmpty() &&
+        HolderOfFile(rs, plan.checkInfo).CompareNoCase(currentUser) == 0) {
+      out.text = "*" + out.text;
+    }
+    out.store = true;
+  }
+}
+
+// Stores what was read into the field's existing cell of `row`.
+void StoreCellValue(COField& field, int row, CellValue& value) {
+  if (!value.store) return;
+  if (value.subTable) {
+    field.SetSubTable(row, std::move(value.subTable));
+  } else if (value.emptySubTable) {
+    field.SetCellTextAndValue(row, CString(), nullptr);
+  } else {
+    field.SetCellText(row, value.text);
+  }
+}
+
+// Reads the current record's value into the field's cell of `row`.
+void ReadCell(CADORecordset& rs, const ColumnPlan& plan, int row, const CString& currentUser) {
+  CellValue value;
+  ReadCellValue(rs, plan, currentUser, value);
+  StoreCellValue(*plan.field, row, value);
+}
+
+// The column of `field` in the open record set, with its type; empty when none.
+ColumnPlan PlanColumn(CADORecordset& rs, COField* field) {
+  ColumnPlan plan;
+  plan.field = field;
+  const CString column = ColumnNameOf(field->GetName());
+  if (column.IsEmpty() || !rs.HasField(column)) return plan;
+  // The record set's own spelling: names may differ in the case of their letters.
+  CStringArray names;
+  rs.GetFieldNames(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == column || (plan.column.IsEmpty() && names[i].CompareNoCase(column) == 0)) {
+      plan.column = names[i];
+      plan.adoType = rs.GetFieldType(static_cast<int>(i));
+      if (names[i] == column) break;
+    }
+  }
+  if (field->GetType() == kFieldInternalFile) {
+    const CString check = CheckInfoColumnOf(*field);
+    if (rs.HasField(check)) plan.checkInfo = check;
+  }
+  return plan;
+}
+
+// The number of records of `table`, to size the rows before they are read; 0 when it
+// cannot be counted (the rows then grow as they come).
+LONG CountRecords(CODatabase& database, const CString& table) {
+  try {
+    CADORecordset count(&database.m_connection);
+    if (!count.Open("SELECT COUNT(*) FROM " + database.m_connection.QuoteName(table),
+                    CADORecordset::openQuery) ||
+        count.IsEOF()) {
+      return 0;
+    }
+    CStringArray names;
+    count.GetFieldNames(names);
+    double number = 0;
+    if (names.empty() || !count.GetFieldValueDouble(names[0], number)) return 0;
+    return number > 0 && number < 1e9 ? static_cast<LONG>(number) : 0;
+  } catch (const CDbException&) {
+  }
+  return 0;
+}
+
+// One key of the sort text: a field and its direction.
+struct SortKey {
+  COField* field = nullptr;
+  bool descending = false;
+};
+
+bool IsNumericField(FieldType type) {
+  return type == kFieldLogical || type == kFieldByte || type == kFieldInteger || type == kFieldLong ||
+         type == kFieldDouble || type == kFieldFloat || type == kFieldDateTime;
+}
+
+}  // namespace
+
+// ---- opening -------------------------------------------------------------------------
+
+int COTableDef::GetRecordOfRow(int row) const {
+  CORowInfo* info = GetRowInfo(row);
+  return info ? info->m_record : -1;
+}
+
+BOOL COTableDef::OpenRecordset(BOOL reopen) {
+  CODatabase* database = m_owner;
+  if (!database || !database->EnsureConnection(FALSE)) return FALSE;
+  if (!reopen && m_recordset.IsOpen()) return TRUE;
+  m_recordset.SetConnection(&database->m_connection);
+  m_recordset.SetShowErrors(FALSE);
+  if (!m_queryText.IsEmpty()) {
+    m_recordset.SetShowErrors(TRUE);
+    // The SQL of a query table comes from the document: only one statement that reads.
+    BOOL readOnly = FALSE;
+    try {
+      readOnly = database->m_connection.IsReadOnlyQuery(m_queryText);
+    } catch (const CDbException&) {
+      readOnly = FALSE;
+    }
+    if (!readOnly) {
+      AfxMessageBox(IDS_DATA_NOT_READ_ONLY_QUERY, MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+    return m_recordset.Open(m_queryText, CADORecordset::openQuery);
+  }
+  BOOL opened = m_recordset.Open(m_name, CADORecordset::openTable);
+  if (opened && !m_recordset.HasField(kMachineIdColumn)) {
+    m_recordset.Close();
+    AddColumnToTable(database->m_connection, m_name, kMachineIdColumn, adDouble, 0);
+    opened = m_recordset.Open(m_name, CADORecordset::openTable);
+  }
+  return opened;
+}
+
+// ---- loading -------------------------------------------------------------------------
+
+void COTableDef::LoadRows() {
+  m_rowsLoaded = 1;
+  if (!OpenRecordset(TRUE)) return;
+  CADORecordset& rs = m_recordset;
+  for (auto& field : m_fields) {
+    if (!field) continue;
+    field->m_cellTexts.clear();
+    field->m_subTableCells.clear();
+  }
+  m_rowInfos.clear();
+  CWaitCursor wait;
+  int row = 0;
+  try {
+    if (!m_queryText.IsEmpty()) AddQueryFields();
+    if (rs.IsEOF()) return;
+    rs.MoveFirst();
+    const bool hasRowInfo = rs.HasField(kRowInfoColumn);
+    const CString currentUser = m_owner ? m_owner->m_currentUser : CString();
+    const bool detail = GetDatabase() && !m_masterTable.IsEmpty() && m_masterRow >= 0;
+    std::vector<ColumnPlan> plans;
+    for (auto& field : m_fields) {
+      if (field) plans.push_back(PlanColumn(rs, field.get()));
+    }
+    if (m_queryText.IsEmpty()) ReserveRows(CountRecords(*m_owner, m_name));
+    for (; !rs.IsEOF(); rs.MoveNext(), ++row) {
+      std::unique_ptr<CORowInfo> info;
+      if (hasRowInfo) {
+        CString tag;
+        try {
+          std::unique_ptr<CObject> object = rs.LoadObject(kRowInfoColumn, tag);
+          if (DynamicDowncast<CORowInfo>(object.get())) info.reset(static_cast<CORowInfo*>(object.release()));
+        } catch (const CArchiveException&) {
+        }
+      }
+      if (!info) info = std::make_unique<CORowInfo>();
+      info->m_record = row;
+      m_rowInfos.push_back(std::move(info));
+      for (const ColumnPlan& plan : plans) {
+        COField& field = *plan.field;
+        if (plan.column.IsEmpty()) {
+          // No column: the cell gets the value a new row gets.
+          if (field.m_defaultData.IsEmpty() && !detail) {
+            field.AppendCell(CString());
+          } else {
+            field.SetRowCount(row + 1, FALSE);
+          }
+          continue;
+        }
+        CellValue value;
+        ReadCellValue(rs, plan, currentUser, value);
+        if (field.GetType() == kFieldSubTable) {
+          field.AppendCell(CString());
+          StoreCellValue(field, row, value);
+        } else {
+          field.m_cellTexts.push_back(value.store ? std::move(value.text) : CString());
+        }
+      }
+    }
+  } catch (const CDbException& e) {
+    // The rows read so far stay; each keeps its record, so writes still reach them.
+    EqualizeLoadedRows(row);
+    AfxMessageBox(BuildErrorReport("COTableDef", e), MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (m_queryText.IsEmpty()) SortLoadedRows();
+}
+
+void COTableDef::ReserveRows(LONG rows) {
+  if (rows <= 0) return;
+  const auto n = static_cast<std::size_t>(rows);
+  m_rowInfos.reserve(n);
+  for (auto& field : m_fields) {
+    if (!field) continue;
+    field->m_cellTexts.reserve(n);
+    if (field->GetType() == kFieldSubTable) field->m_subTableCells.reserve(n);
+  }
+}
+
+void COTableDef::EqualizeLoadedRows(int rows) {
+  // A failure in the middle of a record leaves some fields a cell ahead.
+  if (static_cast<int>(m_rowInfos.size()) > rows) m_rowInfos.resize(static_cast<std::size_t>(rows));
+  for (auto& field : m_fields) {
+    if (!field) continue;
+    if (field->GetValueCount() > rows) field->m_cellTexts.resize(static_cast<std::size_t>(rows));
+    if (static_cast<int>(field->m_subTableCells.size()) > rows && field->GetType() == kFieldSubTable) {
+      field->m_subTableCells.resize(static_cast<std::size_t>(rows));
+    }
+    while (field->GetValueCount() < rows) field->AppendCell(CString());
+  }
+}
+
+void COTableDef::AddQueryFields() {
+  CADORecordset& rs = m_recordset;
+  CStringArray names;
+  rs.GetFieldNames(names);
+  std::vector<int> types;
+  for (std::size_t i = 0; i < names.size(); ++i) types.push_back(rs.GetFieldType(static_cast<int>(i)));
+  m_fields.clear();
+  m_rowInfos.clear();
+  m_parentTable = nullptr;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const CString& name = names[i];
+    if (name.Find(kRowInfoColumn) >= 0) continue;
+    short editStyle = -1;
+    short dateStyle = -1;
+    FieldType type = FieldTypeOfColumn(types[i], &editStyle, &dateStyle);
+    // A blob column is a sub-table only when its first record says so.
+    if (type == kFieldSubTable && rs.GetBlobTag(name) != kSubTableTag) type = 0;
+    if (type == 0 || !AddField(name, type, FALSE)) continue;
+    COField* field = FindField(name);
+    if (!field) continue;
+    if (editStyle >= 0) field->m_editStyle = editStyle;
+    if (dateStyle >= 0) field->m_dateStyle = dateStyle;
+  }
+}
+
+void COTableDef::SortLoadedRows() {
+  // The sort text orders rows when it names fields: "field [ASC|DESC], ...". Its first
+  // word must be a field's name; any part that is no field leaves the rows unsorted.
+  CString text = m_sortText;
+  text.Trim();
+  if (text.IsEmpty()) return;
+  int blank = text.Find(' ');
+  if (!FindField(blank < 0 ? text : text.Left(blank))) return;
+  std::vector<SortKey> keys;
+  int start = 0;
+  while (start <= text.GetLength()) {
+    int comma = text.Find(',', start);
+    CString item = comma < 0 ? text.Mid(start) : text.Mid(start, comma - start);
+    start = comma < 0 ? text.GetLength() + 1 : comma + 1;
+    item.Trim();
+    SortKey key;
+    COField* whole = FindField(item);
+    if (!whole) {
+      int last = item.ReverseFind(' ');
+      if (last < 0) return;
+      CString direction = item.Mid(last + 1);
+      CString name = item.Left(last);
+      name.TrimRight();
+      if (direction.CompareNoCase("DESC") == 0) {
+        key.descending = true;
+      } else if (direction.CompareNoCase("ASC") != 0) {
+        return;
+      }
+      whole = FindField(name);
+    }
+    if (!whole) return;
+    key.field = whole;
+    keys.push_back(key);
+  }
+  const int rows = GetRowCount(FALSE);
+  if (keys.empty() || rows < 2 || static_cast<int>(m_rowInfos.size()) != rows) return;
+  // Numbers are parsed once per key, not per comparison.
+  std::vector<std::vector<double>> numbers(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (!IsNumericField(keys[k].field->GetType())) continue;
+    numbers[k].resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+      const CString& cell = keys[k].field->m_cellTexts[r];
+      numbers[k][r] = cell.IsEmpty() ? -HUGE_VAL : std::strtod(cell.GetString(), nullptr);
+    }
+  }
+  std::vector<int> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      int c = 0;
+      if (!numbers[k].empty()) {
+        c = numbers[k][a] < numbers[k][b] ? -1 : (numbers[k][b] < numbers[k][a] ? 1 : 0);
+      } else if (IsTextLikeField(keys[k].field->GetType())) {
+        c = keys[k].field->m_cellTexts[a].Compare(keys[k].field->m_cellTexts[b]);
+      }
+      if (c != 0) return keys[k].descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  for (auto& field : m_fields) {
+    if (!field) continue;
+    std::vector<CString> texts(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) texts[r] = std::move(field->m_cellTexts[order[r]]);
+    field->m_cellTexts = std::move(texts);
+    if (field->GetType() == kFieldSubTable && static_cast<int>(field->m_subTableCells.size()) == rows) {
+      COwnedArray<COCell> cells(static_cast<std::size_t>(rows));
+      for (int r = 0; r < rows; ++r) cells[r] = std::move(field->m_subTableCells[order[r]]);
+      field->m_subTableCells = std::move(cells);
+    }
+  }
+  COwnedArray<CORowInfo> infos(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) infos[r] = std::move(m_rowInfos[order[r]]);
+  m_rowInfos = std::move(infos);
+}
+
+int COTableDef::GetRowInfoCount() {
+  if (!m_rowsLoaded) LoadRows();
+  return static_cast<int>(m_rowInfos.size());
+}
+
+// ---- single rows and cells ------------------------------------------------------------
+
+void COTableDef::LoadCellFromRecordset(const CString& field, int row) {
+  COField* f = FindField(field);
+  if (!f || row < 0 || row >= f->GetValueCount()) return;
+  const int record = GetRecordOfRow(row);
+  if (record < 0 || !OpenRecordset(FALSE)) return;
+  try {
+    ColumnPlan plan = PlanColumn(m_recordset, f);
+    if (plan.column.IsEmpty() || !m_recordset.MoveTo(record)) return;
+    ReadCell(m_recordset, plan, row, m_owner ? m_owner->m_currentUser : CString());
+  } catch (const CDbException&) {
+  }
+}
+
+void COTableDef::LoadRowFromRecordset(int row) {
+  const int record = GetRecordOfRow(row);
+  if (record < 0 || !OpenRecordset(FALSE)) return;
+  try {
+    if (!m_recordset.MoveTo(record)) return;
+    const CString currentUser = m_owner ? m_owner->m_currentUser : CString();
+    for (auto& field : m_fields) {
+      if (!field || row >= field->GetValueCount()) continue;
+      ColumnPlan plan = PlanColumn(m_recordset, field.get());
+      // A whole row reads blobs only for sub-tables.
+      if (plan.column.IsEmpty() || (IsBlobColumn(plan.adoType) && field->GetType() != kFieldSubTable))
+        continue;
+      ReadCell(m_recordset, plan, row, currentUser);
+    }
+  } catch (const CDbException&) {
+  }
+}
+
+int COTableDef::FindRowByMachineId(int id) {
+  if (!OpenRecordset(FALSE) || !m_recordset.HasField(kMachineIdColumn)) return -1;
+  const int rows = GetRowCount(TRUE);
+  // Rows by record: the record order is the order rows were appended in.
+  std::vector<int> rowOfRecord;
+  for (int r = 0; r < rows; ++r) {
+    int record = GetRecordOfRow(r);
+    if (record < 0) continue;
+    if (record >= static_cast<int>(rowOfRecord.size()))
+      rowOfRecord.resize(static_cast<std::size_t>(record) + 1, -1);
+    rowOfRecord[record] = r;
+  }
+  try {
+    for (std::size_t record = 0; record < rowOfRecord.size(); ++record) {
+      if (rowOfRecord[record] < 0) continue;
+      if (!m_recordset.MoveTo(static_cast<LONG>(record))) break;
+      // Records appended without a number (null) are passed over, not the end of the search.
+      if (m_recordset.IsFieldNull(kMachineIdColumn)) continue;
+      double number = 0;
+      if (m_recordset.GetFieldValueDouble(kMachineIdColumn, number) && Whole(number) == id) {
+        return rowOfRecord[record];
+      }
+    }
+  } catch (const CDbException&) {
+  }
+  return -1;
+}

@@ -1,0 +1,409 @@
+// Tables of database-backed documents on SQLite and PostgreSQL: rows go into the
+// database when a table is added, every change is written to its own record, and the
+// document reopened holds the same rows.
+
+#include <gtest/gtest.h>
+
+#include "model/check_info.h"
+#include "model/database_document.h"
+#include "model/tests/db/db_doc_support.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/adox_catalog.h"
+#include "platform/data/connection_text.h"
+
+namespace {
+
+class TableRowsDb : public DbDocTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, TableRowsDb, TV_DB_BACKENDS, BackendName);
+
+COTableDef* AddSample(CODatabase& doc, const CString& name) {
+  std::unique_ptr<COTableDef> table = SampleTable(name);
+  COTableDef* added = table.get();
+  EXPECT_TRUE(doc.AddTable(std::move(table)));
+  return added;
+}
+
+TEST_P(TableRowsDb, AddedTableReopensWithEveryCell) {
+  auto doc = NewDocument();
+  COTableDef* table = AddSample(*doc, kOddTableName);
+  std::unique_ptr<COTableDef> expected = SampleTable(kOddTableName);
+
+  auto reopened = ReopenDocument(Text());
+  COTableDef* loaded = reopened->FindTable(kOddTableName);
+  ASSERT_NE(loaded, nullptr);
+  ExpectSameRows(*expected, *loaded);
+  ExpectSameRows(*table, *loaded);
+  // The stored definition brought the fields' settings, not only their columns.
+  EXPECT_EQ(loaded->FindField("Flag")->GetType(), kFieldLogical);
+  EXPECT_EQ(loaded->FindField("Parts")->GetSubTable(0, 0)->m_owner, nullptr);
+}
+
+TEST_P(TableRowsDb, EditsAppendsAndDeletesReachTheirRecords) {
+  AddSample(*NewDocument(), kOddTableName);
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable(kOddTableName);
+  ASSERT_NE(t, nullptr);
+  const CString qty = TV_QUANTITY_CN " Qty";
+
+  t->SetCellText("Name", 1, "pear, ripe", 1);
+  t->SetCellDouble("Amount", 0, 99.125, 1);
+  t->SetCellShort(qty, 2, 12, 1);
+  t->SetCellShort("Flag", 1, 1, 1);
+  t->SetCellLong("Big", 1, 123456789, 1);
+  t->SetCellEmpty("Memo", 0, 1);
+  t->SetCellDouble("Day", 1, 45123.25, 1);
+  auto part = std::make_unique<COTableDef>("P9");
+  part->AddField("P", kFieldText, FALSE);
+  part->SetCellText("P", 0, "gear", 0);
+  t->SetSubTable("Parts", 2, std::move(part), 1);
+  // Writing past the last row appends records for the new rows.
+  t->SetCellText("Name", 4, "plum", 1);
+  ASSERT_EQ(t->GetRowCount(FALSE), 5);
+  // A new record's logical column holds false (the column takes no nulls).
+  t->SetCellShort("Flag", 3, 0, 1);
+  t->SetCellShort("Flag", 4, 0, 1);
+  t->SetCellDouble("Amount", 3, 7, 1);
+  ASSERT_TRUE(DeleteRowAndRecord(*t, 0));
+  t->SetCellText("Name", 0, "pear again", 1);  // the row that was row 1
+
+  auto reopened = ReopenDocument(Text());
+  ExpectSameRows(*t, *reopened->FindTable(kOddTableName));
+  EXPECT_EQ(CellOf(*reopened->FindTable(kOddTableName), "Name", 0), "pear again");
+}
+
+TEST_P(TableRowsDb, SortedRowsWriteTheirOwnRecords) {
+  auto t = std::make_unique<COTableDef>("Sorted");
+  t->AddField("Amount", kFieldDouble, FALSE);
+  t->AddField("Name", kFieldText, FALSE);
+  const char* names[] = {"three", "one", "two"};
+  const double amounts[] = {3, 1, 2};
+  for (int row = 0; row < 3; ++row) {
+    t->SetCellDouble("Amount", row, amounts[row], 0);
+    t->SetCellText("Name", row, names[row], 0);
+  }
+  t->m_sortText = "Amount DESC";
+  ASSERT_TRUE(NewDocument()->AddTable(std::move(t)));
+
+  auto doc = ReopenDocument(Text());
+  COTableDef* sorted = doc->FindTable("Sorted");
+  ASSERT_EQ(sorted->GetRowCount(TRUE), 3);
+  EXPECT_EQ(CellOf(*sorted, "Name", 0), "three");
+  EXPECT_EQ(CellOf(*sorted, "Name", 1), "two");
+  EXPECT_EQ(CellOf(*sorted, "Name", 2), "one");
+  sorted->SetCellText("Name", 1, "TWO", 1);
+  // Rows moved in memory keep their records too.
+  SwapRowsInMemory(*sorted, 0, 2);
+  sorted->SetCellDouble("Amount", 0, 10, 1);  // the row of "one"
+  // A column added now reopens the record set; the rows still write their own records.
+  ASSERT_TRUE(sorted->AddField("Note", kFieldText, TRUE));
+  sorted->SetCellText("Note", 2, "was three", 1);
+
+  auto reopened = ReopenDocument(Text());
+  COTableDef* again = reopened->FindTable("Sorted");
+  EXPECT_EQ(CellOf(*again, "Name", 0), "one");  // 10, sorted first now
+  EXPECT_EQ(CellOf(*again, "Amount", 0), "10");
+  EXPECT_EQ(CellOf(*again, "Name", 1), "three");
+  EXPECT_EQ(CellOf(*again, "Note", 1), "was three");
+  EXPECT_EQ(CellOf(*again, "Name", 2), "TWO");
+  EXPECT_EQ(CellOf(*again, "Amount", 2), "2");
+}
+
+TEST_P(TableRowsDb, FieldsAddAndDropTheirColumns) {
+  auto doc = NewDocument();
+  auto t = std::make_unique<COTableDef>("Parts");
+  t->AddField("Name", kFieldText, FALSE);
+  t->AddField("Weight", kFieldDouble, FALSE);
+  t->SetCellText("Name", 0, "bolt", 0);
+  t->SetCellDouble("Weight", 0, 1.5, 0);
+  COTableDef* table = t.get();
+  ASSERT_TRUE(doc->AddTable(std::move(t)));
+
+  ASSERT_TRUE(table->AddField("Stock", kFieldLong, TRUE));
+  table->SetCellLong("Stock", 0, 40000, 1);
+  ASSERT_TRUE(table->AddField("Checked", kFieldLogical, TRUE));
+  table->SetCellShort("Checked", 0, 1, 1);
+  ASSERT_TRUE(table->RemoveField("Weight"));
+
+  CADODataBase check;
+  ASSERT_TRUE(check.Open(Text()));
+  CADOXCatalog catalog(check.GetActiveConnection());
+  CADOXTable columns(&catalog, "Parts");
+  EXPECT_TRUE(columns.HasField("Stock"));
+  EXPECT_FALSE(columns.HasField("Weight"));
+  check.Close();
+
+  auto reopened = ReopenDocument(Text());
+  COTableDef* again = reopened->FindTable("Parts");
+  ASSERT_EQ(again->GetFieldCount(), 3);
+  EXPECT_EQ(again->GetFieldName(1), "Stock");
+  EXPECT_EQ(CellOf(*again, "Stock", 0), "40000");
+  EXPECT_EQ(CellOf(*again, "Checked", 0), "1");
+  // Removing the last field empties the rows.
+  ASSERT_TRUE(again->RemoveFieldAt(0));
+  ASSERT_TRUE(again->RemoveFieldAt(0));
+  ASSERT_TRUE(again->RemoveFieldAt(0));
+  EXPECT_FALSE(again->RemoveFieldAt(0));
+  EXPECT_TRUE(again->m_rowInfos.empty());
+}
+
+TEST_P(TableRowsDb, RefusedTableStaysWithTheCallerAndLeavesNothing) {
+  {
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.Open(Text()));
+    CADOXTable existing(&catalog);
+    existing.Create("Taken");
+    existing.AddField("X", adInteger, 0);
+    ASSERT_TRUE(catalog.AddTable(existing));
+  }
+  auto doc = NewDocument();
+  std::unique_ptr<COTableDef> table = SampleTable("Taken");
+  EXPECT_FALSE(doc->AddTable(std::move(table)));
+  ASSERT_NE(table, nullptr);  // still the caller's
+  EXPECT_EQ(table->m_owner, nullptr);
+  EXPECT_FALSE(doc->HasTable("Taken"));
+
+  // Same name as a table of the document: refused before the database is touched.
+  COTableDef* first = AddSample(*doc, "Twice");
+  std::unique_ptr<COTableDef> second = SampleTable("Twice");
+  EXPECT_FALSE(doc->AddTable(std::move(second)));
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(doc->FindTable("Twice"), first);
+}
+
+TEST_P(TableRowsDb, QueryTableReadsOnlyWhatOneReadingStatementGives) {
+  AddSample(*NewDocument(), "Goods");
+  auto doc = ReopenDocument(Text());
+  CADODataBase probe;
+  ASSERT_TRUE(probe.Open(Text()));
+  const CString goods = probe.QuoteName("Goods");
+  probe.Close();
+
+  COTableDef query("Q");
+  query.m_owner = doc.get();
+  query.m_queryText =
+      "SELECT \"Name\", \"Amount\", \"Flag\", \"Day\" FROM " + goods + " WHERE \"Amount\" > 0";
+  ASSERT_EQ(query.GetRowCount(TRUE), 1);
+  ASSERT_EQ(query.GetFieldCount(), 4);
+  EXPECT_EQ(query.FindField("Amount")->GetType(), kFieldDouble);
+  EXPECT_EQ(query.FindField("Flag")->m_editStyle, 2);
+  EXPECT_EQ(query.FindField("Day")->GetType(), kFieldDateTime);
+  EXPECT_EQ(CellOf(query, "Amount", 0), "12.5");
+
+  CRecordingUiSink ui;
+  CScopedUiSink scope(&ui);
+  COTableDef harmful("H");
+  harmful.m_owner = doc.get();
+  harmful.m_queryText = "DELETE FROM " + goods;
+  harmful.LoadRows();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0], LoadResString(40115));
+  EXPECT_EQ(ReopenDocument(Text())->FindTable("Goods")->GetRowCount(TRUE), 3);
+}
+
+TEST_P(TableRowsDb, BulkStoresAndRowInformationReachTheRecords) {
+  AddSample(*NewDocument(), "Bulk");
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable("Bulk");
+  // Memory changed without writing through, then stored in bulk.
+  for (int row = 0; row < 3; ++row) t->FindField("Memo")->SetCellText(row, FormatString("memo %d", row));
+  t->FindField("Amount")->SetCellText(2, "");
+  t->GetRowInfo(0)->m_height = 44;
+  ASSERT_TRUE(t->StoreColumnByName("Memo"));
+  ASSERT_TRUE(t->StoreColumn(t->FindField("Amount")));
+  ASSERT_TRUE(t->StoreRowInfo(-1));
+  EXPECT_FALSE(t->StoreColumnByName("Missing"));
+  EXPECT_FALSE(t->StoreRowInfo(-2));
+
+  auto reopened = ReopenDocument(Text());
+  ExpectSameRows(*t, *reopened->FindTable("Bulk"));
+}
+
+TEST_P(TableRowsDb, AppendedRowsAreFoundByTheirNumber) {
+  AddSample(*NewDocument(), "Flows");
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable("Flows");
+  // The sample's records carry no number; the appended rows are found past them, and a
+  // number beyond 16 bits is kept whole.
+  ASSERT_TRUE(t->AppendRow(40001));
+  ASSERT_TRUE(t->AppendRow(-1));
+  ASSERT_TRUE(t->AppendRow(7));
+  EXPECT_EQ(t->FindRowByMachineId(40001), 3);
+  EXPECT_EQ(t->FindRowByMachineId(7), 5);
+  EXPECT_EQ(t->FindRowByMachineId(8), -1);
+  // A new row's sub-table cell holds the field's template in its record as well.
+  auto reopened = ReopenDocument(Text());
+  COTableDef* again = reopened->FindTable("Flows");
+  ASSERT_EQ(again->GetRowCount(TRUE), 6);
+  EXPECT_EQ(again->FindRowByMachineId(40001), 3);
+  COTableDef* sub = again->GetSubTable("Parts", 4, 0);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetFieldCount(), 1);
+}
+
+TEST_P(TableRowsDb, StoredSubTableReplacesTheCellsWhenAskedToLoad) {
+  AddSample(*NewDocument(), "Subs");
+  auto reader = ReopenDocument(Text());
+  auto writer = ReopenDocument(Text());
+  auto part = std::make_unique<COTableDef>("New");
+  part->AddField("P", kFieldText, FALSE);
+  part->SetCellText("P", 0, "spring", 0);
+  writer->FindTable("Subs")->SetSubTable("Parts", 0, std::move(part), 1);
+
+  COTableDef* reading = reader->FindTable("Subs");
+  EXPECT_EQ(reading->GetSubTable("Parts", 0, 0)->GetName(), "P0");  // memory only
+  COTableDef* loaded = reading->GetSubTable("Parts", 0, 1);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetName(), "New");
+  EXPECT_EQ(CellOf(*loaded, "P", 0), "spring");
+  EXPECT_EQ(loaded->m_owner, nullptr);
+  EXPECT_EQ(loaded->m_parentTable, reading);
+}
+
+TEST_P(TableRowsDb, CloneOfAnUnloadedTableReadsItsRowsFirst) {
+  AddSample(*NewDocument(), "Cloned");
+  auto doc = std::make_unique<CODatabase>();
+  {
+    CADODataBase connection;
+    ASSERT_TRUE(connection.Open(Text()));
+    std::vector<BYTE> head;
+    COwnedArray<COTableDef> stored;
+    ASSERT_TRUE(ReadSystemTable(connection, head, stored));
+    ASSERT_EQ(stored.size(), 1u);
+    doc->AddTable(std::move(stored[0]));
+  }
+  doc->m_connectionString = Text();
+  COTableDef* table = doc->FindTable("Cloned");
+  ASSERT_EQ(table->GetRowCount(FALSE), 0);  // the definition came without cells
+  std::unique_ptr<COTableDef> clone = table->Clone();
+  ASSERT_EQ(clone->GetRowCount(FALSE), 3);
+  EXPECT_EQ(clone->m_owner, nullptr);
+  EXPECT_FALSE(clone->m_recordset.IsOpen());
+  EXPECT_EQ(CellOf(*clone, "Amount", 0), "12.5");
+}
+
+TEST_P(TableRowsDb, RowsOfATableWithoutRecordsetStayAndFieldlessTablesCountNone) {
+  auto doc = NewDocument();
+  AddSample(*doc, "Plain");
+  // No database table of this name: loading leaves the rows in memory alone.
+  COTableDef missing("NoSuchTable");
+  missing.m_owner = doc.get();
+  missing.AddField("A", kFieldText, FALSE);
+  missing.SetCellText("A", 1, "kept", 0);
+  missing.LoadRows();
+  EXPECT_EQ(missing.GetRowCount(TRUE), 2);
+  EXPECT_EQ(CellOf(missing, "A", 1), "kept");
+  // A table whose fields are gone counts no rows, whatever its records.
+  COTableDef bare("Plain");
+  bare.m_owner = doc.get();
+  EXPECT_EQ(bare.GetRowCount(TRUE), 0);
+  EXPECT_EQ(bare.GetRowInfoCount(), 3);
+}
+
+TEST_P(TableRowsDb, WrongPasswordIsReportedWithoutThePassword) {
+  CString text;
+  TempFolder folder;
+  if (GetParam() == TestDatabase::sqlite) {
+    const CString path = folder.File("guarded.mdb");
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.CreateDatabase(JetText(path, "right-secret")));
+    text = JetText(path, "wrong-secret");
+  } else {
+    PgServer server;
+    std::string why;
+    ASSERT_TRUE(FindPgServer(&server, &why)) << why;
+    text = PgText(server, "postgres", "wrong-secret");
+  }
+  CODatabase doc;
+  doc.m_connectionString = text;
+  EXPECT_FALSE(doc.EnsureConnection(FALSE));
+  EXPECT_EQ(doc.m_connection.GetLastErrorCode(), kResultAuthFailed);
+  EXPECT_EQ(doc.m_connection.GetLastError().Find("wrong-secret"), -1);
+  // Nothing that reaches the database works, and none of it throws.
+  COTableDef table("T");
+  table.m_owner = &doc;
+  EXPECT_EQ(table.GetRowCount(TRUE), 0);
+  EXPECT_FALSE(table.SaveTableDef());
+}
+
+TEST(TableRowsArchive, ArchiveDocumentsNeverReachADatabase) {
+  CODatabase doc;
+  std::unique_ptr<COTableDef> table = SampleTable("Mem");
+  COTableDef* t = table.get();
+  ASSERT_TRUE(doc.AddTable(std::move(table)));
+  EXPECT_FALSE(doc.EnsureConnection(TRUE));
+  EXPECT_FALSE(t->OpenRecordset(TRUE));
+  EXPECT_EQ(t->GetRowCount(TRUE), 3);
+  EXPECT_FALSE(t->SaveTableDef());
+  EXPECT_FALSE(t->StoreRowInfo(-1));
+  EXPECT_EQ(t->FindRowByMachineId(1), -1);
+  EXPECT_EQ(t->LoadCheckInfo("Name", 0), nullptr);
+  EXPECT_TRUE(t->AppendRow(5));
+  EXPECT_EQ(t->GetRowCount(FALSE), 4);
+  EXPECT_TRUE(t->AddField("More", kFieldText, TRUE));
+  EXPECT_TRUE(t->RemoveField("More"));
+  EXPECT_FALSE(t->RemoveField(""));
+}
+
+// The sort text orders rows only as a list of the table's fields with ASC or DESC; any
+// other text reads the rows in record order and never reaches the database.
+TEST(TableSortText, OnlyListsOfFieldsOrderTheRows) {
+  struct Case {
+    const char* sortText;
+    const char* order;  // names of the rows after loading
+  };
+  const Case cases[] = {
+      {"", "b a c"},
+      {"Amount", "a b c"},
+      {"Amount DESC", "c b a"},
+      {"amount", "b a c"},
+      {"Group, Amount desc", "b a c"},
+      {"Group ASC , Name DESC", "b a c"},
+      {"Group DESC, Name", "c a b"},
+      {"Missing DESC", "b a c"},
+      {"Amount; DROP TABLE \"T\"", "b a c"},
+      {"Amount DESC, Name; DELETE FROM \"T\"", "b a c"},
+      {"Amount DESC --", "b a c"},
+      {"Amount) UNION SELECT 1 (", "b a c"},
+  };
+  TempFolder folder;
+  const CString text = JetText(folder.File("sort.mdb"));
+  {
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.CreateDatabase(text));
+  }
+  {
+    CODatabase doc;
+    doc.m_connectionString = text;
+    auto t = std::make_unique<COTableDef>("T");
+    t->AddField("Name", kFieldText, FALSE);
+    t->AddField("Amount", kFieldDouble, FALSE);
+    t->AddField("Group", kFieldInteger, FALSE);
+    const char* names[] = {"b", "a", "c"};
+    const double amounts[] = {2, 1, 3};
+    const short groups[] = {1, 1, 2};
+    for (int row = 0; row < 3; ++row) {
+      t->SetCellText("Name", row, names[row], 0);
+      t->SetCellDouble("Amount", row, amounts[row], 0);
+      t->SetCellShort("Group", row, groups[row], 0);
+    }
+    ASSERT_TRUE(doc.AddTable(std::move(t)));
+  }
+  for (const Case& c : cases) {
+    CODatabase doc;
+    doc.m_connectionString = text;
+    COTableDef table("T");
+    table.m_owner = &doc;
+    table.AddField("Name", kFieldText, FALSE);
+    table.AddField("Amount", kFieldDouble, FALSE);
+    table.AddField("Group", kFieldInteger, FALSE);
+    table.m_sortText = c.sortText;
+    ASSERT_EQ(table.GetRowCount(TRUE), 3) << c.sortText;
+    CString order;
+    for (int row = 0; row < 3; ++row) order += (row ? " " : "") + CellOf(table, "Name", row);
+    EXPECT_EQ(order, c.order) << c.sortText;
+    table.m_owner = nullptr;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "tabletools/ops/append_rows.h"
+
+#include <memory>
+
+#include "model/table_def.h"
+#include "tabletools/ops/table_copy.h"
+
+namespace {
+
+bool ShareAFieldOfSameType(const COTableDef* target, const COTableDef* source) {
+  for (int i = 0; i < target->GetFieldCount(); ++i) {
+    const COField* field = target->GetField(i);
+    const COField* other = source->FindField(field->GetName());
+    if (other && other->GetType() == field->GetType()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
+  if (!target || !source) return 0;
+  const int sourceRows = source->GetRowCount(TRUE);
+  if (addFields) {
+    if (!ShareAFieldOfSameType(target, source)) return 0;
+    const int targetRows = target->GetRowCount(TRUE);
+    for (int i = 0; i < source->GetFieldCount(); ++i) {
+      const COField* field = source->GetField(i);
+      if (target->FindField(field->GetName())) continue;
+      auto copy = std::make_unique<COField>(field->GetName(), field->GetType());
+      copy->CopyFrom(field);
+      copy->SetFormula(CString());
+      COField* added = copy.get();
+      target->AppendField(std::move(copy));
+      added->SetRowCount(targetRows, FALSE);
+    }
+  }
+  const int first = target->GetRowCount(TRUE);
+  for (int i = 0; i < sourceRows; ++i) {
+    target->AppendRow(-1);
+    for (int f = 0; f < source->GetFieldCount(); ++f) {
+      const CString name = source->GetField(f)->GetName();
+      if (!target->FindField(name)) continue;
+      FieldValue value;
+      source->GetCellValue(name, i, &value, 0);
+      CopyValueInto(target, name, first + i, value, 1);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,155 @@
+#include "tabletools/ops/group_stat_table.h"
+
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "tabletools/ops/ops_strings.h"
+#include "tabletools/ops/row_keys.h"
+
+namespace {
+
+constexpr unsigned kNoDateUnit = static_cast<unsigned>(-1);
+
+CString UnitWord(unsigned unit) {
+  switch (unit) {
+    case kGroupByDay: return LoadResString(IDS_UNIT_DAY);
+    case kGroupByWeek: return LoadResString(IDS_UNIT_WEEK);
+    case kGroupByMonth: return LoadResString(IDS_UNIT_MONTH);
+    case kGroupByQuarter: return LoadResString(IDS_UNIT_QUARTER);
+    default: return LoadResString(IDS_UNIT_YEAR);
+  }
+}
+
+// One statistic column: the numbers of its source field read once.
+struct StatColumn {
+  CString name;
+  CString kind;
+  std::vector<double> numbers;
+  std::vector<char> empty;  // cells MIN and MAX pass over
+};
+
+// The statistic over source rows first .. last (both included, first <= last).
+double Statistic(const StatColumn& column, int first, int last) {
+  if (column.numbers.empty()) return 0;  // not a field of the source
+  const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
+  const CString& kind = column.kind;
+  if (kind == "SUM" || kind == "AVERAGE") {
+    double sum = 0;
+    for (int row = first; row <= last; ++row) sum += at(row);
+    return kind == "SUM" ? sum : sum / (last - first + 1);
+  }
+  if (kind == "MIN" || kind == "MAX") {
+    bool found = false;
+    double result = 0;
+    for (int row = first; row <= last; ++row) {
+      if (column.empty[static_cast<std::size_t>(row)]) continue;
+      const double x = at(row);
+      if (!found || (kind == "MIN" ? x <= result : x >= result)) result = x;
+      found = true;
+    }
+    return result;
+  }
+  if (kind == "COUNT") return last - first + 1;
+  if (kind == "FIRSTVALUE") return at(first);
+  if (kind == "LASTVALUE") return at(last);
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStringArray* groupFields,
+                                                const std::vector<UINT>* dateModes,
+                                                const CStringArray* statFields, const CStringArray* statKinds,
+                                                const CString& subtotalCaption, const CString& totalCaption,
+                                                int sortOrder) {
+  if (!source || !groupFields || !dateModes || !statFields || !statKinds) return nullptr;
+  if (groupFields->empty() || statFields->empty() || statFields->size() != statKinds->size()) return nullptr;
+  std::vector<COField*> levels;
+  for (const CString& name : *groupFields) {
+    COField* field = source->FindField(name);
+    if (!field) return nullptr;
+    levels.push_back(field);
+  }
+  const int rows = source->GetRowCount(TRUE);
+  if (rows <= 0) return nullptr;
+
+  auto result = std::make_unique<COTableDef>(
+      FormatString(LoadResString(IDS_GROUP_STAT_TABLE_NAME).GetString(), source->GetName().GetString()));
+  for (const CString& name : *groupFields) result->AddField(name, kFieldText, FALSE);
+  for (const CString& name : *statFields) result->AddField(name, kFieldDouble, FALSE);
+
+  if (sortOrder != -1) {
+    // All group fields at once: sorting each field only within runs of the previous one
+    // would let a run that spans two outer groups mix their rows.
+    std::vector<std::vector<ops_internal::SortKey>> keys;
+    keys.reserve(levels.size());
+    for (COField* field : levels) keys.push_back(ops_internal::MakeColumnKeys(field, rows));
+    std::vector<const std::vector<ops_internal::SortKey>*> columns;
+    for (const auto& column : keys) columns.push_back(&column);
+    ops_internal::ApplyRowOrder(source, ops_internal::StableRowOrder(columns, rows, sortOrder == 1));
+  }
+
+  const std::size_t levelCount = levels.size();
+  std::vector<unsigned> units(levelCount, kNoDateUnit);
+  if (dateModes->size() == levelCount) {
+    for (std::size_t k = 0; k < levelCount; ++k) {
+      if ((*dateModes)[k] <= kGroupByYear) units[k] = (*dateModes)[k];
+    }
+  }
+
+  std::vector<StatColumn> stats;
+  for (std::size_t i = 0; i < statFields->size(); ++i) {
+    StatColumn column{(*statFields)[i], (*statKinds)[i], {}, {}};
+    if (COField* field = source->FindField(column.name)) {
+      column.numbers.reserve(static_cast<std::size_t>(rows));
+      column.empty.reserve(static_cast<std::size_t>(rows));
+      for (int row = 0; row < rows; ++row) {
+        column.numbers.push_back(field->GetCellNumber(row, 0));
+        column.empty.push_back(field->IsCellEmpty(row) ? 1 : 0);
+      }
+    }
+    stats.push_back(std::move(column));
+  }
+
+  const CString ownSubtotal = source->m_subtotalLabel;
+  std::vector<int> groupStart(levelCount, 0);
+  int label = 1;
+  int out = 0;
+  auto writeStats = [&](int row, int first, int last) {
+    for (const StatColumn& column : stats)
+      result->SetCellDouble(column.name, row, Statistic(column, first, last), 0);
+  };
+  for (int r = 0; r < rows; ++r) {
+    std::size_t breakLevel = levelCount;
+    if (r == rows - 1) {
+      breakLevel = 0;
+    } else {
+      for (std::size_t k = 0; k < levelCount && breakLevel == levelCount; ++k) {
+        const FieldType type = levels[k]->GetType();
+        if (type == kFieldBinary || type == kFieldSubTable) continue;
+        if (levels[k]->CompareCells(r, r + 1, units[k]) != 0) breakLevel = k;
+      }
+    }
+    if (breakLevel == levelCount) continue;
+    for (std::size_t k = levelCount; k-- > breakLevel;) {
+      for (std::size_t j = 0; j <= k; ++j) {
+        CString text;
+        source->FormatCellText((*groupFields)[j], r, &text);
+        if (j == k) {
+          if (levels[k]->GetType() == kFieldDateTime && units[k] != kNoDateUnit) {
+            text = FormatString(LoadResString(IDS_DATE_GROUP_LABEL).GetString(), ownSubtotal.GetString(),
+                                label++, UnitWord(units[k]).GetString());
+          } else {
+            text = subtotalCaption + text;
+          }
+        }
+        result->SetCellText((*groupFields)[j], out, text, 0);
+      }
+      writeStats(out, groupStart[k], r);
+      groupStart[k] = r + 1;
+      ++out;
+    }
+  }
+  result->SetCellText(groupFields->front(), out, totalCaption, 0);
+  writeStats(out, 0, rows - 1);
+  return result;
+}

@@ -1,0 +1,317 @@
+#include "tabletools/ops/item_stat_tables.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/collect_row.h"
+#include "model/table_def.h"
+#include "model/text_utils.h"
+#include "platform/base/string_table.h"
+#include "tabletools/ops/ops_strings.h"
+#include "tabletools/ops/row_conditions.h"
+#include "tabletools/ops/row_keys.h"
+#include "tabletools/ops/table_copy.h"
+
+using ops_internal::ConditionResult;
+
+namespace {
+
+bool IsNumericItemType(FieldType type) { return IsNumberFieldType(type) || type == kFieldDateTime; }
+
+// The bytes an item condition compares a cell by: a number as the six-decimal text of
+// the condition reads back, anything else by its text.
+std::string ItemKeyOfNumber(double number) {
+  if (number == 0) number = 0;
+  std::string key(1, 'N');
+  key.append(reinterpret_cast<const char*>(&number), sizeof number);
+  return key;
+}
+
+std::string ItemKeyOfText(const CString& text) { return "T" + text.str(); }
+
+// The key of an item value of a field of `type`.
+std::string ItemKey(const FieldValue& value, FieldType type) {
+  if (IsNumericItemType(type)) {
+    return ItemKeyOfNumber(std::strtod(FormatString("%f", value.ToDouble()).GetString(), nullptr));
+  }
+  return ItemKeyOfText(value.ToText());
+}
+
+// The key a row's cell matches by.
+std::string RowKey(COField* field, int row) {
+  const FieldType type = field->GetType();
+  if (IsNumericItemType(type)) return ItemKeyOfNumber(field->GetCellNumber(row, 0));
+  if (IsTextFieldType(type)) return ItemKeyOfText(field->GetCellText(row, 0));
+  return ItemKeyOfText(CString());
+}
+
+// The number a sum reads from a cell: that of a numeric or date field, else 0.
+double SummedNumber(COField* field, int row) {
+  return field && IsNumericItemType(field->GetType()) ? field->GetCellNumber(row, 0) : 0;
+}
+
+// Which rows the range lets through: for finding items (the range holds) and for
+// counting (the range is true as the second part of "(item) And (range)").
+struct RangeRows {
+  std::vector<ConditionResult> results;
+  bool all = true;
+  bool ForItems(int row) const { return all || ops_internal::Holds(results[static_cast<std::size_t>(row)]); }
+  bool ForCounts(int row) const {
+    return all || ops_internal::IsTrue(results[static_cast<std::size_t>(row)]);
+  }
+};
+
+RangeRows EvaluateRange(COTableDef* table, const CString& range, int rows) {
+  RangeRows r;
+  if (range.IsEmpty()) return r;
+  r.all = false;
+  r.results = ops_internal::EvaluateOnRows(table, range, rows);
+  return r;
+}
+
+void AddSummaryRow(COTableDef* result) {
+  auto row = std::make_unique<CCollectRow>(nullptr);
+  row->m_rowKey = -2;
+  row->m_caption = LoadResString(IDS_TOTAL_CAPTION);
+  result->AddSummaryRow(std::move(row));
+}
+
+void AddSumStatement(COTableDef* result, const CString& field) {
+  if (CCollectRow* row = result->GetSummaryRow(0)) row->SetStatistic(field);
+}
+
+}  // namespace
+
+std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CString& itemField,
+                                                 const CStringArray* sumFields, BOOL addSummaryRow,
+                                                 const CString& range) {
+  if (!table || itemField.IsEmpty()) return nullptr;
+  COField* item = table->FindField(itemField);
+  if (!item) return nullptr;
+  const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
+  const CString countColumn = LoadResString(IDS_STAT_COUNT_FIELD);
+
+  auto result = std::make_unique<COTableDef>();
+  result->AddField(itemColumn, item->GetType(), FALSE);
+  if (COField* column = result->FindField(itemColumn)) {
+    column->m_editStyle = item->m_editStyle;
+    column->m_valueList = item->m_valueList;
+  }
+  result->AddField(countColumn, kFieldDouble, FALSE);
+  std::vector<CString> sums;
+  if (sumFields) {
+    for (const CString& name : *sumFields) {
+      if (name == itemField || result->FindField(name)) continue;
+      result->AddField(name, kFieldDouble, FALSE);
+      sums.push_back(name);
+    }
+  }
+  if (addSummaryRow) AddSummaryRow(result.get());
+
+  const int rows = table->GetRowCount(TRUE);
+  const RangeRows inRange = EvaluateRange(table, range, rows);
+
+  // Items in order of first occurrence, distinct by value equality.
+  std::vector<FieldValue> items;
+  std::unordered_map<std::string, std::size_t> itemOfValue;
+  std::string bytes;
+  for (int row = 0; row < rows; ++row) {
+    if (!inRange.ForItems(row)) continue;
+    FieldValue value;
+    table->GetCellValue(itemField, row, &value, 0);
+    bytes.clear();
+    if (ops_internal::AppendEqualityBytes(value, bytes) && !itemOfValue.emplace(bytes, items.size()).second)
+      continue;
+    items.push_back(value);
+  }
+
+  // Counts and sums per matching key, over the rows in range, in row order.
+  struct Totals {
+    double count = 0;
+    std::vector<double> sums;
+  };
+  std::unordered_map<std::string, Totals> totals;
+  for (const FieldValue& value : items)
+    totals.emplace(ItemKey(value, item->GetType()), Totals{0, std::vector<double>(sums.size(), 0)});
+  std::vector<COField*> sumSources;
+  for (const CString& name : sums) sumSources.push_back(table->FindField(name));
+  for (int row = 0; row < rows; ++row) {
+    if (!inRange.ForCounts(row)) continue;
+    auto it = totals.find(RowKey(item, row));
+    if (it == totals.end()) continue;
+    it->second.count += 1;
+    for (std::size_t i = 0; i < sumSources.size(); ++i)
+      it->second.sums[i] += SummedNumber(sumSources[i], row);
+  }
+
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const int row = static_cast<int>(i);
+    CopyValueInto(result.get(), itemColumn, row, items[i], 0);
+    const Totals& t = totals[ItemKey(items[i], item->GetType())];
+    result->SetCellDouble(countColumn, row, t.count, 0);
+    for (std::size_t s = 0; s < sums.size(); ++s) result->SetCellDouble(sums[s], row, t.sums[s], 0);
+  }
+  if (addSummaryRow) {
+    AddSumStatement(result.get(), countColumn);
+    for (const CString& name : sums) AddSumStatement(result.get(), name);
+  }
+  return result;
+}
+
+std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CStringArray* rowItems,
+                                                    const CStringArray* columnItems, BOOL addSummaryRow,
+                                                    const CString& range) {
+  if (!table || !rowItems || !columnItems || rowItems->empty() || columnItems->empty()) return nullptr;
+  const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
+  auto result = std::make_unique<COTableDef>();
+  result->AddField(itemColumn, kFieldText, FALSE);
+  CStringArray rowConditions;
+  for (std::size_t j = 0; j < rowItems->size(); ++j) {
+    const CString name = GetListItem((*rowItems)[j], 1);
+    if (name.IsEmpty()) return nullptr;
+    result->SetCellText(itemColumn, static_cast<int>(j), name, 0);
+    rowConditions.push_back(GetListItem((*rowItems)[j], 2));
+  }
+  if (addSummaryRow) AddSummaryRow(result.get());
+
+  const int rows = table->GetRowCount(TRUE);
+  // Each distinct formula is evaluated once on every row.
+  std::map<std::string, std::vector<ConditionResult>> evaluated;
+  auto resultsOf = [&](const CString& formula) -> const std::vector<ConditionResult>& {
+    auto it = evaluated.find(formula.str());
+    if (it == evaluated.end()) {
+      it = evaluated.emplace(formula.str(), ops_internal::EvaluateOnRows(table, formula, rows)).first;
+    }
+    return it->second;
+  };
+
+  for (const CString& columnItem : *columnItems) {
+    const CString name = GetListItem(columnItem, 1);
+    if (name.IsEmpty()) return nullptr;
+    result->AddField(name, kFieldDouble, FALSE);
+    if (addSummaryRow) AddSumStatement(result.get(), name);
+    const CString kind = GetListItem(columnItem, 2);
+    const CString sumField = GetListItem(columnItem, 3);
+    const CString condition = GetListItem(columnItem, 4);
+    if (condition.IsEmpty()) continue;
+    const bool count = kind == "COUNT";
+    if (!count && !(kind == "SUM" && !sumField.IsEmpty())) continue;
+    COField* summed = count ? nullptr : table->FindField(sumField);
+
+    const std::vector<ConditionResult>& column = resultsOf(condition);
+    const std::vector<ConditionResult>* inRange = range.IsEmpty() ? nullptr : &resultsOf(range);
+    for (std::size_t j = 0; j < rowConditions.size(); ++j) {
+      const std::vector<ConditionResult>* rowResults =
+          rowConditions[j].IsEmpty() ? nullptr : &resultsOf(rowConditions[j]);
+      // Alone, the column condition must hold; joined by "And" each part must be true.
+      const bool joined = inRange || rowResults;
+      double value = 0;
+      for (int r = 0; r < rows; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const bool passes = joined ? ops_internal::IsTrue(column[i]) &&
+                                         (!inRange || ops_internal::IsTrue((*inRange)[i])) &&
+                                         (!rowResults || ops_internal::IsTrue((*rowResults)[i]))
+                                   : ops_internal::Holds(column[i]);
+        if (passes) value += count ? 1 : SummedNumber(summed, r);
+      }
+      result->SetCellDouble(name, static_cast<int>(j), value, 0);
+    }
+  }
+  return result;
+}
+
+namespace {
+
+// The items one field contributes to the rows or the columns of the two-dimensional
+// statistics: their labels and the item of each matching key.
+struct FieldItems {
+  COField* field = nullptr;
+  std::unordered_map<std::string, int> itemOfKey;  // -> index among all items of the side
+};
+
+// Finds the items of every field of `names` among the rows in range, appending their
+// labels to `labels`.
+std::vector<FieldItems> CollectItems(COTableDef* table, const CStringArray& names, int rows,
+                                     const RangeRows& range, CStringArray& labels) {
+  std::vector<FieldItems> sides;
+  for (const CString& name : names) {
+    FieldItems items;
+    items.field = table->FindField(name);
+    if (!items.field) continue;
+    for (int row = 0; row < rows; ++row) {
+      if (!range.ForItems(row)) continue;
+      FieldValue value;
+      table->GetCellValue(name, row, &value, 0);
+      std::string key = ItemKey(value, items.field->GetType());
+      if (items.itemOfKey.count(key)) continue;
+      items.itemOfKey.emplace(std::move(key), static_cast<int>(labels.size()));
+      CString text;
+      table->FormatCellText(name, row, &text);
+      labels.push_back(name + "==" + text);
+    }
+    sides.push_back(std::move(items));
+  }
+  return sides;
+}
+
+}  // namespace
+
+std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStringArray* rowFields,
+                                                 const CStringArray* columnFields, const CString& kind,
+                                                 const CString& sumField, BOOL addSummaryRow,
+                                                 const CString& range) {
+  if (!table || !rowFields || !columnFields || rowFields->empty() || columnFields->empty()) return nullptr;
+  const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
+  auto result = std::make_unique<COTableDef>();
+  result->AddField(itemColumn, kFieldText, FALSE);
+  if (addSummaryRow) AddSummaryRow(result.get());
+
+  const int rows = table->GetRowCount(TRUE);
+  const RangeRows inRange = EvaluateRange(table, range, rows);
+  CStringArray rowLabels, columnLabels;
+  const std::vector<FieldItems> rowSides = CollectItems(table, *rowFields, rows, inRange, rowLabels);
+  const std::vector<FieldItems> columnSides = CollectItems(table, *columnFields, rows, inRange, columnLabels);
+  for (std::size_t r = 0; r < rowLabels.size(); ++r)
+    result->SetCellText(itemColumn, static_cast<int>(r), rowLabels[r], 0);
+  for (const CString& label : columnLabels) {
+    if (result->FindField(label)) continue;
+    result->AddField(label, kFieldDouble, FALSE);
+    if (addSummaryRow) AddSumStatement(result.get(), label);
+  }
+
+  const bool count = kind == "COUNT";
+  if (!count && !(kind == "SUM" && !sumField.IsEmpty())) return result;
+  COField* summed = count ? nullptr : table->FindField(sumField);
+  const std::size_t width = columnLabels.size();
+  std::vector<double> cells(rowLabels.size() * width, 0);
+  std::vector<int> rowHits, columnHits;
+  for (int row = 0; row < rows; ++row) {
+    if (!inRange.ForCounts(row)) continue;
+    rowHits.clear();
+    columnHits.clear();
+    for (const FieldItems& side : rowSides) {
+      auto it = side.itemOfKey.find(RowKey(side.field, row));
+      if (it != side.itemOfKey.end()) rowHits.push_back(it->second);
+    }
+    for (const FieldItems& side : columnSides) {
+      auto it = side.itemOfKey.find(RowKey(side.field, row));
+      if (it != side.itemOfKey.end()) columnHits.push_back(it->second);
+    }
+    if (rowHits.empty() || columnHits.empty()) continue;
+    const double add = count ? 1 : SummedNumber(summed, row);
+    for (int r : rowHits) {
+      for (int c : columnHits)
+        cells[static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c)] += add;
+    }
+  }
+  for (std::size_t c = 0; c < width; ++c) {
+    for (std::size_t r = 0; r < rowLabels.size(); ++r) {
+      result->SetCellDouble(columnLabels[c], static_cast<int>(r), cells[r * width + c], 0);
+    }
+  }
+  return result;
+}

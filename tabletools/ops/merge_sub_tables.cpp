@@ -1,0 +1,49 @@
+#include "tabletools/ops/merge_sub_tables.h"
+
+#include "model/table_def.h"
+#include "tabletools/ops/append_rows.h"
+#include "tabletools/ops/table_copy.h"
+
+std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& subTableField,
+                                           const CStringArray* ownerFields, int firstRow, int lastRow) {
+  if (!table) return nullptr;
+  const int rows = table->GetRowCount(TRUE);
+  COField* column = table->FindField(subTableField);
+  if (rows <= 0 || !column || column->GetType() != kFieldSubTable) return nullptr;
+  if (firstRow < 0 || firstRow >= rows) firstRow = 0;
+  if (lastRow < 0 || lastRow >= rows) lastRow = rows - 1;
+
+  const COTableDef* structure = column->GetSubTable(0, 0);
+  if (!structure) structure = column->m_subTableTemplate.get();
+  if (!structure) return nullptr;
+  auto result = std::make_unique<COTableDef>();
+  result->CopyDefinitionFrom(structure);
+  for (auto& field : result->m_fields) {
+    if (field) field->SetFormula(CString());
+  }
+  CStringArray owners;
+  if (ownerFields) {
+    for (auto it = ownerFields->rbegin(); it != ownerFields->rend(); ++it) {
+      result->InsertField(0, *it, table->GetFieldType(*it), 0);
+    }
+    for (const CString& name : *ownerFields) {
+      if (table->FindField(name) && result->FindField(name)) owners.push_back(name);
+    }
+  }
+
+  for (int r = firstRow; r <= lastRow; ++r) {
+    COTableDef* sub = table->GetSubTable(subTableField, r, 0);
+    if (!sub) continue;
+    const int before = result->GetRowCount(FALSE);
+    AppendTableRows(result.get(), sub, FALSE);
+    const int after = result->GetRowCount(FALSE);
+    if (after == before) continue;
+    std::vector<FieldValue> values(owners.size());
+    for (std::size_t i = 0; i < owners.size(); ++i) table->GetCellValue(owners[i], r, &values[i], 0);
+    for (int row = before; row < after; ++row) {
+      for (std::size_t i = 0; i < owners.size(); ++i)
+        CopyValueInto(result.get(), owners[i], row, values[i], 0);
+    }
+  }
+  return result;
+}

@@ -1,0 +1,136 @@
+#include "tabletools/ops/related_cell.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "formula/formula_batch.h"
+#include "formula/table_services.h"
+#include "model/database.h"
+#include "model/field_value.h"
+#include "model/table_def.h"
+
+namespace {
+
+// The table part of a relation end "table@field" and its field part; false without "@".
+bool SplitEnd(const CString& end, CString& table, CString& field) {
+  int at = end.Find('@');
+  if (at < 0) return false;
+  table = end.Left(at);
+  field = end.Mid(at + 1);
+  return true;
+}
+
+// The first row of `table` from 0 whose `field` cell equals `value`, or -1.
+int FindFirstRowLinear(COTableDef* table, const CString& field, const FieldValue& value) {
+  if (!table->FindField(field)) return -1;
+  const int rows = table->GetRowCount(TRUE);
+  for (int r = 0; r < rows; ++r) {
+    FieldValue cell;
+    table->GetCellValue(field, r, &cell, 0);
+    if (cell.IsEqual(value)) return r;
+  }
+  return -1;
+}
+
+// The first row of every key value of one column, built once per formula batch. A
+// formula over many rows reads the same related table for each of them; scanning it
+// every time would make the operation quadratic.
+struct KeyIndex {
+  unsigned batch = 0;
+  COTableDef* table = nullptr;
+  CString field;
+  int rows = -1;
+  std::unordered_map<std::string, int> firstRow;
+};
+
+KeyIndex& IndexFor(COTableDef* table, const CString& field) {
+  thread_local std::vector<KeyIndex> indexes;
+  const unsigned batch = FormulaBatchId();
+  for (auto& index : indexes) {
+    if (index.batch == batch && index.table == table && index.field == field) return index;
+  }
+  for (auto it = indexes.begin(); it != indexes.end();) {
+    it = it->batch != batch ? indexes.erase(it) : std::next(it);
+  }
+  indexes.push_back(KeyIndex{batch, table, field, -1, {}});
+  return indexes.back();
+}
+
+void Build(KeyIndex& index) {
+  index.firstRow.clear();
+  index.rows = index.table->GetRowCount(TRUE);
+  std::string key;
+  for (int r = 0; r < index.rows; ++r) {
+    FieldValue cell;
+    index.table->GetCellValue(index.field, r, &cell, 0);
+    if (EqualityKey(cell, key)) index.firstRow.emplace(key, r);
+  }
+}
+
+int FindFirstRow(COTableDef* table, const CString& field, const FieldValue& value) {
+  if (FormulaBatchId() == 0 || !table->FindField(field)) return FindFirstRowLinear(table, field, value);
+  std::string key;
+  if (!EqualityKey(value, key)) return -1;
+  KeyIndex& index = IndexFor(table, field);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (index.rows != table->GetRowCount(TRUE)) Build(index);
+    auto it = index.firstRow.find(key);
+    if (it == index.firstRow.end()) return -1;
+    FieldValue cell;
+    table->GetCellValue(field, it->second, &cell, 0);
+    if (cell.IsEqual(value)) return it->second;
+    index.rows = -1;  // the table changed under the operation: hash it again
+  }
+  return FindFirstRowLinear(table, field, value);
+}
+
+// Installs the lookup into the formula engine when the library is loaded.
+[[maybe_unused]] const bool g_installed = [] {
+  SetRelatedCellFunction(&GetRelatedCell);
+  return true;
+}();
+
+}  // namespace
+
+int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, COTableDef* target,
+                   const CString& targetColumn, FieldValue* out) {
+  if (!source || !target || !out) return -1;
+  CODatabase* database = source->GetDatabase();
+  if (!database || row < 0 || row >= source->GetRowCount(TRUE) || !target->FindField(targetColumn)) return -1;
+
+  const CString sourceName = source->GetTableName();
+  const CString targetName = target->GetTableName();
+  CStringArray relations;
+  if (!database->AreTablesRelated(sourceName, targetName, &relations, FALSE) || relations.empty()) return -1;
+
+  CString sourceKey, targetKey;
+  for (std::size_t i = 0; i < relations.size() && (sourceKey.IsEmpty() || targetKey.IsEmpty()); ++i) {
+    const CString& text = relations[i];
+    int bar = text.Find('|');
+    if (bar < 0) continue;
+    const CString ends[2] = {text.Left(bar), text.Mid(bar + 1)};
+    CString tables[2], fields[2];
+    bool split[2] = {SplitEnd(ends[0], tables[0], fields[0]), SplitEnd(ends[1], tables[1], fields[1])};
+    // A first relation built on the looked-up column itself gives way to the next one.
+    if (i == 0 && relations.size() >= 2 &&
+        ((split[0] && fields[0] == targetColumn) || (split[1] && fields[1] == targetColumn))) {
+      continue;
+    }
+    for (int e = 0; e < 2; ++e) {
+      if (!split[e]) continue;
+      if (tables[e] == sourceName)
+        sourceKey = fields[e];
+      else if (tables[e] == targetName)
+        targetKey = fields[e];
+    }
+  }
+  if (sourceKey.IsEmpty() || targetKey.IsEmpty() || currentColumn == sourceKey) return -1;
+
+  FieldValue key;
+  source->GetCellValue(sourceKey, row, &key, 0);
+  int found = FindFirstRow(target, targetKey, key);
+  if (found < 0) return -1;
+  target->GetCellValue(targetColumn, found, out, 0);
+  return found;
+}

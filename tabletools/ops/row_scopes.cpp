@@ -1,0 +1,223 @@
+#include "tabletools/ops/row_scopes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formula/db_expression.h"
+#include "formula/formula_batch.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "model/text_utils.h"
+#include "tabletools/ops/row_conditions.h"
+#include "tabletools/ops/row_keys.h"
+#include "tabletools/ops/table_copy.h"
+
+namespace {
+
+bool IsHidden(const COTableDef* table, int row) {
+  const CORowInfo* info = table->GetRowInfo(row);
+  return info && info->m_filteredOut;
+}
+
+void CopyWholeRow(COTableDef* source, int row, COTableDef* target, int targetRow) {
+  for (int f = 0; f < source->GetFieldCount(); ++f) {
+    const CString name = source->GetField(f)->GetName();
+    FieldValue value;
+    source->GetCellValue(name, row, &value, 0);
+    CopyValueInto(target, name, targetRow, value, 0);
+  }
+}
+
+// Counts the rows still in the table while listed rows are deleted one by one, so that a
+// row number given after earlier deletions finds the original row it means.
+class AliveRows {
+ public:
+  explicit AliveRows(int n) : m_tree(static_cast<std::size_t>(n) + 1, 0), m_count(n) {
+    for (int i = 1; i <= n; ++i) {
+      m_tree[static_cast<std::size_t>(i)] += 1;
+      const int parent = i + (i & -i);
+      if (parent <= n) m_tree[static_cast<std::size_t>(parent)] += m_tree[static_cast<std::size_t>(i)];
+    }
+  }
+  int Count() const { return m_count; }
+  // The original number of the row now at `position` (< Count()).
+  int Find(int position) const {
+    int at = 0;
+    int left = position + 1;
+    int step = 1;
+    while (step * 2 <= static_cast<int>(m_tree.size()) - 1) step *= 2;
+    for (; step > 0; step /= 2) {
+      const int next = at + step;
+      if (next < static_cast<int>(m_tree.size()) && m_tree[static_cast<std::size_t>(next)] < left) {
+        at = next;
+        left -= m_tree[static_cast<std::size_t>(next)];
+      }
+    }
+    return at;  // 0-based: the (position + 1)-th alive row is at + 1 in the tree
+  }
+  void Remove(int original) {
+    for (int i = original + 1; i < static_cast<int>(m_tree.size()); i += i & -i)
+      m_tree[static_cast<std::size_t>(i)] -= 1;
+    --m_count;
+  }
+
+ private:
+  std::vector<int> m_tree;
+  int m_count;
+};
+
+}  // namespace
+
+std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL includeHidden,
+                                             const CString& condition, const std::vector<UINT>* rows,
+                                             const CStringArray* fields) {
+  if (!source || scope < kScopeAllRows || scope > kScopeConditionRows || (fields && fields->empty()))
+    return nullptr;
+  std::unique_ptr<COTableDef> result;
+  switch (scope) {
+    case kScopeAllRows: {
+      result = source->Clone();
+      if (!result) return nullptr;
+      if (!includeHidden) {
+        const int n = result->GetRowCount(FALSE);
+        std::vector<char> keep(static_cast<std::size_t>(n), 1);
+        bool any = false;
+        for (int row = 0; row < n; ++row) {
+          if (IsHidden(result.get(), row)) keep[static_cast<std::size_t>(row)] = 0, any = true;
+        }
+        if (any) ops_internal::RemoveRowsInMemory(result.get(), keep);
+      }
+      break;
+    }
+    case kScopeListedRows: {
+      if (!rows) return nullptr;
+      result = std::make_unique<COTableDef>();
+      result->CopyDefinitionFrom(source);
+      const int n = source->GetRowCount(TRUE);
+      for (std::size_t i = 0; i < rows->size(); ++i) {
+        const UINT row = (*rows)[i];
+        if (row >= static_cast<UINT>(n)) continue;
+        CopyWholeRow(source, static_cast<int>(row), result.get(), static_cast<int>(i));
+      }
+      break;
+    }
+    case kScopeSummaryRows: return nullptr;
+    case kScopeStructure:
+      result = std::make_unique<COTableDef>();
+      result->CopyDefinitionFrom(source);
+      break;
+    case kScopeConditionRows: {
+      if (condition.IsEmpty()) return nullptr;
+      result = std::make_unique<COTableDef>();
+      result->CopyDefinitionFrom(source);
+      const int n = source->GetRowCount(TRUE);
+      CFormulaBatch batch;
+      int next = 0;
+      for (int row = 0; row < n; ++row) {
+        if (!includeHidden && IsHidden(source, row)) continue;
+        if (!ops_internal::Holds(ops_internal::EvaluateOnRow(source, condition, row))) continue;
+        CopyWholeRow(source, row, result.get(), next++);
+      }
+      break;
+    }
+    default: return nullptr;
+  }
+  if (fields) {
+    for (std::size_t i = result->m_fields.size(); i-- > 0;) {
+      const COField* field = result->m_fields[i].get();
+      if (field && FindStringInArray(*fields, field->GetName()) >= 0) continue;
+      result->m_fields.erase(result->m_fields.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  return result;
+}
+
+void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
+                       const std::vector<UINT>* rows) {
+  if (!table) return;
+  const int n = table->GetRowCount(TRUE);
+  std::vector<char> keep(static_cast<std::size_t>(n), 1);
+  switch (scope) {
+    case kScopeAllRows: std::fill(keep.begin(), keep.end(), 0); break;
+    case kScopeListedRows: {
+      if (!rows) return;
+      AliveRows alive(n);
+      for (std::size_t i = rows->size(); i-- > 0;) {
+        const UINT position = (*rows)[i];
+        if (position >= static_cast<UINT>(alive.Count())) continue;
+        const int original = alive.Find(static_cast<int>(position));
+        alive.Remove(original);
+        keep[static_cast<std::size_t>(original)] = 0;
+      }
+      break;
+    }
+    case kScopeConditionRows: {
+      if (condition.IsEmpty()) return;
+      const std::vector<ops_internal::ConditionResult> results =
+          ops_internal::EvaluateOnRows(table, condition, n);
+      for (int row = 0; row < n; ++row) {
+        if (!includeHidden && IsHidden(table, row)) continue;
+        if (ops_internal::Holds(results[static_cast<std::size_t>(row)]))
+          keep[static_cast<std::size_t>(row)] = 0;
+      }
+      break;
+    }
+    default: return;
+  }
+  ops_internal::RemoveRowsInMemory(table, keep);
+}
+
+void FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,
+                         BOOL includeHidden, const CString& condition, const std::vector<UINT>* rows) {
+  if (!table || scope < kScopeAllRows || scope > kScopeSummaryRows || formula.IsEmpty()) return;
+  COField* field = table->FindField(column);
+  if (!field) return;
+  const FieldType type = field->GetType();
+  const bool textColumn =
+      type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
+  const bool numberColumn = IsNumberFieldType(type) || type == kFieldDateTime;
+  if (!textColumn && !numberColumn) return;
+
+  const int n = table->GetRowCount(TRUE);
+  std::vector<int> targets;
+  if (scope == kScopeListedRows) {
+    if (!rows) return;
+    for (UINT row : *rows) {
+      if (row < static_cast<UINT>(n)) targets.push_back(static_cast<int>(row));
+    }
+  } else {
+    for (int row = 0; row < n; ++row) targets.push_back(row);
+  }
+
+  CFormulaBatch batch;
+  CDBExpression expression(table, 0);
+  expression.m_pDatabase = table->GetDatabase();
+  for (int row : targets) {
+    if (!includeHidden && IsHidden(table, row)) continue;
+    if (scope == kScopeSummaryRows &&
+        !ops_internal::Holds(ops_internal::EvaluateOnRow(table, condition, row))) {
+      continue;
+    }
+    expression.m_nRow = row;
+    FormulaValue result;
+    if (!expression.Evaluate(formula, result)) continue;
+    FieldValue value;
+    value.m_type = type;
+    if (textColumn) {
+      value.m_text = result.m_strText.IsEmpty() ? FormatNumber(result.m_dNumber, -1) : result.m_strText;
+    } else {
+      const double number = result.m_dNumber;
+      // Whole-number members truncate towards zero, saturating at the 32-bit ends.
+      const double whole =
+          std::isnan(number) ? 0 : std::clamp(std::trunc(number), -2147483648.0, 2147483647.0);
+      value.m_double = number;
+      value.m_float = static_cast<float>(number);
+      value.m_dateSerial = number;
+      value.m_long = static_cast<LONG>(whole);
+      value.m_integer = static_cast<int>(value.m_long);
+      value.m_logical = value.m_integer;
+      value.m_byte = static_cast<BYTE>(value.m_integer & 0xFF);
+    }
+    table->SetCellValue(column, row, &value, 1);
+  }
+}

@@ -1,0 +1,320 @@
+#include "tabletools/ops/table_algebra.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/database.h"
+#include "model/field_value.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "tabletools/ops/ops_strings.h"
+#include "tabletools/ops/row_keys.h"
+#include "tabletools/ops/table_copy.h"
+
+using ops_internal::AppendEqualityBytes;
+using ops_internal::AppendSortKeyBytes;
+using ops_internal::MakeSortKey;
+
+namespace {
+
+CStringArray FieldNames(const COTableDef* table) {
+  CStringArray names;
+  for (int i = 0; i < table->GetFieldCount(); ++i) names.push_back(table->GetField(i)->GetName());
+  return names;
+}
+
+void ClearColumnFormulas(COTableDef* table) {
+  for (auto& field : table->m_fields) {
+    if (field) field->SetFormula(CString());
+  }
+}
+
+// Adds to `target` (memory only) a field of each name and type of `source`.
+void AddFieldsOf(COTableDef* target, const COTableDef* source) {
+  for (int i = 0; i < source->GetFieldCount(); ++i) {
+    const COField* field = source->GetField(i);
+    target->AddField(field->GetName(), field->GetType(), FALSE);
+  }
+}
+
+// The equality key of `row` over the named fields of `table`, in that order; false when
+// some value equals nothing (the row then equals no row).
+bool RowEqualityKey(COTableDef* table, const CStringArray& names, int row, std::string& key) {
+  key.clear();
+  for (const CString& name : names) {
+    FieldValue value;
+    table->GetCellValue(name, row, &value, 0);
+    if (!AppendEqualityBytes(value, key)) return false;
+  }
+  return true;
+}
+
+// The equality keys of every row of `table` over `names` that can equal anything.
+std::unordered_set<std::string> RowEqualityKeys(COTableDef* table, const CStringArray& names) {
+  std::unordered_set<std::string> keys;
+  const int rows = table->GetRowCount(TRUE);
+  keys.reserve(static_cast<std::size_t>(rows));
+  std::string key;
+  for (int row = 0; row < rows; ++row) {
+    if (RowEqualityKey(table, names, row, key)) keys.insert(key);
+  }
+  return keys;
+}
+
+// Copies every named field of `row` of `source` into `targetRow` of `target`, each into
+// `targetNames[i]` (the same names when empty), by the copy rule.
+void CopyRow(COTableDef* source, const CStringArray& names, int row, COTableDef* target, int targetRow,
+             int writeThrough, const CStringArray* targetNames = nullptr) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    FieldValue value;
+    source->GetCellValue(names[i], row, &value, 0);
+    CopyValueInto(target, targetNames ? (*targetNames)[i] : names[i], targetRow, value, writeThrough);
+  }
+}
+
+}  // namespace
+
+BOOL GetCommonFields(const COTableDef* a, const COTableDef* b, CStringArray* sameType,
+                     CStringArray* otherType) {
+  if (!a || !b) return FALSE;
+  BOOL any = FALSE;
+  for (int i = 0; i < a->GetFieldCount(); ++i) {
+    const COField* field = a->GetField(i);
+    const COField* other = b->FindField(field->GetName());
+    if (!other) continue;
+    if (other->GetType() == field->GetType()) {
+      if (sameType) sameType->push_back(field->GetName());
+      any = TRUE;
+    } else if (otherType) {
+      otherType->push_back(field->GetName());
+    }
+  }
+  return any;
+}
+
+BOOL AreRowsEqual(COTableDef* a, int rowA, COTableDef* b, int rowB) {
+  if (!a || !b || a->GetFieldCount() != b->GetFieldCount()) return FALSE;
+  if (rowA < 0 || rowA >= a->GetRowCount(TRUE) || rowB < 0 || rowB >= b->GetRowCount(TRUE)) return FALSE;
+  for (int i = 0; i < a->GetFieldCount(); ++i) {
+    const CString name = a->GetField(i)->GetName();
+    FieldValue x, y;
+    a->GetCellValue(name, rowA, &x, 0);
+    b->GetCellValue(name, rowB, &y, 0);
+    if (!x.IsEqual(y)) return FALSE;
+  }
+  return TRUE;
+}
+
+std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
+  if (!a || !b) return nullptr;
+  bool shared = false;
+  for (int i = 0; i < a->GetFieldCount() && !shared; ++i) shared = b->FindField(a->GetField(i)->GetName());
+  if (!shared) return nullptr;
+
+  std::unique_ptr<COTableDef> result = a->Clone();
+  if (!result) return nullptr;
+  ClearColumnFormulas(result.get());
+  result->m_name = FormatString("%sU%s", a->GetName().GetString(), b->GetName().GetString());
+  AddFieldsOf(result.get(), b);
+
+  const int first = result->GetRowCount(FALSE);
+  const int rowsB = b->GetRowCount(TRUE);
+  const CStringArray namesB = FieldNames(b);
+  for (int i = 0; i < rowsB; ++i) CopyRow(b, namesB, i, result.get(), first + i, 0);
+
+  // Duplicates by the sort comparison of every field; the first occurrence stays.
+  const int rows = result->GetRowCount(FALSE);
+  std::vector<char> keep(static_cast<std::size_t>(rows), 1);
+  std::unordered_set<std::string> seen;
+  seen.reserve(static_cast<std::size_t>(rows));
+  std::string key;
+  bool removed = false;
+  for (int row = 0; row < rows; ++row) {
+    key.clear();
+    for (auto& field : result->m_fields) AppendSortKeyBytes(MakeSortKey(field.get(), row), key);
+    if (!seen.insert(key).second) keep[static_cast<std::size_t>(row)] = 0, removed = true;
+  }
+  if (removed) ops_internal::RemoveRowsInMemory(result.get(), keep);
+  return result;
+}
+
+std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b) {
+  if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
+  auto result =
+      std::make_unique<COTableDef>(FormatString("%sn%s", a->GetName().GetString(), b->GetName().GetString()));
+  AddFieldsOf(result.get(), a);
+
+  const CStringArray names = FieldNames(a);
+  const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
+  const int rowsA = a->GetRowCount(TRUE);
+  std::string key;
+  int next = 0;
+  for (int row = 0; row < rowsA; ++row) {
+    if (!RowEqualityKey(a, names, row, key) || !keysB.count(key)) continue;
+    CopyRow(a, names, row, result.get(), next++, 0);
+  }
+  return result;
+}
+
+std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b) {
+  if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
+  std::unique_ptr<COTableDef> result = a->Clone();
+  if (!result) return nullptr;
+  result->m_name = FormatString("%s-%s", a->GetName().GetString(), b->GetName().GetString());
+
+  const CStringArray names = FieldNames(a);
+  const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
+  const int rows = result->GetRowCount(FALSE);
+  std::vector<char> keep(static_cast<std::size_t>(rows), 1);
+  std::string key;
+  bool removed = false;
+  for (int row = 0; row < rows; ++row) {
+    if (RowEqualityKey(result.get(), names, row, key) && keysB.count(key)) {
+      keep[static_cast<std::size_t>(row)] = 0;
+      removed = true;
+    }
+  }
+  if (removed) ops_internal::RemoveRowsInMemory(result.get(), keep);
+  return result;
+}
+
+std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields) {
+  if (!t) return nullptr;
+  CStringArray all;
+  if (!fields) {
+    all = FieldNames(t);
+    fields = &all;
+  }
+  auto result = std::make_unique<COTableDef>(
+      FormatString(LoadResString(IDS_PROJECTION_TABLE_NAME).GetString(), t->GetName().GetString()));
+  CStringArray taken;
+  for (auto it = fields->begin(); it != fields->end();) {
+    const COField* field = t->FindField(*it);
+    if (!field) {
+      it = fields->erase(it);
+      continue;
+    }
+    if (!result->FindField(*it)) {
+      result->AddField(*it, field->GetType(), FALSE);
+      taken.push_back(*it);
+    }
+    ++it;
+  }
+  if (taken.empty()) return nullptr;
+  const int rows = t->GetRowCount(TRUE);
+  for (int row = 0; row < rows; ++row) CopyRow(t, taken, row, result.get(), row, 0);
+  return result;
+}
+
+BOOL IsCartesianTooLarge(COTableDef* a, COTableDef* b) {
+  if (!a || !b) return FALSE;
+  const long long rows = static_cast<long long>(a->GetRowCount(TRUE)) * b->GetRowCount(TRUE);
+  const long long cells = rows * (a->GetFieldCount() + b->GetFieldCount());
+  return (rows > kMaxCartesianRows || cells > kMaxCartesianCells) ? TRUE : FALSE;
+}
+
+std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b) {
+  if (!a || !b || IsCartesianTooLarge(a, b)) return nullptr;
+  CStringArray sameType;
+  GetCommonFields(a, b, &sameType, nullptr);
+  std::unique_ptr<COTableDef> copyOfB;
+  COTableDef* right = b;
+  if (!sameType.empty()) {
+    copyOfB = b->Clone();
+    if (!copyOfB) return nullptr;
+    ClearColumnFormulas(copyOfB.get());
+    for (const CString& name : sameType) {
+      if (COField* field = copyOfB->FindField(name)) field->m_name = b->GetName() + "." + name;
+    }
+    right = copyOfB.get();
+  }
+
+  auto result = std::make_unique<COTableDef>();
+  AddFieldsOf(result.get(), a);
+  AddFieldsOf(result.get(), right);
+
+  const CStringArray namesA = FieldNames(a);
+  const CStringArray namesB = FieldNames(right);
+  const int rowsA = a->GetRowCount(TRUE);
+  const int rowsB = right->GetRowCount(TRUE);
+  // b's rows are read once, not once per row of a.
+  std::vector<FieldValue> valuesB;
+  valuesB.reserve(static_cast<std::size_t>(rowsB) * namesB.size());
+  for (int j = 0; j < rowsB; ++j) {
+    for (const CString& name : namesB) {
+      FieldValue value;
+      right->GetCellValue(name, j, &value, 0);
+      valuesB.push_back(value);
+    }
+  }
+  std::vector<FieldValue> valuesA(namesA.size());
+  int row = 0;
+  for (int i = 0; i < rowsA; ++i) {
+    for (std::size_t f = 0; f < namesA.size(); ++f) a->GetCellValue(namesA[f], i, &valuesA[f], 0);
+    for (int j = 0; j < rowsB; ++j, ++row) {
+      for (std::size_t f = 0; f < namesA.size(); ++f)
+        CopyValueInto(result.get(), namesA[f], row, valuesA[f], 0);
+      const FieldValue* rowB = valuesB.data() + static_cast<std::size_t>(j) * namesB.size();
+      for (std::size_t f = 0; f < namesB.size(); ++f) CopyValueInto(result.get(), namesB[f], row, rowB[f], 0);
+    }
+  }
+  return result;
+}
+
+BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
+  CStringArray sameType, otherType;
+  if (!a || !b || !GetCommonFields(a, b, &sameType, &otherType)) return FALSE;
+  std::unique_ptr<COTableDef> copyOfB = b->Clone();
+  if (!copyOfB) return FALSE;
+  ClearColumnFormulas(copyOfB.get());
+  for (const CString& name : otherType) {
+    if (COField* field = copyOfB->FindField(name)) field->m_name = b->GetName() + "." + name;
+  }
+  COField* keyOfB = copyOfB->FindField(key);
+  if (!a->FindField(key) || !keyOfB || !keyOfB->HasUniqueValues()) return FALSE;
+
+  const std::unordered_set<std::string> common([&] {
+    std::unordered_set<std::string> names;
+    for (const CString& name : sameType) names.insert(name.str());
+    return names;
+  }());
+  const CStringArray namesB = FieldNames(copyOfB.get());
+  CStringArray joined;  // b's fields that are not same-type common fields
+  for (const CString& name : namesB) {
+    if (!common.count(name.str())) joined.push_back(name);
+  }
+  const BOOL inDatabase = a->GetDatabase() ? TRUE : FALSE;
+  for (const CString& name : joined) a->AddField(name, copyOfB->GetFieldType(name), inDatabase);
+
+  // The first row of b's copy for each key value; b's keys are unique.
+  std::unordered_map<std::string, int> rowOfKey;
+  const int rowsB = copyOfB->GetRowCount(FALSE);
+  std::string bytes;
+  for (int j = 0; j < rowsB; ++j) {
+    FieldValue value;
+    copyOfB->GetCellValue(key, j, &value, 0);
+    bytes.clear();
+    if (AppendEqualityBytes(value, bytes)) rowOfKey.emplace(bytes, j);
+  }
+  std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
+  const int rowsA = a->GetRowCount(TRUE);
+  for (int i = 0; i < rowsA; ++i) {
+    FieldValue value;
+    a->GetCellValue(key, i, &value, 0);
+    bytes.clear();
+    if (!AppendEqualityBytes(value, bytes)) continue;
+    auto it = rowOfKey.find(bytes);
+    if (it == rowOfKey.end() || used[static_cast<std::size_t>(it->second)]) continue;
+    used[static_cast<std::size_t>(it->second)] = 1;
+    CopyRow(copyOfB.get(), joined, it->second, a, i, 1);
+  }
+  for (int j = 0; j < rowsB; ++j) {
+    if (used[static_cast<std::size_t>(j)]) continue;
+    const int row = a->GetRowCount(FALSE);
+    a->AppendRow(-1);
+    CopyRow(copyOfB.get(), namesB, j, a, row, 1);
+  }
+  return TRUE;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// What the table operations share: the structure test and the rule by which a cell is
+// copied into another table.
+
+#include "model/field_value.h"
+#include "platform/base/cstring.h"
+
+class COTableDef;
+
+// TRUE when both tables exist, have as many fields, and every field of `a` has a field
+// of `b` with the same name and type (in any order); TRUE for two tables without fields.
+BOOL HaveSameStructure(const COTableDef* a, const COTableDef* b);
+
+// Writes `value`, read from another table, into `field` at `row` of `target` through
+// COTableDef::SetCellValue. A sub-table is written as a copy of its own (the target then
+// owns it); a copy is made only when the target accepts the value, so nothing leaks when
+// the types differ or the cell is locked.
+void CopyValueInto(COTableDef* target, const CString& field, int row, const FieldValue& value,
+                   int writeThrough);
