@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the interface
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk fonts-dejavu-core
+  # opening help, addresses and files, and mail, with the desktop's programs
+  xdg-utils
   # archives of files kept in a database
   zlib1g-dev libminizip-dev
   # database access: SQLite embedded, ODBC through unixODBC, PostgreSQL for the ODBC tests

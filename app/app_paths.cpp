@@ -1,0 +1,51 @@
+#include "app/app_paths.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "model/app_settings.h"
+#include "platform/ui/qt_text.h"
+
+CString ProgramFolder() { return GetAppFolder(); }
+
+BOOL IsFolderWritable(const CString& folder) {
+  if (folder.IsEmpty()) return FALSE;
+  return ::access(folder.ToUtf8().c_str(), W_OK | X_OK) == 0 ? TRUE : FALSE;
+}
+
+CString UserDataFolder() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) return CString();
+  QString folder = base + QStringLiteral("/Kestrune/Tavelin");
+  if (!QDir().mkpath(folder)) return CString();
+  return FromQString(folder + '/');
+}
+
+CString WritableFolder() {
+  CString program = ProgramFolder();
+  if (IsFolderWritable(program)) return program;
+  CString user = UserDataFolder();
+  return user.IsEmpty() ? program : user;
+}
+
+CString WritableProgramFile(const char* name) {
+  CString folder = WritableFolder();
+  CString path = folder + name;
+  CString shipped = ProgramFolder() + name;
+  if (folder != ProgramFolder()) {
+    QString target = ToQString(path);
+    QString source = ToQString(shipped);
+    if (!QFile::exists(target) && QFile::exists(source)) {
+      QFile::copy(source, target);
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+  }
+  return path;
+}
+
+CString SystemIniPath() { return WritableProgramFile("tvsystem.ini"); }
+CString LinkListPath() { return WritableProgramFile("DBLink.dbl"); }
+CString InfoIniPath() { return ProgramFolder() + "TVinfo.ini"; }

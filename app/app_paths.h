@@ -1,0 +1,28 @@
+#pragma once
+// Where the program's own files are. The program folder holds the executable and what
+// ships beside it (the sample, FAQ.txt, the help file, TVinfo.ini); files the program
+// writes next to itself (tvsystem.ini, DBLink.dbl, the autosave archives, the first-run
+// copy of the sample) go to the per-user data folder when the program folder cannot be
+// written, as an installed program's folder cannot.
+//
+// Paths are code page 936 like every other text; folders end with "/".
+
+#include "platform/base/cstring.h"
+
+// The program folder (model's GetAppFolder), recorded at start-up.
+CString ProgramFolder();
+// TRUE when files can be created in `folder`.
+BOOL IsFolderWritable(const CString& folder);
+// The per-user data folder (<data>/Kestrune/Tavelin/), created when missing; empty when
+// it cannot be created.
+CString UserDataFolder();
+// The program folder while it is writable, else the per-user data folder.
+CString WritableFolder();
+// The path the program reads and writes `name` at: in the writable folder. When that is
+// not the program folder and holds no copy yet, the program folder's copy (if any) is
+// copied there first, so settings that shipped with the program carry over.
+CString WritableProgramFile(const char* name);
+
+CString SystemIniPath();  // tvsystem.ini
+CString LinkListPath();   // DBLink.dbl
+CString InfoIniPath();    // TVinfo.ini, read only: always in the program folder

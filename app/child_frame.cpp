@@ -1,0 +1,76 @@
+#include "app/child_frame.h"
+
+#include <QCloseEvent>
+
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
+#include "model/table_def.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+
+CChildFrame::CChildFrame(CMainFrame* mainFrame, CDataDoc* doc) : m_mainFrame(mainFrame) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  m_view = MakeQtChild<CDataView>(this);
+  m_view->SetDocument(doc);
+  if (doc != nullptr) doc->AddView(m_view);
+  setWidget(m_view);
+  if (doc != nullptr) setWindowTitle(ToQString(doc->GetTitle()));
+  resize(480, 320);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+CView* CChildFrame::GetActiveView() const { return m_view; }
+
+CMDIFrameWnd* CChildFrame::GetMDIFrame() const { return m_mainFrame; }
+
+CDataDoc* CChildFrame::GetDocument() const { return m_view != nullptr ? m_view->GetDataDoc() : nullptr; }
+
+void CChildFrame::OnActivated() {
+  if (m_mainFrame == nullptr) return;
+  CTableTreeView* tree = m_mainFrame->m_pTableTree;
+  CDataDoc* doc = GetDocument();
+  if (tree != nullptr && doc != nullptr) {
+    tree->SetDocument(doc);
+    if (tree->GetFolders() != &doc->GetFolders()) tree->SetFolders(&doc->GetFolders());
+    tree->SetActiveDataView(m_view);
+    m_view->m_pTree = tree;
+  }
+  // The group bar is shown while the view's table has grouping fields.
+  if (m_mainFrame->m_wndGroupBar != nullptr) {
+    COTableDef* table = m_view->GetTableDef();
+    m_mainFrame->m_wndGroupBar->setVisible(table != nullptr && !table->m_groupFields.empty());
+  }
+}
+
+void CChildFrame::CloseForDocument() {
+  m_closingForDocument = true;
+  close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  if (!m_closingForDocument) {
+    CDataDoc* doc = GetDocument();
+    if (doc != nullptr && doc->GetViews().size() <= 1) {
+      if (!doc->SaveModified()) {
+        event->ignore();
+        return;
+      }
+      m_closingForDocument = true;
+      doc->OnCloseDocument();  // closes this frame's view's document; the document is gone
+    }
+  }
+  if (m_mainFrame != nullptr && m_mainFrame->m_pTableTree != nullptr) {
+    CTableTreeView* tree = m_mainFrame->m_pTableTree;
+    if (tree->GetActiveDataView() == m_view) {
+      tree->DeleteAllItems();
+      tree->SetActiveDataView(nullptr);
+      tree->SetDocument(nullptr);
+      tree->m_bInputWindowFlag = FALSE;
+    }
+  }
+  QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The main frame's docking bars. CCoolBar is a QDockWidget (which stands in for the
+// sizing-bar kit: created with a title, a default size and an id, docked on any side,
+// sized and floated) with the program's own caption: a gripper of two raised lines, or
+// a caption bar in the active caption colours showing the bar's title, and in both a
+// close button that hides the bar. The caption runs down the left side while the bar is
+// docked at the top or bottom, across the top otherwise; a floating bar shows the
+// floating frame's caption instead.
+//
+// The bars of the main frame: CNoteBar (a note edit), CImageBar (a picture area),
+// CGridBar (a sub-table grid), CFindBar (the find panel) and CTabSizingBar
+// (tab_sizing_bar.h). Their contents belong to the windows that fill them.
+
+#include <QDockWidget>
+#include <QPointer>
+
+#include "platform/base/cstring.h"
+
+class QPlainTextEdit;
+class CCoolBarCaption;
+
+class CCoolBar : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kGripperSize = 12;
+  static constexpr int kCloseButtonSize = 13;
+
+  // `title` is the window text; `id` the bar's control id (its object name).
+  CCoolBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+
+  UINT GetBarId() const { return m_id; }
+  // TRUE while docked at the top or the bottom of the frame.
+  BOOL IsHorzDocked() const;
+  BOOL IsFloating() const { return isFloating() ? TRUE : FALSE; }
+  // The caption area with its close button (null while floating).
+  QWidget* CaptionWidget() const;
+  // Hides the bar, as its close button does.
+  void OnCloseButton() { hide(); }
+
+  QSize sizeHint() const override;
+
+  // 1: a gripper beside the client area; 0: a caption bar with the window text.
+  BOOL m_bGripper = TRUE;
+  CString m_captionFontName;  // the default font name (string 34122)
+
+ protected:
+  // The client area; the bar keeps it filled.
+  void SetClient(QWidget* client);
+
+ private:
+  void OnDockAreaChanged(Qt::DockWidgetArea area);
+  void OnFloatingChanged(bool floating);
+
+  UINT m_id;
+  QSize m_defaultSize;
+  Qt::DockWidgetArea m_area = Qt::LeftDockWidgetArea;
+  QPointer<CCoolBarCaption> m_caption;
+};
+
+// The note bar: one multi-line edit (control 1234) over the client area.
+class CNoteBar : public CCoolBar {
+  Q_OBJECT
+ public:
+  CNoteBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+  QPlainTextEdit* Edit() const { return m_edit; }
+
+ private:
+  QPlainTextEdit* m_edit;
+};
+
+// The image bar: a picture area over the client area (id 65535). The picture box of the
+// business windows fills it once those exist.
+class CImageBar : public CCoolBar {
+  Q_OBJECT
+ public:
+  CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+};
+
+// A grid bar: one of the four sub-table windows or the record window. Its grid (control
+// 1680) is made from the grid class the bar is given; until the grid windows exist no
+// class can be given and the client stays empty. The data-table view sets the owner
+// window and the cell (field and record index) written back after an edit.
+class CGridBar : public CCoolBar {
+  Q_OBJECT
+ public:
+  CGridBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+
+  QWidget* m_pOwner = nullptr;  // not owned
+  int m_nField = -1;
+  int m_nRecord = -1;
+};
+
+// The find bar: the find-and-replace panel (template 399) fills it.
+class CFindBar : public CCoolBar {
+  Q_OBJECT
+ public:
+  CFindBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+};

@@ -1,0 +1,173 @@
+#include "app/data_doc.h"
+
+#include <chrono>
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/data_view.h"
+#include "app/doc_template.h"
+#include "app/login_dlg.h"
+#include "app/main_frame.h"
+#include "app/tab_sizing_bar.h"
+#include "app/table_rights.h"
+#include "app/tavelin_app.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
+
+DWORD GetTickCount() {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+int CDataDoc::s_copyCounter = 1;
+
+CDataDoc::CDataDoc() : m_lastAutoSaveTick(GetTickCount()) {
+  MapCommand(ID_FILE_SAVE, this, &CDataDoc::OnFileSave);
+  MapCommand(ID_FILE_SAVE_AS, this, &CDataDoc::OnFileSaveAs);
+  MapCommand(ID_FILE_CLOSE, this, &CDataDoc::OnFileClose);
+  MapCommand(ID_FILE_SEND_MAIL, this, &CDataDoc::OnFileSendMail);
+  MapCommand(ID_BACKUP, this, &CDataDoc::OnBackup);
+  MapCommand(ID_EXPORT_DOCUMENT, this, &CDataDoc::OnExportToDocument);
+  MapUpdate(ID_EXPORT_DOCUMENT, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_IMPORT_DOCUMENT, this, &CDataDoc::OnImportFromDocument);
+  MapCommand(ID_EXPORT_ACCESS, this, &CDataDoc::OnExportToAccess);
+  MapCommand(ID_CHANGE_PASSWORD, this, &CDataDoc::OnChangePassword);
+  MapCommand(ID_SET_MODIFIED, [this] { SetModifiedFlag(TRUE); });
+  MapCommand(ID_SAVE_DATABASE_INFO, [this] {
+    SaveDatabaseInfoToADO();
+    SetModifiedFlag(TRUE);
+  });
+}
+
+CDataDoc::~CDataDoc() {
+  for (CDataView* view : m_views) view->SetDocument(nullptr);
+}
+
+void CDataDoc::SetTitle(const CString& title) {
+  m_strTitle = title;
+  for (CDataView* view : m_views) view->UpdateFrameTitle();
+}
+
+void CDataDoc::SetModifiedFlag(BOOL modified) {
+  if (IsConnected()) modified = FALSE;
+  m_bModified = modified;
+  m_autoSaveDirty = modified;
+}
+
+BOOL CDataDoc::OnNewDocument() {
+  DeleteContents();
+  m_strPathName.Empty();
+  SetModifiedFlag(FALSE);
+  m_data.InitNewDocument();
+  return TRUE;
+}
+
+void CDataDoc::DeleteContents() { m_data.DeleteContents(); }
+
+void CDataDoc::AddView(CDataView* view) {
+  if (view != nullptr && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+    m_views.push_back(view);
+}
+
+void CDataDoc::RemoveView(CDataView* view) { std::erase(m_views, view); }
+
+CODatabase* CDataDoc::GetDatabase() { return m_data.GetDatabase(); }
+
+BOOL CDataDoc::IsConnected() const {
+  return m_data.m_database != nullptr && !m_data.m_database->m_connectionString.IsEmpty();
+}
+
+CString CDataDoc::GetFilesFolder() const {
+  int slash = m_strPathName.ReverseFind('/');
+  if (m_strPathName.IsEmpty() || slash < 0) return CString();
+  CString name = m_strPathName.Mid(slash + 1);
+  return m_strPathName.Left(slash + 1) + name.Left(std::max(0, name.GetLength() - 4)) + ".files";
+}
+
+BOOL CDataDoc::IsTableInFolders(const CString& name) const {
+  for (const auto& folder : m_data.m_folders) {
+    if (folder && folder->ContainsTable(name)) return TRUE;
+  }
+  return FALSE;
+}
+
+MenuData* CDataDoc::GetDefaultMenu() {
+  if (m_data.m_database == nullptr) return nullptr;
+  CTavelinApp* app = GetTavelinApp();
+  return app != nullptr && app->GetDocTemplate() != nullptr ? &app->GetDocTemplate()->m_menu : nullptr;
+}
+
+BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
+  CODatabase* db = m_data.m_database.get();
+  if (db == nullptr) return FALSE;
+  if (!db->HasTable(name)) {
+    CString text;
+    text.Format(LoadResString(IDS_TABLE_MISSING).GetString(), name.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  COTableDef* table = db->FindTable(name);
+  if (!CanViewTable(table)) {
+    CString text;
+    text.Format(LoadResString(IDS_NO_VIEW_RIGHT).GetString(), name.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  // The active window when it shows this document, else this document's first window.
+  CMainFrame* frame = GetMainFrame();
+  CDataView* view = frame != nullptr ? frame->GetActiveDataView() : nullptr;
+  if (view == nullptr || view->GetDataDoc() != this) view = GetFirstView();
+  if (view == nullptr) return FALSE;
+  CString shown = view->GetTableName();
+  if (shown == table->GetName()) return TRUE;
+  BOOL result = view->ShowTable(db, table->GetName());
+  if (result && history) {
+    if (frame != nullptr && frame->m_wndGroupBar != nullptr)
+      frame->m_wndGroupBar->setVisible(!table->m_groupFields.empty());
+    if (!shown.IsEmpty()) m_backList.push_back("Table:" + shown);
+    m_forwardList.clear();
+  }
+  return result;
+}
+
+BOOL CDataDoc::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString text;
+  CString name = m_strTitle;
+  text.Format(LoadResString(AFX_IDP_ASK_TO_SAVE).GetString(), name.GetString());
+  switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return FALSE;
+    case IDNO: return TRUE;
+    default: break;
+  }
+  if (m_databaseBacked) return TRUE;
+  if (m_copy) return DoSave(CString());
+  return DoFileSave();
+}
+
+void CDataDoc::OnFileClose() {
+  if (!SaveModified()) return;
+  OnCloseDocument();
+}
+
+void CDataDoc::OnChangePassword() {
+  CODatabase* db = GetDatabase();
+  CChangePasswordDlg dlg;
+  dlg.m_userName = m_data.m_currentUser;
+  CUser* user = db->FindUser(m_data.m_currentUser);
+  dlg.m_user = user;
+  if (dlg.DoModal() != IDOK) return;
+  if (user != nullptr) {
+    user->SetPassword(dlg.m_newPassword);
+    // An empty new password means no password.
+    if (dlg.m_newPassword.IsEmpty()) user->m_password.Empty();
+    AfxMessageBox(IDS_PASSWORD_CHANGED, MB_OK | MB_ICONINFORMATION);
+  }
+  // A database-backed document stores it at once; an archive keeps it for the next save,
+  // which the modified flag makes sure is not skipped.
+  if (!SaveDatabaseInfoToADO() && user != nullptr) SetModifiedFlag(TRUE);
+}

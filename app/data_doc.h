@@ -1,0 +1,175 @@
+#pragma once
+// CDataDoc: the program's document. One document holds one whole database (the
+// document unit's CDocumentData: the database, the favourite folders, the login hint and
+// the current and last user) and is stored either in an .odb archive or, as a
+// database-backed document, in a database.
+//
+// This class carries the framework's document behaviour (path, title, modified flag,
+// new, open, save, save as, close with the question whether to save) and the shell's
+// own: the write lock an open archive holds (another program sees the document in use
+// and opens a copy), the status texts around loading and saving, autosave into .adb
+// archives, the dated backup, mailing, and the export and import of tables between
+// documents.
+//
+// Files: data_doc.cpp (fields, views, framework behaviour, commands), data_doc_open.cpp
+// (opening, path, closing), data_doc_save.cpp (saving, backup, mail, export, import),
+// data_doc_autosave.cpp (autosave).
+
+#include <memory>
+#include <vector>
+
+#include "document/document_data.h"
+#include "platform/base/file.h"
+#include "platform/ui/frame_route.h"
+#include "platform/ui/resource_data.h"
+
+class CDataView;
+class CChildFrame;
+class CFolder;
+class CODatabase;
+
+class CDataDoc : public CDocument {
+ public:
+  CDataDoc();
+  ~CDataDoc() override;
+
+  // ---- the framework's document ------------------------------------------------------
+  const CString& GetPathName() const { return m_strPathName; }
+  const CString& GetTitle() const { return m_strTitle; }
+  // Renames the document's windows too.
+  void SetTitle(const CString& title);
+  // The path (empty for a document opened as a copy) and the title; with `addToMRU` a
+  // path joins the recent-file list.
+  void SetPathName(const CString& path, BOOL addToMRU = TRUE);
+  BOOL IsModified() const { return m_bModified; }
+  // Sets the modified and autosave flags; a database-backed document is never modified.
+  void SetModifiedFlag(BOOL modified = TRUE);
+
+  // A new document with one user, the administrator "Admin". FALSE when it fails.
+  BOOL OnNewDocument();
+  // Opens `path` as an archive or database-backed document. FALSE (with its message
+  // shown) when nothing was opened.
+  BOOL OnOpenDocument(const CString& path);
+  // Writes the document to `path` (through a temporary file renamed over it); FALSE
+  // with the failure reported.
+  BOOL OnSaveDocument(const CString& path);
+  // Saves under `path`, or asks for a name when it is empty; releases and retakes the
+  // write lock around the save. FALSE when cancelled or failed.
+  BOOL DoSave(const CString& path, BOOL replace = TRUE);
+  // Saves under the current path (asking for one when there is none).
+  BOOL DoFileSave();
+  // Before closing: asks whether to save a modified document. FALSE when the user
+  // cancelled or the save failed.
+  BOOL SaveModified();
+  // Closes the document: its autosave entry goes, its windows close and the document
+  // is destroyed. The caller must not touch it afterwards.
+  void OnCloseDocument();
+  // Deletes the database and the folders.
+  void DeleteContents();
+
+  // ---- views ----------------------------------------------------------------------------
+  const std::vector<CDataView*>& GetViews() const { return m_views; }
+  CDataView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+  void AddView(CDataView* view);
+  void RemoveView(CDataView* view);
+
+  // ---- the document's data --------------------------------------------------------------
+  // The database, created empty on first use (with the current user's name).
+  CODatabase* GetDatabase();
+  CString GetAdminName() { return m_data.GetAdminName(); }
+  COwnedArray<CFolder>& GetFolders() { return m_data.m_folders; }
+  const CString& GetCurrentUser() const { return m_data.m_currentUser; }
+  // The side folder of the document's files: "/data/sales.files" for
+  // "/data/sales.odb"; empty without a path.
+  CString GetFilesFolder() const;
+  // TRUE while the database is reached through a connection (a database-backed
+  // document).
+  BOOL IsConnected() const;
+  // Writes the metadata of a database-backed document; FALSE (nothing done) for an
+  // archive document.
+  BOOL SaveDatabaseInfoToADO();
+  // Shows table `name` in the active child frame's view. FALSE (with its message) when
+  // the table is missing or may not be viewed.
+  BOOL OpenTable(const CString& name, BOOL history);
+  // TRUE when a favourite folder holds the name (ignoring case).
+  BOOL IsTableInFolders(const CString& name) const;
+  // The document's menu bar: the document menu of the template while the document has
+  // a database; null otherwise (the main frame then keeps its own).
+  MenuData* GetDefaultMenu();
+
+  // ---- autosave ------------------------------------------------------------------------
+  // TRUE when the document changed since its last autosave and the interval has passed
+  // since then (the time is taken then). Never for database-backed documents and
+  // documents opened from an .adb file.
+  BOOL IsAutoSaveDue();
+  // Writes the autosave archive when due, or at once with `force`.
+  void DoAutoSave(BOOL force);
+  // Forgets the document's autosave entry (the file stays).
+  void RemoveAutoSaveEntry();
+
+  // ---- write lock ------------------------------------------------------------------------
+  // Releases `current` and opens `path` for reading and writing with the write lock;
+  // null when the file cannot be opened so.
+  static std::unique_ptr<CFile> OpenDocumentLock(std::unique_ptr<CFile> current, const CString& path);
+  BOOL HasLock() const { return m_lockFile != nullptr; }
+  void ReleaseLock() { m_lockFile.reset(); }
+
+  // "QUORVANE", "MS SQL", "ORACLE", "Access", or empty for an archive path.
+  static CString GetDatabaseKind(const CString& path);
+
+  // ---- commands ------------------------------------------------------------------------
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFileClose();
+  void OnFileSendMail();
+  void OnBackup();
+  void OnExportToDocument();
+  void OnImportFromDocument();
+  void OnExportToAccess();
+  void OnChangePassword();
+
+  // Writes the whole document into the new database file `path` (asked for when empty;
+  // `proposal` names it, else the title) with `password` (asked for when empty: a typed
+  // one or the fixed database password). FALSE when cancelled or failed (said).
+  BOOL ExportToAccessFile(const CString& path, const CString& password, const CString& proposal);
+
+  // The backup path of `path` on `date` (year, month, day): "<folder>/备份/<title>Y_M_D备份.odb";
+  // empty when the path has no title.
+  static CString BackupPathFor(const CString& path, int year, int month, int day);
+
+  // Fields of the document besides its data.
+  CDocumentData m_data;
+  int m_databaseBacked = 0;  // 1 after a database-backed open
+  CStringArray m_backList;
+  CStringArray m_forwardList;
+  std::unique_ptr<CFile> m_lockFile;
+  int m_copy = 0;  // opened as a copy without a path
+  BOOL m_autoSaveDirty = FALSE;
+  DWORD m_lastAutoSaveTick;
+  CString m_autoSavePath;
+  CString m_autoSaveValueName;
+  BOOL m_bAutoDelete = TRUE;  // destroyed with its last view
+
+  // The number of the next copy's title ("sales1", "sales2", ...), for the whole program.
+  static int s_copyCounter;
+
+ private:
+  BOOL OpenArchive(const CString& path);
+  BOOL OpenDatabaseDocument(const CString& path, const CString& kind);
+  // Connects with `connection` and fills the document from the database: the head of the
+  // system table (logging in, silently when the current user's password is `password`),
+  // the stored table definitions, and a definition made from the columns of every other
+  // table. FALSE on failure; `error` holds the connection's code ("80040e4d": the
+  // password was refused).
+  BOOL LoadDatabaseDocument(const CString& connection, const CString& password, CString& error);
+  void ReportLoadError(const CString& detail);
+
+  CString m_strPathName;
+  CString m_strTitle;
+  BOOL m_bModified = FALSE;
+  std::vector<CDataView*> m_views;
+  bool m_closing = false;
+};
+
+// The system's tick count in milliseconds (it wraps, as the platform's does).
+DWORD GetTickCount();

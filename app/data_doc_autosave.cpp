@@ -1,0 +1,79 @@
+// Autosave: a changed archive document writes itself at the autosave interval into
+// "AutoSave<n>.adb" (in the program folder, or the per-user data folder when that cannot
+// be written), and the profile records the file while the document is open, so the next
+// start can offer it when the program did not end normally.
+
+#include "app/app_ids.h"
+#include "app/app_paths.h"
+#include "app/data_doc.h"
+#include "document/document_file.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+constexpr char kSection[] = "AutoSave";
+constexpr int kAutoSaveNumbers = 100;
+}  // namespace
+
+BOOL CDataDoc::IsAutoSaveDue() {
+  if (IsConnected()) return FALSE;
+  if (!m_autoSaveDirty) return FALSE;
+  CWinApp* app = AfxGetApp();
+  int interval = app != nullptr ? app->GetProfileInt(kSection, "Interval", 5) : 5;
+  if (interval < 1) return FALSE;
+  if (!m_strPathName.IsEmpty()) {
+    int dot = m_strPathName.ReverseFind('.');
+    CString ext = dot >= 0 ? m_strPathName.Mid(dot) : m_strPathName;
+    if (ext == ".adb") return FALSE;
+  }
+  DWORD now = GetTickCount();
+  if (static_cast<int>(now - m_lastAutoSaveTick) >= interval * 60000 - 500) {
+    m_lastAutoSaveTick = now;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CDataDoc::DoAutoSave(BOOL force) {
+  if (!force && !IsAutoSaveDue()) return;
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  if (m_autoSavePath.IsEmpty()) {
+    CString folder = WritableFolder();
+    for (int n = 0; n < kAutoSaveNumbers; ++n) {
+      CString name = FormatString("AutoSave%d", n);
+      if (app->GetProfileString(kSection, name.GetString()).IsEmpty()) {
+        m_autoSaveValueName = name;
+        m_autoSavePath = folder + name + ".adb";
+        break;
+      }
+    }
+    if (m_autoSavePath.IsEmpty()) {
+      // Every number is taken by documents open or not yet recovered: nothing is
+      // overwritten, the document just has no autosave copy this time.
+      UiSink().SetStatusText(LoadResString(IDS_AUTOSAVE_NUMBERS_USED));
+      return;
+    }
+  }
+  // The value keeps naming the file during the write: the file is replaced whole, so the
+  // previous copy stays readable until the new one is complete.
+  app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), m_autoSavePath.GetString());
+  UiSink().SetStatusText(LoadResString(IDS_AUTOSAVING));
+  try {
+    SaveDocumentFile(m_autoSavePath, m_data);
+  } catch (const CException&) {
+    // Tried again at the next due time: the document still counts as changed.
+    UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+    return;
+  }
+  UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+  SetModifiedFlag(TRUE);
+  m_autoSaveDirty = FALSE;
+}
+
+void CDataDoc::RemoveAutoSaveEntry() {
+  if (m_autoSaveValueName.IsEmpty()) return;
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
+}

@@ -1,0 +1,232 @@
+// Database-backed documents: connecting to the database a path names (an .mdb path is a
+// SQLite file, "MS SQL" a server reached through ODBC, "QUORVANE" the system chosen in the
+// login-system dialog), reading the document's head and table definitions from its system
+// table, writing the head back, and exporting a document into a new database file.
+
+#include <QFileInfo>
+
+#include "app/app_ids.h"
+#include "app/data_doc.h"
+#include "app/database_password.h"
+#include "app/db_dialogs.h"
+#include "app/doc_template.h"
+#include "app/file_dialog.h"
+#include "app/tavelin_app.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "model/database_document.h"
+#include "model/database_export.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/adox_catalog.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+constexpr char kWrongPassword[] = "80040e4d";
+
+CTavelinApp* App() { return GetTavelinApp(); }
+
+}  // namespace
+
+BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
+  DeleteContents();
+  SetModifiedFlag(TRUE);
+  GetDatabase();
+  CTavelinApp* app = App();
+  CString pendingPassword = app != nullptr ? app->m_pendingPassword : CString();
+  CString connection;
+  CString password = FixedDatabasePassword();
+  CString error;
+  BOOL loaded = FALSE;
+
+  if (kind == "Access") {
+    for (;;) {
+      connection.Format("Provider=%s;Data Source=%s;Jet OLEDB:Database Password=%s;",
+                        "Microsoft.Jet.OLEDB.4.0", path.GetString(), password.GetString());
+      loaded = LoadDatabaseDocument(connection, pendingPassword, error);
+      if (loaded || error != kWrongPassword) break;
+      CDbPasswordPromptDlg prompt;
+      if (prompt.DoModal() != IDOK) break;
+      password = prompt.m_password;
+    }
+  } else if (kind == "MS SQL") {
+    for (;;) {
+      CSqlServerLoginDlg login;
+      if (login.DoModal() != IDOK) break;
+      connection = "Provider=SQLOLEDB.1;Data Source=" + login.m_server +
+                   ";Initial Catalog=" + login.m_initialCatalog + ";User ID=" + login.m_user +
+                   "; PWD=" + login.m_password;
+      loaded = LoadDatabaseDocument(connection, pendingPassword, error);
+      if (loaded || error != kWrongPassword) break;
+    }
+  } else if (kind == "QUORVANE") {
+    connection = path;
+    connection.Replace("QUORVANE", "");
+    if (connection.IsEmpty() && app != nullptr) {
+      connection = app->m_pendingConnection;
+      app->m_pendingConnection.Empty();
+    }
+    if (app != nullptr) m_data.m_currentUser = app->m_pendingUser;
+    loaded = LoadDatabaseDocument(connection, pendingPassword, error);
+  }
+  // "ORACLE" is never connected.
+  if (!loaded) {
+    // The failed document is discarded with its window; no close command follows, which
+    // would close whatever document is active then.
+    SetModifiedFlag(FALSE);
+    return FALSE;
+  }
+
+  CODatabase* db = GetDatabase();
+  if (db->m_users.empty()) {
+    if (m_data.m_currentUser.IsEmpty()) {
+      m_data.m_currentUser = LoadResString(IDS_ADMIN_NAME);
+      m_data.m_lastUser = m_data.m_currentUser;
+    }
+    db->AddUser(m_data.m_currentUser, CString());
+    for (int i = 0; i < db->GetTableCount(); ++i)
+      db->GetTable(i)->m_allowedUsers.push_back(m_data.m_currentUser);
+    db->m_currentUser = m_data.m_currentUser;
+  }
+  db->m_password = password;
+  db->m_connectionString = connection;
+  db->EnsureConnection(TRUE);
+  SetModifiedFlag(FALSE);
+  m_databaseBacked = 1;
+  return TRUE;
+}
+
+BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const CString& pendingPassword,
+                                    CString& error) {
+  error.Empty();
+  if (connection.IsEmpty()) return FALSE;
+  CADOXCatalog catalog;
+  if (!catalog.OpenEx(connection, error)) {
+    if (error != kWrongPassword) AfxMessageBox(catalog.GetLastError(), MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  CADODataBase database;
+  if (!database.Open(connection, CString(), CString())) {
+    AfxMessageBox(IDS_OPEN_FAILED, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  try {
+    CWaitCursor wait;
+    if (catalog.HasTable("Tavelin")) {
+      std::vector<BYTE> head;
+      COwnedArray<COTableDef> stored;
+      if (ReadSystemTable(database, head, stored)) {
+        if (!head.empty()) {
+          // The head is the document archive without tables: it logs the user in.
+          CDocumentData read;
+          read.m_currentUser = m_data.m_currentUser;
+          DocumentLoadOptions options;
+          options.trySilentLogin = true;
+          options.password = pendingPassword;
+          if (LoadDocumentBytes(head, "Tavelin", read, options) == DocumentLoadResult::tooNew) return FALSE;
+          m_data.m_database = std::move(read.m_database);
+          if (m_data.m_database == nullptr) m_data.m_database = std::make_unique<CODatabase>();
+          m_data.m_loginHint = read.m_loginHint;
+          m_data.m_lastUser = read.m_lastUser;
+          m_data.m_folders = std::move(read.m_folders);
+          m_data.m_currentUser = read.m_currentUser;
+        }
+        // A database-backed document keeps the archive version and character set of its own.
+        m_data.m_version = CDocumentData::kVersion;
+        m_data.m_charset = CDocumentData::kDefaultCharset;
+        CODatabase* db = GetDatabase();
+        for (auto& table : stored) {
+          table->m_rowInfos.clear();
+          db->AddTable(std::move(table));
+        }
+      }
+    }
+    CODatabase* db = GetDatabase();
+    LONG count = catalog.GetTableCount();
+    for (LONG i = 0; i < count; ++i) {
+      CString name;
+      catalog.GetTableName(i, name);
+      if (IsHiddenDatabaseTable(name)) continue;
+      COTableDef* table = db->HasTable(name) ? db->FindTable(name) : nullptr;
+      if (table == nullptr) {
+        std::unique_ptr<COTableDef> made = MakeTableFromColumns(database, name);
+        if (made == nullptr) continue;
+        if (!db->AddTable(std::move(made))) continue;
+        table = db->FindTable(name);
+      }
+      if (table != nullptr) table->m_rowInfos.clear();
+    }
+  } catch (const CFileException& e) {
+    // A cancelled login or the client-only rule (already said).
+    (void)e;
+    return FALSE;
+  } catch (const CException& e) {
+    AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + CString::FromUtf8(e.what()), MB_OK | MB_ICONSTOP);
+    return FALSE;
+  } catch (const std::exception& e) {
+    AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + CString::FromUtf8(e.what()), MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CDataDoc::SaveDatabaseInfoToADO() {
+  CODatabase* db = m_data.m_database.get();
+  if (db == nullptr || !db->EnsureConnection(FALSE)) return FALSE;
+  m_data.m_version = CDocumentData::kVersion;
+  m_data.m_charset = CDocumentData::kDefaultCharset;
+  std::vector<BYTE> head;
+  try {
+    head = StoreDocumentBytes(m_data, FALSE);
+  } catch (const CException&) {
+    return FALSE;
+  }
+  return WriteSystemHead(*db, head);
+}
+
+void CDataDoc::OnExportToAccess() { ExportToAccessFile(CString(), CString(), CString()); }
+
+BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& givenPassword,
+                                  const CString& proposal) {
+  CString path = givenPath;
+  if (path.IsEmpty()) {
+    CString name = !proposal.IsEmpty() ? proposal : m_strTitle;
+    int dot = name.Find('.');
+    if (dot >= 0) name = name.Left(dot);
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = LoadResString(IDS_ACCESS_FILTER);
+    request.initialName = name;
+    request.overwritePrompt = true;
+    path = AskFileName(request);
+    if (path.IsEmpty()) return FALSE;
+  }
+  if (QFileInfo::exists(ToQString(path))) {
+    AfxMessageBox(IDS_ACCESS_EXISTS, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  CString password = givenPassword;
+  if (password.IsEmpty()) {
+    password = FixedDatabasePassword();
+    CSetDbPasswordDlg dlg;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    if (dlg.m_useTypedPassword == 1) password = dlg.m_typedPassword;
+  }
+  CString connection;
+  connection.Format(
+      "Provider=Microsoft.JET.OLEDB.4.0;Data source =%s;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
+      "Password=%s",
+      path.GetString(), password.GetString());
+  int result = 0;
+  {
+    CWaitCursor wait;
+    COwnedArray<CFolder>& folders = m_data.m_folders;
+    result = ExportDatabaseToAccess(connection, CDocumentData::kVersion, m_data.m_charset, GetDatabase(),
+                                    m_data.m_loginHint, m_data.m_lastUser,
+                                    [&folders](CArchive& ar) { WriteObArray(ar, folders); });
+  }
+  AfxMessageBox(result == 1 ? IDS_EXPORTED_ACCESS : IDS_EXPORT_FAILED, MB_OK | MB_ICONINFORMATION);
+  return result == 1 ? TRUE : FALSE;
+}

@@ -1,0 +1,225 @@
+// Opening and closing documents, and the path and title a document carries.
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/doc_template.h"
+#include "app/file_dialog.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tavelin_app.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+// The reason shown under "打开文档失败。" or "保存文档失败。".
+CString DescribeFailure(const CException& error, const CString& path) {
+  UINT id = 40314;
+  if (const auto* file = dynamic_cast<const CFileException*>(&error)) {
+    switch (file->m_cause) {
+      case CFileException::fileNotFound:
+      case CFileException::badPath: id = 40311; break;
+      case CFileException::accessDenied: id = 40312; break;
+      case CFileException::sharingViolation:
+      case CFileException::lockViolation: id = 40313; break;
+      case CFileException::diskFull: id = 40315; break;
+      default: break;
+    }
+  } else if (dynamic_cast<const CArchiveException*>(&error) != nullptr) {
+    id = 40310;
+  }
+  CString text;
+  text.Format(LoadResString(id).GetString(), path.GetString());
+  return text;
+}
+
+// A load abandoned on purpose (the login was cancelled, or the database admits only its
+// administrator, which has been said already): no further message.
+bool IsAbandonedLoad(const CException& error) {
+  const auto* file = dynamic_cast<const CFileException*>(&error);
+  return file != nullptr && file->m_cause == CFileException::genericException && file->m_lOsError == 13;
+}
+
+}  // namespace
+
+CString CDataDoc::GetDatabaseKind(const CString& path) {
+  CString upper = path;
+  upper.MakeUpper();
+  if (upper.Find("QUORVANE") == 0) return "QUORVANE";
+  if (upper.Find("MS SQL") == 0) return "MS SQL";
+  if (upper.Find("ORACLE") == 0) return "ORACLE";
+  if (upper.Find(".MDB") >= 0) return "Access";
+  return CString();
+}
+
+std::unique_ptr<CFile> CDataDoc::OpenDocumentLock(std::unique_ptr<CFile> current, const CString& path) {
+  current.reset();
+  auto file = std::make_unique<CFile>();
+  if (!file->Open(path, CFile::modeReadWrite | CFile::shareDenyWrite)) return nullptr;
+  return file;
+}
+
+void CDataDoc::ReportLoadError(const CString& detail) {
+  CString text = LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC);
+  if (!detail.IsEmpty()) text += "\n" + detail;
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CDataDoc::OnOpenDocument(const CString& input) {
+  CString path = input;
+  path.Replace("C:\\QUORVANE", "QUORVANE");
+  CString kind = GetDatabaseKind(path);
+  if (!kind.IsEmpty()) return OpenDatabaseDocument(path, kind);
+  return OpenArchive(path);
+}
+
+BOOL CDataDoc::OpenArchive(const CString& path) {
+  struct stat info {};
+  bool readOnly = ::stat(path.ToUtf8().c_str(), &info) != 0 || (info.st_mode & 0222) == 0;
+  if (readOnly) m_copy = 1;
+  if (!m_copy) {
+    CFile probe;
+    CFileException error;
+    if (probe.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+      probe.Close();
+    } else if (error.m_cause == CFileException::sharingViolation) {
+      if (AfxMessageBox(IDS_ASK_OPEN_COPY, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
+      m_copy = 1;
+    } else if (error.m_cause == CFileException::accessDenied) {
+      m_copy = 1;
+    }
+  }
+
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead | (m_copy ? CFile::shareDenyNone : CFile::shareDenyWrite), &error)) {
+    ReportLoadError(DescribeFailure(error, path));
+    return FALSE;
+  }
+  DeleteContents();
+  SetModifiedFlag(TRUE);
+  UiSink().SetStatusText(LoadResString(IDS_OPENING));
+  try {
+    CWaitCursor wait;
+    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+    if (!bytes.empty() && file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
+      throw CArchiveException(CArchiveException::endOfFile, path);
+    }
+    file.Close();
+    if (LoadDocumentBytes(bytes, path, m_data) == DocumentLoadResult::tooNew) {
+      // The document stays empty and is closed again once it is open.
+      if (CMainFrame* frame = GetMainFrame()) frame->PostCommand(ID_FILE_CLOSE);
+    }
+  } catch (const CException& e) {
+    file.Abort();
+    DeleteContents();
+    UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+    if (!IsAbandonedLoad(e)) ReportLoadError(DescribeFailure(e, path));
+    SetModifiedFlag(FALSE);
+    return FALSE;
+  }
+  UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+  SetModifiedFlag(FALSE);
+  if (!readOnly && !m_copy) m_lockFile = OpenDocumentLock(std::move(m_lockFile), path);
+  return m_data.m_currentUser.IsEmpty() ? FALSE : TRUE;
+}
+
+void CDataDoc::SetPathName(const CString& path, BOOL addToMRU) {
+  CString full = path;
+  if (GetDatabaseKind(path).IsEmpty()) full = FromQString(QFileInfo(ToQString(path)).absoluteFilePath());
+  m_strPathName = m_copy ? CString() : full;
+  int slash = full.ReverseFind('/');
+  CString title = slash >= 0 ? full.Mid(slash + 1) : full;
+  if (!title.IsEmpty()) {
+    if (m_copy) {
+      int dot = title.Find('.');
+      if (dot >= 0) title = title.Left(dot);
+      SetModifiedFlag(FALSE);
+      title += FormatString("%d", s_copyCounter++);
+    }
+    SetTitle(title);
+  }
+  // The bare system word stands for the login-system dialog's last choice, which is gone
+  // by the next start: it is no file to reopen.
+  CString rewritten = path;
+  rewritten.Replace("C:\\QUORVANE", "QUORVANE");
+  if (GetDatabaseKind(rewritten) == "QUORVANE") addToMRU = FALSE;
+  if (addToMRU && !m_copy && !m_strPathName.IsEmpty()) {
+    if (CTavelinApp* app = GetTavelinApp()) app->RecentFiles().Add(*app, m_strPathName);
+  }
+}
+
+void CDataDoc::OnCloseDocument() {
+  if (m_closing) return;
+  m_closing = true;
+  RemoveAutoSaveEntry();
+
+  // A document kept in a database file offers a dated copy of that file.
+  CString lower = m_strPathName;
+  lower.MakeLower();
+  if (m_data.m_database != nullptr && lower.Find(".mdb") >= 0 &&
+      AfxMessageBox(IDS_ASK_BACKUP_ACCESS, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    int slash = lower.ReverseFind('/');
+    int dot = lower.ReverseFind('.');
+    CString title = dot > slash ? lower.Mid(slash + 1, dot - slash - 1) : CString();
+    if (title.IsEmpty()) {
+      AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    } else {
+      COleDateTime now = COleDateTime::GetCurrentTime();
+      CString proposal;
+      proposal.Format("%s%d_%d_%d_%d%s", title.GetString(), now.GetYear(), now.GetMonth(), now.GetDay(),
+                      now.GetHour(), LoadResString(IDS_BACKUP_WORD).GetString());
+      for (;;) {
+        FileDialogRequest request;
+        request.open = false;
+        request.filter = LoadResString(IDS_ACCESS_FILTER);
+        request.initialName = proposal;
+        request.overwritePrompt = true;
+        CString target = AskFileName(request);
+        if (target.IsEmpty()) break;
+        if (QFileInfo::exists(ToQString(target))) {
+          if (AfxMessageBox(IDS_FILE_EXISTS_RENAME, MB_YESNO | MB_ICONQUESTION) == IDYES) continue;
+          break;
+        }
+        if (QFile::copy(ToQString(m_strPathName), ToQString(target))) {
+          AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
+        }
+        break;
+      }
+    }
+  }
+
+  // The table tree lets go of the document before it goes.
+  if (CMainFrame* frame = GetMainFrame();
+      frame != nullptr && frame->m_pTableTree != nullptr && frame->m_pTableTree->GetDocument() == this) {
+    frame->m_pTableTree->DeleteAllItems();
+    frame->m_pTableTree->SetDocument(nullptr);
+    frame->m_pTableTree->SetActiveDataView(nullptr);
+  }
+  // The windows close without asking again; the document is destroyed last.
+  std::vector<CDataView*> views = m_views;
+  m_views.clear();
+  for (CDataView* view : views) {
+    view->SetDocument(nullptr);
+    if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) frame->CloseForDocument();
+  }
+  ReleaseLock();
+  CTavelinApp* app = GetTavelinApp();
+  if (app != nullptr && app->GetDocTemplate() != nullptr) {
+    std::unique_ptr<CDataDoc> self = app->GetDocTemplate()->RemoveDocument(this);
+    // `self` deletes this document when it goes out of scope: nothing may follow.
+  }
+}

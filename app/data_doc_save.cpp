@@ -1,0 +1,306 @@
+// Saving a document, its dated backup, mailing it, and moving tables to and from other
+// documents. Every file is written through a temporary file renamed over the target, so
+// a failure never leaves a half-written document behind.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/app_ids.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/doc_template.h"
+#include "app/document_dialogs.h"
+#include "app/file_dialog.h"
+#include "app/main_frame.h"
+#include "app/prompt_dialogs.h"
+#include "app/table_ops.h"
+#include "app/table_rights.h"
+#include "app/table_tree_view.h"
+#include "app/tavelin_app.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+CString SaveFailureText(const CException& error, const CString& path) {
+  UINT id = 40314;
+  if (const auto* file = dynamic_cast<const CFileException*>(&error)) {
+    if (file->m_cause == CFileException::sharingViolation) id = 40313;
+    if (file->m_cause == CFileException::accessDenied) id = 40312;
+    if (file->m_cause == CFileException::diskFull) id = 40315;
+    if (file->m_cause == CFileException::fileNotFound || file->m_cause == CFileException::badPath) id = 40311;
+  }
+  CString reason;
+  reason.Format(LoadResString(id).GetString(), path.GetString());
+  return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + reason;
+}
+
+// TRUE when an open document is kept in `path`.
+bool IsOpenDocumentPath(const CString& path) {
+  CTavelinApp* app = GetTavelinApp();
+  if (app == nullptr) return false;
+  QString target = QFileInfo(ToQString(path)).absoluteFilePath();
+  for (CDataDoc* doc : app->GetDocuments()) {
+    if (!doc->GetPathName().IsEmpty() &&
+        QFileInfo(ToQString(doc->GetPathName())).absoluteFilePath() == target) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// TRUE when another document (of this program or another one) holds `path` open with
+// its write lock. Replacing the file under it would lose whichever save came second.
+bool IsLockedByOther(const CString& path) {
+  CFile probe;
+  CFileException error;
+  if (probe.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) return false;
+  return error.m_cause == CFileException::sharingViolation;
+}
+
+}  // namespace
+
+BOOL CDataDoc::OnSaveDocument(const CString& path) {
+  if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
+  if (IsLockedByOther(path)) {
+    AfxMessageBox(SaveFailureText(CFileException(CFileException::sharingViolation, 0, path), path),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  try {
+    CWaitCursor wait;
+    SaveDocumentFile(path, m_data);
+  } catch (const CException& e) {
+    AfxMessageBox(SaveFailureText(e, path), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
+  ReleaseLock();
+  UiSink().SetStatusText(LoadResString(IDS_SAVING));
+  CString target = path;
+  bool asked = target.IsEmpty();
+  BOOL result = FALSE;
+  if (asked) {
+    FileDialogRequest request;
+    request.open = false;
+    CTavelinApp* app = GetTavelinApp();
+    CDocTemplate* tpl = app != nullptr ? app->GetDocTemplate() : nullptr;
+    CString ext = tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterExt) : CString(".odb");
+    request.filter =
+        (tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterName) : CString("*.odb")) + "|*" + ext + "||";
+    request.defaultExtension = ext.Mid(1);
+    CString proposal = !m_strPathName.IsEmpty() ? m_strPathName : m_strTitle;
+    if (m_strPathName.IsEmpty() && proposal.Find('.') < 0) proposal += ext;
+    request.initialName = proposal;
+    request.overwritePrompt = true;
+    target = AskFileName(request);
+  }
+  if (!target.IsEmpty()) {
+    result = OnSaveDocument(target);
+    if (result && replace) {
+      // A document saved under a name is that file from now on: also a copy, which
+      // otherwise kept no path and no lock and asked for a name at every save.
+      if (asked) m_copy = 0;
+      SetPathName(target);
+    }
+  }
+  if (result && m_data.m_database != nullptr && replace) {
+    // Saved into a file, a database-backed document is an archive document: its save
+    // command saves again from now on.
+    m_data.m_database->m_connectionString.Empty();
+    m_databaseBacked = 0;
+  }
+  UiSink().SetStatusText(LoadResString(IDS_SAVED));
+  if (!m_strPathName.IsEmpty()) m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
+  return result;
+}
+
+BOOL CDataDoc::DoFileSave() {
+  QFileInfo info(ToQString(m_strPathName));
+  if (m_strPathName.IsEmpty() || (info.exists() && !info.isWritable())) return DoSave(CString());
+  return DoSave(m_strPathName);
+}
+
+void CDataDoc::OnFileSave() {
+  if (m_databaseBacked) return;  // every change is in the database already
+  if (!m_copy) {
+    DoFileSave();
+    return;
+  }
+  if (DoSave(CString())) m_copy = 0;
+}
+
+void CDataDoc::OnFileSaveAs() { DoSave(CString()); }
+
+void CDataDoc::OnFileSendMail() {
+  if (m_lockFile == nullptr) {
+    AfxMessageBox(IDS_SAVE_BEFORE_MAIL, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+  if (mailer.isEmpty()) {
+    AfxMessageBox(IDS_NO_MAIL_PROGRAM, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ReleaseLock();
+  QString attachment = ToQString(m_strPathName);
+  if (IsModified()) {
+    // The mail carries what the user sees, not the file's older state.
+    static QTemporaryDir folder;
+    CString copy = FromQString(folder.path() + '/' + QFileInfo(attachment).fileName());
+    try {
+      SaveDocumentFile(copy, m_data);
+      attachment = ToQString(copy);
+    } catch (const CException&) {
+      // The saved file travels instead.
+    }
+  }
+  QProcess::startDetached(mailer, {QStringLiteral("--attach"), attachment});
+  m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
+}
+
+CString CDataDoc::BackupPathFor(const CString& path, int year, int month, int day) {
+  int slash = path.ReverseFind('/');
+  int dot = path.ReverseFind('.');
+  if (dot <= slash + 1) return CString();
+  CString title = path.Mid(slash + 1, dot - slash - 1);
+  CString backup = LoadResString(IDS_BACKUP_WORD);
+  CString name;
+  name.Format("%s%d_%d_%d%s.odb", title.GetString(), year, month, day, backup.GetString());
+  return path.Left(slash + 1) + backup + "/" + name;
+}
+
+void CDataDoc::OnBackup() {
+  if (m_strPathName.IsEmpty()) {
+    AfxMessageBox(IDS_SAVE_BEFORE_BACKUP, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  COleDateTime now = COleDateTime::GetCurrentTime();
+  CString target = BackupPathFor(m_strPathName, now.GetYear(), now.GetMonth(), now.GetDay());
+  if (target.IsEmpty()) {
+    AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
+  QDir().mkpath(QFileInfo(ToQString(target)).absolutePath());
+  try {
+    CWaitCursor wait;
+    SaveDocumentFile(target, m_data);
+  } catch (const CException&) {
+    AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDataDoc::OnExportToDocument() {
+  CODatabase* db = m_data.m_database.get();
+  if (db == nullptr) return;
+  CExportDocumentDlg dlg;
+  bool admin = db->IsCurrentUserAdministrator() != FALSE;
+  for (int i = 0; i < db->GetTableCount(); ++i) {
+    COTableDef* table = db->GetTable(i);
+    if (table != nullptr && (admin || CanViewTable(table))) dlg.m_names.push_back(table->GetName());
+  }
+  dlg.m_checked.assign(dlg.m_names.size(), 0);
+  if (dlg.DoModal() != IDOK) return;
+
+  CString failed;
+  failed.Format(LoadResString(IDS_CREATE_FILE_FAILED).GetString(), dlg.m_fileName.GetString());
+  // Writing over an open document would replace it under its user's hands.
+  if (IsOpenDocumentPath(dlg.m_fileName) || IsLockedByOther(dlg.m_fileName)) {
+    AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CDocumentData out;
+  out.m_charset = m_data.m_charset;
+  out.m_loginHint = m_data.m_loginHint;
+  out.m_lastUser = m_data.m_lastUser;
+  out.m_database = std::make_unique<CODatabase>();
+  CString favourites = LoadResString(IDS_FAVORITES);
+  out.m_folders.push_back(std::make_unique<CFolder>(favourites, nullptr));
+  out.m_folders.push_back(std::make_unique<CFolder>(favourites + "1", nullptr));
+  for (std::size_t i = 0; i < dlg.m_names.size(); ++i) {
+    if (i >= dlg.m_checked.size() || dlg.m_checked[i] == 0) continue;
+    COTableDef* table = db->FindTable(dlg.m_names[i]);
+    if (table == nullptr) continue;
+    table->GetRowCount(TRUE);
+    std::unique_ptr<COTableDef> copy = table->Clone();
+    if (copy == nullptr) continue;
+    if (dlg.m_withoutDesigns) {
+      copy->m_summaryRows.clear();
+      copy->m_views.clear();
+      copy->m_inputWindows.clear();
+      copy->m_reports.clear();
+    }
+    CString name = copy->GetName();
+    if (AddTableToDatabase(out.m_database.get(), std::move(copy))) out.m_folders.front()->AddTable(name);
+  }
+  out.m_database->m_relations = db->m_relations;
+  out.m_database->m_cascadeFlags = db->m_cascadeFlags;
+  for (int i = 0; i < CODatabase::kReservedTexts; ++i)
+    out.m_database->m_reservedTexts[i] = db->m_reservedTexts[i];
+  try {
+    CWaitCursor wait;
+    SaveDocumentFile(dlg.m_fileName, out);
+  } catch (const CException&) {
+    AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  AfxMessageBox(IDS_EXPORTED, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDataDoc::OnImportFromDocument() {
+  CMainFrame* frame = GetMainFrame();
+  CDataView* view = frame != nullptr ? frame->GetActiveDataView() : nullptr;
+  CODatabase* db = m_data.m_database.get();
+  if (view == nullptr || view->GetDataDoc() != this || frame->m_pTableTree == nullptr || db == nullptr)
+    return;
+  CImportDocumentDlg dlg;
+  if (dlg.DoModal() != IDOK || dlg.m_database == nullptr) return;
+  CTableTreeView* tree = frame->m_pTableTree;
+  bool added = false;
+  for (std::size_t i = 0; i < dlg.m_names.size(); ++i) {
+    if (i >= dlg.m_checked.size() || dlg.m_checked[i] == 0) continue;
+    COTableDef* source = dlg.m_database->FindTable(dlg.m_names[i]);
+    std::unique_ptr<COTableDef> copy = source != nullptr ? source->Clone() : nullptr;
+    if (copy == nullptr) break;
+    if (db->HasTable(copy->GetName())) {
+      CNewTableNameDlg nameDlg;
+      nameDlg.m_database = db;
+      nameDlg.m_table = copy.get();
+      nameDlg.m_name = copy->GetName();
+      if (nameDlg.DoModal() != IDOK) continue;
+      copy->m_name = nameDlg.m_name;
+    }
+    CString name = copy->GetName();
+    if (!AddTableToDatabase(db, std::move(copy))) continue;
+    added = true;
+    view->ShowTable(db, name);
+    tree->AddTableToFolder(name, TRUE);
+  }
+  const CODatabase& from = *dlg.m_database;
+  for (std::size_t i = 0; i < from.m_relations.size(); ++i) {
+    CString relation = from.m_relations[i];
+    int bar = relation.Find('|');
+    if (bar < 0) continue;
+    BOOL cascade = i < from.m_cascadeFlags.size() ? (from.m_cascadeFlags[i] != 0) : FALSE;
+    db->AddRelation(relation.Left(bar), relation.Mid(bar + 1), cascade);
+    added = true;
+  }
+  tree->SetFolders(&m_data.m_folders);
+  // An archive document keeps the new tables only when it is saved.
+  if (!SaveDatabaseInfoToADO() && added) SetModifiedFlag(TRUE);
+}

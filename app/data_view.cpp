@@ -1,0 +1,101 @@
+#include "app/data_view.h"
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/main_frame.h"
+#include "app/table_rights.h"
+#include "app/table_tree_view.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/qt_text.h"
+
+CDataView::CDataView(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Base);
+  setMinimumSize(160, 120);
+}
+
+CDataView::~CDataView() {
+  if (m_bEmptyTreeOnDestroy && m_pTree != nullptr && m_pTree->GetActiveDataView() == this) {
+    m_pTree->DeleteAllItems();
+    m_pTree->SetActiveDataView(nullptr);
+  }
+  if (CDataDoc* doc = GetDataDoc()) doc->RemoveView(this);
+}
+
+CDataDoc* CDataView::GetDataDoc() const { return static_cast<CDataDoc*>(m_pDocument); }
+
+CODatabase* CDataView::GetDatabase() const {
+  if (COTableDef* table = GetTableDef(); table != nullptr && table->GetDatabase() != nullptr) {
+    return table->GetDatabase();
+  }
+  CDataDoc* doc = GetDataDoc();
+  return doc != nullptr ? doc->GetDatabase() : nullptr;
+}
+
+void CDataView::OnInitialUpdate() {
+  CDataDoc* doc = GetDataDoc();
+  if (doc == nullptr) return;
+  CMainFrame* frame = GetMainFrame();
+  if (frame != nullptr && frame->m_pTableTree != nullptr) m_pTree = frame->m_pTableTree;
+  CODatabase* db = doc->GetDatabase();
+  if (m_pTree != nullptr) {
+    m_pTree->SetDocument(doc);
+    m_pTree->SetActiveDataView(this);
+    if (m_pTree->GetFolders() != &doc->GetFolders()) m_pTree->SetFolders(&doc->GetFolders());
+    m_pTree->AddMissingTables();
+  }
+  CString name = m_firstTable;
+  if (name.IsEmpty()) name = db->GetFirstTableName();
+  if (name.IsEmpty()) {
+    // The first table the user may view, else the first table (which then says that
+    // it may not be viewed).
+    for (int i = 0; i < db->GetTableCount() && name.IsEmpty(); ++i) {
+      if (CanViewTable(db->GetTable(i))) name = db->GetTableName(i);
+    }
+    if (name.IsEmpty()) name = db->GetTableName(0);
+  }
+  ShowTable(db, name);
+}
+
+BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
+  if (name.IsEmpty() || name == kNoTable) {
+    m_tableName.Empty();
+    UpdateFrameTitle();
+    return TRUE;
+  }
+  if (database == nullptr) return FALSE;
+  COTableDef* table = database->FindTable(name);
+  if (table == nullptr) return FALSE;
+  if (!CanViewTable(table)) {
+    CString text;
+    text.Format(LoadResString(IDS_NO_VIEW_RIGHT).GetString(), table->GetName().GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  table->m_masterTable.Empty();
+  table->m_masterRow = -1;
+  table->GetRowCount(TRUE);  // a database-backed table reads its rows when first shown
+  m_tableName = table->GetName();
+  UpdateFrameTitle();
+  return TRUE;
+}
+
+COTableDef* CDataView::GetTableDef() const {
+  if (m_tableName.IsEmpty()) return nullptr;
+  CDataDoc* doc = GetDataDoc();
+  if (doc == nullptr || doc->m_data.m_database == nullptr) return nullptr;
+  return doc->m_data.m_database->FindTable(m_tableName);
+}
+
+void CDataView::UpdateFrameTitle() {
+  auto* frame = qobject_cast<CChildFrame*>(parentWidget());
+  if (frame == nullptr) return;
+  CDataDoc* doc = GetDataDoc();
+  CString title = !m_tableName.IsEmpty() ? m_tableName : doc != nullptr ? doc->GetTitle() : CString();
+  frame->setWindowTitle(ToQString(title));
+  if (CMainFrame* main = frame->GetMainFrame()) main->UpdateTitle();
+}

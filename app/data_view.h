@@ -1,0 +1,54 @@
+#pragma once
+// CDataView: the view of a document's child window. It shows one table of the document
+// at a time; the grid that displays and edits the table's rows belongs to the data-table
+// view, which does not exist yet, so for now the view stays empty and its window is
+// titled with the name of the table it shows.
+//
+// It binds the table tree to its document when it is first shown, shows the database's
+// first table, and answers the status panes (table name, number of records).
+
+#include <QWidget>
+
+#include "platform/base/cstring.h"
+#include "platform/ui/frame_route.h"
+
+class CDataDoc;
+class CODatabase;
+class COTableDef;
+class CTableTreeView;
+
+class CDataView : public QWidget, public CView {
+  Q_OBJECT
+
+ public:
+  // The name that stands for "no table" in m_firstTable.
+  static constexpr const char* kNoTable = "NullTableDef";
+
+  explicit CDataView(QWidget* parent = nullptr);
+  ~CDataView() override;
+
+  CDataDoc* GetDataDoc() const;
+
+  // The first show: binds the table tree to the document and its folders, adds the
+  // tables no folder holds, and shows m_firstTable, else the database's first table, else
+  // its first table (message 34271 when the user may not view it).
+  void OnInitialUpdate();
+  // Shows `name` of `database`. Empty and "NullTableDef" show no table; FALSE (with
+  // message 34271) when the user may not view it, FALSE when there is no such table.
+  BOOL ShowTable(CODatabase* database, const CString& name);
+  // The table shown; null when none.
+  COTableDef* GetTableDef() const;
+  const CString& GetTableName() const { return m_tableName; }
+  // The database of the shown table, else the document's.
+  CODatabase* GetDatabase() const;
+
+  CString m_firstTable;               // shown first by OnInitialUpdate
+  BOOL m_bEmptyTreeOnDestroy = TRUE;  // the tree is emptied when the view goes
+  CTableTreeView* m_pTree = nullptr;  // not owned
+
+  // Titles the frame with the table's name (the document's title while no table is shown).
+  void UpdateFrameTitle();
+
+ private:
+  CString m_tableName;
+};

@@ -1,0 +1,571 @@
+#include "app/main_frame.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/app_ids.h"
+#include "app/app_paths.h"
+#include "app/app_resources.h"
+#include "app/child_frame.h"
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/dialogs.h"
+#include "app/splash_wnd.h"
+#include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
+#include "app/tavelin_app.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/profile.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+// The group view: the group bar's one tab. Grouping tables come with the data-table
+// view; until then the tab is an empty view.
+class CGroupView : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+};
+
+// The update of a plain widget that shows a command (the row-number box): it is enabled
+// exactly when an update handler enables it.
+class CWidgetCmdUI : public CCmdUI {
+ public:
+  CWidgetCmdUI(QWidget* widget, UINT id) : CCmdUI(id), m_widget(widget) {}
+
+ protected:
+  void DoEnable(bool on) override { m_widget->setEnabled(on); }
+
+ private:
+  QWidget* m_widget;
+};
+
+// True when `ui` updates a status pane rather than a menu item or a tool button (the
+// pane ids double as command ids of the document menu).
+bool IsPaneUpdate(CCmdUI* ui) { return dynamic_cast<CActionCmdUI*>(ui) == nullptr; }
+
+int ProfileInt(const char* section, const char* entry, int defaultValue) {
+  CWinApp* app = AfxGetApp();
+  return app != nullptr ? app->GetProfileInt(section, entry, defaultValue) : defaultValue;
+}
+
+void WriteProfile(const char* section, const char* entry, int value) {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, entry, value);
+}
+
+QMenu* FindMenuHolding(QWidget* container, UINT id) {
+  QAction* action = FindCommandAction(container, id);
+  if (action == nullptr) return nullptr;
+  for (QObject* o : action->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(o)) return menu;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CMainFrame* GetMainFrame() { return g_mainFrame; }
+
+CMainFrame::CMainFrame() {
+  g_mainFrame = this;
+  setObjectName(QStringLiteral("MainFrame"));
+}
+
+CMainFrame::~CMainFrame() {
+  if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+BOOL CMainFrame::LoadFrame(UINT id) {
+  m_mdiArea = MakeQtChild<QMdiArea>(this);
+  m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
+  setCentralWidget(m_mdiArea);
+  connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnChildActivated);
+
+  CSplashWnd::ShowSplashScreen(this);
+  CreateToolBars();
+  CreateStatusBar();
+  CreateDockingBars();
+
+  m_defaultMenu = LoadMenuResource(id);
+  m_defaultIcons = CommandImages({IDR_MAINFRAME});
+  m_documentIcons = CommandImages({IDR_MAINFRAME, IDR_EDITBAR, IDR_TABLEBAR});
+  if (m_defaultMenu.empty()) return FALSE;
+  ShowMenu(&m_defaultMenu);
+  InstallAccelerators(this, LoadAcceleratorResource(id), this);
+  MapCommands();
+
+  m_autoSaveTimer = MakeQtChild<QTimer>(this);
+  connect(m_autoSaveTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+  SetAutoSaveTimer(ProfileInt("AutoSave", "Interval", 5));
+
+  setAcceptDrops(true);
+  resize(1024, 720);
+  UpdateTitle();
+  return TRUE;
+}
+
+void CMainFrame::CreateToolBars() {
+  m_wndToolBar = BuildToolBar(LoadToolBarResource(IDR_MAINFRAME), this, this);
+  m_wndToolBar->setObjectName(QStringLiteral("ToolBar128"));
+  ApplyCommandIcons(m_wndToolBar);
+  addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+  m_wndEditBar = BuildToolBar(LoadToolBarResource(IDR_EDITBAR), this, this);
+  m_wndEditBar->setObjectName(QStringLiteral("ToolBar207"));
+  ApplyCommandIcons(m_wndEditBar);
+  addToolBar(Qt::TopToolBarArea, m_wndEditBar);
+  // The row-number box takes the place of button 32849.
+  if (QAction* slot = FindCommandAction(m_wndEditBar, ID_CURRENT_ROW)) {
+    m_wndRowEdit = MakeQtChild<QLineEdit>(m_wndEditBar);
+    CDialog::SetControlId(m_wndRowEdit, ID_CURRENT_ROW);
+    m_wndRowEdit->setFixedWidth(36);
+    m_wndRowEdit->setAlignment(Qt::AlignCenter);
+    m_wndRowEdit->setMaxLength(4);
+    m_wndRowEdit->setValidator(MakeQtChild<QIntValidator>(0, 9999, m_wndRowEdit));
+    m_wndRowEdit->setToolTip(slot->toolTip());
+    m_wndEditBar->insertWidget(slot, m_wndRowEdit);
+    m_wndEditBar->removeAction(slot);
+    connect(m_wndRowEdit, &QLineEdit::returnPressed, this, [this] { SendCommand(IDOK); });
+    AddIdleUpdate(m_wndRowEdit, [this] {
+      CWidgetCmdUI ui(m_wndRowEdit, ID_CURRENT_ROW);
+      ui.DoUpdate(this, false);
+      if (!ui.m_bEnableChanged) m_wndRowEdit->setEnabled(false);
+    });
+  }
+  if (ProfileInt("Settings", "ShowToolBar", 1) == 0) m_wndToolBar->hide();
+  if (ProfileInt("Settings", "ShowEditBar", 1) == 0) m_wndEditBar->hide();
+
+  // Drop-down arrows: the recent files beside "open", the record windows beside
+  // "show record window".
+  for (UINT dropId : {ID_FILE_OPEN, ID_SHOW_RECORD_WINDOW}) {
+    QAction* action = FindCommandAction(m_wndToolBar, dropId);
+    auto* button =
+        action != nullptr ? qobject_cast<QToolButton*>(m_wndToolBar->widgetForAction(action)) : nullptr;
+    if (button == nullptr) continue;
+    auto* menu = MakeQtChild<QMenu>(button);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, dropId] {
+      menu->clear();
+      if (dropId == ID_FILE_OPEN) {
+        CTavelinApp* app = GetTavelinApp();
+        MenuData items;
+        for (int i = 0; app != nullptr && i < app->RecentFiles().GetSize(); ++i) {
+          items.push_back(MenuItemData::Command(ID_FILE_MRU_FILE1 + i, app->RecentFiles().GetMenuText(i)));
+        }
+        AppendMenuItems(menu, items, this);
+      } else {
+        const MenuData& record = LoadMenuResource(IDR_RECORDMENU);
+        if (!record.empty()) AppendMenuItems(menu, record.front().items, this, &m_documentIcons);
+      }
+    });
+    BindMenu(menu, this);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+}
+
+void CMainFrame::CreateStatusBar() {
+  m_wndStatusBar = MakeQtChild<CStatusBar>(this);
+  CDialog::SetControlId(m_wndStatusBar, ID_VIEW_STATUS_BAR);
+  m_wndStatusBar->SetIndicators({ID_SEPARATOR, ID_INDICATOR_FORMULA, ID_INDICATOR_USER, ID_INDICATOR_TABLE,
+                                 ID_INDICATOR_RECORDS, ID_INDICATOR_RECORD, ID_INDICATOR_CAPS});
+  m_wndStatusBar->SetPaneInfo(1, ID_INDICATOR_FORMULA, SBPS_NOBORDERS, 165);
+  m_wndStatusBar->SetPaneInfo(2, ID_INDICATOR_USER, SBPS_NORMAL, 100);
+  m_wndStatusBar->SetPaneInfo(3, ID_INDICATOR_TABLE, SBPS_NORMAL, 85);
+  m_wndStatusBar->SetPaneInfo(4, ID_INDICATOR_RECORDS, SBPS_NORMAL, 100);
+  m_wndStatusBar->SetPaneInfo(5, ID_INDICATOR_RECORD, SBPS_NORMAL, 75);
+  for (int i = 1; i <= 5; ++i) m_wndStatusBar->SetPaneText(i, CString());
+  m_wndStatusBar->SetUpdateTarget(this);
+  m_wndStatusBar->installEventFilter(this);
+  setStatusBar(m_wndStatusBar);
+}
+
+void CMainFrame::CreateDockingBars() {
+  auto title = [](UINT id) { return LoadResString(id); };
+  m_wndNoteBar = MakeQtChild<CNoteBar>(title(IDS_NOTEBAR), QSize(140, 65), IDC_NOTEBAR, this);
+  addDockWidget(Qt::BottomDockWidgetArea, m_wndNoteBar);
+
+  m_wndWorkSpace = MakeQtChild<CTabSizingBar>(title(IDS_WORKSPACE), QSize(165, 90), IDC_WORKSPACEBAR, this);
+  m_wndWorkSpace->m_bCollapsible = TRUE;
+  addDockWidget(Qt::LeftDockWidgetArea, m_wndWorkSpace);
+  m_wndWorkSpace->AddView(LoadResString(IDS_FAVORITES), CTabSizingBar::ClassOf<CTableTreeView>());
+  m_pTableTree = qobject_cast<CTableTreeView*>(m_wndWorkSpace->GetView(0));
+  if (ProfileInt("Settings", "ShowWorkSpaceBar", 1) == 0) m_wndWorkSpace->hide();
+
+  m_wndSubGridBar = MakeQtChild<CTabSizingBar>(title(IDS_SUBGRIDBAR), QSize(140, 146), IDC_SUBGRIDBAR, this);
+  addDockWidget(Qt::BottomDockWidgetArea, m_wndSubGridBar);
+  m_wndSubGridBar->hide();
+
+  m_wndGroupBar = MakeQtChild<CTabSizingBar>(title(IDS_GROUPBAR), QSize(140, 80), IDC_GROUPBAR, this);
+  addDockWidget(Qt::LeftDockWidgetArea, m_wndGroupBar);
+  m_wndGroupBar->hide();
+  m_wndGroupBar->AddView(LoadResString(IDS_GROUPVIEW) + "1", CTabSizingBar::ClassOf<CGroupView>());
+  m_pGroupView = m_wndGroupBar->GetView(0);
+
+  m_wndRecordBar = MakeQtChild<CGridBar>(title(IDS_RECORDBAR), QSize(140, 150), IDC_RECORDBAR, this);
+  addDockWidget(Qt::RightDockWidgetArea, m_wndRecordBar);
+
+  const UINT gridIds[4] = {IDC_GRIDBAR1, IDC_GRIDBAR2, IDC_GRIDBAR3, IDC_GRIDBAR4};
+  for (int i = 0; i < 4; ++i) {
+    m_wndGridBar[i] = MakeQtChild<CGridBar>(title(IDS_GRIDBAR), QSize(400, 80), gridIds[i], this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndGridBar[i]);
+  }
+  splitDockWidget(m_wndGridBar[0], m_wndGridBar[1], Qt::Horizontal);
+  splitDockWidget(m_wndGridBar[2], m_wndGridBar[3], Qt::Horizontal);
+
+  m_wndImageBar = MakeQtChild<CImageBar>(title(IDS_IMAGEBAR), QSize(140, 80), IDC_IMAGEBAR, this);
+  addDockWidget(Qt::RightDockWidgetArea, m_wndImageBar);
+  splitDockWidget(m_wndImageBar, m_wndRecordBar, Qt::Vertical);
+
+  m_wndFindBar = MakeQtChild<CFindBar>(title(IDS_FINDBAR), QSize(710, 80), IDC_FINDBAR, this);
+  addDockWidget(Qt::BottomDockWidgetArea, m_wndFindBar);
+
+  WriteProfile("Settings", "ShowFindBar", 0);
+  for (QWidget* bar :
+       std::initializer_list<QWidget*>{m_wndFindBar, m_wndGridBar[0], m_wndGridBar[1], m_wndGridBar[2],
+                                       m_wndGridBar[3], m_wndImageBar, m_wndNoteBar, m_wndRecordBar}) {
+    bar->hide();
+  }
+}
+
+void CMainFrame::MapCommands() {
+  auto checkVisible = [](const QWidget* bar, CCmdUI* ui) {
+    ui->SetCheck(bar != nullptr && !bar->isHidden() ? 1 : 0);
+  };
+  auto checkProfile = [](const char* entry) {
+    return [entry](CCmdUI* ui) { ui->SetCheck(ProfileInt("Settings", entry, 1) != 0 ? 1 : 0); };
+  };
+
+  MapCommand(ID_VIEW_TOOLBAR, [this] { ToggleProfileBar(m_wndToolBar, "ShowToolBar"); });
+  MapUpdate(ID_VIEW_TOOLBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndToolBar, ui); });
+  MapCommand(ID_VIEW_EDITBAR, [this] { ToggleProfileBar(m_wndEditBar, "ShowEditBar"); });
+  MapUpdate(ID_VIEW_EDITBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndEditBar, ui); });
+  MapCommand(ID_VIEW_STATUS_BAR, [this] { ToggleBar(m_wndStatusBar); });
+  MapUpdate(ID_VIEW_STATUS_BAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndStatusBar, ui); });
+  MapCommand(ID_VIEW_NOTEBAR, [this] { ToggleBar(m_wndNoteBar); });
+  MapUpdate(ID_VIEW_NOTEBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndNoteBar, ui); });
+  MapCommand(ID_VIEW_WORKSPACE, [this] { ToggleProfileBar(m_wndWorkSpace, "ShowWorkSpaceBar"); });
+  MapUpdate(ID_VIEW_WORKSPACE, checkProfile("ShowWorkSpaceBar"));
+  MapCommand(ID_VIEW_FINDBAR, [this] { ToggleProfileBar(m_wndFindBar, "ShowFindBar"); });
+  MapUpdate(ID_VIEW_FINDBAR, checkProfile("ShowFindBar"));
+  MapCommand(ID_VIEW_IMAGEBAR, [this] { ToggleProfileBar(m_wndImageBar, "ShowImageBar"); });
+  MapUpdate(ID_VIEW_IMAGEBAR, checkProfile("ShowImageBar"));
+  MapCommand(ID_VIEW_RECORDBAR, [this] { ToggleProfileBar(m_wndRecordBar, "ShowRecordBar"); });
+  MapUpdate(ID_VIEW_RECORDBAR, checkProfile("ShowRecordBar"));
+  MapCommand(ID_VIEW_GRIDBAR, [this] { ToggleProfileBar(m_wndGridBar[0], "ShowGridBar"); });
+  MapUpdate(ID_VIEW_GRIDBAR, checkProfile("ShowGridBar"));
+  MapCommand(ID_VIEW_FORMATBAR, [] {});
+  MapUpdate(ID_VIEW_FORMATBAR, [](CCmdUI* ui) { ui->Enable(TRUE); });
+
+  struct Interval {
+    UINT id;
+    int minutes;
+  };
+  for (Interval i : {Interval{ID_AUTOSAVE_OFF, 0}, Interval{ID_AUTOSAVE_5, 5}, Interval{ID_AUTOSAVE_10, 10},
+                     Interval{ID_AUTOSAVE_30, 30}, Interval{ID_AUTOSAVE_60, 60}}) {
+    MapCommand(i.id, [this, minutes = i.minutes] { SetAutoSaveInterval(minutes); });
+    MapUpdate(i.id, [minutes = i.minutes](CCmdUI* ui) {
+      int interval = ProfileInt("AutoSave", "Interval", 5);
+      ui->SetCheck((minutes == 0 ? interval <= 0 : interval == minutes) ? 1 : 0);
+    });
+  }
+  MapCommand(ID_AUTOSAVE_CUSTOM, [this] {
+    CAutoSaveDlg dlg(this);
+    dlg.m_minutes = ProfileInt("AutoSave", "Interval", 5);
+    if (dlg.DoModal() != IDOK) return;
+    SetAutoSaveInterval(dlg.m_minutes);
+  });
+  MapUpdate(ID_AUTOSAVE_CUSTOM, [](CCmdUI* ui) {
+    int interval = ProfileInt("AutoSave", "Interval", 5);
+    bool preset = interval == 0 || interval == 5 || interval == 10 || interval == 30 || interval == 60;
+    ui->SetCheck(preset ? 0 : 1);
+  });
+
+  MapCommand(ID_CALCULATOR, this, &CMainFrame::OnCalculator);
+  MapCommand(ID_WINDOW_CASCADE, [this] { m_mdiArea->cascadeSubWindows(); });
+  MapCommand(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
+  MapCommand(ID_WINDOW_ARRANGE, [this] { m_mdiArea->tileSubWindows(); });
+  for (UINT help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
+    MapCommand(help, [] {
+      if (CTavelinApp* app = GetTavelinApp()) app->WinHelp();
+    });
+  }
+
+  MapUpdate(ID_INDICATOR_FORMULA, this, &CMainFrame::OnUpdatePaneFormula);
+  MapUpdate(ID_INDICATOR_USER, this, &CMainFrame::OnUpdatePaneUser);
+  MapUpdate(ID_INDICATOR_TABLE, this, &CMainFrame::OnUpdatePaneTable);
+  MapUpdate(ID_INDICATOR_RECORDS, this, &CMainFrame::OnUpdatePaneRecords);
+  MapUpdate(ID_INDICATOR_RECORD, this, &CMainFrame::OnUpdatePaneRecord);
+  // The keyboard's lock state cannot be asked portably: the pane stays blank.
+  MapUpdate(ID_INDICATOR_CAPS, [](CCmdUI* ui) {
+    if (IsPaneUpdate(ui)) ui->Enable(FALSE);
+  });
+}
+
+CMDIChildWnd* CMainFrame::MDIGetActive() const { return GetActiveChildFrame(); }
+
+CChildFrame* CMainFrame::GetActiveChildFrame() const {
+  return m_mdiArea != nullptr ? qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow()) : nullptr;
+}
+
+CDataView* CMainFrame::GetActiveDataView() const {
+  CChildFrame* child = GetActiveChildFrame();
+  return child != nullptr ? child->GetActiveDataView() : nullptr;
+}
+
+void CMainFrame::SetNoteText(const CString& text) {
+  if (m_wndNoteBar == nullptr) return;
+  m_wndNoteBar->Edit()->setPlainText(ToQString(text));
+  m_wndNoteBar->setVisible(!text.IsEmpty());
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* frame) {
+  m_mdiArea->addSubWindow(frame);
+  frame->showMaximized();
+  m_mdiArea->setActiveSubWindow(frame);
+  // The activation signal does not come while the program's window is inactive.
+  OnChildActivated(frame);
+}
+
+void CMainFrame::OnChildActivated(QMdiSubWindow* window) {
+  if (window == nullptr && m_mdiArea->currentSubWindow() != nullptr) return;  // the program lost the focus
+  if (auto* child = qobject_cast<CChildFrame*>(window)) {
+    if (window != m_lastActive) child->OnActivated();
+  }
+  m_lastActive = window;
+  UpdateFrameMenu();
+  UpdateTitle();
+}
+
+void CMainFrame::UpdateFrameMenu() {
+  CChildFrame* child = GetActiveChildFrame();
+  MenuData* menu =
+      child != nullptr && child->GetDocument() != nullptr ? child->GetDocument()->GetDefaultMenu() : nullptr;
+  ShowMenu(menu != nullptr ? menu : &m_defaultMenu);
+}
+
+void CMainFrame::ShowMenu(MenuData* data) {
+  if (data == m_shownMenu) return;
+  m_shownMenu = data;
+  RefreshMenu();
+}
+
+void CMainFrame::RefreshMenu() {
+  if (m_shownMenu == nullptr) return;
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  BuildMenuBar(bar, *m_shownMenu, this, m_shownMenu == &m_defaultMenu ? &m_defaultIcons : &m_documentIcons);
+  if (QMenu* file = FindMenuHolding(bar, ID_FILE_MRU_FILE1)) {
+    connect(file, &QMenu::aboutToShow, this, [this, file] { RefreshRecentFiles(file); });
+    RefreshRecentFiles(file);
+  }
+}
+
+void CMainFrame::RefreshRecentFiles(QMenu* menu) {
+  QAction* placeholder = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (CommandIdOf(a) == ID_FILE_MRU_FILE1 &&
+        (m_recentItems == nullptr || !m_recentItems->actions().contains(a))) {
+      placeholder = a;
+    }
+  }
+  if (placeholder == nullptr) return;
+  if (m_recentItems != nullptr) {
+    for (QAction* a : m_recentItems->actions()) menu->removeAction(a);
+    m_recentItems->deleteLater();
+  }
+  CTavelinApp* app = GetTavelinApp();
+  MenuData items;
+  for (int i = 0; app != nullptr && i < app->RecentFiles().GetSize(); ++i) {
+    items.push_back(MenuItemData::Command(ID_FILE_MRU_FILE1 + i, app->RecentFiles().GetMenuText(i)));
+  }
+  m_recentItems = BuildPopupMenu(items, this, menu);
+  for (QAction* a : m_recentItems->actions()) menu->insertAction(placeholder, a);
+  placeholder->setVisible(items.empty());
+  placeholder->setEnabled(false);
+}
+
+void CMainFrame::UpdateTitle() {
+  CString company = GetPrivateProfileString("SystemList", "Company", "", SystemIniPath());
+  CString title = company;
+  if (title.IsEmpty()) {
+    title = LoadResString(IDS_APP_TITLE);
+    int line = title.Find('\n');
+    if (line >= 0) title = title.Left(line);
+  }
+  CChildFrame* child = GetActiveChildFrame();
+  if (child != nullptr && child->GetDocument() != nullptr) title += " - " + child->GetDocument()->GetTitle();
+  setWindowTitle(ToQString(title));
+}
+
+void CMainFrame::SetAutoSaveTimer(int minutes) {
+  if (m_autoSaveTimer == nullptr) return;
+  m_autoSaveTimer->stop();
+  if (minutes > 0) m_autoSaveTimer->start(minutes * 60000);
+}
+
+int CMainFrame::AutoSaveTimerPeriod() const {
+  return m_autoSaveTimer != nullptr && m_autoSaveTimer->isActive() ? m_autoSaveTimer->interval() : 0;
+}
+
+void CMainFrame::SetAutoSaveInterval(int minutes) {
+  WriteProfile("AutoSave", "Interval", minutes);
+  SetAutoSaveTimer(minutes);
+}
+
+void CMainFrame::OnTimer() {
+  if (CTavelinApp* app = GetTavelinApp()) app->AutoSaveAllDocuments();
+}
+
+void CMainFrame::ToggleBar(QWidget* bar) {
+  if (bar != nullptr) bar->setVisible(bar->isHidden());
+}
+
+void CMainFrame::ToggleProfileBar(QWidget* bar, const char* entry) {
+  if (bar == nullptr) return;
+  ToggleBar(bar);
+  WriteProfile("Settings", entry, bar->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnCalculator() {
+  static const char* const kCalculators[] = {"gnome-calculator", "kcalc",        "galculator",  "mate-calc",
+                                             "qalculate-gtk",    "qalculate-qt", "speedcrunch", "xcalc"};
+  for (const char* name : kCalculators) {
+    QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
+  }
+  AfxMessageBox(IDS_NO_CALCULATOR, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::OnUpdatePaneFormula(CCmdUI* ui) {
+  // The focus cell's formula comes from the grid, which the data view does not have yet:
+  // the pane keeps its text.
+  (void)ui;
+}
+
+void CMainFrame::OnUpdatePaneUser(CCmdUI* ui) {
+  if (!IsPaneUpdate(ui)) return;
+  CChildFrame* child = GetActiveChildFrame();
+  CDataDoc* doc = child != nullptr ? child->GetDocument() : nullptr;
+  if (doc == nullptr || doc->m_data.m_database == nullptr) {
+    ui->SetText(CString());
+    return;
+  }
+  ui->SetText(LoadResString(IDS_CURRENT_USER) + ":" + doc->m_data.m_database->m_currentUser);
+}
+
+void CMainFrame::OnUpdatePaneTable(CCmdUI* ui) {
+  if (!IsPaneUpdate(ui)) return;
+  CDataView* view = GetActiveDataView();
+  ui->SetText(" " + (view != nullptr ? view->GetTableName() : CString()));
+}
+
+void CMainFrame::OnUpdatePaneRecords(CCmdUI* ui) {
+  if (!IsPaneUpdate(ui)) return;
+  CDataView* view = GetActiveDataView();
+  COTableDef* table = view != nullptr ? view->GetTableDef() : nullptr;
+  if (table == nullptr) {
+    ui->SetText(" ");
+    return;
+  }
+  CString text;
+  text.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), table->GetRowCount(FALSE));
+  ui->SetText(text);
+}
+
+void CMainFrame::OnUpdatePaneRecord(CCmdUI* ui) {
+  if (!IsPaneUpdate(ui)) return;
+  // No focus cell without the grid.
+  ui->SetText(" ");
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  for (QWidget* bar : std::initializer_list<QWidget*>{m_wndImageBar, m_wndGridBar[0]}) {
+    if (bar != nullptr) bar->hide();
+  }
+  CTavelinApp* app = GetTavelinApp();
+  if (app != nullptr) {
+    if (!app->SaveAllModified()) {
+      event->ignore();
+      return;
+    }
+    app->CloseAllDocuments();
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_barsSized) return;
+  m_barsSized = true;
+  // The bars start at their default sizes.
+  QList<QDockWidget*> horizontal;
+  QList<int> widths;
+  for (CCoolBar* bar : findChildren<CCoolBar*>()) {
+    Qt::DockWidgetArea area = dockWidgetArea(bar);
+    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+      horizontal.append(bar);
+      widths.append(bar->sizeHint().width());
+    }
+  }
+  resizeDocks(horizontal, widths, Qt::Horizontal);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  CTavelinApp* app = GetTavelinApp();
+  if (app == nullptr) return;
+  const QList<QUrl> urls = event->mimeData()->urls();
+  event->acceptProposedAction();
+  activateWindow();
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile()) app->OpenDocumentFile(FromQString(url.toLocalFile()));
+  }
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  const MenuData& menu = LoadMenuResource(IDR_BARMENU);
+  if (menu.empty()) return nullptr;
+  return BuildPopupMenu(menu.front().items, this, nullptr);  // the caller owns it
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_wndStatusBar && event->type() == QEvent::ContextMenu) {
+    std::unique_ptr<QMenu> menu(createPopupMenu());
+    if (menu) menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+#include "main_frame.moc"

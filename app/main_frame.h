@@ -1,0 +1,135 @@
+#pragma once
+// CMainFrame: the program's main window. It holds the MDI area of the documents'
+// windows, the menu bar (the default menu 128 while no document is shown, else the
+// document's menu), the standard and edit tool bars, the status bar with its six
+// information panes, and the docking bars: note, workspace (with the table tree),
+// group, sub-grid, four grid bars, record, image and find bars. It remembers which bars
+// are shown in the profile, runs the autosave timer, starts the calculator and accepts
+// dropped files.
+//
+// Its commands come after the active child frame's (view, document, frame) and before
+// the application's.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+#include "platform/ui/frame_route.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/resource_data.h"
+
+class CChildFrame;
+class CDataView;
+class CFindBar;
+class CGridBar;
+class CImageBar;
+class CNoteBar;
+class CStatusBar;
+class CTabSizingBar;
+class CTableTreeView;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CMDIFrameWnd {
+  Q_OBJECT
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creates the bars, the status bar and the menus from resource `id` and titles the
+  // window. FALSE when a part cannot be created.
+  BOOL LoadFrame(UINT id);
+
+  CMDIChildWnd* MDIGetActive() const override;
+  // The active document window; null when none.
+  CChildFrame* GetActiveChildFrame() const;
+  // Its view; null when none.
+  CDataView* GetActiveDataView() const;
+  // Shows `text` in the note bar, showing the bar for a text and hiding it for none.
+  void SetNoteText(const CString& text);
+  QMdiArea* MdiArea() const { return m_mdiArea; }
+  // Puts a document window into the MDI area.
+  void AddChildFrame(CChildFrame* frame);
+
+  // The menu bar of the active window's document, else the default menu.
+  void UpdateFrameMenu();
+  // The menu data shown now (the default menu or a document's); start-up adds the mail
+  // item to it and calls RefreshMenu.
+  MenuData* ShownMenuData() const { return m_shownMenu; }
+  void RefreshMenu();
+  MenuData& DefaultMenuData() { return m_defaultMenu; }
+  // The title: "青格舟XP" (or the company of tvsystem.ini), then " - " and the active
+  // document's title.
+  void UpdateTitle();
+
+  // The autosave timer (3000): every `minutes` minutes; 0 or less stops it.
+  void SetAutoSaveTimer(int minutes);
+  // Its period in milliseconds; 0 while stopped.
+  int AutoSaveTimerPeriod() const;
+  // What one tick of the timer does.
+  void OnTimer();
+
+  // Toggles a bar: shows a hidden one, hides a shown one.
+  void ToggleBar(QWidget* bar);
+
+  // Members other windows use.
+  CStatusBar* m_wndStatusBar = nullptr;
+  QToolBar* m_wndToolBar = nullptr;
+  QToolBar* m_wndEditBar = nullptr;
+  QLineEdit* m_wndRowEdit = nullptr;
+  CNoteBar* m_wndNoteBar = nullptr;
+  CTabSizingBar* m_wndWorkSpace = nullptr;
+  CImageBar* m_wndImageBar = nullptr;
+  std::array<CGridBar*, 4> m_wndGridBar{};
+  CGridBar* m_wndRecordBar = nullptr;
+  CTabSizingBar* m_wndGroupBar = nullptr;
+  CTabSizingBar* m_wndSubGridBar = nullptr;
+  CFindBar* m_wndFindBar = nullptr;
+  CTableTreeView* m_pTableTree = nullptr;
+  QWidget* m_pGroupView = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  QMenu* createPopupMenu() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateToolBars();
+  void CreateStatusBar();
+  void CreateDockingBars();
+  void MapCommands();
+  void ShowMenu(MenuData* data);
+  void RefreshRecentFiles(QMenu* menu);
+  void OnChildActivated(QMdiSubWindow* window);
+  void ToggleProfileBar(QWidget* bar, const char* entry);
+  void SetAutoSaveInterval(int minutes);
+  void OnCalculator();
+  void ShowDropDown(UINT id);
+
+  // Status panes 1 to 5.
+  void OnUpdatePaneFormula(CCmdUI* ui);
+  void OnUpdatePaneUser(CCmdUI* ui);
+  void OnUpdatePaneTable(CCmdUI* ui);
+  void OnUpdatePaneRecords(CCmdUI* ui);
+  void OnUpdatePaneRecord(CCmdUI* ui);
+
+  QMdiArea* m_mdiArea = nullptr;
+  QTimer* m_autoSaveTimer = nullptr;
+  MenuData m_defaultMenu;
+  MenuData* m_shownMenu = nullptr;
+  CommandIcons m_defaultIcons;
+  CommandIcons m_documentIcons;
+  QPointer<QMenu> m_recentItems;  // the recent-file items in the File menu
+  QPointer<QMdiSubWindow> m_lastActive;
+  bool m_barsSized = false;
+};
+
+// The main frame of the running program; null before it exists.
+CMainFrame* GetMainFrame();

@@ -1,0 +1,102 @@
+#pragma once
+// CTavelinApp: the application object. InitInstance starts the program in the order the
+// program has always started in (settings key, recent files, printer, program folder,
+// default font, the document template, the main frame, then the first document: the
+// sample on the first run, the welcome dialog's choice, autosaved documents, the
+// auto-open file or the command line). It also keeps the program-wide values (program
+// folder, Enter direction, the pending login of the login-system command) and the
+// commands that need no document: new, open, the sample, help, FAQ, support mail, home
+// page, about, the welcome and menu-look switches, the auto-open file and login system.
+
+#include <QStringList>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/recent_file_list.h"
+#include "platform/ui/win_app.h"
+
+class CDataDoc;
+class CDocTemplate;
+class CMainFrame;
+class CQtUiSink;
+class IDesktopServices;
+class ILoginPrompt;
+
+class CTavelinApp : public CWinApp {
+ public:
+  // With `installDesktop` clear the program's message boxes, desktop services and login
+  // dialog are not installed: whoever runs the application installs their own (tests).
+  explicit CTavelinApp(bool installDesktop = true);
+  ~CTavelinApp() override;
+
+  // Starts the program with the given arguments (without the program's name). FALSE
+  // ends it. `programFolder` (ending with "/") is where the executable and its files
+  // are; empty means the executable's folder.
+  BOOL InitInstance(const QStringList& arguments, const CString& programFolder = CString());
+
+  // The framework's open: an open document of that path is activated, else a new one is
+  // made. Null when it could not be opened.
+  CDataDoc* OpenDocumentFile(const CString& path);
+  // A new document.
+  CDataDoc* OnFileNew();
+  // The command line's request; FALSE when it failed.
+  BOOL ProcessShellCommand(const CCommandLineInfo& info);
+
+  CString GetAppFolder() const;
+  CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+  CDocTemplate* GetDocTemplate() const { return m_template.get(); }
+  std::vector<CDataDoc*> GetDocuments() const;
+  CRecentFileList& RecentFiles() { return m_recentFiles; }
+
+  // Autosave of every open document (not forced), as each timer tick runs it.
+  void AutoSaveAllDocuments();
+  // The offer at start-up: the autosaved documents of a session that did not end are
+  // offered one by one. TRUE when one was opened and none refused.
+  BOOL RecoverAutoSavedDocuments();
+  // Opens the file named by AutoOpen in tvsystem.ini; FALSE when there is none.
+  BOOL OpenAutoOpenFile();
+  // Asks every modified document whether to save it; FALSE when one was cancelled.
+  BOOL SaveAllModified();
+  // Closes every document without asking.
+  void CloseAllDocuments();
+  // Adds "Sen&d..." (57612) with a separator before the last item of the first menu the
+  // main window shows, unless that menu already holds an item of exactly that text.
+  void InsertMailItem();
+  // Opens the help file ("Help.html" in the program folder), or says it is missing.
+  void WinHelp();
+
+  // Program-wide values.
+  static int s_enterDirection;  // 0: Enter moves down; else right
+  CString m_pendingConnection;
+  CString m_pendingUser;
+  CString m_pendingPassword;
+  CCommandLineInfo m_cmdInfo;  // the record processed at start-up
+
+ private:
+  void MapCommands();
+  BOOL StartupFirstRun();
+  BOOL StartupChoice(int choice, const CString& path);
+  void OnFileOpen();
+  void OnOpenSample();
+  void OnOpenFaq();
+  void OnSupport();
+  void OnHomePage();
+  void OnAbout();
+  void OnXpMenuStyle();
+  void OnShowWelcome();
+  void OnSetAutoOpen();
+  void OnLoginSystem();
+  void OnOpenRecentFile(UINT id);
+  CString InfoValue(const char* key, UINT defaultId) const;
+
+  bool m_installDesktop;
+  std::unique_ptr<CQtUiSink> m_uiSink;
+  std::unique_ptr<IDesktopServices> m_desktop;
+  std::unique_ptr<ILoginPrompt> m_loginPrompt;
+  std::unique_ptr<CDocTemplate> m_template;
+  std::unique_ptr<CMainFrame> m_mainFrame;
+  CRecentFileList m_recentFiles{5};
+};
+
+// The application object; null when none runs.
+CTavelinApp* GetTavelinApp();

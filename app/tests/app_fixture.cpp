@@ -1,0 +1,156 @@
+#include "app/tests/app_fixture.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include "app/file_dialog.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+
+std::unique_ptr<COTableDef> MakeTable(const CString& name, int rows) {
+  auto table = std::make_unique<COTableDef>(name);
+  table->AddField("Name", kFieldText, FALSE);
+  table->AddField("Note", kFieldText, FALSE);
+  for (int r = 0; r < rows; ++r) {
+    table->AppendRow(-1);
+    table->m_fields[0]->SetCellText(r, FormatString("%s %d", name.GetString(), r));
+  }
+  return table;
+}
+
+void WriteDocument(const CString& path, std::vector<std::unique_ptr<COTableDef>> tables,
+                   const std::vector<std::pair<CString, CString>>& users) {
+  CDocumentData data;
+  data.m_database = std::make_unique<CODatabase>();
+  for (const auto& [name, password] : users) data.m_database->AddUser(name, password);
+  for (auto& table : tables) {
+    table->SetDatabase(data.m_database.get());
+    data.m_database->m_tables.push_back(std::move(table));
+  }
+  SaveDocumentFile(path, data);
+}
+
+std::vector<CString> TableNamesIn(const CString& path) {
+  CDocumentData data;
+  CScriptedLoginPrompt login;
+  CScopedLoginPrompt scope(&login);
+  LoadDocumentFile(path, data);
+  std::vector<CString> names;
+  for (int i = 0; data.m_database && i < data.m_database->GetTableCount(); ++i) {
+    names.push_back(data.m_database->GetTableName(i));
+  }
+  return names;
+}
+
+namespace {
+
+// Watchers still waiting when their test ends are dropped, so that they never act on a
+// later test's dialogs.
+std::vector<QPointer<QTimer>>& Watchers() {
+  static std::vector<QPointer<QTimer>> watchers;
+  return watchers;
+}
+
+class DropWatchers : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (QPointer<QTimer>& timer : Watchers()) {
+      if (timer) timer->deleteLater();
+      if (timer) timer->stop();
+    }
+    Watchers().clear();
+  }
+};
+
+const bool kDropWatchers = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DropWatchers);  // gtest owns it
+  return true;
+}();
+
+}  // namespace
+
+void WhenDialogShows(UINT id, std::function<void(QDialog*)> action) {
+  auto* timer = MakeQtChild<QTimer>(qApp);
+  Watchers().push_back(timer);
+  QString name = QString::number(id);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog->objectName() != name || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dialog);
+  });
+  timer->start(5);
+}
+
+void ProcessEvents() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+AppTest::AppTest() {
+  m_root = std::make_unique<QTemporaryDir>();
+  QString root = m_root->path();
+  qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+  // QSettings keeps the folder it found first; every test has its own.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + "/config");
+  QDir().mkpath(root + "/program");
+  QDir().mkpath(root + "/scratch");
+  m_programFolder = FromQString(root + "/program/");
+  m_profile = std::make_unique<CAppProfile>(QStringLiteral("Kestrune"), QStringLiteral("Tavelin"));
+  SetDesktopServices(&m_desktop);
+  SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> {
+    if (m_fileNames.empty()) return std::nullopt;
+    std::optional<CString> answer = m_fileNames.front();
+    m_fileNames.pop_front();
+    return answer;
+  });
+}
+
+AppTest::~AppTest() {
+  if (m_app) m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_app.reset();
+  ProcessEvents();
+  SetFileDialogHook(nullptr);
+  SetDesktopServices(nullptr);
+}
+
+CString AppTest::Scratch(const char* name) const { return FromQString(m_root->path() + "/scratch/") + name; }
+
+void AppTest::SkipFirstRun(bool welcome) {
+  m_profile->WriteProfileInt("Settings", "IsFirstRun", 0);
+  m_profile->WriteProfileInt("Settings", "ShowWelcomeDlg", welcome ? 1 : 0);
+}
+
+BOOL AppTest::Start(const QStringList& arguments) {
+  m_app = std::make_unique<CTavelinApp>(false);
+  BOOL result = m_app->InitInstance(arguments, m_programFolder);
+  ProcessEvents();
+  return result;
+}
+
+void ProgramTest::SetUp() {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  m_app->CloseAllDocuments();  // the start made a new document
+  ProcessEvents();
+}
+
+CDataDoc* ProgramTest::Open(const CString& path) {
+  CDataDoc* doc = m_app->OpenDocumentFile(path);
+  ProcessEvents();
+  return doc;
+}
+
+CMainFrame* ProgramTest::Frame() { return m_app->GetMainFrame(); }

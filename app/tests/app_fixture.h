@@ -1,0 +1,103 @@
+#pragma once
+// A running program for the tests: its settings, data and program folders are fresh
+// temporary folders; message boxes, the desktop, the login dialog and the file dialogs
+// answer from scripts.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/tavelin_app.h"
+#include "document/document_data.h"
+#include "document/login_prompt.h"
+#include "model/desktop_services.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/app_profile.h"
+
+class QDialog;
+
+// Test failures show texts readably.
+inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
+class COTableDef;
+
+// Records what the program asks the desktop to open.
+class CRecordingDesktop : public IDesktopServices {
+ public:
+  int OpenWithShell(const CString& path) override {
+    m_opened.push_back(path);
+    return 33;
+  }
+  BOOL GetFileIcon(const CString&, SHFILEINFO*) override { return FALSE; }
+  BOOL GetExtensionIcon(const CString&, SHFILEINFO*) override { return FALSE; }
+  int IsKeyDown(int) override { return 0; }
+  long ReadRegistryDefault(const CString&, const CString&, CString&) override { return kRegistryNotFound; }
+  std::vector<CString> m_opened;
+};
+
+// A table with `rows` rows of two text fields ("Name", "Note").
+std::unique_ptr<COTableDef> MakeTable(const CString& name, int rows);
+// The tables as one list.
+template <class... Table>
+std::vector<std::unique_ptr<COTableDef>> Tables(Table&&... tables) {
+  std::vector<std::unique_ptr<COTableDef>> out;
+  (out.push_back(std::forward<Table>(tables)), ...);
+  return out;
+}
+// Writes a document holding the tables (and one user "Admin" without password unless
+// users are given) to `path`.
+void WriteDocument(const CString& path, std::vector<std::unique_ptr<COTableDef>> tables,
+                   const std::vector<std::pair<CString, CString>>& users = {{"Admin", ""}});
+// Reads the document at `path`; the table names in order.
+std::vector<CString> TableNamesIn(const CString& path);
+
+// Runs `action` on the next modal dialog with object name `id` once it shows.
+void WhenDialogShows(UINT id, std::function<void(QDialog*)> action);
+// Lets queued events and deferred deletions run.
+void ProcessEvents();
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest();
+  ~AppTest() override;
+
+  // The program's folder ("<tmp>/program/"), as a text ending with "/".
+  CString ProgramFolder() const { return m_programFolder; }
+  // A path in a scratch folder of the test.
+  CString Scratch(const char* name) const;
+  // The settings file the program will use (written before it starts).
+  CAppProfile& Profile() { return *m_profile; }
+  // Marks the program as started before, without the welcome dialog.
+  void SkipFirstRun(bool welcome = false);
+  // Starts the program with `arguments`; the result of InitInstance.
+  BOOL Start(const QStringList& arguments = {});
+  // Answers the next file dialogs, in order (nullopt cancels).
+  void QueueFileName(std::optional<CString> path) { m_fileNames.push_back(std::move(path)); }
+
+  std::unique_ptr<QTemporaryDir> m_root;
+  CString m_programFolder;
+  std::unique_ptr<CAppProfile> m_profile;
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_sinkScope{&m_sink};
+  CScriptedLoginPrompt m_login;
+  CScopedLoginPrompt m_loginScope{&m_login};
+  CRecordingDesktop m_desktop;
+  std::deque<std::optional<CString>> m_fileNames;
+  std::unique_ptr<CTavelinApp> m_app;
+};
+
+class CDataDoc;
+class CMainFrame;
+
+// A started program (not its first run) with no document open.
+class ProgramTest : public AppTest {
+ protected:
+  void SetUp() override;
+  // Opens `path` as the program does; null when nothing was opened.
+  CDataDoc* Open(const CString& path);
+  CMainFrame* Frame();
+};

@@ -1,0 +1,193 @@
+// Autosave at the interval into .adb files, and the offer of those files at the next
+// start.
+
+#include <QFile>
+#include <QLineEdit>
+
+#include "app/app_ids.h"
+#include "app/app_paths.h"
+#include "app/data_doc.h"
+#include "app/dialogs.h"
+#include "app/main_frame.h"
+#include "app/tests/app_fixture.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+int Offers(const CRecordingUiSink& sink) {
+  int n = 0;
+  for (const CString& text : sink.Messages()) n += text == LoadResString(IDS_ASK_RECOVER) ? 1 : 0;
+  return n;
+}
+
+class AutoSaveTest : public AppTest {
+ protected:
+  CString Value(int n) {
+    return Profile().GetProfileString("AutoSave", FormatString("AutoSave%d", n).GetString());
+  }
+  // A document changed long enough ago for the timer to write it.
+  CDataDoc* ChangedDocument() {
+    CDataDoc* doc = m_app->OnFileNew();
+    doc->SetModifiedFlag(TRUE);
+    doc->m_lastAutoSaveTick = GetTickCount() - (5 * 60000 - 500);
+    return doc;
+  }
+  // Records an autosave file of a session that did not end.
+  CString LeftOver(int n, const char* table) {
+    CString path = Scratch(FormatString("left%d.adb", n).GetString());
+    WriteDocument(path, Tables(MakeTable(table, 1)));
+    Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", n).GetString(), path.GetString());
+    return path;
+  }
+};
+
+TEST_F(AutoSaveTest, AChangedDocumentIsWrittenAtTheIntervalAndOnlyOnce) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(m_app->GetMainFrame()->AutoSaveTimerPeriod(), 5 * 60000) << "the default interval is 5 minutes";
+  CDataDoc* doc = m_app->OnFileNew();
+  doc->SetModifiedFlag(TRUE);
+  m_app->GetMainFrame()->OnTimer();
+  EXPECT_TRUE(Value(0).IsEmpty()) << "not due before the interval";
+
+  doc->m_lastAutoSaveTick = GetTickCount() - (5 * 60000 - 500);
+  m_app->GetMainFrame()->OnTimer();
+  CString file = WritableFolder() + "AutoSave0.adb";
+  EXPECT_EQ(Value(0), file);
+  EXPECT_TRUE(QFile::exists(ToQString(file)));
+  EXPECT_TRUE(doc->IsModified()) << "still unsaved for the user";
+  EXPECT_FALSE(doc->m_autoSaveDirty);
+
+  QFile::remove(ToQString(file));
+  doc->m_lastAutoSaveTick = GetTickCount() - 10 * 60000;
+  m_app->GetMainFrame()->OnTimer();
+  EXPECT_FALSE(QFile::exists(ToQString(file))) << "unchanged since: not written again";
+
+  doc->DoAutoSave(TRUE);
+  EXPECT_TRUE(QFile::exists(ToQString(file))) << "a forced autosave writes anyway";
+}
+
+TEST_F(AutoSaveTest, TwoDocumentsTakeTheFirstFreeNumbersAndClosingFreesOne) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  m_app->CloseAllDocuments();
+  CDataDoc* first = ChangedDocument();
+  CDataDoc* second = ChangedDocument();
+  m_app->AutoSaveAllDocuments();
+  EXPECT_EQ(first->m_autoSaveValueName, "AutoSave0");
+  EXPECT_EQ(second->m_autoSaveValueName, "AutoSave1");
+  EXPECT_FALSE(Value(1).IsEmpty());
+  first->SetModifiedFlag(FALSE);
+  first->OnCloseDocument();
+  ProcessEvents();
+  EXPECT_TRUE(Value(0).IsEmpty());
+  CDataDoc* third = ChangedDocument();
+  third->DoAutoSave(FALSE);
+  EXPECT_EQ(third->m_autoSavePath, WritableFolder() + "AutoSave0.adb");
+}
+
+TEST_F(AutoSaveTest, DocumentsThatAreNotWrittenByTheTimer) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  CDataDoc* connected = ChangedDocument();
+  connected->GetDatabase()->m_connectionString = "Provider=x";
+  connected->m_autoSaveDirty = TRUE;
+  EXPECT_FALSE(connected->IsAutoSaveDue()) << "database-backed";
+
+  CDataDoc* adb = ChangedDocument();
+  CString path = Scratch("copy.adb");
+  WriteDocument(path, {});
+  adb->SetPathName(path, FALSE);
+  adb->SetModifiedFlag(TRUE);
+  EXPECT_FALSE(adb->IsAutoSaveDue()) << "opened from an autosave file";
+
+  Profile().WriteProfileInt("AutoSave", "Interval", 0);
+  CDataDoc* off = ChangedDocument();
+  EXPECT_FALSE(off->IsAutoSaveDue()) << "autosave turned off";
+}
+
+TEST_F(AutoSaveTest, TheIntervalCommandsSetTheTimerAndTheirChecks) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  CMainFrame* frame = m_app->GetMainFrame();
+  auto checked = [frame](UINT id) {
+    struct Probe : CCmdUI {
+      using CCmdUI::CCmdUI;
+      void DoSetCheck(int check) override { value = check; }
+      int value = -1;
+    } probe(id);
+    probe.DoUpdate(frame, false);
+    return probe.value;
+  };
+  frame->SendCommand(ID_AUTOSAVE_30);
+  EXPECT_EQ(Profile().GetProfileInt("AutoSave", "Interval", 5), 30);
+  EXPECT_EQ(frame->AutoSaveTimerPeriod(), 30 * 60000);
+  EXPECT_EQ(checked(ID_AUTOSAVE_30), 1);
+  EXPECT_EQ(checked(ID_AUTOSAVE_5), 0);
+
+  WhenDialogShows(IDD_AUTOSAVE, [](QDialog* dialog) {
+    auto* dlg = static_cast<CAutoSaveDlg*>(dialog);
+    dlg->GetDlgItem<QLineEdit>(1079)->setText("0");
+    dlg->accept();
+  });
+  frame->SendCommand(ID_AUTOSAVE_CUSTOM);
+  EXPECT_EQ(Profile().GetProfileInt("AutoSave", "Interval", 5), 0);
+  EXPECT_EQ(frame->AutoSaveTimerPeriod(), 0) << "0 stops autosave";
+
+  Profile().WriteProfileInt("AutoSave", "Interval", -3);
+  EXPECT_EQ(checked(ID_AUTOSAVE_OFF), 1);
+  EXPECT_EQ(checked(ID_AUTOSAVE_CUSTOM), 1) << "a negative interval checks both";
+}
+
+TEST_F(AutoSaveTest, TheCustomIntervalIsLimitedTo180Minutes) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  WhenDialogShows(IDD_AUTOSAVE, [this](QDialog* dialog) {
+    auto* dlg = static_cast<CAutoSaveDlg*>(dialog);
+    dlg->GetDlgItem<QLineEdit>(1079)->setText("181");
+    dlg->accept();
+    EXPECT_TRUE(dlg->isVisible()) << "181 is refused";
+    EXPECT_EQ(m_sink.Messages().size(), 1u);
+    dlg->reject();
+  });
+  m_app->GetMainFrame()->SendCommand(ID_AUTOSAVE_CUSTOM);
+  EXPECT_EQ(Profile().GetProfileInt("AutoSave", "Interval", 5), 5);
+}
+
+TEST_F(AutoSaveTest, TheNextStartOffersTheFilesInOrderAndARefusalEndsTheOffer) {
+  SkipFirstRun();
+  LeftOver(0, "First");
+  LeftOver(1, "Second");
+  LeftOver(2, "Third");
+  m_sink.QueueAnswer(IDYES);
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Offers(m_sink), 2);
+  ASSERT_EQ(m_app->GetDocuments().size(), 2u) << "the first file, then a new document";
+  CDataDoc* restored = m_app->GetDocuments().front();
+  EXPECT_EQ(restored->GetDatabase()->GetTableName(0), "First");
+  EXPECT_TRUE(restored->GetPathName().IsEmpty()) << "a restored document has no path";
+  EXPECT_TRUE(restored->IsModified()) << "closing it asks to save the recovered work";
+  EXPECT_EQ(restored->GetTitle().Left(5), "left0");
+  EXPECT_TRUE(Value(0).IsEmpty());
+  EXPECT_FALSE(Value(1).IsEmpty()) << "the refused file is offered again next time";
+  EXPECT_FALSE(Value(2).IsEmpty());
+}
+
+TEST_F(AutoSaveTest, EveryRecordedNumberIsOfferedAndMissingFilesAreForgotten) {
+  SkipFirstRun();
+  LeftOver(12, "Twelve");
+  Profile().WriteProfileString("AutoSave", "AutoSave3", Scratch("gone.adb").GetString());
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Offers(m_sink), 1);
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u) << "an opened file means no new document";
+  EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTableName(0), "Twelve");
+  EXPECT_TRUE(Value(3).IsEmpty());
+  EXPECT_TRUE(Value(12).IsEmpty());
+}
+
+}  // namespace

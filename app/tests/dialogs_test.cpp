@@ -1,0 +1,270 @@
+// The shell's dialogs: login and password change, the login-system dialog with its link
+// editor and setting pages, and the small prompts.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "app/app_ids.h"
+#include "app/app_paths.h"
+#include "app/data_doc.h"
+#include "app/db_dialogs.h"
+#include "app/login_dlg.h"
+#include "app/login_system_dlg.h"
+#include "app/main_frame.h"
+#include "app/prompt_dialogs.h"
+#include "app/table_ops.h"
+#include "app/tests/app_fixture.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "model/user.h"
+#include "platform/base/profile.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+// Runs `steps` once `dialog` is up and returns DoModal's result.
+template <class Dialog>
+int RunModal(Dialog& dialog, std::function<void()> steps) {
+  QTimer::singleShot(0, &dialog, [&dialog, steps] {
+    steps();
+    if (dialog.isVisible()) dialog.reject();
+  });
+  return dialog.DoModal();
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_scope{&m_sink};
+};
+
+TEST_F(DialogTest, TheLoginDialogStartsOnTheFirstUserAndChecksThePassword) {
+  CODatabase db;
+  db.AddUser("Admin", "Secret");
+  db.AddUser("Li", "");
+  CLoginDlg dlg;
+  dlg.m_users = &db.m_users;
+  dlg.m_hint = "ask Wang";
+  std::vector<std::pair<QString, QString>> attempts = {{"Admin", "secret"}, {"Admin", "Secret"}};
+  int result = RunModal(dlg, [&] {
+    EXPECT_EQ(dlg.GetDlgItem<QComboBox>(1105)->currentText(), "Admin");
+    EXPECT_EQ(dlg.GetDlgItem<QPlainTextEdit>(1569)->toPlainText(), "ask Wang");
+    dlg.GetDlgItem<QLineEdit>(1582)->setText("secret");
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible()) << "passwords differing in case do not match";
+    dlg.GetDlgItem<QLineEdit>(1582)->setText("Secret");
+    dlg.accept();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_chosen, 0);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_WRONG_LOGIN)});
+}
+
+TEST_F(DialogTest, TheChangePasswordDialogChecksTheOldPasswordThenTheRepetition) {
+  CUser user;
+  user.m_name = "Li";
+  user.SetPassword("old");
+  CChangePasswordDlg dlg;
+  dlg.m_userName = "Li";
+  dlg.m_user = &user;
+  int result = RunModal(dlg, [&] {
+    EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(1585)->text(), "Li");
+    dlg.GetDlgItem<QLineEdit>(1597)->setText("wrong");
+    dlg.accept();
+    dlg.GetDlgItem<QLineEdit>(1597)->setText("old");
+    dlg.GetDlgItem<QLineEdit>(1020)->setText("new");
+    dlg.GetDlgItem<QLineEdit>(1021)->setText("neu");
+    dlg.accept();
+    dlg.GetDlgItem<QLineEdit>(1021)->setText("new");
+    dlg.accept();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_newPassword, "new");
+  EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(IDS_WRONG_OLD_PASSWORD),
+                                                     LoadResString(IDS_PASSWORD_MISMATCH)}));
+}
+
+TEST_F(DialogTest, TheNewTableNameDialogRefusesEmptyAndTakenNames) {
+  CODatabase db;
+  AddTableToDatabase(&db, MakeTable("Orders", 0));
+  auto fresh = MakeTable("Draft", 0);
+  struct Case {
+    const char* name;
+    bool accepted;
+  };
+  const Case cases[] = {{"", false}, {"Orders", false}, {"orders", true}, {"Draft", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sink.Clear();
+    CNewTableNameDlg dlg;
+    dlg.m_database = &db;
+    dlg.m_table = fresh.get();
+    dlg.m_name = c.name;
+    int result = RunModal(dlg, [&dlg] { dlg.accept(); });
+    EXPECT_EQ(result == IDOK, c.accepted);
+    EXPECT_EQ(m_sink.Messages().empty(), c.accepted);
+  }
+  // A table already in the database keeps its own name.
+  CNewTableNameDlg self;
+  self.m_database = &db;
+  self.m_table = db.GetTable(0);
+  self.m_name = "Orders";
+  EXPECT_EQ(RunModal(self, [&self] { self.accept(); }), IDOK);
+}
+
+TEST_F(DialogTest, TheDatabasePasswordDialogStartsWithTheTypedPasswordChoice) {
+  CSetDbPasswordDlg dlg;
+  int result = RunModal(dlg, [&dlg] {
+    EXPECT_FALSE(dlg.GetDlgItem<QAbstractButton>(1014)->isChecked());
+    EXPECT_FALSE(dlg.GetDlgItem<QAbstractButton>(1015)->isChecked());
+    dlg.accept();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_useTypedPassword, 1);
+  EXPECT_TRUE(dlg.m_typedPassword.IsEmpty());
+
+  CSetDbPasswordDlg fixed;
+  RunModal(fixed, [&fixed] {
+    fixed.GetDlgItem<QAbstractButton>(1015)->click();
+    EXPECT_FALSE(fixed.GetDlgItem(1079)->isEnabled());
+    fixed.accept();
+  });
+  EXPECT_EQ(fixed.m_useTypedPassword, 0);
+}
+
+class LoginSystemTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    ASSERT_TRUE(Start());
+  }
+};
+
+TEST_F(LoginSystemTest, WithoutSystemsTheLoginSaysChooseOneAndStillRemembersTheUser) {
+  WritePrivateProfileString("SystemList", "LastUser", "Li", SystemIniPath());
+  CLoginSystemDlg dlg;
+  int result = RunModal(dlg, [&dlg] {
+    EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(1021)->text(), "Li");
+    EXPECT_EQ(dlg.GetDlgItem<QComboBox>(1146)->count(), 0);
+    dlg.GetDlgItem<QLineEdit>(1021)->clear();
+    dlg.GetDlgItem<QAbstractButton>(IDOK)->click();
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_CHOOSE_SYSTEM)});
+  EXPECT_EQ(GetPrivateProfileString("SystemList", "LastUser", "x", SystemIniPath()), "");
+}
+
+TEST_F(LoginSystemTest, TheLinkEditorAddsLinksThatTheLoginThenOffers) {
+  CLoginSystemDlg dlg;
+  CString document = Scratch("books.odb");
+  WriteDocument(document, {});
+  QueueFileName(document);
+  int result = RunModal(dlg, [&] {
+    WhenDialogShows(IDD_DBLINK, [this](QDialog* dialog) {
+      auto* editor = static_cast<CDbLinkDlg*>(dialog);
+      editor->OnSave();
+      EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_ENTER_NAME)}) << "a name is needed";
+      EXPECT_TRUE(editor->m_links.empty());
+      editor->GetDlgItem<QComboBox>(1229)->setEditText("Books");
+      editor->OnFile();
+      editor->OnSave();
+      ASSERT_EQ(editor->m_links.size(), 1u);
+      editor->GetDlgItem<QPlainTextEdit>(1052)->setPlainText("/elsewhere.odb");
+      editor->OnSave();
+      EXPECT_EQ(editor->m_links[0]->m_kind, kDBLinkKindFile) << "edited by hand, the kind stays";
+      editor->accept();
+    });
+    dlg.OnOptions();
+    EXPECT_EQ(dlg.GetDlgItem<QComboBox>(1146)->currentText(), "Books");
+    dlg.GetDlgItem<QAbstractButton>(IDOK)->click();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_name, "Books");
+  EXPECT_EQ(dlg.m_kind, kDBLinkKindFile);
+  EXPECT_EQ(dlg.m_connection, "/elsewhere.odb");
+
+  CString listText;
+  COwnedArray<CDBLink> links;
+  ASSERT_TRUE(ReadDBLinkFile(LinkListPath(), listText, links));
+  ASSERT_EQ(links.size(), 1u) << "the editor's OK saves the list";
+  EXPECT_EQ(links[0]->m_name, "Books");
+}
+
+TEST_F(LoginSystemTest, DeletingTheLastLinkDisablesSaveAndCancelLeavesTheFileAlone) {
+  COwnedArray<CDBLink> links;
+  links.push_back(std::make_unique<CDBLink>("Only", "/x.odb", kDBLinkKindFile));
+  ASSERT_TRUE(WriteDBLinkFile(LinkListPath(), "list", links));
+  CLoginSystemDlg dlg;
+  RunModal(dlg, [&] {
+    WhenDialogShows(IDD_DBLINK, [](QDialog* dialog) {
+      auto* editor = static_cast<CDbLinkDlg*>(dialog);
+      EXPECT_EQ(editor->GetDlgItem<QComboBox>(1229)->currentText(), "Only");
+      editor->OnDelete();
+      EXPECT_TRUE(editor->m_links.empty());
+      EXPECT_FALSE(editor->GetDlgItem(1231)->isEnabled());
+      editor->OnNew();
+      EXPECT_TRUE(editor->GetDlgItem(1231)->isEnabled());
+      editor->reject();
+    });
+    dlg.OnOptions();
+  });
+  CString listText;
+  COwnedArray<CDBLink> read;
+  ASSERT_TRUE(ReadDBLinkFile(LinkListPath(), listText, read));
+  EXPECT_EQ(read.size(), 1u);
+  EXPECT_EQ(listText, "list");
+}
+
+TEST_F(LoginSystemTest, TheSqlServerPageFindsNamesInsideOthersAsItAlwaysDid) {
+  WritePrivateProfileString("SystemList", "MSSQLName", "|BA|", SystemIniPath());
+  CLoginSettingPage page(CLoginSettingPage::Kind::sqlServer);
+  RunModal(page, [&page] {
+    page.OnNewSystem();
+    page.GetDlgItem<QComboBox>(1155)->setEditText("A");
+    page.GetDlgItem<QLineEdit>(1151)->setText("server-a");
+    page.OnSaveSystem();
+  });
+  CString ini = SystemIniPath();
+  EXPECT_EQ(GetPrivateProfileString("SystemList", "MSSQLName", "", ini), "|BA|") << "A is found inside BA";
+  EXPECT_EQ(GetPrivateProfileString("SystemList", "A_SeverName", "", ini), "server-a");
+
+  CLoginSettingPage again(CLoginSettingPage::Kind::sqlServer);
+  RunModal(again, [&again] {
+    again.GetDlgItem<QComboBox>(1155)->setEditText("A");
+    again.OnDeleteSystem();
+  });
+  EXPECT_EQ(GetPrivateProfileString("SystemList", "MSSQLName", "", ini), "|B");
+  EXPECT_EQ(GetPrivateProfileString("SystemList", "A_SeverName", "gone", ini), "gone");
+}
+
+TEST_F(LoginSystemTest, ChangingThePasswordStoresItAndMarksTheDocument) {
+  CDataDoc* doc = m_app->GetDocuments().front();
+  WhenDialogShows(IDD_CHANGE_PASSWORD, [](QDialog* dialog) {
+    auto* dlg = static_cast<CChangePasswordDlg*>(dialog);
+    dlg->GetDlgItem<QLineEdit>(1020)->setText("fresh");
+    dlg->GetDlgItem<QLineEdit>(1021)->setText("fresh");
+    dlg->accept();
+  });
+  m_app->GetMainFrame()->SendCommand(ID_CHANGE_PASSWORD);
+  CUser* admin = doc->GetDatabase()->FindUser("Admin");
+  ASSERT_NE(admin, nullptr);
+  EXPECT_TRUE(admin->VerifyPassword("fresh"));
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_PASSWORD_CHANGED)});
+  EXPECT_TRUE(doc->IsModified()) << "closing must not lose the new password";
+
+  WhenDialogShows(IDD_CHANGE_PASSWORD, [](QDialog* dialog) {
+    auto* dlg = static_cast<CChangePasswordDlg*>(dialog);
+    dlg->GetDlgItem<QLineEdit>(1597)->setText("fresh");
+    dlg->accept();
+  });
+  m_app->GetMainFrame()->SendCommand(ID_CHANGE_PASSWORD);
+  EXPECT_TRUE(admin->VerifyPassword("")) << "an empty new password removes the password";
+}
+
+}  // namespace

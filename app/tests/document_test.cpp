@@ -1,0 +1,434 @@
+// Documents: open, save, reopen; the write lock and copies; damaged, empty and too new
+// files; backup, mail, and moving tables to and from other documents.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/app_ids.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/document_dialogs.h"
+#include "app/main_frame.h"
+#include "app/prompt_dialogs.h"
+#include "app/table_ops.h"
+#include "app/tests/app_fixture.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+// A message of string `id` was shown (a format matches up to its first field).
+bool Shown(const CRecordingUiSink& sink, UINT id) {
+  CString start = LoadResString(id);
+  int field = start.Find('%');
+  if (field >= 0) start = start.Left(field);
+  for (const CString& text : sink.Messages()) {
+    if (text.Find(start) == 0) return true;
+  }
+  return false;
+}
+
+// Another process that holds the document's write lock until it is let go.
+class LockHolder {
+ public:
+  explicit LockHolder(const CString& path) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    m_child = ::fork();
+    if (m_child == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      int fd = ::open(path.ToUtf8().c_str(), O_RDWR);
+      char c = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(release[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    m_release = release[1];
+    char c = 0;
+    m_locked = ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (m_release >= 0) ::close(m_release);
+    if (m_child > 0) ::waitpid(m_child, nullptr, 0);
+  }
+  bool Locked() const { return m_locked; }
+
+ private:
+  pid_t m_child = -1;
+  int m_release = -1;
+  bool m_locked = false;
+};
+
+using DocumentTest = ProgramTest;
+
+TEST_F(DocumentTest, OpenModifySaveAndReopen) {
+  CString path = Scratch("orders.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->HasLock());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(Frame()->GetActiveDataView()->GetTableName(), "Orders") << "the first table is shown";
+
+  ASSERT_TRUE(AddTableToDatabase(doc->GetDatabase(), MakeTable("Stock", 1)));
+  Frame()->SendCommand(ID_SET_MODIFIED);
+  EXPECT_TRUE(doc->IsModified());
+  Frame()->SendCommand(ID_FILE_SAVE);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->HasLock()) << "the lock is taken again after saving";
+  EXPECT_EQ(TableNamesIn(path), (std::vector<CString>{"Orders", "Stock"}));
+
+  Frame()->SendCommand(ID_FILE_CLOSE);
+  ProcessEvents();
+  EXPECT_TRUE(m_app->GetDocuments().empty());
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDatabase()->GetTableCount(), 2);
+  EXPECT_EQ(doc->GetDatabase()->GetTable(0)->GetRowCount(FALSE), 2);
+}
+
+TEST_F(DocumentTest, ClosingAModifiedDocumentAsksAndCancelKeepsItOpen) {
+  CString path = Scratch("a.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  doc->SetModifiedFlag(TRUE);
+  m_sink.QueueAnswer(IDCANCEL);
+  Frame()->SendCommand(ID_FILE_CLOSE);
+  ProcessEvents();
+  EXPECT_EQ(m_app->GetDocuments().size(), 1u);
+  ASSERT_EQ(m_sink.Messages().size(), 1u);
+  EXPECT_GE(m_sink.Messages().front().Find("a.odb"), 0) << "the question names the document";
+  m_sink.QueueAnswer(IDNO);
+  Frame()->SendCommand(ID_FILE_CLOSE);
+  ProcessEvents();
+  EXPECT_TRUE(m_app->GetDocuments().empty());
+}
+
+TEST_F(DocumentTest, ADocumentLockedByAnotherProcessOpensAsACopyWhenTheUserAgrees) {
+  CString path = Scratch("shared.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  LockHolder holder(path);
+  ASSERT_TRUE(holder.Locked());
+
+  m_sink.QueueAnswer(IDNO);
+  EXPECT_EQ(Open(path), nullptr) << "No ends the open";
+  EXPECT_TRUE(Shown(m_sink, IDS_ASK_OPEN_COPY));
+  EXPECT_TRUE(m_app->GetDocuments().empty());
+
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDYES);
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(Shown(m_sink, IDS_ASK_OPEN_COPY));
+  EXPECT_TRUE(doc->GetPathName().IsEmpty()) << "a copy has no path";
+  EXPECT_FALSE(doc->HasLock());
+  EXPECT_EQ(doc->GetTitle().Left(6), "shared");
+  EXPECT_NE(doc->GetTitle(), "shared.odb");
+  EXPECT_EQ(doc->GetDatabase()->GetTableCount(), 1);
+
+  m_sink.Clear();
+  Frame()->SendCommand(ID_FILE_SEND_MAIL);
+  EXPECT_TRUE(Shown(m_sink, IDS_SAVE_BEFORE_MAIL)) << "a copy is saved before it is mailed";
+}
+
+TEST_F(DocumentTest, SavingOverAFileAnotherProcessHoldsIsRefused) {
+  CString held = Scratch("held.odb");
+  WriteDocument(held, Tables(MakeTable("Theirs", 1)));
+  LockHolder holder(held);
+  ASSERT_TRUE(holder.Locked());
+  CDataDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  QueueFileName(held);
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(Shown(m_sink, AFX_IDP_FAILED_TO_SAVE_DOC));
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_EQ(TableNamesIn(held), std::vector<CString>{"Theirs"}) << "their document is untouched";
+}
+
+TEST_F(DocumentTest, AnOpenDocumentIsSeenAsInUseByTheNextOpener) {
+  CString path = Scratch("mine.odb");
+  WriteDocument(path, {});
+  ASSERT_NE(Open(path), nullptr);
+  CFile probe;
+  CFileException error;
+  EXPECT_FALSE(probe.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite, &error));
+  EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+  EXPECT_EQ(Open(path), m_app->GetDocuments().front()) << "opening it again shows the open document";
+  EXPECT_EQ(m_app->GetDocuments().size(), 1u);
+}
+
+TEST_F(DocumentTest, AReadOnlyFileOpensAsANumberedCopyWithoutAsking) {
+  CString path = Scratch("sales.odb");
+  WriteDocument(path, {});
+  QFile::setPermissions(ToQString(path), QFile::ReadOwner | QFile::ReadGroup);
+  int before = CDataDoc::s_copyCounter;
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(doc->GetTitle(), FormatString("sales%d", before));
+  EXPECT_EQ(CDataDoc::s_copyCounter, before + 1);
+  EXPECT_FALSE(doc->HasLock());
+}
+
+TEST_F(DocumentTest, ACopySavedUnderANameTakesThatPathAndTheLock) {
+  CString path = Scratch("ro.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  QFile::setPermissions(ToQString(path), QFile::ReadOwner);
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CString target = Scratch("rw.odb");
+  QueueFileName(target);
+  Frame()->SendCommand(ID_FILE_SAVE);
+  EXPECT_EQ(doc->GetPathName(), target);
+  EXPECT_EQ(doc->m_copy, 0);
+  EXPECT_TRUE(doc->HasLock());
+  EXPECT_EQ(TableNamesIn(target), std::vector<CString>{"A"});
+  EXPECT_TRUE(m_fileNames.empty());
+}
+
+TEST_F(DocumentTest, DamagedDocumentsShowTheErrorAndOpenNothing) {
+  std::vector<BYTE> good;
+  {
+    CDocumentData data;
+    data.InitNewDocument();
+    data.m_database->m_tables.push_back(MakeTable("T", 3));
+    good = StoreDocumentBytes(data);
+  }
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+  };
+  const Case cases[] = {
+      {"garbage", {0xDC, 0x07, 0x86, 0xFF, 0xFF, 0x01, 0x00, 0x03, 0x00, 'X', 'Y', 'Z'}},
+      {"truncated", std::vector<BYTE>(good.begin(), good.begin() + good.size() / 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sink.Clear();
+    CString path = Scratch(c.name);
+    QFile file(ToQString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<qint64>(c.bytes.size()));
+    file.close();
+    EXPECT_EQ(Open(path), nullptr);
+    EXPECT_TRUE(m_app->GetDocuments().empty());
+    ASSERT_EQ(m_sink.Messages().size(), 1u);
+    EXPECT_EQ(m_sink.Messages().front().Find(LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC)), 0);
+    EXPECT_GE(m_sink.Messages().front().Find(path), 0) << "the message names the file";
+    CFile probe;
+    EXPECT_TRUE(probe.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite)) << "no lock is left behind";
+  }
+}
+
+TEST_F(DocumentTest, AMissingFileSaysSo) {
+  EXPECT_EQ(Open(Scratch("missing.odb")), nullptr);
+  ASSERT_EQ(m_sink.Messages().size(), 1u);
+  EXPECT_EQ(m_sink.Messages().front().Find(LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC)), 0);
+}
+
+TEST_F(DocumentTest, AnEmptyFileOpensAsAnEmptyDocumentOfAdmin) {
+  CString path = Scratch("empty.odb");
+  QFile(ToQString(path)).open(QIODevice::WriteOnly);
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetCurrentUser(), LoadResString(IDS_ADMIN_NAME));
+  EXPECT_TRUE(doc->GetDatabase()->m_users.empty());
+  EXPECT_TRUE(doc->HasLock());
+}
+
+TEST_F(DocumentTest, ANewerVersionIsRefusedAndTheDocumentClosedAgain) {
+  CString path = Scratch("future.odb");
+  QFile file(ToQString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("\xDD\x07\x86", 3));  // version 2013
+  file.close();
+  Open(path);
+  ProcessEvents();
+  EXPECT_TRUE(Shown(m_sink, IDS_VERSION_TOO_NEW));
+  EXPECT_TRUE(m_app->GetDocuments().empty());
+}
+
+TEST_F(DocumentTest, ACancelledLoginOpensNothingAndSaysNothingMore) {
+  CString path = Scratch("guarded.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)), {{"Admin", "secret"}, {"Li", ""}});
+  EXPECT_EQ(Open(path), nullptr);
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(m_login.m_hintsShown.size(), 1u) << "the login was asked";
+
+  m_login.QueueAttempt("Li", "");
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetCurrentUser(), "Li");
+}
+
+TEST(DocumentKinds, ThePathDecidesTheKindOfDocument) {
+  struct Case {
+    const char* path;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"QUORVANE", "QUORVANE"},      {"quorvane DSN=x", "QUORVANE"}, {"MS SQL", "MS SQL"},
+      {"ORACLE", "ORACLE"},          {"D:\\DATA\\ORACLE.ODB", ""},   {"/data/sales.mdb.odb", "Access"},
+      {"/data/SALES.MDB", "Access"}, {"/data/sales.odb", ""},        {"c:\\quorvane", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CDataDoc::GetDatabaseKind(c.path), c.kind) << c.path;
+}
+
+TEST_F(DocumentTest, TheFilesFolderSitsBesideTheDocument) {
+  CString path = Scratch("sales.odb");
+  WriteDocument(path, {});
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetFilesFolder(), Scratch("sales.files"));
+  CDataDoc unnamed;
+  EXPECT_TRUE(unnamed.GetFilesFolder().IsEmpty());
+}
+
+TEST_F(DocumentTest, BackupWritesADatedCopyInTheBackupFolder) {
+  CString backupWord = LoadResString(IDS_BACKUP_WORD);
+  EXPECT_EQ(CDataDoc::BackupPathFor("/data/sales.odb", 2024, 3, 5),
+            "/data/" + backupWord + "/sales2024_3_5" + backupWord + ".odb");
+  EXPECT_TRUE(CDataDoc::BackupPathFor("/data/noextension", 2024, 3, 5).IsEmpty());
+
+  CString path = Scratch("sales.odb");
+  WriteDocument(path, Tables(MakeTable("A", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  COleDateTime now = COleDateTime::GetCurrentTime();
+  CString backup = CDataDoc::BackupPathFor(path, now.GetYear(), now.GetMonth(), now.GetDay());
+  Frame()->SendCommand(ID_BACKUP);
+  EXPECT_TRUE(Shown(m_sink, IDS_BACKUP_DONE));
+  EXPECT_EQ(TableNamesIn(backup), std::vector<CString>{"A"});
+  ASSERT_TRUE(AddTableToDatabase(doc->GetDatabase(), MakeTable("B", 1)));
+  Frame()->SendCommand(ID_BACKUP);
+  EXPECT_EQ(TableNamesIn(backup), (std::vector<CString>{"A", "B"})) << "the day's backup is replaced";
+  EXPECT_EQ(doc->GetPathName(), path);
+
+  m_app->CloseAllDocuments();
+  m_sink.Clear();
+  m_app->OnFileNew();
+  Frame()->SendCommand(ID_BACKUP);
+  EXPECT_TRUE(Shown(m_sink, IDS_SAVE_BEFORE_BACKUP));
+}
+
+TEST_F(DocumentTest, ADatabaseBackedDocumentSavedIntoAFileSavesNormallyFromThenOn) {
+  CString path = Scratch("was_db.odb");
+  CDataDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  doc->m_databaseBacked = 1;
+  Frame()->SendCommand(ID_FILE_SAVE);
+  EXPECT_TRUE(m_fileNames.empty());
+  EXPECT_FALSE(QFile::exists(ToQString(path))) << "its save command does nothing";
+
+  QueueFileName(path);
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(QFile::exists(ToQString(path)));
+  EXPECT_EQ(doc->m_databaseBacked, 0);
+  ASSERT_TRUE(AddTableToDatabase(doc->GetDatabase(), MakeTable("Later", 1)));
+  doc->SetModifiedFlag(TRUE);
+  Frame()->SendCommand(ID_FILE_SAVE);
+  EXPECT_EQ(TableNamesIn(path), std::vector<CString>{"Later"}) << "a later change is saved";
+}
+
+TEST_F(DocumentTest, ExportedTablesMakeADocumentWithoutUsersAndWithTwoFolders) {
+  CString path = Scratch("source.odb");
+  {
+    CDocumentData data;
+    data.m_database = std::make_unique<CODatabase>();
+    data.m_database->AddUser("Admin", "");
+    for (const char* name : {"A", "B"}) {
+      auto table = MakeTable(name, 2);
+      table->SetDatabase(data.m_database.get());
+      data.m_database->m_tables.push_back(std::move(table));
+    }
+    data.m_database->AddRelation("A@Name", "B@Name", TRUE);
+    SaveDocumentFile(path, data);
+  }
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CString target = Scratch("exported.odb");
+  WhenDialogShows(IDD_EXPORT_DOCUMENT, [target](QDialog* dialog) {
+    auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+    auto* list = dlg->GetDlgItem<QListWidget>(1493);
+    ASSERT_EQ(list->count(), 2);
+    list->item(0)->setCheckState(Qt::Checked);
+    dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(target));
+    dlg->accept();
+  });
+  Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+  EXPECT_TRUE(Shown(m_sink, IDS_EXPORTED));
+
+  CDocumentData out;
+  LoadDocumentFile(target, out);
+  ASSERT_NE(out.m_database, nullptr);
+  ASSERT_EQ(out.m_database->GetTableCount(), 1);
+  EXPECT_EQ(out.m_database->GetTableName(0), "A");
+  EXPECT_EQ(out.m_database->GetTable(0)->GetRowCount(FALSE), 2);
+  EXPECT_TRUE(out.m_database->m_users.empty());
+  ASSERT_EQ(out.m_folders.size(), 2u);
+  EXPECT_EQ(out.m_folders[0]->GetName(), LoadResString(IDS_FAVORITES));
+  EXPECT_EQ(out.m_folders[0]->m_entries, std::vector<CString>{"A"});
+  EXPECT_EQ(out.m_folders[1]->GetName(), LoadResString(IDS_FAVORITES) + "1");
+  EXPECT_EQ(out.m_database->m_relations.size(), 1u) << "relations travel, also to tables left behind";
+}
+
+TEST_F(DocumentTest, ExportingOverAnOpenDocumentIsRefused) {
+  CString path = Scratch("self.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  ASSERT_NE(Open(path), nullptr);
+  WhenDialogShows(IDD_EXPORT_DOCUMENT, [path](QDialog* dialog) {
+    auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+    dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(path));
+    dlg->accept();
+  });
+  Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+  EXPECT_TRUE(Shown(m_sink, IDS_CREATE_FILE_FAILED));
+  EXPECT_EQ(TableNamesIn(path), std::vector<CString>{"A"}) << "the open document's file is untouched";
+}
+
+TEST_F(DocumentTest, ImportSkipsATableWhoseRenameIsCancelledAndTakesTheRest) {
+  CString path = Scratch("target.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  CString source = Scratch("source.odb");
+  WriteDocument(source, Tables(MakeTable("A", 5), MakeTable("C", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  QueueFileName(source);
+  WhenDialogShows(IDD_IMPORT_DOCUMENT, [](QDialog* dialog) {
+    auto* dlg = static_cast<CImportDocumentDlg*>(dialog);
+    dlg->GetDlgItem<QPushButton>(1534)->click();
+    EXPECT_EQ(dlg->m_names, (std::vector<CString>{"A", "C"}));
+    WhenDialogShows(IDD_NEW_TABLE_NAME, [](QDialog* nameDialog) { nameDialog->reject(); });
+    dlg->accept();
+  });
+  Frame()->SendCommand(ID_IMPORT_DOCUMENT);
+  CODatabase* db = doc->GetDatabase();
+  ASSERT_EQ(db->GetTableCount(), 2);
+  EXPECT_EQ(db->GetTable(0)->GetRowCount(FALSE), 1) << "the document's own A stays";
+  EXPECT_EQ(db->GetTableName(1), "C");
+  EXPECT_TRUE(doc->IsTableInFolders("C"));
+  EXPECT_TRUE(doc->IsModified()) << "imported tables are kept only by a save";
+}
+
+}  // namespace

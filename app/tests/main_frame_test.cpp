@@ -1,0 +1,231 @@
+// The main frame: command routing through the program's windows, update handlers of
+// menus, the status panes, the bars and their settings, and the screenshot.
+
+#include "app/main_frame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/doc_template.h"
+#include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "platform/base/profile.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/status_bar.h"
+
+namespace {
+
+class MainFrameTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    m_path = Scratch("shop.odb");
+    std::vector<std::unique_ptr<COTableDef>> tables;
+    tables.push_back(MakeTable("Goods", 3));
+    tables.push_back(MakeTable("Clients", 2));
+    WriteDocument(m_path, std::move(tables));
+    ASSERT_TRUE(Start({ToQString(m_path)}));
+    m_frame = m_app->GetMainFrame();
+    ASSERT_NE(m_frame->GetActiveChildFrame(), nullptr);
+  }
+  // The menu item of `id` after the menu holding it has run its update pass.
+  QAction* UpdatedItem(UINT id) {
+    QAction* action = FindCommandAction(m_frame->menuBar(), id);
+    if (action == nullptr) return nullptr;
+    for (QObject* o : action->associatedObjects()) {
+      if (auto* menu = qobject_cast<QMenu*>(o)) UpdateMenuItems(menu, m_frame);
+    }
+    return action;
+  }
+  CString m_path;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainFrameTest, CommandsReachViewDocumentChildFrameMainFrameAndApplicationInOrder) {
+  CChildFrame* child = m_frame->GetActiveChildFrame();
+  CDataView* view = child->GetActiveDataView();
+  CDataDoc* doc = view->GetDataDoc();
+  std::vector<std::pair<const char*, CCmdTarget*>> targets = {
+      {"view", view}, {"doc", doc}, {"child", child}, {"main", m_frame}, {"app", m_app.get()}};
+  // Case i: handlers on targets i.. of the route; the first of them runs.
+  for (std::size_t first = 0; first < targets.size(); ++first) {
+    UINT id = 40900 + static_cast<UINT>(first);
+    std::vector<std::string> ran;
+    for (std::size_t t = first; t < targets.size(); ++t) {
+      targets[t].second->MapCommand(id, [&ran, name = targets[t].first] { ran.emplace_back(name); });
+    }
+    EXPECT_TRUE(m_frame->SendCommand(id));
+    EXPECT_EQ(ran, std::vector<std::string>{targets[first].first});
+  }
+  EXPECT_FALSE(m_frame->SendCommand(40999)) << "nobody handles it";
+}
+
+TEST_F(MainFrameTest, OpeningAMenuEnablesAndChecksItsItems) {
+  EXPECT_EQ(m_frame->ShownMenuData(), &m_app->GetDocTemplate()->m_menu)
+      << "a document's window shows the document menu";
+  QAction* fiveMinutes = UpdatedItem(ID_AUTOSAVE_5);
+  ASSERT_NE(fiveMinutes, nullptr);
+  EXPECT_TRUE(fiveMinutes->isChecked());
+  EXPECT_FALSE(UpdatedItem(ID_AUTOSAVE_OFF)->isChecked());
+  EXPECT_FALSE(UpdatedItem(33465)->isEnabled()) << "design table has no handler yet";
+  EXPECT_TRUE(UpdatedItem(ID_FILE_SAVE)->isEnabled());
+
+  EXPECT_TRUE(UpdatedItem(ID_VIEW_WORKSPACE)->isChecked());
+  m_frame->SendCommand(ID_VIEW_WORKSPACE);
+  EXPECT_TRUE(m_frame->m_wndWorkSpace->isHidden());
+  EXPECT_FALSE(UpdatedItem(ID_VIEW_WORKSPACE)->isChecked());
+  EXPECT_EQ(Profile().GetProfileInt("Settings", "ShowWorkSpaceBar", 1), 0);
+
+  Profile().WriteProfileInt("Settings", "ShowImageBar", 1);
+  EXPECT_TRUE(m_frame->m_wndImageBar->isHidden());
+  EXPECT_TRUE(UpdatedItem(ID_VIEW_IMAGEBAR)->isChecked()) << "the check follows the setting, not the bar";
+}
+
+TEST_F(MainFrameTest, TheSampleItemIsEnabledOnlyWhenTheSampleExists) {
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  EXPECT_EQ(m_frame->ShownMenuData(), &m_frame->DefaultMenuData());
+  EXPECT_FALSE(UpdatedItem(ID_OPEN_SAMPLE)->isEnabled());
+  WriteDocument(ProgramFolder() + LoadResString(IDS_SAMPLE_FILE), {});
+  EXPECT_TRUE(UpdatedItem(ID_OPEN_SAMPLE)->isEnabled());
+}
+
+TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
+  RunIdleUpdates();
+  CStatusBar* bar = m_frame->m_wndStatusBar;
+  EXPECT_EQ(bar->GetPaneText(2), LoadResString(IDS_CURRENT_USER) + ":Admin");
+  EXPECT_EQ(bar->GetPaneText(3), " Goods");
+  CString records;
+  records.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), 3);
+  EXPECT_EQ(bar->GetPaneText(4), records);
+  EXPECT_EQ(bar->GetPaneText(5), " ");
+
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  RunIdleUpdates();
+  EXPECT_EQ(bar->GetPaneText(2), "");
+  EXPECT_EQ(bar->GetPaneText(3), " ");
+  EXPECT_EQ(bar->GetPaneText(4), " ");
+}
+
+TEST_F(MainFrameTest, TheFindBarStartsHiddenAndItsSettingCleared) {
+  EXPECT_TRUE(m_frame->m_wndFindBar->isHidden());
+  EXPECT_EQ(Profile().GetProfileInt("Settings", "ShowFindBar", 1), 0);
+  for (QWidget* bar :
+       {static_cast<QWidget*>(m_frame->m_wndImageBar), static_cast<QWidget*>(m_frame->m_wndNoteBar),
+        static_cast<QWidget*>(m_frame->m_wndRecordBar), static_cast<QWidget*>(m_frame->m_wndGridBar[0])}) {
+    EXPECT_TRUE(bar->isHidden());
+  }
+  EXPECT_FALSE(m_frame->m_wndWorkSpace->isHidden());
+}
+
+TEST_F(MainFrameTest, ABarsCloseButtonHidesItAndItsCommandShowsItAgain) {
+  m_frame->SendCommand(ID_VIEW_NOTEBAR);
+  ASSERT_FALSE(m_frame->m_wndNoteBar->isHidden());
+  m_frame->m_wndNoteBar->OnCloseButton();
+  EXPECT_TRUE(m_frame->m_wndNoteBar->isHidden());
+  m_frame->SendCommand(ID_VIEW_NOTEBAR);
+  EXPECT_FALSE(m_frame->m_wndNoteBar->isHidden());
+
+  m_frame->SetNoteText("");
+  EXPECT_TRUE(m_frame->m_wndNoteBar->isHidden());
+  m_frame->SetNoteText("note");
+  EXPECT_FALSE(m_frame->m_wndNoteBar->isHidden());
+}
+
+TEST_F(MainFrameTest, TheTitleShowsTheCompanyAndTheDocument) {
+  // A maximized document window adds its own title in brackets.
+  EXPECT_EQ(FromQString(m_frame->windowTitle()).Find(LoadResString(IDS_APP_TITLE) + " - shop.odb"), 0);
+  WritePrivateProfileString("SystemList", "Company", "Kestrune Ltd", ProgramFolder() + "tvsystem.ini");
+  m_frame->UpdateTitle();
+  EXPECT_EQ(FromQString(m_frame->windowTitle()).Find("Kestrune Ltd - shop.odb"), 0);
+}
+
+TEST_F(MainFrameTest, ScreenshotOfTheMainFrameWithADocumentOpen) {
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Clients", nullptr, TRUE, TRUE));
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  RunIdleUpdates();
+  QImage shot = m_frame->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  QString file = QStringLiteral(TV_BINARY_DIR "/app/main_frame.png");
+  ASSERT_TRUE(shot.save(file));
+  EXPECT_GT(QFileInfo(file).size(), 1000);
+}
+
+TEST(TabSizingBar, TabsViewsAndTheirLabels) {
+  CTabSizingBar bar("bar", QSize(100, 100), 1, nullptr);
+  auto cls = CTabSizingBar::ClassOf<QWidget>();
+  EXPECT_EQ(bar.GetView(-1), nullptr);
+  CString label31(std::string(31, 'x'));
+  ASSERT_TRUE(bar.AddView(label31, cls));
+  EXPECT_EQ(bar.GetLabel(0), label31) << "31 characters fit whole";
+  EXPECT_EQ(FromQString(bar.TabControl()->tabText(0)), label31);
+  ASSERT_TRUE(bar.AddView(CString(std::string(40, 'y')), cls));
+  EXPECT_EQ(bar.GetLabel(1).GetLength(), 31) << "longer labels are cut";
+  // A label of double-byte characters is never cut inside one.
+  CString chinese;
+  for (int i = 0; i < 16; ++i) chinese += LoadResString(IDS_FAVORITES).Left(2);
+  bar.SetTabLabel(bar.GetView(1), chinese);
+  EXPECT_EQ(bar.GetLabel(1).GetLength(), 30);
+  EXPECT_EQ(bar.GetView(2), nullptr);
+  EXPECT_EQ(bar.GetActiveTab(), 0);
+  EXPECT_FALSE(bar.GetView(0)->isHidden());
+  EXPECT_TRUE(bar.GetView(1)->isHidden());
+  bar.SetActiveTab(1);
+  EXPECT_TRUE(bar.GetView(0)->isHidden());
+  EXPECT_EQ(bar.GetActiveView(), bar.GetView(1));
+}
+
+TEST(TabSizingBar, RemovingFromTheFirstTabLeavesNoneActiveUntilTheNextViewComes) {
+  CTabSizingBar bar("bar", QSize(100, 100), 1, nullptr);
+  auto cls = CTabSizingBar::ClassOf<CTableTreeView>();
+  for (int i = 0; i < 3; ++i) bar.SetTabView(-1, FormatString("t%d", i), cls);
+  EXPECT_EQ(bar.CountViewsOf(cls.meta), 3);
+  EXPECT_EQ(bar.RemoveTabsFrom(1, cls.meta), 1);
+  EXPECT_EQ(bar.GetActiveTab(), 0);
+  EXPECT_EQ(bar.RemoveTabsFrom(0, cls.meta), 0);
+  EXPECT_EQ(bar.GetActiveTab(), -1);
+  QWidget* view = bar.SetTabView(-1, "again", cls);
+  EXPECT_EQ(bar.GetActiveView(), view);
+  EXPECT_EQ(bar.SetTabView(0, "renamed", cls), view) << "an existing view is relabelled";
+  EXPECT_EQ(bar.GetLabel(0), "renamed");
+  EXPECT_EQ(bar.RemoveTabsFrom(-1, cls.meta), 0);
+  EXPECT_EQ(bar.RemoveTabsFrom(5, cls.meta), 1);
+}
+
+TEST_F(MainFrameTest, TheWorkspaceBarCollapsesAndExpandsTo150) {
+  CTabSizingBar* bar = m_frame->m_wndWorkSpace;
+  m_frame->show();
+  ProcessEvents();
+  bar->ToggleCollapsed();
+  ProcessEvents();
+  EXPECT_TRUE(bar->IsCollapsed());
+  EXPECT_TRUE(bar->TabControl()->isHidden());
+  EXPECT_LE(bar->width(), 40);
+  bar->ToggleCollapsed();
+  ProcessEvents();
+  EXPECT_FALSE(bar->IsCollapsed());
+  EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Start-up: the first run, the welcome dialog and its choices, the command line, the
+// auto-open file, and the mail item.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "app/app_ids.h"
+#include "app/app_paths.h"
+#include "app/data_doc.h"
+#include "app/dialogs.h"
+#include "app/doc_template.h"
+#include "app/main_frame.h"
+#include "app/tests/app_fixture.h"
+#include "platform/base/profile.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+std::vector<CString> DocumentTitles(CTavelinApp& app) {
+  std::vector<CString> titles;
+  for (CDataDoc* doc : app.GetDocuments()) titles.push_back(doc->GetTitle());
+  return titles;
+}
+
+class StartupTest : public AppTest {
+ protected:
+  CString Sample() const { return ProgramFolder() + LoadResString(IDS_SAMPLE_FILE); }
+  // Counts welcome dialogs and closes each with `button`'s choice (-1: cancel).
+  void WatchWelcome(int pressButton = -1) {
+    WhenDialogShows(IDD_WELCOME, [this, pressButton](QDialog* dialog) {
+      ++m_welcomes;
+      auto* welcome = static_cast<CWelcomeDlg*>(dialog);
+      if (pressButton < 0) {
+        welcome->reject();
+      } else {
+        welcome->GetDlgItem<QAbstractButton>(static_cast<UINT>(pressButton))->click();
+      }
+    });
+  }
+  int m_welcomes = 0;
+};
+
+TEST_F(StartupTest, FirstRunOpensTheSampleAndRecordsTheProgramFolderThenTheNextStartWelcomes) {
+  WriteDocument(Sample(), {});
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Profile().GetProfileInt("Settings", "IsFirstRun", 1), 0);
+  EXPECT_EQ(Profile().GetProfileString("Settings", "TavelinDir"), ProgramFolder());
+  EXPECT_EQ(DocumentTitles(*m_app), std::vector<CString>{LoadResString(IDS_SAMPLE_FILE)});
+
+  m_app->CloseAllDocuments();
+  m_app.reset();
+  WatchWelcome();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(m_welcomes, 1) << "the second start shows the welcome dialog";
+  EXPECT_EQ(DocumentTitles(*m_app).size(), 1u) << "cancelling it makes a new document";
+}
+
+TEST_F(StartupTest, FirstRunWithoutTheSampleMakesANewDocument) {
+  ASSERT_TRUE(Start());
+  CString untitled = m_app->GetDocTemplate()->GetDocString(CDocTemplate::docName) + "1";
+  EXPECT_EQ(DocumentTitles(*m_app), std::vector<CString>{untitled});
+}
+
+TEST_F(StartupTest, TheSampleOfAReadOnlyProgramFolderIsCopiedForTheUser) {
+  WriteDocument(Sample(), Tables(MakeTable("T", 1)));
+  QFile::setPermissions(ToQString(ProgramFolder()), QFile::ReadOwner | QFile::ExeOwner);
+  if (IsFolderWritable(ProgramFolder())) GTEST_SKIP() << "the folder stays writable for this user";
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  CDataDoc* doc = m_app->GetDocuments().front();
+  EXPECT_EQ(doc->GetPathName(), UserDataFolder() + LoadResString(IDS_SAMPLE_FILE));
+  EXPECT_TRUE(doc->HasLock());
+  QFile::setPermissions(ToQString(ProgramFolder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(StartupTest, ADocumentOnTheCommandLineSkipsTheWelcomeDialog) {
+  SkipFirstRun(/*welcome=*/true);
+  CString path = Scratch("orders.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2)));
+  WatchWelcome();
+  ASSERT_TRUE(Start({ToQString(path)}));
+  EXPECT_EQ(m_welcomes, 0);
+  EXPECT_EQ(DocumentTitles(*m_app), std::vector<CString>{"orders.odb"});
+}
+
+TEST_F(StartupTest, TheAutoOpenFileIsOpenedInsteadOfTheCommandLineDocument) {
+  SkipFirstRun();
+  CString autoOpen = Scratch("auto.odb");
+  CString named = Scratch("named.odb");
+  WriteDocument(autoOpen, {});
+  WriteDocument(named, {});
+  WritePrivateProfileString("SystemList", "AutoOpen", autoOpen.GetString(), ProgramFolder() + "tvsystem.ini");
+  ASSERT_TRUE(Start({ToQString(named)}));
+  EXPECT_EQ(DocumentTitles(*m_app), std::vector<CString>{"auto.odb"});
+}
+
+TEST_F(StartupTest, TheAutoOpenNameIsAlsoLookedUpInTheProgramFolder) {
+  SkipFirstRun();
+  WriteDocument(ProgramFolder() + "start.odb", {});
+  WritePrivateProfileString("SystemList", "AutoOpen", "start.odb", ProgramFolder() + "tvsystem.ini");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(DocumentTitles(*m_app), std::vector<CString>{"start.odb"});
+}
+
+TEST_F(StartupTest, WelcomeChoicesDecideWhatOpens) {
+  struct Case {
+    UINT button;  // 0: cancel
+    const char* expectedTitle;
+    bool faqOpened;
+  };
+  const Case cases[] = {
+      {0, "new", false},
+      {1286, "new", false},
+      {1291, "new", true},
+      {1287, "last.odb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    SkipFirstRun(/*welcome=*/true);
+    CString last = Scratch("last.odb");
+    WriteDocument(last, {});
+    Profile().WriteProfileString("Recent File List", "File1", last.GetString());
+    WriteDocument(ProgramFolder() + "FAQ.txt", {});
+    m_desktop.m_opened.clear();
+    WatchWelcome(c.button == 0 ? -1 : static_cast<int>(c.button));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_welcomes, 1);
+    ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+    CString title = m_app->GetDocuments().front()->GetTitle();
+    if (CString(c.expectedTitle) == "new") {
+      EXPECT_TRUE(m_app->GetDocuments().front()->GetPathName().IsEmpty()) << title.GetString();
+    } else {
+      EXPECT_EQ(title, c.expectedTitle);
+    }
+    EXPECT_EQ(!m_desktop.m_opened.empty(), c.faqOpened);
+    m_app->CloseAllDocuments();
+    m_app.reset();
+    m_welcomes = 0;
+  }
+}
+
+TEST_F(StartupTest, TheWelcomeListStartsWithTheDemoLineWhichOpensTheSample) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  CWelcomeDlg dlg;
+  QTimer::singleShot(0, &dlg, [&dlg] {
+    auto* list = dlg.GetDlgItem<QListWidget>(1141);
+    ASSERT_EQ(list->count(), 1) << "no recent files: only the demo line";
+    EXPECT_EQ(FromQString(list->item(0)->text()), LoadResString(IDS_OPEN_DEMO));
+    dlg.OnListDoubleClick(0);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_choice, 1);
+  EXPECT_EQ(dlg.m_path, ProgramFolder() + LoadResString(IDS_SAMPLE_FILE));
+}
+
+TEST_F(StartupTest, AClearedShowAtStartBoxIsWrittenBack) {
+  SkipFirstRun(/*welcome=*/true);
+  WhenDialogShows(IDD_WELCOME, [](QDialog* dialog) {
+    auto* welcome = static_cast<CWelcomeDlg*>(dialog);
+    welcome->GetDlgItem<QAbstractButton>(1285)->setChecked(false);
+    welcome->GetDlgItem<QAbstractButton>(1286)->click();
+  });
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Profile().GetProfileInt("Settings", "ShowWelcomeDlg", 1), 0);
+}
+
+TEST_F(StartupTest, TheMailItemIsAddedOnceBeforeTheLastItemOfTheFirstMenu) {
+  ASSERT_TRUE(Start());
+  auto mailItems = [this] {
+    const MenuItemData& file = m_app->GetMainFrame()->ShownMenuData()->front();
+    int count = 0;
+    for (const MenuItemData& item : file.items) count += item.caption == "Sen&d..." ? 1 : 0;
+    return count;
+  };
+  const std::vector<MenuItemData>& items = m_app->GetMainFrame()->ShownMenuData()->front().items;
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[items.size() - 2].id, ID_FILE_SEND_MAIL);
+  EXPECT_EQ(items[items.size() - 3].kind, MenuItemData::Kind::separator);
+  EXPECT_EQ(items.back().id, ID_APP_EXIT);
+  EXPECT_EQ(mailItems(), 1);
+  m_app->InsertMailItem();
+  EXPECT_EQ(mailItems(), 1) << "an existing item is not added again";
+  EXPECT_TRUE(FindCommandAction(m_app->GetMainFrame()->menuBar(), ID_FILE_SEND_MAIL));
+}
+
+TEST_F(StartupTest, RegistrationSwitchesEndTheStart) {
+  SkipFirstRun();
+  EXPECT_FALSE(Start({"-Unregister"}));
+}
+
+TEST(CommandLine, ParsesFilesAndSwitches) {
+  struct Case {
+    QStringList args;
+    CCommandLineInfo::ShellCommand command;
+    bool splash;
+    const char* file;  // the file's name
+  };
+  const Case cases[] = {
+      {{}, CCommandLineInfo::FileNew, true, ""},
+      {{"/tmp/a.odb"}, CCommandLineInfo::FileOpen, true, "/tmp/a.odb"},
+      {{"-p", "/tmp/a.odb"}, CCommandLineInfo::FilePrint, true, "/tmp/a.odb"},
+      {{"/p", "/tmp/a.odb"}, CCommandLineInfo::FilePrint, true, "/tmp/a.odb"},
+      {{"-dde"}, CCommandLineInfo::FileDDE, true, ""},
+      {{"-Embedding"}, CCommandLineInfo::FileNew, false, ""},
+      {{"/Automation", "/tmp/a.odb"}, CCommandLineInfo::FileOpen, false, "/tmp/a.odb"},
+      {{"/tmp/p"}, CCommandLineInfo::FileOpen, true, "/tmp/p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    CCommandLineInfo info;
+    ParseCommandLine(c.args, info);
+    EXPECT_EQ(info.m_nShellCommand, c.command);
+    EXPECT_EQ(info.m_bShowSplash != FALSE, c.splash);
+    EXPECT_EQ(info.m_strFileName, c.file);
+  }
+  CCommandLineInfo printTo;
+  ParseCommandLine({"-pt", "/tmp/a.odb", "printer", "driver", "port"}, printTo);
+  EXPECT_EQ(printTo.m_nShellCommand, CCommandLineInfo::FilePrintTo);
+  EXPECT_EQ(printTo.m_strPrinterName, "printer");
+  EXPECT_EQ(printTo.m_strPortName, "port");
+}
+
+}  // namespace
