@@ -45,6 +45,9 @@ fi
 build=${1:-"$here/build"}
 shift || true
 launcher=()
+# Paths inside the tree hash relative to it, so a fresh clone elsewhere reuses the cache.
+export CCACHE_BASEDIR="$here"
+export CCACHE_NOHASHDIR=1
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
