@@ -84,6 +84,13 @@ class CDBExpression : public CObject {
   // The code of a built-in function name (any case), or 1999.
   static short LookupFunction(const CString& name);
 
+  // The table a name stands for from this formula's point of view (table_lookup.cpp): the
+  // sub-table held in the formula row's cell when the context table has a sub-table
+  // field of exactly that name (final, also when the cell holds none); else the table of
+  // exactly that name in m_pDatabase; else in the context table's database. Not owned;
+  // nullptr when none, and for an empty name.
+  COTableDef* FindTableByName(const CString& name);
+
   // The formula text as last given (without the end guard).
   CString GetFormulaText() const;
   // The root of the last tree built, or null.

@@ -1,5 +1,8 @@
 #include "model/collect_row.h"
 
+#include "model/display_format.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
 #include "platform/base/string_table.h"
 
 IMPLEMENT_SERIAL(CCollectStatement, CObject, VERSIONABLE_SCHEMA | 1)
@@ -41,6 +44,54 @@ CCollectRow::CCollectRow(const CCollectRow* source) : m_rowKey(kFirstKey) {
   m_caption = source->m_caption;
   for (const auto& item : source->m_statements) {
     if (item) m_statements.push_back(std::make_unique<CCollectStatement>(item->m_fieldName, item->m_keyword));
+  }
+}
+
+double CCollectStatement::Compute(COTableDef* table) {
+  if (!table) return 0;
+  const int rows = table->GetRowCount(TRUE);
+  if (rows == 0) return 0;
+  m_keyword.MakeUpper();
+  const int last = rows - 1;
+  if (m_keyword == "SUM") return table->SumColumn(m_fieldName, 0, last, FALSE);
+  if (m_keyword == "AVERAGE") return table->AverageColumn(m_fieldName, 0, last);
+  if (m_keyword == "MIN") return table->MinColumn(m_fieldName, 0, last, FALSE);
+  if (m_keyword == "MAX") return table->MaxColumn(m_fieldName, 0, last, FALSE);
+  if (m_keyword == "COUNT") return table->CountRows(m_fieldName, 0, last, FALSE);
+  if (m_keyword == "FIRSTVALUE" || m_keyword == "LASTVALUE") {
+    const COField* field = table->FindField(m_fieldName);
+    // Every number and date field has a first and last value, not only double ones.
+    if (!field || !(IsNumberFieldType(field->GetType()) || field->GetType() == kFieldDateTime)) return 0;
+    FieldValue value;
+    table->GetCellValue(m_fieldName, m_keyword == "FIRSTVALUE" ? 0 : last, &value, 0);
+    return value.ToDouble();
+  }
+  return 0;
+}
+
+void CCollectStatement::FormatValue(CString& out, COTableDef* table) {
+  const double x = Compute(table);
+  COField* field = table ? table->FindField(m_fieldName) : nullptr;
+  out.Empty();
+  if (!field) return;
+  const bool hiddenZero = !field->GetFormula().IsEmpty() && table->m_hideZero && x == 0;
+  if (field->GetType() == kFieldDouble && field->m_editStyle == 7) {
+    if (!hiddenZero) out = FormatNumber(x, 2);
+  } else if (field->GetType() == kFieldDouble && field->GetNumberFormat()) {
+    out = field->GetNumberFormat()->Format(field, x);
+    if (hiddenZero) out.Empty();
+  } else {
+    out = FormatNumber(x, -1);
+  }
+}
+
+void CCollectRow::GetItemText(CString& out, COTableDef* table, const CString& fieldName) const {
+  out.Empty();
+  for (const auto& item : m_statements) {
+    if (item && item->m_fieldName == fieldName) {
+      item->FormatValue(out, table);
+      return;
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include "platform/base/cstring.h"
 #include "platform/base/object.h"
 
+class COTableDef;
+
 class CCollectStatement : public CObject {
   DECLARE_SERIAL(CCollectStatement)
  public:
@@ -21,8 +23,15 @@ class CCollectStatement : public CObject {
   // Archive form: field name, then keyword.
   void Serialize(CArchive& ar) override;
 
-  // The statistic over a table (Compute) and its display text (FormatValue) need the
-  // table statistics; they are added with them.
+  // The statistic over every row of `table` that no filter hides (the keyword is first
+  // upper-cased in place): SUM, AVERAGE, MIN, MAX, COUNT, or the number of the first or
+  // last row (FIRSTVALUE, LASTVALUE; number and date fields only, others 0). 0 for a
+  // null or empty table and any other keyword.
+  double Compute(COTableDef* table);
+  // Compute as the field shows it: two decimals for a money ledger, the number format's
+  // text, else the shortest number text; empty for a missing field, and for a 0 of a
+  // formula column while the table hides zero results.
+  void FormatValue(CString& out, COTableDef* table);
 
   CString m_fieldName;
   CString m_keyword;  // "SUM", "AVERAGE", "MIN", "MAX", "COUNT", "FIRSTVALUE", "LASTVALUE"
@@ -54,6 +63,8 @@ class CCollectRow : public CObject {
   void SetStatistic(const CString& fieldName);
   // Deletes the last item whose field name equals `fieldName` ignoring case.
   void RemoveStatement(const CString& fieldName);
+  // FormatValue of the first item for exactly that field; empty when there is none.
+  void GetItemText(CString& out, COTableDef* table, const CString& fieldName) const;
   // The label of the row key ("" for a key outside -2 to -8).
   void GetKindLabel(CString& out) const;
   CString GetCaption() const { return m_caption; }

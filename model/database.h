@@ -37,8 +37,8 @@ class CODatabase : public CObject {
   // the relations, cascade flags and the three name lists. Names, the reserved texts,
   // the first table, the client-only flag, the current user and the connection stay.
   virtual void Clear();
-  // The result of the table's row deletion with write-through; 0 when no table matches
-  // (and, until the table's row deletion exists, always 0).
+  // The result of the table's row deletion with write-through (COTableDef::DeleteRow);
+  // 0 when no table matches.
   virtual int DeleteTableRow(const CString& table, int row);
 
   // Clears this database and copies `source` into it (tables unless skipTables). A table
@@ -68,7 +68,6 @@ class CODatabase : public CObject {
   // caller's. TRUE: the database owns the table and `table` is null.
   BOOL AddTable(std::unique_ptr<COTableDef>&& table);
   // The first table when set; else the first table the current user may view; else empty.
-  // Until per-table rights are checked, a database with users offers no table here.
   CString GetFirstTableName() const;
 
   // FALSE for an archive document (no connection string). Otherwise opens m_connection
@@ -121,9 +120,10 @@ class CODatabase : public CObject {
   // The first trigger of `kind` on that table and field (exact); nullptr when none.
   COTrigger* FindTrigger(short kind, const CString& table, const CString& field) const;
   BOOL HasTrigger(const CString& table) const;
-  // Runs the deletion triggers for a row about to be deleted; FALSE when no table has
-  // exactly that name, TRUE otherwise. (The triggers themselves run once the trigger
-  // engine and the table's row values are in place.)
+  // Runs the deletion triggers for a row about to be deleted: for every field of the
+  // table that a deletion trigger watches, the first such trigger with the row's value
+  // of that field and the first related row of its passive table. FALSE when no table
+  // has exactly that name, TRUE otherwise (also for a row outside the table).
   BOOL FireTriggers(const CString& table, int row);
 
   // Users and departments. An empty user name stands for the current user.
@@ -141,6 +141,9 @@ class CODatabase : public CObject {
   // The department named by the user's department field; nullptr when either is missing.
   CDepartmen* GetUserDepartment(const CString& name) const;
   void GetUserNames(CStringArray& out) const;
+  // Whether `name` (empty: the current user) may delete tables: the administrator, and
+  // the names in the list of users who may delete tables (ignoring case).
+  BOOL CanDeleteTables(const CString& name) const;
 
   static constexpr int kReservedTexts = 9;
 

@@ -1,16 +1,16 @@
 // The database operations that reach into a table's rows, its database connection, its
-// input windows and the trigger engine. Each does what the table and trigger operations
-// built so far allow; the notes say what is still to join.
+// input windows, the trigger engine and the rights of tables.
+
+#include <vector>
 
 #include "model/database.h"
+#include "model/field_value.h"
 #include "model/table_def.h"
+#include "model/text_utils.h"
 
 int CODatabase::DeleteTableRow(const CString& table, int row) {
-  (void)row;
-  if (!FindTable(table)) return 0;
-  // Row deletion with write-through (triggers and cascades included) joins here once the
-  // table's row operations exist; until then no row is deleted.
-  return 0;
+  COTableDef* found = FindTable(table);
+  return found ? found->DeleteRow(row, TRUE) : 0;
 }
 
 void CODatabase::LoadAllRows() {
@@ -20,9 +20,9 @@ void CODatabase::LoadAllRows() {
 
 CString CODatabase::GetFirstTableName() const {
   if (!m_firstTable.IsEmpty()) return m_firstTable;
-  // Without users everyone may view every table. With users, the per-table rights
-  // decide; until they are built no table is offered rather than one the user may not see.
-  if (m_users.empty() && !m_tables.empty()) return m_tables.front()->GetName();
+  for (const auto& table : m_tables) {
+    if (table->CanView(m_currentUser)) return table->GetName();
+  }
   return CString();
 }
 
@@ -45,9 +45,32 @@ BOOL CODatabase::FireTriggers(const CString& table, int row) {
   COTableDef* found = FindTable(table);
   if (!found || row < 0 || row >= found->GetRowCount(TRUE)) return TRUE;
   CStringArray fields;
-  GetTriggerFields(kTriggerOnDelete, table, fields);
-  // Running the deletion triggers on the row's values joins here with the trigger engine.
+  if (GetTriggerFields(kTriggerOnDelete, table, fields) == 0) return TRUE;
+  std::vector<FieldValue> values;
+  found->GetRowValues(row, &values, 1);
+  CStringArray fired;
+  for (const CString& field : fields) {
+    // Two triggers on one field list it twice; its first trigger still runs once.
+    if (field.IsEmpty() || FindStringInArray(fired, field) >= 0) continue;
+    fired.push_back(field);
+    const int index = found->GetFieldIndex(field);
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size()) continue;
+    COTrigger* trigger = FindTrigger(kTriggerOnDelete, table, field);
+    if (!trigger) continue;
+    const int passiveRow = found->FindRelatedRow(trigger->m_passiveTable, row, 1);
+    const FieldValue value = values[static_cast<std::size_t>(index)];
+    trigger->FireOnDelete(this, row, passiveRow, value);
+  }
   return TRUE;
+}
+
+BOOL CODatabase::CanDeleteTables(const CString& name) const {
+  const CString user = name.IsEmpty() ? m_currentUser : name;
+  if (IsAdministrator(&m_users, user)) return TRUE;
+  for (const CString& allowed : m_tableDeleteUsers) {
+    if (allowed.CompareNoCase(user) == 0) return TRUE;
+  }
+  return FALSE;
 }
 
 BOOL COWorkspace::GetCellText(const CString& database, const CString& table, const CString& field, int row,

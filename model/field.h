@@ -24,6 +24,7 @@
 
 class CCell_Attrib;
 class COTableDef;
+class CUser;
 
 class COField : public CObject {
   DECLARE_SERIAL(COField)
@@ -116,6 +117,10 @@ class COField : public CObject {
   // amounts with two decimals, the number format's text, a logical's value-list text,
   // a date in the field's date style, else GetCellText.
   CString FormatCellText(int row, int writeThrough);
+  // The text of a date serial in date style 0 ("y-m-d"), 4 (year, month and day in
+  // Chinese), 9 ("h:m:s") or 100 (month and day in Chinese); empty for an invalid date.
+  // False (text untouched) for any other style.
+  static bool FormatDateInStyle(double serial, short dateStyle, CString& text);
   // GetCellNumber rounded as a double field's number format rounds.
   double GetRoundedNumber(int row);
   // The cell formula of `row` (kept in its CORowInfo); an empty formula removes it.
@@ -142,6 +147,30 @@ class COField : public CObject {
   // The value a new row gets: the master row's related field for a detail table, else
   // the default formula evaluated on the row. FALSE when neither gives one.
   BOOL GetNewRowValue(int row, FormulaValue* out);
+
+  // ---- type change, candidate lists and content rights (field_type_change.cpp) --------
+  // Gives the field `newType` and converts the stored text of every row (cells holding
+  // "$=" keep theirs): to texts (a date as its text in the field's date style), to
+  // dates (a date-time text as its serial, anything else empty), to logical (from a
+  // text, "1" or "0" by the first true or false character of messages 34052 and 34053
+  // it holds, the value list becoming that pair), to numbers (the number the text reads
+  // as, 0 when none); sub-table and binary types empty every cell and the column formula.
+  // Sets the edit style and alignment of the new type. A text field's size is clamped
+  // to 2..255 (below 2: 50), also when the type does not change. Memory only.
+  void ChangeType(FieldType newType);
+  // Appends to `out` the candidates of `row`'s drop-down list: the value list (kinds 0
+  // and 4), the distinct texts of another table's field (kind 2) or the items of the
+  // candidate formula's "|a|b|" list (kind 3), each once. Nothing for a negative row, a
+  // failed formula, or a table or field that does not exist.
+  void GetCandidateList(CStringArray& out, int row);
+  // The table behind a table pick list: the table named by the candidate source, else
+  // the one the candidate formula names for `row`; nullptr outside a database or when
+  // there is none.
+  COTableDef* GetLookupTable(int row);
+  // Whether `name` may open a sub-table or memo cell of this field: the administrator of
+  // `users`, anyone while both content-viewer lists are empty, and the names in either
+  // list (ignoring case). An empty name is not the current user here.
+  BOOL CanViewContent(const COwnedArray<CUser>* users, const CString& name) const;
 
   // ---- the cell store ----------------------------------------------------------------
   int GetValueCount() const { return static_cast<int>(m_cellTexts.size()); }

@@ -222,19 +222,7 @@ CString COField::FormatCellText(int row, int writeThrough) {
     if (m_valueList.size() >= 2) text = m_valueList[x != 0 ? 0 : 1];
   } else if (m_type == kFieldDateTime) {
     double x = GetCellNumber(row, writeThrough);
-    COleDateTime date(x);
-    if (x != 0 && date.IsValid()) {
-      switch (m_dateStyle) {
-        case 0: text = date.Format("%Y-%m-%d"); break;
-        case 9: text = date.Format("%H:%M:%S"); break;
-        case 4:
-          text.Format(LoadResString(IDS_DATE_YMD).GetString(), date.GetYear(), date.GetMonth(),
-                      date.GetDay());
-          break;
-        case 100: text.Format(LoadResString(IDS_DATE_MD).GetString(), date.GetMonth(), date.GetDay()); break;
-        default: break;
-      }
-    }
+    if (x != 0) FormatDateInStyle(x, m_dateStyle, text);
   } else {
     text = GetCellText(row, writeThrough);
   }
@@ -243,6 +231,24 @@ CString COField::FormatCellText(int row, int writeThrough) {
     text.Empty();
   }
   return text;
+}
+
+bool COField::FormatDateInStyle(double serial, short dateStyle, CString& text) {
+  COleDateTime date(serial);
+  switch (dateStyle) {
+    case 0: text = date.IsValid() ? date.Format("%Y-%m-%d") : CString(); return true;
+    case 9: text = date.IsValid() ? date.Format("%H:%M:%S") : CString(); return true;
+    case 4:
+      text.Empty();
+      if (date.IsValid())
+        text.Format(LoadResString(IDS_DATE_YMD).GetString(), date.GetYear(), date.GetMonth(), date.GetDay());
+      return true;
+    case 100:
+      text.Empty();
+      if (date.IsValid()) text.Format(LoadResString(IDS_DATE_MD).GetString(), date.GetMonth(), date.GetDay());
+      return true;
+    default: return false;
+  }
 }
 
 double COField::GetRoundedNumber(int row) {

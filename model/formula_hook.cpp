@@ -1,5 +1,12 @@
 #include "model/formula_hook.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/codepage.h"
+
 namespace {
 IFormulaEngine* g_engine = nullptr;
 }  // namespace
@@ -24,4 +31,45 @@ CFormulaOperation::CFormulaOperation() : m_engine(g_engine) {
 
 CFormulaOperation::~CFormulaOperation() {
   if (m_engine) m_engine->EndOperation();
+}
+
+CString FormulaTextLiteral(const CString& text) {
+  const std::string& bytes = text.str();
+  std::string body;
+  body.reserve(bytes.size() + 2);
+  bool endsWithBackslash = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    // A two-byte character is copied whole: its trail byte may be 0x5C, which the
+    // parser does not take for an escape either.
+    if (cp936::IsLeadByte(c)) {
+      // Half a character at the very end would take the closing quotation mark for its
+      // second byte. No literal reads back as such a text (the program never makes
+      // one): a division by zero fails every condition that holds it instead.
+      if (i + 1 == bytes.size()) return "(1/0)";
+      body.append(bytes, i, 2);
+      i += 2;
+      endsWithBackslash = false;
+      continue;
+    }
+    if (c == '"') body += '\\';
+    body += static_cast<char>(c);
+    endsWithBackslash = c == '\\';
+    ++i;
+  }
+  if (endsWithBackslash) return CString("TRIMRIGHT(\"" + body + " \")");
+  return CString("\"" + body + "\"");
+}
+
+CString FormulaNumberLiteral(double number) {
+  if (!std::isfinite(number)) return "0";
+  if (number == 0) number = 0;  // no "-0.000000"
+  char buffer[1024];
+  for (int decimals = 6; decimals <= 340; ++decimals) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(number));
+    if (std::strtod(buffer, nullptr) == std::fabs(number)) break;
+  }
+  // The grammar's numbers have no sign or exponent: digits and one point.
+  if (number < 0) return CString("(-") + buffer + ")";
+  return CString(buffer);
 }

@@ -36,6 +36,22 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 // TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);
 
+// Formula text that stands for a value, for conditions built from cell values and user
+// input ([F]==<literal>): whatever the value holds, the text reads back as exactly that
+// value and never as more formula.
+//
+// A text literal: the text between quotation marks, each quotation mark written as \"
+// (the grammar's one escape). A text whose last character is a backslash cannot end a
+// literal, so it is written with a blank after it that TRIMRIGHT takes off again. A
+// text ending in half a two-byte character has no literal: it gives "(1/0)", whose
+// failure makes every condition holding it fail.
+CString FormulaTextLiteral(const CString& text);
+// A number literal that reads back as exactly `number`: six decimals (as "%f" writes
+// them) when they are enough, else as many as it takes; a negative number in
+// parentheses, so that its sign cannot take in what follows it. "0" for NaN and
+// infinities, which have no literal.
+CString FormulaNumberLiteral(double number);
+
 // Marks an operation over many rows while it exists. Nests.
 class CFormulaOperation {
  public:

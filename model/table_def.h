@@ -5,9 +5,9 @@
 // statistics settings, the per-user row filter and the rights lists.
 //
 // This file declares every member and the table's construction, clearing, copying and
-// archive form. The row, cell, statistics, filter and member operations are added by
-// their own files as they are built; a few in-memory basics that the field's sub-table
-// cells need live in table_rows.cpp.
+// archive form; the row, cell, statistics, filter, rights and member operations live in
+// files of their own (named at each group below); a few in-memory basics that the
+// field's sub-table cells need live in table_rows.cpp.
 //
 // Ownership: the table owns everything in its lists and the print settings, header font
 // and business menu; the database (m_owner) and the parent table only observe.
@@ -240,8 +240,206 @@ class COTableDef : public CObject {
                        BOOL keepCheckedOut, const CString& path, const CString& remark);
 
   // ---- rights (table_rights.cpp) -------------------------------------------------------
-  // Whether `user` (empty: the current user) may change the table's rows.
+  // Who may do what with the table. A table outside any database passes every check; an
+  // empty name stands for the database's current user; names compare ignoring case.
+  // The administrator (the first user, or anyone while there are no users) passes every
+  // check except CanDeleteRows, which first refuses a name among the users barred from
+  // deleting rows. Departments named in a list that no longer exist decide nothing.
+  // View: refused to the users barred from viewing, then granted to the allowed users
+  // and to members and leaders of the allowed departments; FALSE for a name the database
+  // has no user of.
+  BOOL CanView(const CString& user);
+  // Refused to the users and to members of the departments barred from modifying; else
+  // CanView.
   BOOL CanModify(const CString& user);
+  // Refused to the users and to members of the departments barred from deleting rows;
+  // else CanView.
+  BOOL CanDeleteRows(const CString& user);
+  // Refused to the users barred from design; else CanView.
+  BOOL CanDesign(const CString& user);
+  // The creator (or the administrator) when CanView, CanDesign, CanModify and
+  // CanDeleteRows all hold for the name.
+  BOOL IsOwnerWithFullRights(const CString& user);
+  // The saved view stored for exactly that name; empty when none (an empty name is not
+  // the current user here).
+  CString GetUserView(const CString& user) const;
+
+  // ---- row insertion, deletion and ordering (table_row_ops.cpp, table_row_order.cpp) ---
+  // Row numbers: 0 and above data rows, -2 to -99 summary rows (by their key), -100 and
+  // below group-statistics rows, which nothing here deletes; -1 is no row. Every
+  // operation keeps the fields' cell counts and the row information equal. Out-of-range
+  // rows, missing fields and empty conditions do nothing.
+  //
+  // Inserts a row at `row` (negative: 0) whose cells hold the new-row values of fields
+  // with a default value (or of a detail table shown for a master row). At or past the
+  // end, and always in a database-backed table, appends instead (AppendRow(-1)), so a
+  // database table never gets a row in the middle. `writeThrough` has no other effect.
+  void InsertRow(int row, int writeThrough);
+  // Appends a row holding value i in field i (for i below both sizes); without
+  // `allowDuplicate` FALSE (nothing appended) when HasRowWithValues. A database-backed
+  // table writes the values into the new record. FALSE also when the append fails.
+  BOOL AppendRowWithValues(const CStringArray* fields, const std::vector<FieldValue>* values,
+                           BOOL allowDuplicate);
+  // TRUE when every one of the first k = min(sizes) values is null (also for k = 0), or
+  // some row holds in each field i a value equal to value i (FieldValue::IsEqual:
+  // texts byte for byte, case counts). FALSE for null arrays.
+  BOOL HasRowWithValues(const CStringArray* fields, const std::vector<FieldValue>* values);
+  // Deletes a data row: the table's deletion triggers run first (a refusal keeps the
+  // row, FALSE), then the related rows of the tables it is master of are deleted
+  // (cascade), then, with `writeThrough` non-zero, the row's record (a database refusal
+  // keeps the row, FALSE), then the cells and row information. A row whose deletion is
+  // already under way (a cascade that comes back round a cycle of relations) is not
+  // deleted again (FALSE). -99 to -2 deletes the summary rows of that key (TRUE); below
+  // -99 TRUE and nothing deleted; -1 and rows past the end FALSE.
+  BOOL DeleteRow(int row, int writeThrough);
+  // DeleteRow(rows[i], TRUE) from the last entry to the first, each number counting in
+  // the table as the deletions before it left it; the result of the first entry's
+  // deletion (FALSE for an empty or null list).
+  BOOL DeleteRows(const CDWordArray* rows);
+  // With write-through: rows `to` down to `from` (from >= 0, to >= from); every data row
+  // from the last down to `from` and then the summary rows `to` down to -8 (from >= 0,
+  // to < 0; summary rows only when to >= -8); summary rows `from` down to `to` (from <=
+  // -2, -8 <= to <= from). Anything else deletes nothing.
+  void DeleteRowRange(int from, int to);
+  // Every data row, with write-through.
+  void DeleteAllRows();
+  // Deletes, with write-through, every row where `condition` holds (filtered-out rows
+  // only with `includeFiltered`), walking from the first row. Each row is judged on the
+  // table as it was when the walk began; the condition is parsed once.
+  void DeleteRowsWhere(const CString& condition, BOOL includeFiltered);
+  // Deletes, with write-through, every row whose cell of `field` is empty (null, or an
+  // empty text of a text type).
+  void DeleteRowsWithEmptyField(const CString& field);
+  // Deletes, with write-through, every row flagged filtered-out.
+  void DeleteFilteredRows();
+  // Keeps the first of every set of equal rows (RowsEqual) and deletes the others with
+  // write-through; a refused deletion keeps that row. TRUE when any duplicate was found.
+  BOOL DeleteDuplicateRows();
+  // TRUE when both are data rows and every field's CompareCells(a, b, -1) is 0.
+  BOOL RowsEqual(int a, int b);
+  // Deletes every summary row of that key.
+  void DeleteSummaryRows(int key);
+  // Exchanges two different data rows (cells, sub-table cells and row information, so
+  // each keeps its record). Memory only.
+  void SwapRows(int a, int b);
+  // Orders rows `first` to `last` (-1: the last row) by `field` in the order of
+  // COField::CompareCells, stable: rows that compare equal keep their order. Cells,
+  // sub-table cells and row information move together, so each row keeps its record.
+  // Memory only. Nothing for a missing field, a bound outside the data rows, or
+  // first >= last. A sort by several keys is a sort by each, the least significant first.
+  void SortRows(const CString& field, int first, int last, BOOL ascending);
+  // Sorts each run of consecutive rows whose `groupField` cells compare equal by
+  // `sortField`. Nothing for a missing group field or fewer than 2 rows.
+  void SortWithinGroups(const CString& groupField, const CString& sortField, BOOL ascending);
+
+  // ---- statistics and condition formulas (table_statistics.cpp) ------------------------
+  // A row range: `last` negative or past the end means the last row, `first` negative
+  // or past the end the first; an empty range (or table) gives 0 (-1 for a row search).
+  // `includeFiltered` FALSE skips rows flagged filtered-out; the condition operations
+  // visit every row of the range. A condition holds on a row when it evaluates there
+  // without failure to the number exactly 1; it is parsed once per operation. A missing
+  // field gives 0.
+  // The sum of the cells' numbers (formulas evaluated, texts read as numbers).
+  double SumColumn(const CString& field, int first, int last, BOOL includeFiltered);
+  // The number of rows (empty cells count).
+  int CountRows(const CString& field, int first, int last, BOOL includeFiltered);
+  // SumColumn / CountRows without filtered-out rows; 0 when no row counts.
+  double AverageColumn(const CString& field, int first, int last);
+  // The least (greatest) number among the non-empty cells; 0 when there is none.
+  double MinColumn(const CString& field, int first, int last, BOOL includeFiltered);
+  double MaxColumn(const CString& field, int first, int last, BOOL includeFiltered);
+  // The product of the cells' numbers, empty cells included; 0 for an empty range.
+  double ProductColumn(const CString& field, int first, int last, BOOL includeFiltered);
+  // The first row where the condition holds; -1 when none.
+  int FindFirstRowWhere(const CString& condition, int first, int last);
+  int CountRowsWhere(const CString& condition, int first, int last);
+  // The statistic of `field` over the rows where the condition holds. Numbers are read
+  // from fields of types 1, 2, 3, 4, 7, 21 and 23; cells of other types count as 0.
+  // Sum, average, max and min give 0 when no row holds; the product gives 1. Max and
+  // min skip empty cells.
+  double SumWhere(const CString& condition, const CString& field, int first, int last);
+  double AverageWhere(const CString& condition, const CString& field, int first, int last);
+  double MaxWhere(const CString& condition, const CString& field, int first, int last);
+  double MinWhere(const CString& condition, const CString& field, int first, int last);
+  double ProductWhere(const CString& condition, const CString& field, int first, int last);
+  // The number of empty cells (COField::IsCellEmpty) of the field.
+  int CountEmptyCells(const CString& field);
+  // The number of different non-empty display texts of the field (case counts).
+  int CountDistinctValues(const CString& field);
+  // Statistics of `column` over the sub-tables held in the cells of the sub-table field
+  // `subField` (every row of every sub-table, filtered-out rows included; rows whose
+  // cell holds no sub-table are skipped). 0 for a missing field.
+  double SubTableSum(const CString& column, const CString& subField);
+  int SubTableRowCount(const CString& subField);
+  // SubTableSum / SubTableRowCount; 0 when there are no sub-table rows.
+  double SubTableAverage(const CString& column, const CString& subField);
+  // The greatest (least) non-empty cell of all the sub-tables; 0 when there is none.
+  double SubTableMax(const CString& column, const CString& subField);
+  double SubTableMin(const CString& column, const CString& subField);
+  // The product of every sub-table's ProductColumn; 1 when no row has a sub-table.
+  double SubTableProduct(const CString& column, const CString& subField);
+  // The first row of the sub-table in `row`'s cell of the sub-table field where the
+  // condition holds; -1 when none, or for a field that is no sub-table field.
+  int FindRowInSubTable(const CString& subField, int row, const CString& condition);
+  // Evaluates the column formulas of `row` and writes their results through.
+  void RecalcRow(int row);
+  // Removes every column formula (cell formulas stay).
+  void ClearAllFormulas();
+  // Evaluates the column and cell formulas of every row flagged filtered-out.
+  void EvaluateHiddenRowFormulas();
+
+  // ---- filters, searches and visible rows (table_filters.cpp) --------------------------
+  // Comparison kinds of texts: 1 equal, 2 greater, 3 less, 4 not equal, 5 not greater,
+  // 6 not less (ignoring case), 7 contains, 8 does not contain (case counts), 14 the
+  // text as a condition formula holds on the row, 16 (searches) the pinyin initials of
+  // the cell contain the text. Of numbers: 1 to 6 as above, and for filters 10 same
+  // year, 11 same quarter, 12 same month, 13 same week (Sunday first, from the value's
+  // day and time), 15 same day. Other kinds let every row pass a filter and match no
+  // row in a search.
+  //
+  // Flag (pick) of every row from `first` to `last`; nothing unless both are data rows.
+  void SetRowsFiltered(int first, int last, int value);
+  int IsRowFiltered(int row) const;  // 0 outside the data rows
+  // Every row's flag becomes 0 (`show`) or 1; the number of row-information entries.
+  int ShowAllRows(BOOL show);
+  void SetRowsPicked(int first, int last, int value);
+  int IsRowPicked(int row) const;  // 0 outside the data rows
+  int PickAllRows(int value);
+  // Shows the rows where the condition holds and hides the others; rows already hidden
+  // are examined only with `includeFiltered`. FALSE for an empty condition or when no
+  // examined row passed.
+  BOOL FilterRowsByCondition(const CString& condition, BOOL includeFiltered);
+  // Hides every visible row whose value text (number) does not pass the comparison, so
+  // filters applied one after the other narrow the visible rows.
+  void FilterRowsByText(const CString& field, const CString& text, short kind);
+  void FilterRowsByNumber(const CString& field, double value, short kind);
+  // The first row from `start` (negative: 0) whose display text (displayed number) passes
+  // the comparison; filtered-out rows only with `includeFiltered`. -1 when none or for a
+  // missing field.
+  int FindRowByText(const CString& field, const CString& text, short kind, int start, BOOL includeFiltered);
+  int FindRowByNumber(const CString& field, double value, short kind, int start, BOOL includeFiltered);
+  // The first row from `start` whose cell of `field` equals the value (FieldValue::IsEqual);
+  // -1 when none, for a missing field (an empty name included) or no value.
+  int FindRowWithValue(const FieldValue* value, const CString& field, int start);
+  // Removes from both arrays every pair whose field does not exist, then gives the first
+  // row from `start` whose cells equal all remaining values; -1 when no pair remains or
+  // no row matches.
+  int FindRowWithValues(std::vector<FieldValue>* values, CStringArray* fields, int start);
+  // The `nth` (from 1; below 1 counts as 1) row of `otherTable` whose relation fields
+  // hold this row's values in the related fields; -1 when there is none, the table or
+  // the other table is in no database, or the two are not related.
+  int FindRelatedRow(const CString& otherTable, int row, int nth);
+  // Walking the rows the current user sees. With a user filter (for anyone but the
+  // administrator) rows flagged filtered-out are stepped over and -1 means none; without
+  // one every row counts: first 0 (-1 when empty), last count - 1, next row + 1 (at most
+  // the last), previous row - 1 (at least 0).
+  int GetFirstVisibleRow();
+  int GetLastVisibleRow();
+  int GetNextVisibleRow(int row);
+  int GetPrevVisibleRow(int row);
+  // Evaluates the user filter once, for row 0, so that its row functions show and hide
+  // the rows; nothing without a filter, outside a database or for the administrator.
+  void ApplyUserFilter();
 
   // ---- export into a dBASE file (dbf_export.cpp) ---------------------------------------
   // Writes every row (a database-backed table loads its rows first) into the dBASE file
@@ -387,6 +585,24 @@ class COTableDef : public CObject {
   int m_pauseCalculation = 0;
 
  private:
+  // Rows whose deletion is under way. Deletions nest (triggers and cascades delete rows
+  // of other tables, and of this one round a cycle of relations); rows only leave memory
+  // when the outermost deletion ends, so row numbers stay put meanwhile.
+  struct RowDeletion {
+    int depth = 0;
+    std::vector<char> marked;  // one entry per row at the start; later rows are unmarked
+  };
+  std::unique_ptr<RowDeletion> m_deletion;
+  // Opens (nests) a deletion; the matching EndRowDeletion of the outermost one removes
+  // the marked rows from memory in one pass.
+  void BeginRowDeletion();
+  void EndRowDeletion();
+  // Deletes one data row inside a deletion: triggers, cascade, record; marks it.
+  BOOL DeleteDataRow(int row, int writeThrough);
+  // Whether row `row` is marked for deletion by a deletion under way.
+  bool IsRowBeingDeleted(int row) const;
+  // The rows of the statistics' range; false when it is empty.
+  bool ClampRange(int& first, int& last);
   // The field a cell operation names, or nullptr for an empty name, a negative row or no
   // such field.
   COField* CellField(const CString& field, int row) const;

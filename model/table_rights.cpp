@@ -1,6 +1,95 @@
-// The permission checks of a table. Until the rights of tables, departments and users
-// are checked here, every user may change every table's rows.
+// The permission checks of a table. They only read: the lists are edited by the rights
+// dialogs and stored with the table and the database. Names compare ignoring case.
 
+#include "model/database.h"
 #include "model/table_def.h"
+#include "model/user.h"
 
-BOOL COTableDef::CanModify(const CString& /*user*/) { return TRUE; }
+namespace {
+
+bool Lists(const CStringArray& names, const CString& name) {
+  for (const CString& listed : names) {
+    if (listed.CompareNoCase(name) == 0) return true;
+  }
+  return false;
+}
+
+// Whether the user is a member of one of the departments that exist among `departments`.
+bool IsMemberOfAny(const CODatabase* database, const CStringArray& departments, const CString& name) {
+  for (const CString& department : departments) {
+    const CDepartmen* found = database->FindDepartment(department);
+    if (found && found->HasMember(&database->m_users, name)) return true;
+  }
+  return false;
+}
+
+// The database of `table` and the name a check is about (an empty one is the current
+// user); nullptr (every check passes) for a table outside any database.
+const CODatabase* Context(const COTableDef* table, const CString& user, CString& name) {
+  const CODatabase* database = table->GetDatabase();
+  if (database) name = user.IsEmpty() ? database->m_currentUser : user;
+  return database;
+}
+
+}  // namespace
+
+BOOL COTableDef::CanView(const CString& user) {
+  CString name;
+  const CODatabase* database = Context(this, user, name);
+  if (!database) return TRUE;
+  if (IsAdministrator(&database->m_users, name)) return TRUE;
+  if (Lists(m_barredViewUsers, name)) return FALSE;
+  if (Lists(m_allowedUsers, name)) return TRUE;
+  const CUser* found = FindUserInList(&database->m_users, name);
+  if (!found) return FALSE;
+  if (IsMemberOfAny(database, m_allowedDepartments, name)) return TRUE;
+  for (const CString& department : m_allowedDepartments) {
+    if (found->LeadsDepartment(&database->m_users, &database->m_departments, department)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL COTableDef::CanModify(const CString& user) {
+  CString name;
+  const CODatabase* database = Context(this, user, name);
+  if (!database) return TRUE;
+  if (IsAdministrator(&database->m_users, name)) return TRUE;
+  if (Lists(m_barredModifyUsers, name)) return FALSE;
+  if (IsMemberOfAny(database, m_barredModifyDepartments, name)) return FALSE;
+  return CanView(name);
+}
+
+BOOL COTableDef::CanDeleteRows(const CString& user) {
+  CString name;
+  const CODatabase* database = Context(this, user, name);
+  if (!database) return TRUE;
+  // Before the administrator test: an administrator listed here may not delete rows.
+  if (Lists(m_barredDeleteUsers, name)) return FALSE;
+  if (IsAdministrator(&database->m_users, name)) return TRUE;
+  if (IsMemberOfAny(database, m_barredDeleteDepartments, name)) return FALSE;
+  return CanView(name);
+}
+
+BOOL COTableDef::CanDesign(const CString& user) {
+  CString name;
+  const CODatabase* database = Context(this, user, name);
+  if (!database) return TRUE;
+  if (IsAdministrator(&database->m_users, name)) return TRUE;
+  if (Lists(m_barredDesignUsers, name)) return FALSE;
+  return CanView(name);
+}
+
+BOOL COTableDef::IsOwnerWithFullRights(const CString& user) {
+  CString name;
+  const CODatabase* database = Context(this, user, name);
+  if (!database) return TRUE;
+  if (IsAdministrator(&database->m_users, name)) return TRUE;
+  if (name.CompareNoCase(m_creator) != 0) return FALSE;
+  return CanView(name) && CanDesign(name) && CanModify(name) && CanDeleteRows(name);
+}
+
+CString COTableDef::GetUserView(const CString& user) const {
+  CString view;
+  if (!m_userViews.Lookup(user, view)) view.Empty();
+  return view;
+}

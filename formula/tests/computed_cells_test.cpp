@@ -183,6 +183,7 @@ TEST_F(ComputedCells, ColumnRightsHideAndLock) {
   f.database->AddUser("Admin", "");
   f.database->AddUser("Bob", "");
   f.database->m_currentUser = "Bob";
+  f.goods->m_allowedUsers.push_back("Bob");  // a user sees only the tables he is allowed
   f.database->FindUser("Bob")->SetColumnRight(U("Goods@单价"), kRightStarHide);
   f.database->FindUser("Bob")->SetColumnRight(U("Goods@数量"), kRightReadOnly);
   COField* price = f.goods->FindField(U("单价"));

@@ -13,14 +13,20 @@
 // Directives change the context of the cases that follow:
 //   @table NAME (Goods, Stock, Empty or none), @row N, @column NAME, @database on|off,
 //   @selfref on|off, @now Y M D h m s (the clock), @answer TEXT (queues an answer to the next prompt),
-//   @cancel (queues a cancelled prompt), @reset (back to the defaults: Goods, row 0, no column, database on,
-//   selfref off).
+//   @cancel (queues a cancelled prompt), @include on|off (the include-filtered flag), @page FIRST LAST
+//   (the rows of the printed page), @reset (back to the defaults: Goods, row 0, no column, database on,
+//   selfref off, include on, page 0 0), @fixture (a fresh database, for cases after ones that changed
+//   tables).
+// Checks of table state, each a case of its own:
+//   @hidden TABLE [ROW ...]   exactly these rows are filtered out
+//   @picked TABLE [ROW ...]   exactly these rows are picked (locked)
 // The clock stands at 2026-03-07 09:05:03 and the variable answers are forgotten before
 // every case.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -66,7 +72,22 @@ struct Context {
   CString column;
   bool database = true;
   bool selfReference = false;
+  bool includeFiltered = true;
+  int pageFirst = 0;
+  int pageLast = 0;
 };
+
+// The rows of `table` for which `flag` is set, as "0 2 4".
+template <class Flag>
+std::string RowsWhere(COTableDef* table, Flag flag) {
+  std::string rows;
+  for (int row = 0; row < table->GetRowCount(FALSE); ++row) {
+    if (!flag(row)) continue;
+    if (!rows.empty()) rows += ' ';
+    rows += std::to_string(row);
+  }
+  return rows;
+}
 
 std::string Shown(const CRecordingUiSink& sink) {
   std::string shown;
@@ -99,7 +120,7 @@ TEST(FormulaCases, TableOfCases) {
   ASSERT_TRUE(file) << FORMULA_CASES_FILE;
   formula_internal::SetFormulaNowForTesting(COleDateTime(2026, 3, 7, 9, 5, 3).m_dt);
 
-  FormulaFixture fixture;
+  auto fixture = std::make_unique<FormulaFixture>();
   Context context;
   std::vector<std::optional<CString>> answers;
   std::string line;
@@ -126,9 +147,25 @@ TEST(FormulaCases, TableOfCases) {
         answers.emplace_back(CString::FromUtf8(arg));
       else if (word == "cancel")
         answers.emplace_back(std::nullopt);
+      else if (word == "include")
+        context.includeFiltered = arg == "on";
+      else if (word == "page")
+        std::istringstream(arg) >> context.pageFirst >> context.pageLast;
       else if (word == "reset")
         context = Context();
-      else if (word == "now") {
+      else if (word == "fixture")
+        fixture = std::make_unique<FormulaFixture>();
+      else if (word == "hidden" || word == "picked") {
+        std::string name = arg.substr(0, arg.find(' '));
+        std::string rows = arg.find(' ') == std::string::npos ? "" : arg.substr(arg.find(' ') + 1);
+        COTableDef* table = fixture->database->FindTable(CString::FromUtf8(name));
+        ASSERT_TRUE(table) << "line " << lineNumber;
+        EXPECT_EQ(word == "hidden" ? RowsWhere(table, [&](int r) { return table->IsRowFiltered(r) != 0; })
+                                   : RowsWhere(table, [&](int r) { return table->IsRowPicked(r) != 0; }),
+                  rows)
+            << "line " << lineNumber << ": " << line;
+        ++cases;
+      } else if (word == "now") {
         int y, mo, d, h, mi, se;
         std::istringstream(arg) >> y >> mo >> d >> h >> mi >> se;
         formula_internal::SetFormulaNowForTesting(COleDateTime(y, mo, d, h, mi, se).m_dt);
@@ -151,11 +188,14 @@ TEST(FormulaCases, TableOfCases) {
     answers.clear();
     FormulaVariableCache::RemoveAll();
 
-    COTableDef* table = context.table == "none" ? nullptr : fixture.database->FindTable(context.table);
+    COTableDef* table = context.table == "none" ? nullptr : fixture->database->FindTable(context.table);
     CDBExpression expr(table, context.row);
     expr.m_strColumn = context.column;
-    if (context.database) expr.m_pDatabase = fixture.database.get();
+    if (context.database) expr.m_pDatabase = fixture->database.get();
     expr.m_bCheckSelfReference = context.selfReference;
+    expr.m_bIncludeFiltered = context.includeFiltered ? TRUE : FALSE;
+    expr.m_nPageFirstRow = context.pageFirst;
+    expr.m_nPageLastRow = context.pageLast;
 
     if (result == "check") {
       EXPECT_EQ(std::to_string(expr.CheckFormula(formula)), expected);

@@ -8,6 +8,8 @@
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/string_table.h"
+#include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_conditions.h"
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/table_copy.h"
@@ -19,6 +21,19 @@ bool IsHidden(const COTableDef* table, int row) {
   return info && info->m_filteredOut;
 }
 
+// Puts `number` into every numeric member of `value`; whole-number members truncate
+// towards zero, saturating at the 32-bit ends.
+void SetNumberMembers(FieldValue& value, double number) {
+  const double whole = std::isnan(number) ? 0 : std::clamp(std::trunc(number), -2147483648.0, 2147483647.0);
+  value.m_double = number;
+  value.m_float = static_cast<float>(number);
+  value.m_dateSerial = number;
+  value.m_long = static_cast<LONG>(whole);
+  value.m_integer = static_cast<int>(value.m_long);
+  value.m_logical = value.m_integer;
+  value.m_byte = static_cast<BYTE>(value.m_integer & 0xFF);
+}
+
 void CopyWholeRow(COTableDef* source, int row, COTableDef* target, int targetRow) {
   for (int f = 0; f < source->GetFieldCount(); ++f) {
     const CString name = source->GetField(f)->GetName();
@@ -27,44 +42,6 @@ void CopyWholeRow(COTableDef* source, int row, COTableDef* target, int targetRow
     CopyValueInto(target, name, targetRow, value, 0);
   }
 }
-
-// Counts the rows still in the table while listed rows are deleted one by one, so that a
-// row number given after earlier deletions finds the original row it means.
-class AliveRows {
- public:
-  explicit AliveRows(int n) : m_tree(static_cast<std::size_t>(n) + 1, 0), m_count(n) {
-    for (int i = 1; i <= n; ++i) {
-      m_tree[static_cast<std::size_t>(i)] += 1;
-      const int parent = i + (i & -i);
-      if (parent <= n) m_tree[static_cast<std::size_t>(parent)] += m_tree[static_cast<std::size_t>(i)];
-    }
-  }
-  int Count() const { return m_count; }
-  // The original number of the row now at `position` (< Count()).
-  int Find(int position) const {
-    int at = 0;
-    int left = position + 1;
-    int step = 1;
-    while (step * 2 <= static_cast<int>(m_tree.size()) - 1) step *= 2;
-    for (; step > 0; step /= 2) {
-      const int next = at + step;
-      if (next < static_cast<int>(m_tree.size()) && m_tree[static_cast<std::size_t>(next)] < left) {
-        at = next;
-        left -= m_tree[static_cast<std::size_t>(next)];
-      }
-    }
-    return at;  // 0-based: the (position + 1)-th alive row is at + 1 in the tree
-  }
-  void Remove(int original) {
-    for (int i = original + 1; i < static_cast<int>(m_tree.size()); i += i & -i)
-      m_tree[static_cast<std::size_t>(i)] -= 1;
-    --m_count;
-  }
-
- private:
-  std::vector<int> m_tree;
-  int m_count;
-};
 
 }  // namespace
 
@@ -101,7 +78,41 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
       }
       break;
     }
-    case kScopeSummaryRows: return nullptr;
+    case kScopeSummaryRows: {
+      result = std::make_unique<COTableDef>();
+      result->CopyDefinitionFrom(source);
+      for (auto& field : result->m_fields) {
+        if (field) field->SetFormula(CString());
+      }
+      const CString kindField = LoadResString(IDS_SUMMARY_KIND_FIELD);
+      result->InsertField(0, kindField, kFieldText, 0);
+      for (std::size_t i = 0; i < source->m_summaryRows.size(); ++i) {
+        const CCollectRow* summary = source->m_summaryRows[i].get();
+        if (!summary) continue;
+        const int row = result->GetRowCount(FALSE);
+        FieldValue caption;
+        caption.m_type = kFieldText;
+        caption.m_text = summary->GetCaption();
+        result->SetCellValue(kindField, row, &caption, 0);
+        for (int f = 0; f < source->GetFieldCount(); ++f) {
+          const COField* field = source->GetField(f);
+          if (!field) continue;
+          CString text;
+          summary->GetItemText(text, source, field->GetName());
+          FieldValue value;
+          value.m_type = field->GetType();
+          if (IsTextFieldType(value.m_type)) {
+            value.m_text = text;
+          } else {
+            double number = 0;
+            TextToValue(text, &number);
+            SetNumberMembers(value, number);
+          }
+          result->SetCellValue(field->GetName(), row, &value, 0);
+        }
+      }
+      break;
+    }
     case kScopeStructure:
       result = std::make_unique<COTableDef>();
       result->CopyDefinitionFrom(source);
@@ -135,36 +146,20 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
 void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
                        const std::vector<UINT>* rows) {
   if (!table) return;
-  const int n = table->GetRowCount(TRUE);
-  std::vector<char> keep(static_cast<std::size_t>(n), 1);
+  // The table's own row deletion: records, deletion triggers and cascades included.
   switch (scope) {
-    case kScopeAllRows: std::fill(keep.begin(), keep.end(), 0); break;
+    case kScopeAllRows: table->DeleteAllRows(); break;
     case kScopeListedRows: {
       if (!rows) return;
-      AliveRows alive(n);
-      for (std::size_t i = rows->size(); i-- > 0;) {
-        const UINT position = (*rows)[i];
-        if (position >= static_cast<UINT>(alive.Count())) continue;
-        const int original = alive.Find(static_cast<int>(position));
-        alive.Remove(original);
-        keep[static_cast<std::size_t>(original)] = 0;
-      }
+      const CDWordArray listed(rows->begin(), rows->end());
+      table->DeleteRows(&listed);
       break;
     }
-    case kScopeConditionRows: {
-      if (condition.IsEmpty()) return;
-      const std::vector<ops_internal::ConditionResult> results =
-          ops_internal::EvaluateOnRows(table, condition, n);
-      for (int row = 0; row < n; ++row) {
-        if (!includeHidden && IsHidden(table, row)) continue;
-        if (ops_internal::Holds(results[static_cast<std::size_t>(row)]))
-          keep[static_cast<std::size_t>(row)] = 0;
-      }
+    case kScopeConditionRows:
+      if (!condition.IsEmpty()) table->DeleteRowsWhere(condition, includeHidden);
       break;
-    }
-    default: return;
+    default: break;
   }
-  ops_internal::RemoveRowsInMemory(table, keep);
 }
 
 void FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,
@@ -206,17 +201,7 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
     if (textColumn) {
       value.m_text = result.m_strText.IsEmpty() ? FormatNumber(result.m_dNumber, -1) : result.m_strText;
     } else {
-      const double number = result.m_dNumber;
-      // Whole-number members truncate towards zero, saturating at the 32-bit ends.
-      const double whole =
-          std::isnan(number) ? 0 : std::clamp(std::trunc(number), -2147483648.0, 2147483647.0);
-      value.m_double = number;
-      value.m_float = static_cast<float>(number);
-      value.m_dateSerial = number;
-      value.m_long = static_cast<LONG>(whole);
-      value.m_integer = static_cast<int>(value.m_long);
-      value.m_logical = value.m_integer;
-      value.m_byte = static_cast<BYTE>(value.m_integer & 0xFF);
+      SetNumberMembers(value, result.m_dNumber);
     }
     table->SetCellValue(column, row, &value, 1);
   }

@@ -27,8 +27,10 @@ constexpr int kScopeConditionRows = 4;
 //   1  the source's definition (no name) with source row rows[i] copied into row i; a row
 //      number outside the source writes nothing there (an empty row when a later entry
 //      follows, no row when it is the last); hidden rows are not looked at;
-//   2  the source's summary rows as data rows: not available yet (nullptr), since the
-//      summary rows do not compute their values;
+//   2  the source's definition (no name, no column formulas) with a first text field
+//      "汇总类型" (34054) and one row per summary row: its caption there, and in each
+//      field the summary row's text for it (texts unchanged, other types the number the
+//      text reads as, 0 when empty);
 //   3  the source's definition without rows;
 //   4  the definition with every row where `condition` holds, in order (hidden rows only
 //      with `includeHidden`).
@@ -39,12 +41,12 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
                                              const CString& condition, const std::vector<UINT>* rows,
                                              const CStringArray* fields);
 
-// Deletes from `table`: 0 every row; 1 the listed rows, one after the other from the last
-// entry to the first (so a later entry's number counts in the table as the earlier
-// deletions left it); 4 every row where `condition` holds, judged on the table as it was
-// (hidden rows only with `includeHidden`). Other scopes, a missing table, a missing list
-// or an empty condition delete nothing. The rows leave the table's memory; a table
-// stored in a database does not yet delete its records here (see README.md).
+// Deletes from `table` through its row deletion (records, deletion triggers and cascades
+// included): 0 every row; 1 the listed rows, one after the other from the last entry to
+// the first (so a later entry's number counts in the table as the earlier deletions left
+// it); 4 every row where `condition` holds, judged on the table as it was (hidden rows
+// only with `includeHidden`). Other scopes, a missing table, a missing list or an empty
+// condition delete nothing.
 void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
                        const std::vector<UINT>* rows);
 

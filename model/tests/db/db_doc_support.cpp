@@ -133,18 +133,6 @@ void ExpectSameRows(COTableDef& expected, COTableDef& actual) {
   }
 }
 
-bool DeleteRowAndRecord(COTableDef& table, int row) {
-  if (!table.DeleteRecord(row)) return false;
-  for (auto& field : table.m_fields) field->DeleteCell(row);
-  table.m_rowInfos.erase(table.m_rowInfos.begin() + row);
-  return true;
-}
-
-void SwapRowsInMemory(COTableDef& table, int a, int b) {
-  for (auto& field : table.m_fields) field->SwapCells(a, b);
-  std::swap(table.m_rowInfos[a], table.m_rowInfos[b]);
-}
-
 CString CellOf(COTableDef& table, const CString& field, int row) {
   COField* f = table.FindField(field);
   if (!f) return "<no field>";

@@ -47,11 +47,6 @@ std::unique_ptr<COTableDef> SampleTable(const CString& name);
 // names and cells) and row information (height, filter mark, cell formulas).
 void ExpectSameRows(COTableDef& expected, COTableDef& actual);
 
-// Deletes a row the way a database-backed table does: its record, then its cells.
-bool DeleteRowAndRecord(COTableDef& table, int row);
-// Exchanges two rows in memory, with their row information.
-void SwapRowsInMemory(COTableDef& table, int a, int b);
-
 // The stored text of a cell, "<no field>" or "<no row>" when there is none.
 CString CellOf(COTableDef& table, const CString& field, int row);
 // The row whose cell of `field` holds `text`; -1 when none.

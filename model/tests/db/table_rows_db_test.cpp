@@ -64,7 +64,7 @@ TEST_P(TableRowsDb, EditsAppendsAndDeletesReachTheirRecords) {
   t->SetCellShort("Flag", 3, 0, 1);
   t->SetCellShort("Flag", 4, 0, 1);
   t->SetCellDouble("Amount", 3, 7, 1);
-  ASSERT_TRUE(DeleteRowAndRecord(*t, 0));
+  ASSERT_TRUE(t->DeleteRow(0, 1));
   t->SetCellText("Name", 0, "pear again", 1);  // the row that was row 1
 
   auto reopened = ReopenDocument(Text());
@@ -93,7 +93,7 @@ TEST_P(TableRowsDb, SortedRowsWriteTheirOwnRecords) {
   EXPECT_EQ(CellOf(*sorted, "Name", 2), "one");
   sorted->SetCellText("Name", 1, "TWO", 1);
   // Rows moved in memory keep their records too.
-  SwapRowsInMemory(*sorted, 0, 2);
+  sorted->SwapRows(0, 2);
   sorted->SetCellDouble("Amount", 0, 10, 1);  // the row of "one"
   // A column added now reopens the record set; the rows still write their own records.
   ASSERT_TRUE(sorted->AddField("Note", kFieldText, TRUE));

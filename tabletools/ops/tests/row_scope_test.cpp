@@ -72,6 +72,38 @@ TEST(ExtractRows, ConditionRowsTakeOnlyExactlyOne) {
   EXPECT_FALSE(ExtractTableRows(t.get(), kScopeConditionRows, FALSE, "", nullptr, nullptr));
 }
 
+TEST(ExtractRows, SummaryRowsAsDataRows) {
+  // 汇总类型 (34054) in CP936.
+  const CString kind = "\xBB\xE3\xD7\xDC\xC0\xE0\xD0\xCD";
+  auto t = Five();
+  t->FindField("n")->SetFormula("[n]");  // column formulas do not come along
+  auto sums = std::make_unique<CCollectRow>(nullptr);
+  sums->m_caption = "total";
+  sums->SetStatistic("n");
+  sums->SetStatistic("k");
+  auto counts = std::make_unique<CCollectRow>(nullptr);
+  counts->m_rowKey = -6;
+  counts->m_caption = "rows";
+  counts->SetStatistic("n");
+  t->AddSummaryRow(std::move(sums));
+  t->AddSummaryRow(std::move(counts));
+  auto r = ExtractTableRows(t.get(), kScopeSummaryRows, FALSE, "", nullptr, nullptr);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(Header(*r), std::string(kind.str()) + "|k|n|m");
+  // Hidden row b does not count; a text field takes the item's text, a number field the
+  // number it reads as (0 for none).
+  EXPECT_EQ(Rows(*r), (Lines{"total|0|13|", "rows||4|"}));
+  EXPECT_TRUE(r->FindField("n")->GetFormula().IsEmpty());
+
+  CStringArray fields{kind, "n"};
+  auto narrowed = ExtractTableRows(t.get(), kScopeSummaryRows, FALSE, "", nullptr, &fields);
+  ASSERT_TRUE(narrowed);
+  EXPECT_EQ(Header(*narrowed), std::string(kind.str()) + "|n");
+  auto none = ExtractTableRows(Five().get(), kScopeSummaryRows, FALSE, "", nullptr, nullptr);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(Rows(*none).empty());
+}
+
 TEST(ExtractRows, FieldListKeepsNamedFieldsInTableOrder) {
   auto t = Five();
   CStringArray fields{"m", "k", "nope"};

@@ -1,0 +1,127 @@
+// Row operations over a table of 1,000,000 rows: stable sorts by a number, by a text and
+// by both (the text first, then the number), a filter, a conditional sum and a
+// conditional deletion by a condition formula, and a distinct count. Before each sort
+// the rows are put back in a shuffled order, and each deletion works on a fresh copy,
+// outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "model/database.h"
+#include "model/row_order.h"
+#include "model/table_def.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+// 单价 (price), 名称 (name) and 数量 (count) in CP936.
+const CString kPrice = "\xB5\xA5\xBC\xDB";
+const CString kName = "\xC3\xFB\xB3\xC6";
+const CString kCount = "\xCA\xFD\xC1\xBF";
+const CString kCondition = "[" + kCount + "]>50 AND [" + kPrice + "]<500";
+
+struct Table {
+  Table() {
+    table = std::make_unique<COTableDef>("Goods");
+    table->SetDatabase(&database);
+    table->AddField(kPrice, kFieldDouble, FALSE);
+    table->AddField(kName, kFieldText, FALSE);
+    table->AddField(kCount, kFieldLong, FALSE);
+    COField* price = table->FindField(kPrice);
+    COField* name = table->FindField(kName);
+    COField* count = table->FindField(kCount);
+    std::mt19937 random(42);
+    auto below = [&random](unsigned n) { return static_cast<int>(random() % n); };
+    for (int r = 0; r < kRows; ++r) {
+      table->AppendRow(-1);
+      price->SetCellText(r, FormatString("%d.%02d", below(1000), below(100)));
+      name->SetCellText(r, FormatString("%c%c-item %d", 'A' + below(26), 'a' + below(26), below(5000)));
+      count->SetCellText(r, FormatString("%d", below(97)));
+    }
+    shuffle.resize(kRows);
+    std::iota(shuffle.begin(), shuffle.end(), 0);
+    std::shuffle(shuffle.begin(), shuffle.end(), random);
+  }
+  CODatabase database;
+  std::unique_ptr<COTableDef> table;
+  std::vector<int> shuffle;
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+template <class Sort>
+void RunSort(benchmark::State& state, Sort sort) {
+  Table& t = TheTable();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReorderRows(t.table.get(), 0, t.shuffle);
+    state.ResumeTiming();
+    sort(t.table.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortByNumber(benchmark::State& state) {
+  RunSort(state, [](COTableDef* t) { t->SortRows(kPrice, 0, -1, TRUE); });
+}
+BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond);
+
+void BM_SortByText(benchmark::State& state) {
+  RunSort(state, [](COTableDef* t) { t->SortRows(kName, 0, -1, TRUE); });
+}
+BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond);
+
+void BM_SortByNumberThenText(benchmark::State& state) {
+  RunSort(state, [](COTableDef* t) {
+    t->SortRows(kName, 0, -1, TRUE);
+    t->SortRows(kCount, 0, -1, FALSE);
+  });
+}
+BENCHMARK(BM_SortByNumberThenText)->Unit(benchmark::kMillisecond);
+
+void BM_FilterByCondition(benchmark::State& state) {
+  COTableDef* t = TheTable().table.get();
+  for (auto _ : state) benchmark::DoNotOptimize(t->FilterRowsByCondition(kCondition, TRUE));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_FilterByCondition)->Unit(benchmark::kMillisecond);
+
+void BM_SumWhere(benchmark::State& state) {
+  COTableDef* t = TheTable().table.get();
+  for (auto _ : state) benchmark::DoNotOptimize(t->SumWhere(kCondition, kPrice, 0, -1));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SumWhere)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteRowsWhere(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<COTableDef> copy = TheTable().table->Clone();
+    copy->SetDatabase(&TheTable().database);
+    state.ResumeTiming();
+    copy->DeleteRowsWhere(kCondition, TRUE);
+    benchmark::DoNotOptimize(copy->GetRowCount(FALSE));
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DeleteRowsWhere)->Unit(benchmark::kMillisecond);
+
+void BM_CountDistinctValues(benchmark::State& state) {
+  COTableDef* t = TheTable().table.get();
+  for (auto _ : state) benchmark::DoNotOptimize(t->CountDistinctValues(kName));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_CountDistinctValues)->Unit(benchmark::kMillisecond);
+
+}  // namespace

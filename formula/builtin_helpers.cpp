@@ -1,0 +1,69 @@
+#include "formula/builtin_helpers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "formula/cell_access.h"
+#include "model/field.h"
+#include "model/table_def.h"
+
+namespace formula_internal {
+
+int Truncate(double x) {
+  if (std::isnan(x)) return 0;
+  double t = std::trunc(x);
+  if (t >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (t <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(t);
+}
+
+std::size_t ArgumentCount(const FormulaNode* call) {
+  const auto* list = ListArguments(call);
+  return list ? list->size() : 0;
+}
+
+const FormulaNode* ArgumentNode(const FormulaNode* call, std::size_t index) {
+  return (*ListArguments(call))[index].get();
+}
+
+FormulaValue Argument(CDBExpression& expr, const FormulaNode* call, std::size_t index) {
+  return expr.Calculate(ArgumentNode(call, index));
+}
+
+CString ArgumentText(CDBExpression& expr, const FormulaNode* call, std::size_t index) {
+  return Argument(expr, call, index).m_strText;
+}
+
+double ArgumentNumber(CDBExpression& expr, const FormulaNode* call, std::size_t index) {
+  return Argument(expr, call, index).m_dNumber;
+}
+
+int ArgumentInt(CDBExpression& expr, const FormulaNode* call, std::size_t index) {
+  return Truncate(ArgumentNumber(expr, call, index));
+}
+
+FormulaValue NumberWithText(double number, const CString& text) {
+  FormulaValue value(number, text);
+  value.m_nKind = kFormulaKindNumber;
+  return value;
+}
+
+FormulaValue ObjectValue(COTableDef* table) {
+  FormulaValue value;
+  value.m_pObject = table;
+  value.m_nKind = kFormulaKindObject;
+  return value;
+}
+
+FormulaValue StoredCellValue(COField* field, int row) {
+  FormulaValue value(field->GetStoredNumber(row), field->GetStoredText(row));
+  if (IsTextFieldType(field->GetType())) {
+    value.m_nKind = kFormulaKindText;
+  } else {
+    value.m_nKind = kFormulaKindNumber;
+    value.m_dNumber = RoundByDisplayFormat(field, value.m_dNumber);
+  }
+  return value;
+}
+
+}  // namespace formula_internal

@@ -1,0 +1,47 @@
+// What the table of cases cannot show: that every name of the function table has an
+// operation, and that the messages of the built-ins are shown once per operation.
+
+#include "formula/builtins.h"
+
+#include <gtest/gtest.h>
+
+#include "formula/db_expression.h"
+#include "formula/formula_batch.h"
+#include "formula/function_table.h"
+#include "formula/inline_builtins.h"
+#include "formula/tests/formula_fixture.h"
+#include "platform/base/ui_sink.h"
+
+namespace {
+
+TEST(FormulaBuiltins, EveryFunctionOfTheTableHasAnOperation) {
+  for (short code = kFirstFunctionCode; code <= kLastFunctionCode; ++code) {
+    if (code == kFnEmptyEntry || code == kFnCurPageIndex) continue;
+    EXPECT_TRUE(formula_internal::IsInlineBuiltin(code) || FindBuiltin(code) != nullptr)
+        << code << " " << FunctionName(code).GetString();
+  }
+}
+
+TEST(FormulaBuiltins, ArgumentCountMessagesShowOncePerOperation) {
+  FormulaFixture fixture;
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  const char* formulas[] = {"IF(1, 2)", "DIGIT(1, 2, 3)",
+                            "DCROSSFILL(0, \"Sales\", \"nope\", \"nope\", \"nope\")"};
+  for (const char* formula : formulas) {
+    sink.Clear();
+    {
+      CFormulaBatch batch;
+      for (int row = 0; row < fixture.goods->GetRowCount(FALSE); ++row) {
+        CDBExpression expr(fixture.goods, row);
+        expr.m_pDatabase = fixture.database.get();
+        FormulaValue value;
+        EXPECT_EQ(expr.Evaluate(formula, value), 1) << formula;
+        EXPECT_EQ(value.m_dNumber, 0) << formula;
+      }
+    }
+    EXPECT_EQ(sink.Messages().size(), 1u) << formula;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Changing a field's type with every row's text converted, the candidate list of a
+// cell's drop-down list, the table behind a table pick list, and the right to open a
+// sub-table or memo cell.
+
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "model/database.h"
+#include "model/field.h"
+#include "model/formula_hook.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "model/text_utils.h"
+#include "model/user.h"
+#include "platform/base/codepage.h"
+#include "platform/base/string_table.h"
+
+namespace {
+
+constexpr UINT IDS_TRUE_CHARACTERS = 34052;   // 真男是开1"
+constexpr UINT IDS_FALSE_CHARACTERS = 34053;  // 假女否关0
+
+// The characters of a text (one or two bytes each).
+std::vector<CString> Characters(const CString& text) {
+  std::vector<CString> out;
+  const std::string& bytes = text.str();
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = cp936::CharLength(bytes, i);
+    out.emplace_back(bytes.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+// The index of the first character of `set` that occurs in `text`; -1 when none.
+int FirstCharacterIn(const std::vector<CString>& set, const CString& text) {
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (text.Find(set[i]) >= 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The formula's text for `row` as the field's own formula would be evaluated; false when
+// it fails.
+bool EvaluateText(COField* field, int row, const CString& formula, CString& text) {
+  FormulaValue value;
+  if (!EvaluateFormula(field->GetTableDef(), row, field->GetName(), formula, value)) return false;
+  text = value.m_strText;
+  return true;
+}
+
+}  // namespace
+
+void COField::ChangeType(FieldType newType) {
+  const FieldType oldType = m_type;
+  m_type = newType;
+  if (newType == kFieldText) {
+    if (m_textSize < 2) m_textSize = 50;
+    if (m_textSize > 255) m_textSize = 255;
+  }
+  if (oldType == newType) return;
+  m_subTableCells.clear();
+
+  // The pairs of true and false characters, position by position; the quotation mark
+  // at the end of the true characters has an empty partner.
+  const std::vector<CString> trueCharacters = Characters(LoadResString(IDS_TRUE_CHARACTERS));
+  const std::vector<CString> falseCharacters = Characters(LoadResString(IDS_FALSE_CHARACTERS));
+  auto logicalPair = [&](int position) {
+    m_valueList.clear();
+    m_valueList.push_back(trueCharacters[static_cast<std::size_t>(position)]);
+    m_valueList.push_back(static_cast<std::size_t>(position) < falseCharacters.size()
+                              ? falseCharacters[static_cast<std::size_t>(position)]
+                              : CString());
+  };
+  const short listStyle = m_candidateKind == 1 ? 8 : 1;
+
+  for (std::size_t r = 0; r < m_cellTexts.size(); ++r) {
+    if (newType == kFieldSubTable) m_subTableCells.push_back(std::make_unique<COCell>());
+    CString& t = m_cellTexts[r];
+    if (t.Left(2) == "$=") continue;
+    double v = 0;
+    if (!TextToValue(t, &v)) v = 0;
+    if (t.IsEmpty()) {
+      switch (newType) {
+        case kFieldLogical: m_cellAlignment = 1; break;
+        case kFieldDouble:
+        case kFieldFloat: m_cellAlignment = 2; break;
+        case kFieldBinary:
+        case kFieldSubTable:
+          m_formula.Empty();
+          m_editStyle = 0;
+          m_cellAlignment = 0;
+          break;
+        default: m_cellAlignment = 0; break;
+      }
+      continue;
+    }
+    switch (newType) {
+      case kFieldText:
+      case kFieldMemo:
+      case kFieldExternalFile:
+      case kFieldPicture:
+      case kFieldInternalFile:
+        if (oldType == kFieldDateTime && v != 0) FormatDateInStyle(v, m_dateStyle, t);
+        m_editStyle = listStyle;
+        m_cellAlignment = 0;
+        break;
+      case kFieldBinary:
+      case kFieldSubTable:
+        m_formula.Empty();
+        t.Empty();
+        m_editStyle = 0;
+        m_cellAlignment = 0;
+        break;
+      case 8:
+      case 22:
+      case kFieldDateTime: {
+        double serial = 0;
+        const bool parsed = ParseDateTimeText(t, &serial);
+        // A text without a time of day names the day itself: the parser would give it the
+        // clock's time of the moment of the change.
+        if (parsed && t.Find(':') < 0) serial = std::trunc(serial);
+        t = parsed ? FormatNumber(serial, -1) : CString();
+        m_editStyle = 3;
+        m_cellAlignment = 0;
+        break;
+      }
+      case 9:
+      case 11:
+      case 17: m_editStyle = 0; break;
+      case kFieldLogical:
+        m_editStyle = 2;
+        if (oldType == kFieldText || oldType == kFieldMemo) {
+          const int p = FirstCharacterIn(trueCharacters, t);
+          const int q = FirstCharacterIn(falseCharacters, t);
+          if (p >= 0) {
+            t = "1";
+            logicalPair(p);
+          } else if (q >= 0) {
+            t = "0";
+            logicalPair(q);
+          } else {
+            t = "1";
+            m_valueList.clear();
+          }
+        }
+        m_cellAlignment = 1;
+        break;
+      default:
+        t = FormatNumber(v, -1);
+        m_editStyle = listStyle;
+        m_cellAlignment = 2;
+        break;
+    }
+  }
+}
+
+void COField::GetCandidateList(CStringArray& out, int row) {
+  if (row < 0) return;
+  GetCellText(row, 0);  // brings a column formula's result up to date
+  // Each candidate once, also against what `out` held before.
+  std::unordered_set<std::string> listed;
+  for (const CString& text : out) listed.insert(text.str());
+  auto add = [&](const CString& text) {
+    if (listed.insert(text.str()).second) out.push_back(text);
+  };
+  switch (m_candidateKind) {
+    case 0:
+    case 4: out.insert(out.end(), m_valueList.begin(), m_valueList.end()); break;
+    case 2: {
+      const int at = m_candidateSource.Find('@');
+      CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
+      if (at < 0 || !database) return;
+      CString tableName = m_candidateSource.Left(at);
+      const CString fieldName = m_candidateSource.Mid(at + 1);
+      if (fieldName.IsEmpty()) return;
+      if (tableName.IsEmpty() && !m_candidateFormula.IsEmpty()) {
+        CString named;
+        if (EvaluateText(this, row, m_candidateFormula, named)) tableName = named;
+      }
+      if (!database->HasTable(tableName)) return;
+      COTableDef* source = database->FindTable(tableName);
+      COField* field = source ? source->FindField(fieldName) : nullptr;
+      if (!field) return;
+      const int rows = source->GetRowCount(TRUE);
+      CFormulaOperation operation;
+      for (int r = 0; r < rows; ++r) add(field->GetCellText(r, 0));
+      break;
+    }
+    case 3: {
+      CString list;
+      if (m_candidateFormula.IsEmpty() || !EvaluateText(this, row, m_candidateFormula, list)) return;
+      const int n = CountListSeparators(list);
+      for (int i = 1; i < n; ++i) add(GetListItem(list, i));
+      break;
+    }
+    default: break;
+  }
+}
+
+COTableDef* COField::GetLookupTable(int row) {
+  CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
+  if (!database) return nullptr;
+  if (database->HasTable(m_candidateSource)) return database->FindTable(m_candidateSource);
+  CString named;
+  if (m_candidateFormula.IsEmpty() || !EvaluateText(this, row, m_candidateFormula, named)) return nullptr;
+  return database->HasTable(named) ? database->FindTable(named) : nullptr;
+}
+
+BOOL COField::CanViewContent(const COwnedArray<CUser>* users, const CString& name) const {
+  if (IsAdministrator(users, name)) return TRUE;
+  if (m_contentViewers1.empty() && m_contentViewers2.empty()) return TRUE;
+  for (const CStringArray* list : {&m_contentViewers1, &m_contentViewers2}) {
+    for (const CString& viewer : *list) {
+      if (viewer.CompareNoCase(name) == 0) return TRUE;
+    }
+  }
+  return FALSE;
+}

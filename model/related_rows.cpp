@@ -1,0 +1,98 @@
+#include "model/related_rows.h"
+
+#include "model/database.h"
+#include "model/formula_hook.h"
+#include "model/table_def.h"
+#include "platform/base/codepage.h"
+#include "platform/base/date_time.h"
+
+namespace {
+
+// Whether [name] reads back as a reference to exactly that name: the grammar ends a name
+// at the first "]" that is a character of its own, and refuses ":" inside one.
+bool CanBeReferenced(const CString& name) {
+  const std::string& bytes = name.str();
+  if (bytes.empty()) return false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (cp936::IsLeadByte(c)) {
+      if (i + 1 == bytes.size()) return false;  // would take the "]" for its second byte
+      i += 2;
+      continue;
+    }
+    if (c == ']' || c == ':') return false;
+    ++i;
+  }
+  return true;
+}
+
+bool IsTextClauseType(FieldType type) {
+  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
+         type == kFieldInternalFile;
+}
+
+// The clause comparing field `related` of the related table with the cell of `field`
+// at `row`; empty when it cannot be written.
+CString MatchClause(COField* field, int row, const CString& related) {
+  if (!CanBeReferenced(related)) return CString();
+  const CString name = "[" + related + "]";
+  CString clause;
+  if (IsTextClauseType(field->GetType())) {
+    // The value goes in as a literal, so a quotation mark in it stays part of the value.
+    clause = name + "==" + FormulaTextLiteral(field->GetCellText(row, 0));
+  } else if (field->GetType() == kFieldDateTime) {
+    COleDateTime date(field->GetCellNumber(row, 0));
+    if (field->m_dateStyle == 9) {
+      clause.Format("(Hour(%s) == %d) And (Minute(%s) == %d)", name.GetString(), date.GetHour(),
+                    name.GetString(), date.GetMinute());
+    } else {
+      clause.Format("(Year(%s) == %d) And (Month(%s) == %d) And (Day(%s) == %d)", name.GetString(),
+                    date.GetYear(), name.GetString(), date.GetMonth(), name.GetString(), date.GetDay());
+    }
+  } else {
+    clause = name + " == " + FormulaNumberLiteral(field->GetCellNumber(row, 0));
+  }
+  return clause;
+}
+
+}  // namespace
+
+CString BuildMatchExpression(CODatabase* database, const CString& table, int row, const CString& related) {
+  if (!database || table.IsEmpty() || related.IsEmpty() || row < 0) return CString();
+  if (!database->AreTablesRelated(table, related, nullptr, FALSE)) return CString();
+  COTableDef* source = database->FindTable(table);
+  if (!source || !database->FindTable(related)) return CString();
+  CStringArray fields, relatedFields;
+  database->GetRelationFields(table, related, fields, relatedFields);
+  CString text;
+  for (std::size_t i = 0; i < fields.size() && i < relatedFields.size(); ++i) {
+    COField* field = source->FindField(fields[i]);
+    if (!field) continue;
+    const CString clause = MatchClause(field, row, relatedFields[i]);
+    // A pair that cannot be written leaves no condition at all: matching on the other
+    // pairs alone would take in rows that are not related.
+    if (clause.IsEmpty()) return CString();
+    text = text.IsEmpty() ? clause : "(" + text + ") And " + clause;
+  }
+  return text;
+}
+
+void FilterTableByValue(CODatabase* database, const CString& table, int row, const CString& related,
+                        BOOL includeFiltered) {
+  const CString condition = BuildMatchExpression(database, table, row, related);
+  if (condition.IsEmpty()) return;
+  if (COTableDef* target = database->FindTable(related))
+    target->FilterRowsByCondition(condition, includeFiltered);
+}
+
+void CascadeDeleteRelatedRows(CODatabase* database, const CString& table, int row) {
+  if (!database || database->m_relations.empty()) return;
+  // Only relations whose cascade flag is set, with this table as their master.
+  CStringArray details;
+  database->GetRelatedTables(table, details, TRUE);
+  for (const CString& detail : details) {
+    const CString condition = BuildMatchExpression(database, table, row, detail);
+    if (condition.IsEmpty()) continue;
+    if (COTableDef* target = database->FindTable(detail)) target->DeleteRowsWhere(condition, TRUE);
+  }
+}

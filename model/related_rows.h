@@ -1,0 +1,31 @@
+#pragma once
+// Rows of one table related to a row of another through the database's relations: the
+// condition formula that selects them, the filter that shows them, and the deletion of
+// the detail rows of a deleted master row.
+
+#include "platform/base/cstring.h"
+
+class CODatabase;
+
+// A condition that holds on the rows of table `related` whose relation fields hold the
+// values of row `row` of table `table`: one clause per joined field pair whose field of
+// `table` exists, joined as ((c1) And c2) And c3. A text field's clause compares the
+// related field with the cell's text ([F]=="text", the text as a literal that reads
+// back as exactly that text); a date field's the year, month and day (hour and minute
+// for a time-of-day field); any other field's the number. Empty when the database is
+// missing, a name is empty, the row is negative, the tables are not related or either
+// does not exist.
+CString BuildMatchExpression(CODatabase* database, const CString& table, int row, const CString& related);
+
+// Shows the rows of `related` that BuildMatchExpression selects and hides the others
+// (already hidden rows are examined only with `includeFiltered`); nothing when the
+// expression is empty or the table does not exist.
+void FilterTableByValue(CODatabase* database, const CString& table, int row, const CString& related,
+                        BOOL includeFiltered);
+
+// Deletes, in every table of which `table` is the master of a relation whose cascade
+// flag is set, the rows related to row `row` (filtered-out rows included), each an
+// ordinary row deletion with its own triggers and cascade. Relations without the flag
+// delete nothing. A row whose deletion is already under way is not deleted again, so a
+// cycle of relations ends.
+void CascadeDeleteRelatedRows(CODatabase* database, const CString& table, int row);

@@ -1,0 +1,320 @@
+// Numbers over a table's rows: column statistics over a row range, the same over the
+// rows where a condition formula holds, empty and distinct cells, statistics over the
+// sub-tables of a sub-table field, and recomputing formula cells. Each operation that
+// evaluates formulas over many rows opens one formula operation, so a condition or
+// column formula is parsed once, not once per row.
+
+#include <string>
+#include <unordered_set>
+
+#include "model/formula_hook.h"
+#include "model/table_def.h"
+
+namespace {
+
+// The types whose cells the condition statistics read as numbers.
+bool IsNumberValueType(FieldType type) {
+  switch (type) {
+    case kFieldLogical:
+    case kFieldByte:
+    case kFieldInteger:
+    case kFieldLong:
+    case kFieldDouble:
+    case kFieldFloat:
+    case kFieldDateTime: return true;
+    default: return false;
+  }
+}
+
+// The least or greatest number among the non-empty cells of rows `first` .. `last`
+// (filtered-out rows only with `includeFiltered`), seeded by `*any`/`*result` so that
+// several tables can share one walk; the result stays as it was when no cell counts.
+void FoldExtreme(COField* column, int first, int last, BOOL includeFiltered, bool greatest, bool* any,
+                 double* result) {
+  const COTableDef* table = column->GetTableDef();
+  CFormulaOperation operation;
+  for (int row = first; row <= last; ++row) {
+    if ((!includeFiltered && table && table->IsRowFiltered(row)) || column->IsCellEmpty(row)) continue;
+    const double x = column->GetCellNumber(row, 0);
+    if (!*any || (greatest ? x >= *result : x <= *result)) *result = x;
+    *any = true;
+  }
+}
+
+double ExtremeOfCells(COField* column, int first, int last, BOOL includeFiltered, bool greatest) {
+  bool any = false;
+  double result = 0;
+  FoldExtreme(column, first, last, includeFiltered, greatest, &any, &result);
+  return result;
+}
+
+// Walks the rows of a sub-table field's cells that hold a sub-table.
+template <class Visit>
+void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
+  COField* field = table->FindField(subField);
+  if (!field) return;
+  const int rows = table->GetRowCount(TRUE);
+  for (int row = 0; row < rows; ++row) {
+    if (COTableDef* sub = field->GetSubTable(row, 0)) visit(sub);
+  }
+}
+
+// The extreme over every non-empty cell of `column` in all the sub-tables; 0 when none.
+double SubTableExtreme(COTableDef* table, const CString& column, const CString& subField, bool greatest) {
+  bool any = false;
+  double result = 0;
+  ForEachSubTable(table, subField, [&](COTableDef* sub) {
+    if (COField* field = sub->FindField(column))
+      FoldExtreme(field, 0, sub->GetRowCount(TRUE) - 1, TRUE, greatest, &any, &result);
+  });
+  return result;
+}
+
+}  // namespace
+
+bool COTableDef::ClampRange(int& first, int& last) {
+  const int rows = GetRowCount(TRUE);
+  if (last < 0 || last >= rows) last = rows - 1;
+  if (first < 0 || first >= rows) first = 0;
+  return rows > 0 && first <= last;
+}
+
+// ---- column statistics ------------------------------------------------------------------
+
+double COTableDef::SumColumn(const CString& field, int first, int last, BOOL includeFiltered) {
+  COField* column = FindField(field);
+  if (!column || !ClampRange(first, last)) return 0;
+  CFormulaOperation operation;
+  double sum = 0;
+  for (int row = first; row <= last; ++row) {
+    if (includeFiltered || !IsRowFiltered(row)) sum += column->GetCellNumber(row, 0);
+  }
+  return sum;
+}
+
+int COTableDef::CountRows(const CString& field, int first, int last, BOOL includeFiltered) {
+  if (!FindField(field) || !ClampRange(first, last)) return 0;
+  int count = 0;
+  for (int row = first; row <= last; ++row) {
+    if (includeFiltered || !IsRowFiltered(row)) ++count;
+  }
+  return count;
+}
+
+double COTableDef::AverageColumn(const CString& field, int first, int last) {
+  const double sum = SumColumn(field, first, last, FALSE);
+  const int count = CountRows(field, first, last, FALSE);
+  return count == 0 ? sum : sum / count;
+}
+
+double COTableDef::MinColumn(const CString& field, int first, int last, BOOL includeFiltered) {
+  COField* column = FindField(field);
+  if (!column || !ClampRange(first, last)) return 0;
+  return ExtremeOfCells(column, first, last, includeFiltered, false);
+}
+
+double COTableDef::MaxColumn(const CString& field, int first, int last, BOOL includeFiltered) {
+  COField* column = FindField(field);
+  if (!column || !ClampRange(first, last)) return 0;
+  return ExtremeOfCells(column, first, last, includeFiltered, true);
+}
+
+double COTableDef::ProductColumn(const CString& field, int first, int last, BOOL includeFiltered) {
+  COField* column = FindField(field);
+  if (!column || !ClampRange(first, last)) return 0;
+  CFormulaOperation operation;
+  bool any = false;
+  double product = 0;
+  for (int row = first; row <= last; ++row) {
+    if (!includeFiltered && IsRowFiltered(row)) continue;
+    const double x = column->GetCellNumber(row, 0);
+    product = any ? product * x : x;
+    any = true;
+  }
+  return product;
+}
+
+// ---- condition statistics ------------------------------------------------------------------
+
+int COTableDef::FindFirstRowWhere(const CString& condition, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return -1;
+  CFormulaOperation operation;
+  for (int row = first; row <= last; ++row) {
+    if (IsConditionTrue(this, row, condition)) return row;
+  }
+  return -1;
+}
+
+int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
+  CFormulaOperation operation;
+  int count = 0;
+  for (int row = first; row <= last; ++row) {
+    if (IsConditionTrue(this, row, condition)) ++count;
+  }
+  return count;
+}
+
+namespace {
+
+// The statistics of `field` over the rows of a range where a condition holds.
+struct WhereStatistics {
+  int count = 0;  // rows that passed
+  double sum = 0;
+  double product = 1;
+  double max = 0;
+  double min = 0;
+  bool anyValue = false;  // a non-empty passing cell (for max and min)
+};
+
+}  // namespace
+
+// One walk for the five condition statistics; `skipEmpty` leaves empty cells out before
+// the condition is tested, as max and min do.
+static WhereStatistics CollectWhere(COTableDef* table, const CString& condition, const CString& field,
+                                    int first, int last, bool skipEmpty) {
+  WhereStatistics s;
+  COField* column = table->FindField(field);
+  if (!column) return s;
+  // Numbers of other types (texts, pictures, sub-tables) count as 0.
+  const bool numbers = IsNumberValueType(column->GetType());
+  CFormulaOperation operation;
+  for (int row = first; row <= last; ++row) {
+    if (skipEmpty && column->IsCellEmpty(row)) continue;
+    if (!IsConditionTrue(table, row, condition)) continue;
+    const double x = numbers ? column->GetCellNumber(row, 0) : 0;
+    s.sum += x;
+    s.product = s.count == 0 ? x : s.product * x;
+    if (!s.anyValue || x >= s.max) s.max = x;
+    if (!s.anyValue || x <= s.min) s.min = x;
+    s.anyValue = true;
+    ++s.count;
+  }
+  return s;
+}
+
+double COTableDef::SumWhere(const CString& condition, const CString& field, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
+  return CollectWhere(this, condition, field, first, last, false).sum;
+}
+
+double COTableDef::AverageWhere(const CString& condition, const CString& field, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
+  const WhereStatistics s = CollectWhere(this, condition, field, first, last, false);
+  return s.count == 0 ? 0 : s.sum / s.count;
+}
+
+double COTableDef::MaxWhere(const CString& condition, const CString& field, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
+  return CollectWhere(this, condition, field, first, last, true).max;
+}
+
+double COTableDef::MinWhere(const CString& condition, const CString& field, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
+  return CollectWhere(this, condition, field, first, last, true).min;
+}
+
+double COTableDef::ProductWhere(const CString& condition, const CString& field, int first, int last) {
+  if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
+  return CollectWhere(this, condition, field, first, last, false).product;
+}
+
+// ---- empty and distinct cells -------------------------------------------------------------------
+
+int COTableDef::CountEmptyCells(const CString& field) {
+  COField* column = FindField(field);
+  if (!column) return 0;
+  const int rows = GetRowCount(TRUE);
+  int count = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (column->IsCellEmpty(row)) ++count;
+  }
+  return count;
+}
+
+int COTableDef::CountDistinctValues(const CString& field) {
+  COField* column = FindField(field);
+  if (!column) return 0;
+  const int rows = GetRowCount(TRUE);
+  CFormulaOperation operation;
+  std::unordered_set<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    CString text = column->FormatCellText(row, 0);
+    if (!text.IsEmpty()) texts.insert(std::move(text.str()));
+  }
+  return static_cast<int>(texts.size());
+}
+
+// ---- sub-tables ------------------------------------------------------------------------------------
+
+double COTableDef::SubTableSum(const CString& column, const CString& subField) {
+  double sum = 0;
+  ForEachSubTable(this, subField, [&](COTableDef* sub) { sum += sub->SumColumn(column, 0, -1, TRUE); });
+  return sum;
+}
+
+int COTableDef::SubTableRowCount(const CString& subField) {
+  int count = 0;
+  ForEachSubTable(this, subField, [&](COTableDef* sub) { count += sub->GetRowCount(TRUE); });
+  return count;
+}
+
+double COTableDef::SubTableAverage(const CString& column, const CString& subField) {
+  const int count = SubTableRowCount(subField);
+  return count == 0 ? 0 : SubTableSum(column, subField) / count;
+}
+
+double COTableDef::SubTableMax(const CString& column, const CString& subField) {
+  // The greatest of all the sub-tables' cells: starting from 0 would answer 0 for
+  // sub-tables that hold only negative numbers.
+  return SubTableExtreme(this, column, subField, true);
+}
+
+double COTableDef::SubTableMin(const CString& column, const CString& subField) {
+  return SubTableExtreme(this, column, subField, false);
+}
+
+double COTableDef::SubTableProduct(const CString& column, const CString& subField) {
+  if (!FindField(subField)) return 0;
+  double product = 1;
+  ForEachSubTable(this, subField,
+                  [&](COTableDef* sub) { product *= sub->ProductColumn(column, 0, -1, TRUE); });
+  return product;
+}
+
+int COTableDef::FindRowInSubTable(const CString& subField, int row, const CString& condition) {
+  COField* field = FindField(subField);
+  if (!field || field->GetType() != kFieldSubTable) return -1;
+  COTableDef* sub = GetSubTable(subField, row, 0);
+  return sub ? sub->FindFirstRowWhere(condition, 0, -1) : -1;
+}
+
+// ---- formula cells ---------------------------------------------------------------------------------
+
+void COTableDef::RecalcRow(int row) {
+  if (row < 0 || row >= GetRowCount(TRUE)) return;
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    COField* field = m_fields[i].get();
+    if (field && !field->GetFormula().IsEmpty()) field->FormatCellText(row, 1);
+  }
+}
+
+void COTableDef::ClearAllFormulas() {
+  for (auto& field : m_fields) {
+    if (field) field->SetFormula(CString());
+  }
+}
+
+void COTableDef::EvaluateHiddenRowFormulas() {
+  const int rows = GetRowCount(TRUE);
+  CFormulaOperation operation;
+  for (int row = 0; row < rows; ++row) {
+    if (!IsRowFiltered(row)) continue;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+      COField* field = m_fields[i].get();
+      if (field && (!field->GetFormula().IsEmpty() || !field->GetCellFormula(row).IsEmpty()))
+        field->FormatCellText(row, 0);
+    }
+  }
+}

@@ -1,0 +1,194 @@
+// Changing a field's type, candidate lists, the table of a pick list and the right to
+// open a cell's content.
+
+#include <gtest/gtest.h>
+
+#include "model/number_text.h"
+#include "model/tests/rows/rows_fixture.h"
+#include "model/user.h"
+#include "platform/base/date_time.h"
+
+using namespace rows_test;
+
+namespace {
+
+std::unique_ptr<COTableDef> OneColumn(FieldType type, std::initializer_list<const char*> texts) {
+  auto t = std::make_unique<COTableDef>("T");
+  t->AddField("f", type, FALSE);
+  int row = 0;
+  for (const char* text : texts) {
+    t->AppendRow(-1);
+    t->GetField(0)->SetCellText(row++, U(text));
+  }
+  return t;
+}
+
+Lines Utf8(const COField& f) {
+  Lines out;
+  for (const CString& text : f.m_cellTexts) out.push_back(text.ToUtf8());
+  return out;
+}
+
+Lines ValueList(const COField& f) {
+  Lines out;
+  for (const CString& text : f.m_valueList) out.push_back(text.ToUtf8());
+  return out;
+}
+
+}  // namespace
+
+TEST(ChangeType, TextToLogicalByTheTrueAndFalseCharacters) {
+  const struct {
+    std::initializer_list<const char*> texts;
+    Lines converted;
+    Lines valueList;
+  } cases[] = {
+      {{"男", "女", ""}, {"1", "0", ""}, {"男", "女"}},
+      // The pair of the last row converted.
+      {{"是", "真的"}, {"1", "1"}, {"真", "假"}},
+      {{"关门"}, {"0"}, {"开", "关"}},
+      {{"1"}, {"1"}, {"1", "0"}},
+      {{"\"quoted\""}, {"1"}, {"\"", ""}},
+      {{"maybe"}, {"1"}, {}},
+  };
+  for (const auto& c : cases) {
+    auto t = OneColumn(kFieldText, c.texts);
+    COField* f = t->GetField(0);
+    f->ChangeType(kFieldLogical);
+    EXPECT_EQ(f->GetType(), kFieldLogical);
+    EXPECT_EQ(Utf8(*f), c.converted);
+    EXPECT_EQ(ValueList(*f), c.valueList);
+    EXPECT_EQ(f->m_cellAlignment, 1);
+    EXPECT_EQ(f->m_editStyle, 2);
+  }
+}
+
+TEST(ChangeType, DatesNumbersAndTexts) {
+  {
+    auto t = OneColumn(kFieldDateTime, {"", ""});
+    const CString serial = FormatNumber(COleDateTime(2005, 3, 7, 0, 0, 0), -1);
+    t->GetField(0)->SetCellText(0, serial);
+    COField* f = t->GetField(0);
+    f->m_dateStyle = 4;
+    f->ChangeType(kFieldText);
+    EXPECT_EQ(Utf8(*f), (Lines{"2005年3月7日", ""}));
+    EXPECT_EQ(f->m_editStyle, 1);
+    f->ChangeType(kFieldDateTime);  // and back: the day, without the clock's time
+    EXPECT_EQ(Utf8(*f), (Lines{serial.str(), ""}));
+  }
+  {
+    auto t = OneColumn(kFieldText, {"2005-3-7", "abc", "$=[x]", ""});
+    COField* f = t->GetField(0);
+    f->ChangeType(kFieldDateTime);
+    EXPECT_EQ(Utf8(*f), (Lines{FormatNumber(COleDateTime(2005, 3, 7, 0, 0, 0), -1).str(), "", "$=[x]", ""}));
+    EXPECT_EQ(f->m_editStyle, 3);
+  }
+  {
+    auto t = OneColumn(kFieldText, {"3.50", "12abc", "-7", ""});
+    COField* f = t->GetField(0);
+    f->m_candidateKind = 1;
+    f->ChangeType(kFieldDouble);
+    EXPECT_EQ(Utf8(*f), (Lines{"3.5", "0", "-7", ""}));
+    EXPECT_EQ(f->m_editStyle, 8);
+    EXPECT_EQ(f->m_cellAlignment, 2);
+  }
+  {
+    auto t = OneColumn(kFieldDouble, {"1", "", "$=1+1"});
+    COField* f = t->GetField(0);
+    f->SetFormula("[x]*2");
+    f->ChangeType(kFieldSubTable);
+    EXPECT_EQ(Utf8(*f), (Lines{"", "", "$=1+1"}));
+    EXPECT_TRUE(f->GetFormula().IsEmpty());
+    EXPECT_EQ(f->m_subTableCells.size(), 3u);
+    EXPECT_NE(f->GetSubTable(0, 0), nullptr);
+    f->ChangeType(kFieldText);
+    EXPECT_TRUE(f->m_subTableCells.empty());
+  }
+}
+
+TEST(ChangeType, TextSizeIsClampedEvenWithoutAChange) {
+  auto t = OneColumn(kFieldText, {"a"});
+  COField* f = t->GetField(0);
+  f->m_textSize = 300;
+  f->ChangeType(kFieldText);
+  EXPECT_EQ(f->m_textSize, 255);
+  f->m_textSize = 1;
+  f->ChangeType(kFieldText);
+  EXPECT_EQ(f->m_textSize, 50);
+  EXPECT_EQ(Utf8(*f), (Lines{"a"}));
+}
+
+TEST(CandidateList, FromEachKindOfSource) {
+  CODatabase db;
+  COTableDef* goods = AddTable(db, "Goods", {{"name", kFieldText}, {"pick", kFieldText}}, {{"a"}, {"b"}});
+  AddTable(db, "Stock", {{"place", kFieldText}}, {{"north"}, {"south"}, {"north"}, {"east"}});
+  COField* pick = goods->FindField("pick");
+
+  pick->m_candidateKind = 2;
+  pick->m_candidateSource = "@place";
+  pick->m_candidateFormula = "\"Stock\"";
+  CStringArray out{"south"};
+  pick->GetCandidateList(out, 0);
+  EXPECT_EQ(out, (CStringArray{"south", "north", "east"}));
+
+  const struct {
+    int kind;
+    const char* source;
+    const char* formula;
+    CStringArray expected;
+  } cases[] = {
+      {2, "Stock@place", "", {"north", "south", "east"}},
+      {2, "Stock@nope", "", {}},
+      {2, "stock@place", "", {}},  // the table's exact name
+      {2, "Stock", "", {}},
+      {3, "", "\"|x|y|x|\"", {"x", "y"}},
+      {3, "", "\"|x|\"+", {}},  // does not evaluate
+      {4, "", "", {"v1", "v2"}},
+      {0, "", "", {"v1", "v2"}},
+      {1, "Stock", "", {}},
+  };
+  pick->m_valueList = {"v1", "v2"};
+  for (const auto& c : cases) {
+    pick->m_candidateKind = c.kind;
+    pick->m_candidateSource = c.source;
+    pick->m_candidateFormula = c.formula;
+    CStringArray list;
+    pick->GetCandidateList(list, 1);
+    EXPECT_EQ(list, c.expected) << c.kind << c.source;
+    pick->GetCandidateList(list, -1);
+    EXPECT_EQ(list, c.expected) << "nothing for a negative row";
+  }
+}
+
+TEST(CandidateList, LookupTable) {
+  CODatabase db;
+  COTableDef* goods = AddTable(db, "Goods", {{"name", kFieldText}, {"pick", kFieldText}}, {{"Stock"}});
+  COTableDef* stock = AddTable(db, "Stock", {{"place", kFieldText}}, {});
+  COField* pick = goods->FindField("pick");
+  pick->m_candidateSource = "Stock";
+  EXPECT_EQ(pick->GetLookupTable(0), stock);
+  pick->m_candidateSource = "";
+  pick->m_candidateFormula = "[name]";
+  EXPECT_EQ(pick->GetLookupTable(0), stock);
+  pick->m_candidateFormula = "\"Nowhere\"";
+  EXPECT_EQ(pick->GetLookupTable(0), nullptr);
+  auto outside = OneColumn(kFieldText, {"Stock"});
+  outside->GetField(0)->m_candidateSource = "Stock";
+  EXPECT_EQ(outside->GetField(0)->GetLookupTable(0), nullptr);
+}
+
+TEST(CanViewContent, AdministratorOrAListedViewer) {
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  db.AddUser("Wang", "");
+  COField field("memo", kFieldMemo);
+  EXPECT_TRUE(field.CanViewContent(&db.m_users, "Li")) << "no lists: everyone";
+  field.m_contentViewers2 = {"WANG"};
+  EXPECT_FALSE(field.CanViewContent(&db.m_users, "Li"));
+  EXPECT_TRUE(field.CanViewContent(&db.m_users, "wang"));
+  EXPECT_TRUE(field.CanViewContent(&db.m_users, "admin"));
+  EXPECT_FALSE(field.CanViewContent(&db.m_users, "")) << "an empty name is nobody";
+  COwnedArray<CUser> none;
+  EXPECT_TRUE(field.CanViewContent(&none, "Li")) << "without users everyone is administrator";
+}

@@ -1,0 +1,154 @@
+// Exchanging rows and stable sorts, by one key, by several and within groups.
+
+#include <gtest/gtest.h>
+
+#include "model/tests/rows/rows_fixture.h"
+
+using namespace rows_test;
+
+namespace {
+
+// Each row's row information carries its original position as its height, so a test
+// sees that the row information moved with the cells.
+void NumberRows(COTableDef& t) {
+  for (int r = 0; r < t.GetRowCount(FALSE); ++r) t.GetRowInfo(r)->m_height = 100 + r;
+}
+
+std::vector<int> Origins(const COTableDef& t) {
+  std::vector<int> out;
+  for (const auto& info : t.m_rowInfos) out.push_back(info->m_height - 100);
+  return out;
+}
+
+// The cocktail sort the row order is defined by: neighbours that compare out of order
+// change places until none do.
+void ReferenceSort(COTableDef& t, const CString& field, int first, int last, BOOL ascending) {
+  COField* f = t.FindField(field);
+  auto outOfOrder = [&](int a, int b) {
+    const int c = f->CompareCells(a, b, static_cast<unsigned>(-1));
+    return ascending ? c > 0 : c < 0;
+  };
+  int low = first, high = last;
+  while (low < high) {
+    int swapped = first;
+    for (int i = low; i < high; ++i) {
+      if (outOfOrder(i, i + 1)) t.SwapRows(i, i + 1), swapped = i;
+    }
+    high = swapped;
+    swapped = first;
+    for (int i = high; i > low; --i) {
+      if (outOfOrder(i - 1, i)) t.SwapRows(i - 1, i), swapped = i;
+    }
+    low = swapped;
+  }
+}
+
+}  // namespace
+
+TEST(SwapRows, ExchangesCellsAndRowInformation) {
+  auto t = MakeTable("S", {{"k", kFieldText}}, {{"a"}, {"b"}, {"c"}});
+  NumberRows(*t);
+  t->SwapRows(0, 2);
+  EXPECT_EQ(Rows(*t), (Lines{"c", "b", "a"}));
+  EXPECT_EQ(Origins(*t), (std::vector<int>{2, 1, 0}));
+  t->SwapRows(1, 1);
+  t->SwapRows(1, 3);
+  t->SwapRows(-1, 0);
+  EXPECT_EQ(Rows(*t), (Lines{"c", "b", "a"}));
+}
+
+TEST(SortRows, StableByNumberAndTextBothWays) {
+  auto t = MakeTable("P", {{"name", kFieldText}, {"n", kFieldDouble}},
+                     {{"b", "2"}, {"A", "1"}, {"a", "2"}, {"C", "-1"}, {"a", ""}, {"B", "10"}});
+  NumberRows(*t);
+  t->SortRows("n", 0, -1, TRUE);  // an empty cell is 0
+  EXPECT_EQ(Rows(*t), (Lines{"C|-1", "a|", "A|1", "b|2", "a|2", "B|10"}));
+  EXPECT_EQ(Origins(*t), (std::vector<int>{3, 4, 1, 0, 2, 5}));
+  t->SortRows("n", 0, -1, FALSE);  // the greatest first, equal values in their order
+  EXPECT_EQ(Rows(*t), (Lines{"B|10", "b|2", "a|2", "A|1", "a|", "C|-1"}));
+  t->SortRows("name", 0, -1, TRUE);  // ignoring case, equal texts keep their order
+  EXPECT_EQ(Rows(*t), (Lines{"a|2", "A|1", "a|", "B|10", "b|2", "C|-1"}));
+}
+
+TEST(SortRows, SeveralKeysLeastSignificantFirst) {
+  auto t = MakeTable("M", {{"dept", kFieldText}, {"pay", kFieldLong}, {"id", kFieldText}},
+                     {{"x", "3", "1"}, {"y", "1", "2"}, {"x", "1", "3"}, {"y", "3", "4"}, {"x", "3", "5"}});
+  t->SortRows("pay", 0, -1, FALSE);
+  t->SortRows("dept", 0, -1, TRUE);
+  EXPECT_EQ(Column(*t, "id"), (Lines{"1", "5", "3", "4", "2"}));
+}
+
+TEST(SortRows, CustomOrderRangesAndBounds) {
+  // An earlier listed text counts as the greater one; unlisted texts are the smallest.
+  auto t = MakeTable("O", {{"rank", kFieldText}}, {{"low"}, {"high"}, {"other"}, {"mid"}, {"high"}});
+  t->FindField("rank")->m_customSortOrder = {"high", "mid", "low"};
+  NumberRows(*t);
+  t->SortRows("rank", 0, -1, TRUE);
+  EXPECT_EQ(Column(*t, "rank"), (Lines{"other", "low", "mid", "high", "high"}));
+  EXPECT_EQ(Origins(*t), (std::vector<int>{2, 0, 3, 1, 4}));
+
+  auto u = MakeTable("R", {{"n", kFieldLong}}, {{"5"}, {"4"}, {"3"}, {"2"}, {"1"}});
+  u->SortRows("n", 1, 3, TRUE);
+  EXPECT_EQ(Column(*u, "n"), (Lines{"5", "2", "3", "4", "1"}));
+  for (auto bounds : {std::pair{3, 3}, {3, 1}, {-1, 4}, {0, 5}, {0, -2}, {5, -1}}) {
+    u->SortRows("n", bounds.first, bounds.second, TRUE);
+    EXPECT_EQ(Column(*u, "n"), (Lines{"5", "2", "3", "4", "1"})) << bounds.first << ".." << bounds.second;
+  }
+  u->SortRows("nope", 0, -1, TRUE);
+  EXPECT_EQ(Column(*u, "n"), (Lines{"5", "2", "3", "4", "1"}));
+}
+
+TEST(SortRows, MatchesTheNeighbourSwappingOrderOnManyRows) {
+  // Texts longer than 16 bytes that agree in their first 16 among them.
+  const char* texts[] = {"b",
+                         "B",
+                         "a",
+                         "",
+                         "\xB0\xA1",
+                         "\xB0\xA2",
+                         "ab",
+                         "Ab",
+                         "10",
+                         "9",
+                         "sixteen bytes ..",
+                         "sixteen bytes ..x",
+                         "Sixteen bytes ..X",
+                         "sixteen bytes ..y",
+                         "sixteen bytes .",
+                         "sixteen bytes ...."};
+  const char* numbers[] = {"1", "-1", "", "2.5", "01", "100", "-0", "7"};
+  for (BOOL ascending : {TRUE, FALSE}) {
+    for (const char* field : {"s", "n", "d"}) {
+      auto t = MakeTable("X", {{"s", kFieldText}, {"n", kFieldLong}, {"d", kFieldDateTime}}, {});
+      unsigned seed = 11;
+      auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+      };
+      for (int r = 0; r < 200; ++r) {
+        t->AppendRow(-1);
+        t->GetField(0)->SetCellText(r, texts[next(16)]);
+        t->GetField(1)->SetCellText(r, numbers[next(8)]);
+        t->GetField(2)->SetCellText(r, numbers[next(8)]);
+      }
+      NumberRows(*t);
+      auto reference = t->Clone();
+      t->SortRows(field, 10, 189, ascending);
+      ReferenceSort(*reference, field, 10, 189, ascending);
+      EXPECT_EQ(Rows(*t), Rows(*reference)) << field << ascending;
+      EXPECT_EQ(Origins(*t), Origins(*reference)) << field << ascending;
+    }
+  }
+}
+
+TEST(SortWithinGroups, SortsEachRunOfEqualGroupCells) {
+  auto t = MakeTable("G", {{"g", kFieldText}, {"n", kFieldLong}},
+                     {{"x", "3"}, {"X", "1"}, {"y", "2"}, {"y", "1"}, {"x", "9"}, {"x", "0"}});
+  t->SortWithinGroups("g", "n", TRUE);
+  // Runs, not groups: the x rows after the y rows form a run of their own.
+  EXPECT_EQ(Rows(*t), (Lines{"X|1", "x|3", "y|1", "y|2", "x|0", "x|9"}));
+  t->SortWithinGroups("nope", "n", FALSE);
+  t->SortWithinGroups("g", "nope", FALSE);
+  EXPECT_EQ(Rows(*t), (Lines{"X|1", "x|3", "y|1", "y|2", "x|0", "x|9"}));
+  ExpectConsistent(*t);
+}

@@ -1,0 +1,72 @@
+// What a summary row shows in each field: the statistic over the rows no filter hides.
+
+#include <gtest/gtest.h>
+
+#include "model/display_format.h"
+#include "model/table_def.h"
+
+namespace {
+
+std::unique_ptr<COTableDef> Prices() {
+  auto t = std::make_unique<COTableDef>("P");
+  t->AddField("price", kFieldDouble, FALSE);
+  t->AddField("money", kFieldDouble, FALSE);
+  t->AddField("n", kFieldLong, FALSE);
+  t->AddField("name", kFieldText, FALSE);
+  const char* rows[][4] = {{"1000", "1000", "3", "a"}, {"234.5", "234.5", "-1", "b"}, {"7", "7", "9", "c"}};
+  for (int r = 0; r < 3; ++r) {
+    t->AppendRow(-1);
+    for (int f = 0; f < 4; ++f) t->GetField(f)->SetCellText(r, rows[r][f]);
+  }
+  t->GetRowInfo(2)->m_filteredOut = 1;
+  t->FindField("money")->m_editStyle = 7;
+  return t;
+}
+
+CString Text(COTableDef* t, const char* field, const char* keyword) {
+  CCollectStatement item(field, keyword);
+  CString out;
+  item.FormatValue(out, t);
+  return out;
+}
+
+}  // namespace
+
+TEST(SummaryValues, EachStatisticAsTheFieldShowsIt) {
+  auto t = Prices();
+  const struct {
+    const char* field;
+    const char* keyword;
+    const char* text;
+  } cases[] = {
+      {"price", "SUM", "1234.5"},  {"money", "SUM", "1234.50"}, {"price", "average", "617.25"},  // any case
+      {"n", "MIN", "-1"},          {"n", "MAX", "3"},           {"n", "COUNT", "2"},
+      {"n", "FIRSTVALUE", "3"},    {"n", "LASTVALUE", "9"},  // the last row, hidden or not
+      {"name", "FIRSTVALUE", "0"}, {"price", "MEDIAN", "0"},    {"nope", "SUM", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(t.get(), c.field, c.keyword), c.text) << c.field << c.keyword;
+
+  CCollectStatement lower("price", "average");
+  EXPECT_EQ(lower.Compute(t.get()), 617.25);
+  EXPECT_EQ(lower.m_keyword, "AVERAGE");
+  EXPECT_EQ(lower.Compute(nullptr), 0);
+
+  auto empty = std::make_unique<COTableDef>("E");
+  empty->AddField("n", kFieldLong, FALSE);
+  EXPECT_EQ(Text(empty.get(), "n", "COUNT"), "0");
+
+  // A formula column hiding its zero results shows nothing for a 0.
+  t->FindField("money")->SetFormula("[n]*0");
+  t->m_hideZero = 1;
+  EXPECT_EQ(Text(t.get(), "money", "SUM"), "");
+  t->FindField("price")->SetNumberFormat(std::make_unique<CAttrib_Amount>(0, 2, 0));
+  EXPECT_EQ(Text(t.get(), "price", "SUM"), "1234.50");
+
+  CCollectRow row(nullptr);
+  row.SetStatistic("price");
+  CString out = "stale";
+  row.GetItemText(out, t.get(), "price");
+  EXPECT_EQ(out, "1234.50");
+  row.GetItemText(out, t.get(), "PRICE");
+  EXPECT_EQ(out, "") << "the field's exact name";
+}
