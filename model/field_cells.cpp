@@ -27,9 +27,12 @@ constexpr UINT IDS_DATE_YMD = 34308;  // %d年%d月%d日
 constexpr UINT IDS_DATE_MD = 34309;   // %d月%d日
 
 // Formula cells being computed on this thread. A column formula that reads its own
-// column, or two that read each other, would otherwise recurse until the stack runs out;
-// such a read gets the stored result instead. The depth bound also stops long chains of
-// formulas over other tables and rows.
+// column, or two that read each other, would otherwise recurse until the stack runs out,
+// and one that aggregates its own column (DSUM of itself) would recompute every row
+// inside every row; any read of a column while one of its cells is being computed gets
+// the stored result instead. Rows are recomputed in order, so a formula over earlier rows
+// of its own column still sees their fresh results. The depth bound also stops long
+// chains of formulas over other tables and rows.
 constexpr std::size_t kMaxComputeDepth = 64;
 
 struct ComputingCell {
@@ -48,7 +51,7 @@ class ComputeGuard {
     auto& cells = Computing();
     m_entered = cells.size() < kMaxComputeDepth;
     for (const auto& cell : cells) {
-      if (cell.field == field && cell.row == row) m_entered = false;
+      if (cell.field == field) m_entered = false;
     }
     if (m_entered) cells.push_back({field, row});
   }

@@ -121,6 +121,16 @@ TEST_F(ComputedCells, SelfAndMutualReferencesDoNotRecurseForever) {
   EXPECT_EQ(self->GetCellNumber(0, 0), 8);
 }
 
+// An aggregate of its own column would recompute every row inside every row (3^64 reads
+// for three rows); the column's other cells are taken as stored while one is computed.
+TEST_F(ComputedCells, AColumnAggregatingItselfReadsItsStoredCells) {
+  COField* total = FormulaFixture::AddField(f.goods, "T", kFieldDouble, {"1", "1", "1"});
+  total->SetFormula("DSUM(\"T\")+1");
+  EXPECT_EQ(total->GetCellNumber(0, 0), 4);
+  EXPECT_EQ(total->GetCellNumber(1, 0), 7);  // row 0 now stores 4
+  EXPECT_EQ(Stored(f.goods, "T", 2), "1");
+}
+
 TEST_F(ComputedCells, TypedValueOfEveryKind) {
   FieldValue v;
   f.goods->GetCellValue(U("数量"), 1, &v, 0);
