@@ -46,14 +46,14 @@ bool ParseCodePattern(const CString& pattern, CodePattern* out) {
       ++i;
       if (!SkipNumber(pattern, i)) return false;
     }
-    CString spec = pattern.Mid(start, i - start);
+    CString flags = pattern.Mid(start, i - start);
     if (i < length && pattern[i] == 'l') ++i;
     if (i >= length) return false;
     const char conversion = pattern[i++];
     if (std::strchr("fFeEgG", conversion) && conversion != '\0') {
-      parsed.conversion = spec + conversion;
+      parsed.conversion = flags + conversion;
     } else if (conversion == 'd' || conversion == 'i') {
-      parsed.conversion = spec + "lld";
+      parsed.conversion = flags + "lld";
       parsed.integer = true;
     } else {
       return false;

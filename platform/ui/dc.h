@@ -1,6 +1,6 @@
 #pragma once
 // CDC: the platform's device context over a QPainter, for the windows that paint the
-// way the specification describes (grids, bars, canvases, reports). Coordinates are
+// way the framework's windows do (grids, bars, canvases, reports). Coordinates are
 // logical units (pixels unless the painter was scaled); rectangles leave their right
 // and bottom edges out. A new CDC draws aliased with the DC's defaults: black text on
 // an opaque white background, the black pen, the white brush and the painter's font.
