@@ -1,7 +1,7 @@
 #pragma once
 // Archive bytes for the tests: hand-written hex ("FF FF D2 07", "'text'" for the ASCII
-// bytes of a text, "# ..." to the end of a line is a comment) and helpers that write an
-// object into bytes and read one back.
+// bytes of a text, "# ..." to the end of a line is a comment), with the object helpers of
+// platform/base/tests/object_bytes.h.
 
 #include <memory>
 #include <string_view>
@@ -9,6 +9,7 @@
 
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
+#include "platform/base/tests/object_bytes.h"
 
 inline std::vector<BYTE> Hex(std::string_view text) {
   std::vector<BYTE> out;
@@ -30,23 +31,4 @@ inline std::vector<BYTE> Hex(std::string_view text) {
     }
   }
   return out;
-}
-
-inline std::vector<BYTE> StoreObject(const CObject* obj) {
-  CMemFile file;
-  CArchive ar(&file, CArchive::store);
-  ar.WriteObject(obj);
-  ar.Close();
-  return file.Data();
-}
-
-// Reads one object of class T (or derived) from bytes; *bytesLeft gets what the read
-// left unread.
-template <class T>
-std::unique_ptr<T> LoadObject(const std::vector<BYTE>& bytes, ULONGLONG* bytesLeft = nullptr) {
-  CMemFile file(bytes);
-  CArchive ar(&file, CArchive::load);
-  std::unique_ptr<T> obj = ar.ReadObjectAs<T>();
-  if (bytesLeft) *bytesLeft = ar.GetBytesLeft();
-  return obj;
 }
