@@ -234,7 +234,9 @@ TEST(ReportArchive, ForeignContentIsRefused) {
 class OrpFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = std::filesystem::path(TV_BINARY_DIR) / "orp_file_test";
+    // One folder per case: ctest runs the cases in parallel.
+    m_dir = std::filesystem::path(TV_BINARY_DIR) / "orp_file_test" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
   }
