@@ -80,12 +80,12 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
   if (sortOrder != -1) {
     // All group fields at once: sorting each field only within runs of the previous one
     // would let a run that spans two outer groups mix their rows.
-    std::vector<std::vector<ops_internal::SortKey>> keys;
+    std::vector<std::vector<CellSortKey>> keys;
     keys.reserve(levels.size());
-    for (COField* field : levels) keys.push_back(ops_internal::MakeColumnKeys(field, rows));
-    std::vector<const std::vector<ops_internal::SortKey>*> columns;
+    for (COField* field : levels) keys.push_back(MakeSortKeys(field, 0, rows - 1));
+    std::vector<const std::vector<CellSortKey>*> columns;
     for (const auto& column : keys) columns.push_back(&column);
-    ops_internal::ApplyRowOrder(source, ops_internal::StableRowOrder(columns, rows, sortOrder == 1));
+    ReorderRows(source, 0, ops_internal::StableRowOrder(columns, rows, sortOrder == 1));
   }
 
   const std::size_t levelCount = levels.size();

@@ -13,9 +13,6 @@
 #include "tabletools/ops/table_algebra.h"
 #include "tabletools/ops/table_copy.h"
 
-using ops_internal::CompareSortKeys;
-using ops_internal::SortKey;
-
 namespace {
 
 // One distinct pair of row value and column value of the working table.
@@ -47,8 +44,8 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
     return nullptr;
   }
   const int rows = work->GetRowCount(FALSE);
-  const std::vector<SortKey> rowKeys = ops_internal::MakeColumnKeys(work->FindField(rowField), rows);
-  const std::vector<SortKey> columnKeys = ops_internal::MakeColumnKeys(work->FindField(columnField), rows);
+  const std::vector<CellSortKey> rowKeys = MakeSortKeys(work->FindField(rowField), 0, rows - 1);
+  const std::vector<CellSortKey> columnKeys = MakeSortKeys(work->FindField(columnField), 0, rows - 1);
 
   // Every pair once, its sum added up in row order as the merge of neighbours does.
   std::vector<Pair> pairs;
@@ -59,8 +56,8 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
     double value = 0;
     work->GetCellDouble(valueField, r, &value, 0);
     key.clear();
-    ops_internal::AppendSortKeyBytes(rowKeys[static_cast<std::size_t>(r)], key);
-    ops_internal::AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(r)], key);
+    AppendSortKeyBytes(rowKeys[static_cast<std::size_t>(r)], key);
+    AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(r)], key);
     auto [it, added] = pairOfKey.emplace(key, pairs.size());
     if (added) {
       pairs.push_back(Pair{r, value});
@@ -91,7 +88,7 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   std::unordered_map<std::string, CString> columnOfKey;
   for (const Pair& pair : byColumnOrder) {
     key.clear();
-    ops_internal::AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(pair.row)], key);
+    AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(pair.row)], key);
     if (columnOfKey.count(key)) continue;
     CString text;
     work->GetCellText(columnField, pair.row, &text, 0);
@@ -109,7 +106,7 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
       CopyValueInto(result.get(), rowField, resultRow, value, 0);
     }
     key.clear();
-    ops_internal::AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(pair.row)], key);
+    AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(pair.row)], key);
     const CString& column = columnOfKey[key];
     if (!column.IsEmpty()) result->SetCellDouble(column, resultRow, pair.sum, 0);
   }

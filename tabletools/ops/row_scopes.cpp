@@ -57,12 +57,12 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
       if (!result) return nullptr;
       if (!includeHidden) {
         const int n = result->GetRowCount(FALSE);
-        std::vector<char> keep(static_cast<std::size_t>(n), 1);
+        std::vector<char> remove(static_cast<std::size_t>(n), 0);
         bool any = false;
         for (int row = 0; row < n; ++row) {
-          if (IsHidden(result.get(), row)) keep[static_cast<std::size_t>(row)] = 0, any = true;
+          if (IsHidden(result.get(), row)) remove[static_cast<std::size_t>(row)] = 1, any = true;
         }
-        if (any) ops_internal::RemoveRowsInMemory(result.get(), keep);
+        if (any) RemoveMarkedRows(result.get(), remove);
       }
       break;
     }

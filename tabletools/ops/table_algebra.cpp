@@ -14,8 +14,6 @@
 #include "tabletools/ops/table_copy.h"
 
 using ops_internal::AppendEqualityBytes;
-using ops_internal::AppendSortKeyBytes;
-using ops_internal::MakeSortKey;
 
 namespace {
 
@@ -124,19 +122,26 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
   const CStringArray namesB = FieldNames(b);
   for (int i = 0; i < rowsB; ++i) CopyRow(b, namesB, i, result.get(), first + i, 0);
 
-  // Duplicates by the sort comparison of every field; the first occurrence stays.
+  // Duplicates by the sort comparison of every field; the first occurrence stays. A row
+  // with a NaN cell equals no other row, as in the table's own duplicate removal.
   const int rows = result->GetRowCount(FALSE);
-  std::vector<char> keep(static_cast<std::size_t>(rows), 1);
-  std::unordered_set<std::string> seen;
-  seen.reserve(static_cast<std::size_t>(rows));
-  std::string key;
-  bool removed = false;
-  for (int row = 0; row < rows; ++row) {
-    key.clear();
-    for (auto& field : result->m_fields) AppendSortKeyBytes(MakeSortKey(field.get(), row), key);
-    if (!seen.insert(key).second) keep[static_cast<std::size_t>(row)] = 0, removed = true;
+  const auto count = static_cast<std::size_t>(rows);
+  std::vector<std::string> rowKeys(count);
+  std::vector<char> comparable(count, 1);
+  for (auto& field : result->m_fields) {
+    const std::vector<CellSortKey> keys = MakeSortKeys(field.get(), 0, rows - 1);
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+      if (!AppendSortKeyBytes(keys[row], rowKeys[row])) comparable[row] = 0;
+    }
   }
-  if (removed) ops_internal::RemoveRowsInMemory(result.get(), keep);
+  std::vector<char> remove(count, 0);
+  std::unordered_set<std::string> seen;
+  seen.reserve(count);
+  bool removed = false;
+  for (std::size_t row = 0; row < count; ++row) {
+    if (comparable[row] && !seen.insert(std::move(rowKeys[row])).second) remove[row] = 1, removed = true;
+  }
+  if (removed) RemoveMarkedRows(result.get(), remove);
   return result;
 }
 
@@ -167,16 +172,16 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b) {
   const CStringArray names = FieldNames(a);
   const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
   const int rows = result->GetRowCount(FALSE);
-  std::vector<char> keep(static_cast<std::size_t>(rows), 1);
+  std::vector<char> remove(static_cast<std::size_t>(rows), 0);
   std::string key;
   bool removed = false;
   for (int row = 0; row < rows; ++row) {
     if (RowEqualityKey(result.get(), names, row, key) && keysB.count(key)) {
-      keep[static_cast<std::size_t>(row)] = 0;
+      remove[static_cast<std::size_t>(row)] = 1;
       removed = true;
     }
   }
-  if (removed) ops_internal::RemoveRowsInMemory(result.get(), keep);
+  if (removed) RemoveMarkedRows(result.get(), remove);
   return result;
 }
 
