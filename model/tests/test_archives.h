@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,26 +11,10 @@
 #include "platform/base/cstring.h"
 #include "platform/base/file.h"
 #include "platform/base/tests/golden.h"
+#include "platform/base/tests/object_bytes.h"
 
 // A code page 936 text from a UTF-8 literal.
 inline CString G(const char* utf8) { return CString::FromUtf8(utf8); }
-
-// The bytes of one object written in the framework's object form.
-inline std::vector<BYTE> StoreObject(const CObject* obj) {
-  CMemFile file;
-  CArchive ar(&file, CArchive::store);
-  ar.WriteObject(obj);
-  ar.Close();
-  return file.Data();
-}
-
-// The object read from bytes, of class T or derived; throws CArchiveException.
-template <class T>
-std::unique_ptr<T> LoadObject(const std::vector<BYTE>& bytes) {
-  CMemFile file(bytes);
-  CArchive ar(&file, CArchive::load);
-  return ar.ReadObjectAs<T>();
-}
 
 // A stand-in whose header is replaced by the real class's (see OldSchemaObject).
 class CSchemaPlaceholder : public CObject {
