@@ -3,7 +3,7 @@
 //
 //   CStringArray  vector of texts: a count, then each text.
 //   CDWordArray   vector of 32-bit numbers: a count, then each number.
-//   CUIntArray    the same form, for lists the model keeps as signed numbers.
+//   CIntArray     the same form, for lists the model keeps as signed numbers.
 //   COwnedArray<T> an object array that owns its elements: a count, then each element
 //                 in the object form (class tag on first use, back-reference later).
 //
@@ -30,13 +30,22 @@ void ReadIntArray(CArchive& ar, CIntArray& items);
 
 // Either direction, by the archive's mode.
 inline void SerializeStringArray(CArchive& ar, CStringArray& items) {
-  if (ar.IsStoring()) WriteStringArray(ar, items); else ReadStringArray(ar, items);
+  if (ar.IsStoring())
+    WriteStringArray(ar, items);
+  else
+    ReadStringArray(ar, items);
 }
 inline void SerializeDWordArray(CArchive& ar, CDWordArray& items) {
-  if (ar.IsStoring()) WriteDWordArray(ar, items); else ReadDWordArray(ar, items);
+  if (ar.IsStoring())
+    WriteDWordArray(ar, items);
+  else
+    ReadDWordArray(ar, items);
 }
 inline void SerializeIntArray(CArchive& ar, CIntArray& items) {
-  if (ar.IsStoring()) WriteIntArray(ar, items); else ReadIntArray(ar, items);
+  if (ar.IsStoring())
+    WriteIntArray(ar, items);
+  else
+    ReadIntArray(ar, items);
 }
 
 // Object arrays. An element may be nullptr and is then written as the null object.
@@ -59,7 +68,8 @@ void ReadObArray(CArchive& ar, COwnedArray<T>& items, NullElements nulls = NullE
   for (DWORD i = 0; i < count; ++i) {
     std::unique_ptr<T> item = ar.ReadObjectAs<T>();
     if (!item && nulls == NullElements::refuse) {
-      throw CArchiveException(CArchiveException::genericException, ar.m_strFileName, "null element in a list");
+      throw CArchiveException(CArchiveException::genericException, ar.m_strFileName,
+                              "null element in a list");
     }
     read.push_back(std::move(item));
   }
@@ -68,7 +78,10 @@ void ReadObArray(CArchive& ar, COwnedArray<T>& items, NullElements nulls = NullE
 
 template <class T>
 void SerializeObArray(CArchive& ar, COwnedArray<T>& items, NullElements nulls = NullElements::refuse) {
-  if (ar.IsStoring()) WriteObArray(ar, items); else ReadObArray(ar, items, nulls);
+  if (ar.IsStoring())
+    WriteObArray(ar, items);
+  else
+    ReadObArray(ar, items, nulls);
 }
 
 // Deep copy of an owned array through each element's Clone() (which returns a

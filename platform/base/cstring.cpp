@@ -177,11 +177,12 @@ CString& CString::MakeLower() {
 }
 
 CString& CString::MakeReverse() {
-  std::string out;
-  out.reserve(m_str.size());
+  // Each character goes to the mirrored place at once: prepending would be quadratic.
   std::string_view s = m_str;
+  std::string out(s.size(), '\0');
   for (std::size_t i = 0; i < s.size(); i += CharLength(s, i)) {
-    out.insert(0, s.substr(i, CharLength(s, i)));
+    std::size_t len = CharLength(s, i);
+    out.replace(s.size() - i - len, len, s.substr(i, len));
   }
   m_str = std::move(out);
   return *this;

@@ -12,7 +12,7 @@ namespace {
 constexpr double kHalfSecond = 1.0 / 172800.0;
 constexpr LONG kOleEpochFrom1970 = 25569;  // 1970-01-01 is OLE day 25569
 
-const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
@@ -39,8 +39,10 @@ bool ToParts(double dt, Parts& p) {
 }
 
 void Append2(CString& out, int v, bool dropZero) {
-  if (dropZero) out.AppendFormat("%d", v);
-  else out.AppendFormat("%02d", v);
+  if (dropZero)
+    out.AppendFormat("%d", v);
+  else
+    out.AppendFormat("%02d", v);
 }
 
 CString FormatParts(const Parts& p, const char* format) {
@@ -70,8 +72,10 @@ CString FormatParts(const Parts& p, const char* format) {
       case 'S': Append2(out, p.second, dropZero); break;
       case 'p': out += p.hour < 12 ? "AM" : "PM"; break;
       case 'j':
-        if (dropZero) out.AppendFormat("%d", p.dayOfYear);
-        else out.AppendFormat("%03d", p.dayOfYear);
+        if (dropZero)
+          out.AppendFormat("%d", p.dayOfYear);
+        else
+          out.AppendFormat("%03d", p.dayOfYear);
         break;
       case 'w': out.AppendFormat("%d", p.dayOfWeek - 1); break;
       case 'a': out += CString(kDayNames[p.dayOfWeek - 1]).Left(3); break;
@@ -86,6 +90,18 @@ CString FormatParts(const Parts& p, const char* format) {
     }
   }
   return out;
+}
+
+// Negative serials count their fraction forward from midnight; arithmetic on dates runs
+// on a linear day count and maps back.
+double LinearDays(double serial) {
+  double d = std::trunc(serial);
+  return serial >= 0 ? serial : d - (serial - d);
+}
+
+double SerialFromLinear(double linear) {
+  double d = std::floor(linear);
+  return d >= 0 ? linear : d - (linear - d);
 }
 
 int ExpandYear(int y, int digits) {
@@ -190,11 +206,11 @@ bool COleDateTime::GetParts(int& year, int& month, int& day, int& hour, int& min
   return true;
 }
 
-#define OLE_PART(name, field)                         \
-  int COleDateTime::name() const {                    \
-    Parts p;                                          \
+#define OLE_PART(name, field)                              \
+  int COleDateTime::name() const {                         \
+    Parts p;                                               \
     if (m_status != valid || !ToParts(m_dt, p)) return -1; \
-    return p.field;                                   \
+    return p.field;                                        \
   }
 OLE_PART(GetYear, year)
 OLE_PART(GetMonth, month)
@@ -303,17 +319,7 @@ bool COleDateTime::ParseDateTime(const CString& text) {
 }
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const {
-  // Negative serials count their fraction forward; add in linear time, then map back.
-  auto linear = [](double dt) {
-    double d = std::trunc(dt);
-    return dt >= 0 ? dt : d - (dt - d);
-  };
-  auto serial = [](double lin) {
-    double d = std::floor(lin);
-    double frac = lin - d;
-    return d >= 0 ? lin : d - frac;
-  };
-  COleDateTime r(serial(linear(m_dt) + span.m_span));
+  COleDateTime r(SerialFromLinear(LinearDays(m_dt) + span.m_span));
   if (m_status != valid) r.m_status = m_status;
   return r;
 }
@@ -323,11 +329,7 @@ COleDateTime COleDateTime::operator-(const COleDateTimeSpan& span) const {
 }
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const {
-  auto linear = [](double dt) {
-    double d = std::trunc(dt);
-    return dt >= 0 ? dt : d - (dt - d);
-  };
-  return COleDateTimeSpan(linear(m_dt) - linear(other.m_dt));
+  return COleDateTimeSpan(LinearDays(m_dt) - LinearDays(other.m_dt));
 }
 
 // ---- CTime --------------------------------------------------------------------------
@@ -342,7 +344,9 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
   tm.tm_sec = second;
   tm.tm_isdst = -1;
   std::time_t t = std::mktime(&tm);
-  m_time = (t == static_cast<std::time_t>(-1) || t < INT32_MIN || t > INT32_MAX) ? 0 : static_cast<std::int32_t>(t);
+  m_time = (t == static_cast<std::time_t>(-1) || t < INT32_MIN || t > INT32_MAX)
+               ? 0
+               : static_cast<std::int32_t>(t);
 }
 
 CTime CTime::GetCurrentTime() { return CTime(static_cast<std::int32_t>(std::time(nullptr))); }

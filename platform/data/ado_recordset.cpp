@@ -264,9 +264,7 @@ BOOL CADORecordset::GetFieldValueDouble(const CString& field, double& value) {
   try {
     int index = FindField(field);
     int type = Source().Field(index).adoType;
-    bool plainNumber = type == adEmpty || type == adDouble || type == adInteger || type == adSmallInt ||
-                       type == adBigInt || type == adTinyInt || type == adUnsignedTinyInt ||
-                       type == adUnsignedSmallInt || type == adUnsignedInt || type == adUnsignedBigInt;
+    bool plainNumber = type == adEmpty || type == adDouble || IsAdoIntegerType(type);
     int col = 0;
     if (tvdb::Statement* row = plainNumber ? StoredRow(index, col) : nullptr) {
       switch (row->KindAt(col)) {

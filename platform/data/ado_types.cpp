@@ -4,6 +4,9 @@ bool IsAdoNumberType(int t) {
   return (t >= adSmallInt && t <= adCurrency) || t == adDecimal ||
          (t >= adTinyInt && t <= adUnsignedBigInt) || t == adNumeric;
 }
+bool IsAdoIntegerType(int t) {
+  return t == adSmallInt || t == adInteger || (t >= adTinyInt && t <= adUnsignedBigInt);
+}
 bool IsAdoDateType(int t) {
   return t == adDate || t == 64 || t == adDBDate || t == adDBTime || t == adDBTimeStamp;
 }

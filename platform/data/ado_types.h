@@ -49,6 +49,7 @@ constexpr LONG adModeReadWrite = 3;
 
 // Families of type codes, as the callers group them.
 bool IsAdoNumberType(int type);    // 2-6, 14, 16-21, 131
+bool IsAdoIntegerType(int type);   // 2, 3, 16-21
 bool IsAdoDateType(int type);      // 7, 64, 133-135
 bool IsAdoTextType(int type);      // 8, 72, 129, 130, 200-203
 bool IsAdoLongTextType(int type);  // 201, 203

@@ -1,7 +1,5 @@
 #include "platform/data/adox_catalog.h"
 
-#include <cctype>
-
 #include "platform/base/string_table.h"
 #include "platform/data/backend.h"
 #include "platform/data/data_strings.h"
@@ -17,19 +15,6 @@ struct CatalogCore {
 };
 
 }  // namespace tvdb
-
-namespace {
-
-bool IsKeyColumn(const std::string& name) {
-  static const char kKey[] = "osysrowid";
-  if (name.size() != sizeof kKey - 1) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) != kKey[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 // --- CADOXCatalog ---
 
@@ -150,7 +135,7 @@ void CADOXTable::Reload() {
   std::vector<tvdb::ColumnInfo> columns = m_catalog->connection->Engine().ListColumns(m_name.ToUtf8());
   m_columns.clear();
   for (const tvdb::ColumnInfo& c : columns) {
-    if (IsKeyColumn(c.name)) continue;
+    if (tvdb::IsRowIdColumn(c.name)) continue;
     m_columns.push_back(
         {CString::FromUtf8(c.name), c.adoType, c.definedSize, c.nullable ? adColNullable : 0});
   }
@@ -194,16 +179,15 @@ BOOL CADOXTable::AddField(const CString& name, int adoType, LONG size) {
 }
 
 BOOL CADOXTable::SetFieldAttributes(const CString& name, LONG attributes) {
-  LONG index = GetFieldIndex(name);
-  if (m_existing || index < 0) {
-    DWORD code = m_existing ? kResultFail : kResultItemNotFound;
-    UINT text = m_existing ? IDS_DATA_NOT_SUPPORTED : IDS_DATA_NO_FIELD;
-    CString description = LoadResString(text);
-    description.Replace("%s", name.GetString());
-    return Report(CDbException(code, kLayerSource, description));
+  try {
+    if (m_existing) tvdb::ThrowDbText(kResultFail, kLayerSource, IDS_DATA_NOT_SUPPORTED);
+    LONG index = GetFieldIndex(name);
+    if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kLayerSource, IDS_DATA_NO_FIELD, name);
+    m_columns[index].attributes = attributes;
+    return TRUE;
+  } catch (const CDbException& e) {
+    return Report(e);
   }
-  m_columns[index].attributes = attributes;
-  return TRUE;
 }
 
 BOOL CADOXTable::AlterField(const CString& name, int adoType, LONG size) {

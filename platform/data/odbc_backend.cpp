@@ -109,6 +109,14 @@ int AdoTypeOfSql(int sqlType, std::string_view typeName, SQLULEN size) {
   }
 }
 
+// The defined size a column of that type reports: characters or bytes of the types that
+// have a length, 0 for the others and for an unbounded length.
+int DefinedSize(int adoType, SQLULEN size) {
+  bool sized = adoType == adChar || adoType == adWChar || adoType == adVarChar || adoType == adVarWChar ||
+               adoType == adBinary || adoType == adVarBinary;
+  return sized && size < 0x7FFFFFFF ? static_cast<int>(size) : 0;
+}
+
 // The SQL type a parameter is sent as when its column is not known.
 SQLSMALLINT SqlTypeOfValue(const Value& v) {
   switch (v.kind) {
@@ -274,15 +282,16 @@ class OdbcStatement : public Statement {
   void BindOne(SQLUSMALLINT n, Param& p) {
     const Value& v = p.value;
     int adoType = p.hasDest && p.dest.adoType != adEmpty ? p.dest.adoType : adEmpty;
-    SQLSMALLINT sqlType =
-        p.hasDest && p.dest.sqlType != 0 ? static_cast<SQLSMALLINT>(p.dest.sqlType) : SqlTypeOfValue(v);
     Family family = adoType != adEmpty         ? FamilyOf(adoType)
                     : v.kind == Value::integer ? Family::integer
                     : v.kind == Value::real    ? Family::real
                     : v.kind == Value::blob    ? Family::binary
                                                : Family::text;
-    if (adoType == adEmpty && p.hasDest == false) sqlType = SqlTypeOfValue(v);
-    if (adoType != adEmpty && !(p.hasDest && p.dest.sqlType != 0)) sqlType = SqlTypeOfFamily(family);
+    // The column's own SQL type where the driver gave one, else that of its type family,
+    // else that of the value.
+    SQLSMALLINT sqlType = p.hasDest && p.dest.sqlType != 0 ? static_cast<SQLSMALLINT>(p.dest.sqlType)
+                          : adoType != adEmpty             ? SqlTypeOfFamily(family)
+                                                           : SqlTypeOfValue(v);
     SQLRETURN rc;
     if (v.kind == Value::null) {
       p.indicator = SQL_NULL_DATA;
@@ -397,9 +406,7 @@ class OdbcStatement : public Statement {
       c.name = reinterpret_cast<char*>(name);
       c.sqlType = dataType;
       c.adoType = AdoTypeOfSql(dataType, typeName, size);
-      bool sized = c.adoType == adChar || c.adoType == adWChar || c.adoType == adVarChar ||
-                   c.adoType == adVarWChar || c.adoType == adBinary || c.adoType == adVarBinary;
-      c.definedSize = sized && size < 0x7FFFFFFF ? static_cast<int>(size) : 0;
+      c.definedSize = DefinedSize(c.adoType, size);
       c.precision = static_cast<int>(size);
       c.scale = digits;
       c.nullable = nullable != SQL_NO_NULLS;
@@ -623,9 +630,7 @@ class OdbcBackend : public Backend {
       std::string typeName(st->BytesAt(5));
       SQLULEN size = st->KindAt(6) == Value::null ? 0 : static_cast<SQLULEN>(st->IntAt(6));
       c.adoType = AdoTypeOfSql(c.sqlType, typeName, size);
-      bool sized = c.adoType == adChar || c.adoType == adWChar || c.adoType == adVarChar ||
-                   c.adoType == adVarWChar || c.adoType == adBinary || c.adoType == adVarBinary;
-      c.definedSize = sized && size < 0x7FFFFFFF ? static_cast<int>(size) : 0;
+      c.definedSize = DefinedSize(c.adoType, size);
       c.nullable = st->KindAt(10) == Value::null || st->IntAt(10) != SQL_NO_NULLS;
       columns.push_back(std::move(c));
     }

@@ -1,26 +1,11 @@
 #include "platform/data/record_source.h"
 
-#include <cctype>
-
 #include "platform/data/data_strings.h"
+#include "platform/data/schema.h"
 #include "platform/data/sql_text.h"
 #include "platform/data/value_convert.h"
 
 namespace tvdb {
-namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-constexpr char kRowIdColumn[] = "osysRowID";
-
-}  // namespace
 
 KeyPlan PlanKey(Backend& backend, std::string_view table, const std::vector<ColumnInfo>& columns) {
   KeyPlan plan;
@@ -51,7 +36,7 @@ KeyPlan PlanKey(Backend& backend, std::string_view table, const std::vector<Colu
     }
   } else {
     for (const ColumnInfo& c : columns) {
-      if (EqualsNoCase(c.name, kRowIdColumn)) {
+      if (IsRowIdColumn(c.name)) {
         plan.kind = KeyPlan::byColumns;
         plan.columns = {c.name};
         plan.generated = true;
@@ -274,7 +259,7 @@ void RecordSource::SetUp(std::unique_ptr<Statement> stream, std::string table, K
   int n = m_stream->ColumnCount();
   for (int i = 0; i < n; ++i) {
     const ColumnInfo& c = m_stream->Column(i);
-    if ((hasRowidPrefix && i == 0) || EqualsNoCase(c.name, kRowIdColumn)) continue;
+    if ((hasRowidPrefix && i == 0) || IsRowIdColumn(c.name)) continue;
     m_fields.push_back(c);
     m_visible.push_back(i);
   }
@@ -430,7 +415,7 @@ Statement& RecordSource::CurrentRow() {
   }
   if (!m_point) {
     m_point = Engine().Prepare("SELECT " + m_selectList + " FROM " + dialect().Quote(m_table) + " WHERE " +
-                               WhereKey(1));
+                               WhereKey());
   }
   m_point->Reset();
   BindKey(*m_point, 1, m_keys.At(static_cast<std::size_t>(m_pos)));
@@ -444,7 +429,7 @@ Statement& RecordSource::CurrentRow() {
   return *m_point;
 }
 
-std::string RecordSource::WhereKey(int) const {
+std::string RecordSource::WhereKey() const {
   if (m_plan.kind == KeyPlan::rowid) return m_plan.rowidName + " = ?";
   std::string where;
   for (const std::string& c : m_plan.columns) {
@@ -647,7 +632,7 @@ void RecordSource::Update() {
       m_connection->BeforeChange();
       std::string sets;
       for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
-      Statement& st = Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey(0));
+      Statement& st = Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey());
       int param = 1;
       for (int f : fields) st.Bind(param++, *m_pending[f], &m_fields[f]);
       BindKey(st, param, key);
@@ -686,7 +671,7 @@ void RecordSource::Delete() {
   CheckCurrent();
   std::vector<Value> key = m_keys.At(static_cast<std::size_t>(m_pos));
   m_connection->BeforeChange();
-  Statement& st = Cached("DELETE FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey(0));
+  Statement& st = Cached("DELETE FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
   BindKey(st, 1, key);
   st.Execute();
   LONGLONG changed = st.RowsAffected();

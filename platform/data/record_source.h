@@ -137,7 +137,8 @@ class RecordSource : public ConnectionParticipant {
   void CheckCurrent();
   void FinishMove();
   void EnsureOpen() const;
-  std::string WhereKey(int firstParam) const;
+  // "key = ?" for each key column, joined with AND.
+  std::string WhereKey() const;
   void BindKey(Statement& st, int firstParam, const std::vector<Value>& key);
   Statement& Cached(const std::string& sql);
 

@@ -12,6 +12,11 @@
 
 namespace tvdb {
 
+// The hidden key column, and whether a column name is it (ignoring ASCII case, as the
+// engines fold names).
+constexpr char kRowIdColumn[] = "osysRowID";
+bool IsRowIdColumn(std::string_view name);
+
 struct ColumnDef {
   std::string name;
   int adoType = adLongVarWChar;

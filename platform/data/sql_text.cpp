@@ -15,7 +15,7 @@ std::string Upper(std::string_view s) {
 }
 
 bool IsWord(const SqlToken& t, const char* upper) {
-  return t.kind == SqlToken::word && Upper(t.text) == upper;
+  return t.kind == SqlToken::word && EqualsNoCase(t.text, upper);
 }
 
 // Reads a quoted run starting at `i` (the opening character); `close` doubled stands for
@@ -39,6 +39,12 @@ std::string ReadQuoted(std::string_view s, std::size_t& i, char close) {
 }
 
 }  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
 
 std::string QuoteIdentifier(std::string_view name, char open, char close) {
   std::string out;

@@ -14,6 +14,9 @@ namespace tvdb {
 // layer writes identifiers ("a""b" for a"b, [a]]b] for a]b).
 std::string QuoteIdentifier(std::string_view name, char open = '"', char close = '"');
 
+// Whether two names are equal ignoring ASCII case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 struct SqlToken {
   enum Kind { word, identifier, string, number, symbol };
   Kind kind;

@@ -275,9 +275,7 @@ std::optional<Value> ValueFromVariant(const CVariant& v, int adoType, Dialect::K
     if (v.vt() == VT_BYTES || !v.ToDouble(d)) return std::nullopt;
     return Value::Int(d != 0 ? 1 : 0);
   }
-  if (adoType == adSmallInt || adoType == adInteger || adoType == adBigInt || adoType == adTinyInt ||
-      adoType == adUnsignedTinyInt || adoType == adUnsignedSmallInt || adoType == adUnsignedInt ||
-      adoType == adUnsignedBigInt) {
+  if (IsAdoIntegerType(adoType)) {
     std::optional<LONGLONG> n = IntegerOf(v);
     if (!n) return std::nullopt;
     return Value::Int(*n);
