@@ -151,13 +151,7 @@ DocumentLoadResult LoadDocumentFile(const CString& path, CDocumentData& doc,
 
 void StoreDocument(CArchive& ar, CDocumentData& doc, BOOL withTables) {
   ar << CDocumentData::kVersion << doc.m_charset;
-  if (doc.m_database && !withTables) doc.m_database->m_tablesInArchive = 0;
-  try {
-    ar.WriteObject(doc.m_database.get());
-  } catch (...) {
-    if (doc.m_database) doc.m_database->m_tablesInArchive = 1;
-    throw;
-  }
+  WriteDatabaseObject(ar, doc.m_database.get(), withTables);
   ar << doc.m_loginHint << doc.m_lastUser;
   WriteObArray(ar, doc.m_folders);
 }

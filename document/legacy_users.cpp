@@ -42,10 +42,12 @@ void ConvertLegacyUsers(CODatabase& database, const COwnedArray<COUser>& users,
   }
 
   for (const auto& legacy : users) {
-    if (!legacy) continue;
+    // A record without a name becomes no user: FindUser would take the empty name for the
+    // current user and give that user this record's password and rights.
+    if (!legacy || legacy->m_name.IsEmpty()) continue;
     database.AddUser(legacy->m_name, CString());
     CUser* user = database.FindUser(legacy->m_name);
-    if (!user) continue;                    // a user without a name
+    if (!user) continue;
     user->m_password = legacy->m_password;  // already a hash
     user->m_navigationWindow = legacy->m_navigationWindow;
     user->m_department = legacy->m_roleName;

@@ -175,6 +175,16 @@ void CODatabase::Serialize(CArchive& ar) {
   for (auto& table : m_tables) table->SetDatabase(this);
 }
 
+void WriteDatabaseObject(CArchive& ar, CODatabase* database, BOOL withTables) {
+  if (database && !withTables) database->m_tablesInArchive = 0;
+  try {
+    ar.WriteObject(database);
+  } catch (...) {
+    if (database) database->m_tablesInArchive = 1;
+    throw;
+  }
+}
+
 // ---- tables
 
 int CODatabase::GetTableCount() const { return static_cast<int>(m_tables.size()); }
@@ -189,11 +199,13 @@ CString CODatabase::GetTableName(int index) const {
   return table ? table->GetName() : CString();
 }
 
-BOOL CODatabase::HasTable(const CString& name) const {
+BOOL CODatabase::HasTable(const CString& name) const { return FindTableExact(name) ? TRUE : FALSE; }
+
+COTableDef* CODatabase::FindTableExact(const CString& name) const {
   for (const auto& table : m_tables) {
-    if (table->GetName() == name) return TRUE;
+    if (table->GetName() == name) return table.get();
   }
-  return FALSE;
+  return nullptr;
 }
 
 COTableDef* CODatabase::FindTable(const CString& name) const {
@@ -279,16 +291,11 @@ void CODatabase::GetRelatedTables(const CString& table, CStringArray& out, BOOL 
 
 void CODatabase::GetRelationFields(const CString& a, const CString& b, CStringArray& fieldsA,
                                    CStringArray& fieldsB) const {
-  if (a.IsEmpty() || b.IsEmpty() || !HasTable(a) || !HasTable(b)) return;
+  if (a.IsEmpty() || b.IsEmpty()) return;
   // The tables with exactly these names: another table may match one ignoring case.
-  auto exact = [this](const CString& name) -> const COTableDef* {
-    for (const auto& table : m_tables) {
-      if (table->GetName() == name) return table.get();
-    }
-    return nullptr;
-  };
-  const COTableDef* tableA = exact(a);
-  const COTableDef* tableB = exact(b);
+  const COTableDef* tableA = FindTableExact(a);
+  const COTableDef* tableB = FindTableExact(b);
+  if (!tableA || !tableB) return;
   for (const CString& relation : m_relations) {
     if (relation.Find(a) < 0 || relation.Find(b) < 0) continue;
     CString first, second;

@@ -55,6 +55,8 @@ class CODatabase : public CObject {
   CString GetTableName(int index) const;  // empty out of range
   // Exact, case-sensitive name.
   BOOL HasTable(const CString& name) const;
+  // The table named exactly `name` (case-sensitive); nullptr when none.
+  COTableDef* FindTableExact(const CString& name) const;
   // The first table whose name equals `name` ignoring case; nullptr for an empty name.
   COTableDef* FindTable(const CString& name) const;
   // Removes and deletes the table FindTable finds; FALSE when none.
@@ -170,6 +172,12 @@ class CODatabase : public CObject {
   CStringArray m_reservedList1;
   CStringArray m_reservedList2;
 };
+
+// Writes `database` as an object reference (null allowed). With `withTables` FALSE its
+// table list is written empty (the metadata of a database-backed document). Afterwards
+// m_tablesInArchive is 1 also when the archive throws, so the next store writes the
+// tables again.
+void WriteDatabaseObject(CArchive& ar, CODatabase* database, BOOL withTables);
 
 class COWorkspace : public CObject {
   DECLARE_SERIAL(COWorkspace)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/table_def.h"
-#include "platform/base/codepage.h"
+#include "model/text_utils.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/column_types.h"
 
@@ -12,10 +12,6 @@ namespace {
 
 bool IsCharacterColumnType(FieldType type) {
   return type == kFieldText || type == kFieldExternalFile || type == kFieldPicture;
-}
-
-bool IsPlainTextType(FieldType type) {
-  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
 }
 
 int Whole(double number) {
@@ -112,7 +108,7 @@ BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field,
   if (type == kFieldSubTable) return rs.SaveObject(column, kSubTableTag, field.GetSubTable(row, 0));
   CString text = field.GetCellText(row, 0);
   if (type == kFieldLogical) return rs.SetFieldValueBool(column, field.GetCellNumber(row, 0) != 0);
-  if (IsPlainTextType(type)) {
+  if (IsTextFieldType(type)) {
     if (textLimit > 0 && IsCharacterColumnType(type)) text = CutToBytes(text, textLimit);
     return text.IsEmpty() ? rs.SetFieldEmpty(column) : rs.SetFieldValueText(column, text);
   }
@@ -170,16 +166,4 @@ BOOL AddColumnToTable(CADODataBase& db, const CString& table, const CString& col
   } catch (const CDbException&) {
     return FALSE;
   }
-}
-
-CString CutToBytes(const CString& text, int limit) {
-  if (limit < 0 || text.GetLength() <= limit) return text;
-  std::string_view bytes = text.view();
-  std::size_t end = 0;
-  while (end < bytes.size()) {
-    std::size_t next = end + cp936::CharLength(bytes, end);
-    if (next > static_cast<std::size_t>(limit)) break;
-    end = next;
-  }
-  return CString(bytes.substr(0, end));
 }

@@ -76,6 +76,3 @@ BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue
 // `db`'s connection. TRUE when the column was added or was there already (names compared
 // ignoring case); FALSE when the table is missing or the database refuses the column.
 BOOL AddColumnToTable(CADODataBase& db, const CString& table, const CString& column, int adoType, LONG size);
-
-// `text` cut to at most `limit` bytes without splitting a double-byte character.
-CString CutToBytes(const CString& text, int limit);

@@ -89,13 +89,7 @@ bool WriteMetadata(CADORecordset& rs, WORD version, BYTE charset, CODatabase& da
   {
     CArchive ar(&file, CArchive::store, kArchiveBuffer);
     ar << version << charset;
-    database.m_tablesInArchive = 0;
-    try {
-      ar.WriteObject(&database);
-    } catch (...) {
-      database.m_tablesInArchive = 1;
-      throw;
-    }
+    WriteDatabaseObject(ar, &database, FALSE);
     ar << loginHint << lastUser;
     if (writeFolders) {
       writeFolders(ar);

@@ -41,9 +41,11 @@ CWndDesignDataBase* CODatabase::FindAnyInputWindow(const CString& name, BOOL cre
 }
 
 BOOL CODatabase::FireTriggers(const CString& table, int row) {
-  if (!HasTable(table)) return FALSE;
-  COTableDef* found = FindTable(table);
-  if (!found || row < 0 || row >= found->GetRowCount(TRUE)) return TRUE;
+  // The triggers name their table exactly, so another table whose name differs only in
+  // case is not the one whose row goes.
+  COTableDef* found = FindTableExact(table);
+  if (!found) return FALSE;
+  if (row < 0 || row >= found->GetRowCount(TRUE)) return TRUE;
   CStringArray fields;
   if (GetTriggerFields(kTriggerOnDelete, table, fields) == 0) return TRUE;
   std::vector<FieldValue> values;

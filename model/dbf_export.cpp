@@ -7,7 +7,7 @@
 
 #include "model/dbf_file.h"
 #include "model/table_def.h"
-#include "platform/base/codepage.h"
+#include "model/text_utils.h"
 
 namespace {
 
@@ -20,15 +20,9 @@ struct Column {
 };
 
 void SetName(FIELD_REC& descriptor, const CString& name) {
-  const std::string& bytes = name.str();
-  std::size_t length = 0;
-  while (length < bytes.size()) {
-    std::size_t next = length + cp936::CharLength(bytes, length);
-    if (next > sizeof descriptor.name) break;
-    length = next;
-  }
+  const std::size_t length = WholeCharacterPrefix(name.view(), sizeof descriptor.name);
   std::memset(descriptor.name, 0, sizeof descriptor.name);
-  std::memcpy(descriptor.name, bytes.data(), length);
+  std::memcpy(descriptor.name, name.GetString(), length);
 }
 
 // The column of `field`, or false for a field that gets none.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/base/codepage.h"
+#include "model/text_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exceptions.h"
 
@@ -57,17 +57,6 @@ void PutToday(BYTE* at) {
   at[0] = static_cast<BYTE>(year >= 1900 ? (year - 1900) & 0xFF : 0);
   at[1] = static_cast<BYTE>(now.GetMonth());
   at[2] = static_cast<BYTE>(now.GetDay());
-}
-
-// `text` cut to at most `width` bytes without splitting a double-byte character.
-std::size_t FittingLength(const std::string& text, std::size_t width) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t next = pos + cp936::CharLength(text, pos);
-    if (next > width) break;
-    pos = next;
-  }
-  return pos;
 }
 
 // Right-aligned decimal text of `number` in exactly `width` bytes: fixed point with the
@@ -265,7 +254,7 @@ BOOL CDBFRecordset::SetFieldValue(int index, const CDBFValue& value) {
     case 'C': {
       if (value.m_kind != CDBFValue::text) return FALSE;
       const std::string& text = value.m_text.str();
-      std::size_t n = FittingLength(text, static_cast<std::size_t>(width));
+      std::size_t n = WholeCharacterPrefix(text, static_cast<std::size_t>(width));
       std::memset(at, ' ', static_cast<std::size_t>(width));
       std::memcpy(at, text.data(), n);
       return TRUE;

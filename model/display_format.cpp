@@ -1,7 +1,6 @@
 #include "model/display_format.h"
 
-#include <new>
-
+#include "model/copy_or_null.h"
 #include "model/number_text.h"
 #include "model/text_utils.h"
 #include "platform/base/archive.h"
@@ -21,13 +20,7 @@ constexpr UINT kIdCurrencySymbols = 34152;  // |无|￥|＄|US＄|\|￡|
 // A copy of `self` made through the class's CopyFrom; nullptr when memory runs out.
 template <class T>
 std::unique_ptr<CCell_Attrib> CloneOf(const T& self) {
-  try {
-    auto copy = std::make_unique<T>();
-    copy->CopyFrom(&self);
-    return copy;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return NewCopyOrNull<T, CCell_Attrib>(&self);
 }
 
 // The number text of Amount, Money and Accountant: any negative decimals keep the

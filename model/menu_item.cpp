@@ -1,6 +1,6 @@
 #include "model/menu_item.h"
 
-#include <new>
+#include "model/copy_or_null.h"
 
 IMPLEMENT_SERIAL(COMenuItem, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -16,15 +16,7 @@ void COMenuItem::Serialize(CArchive& ar) {
   }
 }
 
-std::unique_ptr<COMenuItem> COMenuItem::Clone() const {
-  try {
-    auto copy = std::make_unique<COMenuItem>();
-    copy->CopyFrom(this);
-    return copy;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+std::unique_ptr<COMenuItem> COMenuItem::Clone() const { return NewCopyOrNull<COMenuItem>(this); }
 
 void COMenuItem::CopyFrom(const COMenuItem* source) {
   if (!source || source == this) return;

@@ -26,18 +26,13 @@ bool CanBeReferenced(const CString& name) {
   return true;
 }
 
-bool IsTextClauseType(FieldType type) {
-  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
-         type == kFieldInternalFile;
-}
-
 // The clause comparing field `related` of the related table with the cell of `field`
 // at `row`; empty when it cannot be written.
 CString MatchClause(COField* field, int row, const CString& related) {
   if (!CanBeReferenced(related)) return CString();
   const CString name = "[" + related + "]";
   CString clause;
-  if (IsTextClauseType(field->GetType())) {
+  if (IsTextFieldType(field->GetType())) {
     // The value goes in as a literal, so a quotation mark in it stays part of the value.
     clause = name + "==" + FormulaTextLiteral(field->GetCellText(row, 0));
   } else if (field->GetType() == kFieldDateTime) {

@@ -27,11 +27,6 @@ bool IsNumberKeyType(FieldType type) {
   }
 }
 
-bool IsTextKeyType(FieldType type) {
-  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
-         type == kFieldInternalFile;
-}
-
 template <class T>
 void PermuteRange(std::vector<T>& items, int first, const std::vector<int>& order) {
   const std::size_t begin = static_cast<std::size_t>(first);
@@ -81,7 +76,7 @@ std::vector<CellSortKey> MakeSortKeys(COField* field, int first, int last) {
       key.kind = std::isnan(number) ? CellSortKey::kNotANumber : CellSortKey::kNumber;
       key.number = number == 0 ? 0 : number;  // -0 equals 0 and must hash alike
     }
-  } else if (IsTextKeyType(type)) {
+  } else if (IsTextFieldType(type)) {
     // The custom order's position of each text (the first listed wins), looked up by
     // hashing rather than by searching the list for every row.
     std::unordered_map<std::string, int> positions;

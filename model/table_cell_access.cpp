@@ -10,15 +10,6 @@
 #include "model/number_text.h"
 #include "model/table_def.h"
 
-namespace {
-
-bool IsTextType(FieldType type) {
-  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
-         type == kFieldInternalFile;
-}
-
-}  // namespace
-
 COField* COTableDef::CellField(const CString& field, int row) const {
   if (field.IsEmpty() || row < 0) return nullptr;
   return FindField(field);
@@ -157,7 +148,7 @@ void COTableDef::SetCellShort(const CString& field, int row, short value, int wr
 
 void COTableDef::SetCellText(const CString& field, int row, const CString& text, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || !IsTextType(f->GetType()) || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  if (!f || !IsTextFieldType(f->GetType()) || !PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, text);
   if (writeThrough == 1 && f->GetType() != kFieldInternalFile) {
     FieldValue value;

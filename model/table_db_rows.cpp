@@ -14,7 +14,9 @@
 #include "model/check_info.h"
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/formula_hook.h"
 #include "model/number_text.h"
+#include "model/row_order.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -27,13 +29,8 @@ bool IsDateColumn(int adoType) { return IsAdoDateType(adoType); }
 bool IsTextColumn(int adoType) { return IsAdoTextType(adoType); }
 bool IsBlobColumn(int adoType) { return IsAdoBinaryType(adoType); }
 
-bool IsTextLikeField(FieldType type) {
-  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
-         type == kFieldInternalFile;
-}
-
-// FormatNumber(value, -1) without the round trip through printf for whole numbers, which
-// most stored numbers are.
+// FormatNumber(value, -1), for whole numbers (most stored numbers) without writing six
+// decimals and trimming them off again.
 CString NumberText(double value) {
   if (value == std::trunc(value) && std::fabs(value) < 1e15) {
     return FormatString("%lld", static_cast<long long>(value));
@@ -102,7 +99,7 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
     // for null first would convert every text twice.
     if (rs.GetFieldValueText(column, out.text)) {
       out.text.TrimRight();
-      out.store = IsTextLikeField(type) || out.text.IsEmpty();
+      out.store = IsTextFieldType(type) || out.text.IsEmpty();
     }
     return;
   }
@@ -219,10 +216,7 @@ struct SortKey {
   bool descending = false;
 };
 
-bool IsNumericField(FieldType type) {
-  return type == kFieldLogical || type == kFieldByte || type == kFieldInteger || type == kFieldLong ||
-         type == kFieldDouble || type == kFieldFloat || type == kFieldDateTime;
-}
+bool IsNumericField(FieldType type) { return IsNumberFieldType(type) || type == kFieldDateTime; }
 
 }  // namespace
 
@@ -276,6 +270,9 @@ void COTableDef::LoadRows() {
   }
   m_rowInfos.clear();
   CWaitCursor wait;
+  // A field without a column gives each row its default formula's value: parsed, and its
+  // messages shown, once for the load rather than once per row.
+  CFormulaOperation operation;
   int row = 0;
   try {
     if (!m_queryText.IsEmpty()) AddQueryFields();
@@ -434,27 +431,14 @@ void COTableDef::SortLoadedRows() {
       int c = 0;
       if (!numbers[k].empty()) {
         c = numbers[k][a] < numbers[k][b] ? -1 : (numbers[k][b] < numbers[k][a] ? 1 : 0);
-      } else if (IsTextLikeField(keys[k].field->GetType())) {
+      } else if (IsTextFieldType(keys[k].field->GetType())) {
         c = keys[k].field->m_cellTexts[a].Compare(keys[k].field->m_cellTexts[b]);
       }
       if (c != 0) return keys[k].descending ? c > 0 : c < 0;
     }
     return false;
   });
-  for (auto& field : m_fields) {
-    if (!field) continue;
-    std::vector<CString> texts(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) texts[r] = std::move(field->m_cellTexts[order[r]]);
-    field->m_cellTexts = std::move(texts);
-    if (field->GetType() == kFieldSubTable && static_cast<int>(field->m_subTableCells.size()) == rows) {
-      COwnedArray<COCell> cells(static_cast<std::size_t>(rows));
-      for (int r = 0; r < rows; ++r) cells[r] = std::move(field->m_subTableCells[order[r]]);
-      field->m_subTableCells = std::move(cells);
-    }
-  }
-  COwnedArray<CORowInfo> infos(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) infos[r] = std::move(m_rowInfos[order[r]]);
-  m_rowInfos = std::move(infos);
+  ReorderRows(this, 0, order);
 }
 
 int COTableDef::GetRowInfoCount() {

@@ -25,6 +25,21 @@ COwnedArray<T> CloneEach(const COwnedArray<T>& items, F clone) {
   return out;
 }
 
+// Copies `source`'s fields (with their cells) and row information into `table`, whose
+// lists are empty; false, with the row information left out, when a field cannot be
+// copied (out of memory), which ends the copy there.
+bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source) {
+  for (const auto& field : source.m_fields) {
+    std::unique_ptr<COField> copy = field ? field->Clone() : nullptr;
+    if (!copy) return false;
+    copy->SetTableDef(&table);
+    table.m_fields.push_back(std::move(copy));
+  }
+  table.m_rowInfos =
+      CloneEach(source.m_rowInfos, [](const CORowInfo& r) { return std::make_unique<CORowInfo>(&r); });
+  return true;
+}
+
 }  // namespace
 
 COTableDef::COTableDef()
@@ -90,14 +105,7 @@ void COTableDef::CopyFrom(const COTableDef* source) {
   m_rowHeight = source->m_rowHeight;
   m_hideZero = source->m_hideZero;
   m_namedConditions = source->m_namedConditions;
-  for (const auto& field : source->m_fields) {
-    std::unique_ptr<COField> copy = field ? field->Clone() : nullptr;
-    if (!copy) return;  // out of memory: the copy ends here
-    copy->SetTableDef(this);
-    m_fields.push_back(std::move(copy));
-  }
-  m_rowInfos =
-      CloneEach(source->m_rowInfos, [](const CORowInfo& r) { return std::make_unique<CORowInfo>(&r); });
+  if (!CloneFieldsAndRows(*this, *source)) return;
   m_summaryRows = CloneEach(source->m_summaryRows,
                             [](const CCollectRow& r) { return std::make_unique<CCollectRow>(&r); });
   m_reservedTexts = source->m_reservedTexts;
@@ -175,14 +183,7 @@ void COTableDef::CopyFieldsAndRowsFrom(const COTableDef* source) {
   m_fields.clear();
   m_rowInfos.clear();
   m_parentTable = nullptr;
-  for (const auto& field : source->m_fields) {
-    std::unique_ptr<COField> copy = field ? field->Clone() : nullptr;
-    if (!copy) return;
-    copy->SetTableDef(this);
-    m_fields.push_back(std::move(copy));
-  }
-  m_rowInfos =
-      CloneEach(source->m_rowInfos, [](const CORowInfo& r) { return std::make_unique<CORowInfo>(&r); });
+  CloneFieldsAndRows(*this, *source);
 }
 
 // ---- members ----------------------------------------------------------------------------

@@ -163,7 +163,7 @@ class COTableDef : public CObject {
   // CORowInfo is appended for each new row.
   void GrowRows(int count, int writeThrough);
 
-  // ---- the record of a cell (table_record_cells.cpp) -----------------------------------
+  // ---- the record of a cell (table_db_rows.cpp, table_db_writes.cpp) -------------------
   // The database side of the cell operations. An archive document has no records: these
   // do nothing and answer FALSE; a database-backed table reads and writes its record set.
   // Reads the cell of `row` afresh from its record.
@@ -464,8 +464,8 @@ class COTableDef : public CObject {
   // Field names compare exactly; view and input-window names ignoring case (a view is
   // deleted by its exact name). Lists own their members: removing one deletes it.
   BOOL HasField(const CString& name) const;
-  CString GetFieldName(int index) const;        // "" out of range
-  int GetFieldIndex(const CString& name) const;  // -1 when none
+  CString GetFieldName(int index) const;              // "" out of range
+  int GetFieldIndex(const CString& name) const;       // -1 when none
   FieldType GetFieldType(const CString& name) const;  // 0 when none
   FieldType GetFieldTypeAt(int index) const;          // 0 out of range
   // Inserts a new field with one empty cell per row (new-row values filled) at the
@@ -529,8 +529,8 @@ class COTableDef : public CObject {
   CString m_sortText;                   // row order when read from a database
   COTableDef* m_parentTable = nullptr;  // for a sub-table: the table whose cell holds it
   int m_writeCells = 1;                 // 0: the next store writes no cell values
-  CADORecordset m_recordset;  // the rows of a database-backed table; never copied
-  int m_rowsLoaded = 0;       // set when the rows were first read from the database
+  CADORecordset m_recordset;            // the rows of a database-backed table; never copied
+  int m_rowsLoaded = 0;                 // set when the rows were first read from the database
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
   CStringArray m_reservedTexts;            // stored and copied only

@@ -7,11 +7,11 @@
 // deletion one pass over the cells instead of one pass per row.
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "model/cell_numbers.h"
 #include "model/database.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
@@ -25,10 +25,10 @@ namespace {
 // type keeps an empty cell.
 bool NewRowText(FieldType type, const FormulaValue& value, CString& text) {
   const double number = value.m_dNumber;
-  const double whole = std::isnan(number) ? 0 : std::clamp(std::trunc(number), -2147483648.0, 2147483647.0);
+  const int whole = TruncToInt(number);
   switch (type) {
     case kFieldLogical: text = number != 0 ? "1" : "0"; return true;
-    case kFieldByte: text = FormatNumber(static_cast<int>(whole) & 0xFF, -1); return true;
+    case kFieldByte: text = FormatNumber(whole & 0xFF, -1); return true;
     case kFieldInteger:
     case kFieldLong: text = FormatNumber(whole, -1); return true;
     case kFieldDouble:
@@ -40,11 +40,6 @@ bool NewRowText(FieldType type, const FormulaValue& value, CString& text) {
     case kFieldPicture: text = value.m_strText; return true;
     default: return false;
   }
-}
-
-bool IsEmptyTextType(FieldType type) {
-  return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture ||
-         type == kFieldInternalFile;
 }
 
 // Positions of the rows still in a table while listed rows are deleted one after the
@@ -298,7 +293,7 @@ void COTableDef::DeleteRowsWithEmptyField(const CString& field) {
   for (int row = 0; row < rows && row < GetRowCount(FALSE); ++row) {
     if (IsRowBeingDeleted(row)) continue;
     column->GetCellValue(row, &value, 0);
-    const bool empty = value.m_null || (value.m_text.IsEmpty() && IsEmptyTextType(value.m_type));
+    const bool empty = value.m_null || (value.m_text.IsEmpty() && IsTextFieldType(value.m_type));
     if (empty) DeleteDataRow(row, TRUE);
   }
 }

@@ -123,11 +123,10 @@ void COTableDef::SortWithinGroups(const CString& groupField, const CString& sort
   COField* group = FindField(groupField);
   const int rows = GetRowCount(TRUE);
   if (!group || rows < 2) return;
-  std::vector<CellSortKey> groups;
-  {
-    CFormulaOperation operation;
-    groups = MakeSortKeys(group, 0, rows - 1);
-  }
+  // One operation for the group keys and every run's sort, so a column formula is
+  // parsed, and its messages shown, once rather than once per group.
+  CFormulaOperation operation;
+  const std::vector<CellSortKey> groups = MakeSortKeys(group, 0, rows - 1);
   // Sorting inside a run leaves the group keys of the rows after it where they were.
   int start = 0;
   while (start < rows) {

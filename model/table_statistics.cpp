@@ -13,18 +13,7 @@
 namespace {
 
 // The types whose cells the condition statistics read as numbers.
-bool IsNumberValueType(FieldType type) {
-  switch (type) {
-    case kFieldLogical:
-    case kFieldByte:
-    case kFieldInteger:
-    case kFieldLong:
-    case kFieldDouble:
-    case kFieldFloat:
-    case kFieldDateTime: return true;
-    default: return false;
-  }
-}
+bool IsNumberValueType(FieldType type) { return IsNumberFieldType(type) || type == kFieldDateTime; }
 
 // The least or greatest number among the non-empty cells of rows `first` .. `last`
 // (filtered-out rows only with `includeFiltered`), seeded by `*any`/`*result` so that
@@ -48,12 +37,15 @@ double ExtremeOfCells(COField* column, int first, int last, BOOL includeFiltered
   return result;
 }
 
-// Walks the rows of a sub-table field's cells that hold a sub-table.
+// Walks the rows of a sub-table field's cells that hold a sub-table, as one formula
+// operation: a formula of the sub-tables is parsed, and its messages shown, once for the
+// walk rather than once per row of the table.
 template <class Visit>
 void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
   COField* field = table->FindField(subField);
   if (!field) return;
   const int rows = table->GetRowCount(TRUE);
+  CFormulaOperation operation;
   for (int row = 0; row < rows; ++row) {
     if (COTableDef* sub = field->GetSubTable(row, 0)) visit(sub);
   }

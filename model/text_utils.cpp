@@ -74,6 +74,21 @@ int FromCharUnits(CString& text, BOOL allSingle) {
   return text.GetLength();
 }
 
+std::size_t WholeCharacterPrefix(std::string_view text, std::size_t limit) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + cp936::CharLength(text, end);
+    if (next > limit) break;
+    end = next;
+  }
+  return end;
+}
+
+CString CutToBytes(const CString& text, int limit) {
+  if (limit < 0 || text.GetLength() <= limit) return text;
+  return CString(text.view().substr(0, WholeCharacterPrefix(text.view(), static_cast<std::size_t>(limit))));
+}
+
 BOOL IsSameText(const CString& a, const CString& b) { return a.str() == b.str(); }
 
 int CountListSeparators(const CString& text) { return static_cast<int>(SeparatorPositions(text).size()); }

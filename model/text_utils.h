@@ -6,6 +6,8 @@
 // IsLeapYear and DaysInMonth are those of platform/base/date_time.h.
 
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "platform/base/collections.h"
@@ -18,6 +20,13 @@
 // as one character. Both replace the text and return its new length in bytes.
 int ToCharUnits(CString& text, BOOL allSingle);
 int FromCharUnits(CString& text, BOOL allSingle);
+
+// The number of bytes of the longest beginning of `text` that takes at most `limit`
+// bytes and does not end inside a double-byte character.
+std::size_t WholeCharacterPrefix(std::string_view text, std::size_t limit);
+// `text` cut to at most `limit` bytes without splitting a double-byte character; a
+// negative limit keeps it whole.
+CString CutToBytes(const CString& text, int limit);
 
 // Same length and the same bytes.
 BOOL IsSameText(const CString& a, const CString& b);

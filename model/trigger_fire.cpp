@@ -83,7 +83,9 @@ BOOL Fire(const COTrigger& trigger, Event event, CODatabase* database, int activ
   if (!database) return FALSE;
   COTableDef* passive = database->FindTable(trigger.m_passiveTable);
   if (!passive || !passive->HasField(trigger.m_passiveField)) return FALSE;
-  COTableDef* active = database->FindTable(trigger.m_activeTable);
+  // Triggers are found by their active table's exact name: a table whose name differs
+  // only in case holds other rows.
+  COTableDef* active = database->FindTableExact(trigger.m_activeTable);
   const bool activeKnown = active && active->HasField(trigger.m_activeField);
   if (event == Event::insert && !activeKnown) return FALSE;
 

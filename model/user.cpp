@@ -184,6 +184,7 @@ BOOL CUser::LeadsDepartment(const COwnedArray<CUser>* users, const COwnedArray<C
   if (IsHeadOf(departments, department)) return TRUE;
   // Down the chain of first subordinates; superiors are plain names, so the chain can
   // loop back on itself and is cut at the first repeat.
+  const CDepartmen* target = FindDepartmentInList(departments, department);
   std::unordered_set<CString> visited;
   const CUser* current = this;
   while (current) {
@@ -194,7 +195,6 @@ BOOL CUser::LeadsDepartment(const COwnedArray<CUser>* users, const COwnedArray<C
     if (subordinates.empty()) return FALSE;
     const CString& first = subordinates.front();
     if (SameName(FindDepartmentHeadedBy(departments, first), department)) return TRUE;
-    const CDepartmen* target = FindDepartmentInList(departments, department);
     if (target && target->IsHead(first)) return TRUE;
     current = FindUserInList(users, first);
   }

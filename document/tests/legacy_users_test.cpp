@@ -75,6 +75,19 @@ TEST(LegacyUsers, ExistingUsersAndDepartmentsAreUpdatedNotDuplicated) {
   EXPECT_EQ(db.m_departments[0]->m_menu, nullptr);
 }
 
+TEST(LegacyUsers, ARecordWithoutANameLeavesTheCurrentUserAlone) {
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.m_currentUser = "Admin";
+  COwnedArray<COUser> users;
+  users.push_back(std::make_unique<COUser>(CString(), CString("stranger")));
+  users[0]->m_navigationWindow = "Other";
+  ConvertLegacyUsers(db, users, {});
+  ASSERT_EQ(db.m_users.size(), 1u);
+  EXPECT_TRUE(db.m_users[0]->VerifyPassword(""));
+  EXPECT_EQ(db.m_users[0]->m_navigationWindow, "");
+}
+
 TEST(LegacyUsers, TheDepartmentMenuIsACopy) {
   CODatabase db;
   COwnedArray<COUser> roles;

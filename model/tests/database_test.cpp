@@ -420,6 +420,37 @@ TEST(Database, FireTriggersGuards) {
   EXPECT_TRUE(db.FireTriggers("Items", -1));
 }
 
+TEST(Database, DeletionTriggersReadTheTableOfExactlyThatName) {
+  // "ITEMS" comes first and would be found ignoring case; its rows are not the ones that go.
+  CODatabase db;
+  db.m_tables.push_back(MakeTable("ITEMS", {"Key", "Qty"}));
+  db.m_tables.push_back(MakeTable("Items", {"Key", "Qty"}));
+  db.m_tables.push_back(MakeTable("Log", {"Key", "Qty"}));
+  COTableDef* items = db.GetTable(1);
+  items->AppendRow(1);
+  items->SetCellText("Key", 0, "A1", 0);
+  items->SetCellText("Qty", 0, "5", 0);
+  db.AddRelation("Items@Key", "Log@Key", FALSE);
+  auto trigger = std::make_unique<COTrigger>();
+  trigger->m_kind = kTriggerOnDelete;
+  trigger->m_activeTable = "Items";
+  trigger->m_activeField = "Qty";
+  trigger->m_passiveTable = "Log";
+  trigger->m_passiveField = "Qty";
+  trigger->m_passiveResult = "Equal";
+  trigger->m_autoAdd = 1;
+  db.AddTrigger(std::move(trigger));
+
+  EXPECT_TRUE(db.FireTriggers("Items", 0));
+  COTableDef* log = db.GetTable(2);
+  ASSERT_EQ(log->GetRowCount(FALSE), 1);
+  CString key, qty;
+  log->GetCellText("Key", 0, &key, 0);
+  log->GetCellText("Qty", 0, &qty, 0);
+  EXPECT_EQ(key, "A1");
+  EXPECT_EQ(qty, "5");
+}
+
 TEST(Database, CopyFrom) {
   CODatabase source;
   FillEveryMember(source);
