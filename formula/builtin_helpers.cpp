@@ -42,6 +42,20 @@ int ArgumentInt(CDBExpression& expr, const FormulaNode* call, std::size_t index)
   return Truncate(ArgumentNumber(expr, call, index));
 }
 
+FormulaValue ArgumentAndTable(CDBExpression& expr, const FormulaNode* call, COTableDef*& table) {
+  table = expr.m_pTableDef;
+  if (!ListArguments(call)) return EvaluateArgument(expr, call);
+  FormulaValue value = Argument(expr, call, 0);
+  table = expr.FindTableByName(ArgumentText(expr, call, 1));
+  return value;
+}
+
+bool ClampRowRange(int firstArgument, int lastArgument, int count, int& first, int& last) {
+  first = firstArgument < 0 ? 0 : firstArgument;
+  last = (lastArgument > 0 && lastArgument < count) ? lastArgument : count - 1;
+  return first <= last;
+}
+
 FormulaValue NumberWithText(double number, const CString& text) {
   FormulaValue value(number, text);
   value.m_nKind = kFormulaKindNumber;

@@ -27,6 +27,16 @@ CString ArgumentText(CDBExpression& expr, const FormulaNode* call, std::size_t i
 double ArgumentNumber(CDBExpression& expr, const FormulaNode* call, std::size_t index);
 int ArgumentInt(CDBExpression& expr, const FormulaNode* call, std::size_t index);
 
+// The forms (x) and (x, table, ...): x evaluated (the whole argument in the first form),
+// and in `table` the formula's table for the first form, else the table the second
+// argument names (CDBExpression::FindTableByName; nullptr when none).
+FormulaValue ArgumentAndTable(CDBExpression& expr, const FormulaNode* call, COTableDef*& table);
+
+// Rows `first` .. `last` of a table of `count` rows as a range form's arguments name them:
+// a negative first row is 0; a last row counts only when it lies above 0 and inside the
+// table, so 0 (or no argument) means the last row. False when the range holds no row.
+bool ClampRowRange(int firstArgument, int lastArgument, int count, int& first, int& last);
+
 // A value of kind number that also carries a text.
 FormulaValue NumberWithText(double number, const CString& text);
 // A value of object kind holding `table`.

@@ -27,25 +27,15 @@ constexpr short kFnPageSum = 2075;
 constexpr short kFnToPageSum = 2078;
 constexpr short kFnNullCount = 2107;
 
-// The rows of `table` named by the list's arguments `firstIndex` and `firstIndex + 1`:
-// a negative first row is 0; a last row counts only when it lies above 0 and inside the
-// table, so 0 means the last row. False when the range holds no row: a first row past
-// the end asks for nothing (the table's statistics would read it as row 0 and take the
-// whole table).
+// The rows of `table` named by the list's arguments `firstIndex` and `firstIndex + 1`
+// (ClampRowRange). False when the range holds no row: a first row past the end asks for
+// nothing (the table's statistics would read it as row 0 and take the whole table).
 bool ReadRowRange(CDBExpression& expr, const FormulaNode* call, std::size_t firstIndex, COTableDef* table,
                   int& first, int& last) {
   const int count = table->GetRowCount(TRUE);
-  first = 0;
-  last = count - 1;
-  if (ArgumentCount(call) > firstIndex) {
-    const int value = ArgumentInt(expr, call, firstIndex);
-    first = value < 0 ? 0 : value;
-  }
-  if (ArgumentCount(call) > firstIndex + 1) {
-    const int value = ArgumentInt(expr, call, firstIndex + 1);
-    if (value > 0 && value < count) last = value;
-  }
-  return first <= last;
+  const int firstArgument = ArgumentCount(call) > firstIndex ? ArgumentInt(expr, call, firstIndex) : 0;
+  const int lastArgument = ArgumentCount(call) > firstIndex + 1 ? ArgumentInt(expr, call, firstIndex + 1) : 0;
+  return ClampRowRange(firstArgument, lastArgument, count, first, last);
 }
 
 double RoundedForColumn(COTableDef* table, const CString& column, double value) {
@@ -68,16 +58,10 @@ double ColumnStatistic(short code, COTableDef* table, const CString& column, int
 // False when the range holds no row.
 bool ReadTableForm(CDBExpression& expr, const FormulaNode* call, CString& text, COTableDef*& table,
                    int& first, int& last) {
-  table = expr.m_pTableDef;
   first = 0;
   last = -1;
-  if (!ListArguments(call)) {
-    text = EvaluateArgument(expr, call).m_strText;
-    return true;
-  }
-  text = ArgumentText(expr, call, 0);
-  table = expr.FindTableByName(ArgumentText(expr, call, 1));
-  return !table || ReadRowRange(expr, call, 2, table, first, last);
+  text = ArgumentAndTable(expr, call, table).m_strText;
+  return !ListArguments(call) || !table || ReadRowRange(expr, call, 2, table, first, last);
 }
 
 // DSUM, DMAX, DMIN, DAVERAGE, DPRODUCT: (column) on the formula's table, or (column,
@@ -123,14 +107,8 @@ FormulaValue CountIf(CDBExpression& expr, const FormulaNode* call) {
 }
 
 FormulaValue FirstIndexIf(CDBExpression& expr, const FormulaNode* call) {
-  CString condition;
-  COTableDef* table = expr.m_pTableDef;
-  if (!ListArguments(call)) {
-    condition = EvaluateArgument(expr, call).m_strText;
-  } else {
-    condition = ArgumentText(expr, call, 0);
-    table = expr.FindTableByName(ArgumentText(expr, call, 1));
-  }
+  COTableDef* table = nullptr;
+  const CString condition = ArgumentAndTable(expr, call, table).m_strText;
   if (!table) return FormulaValue::Number(0);
   return FormulaValue::Number(table->FindFirstRowWhere(condition, 0, -1));
 }
@@ -153,14 +131,8 @@ FormulaValue DCount(CDBExpression& expr, const FormulaNode* call) {
 }
 
 FormulaValue NullCount(CDBExpression& expr, const FormulaNode* call) {
-  CString column;
-  COTableDef* table = expr.m_pTableDef;
-  if (!ListArguments(call)) {
-    column = EvaluateArgument(expr, call).m_strText;
-  } else {
-    column = ArgumentText(expr, call, 0);
-    table = expr.FindTableByName(ArgumentText(expr, call, 1));
-  }
+  COTableDef* table = nullptr;
+  const CString column = ArgumentAndTable(expr, call, table).m_strText;
   return FormulaValue::Number(table ? table->CountEmptyCells(column) : 0);
 }
 

@@ -73,16 +73,13 @@ FormulaValue RangeFor(CDBExpression& expr, const FormulaNode* call) {
   const CString field = counting ? CString() : ArgumentText(expr, call, 0);
   const CString condition = OneComparison(expr, call, condIndex);
   const std::size_t firstIndex = condIndex + 3;
-  const bool hasFirst = ArgumentCount(call) > firstIndex;
-  const bool hasLast = ArgumentCount(call) > firstIndex + 1;
-  const int firstArgument = hasFirst ? ArgumentInt(expr, call, firstIndex) : 0;
-  const int lastArgument = hasLast ? ArgumentInt(expr, call, firstIndex + 1) : 0;
+  const int firstArgument = ArgumentCount(call) > firstIndex ? ArgumentInt(expr, call, firstIndex) : 0;
+  const int lastArgument = ArgumentCount(call) > firstIndex + 1 ? ArgumentInt(expr, call, firstIndex + 1) : 0;
   COTableDef* table = TableArgument(expr, call, firstIndex + 2);
   if (!table) return FormulaValue::Number(0);
-  const int count = table->GetRowCount(TRUE);
-  const int first = firstArgument < 0 ? 0 : firstArgument;
-  const int last = (lastArgument > 0 && lastArgument < count) ? lastArgument : count - 1;
-  if (first > last) return FormulaValue::Number(0);
+  int first = 0, last = -1;
+  if (!ClampRowRange(firstArgument, lastArgument, table->GetRowCount(TRUE), first, last))
+    return FormulaValue::Number(0);
   if (counting) return FormulaValue::Number(table->CountRowsWhere(condition, first, last));
   return FormulaValue::Number(WhereStatistic(call->m_nCode, table, condition, field, first, last));
 }

@@ -3,13 +3,17 @@
 // table by a cross table of another, DFILTERFILL shows a view of a table and filters its
 // rows. They work through the table's row operations.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "formula/builtin_helpers.h"
 #include "formula/formula_batch.h"
 #include "formula/row_condition.h"
 #include "formula/table_services.h"
+#include "model/field.h"
 #include "model/field_value.h"
 #include "model/table_def.h"
 
@@ -28,6 +32,73 @@ bool IsWithin(const COTableDef* table, const COTableDef* container) {
   }
   return false;
 }
+
+// The rows of the table being filled by their values in the filled fields, so that each
+// copied row is checked against the table by one lookup: COTableDef::HasRowWithValues
+// scans the whole table, which made filling a large table quadratic. The answers are
+// those of the scan as long as every cell of those fields is stored. A column or cell
+// formula could read other rows, whose values would then change as rows are added, and
+// reading a sub-table cell creates its table, so such fields are left to the scan
+// (Usable() false).
+class CFilledRows {
+ public:
+  CFilledRows(COTableDef* table, const CStringArray& fields) : m_table(table) {
+    for (const CString& name : fields) {
+      COField* column = table->FindField(name);
+      if (!column || !column->GetFormula().IsEmpty() || column->GetType() == kFieldSubTable) m_usable = false;
+      m_columns.push_back(column);
+    }
+    TakeNewRows();
+  }
+
+  bool Usable() const { return m_usable; }
+
+  // What HasRowWithValues answers for the fields and `values`: true when every value is
+  // empty, or some row holds them all.
+  bool Has(const std::vector<FieldValue>& values) const {
+    bool allEmpty = true;
+    for (const FieldValue& value : values) allEmpty = allEmpty && value.m_null != 0;
+    if (allEmpty) return true;
+    std::string key;
+    return Key(values, key) && m_keys.count(key) != 0;
+  }
+
+  // Takes in the rows added to the table since the last call.
+  void TakeNewRows() {
+    const int rows = m_table->GetRowCount(TRUE);
+    if (rows < m_rows) m_usable = false;
+    std::vector<FieldValue> cells(m_columns.size());
+    std::string key;
+    for (; m_usable && m_rows < rows; ++m_rows) {
+      for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns[i]->GetCellFormula(m_rows).IsEmpty()) m_usable = false;
+        m_columns[i]->GetCellValue(m_rows, &cells[i], 0);
+      }
+      if (Key(cells, key)) m_keys.insert(key);
+    }
+  }
+
+ private:
+  // Bytes equal for two value lists exactly when their values are pairwise equal
+  // (FieldValue::IsEqual); false when some value equals nothing.
+  static bool Key(const std::vector<FieldValue>& values, std::string& key) {
+    key.clear();
+    std::string part;
+    for (const FieldValue& value : values) {
+      if (!EqualityKey(value, part)) return false;
+      const auto size = static_cast<std::uint32_t>(part.size());
+      key.append(reinterpret_cast<const char*>(&size), sizeof size);
+      key += part;
+    }
+    return true;
+  }
+
+  COTableDef* m_table;
+  std::vector<COField*> m_columns;
+  std::unordered_set<std::string> m_keys;
+  int m_rows = 0;
+  bool m_usable = true;
+};
 
 // (source, srcField1, dstField1[, srcField2, dstField2 ...][, condition or append flag]):
 // with an even argument count the last argument is a condition, with an odd count it is
@@ -74,12 +145,18 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
 
   CFormulaBatch batch;
   CRowCondition test(source, condition);
+  CFilledRows filled(target, targetFields);
   std::vector<FieldValue> values(sourceFields.size());
   for (int row = 0; row < rows; ++row) {
     if (!condition.IsEmpty() && !test.Holds(row)) continue;
     for (std::size_t i = 0; i < sourceFields.size(); ++i)
       source->GetCellValue(sourceFields[i], row, &values[i], 0);
-    target->AppendRowWithValues(&targetFields, &values, FALSE);
+    if (!filled.Usable()) {
+      target->AppendRowWithValues(&targetFields, &values, FALSE);
+    } else if (!filled.Has(values)) {
+      target->AppendRowWithValues(&targetFields, &values, TRUE);
+      filled.TakeNewRows();
+    }
   }
   return FormulaValue::Number(0);
 }

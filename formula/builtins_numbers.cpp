@@ -70,41 +70,18 @@ bool CalculateNumberFunction(CDBExpression& expr, const FormulaNode* call, Formu
     default: break;
   }
 
+  // The functions of one number evaluate their argument once the code is known to be
+  // one of theirs.
+  const auto argument = [&] { return EvaluateArgument(expr, call).m_dNumber; };
   double r;
   switch (code) {
-    case 2000:
-    case 2005:
-    case 2006:
-    case 2007:
-    case 2008:
-    case 2009:
-    case 2010:
-    case 2011:
-    case 2012:
-    case 2013:
-    case 2014:
-    case 2015:
-    case 2017:
-    case 2019:
-    case 2021:
-    case 2022:
-    case 2023:
-    case 2024:
-    case 2025:
-    case 2026:
-    case 2027:
-    case 2096:
-    case 2103: break;
-    default: return false;
-  }
-  const double x = EvaluateArgument(expr, call).m_dNumber;
-  switch (code) {
-    case 2000: r = std::atan(x); break;
-    case 2005: r = std::fabs(x); break;
-    case 2006: r = std::sin(x); break;
-    case 2007: r = std::cos(x); break;
-    case 2008: r = std::exp(x); break;
-    case 2009:  // SQRT
+    case 2000: r = std::atan(argument()); break;
+    case 2005: r = std::fabs(argument()); break;
+    case 2006: r = std::sin(argument()); break;
+    case 2007: r = std::cos(argument()); break;
+    case 2008: r = std::exp(argument()); break;
+    case 2009: {  // SQRT
+      const double x = argument();
       if (x < 0) {
         expr.m_nStatus = kStatusOutsideDomain;
         r = 0;
@@ -112,8 +89,10 @@ bool CalculateNumberFunction(CDBExpression& expr, const FormulaNode* call, Formu
         r = std::sqrt(x);
       }
       break;
-    case 2010:  // LOG
-    case 2025:  // LN
+    }
+    case 2010:    // LOG
+    case 2025: {  // LN
+      const double x = argument();
       if (!(x > 0)) {
         expr.m_nStatus = kStatusOutsideDomain;
         r = 0;
@@ -121,22 +100,23 @@ bool CalculateNumberFunction(CDBExpression& expr, const FormulaNode* call, Formu
         r = code == 2010 ? std::log10(x) : std::log(x);
       }
       break;
-    case 2011: r = std::tan(x); break;
-    case 2012: r = 1 / std::tan(x); break;
-    case 2013: r = std::asin(x); break;
-    case 2014: r = std::acos(x); break;
-    case 2015: r = IntOf(x); break;
-    case 2017: r = SignOf(x); break;
-    case 2019: r = FactorOf(x); break;
-    case 2021: r = std::sinh(x); break;
-    case 2022: r = std::cosh(x); break;
-    case 2023: r = std::tanh(x); break;
-    case 2024: r = std::floor(x); break;
-    case 2026: r = x * (180 / kFormulaPi); break;
-    case 2027: r = x * (kFormulaPi / 180); break;
-    case 2096: r = std::trunc(x) == 0 ? 1 : 0; break;  // NOT
-    case 2103: r = std::ceil(x); break;
-    default: r = 0; break;
+    }
+    case 2011: r = std::tan(argument()); break;
+    case 2012: r = 1 / std::tan(argument()); break;
+    case 2013: r = std::asin(argument()); break;
+    case 2014: r = std::acos(argument()); break;
+    case 2015: r = IntOf(argument()); break;
+    case 2017: r = SignOf(argument()); break;
+    case 2019: r = FactorOf(argument()); break;
+    case 2021: r = std::sinh(argument()); break;
+    case 2022: r = std::cosh(argument()); break;
+    case 2023: r = std::tanh(argument()); break;
+    case 2024: r = std::floor(argument()); break;
+    case 2026: r = argument() * (180 / kFormulaPi); break;
+    case 2027: r = argument() * (kFormulaPi / 180); break;
+    case 2096: r = std::trunc(argument()) == 0 ? 1 : 0; break;  // NOT
+    case 2103: r = std::ceil(argument()); break;
+    default: return false;
   }
   out = FormulaValue::Number(r);
   return true;

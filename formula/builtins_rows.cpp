@@ -3,13 +3,10 @@
 // (GETRELATIONROW). The condition functions set every row's flag, so each call replaces
 // the state of all rows; the condition is parsed once per call.
 
-#include <vector>
-
 #include "formula/builtin_helpers.h"
 #include "formula/formula_batch.h"
 #include "formula/row_condition.h"
 #include "model/database.h"
-#include "model/field_value.h"
 #include "model/table_def.h"
 
 namespace formula_internal {
@@ -26,14 +23,8 @@ constexpr short kFnLockRow = 2145;
 constexpr short kFnUnlockRow = 2146;
 
 FormulaValue RowVisible(CDBExpression& expr, const FormulaNode* call) {
-  int row = 0;
-  COTableDef* table = expr.m_pTableDef;
-  if (ListArguments(call)) {
-    row = ArgumentInt(expr, call, 0);
-    table = expr.FindTableByName(ArgumentText(expr, call, 1));
-  } else {
-    row = Truncate(EvaluateArgument(expr, call).m_dNumber);
-  }
+  COTableDef* table = nullptr;
+  const int row = Truncate(ArgumentAndTable(expr, call, table).m_dNumber);
   if (!table) return FormulaValue::Number(1);
   return FormulaValue::Number(table->IsRowFiltered(row) ? 0 : 1);
 }
@@ -70,27 +61,16 @@ FormulaValue RowsByCondition(CDBExpression& expr, const FormulaNode* call) {
 }
 
 // (otherTable, row[, nth]): the nth row (from 1) of the other table whose relation fields
-// hold the values of `row` of the formula's table; -1 when none.
+// hold the values of `row` of the formula's table (COTableDef::FindRelatedRow); -1 when
+// none.
 FormulaValue GetRelationRow(CDBExpression& expr, const FormulaNode* call) {
   const FormulaValue none = FormulaValue::Number(-1);
   if (!ListArguments(call) || !expr.m_pDatabase) return none;
   COTableDef* other = expr.m_pDatabase->FindTable(ArgumentText(expr, call, 0));
   const int row = ArgumentInt(expr, call, 1);
   if (!other || row < 0 || !expr.m_pTableDef) return none;
-  int nth = ArgumentCount(call) >= 3 ? ArgumentInt(expr, call, 2) : 1;
-  if (nth < 1) nth = 1;
-  COTableDef* table = expr.m_pTableDef;
-  CStringArray fields, otherFields;
-  expr.m_pDatabase->GetRelationFields(table->GetTableName(), other->GetTableName(), fields, otherFields);
-  if (fields.empty() || otherFields.empty()) return none;
-  std::vector<FieldValue> values(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i) table->GetCellValue(fields[i], row, &values[i], 0);
-  int found = -1;
-  for (int match = 0, start = 0; match < nth; ++match, start = found + 1) {
-    found = other->FindRowWithValues(&values, &otherFields, start);
-    if (found < 0) return none;
-  }
-  return FormulaValue::Number(found);
+  const int nth = ArgumentCount(call) >= 3 ? ArgumentInt(expr, call, 2) : 1;
+  return FormulaValue::Number(expr.m_pTableDef->FindRelatedRow(other->GetName(), row, nth));
 }
 
 [[maybe_unused]] const bool g_registered = [] {

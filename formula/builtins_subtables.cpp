@@ -37,14 +37,8 @@ FormulaValue SubTableAggregate(CDBExpression& expr, const FormulaNode* call) {
 
 // (subField[, table]).
 FormulaValue SubTableCount(CDBExpression& expr, const FormulaNode* call) {
-  CString subField;
-  COTableDef* table = expr.m_pTableDef;
-  if (ListArguments(call)) {
-    subField = ArgumentText(expr, call, 0);
-    table = expr.FindTableByName(ArgumentText(expr, call, 1));
-  } else {
-    subField = EvaluateArgument(expr, call).m_strText;
-  }
+  COTableDef* table = nullptr;
+  const CString subField = ArgumentAndTable(expr, call, table).m_strText;
   return FormulaValue::Number(table ? table->SubTableRowCount(subField) : 0);
 }
 
@@ -69,12 +63,8 @@ FormulaValue GroupCount(CDBExpression& expr, const FormulaNode* call) {
   const CString field = ArgumentText(expr, call, 0);
   const CString name = ArgumentText(expr, call, 1);
   const CODatabase* database = expr.m_pTableDef ? expr.m_pTableDef->m_owner : nullptr;
-  if (!database) return FormulaValue::Number(0);
-  for (int i = 0; i < database->GetTableCount(); ++i) {
-    COTableDef* table = database->GetTable(i);
-    if (table && table->GetName() == name) return FormulaValue::Number(table->CountDistinctValues(field));
-  }
-  return FormulaValue::Number(0);
+  COTableDef* table = database ? database->FindTableExact(name) : nullptr;
+  return FormulaValue::Number(table ? table->CountDistinctValues(field) : 0);
 }
 
 [[maybe_unused]] const bool g_registered = [] {

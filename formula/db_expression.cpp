@@ -34,12 +34,6 @@ void CDBExpression::SetFormula(const CString& formula) {
   m_strFormula += '\0';
 }
 
-CString CDBExpression::GetFormulaText() const {
-  const std::string& s = m_strFormula.str();
-  std::size_t end = s.find('\0');
-  return end == std::string::npos ? m_strFormula : CString(s.substr(0, end));
-}
-
 void CDBExpression::SetError(UINT id) {
   if (m_strError.IsEmpty()) m_strError = LoadResString(id);
 }

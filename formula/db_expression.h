@@ -91,8 +91,6 @@ class CDBExpression : public CObject {
   // nullptr when none, and for an empty name.
   COTableDef* FindTableByName(const CString& name);
 
-  // The formula text as last given (without the end guard).
-  CString GetFormulaText() const;
   // The root of the last tree built, or null.
   const FormulaNode* GetRoot() const { return m_pRoot.get(); }
 

@@ -22,7 +22,6 @@ short LookupFunctionCode(const CString& name);
 CString FunctionName(short code);
 
 // Codes the evaluator treats specially.
-constexpr short kFnAtan = 2000;
 constexpr short kFnIf = 2038;
 constexpr short kFnDigit = 2039;
 constexpr short kFnEmptyEntry = 2042;

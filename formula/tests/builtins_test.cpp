@@ -1,5 +1,6 @@
 // What the table of cases cannot show: that every name of the function table has an
-// operation, and that the messages of the built-ins are shown once per operation.
+// operation, that the messages of the built-ins are shown once per operation, and that
+// DSELECTFILL compares each row with the table as it stands after the rows before.
 
 #include "formula/builtins.h"
 
@@ -10,6 +11,7 @@
 #include "formula/function_table.h"
 #include "formula/inline_builtins.h"
 #include "formula/tests/formula_fixture.h"
+#include "model/field.h"
 #include "platform/base/ui_sink.h"
 
 namespace {
@@ -42,6 +44,20 @@ TEST(FormulaBuiltins, ArgumentCountMessagesShowOncePerOperation) {
     }
     EXPECT_EQ(sink.Messages().size(), 1u) << formula;
   }
+}
+
+// A column formula reading the whole table (ROWS here) changes every row's value as rows
+// are added: the third and fourth source rows no longer meet the 1 and 2 the first two
+// were given.
+TEST(FormulaBuiltins, SelectFillComparesWithTheRowsAsTheyAreAfterEachAppend) {
+  FormulaFixture fixture;
+  FormulaFixture::AddField(fixture.AddTable("Source"), "n", kFieldDouble, {"1", "2", "1", "2"});
+  FormulaFixture::AddField(fixture.target, "count", kFieldDouble, {})->SetFormula("ROWS");
+  CDBExpression expr(fixture.target, 0);
+  expr.m_pDatabase = fixture.database.get();
+  FormulaValue value;
+  ASSERT_EQ(expr.Evaluate("DSELECTFILL(\"Source\", \"n\", \"count\")", value), 1);
+  EXPECT_EQ(fixture.target->GetRowCount(FALSE), 4);
 }
 
 }  // namespace

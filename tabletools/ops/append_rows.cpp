@@ -35,16 +35,15 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
       added->SetRowCount(targetRows, FALSE);
     }
   }
+  // The fields both tables have; the others are not read.
+  CStringArray shared;
+  for (const CString& name : TableFieldNames(source)) {
+    if (target->FindField(name)) shared.push_back(name);
+  }
   const int first = target->GetRowCount(TRUE);
   for (int i = 0; i < sourceRows; ++i) {
     target->AppendRow(-1);
-    for (int f = 0; f < source->GetFieldCount(); ++f) {
-      const CString name = source->GetField(f)->GetName();
-      if (!target->FindField(name)) continue;
-      FieldValue value;
-      source->GetCellValue(name, i, &value, 0);
-      CopyValueInto(target, name, first + i, value, 1);
-    }
+    CopyRowInto(source, shared, i, target, first + i, 1);
   }
   return 1;
 }

@@ -34,15 +34,6 @@ void SetNumberMembers(FieldValue& value, double number) {
   value.m_byte = static_cast<BYTE>(value.m_integer & 0xFF);
 }
 
-void CopyWholeRow(COTableDef* source, int row, COTableDef* target, int targetRow) {
-  for (int f = 0; f < source->GetFieldCount(); ++f) {
-    const CString name = source->GetField(f)->GetName();
-    FieldValue value;
-    source->GetCellValue(name, row, &value, 0);
-    CopyValueInto(target, name, targetRow, value, 0);
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL includeHidden,
@@ -71,10 +62,11 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
       result = std::make_unique<COTableDef>();
       result->CopyDefinitionFrom(source);
       const int n = source->GetRowCount(TRUE);
+      const CStringArray names = TableFieldNames(source);
       for (std::size_t i = 0; i < rows->size(); ++i) {
         const UINT row = (*rows)[i];
         if (row >= static_cast<UINT>(n)) continue;
-        CopyWholeRow(source, static_cast<int>(row), result.get(), static_cast<int>(i));
+        CopyRowInto(source, names, static_cast<int>(row), result.get(), static_cast<int>(i), 0);
       }
       break;
     }
@@ -122,12 +114,13 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
       result = std::make_unique<COTableDef>();
       result->CopyDefinitionFrom(source);
       const int n = source->GetRowCount(TRUE);
+      const CStringArray names = TableFieldNames(source);
       CFormulaBatch batch;
       int next = 0;
       for (int row = 0; row < n; ++row) {
         if (!includeHidden && IsHidden(source, row)) continue;
         if (!ops_internal::Holds(ops_internal::EvaluateOnRow(source, condition, row))) continue;
-        CopyWholeRow(source, row, result.get(), next++);
+        CopyRowInto(source, names, row, result.get(), next++, 0);
       }
       break;
     }

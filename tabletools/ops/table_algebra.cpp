@@ -17,12 +17,6 @@ using ops_internal::AppendEqualityBytes;
 
 namespace {
 
-CStringArray FieldNames(const COTableDef* table) {
-  CStringArray names;
-  for (int i = 0; i < table->GetFieldCount(); ++i) names.push_back(table->GetField(i)->GetName());
-  return names;
-}
-
 void ClearColumnFormulas(COTableDef* table) {
   for (auto& field : table->m_fields) {
     if (field) field->SetFormula(CString());
@@ -59,17 +53,6 @@ std::unordered_set<std::string> RowEqualityKeys(COTableDef* table, const CString
     if (RowEqualityKey(table, names, row, key)) keys.insert(key);
   }
   return keys;
-}
-
-// Copies every named field of `row` of `source` into `targetRow` of `target`, each into
-// `targetNames[i]` (the same names when empty), by the copy rule.
-void CopyRow(COTableDef* source, const CStringArray& names, int row, COTableDef* target, int targetRow,
-             int writeThrough, const CStringArray* targetNames = nullptr) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    FieldValue value;
-    source->GetCellValue(names[i], row, &value, 0);
-    CopyValueInto(target, targetNames ? (*targetNames)[i] : names[i], targetRow, value, writeThrough);
-  }
 }
 
 }  // namespace
@@ -119,8 +102,8 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
 
   const int first = result->GetRowCount(FALSE);
   const int rowsB = b->GetRowCount(TRUE);
-  const CStringArray namesB = FieldNames(b);
-  for (int i = 0; i < rowsB; ++i) CopyRow(b, namesB, i, result.get(), first + i, 0);
+  const CStringArray namesB = TableFieldNames(b);
+  for (int i = 0; i < rowsB; ++i) CopyRowInto(b, namesB, i, result.get(), first + i, 0);
 
   // Duplicates by the sort comparison of every field; the first occurrence stays. A row
   // with a NaN cell equals no other row, as in the table's own duplicate removal.
@@ -151,14 +134,14 @@ std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b) {
       std::make_unique<COTableDef>(FormatString("%sn%s", a->GetName().GetString(), b->GetName().GetString()));
   AddFieldsOf(result.get(), a);
 
-  const CStringArray names = FieldNames(a);
+  const CStringArray names = TableFieldNames(a);
   const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
   const int rowsA = a->GetRowCount(TRUE);
   std::string key;
   int next = 0;
   for (int row = 0; row < rowsA; ++row) {
     if (!RowEqualityKey(a, names, row, key) || !keysB.count(key)) continue;
-    CopyRow(a, names, row, result.get(), next++, 0);
+    CopyRowInto(a, names, row, result.get(), next++, 0);
   }
   return result;
 }
@@ -169,7 +152,7 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b) {
   if (!result) return nullptr;
   result->m_name = FormatString("%s-%s", a->GetName().GetString(), b->GetName().GetString());
 
-  const CStringArray names = FieldNames(a);
+  const CStringArray names = TableFieldNames(a);
   const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
   const int rows = result->GetRowCount(FALSE);
   std::vector<char> remove(static_cast<std::size_t>(rows), 0);
@@ -189,7 +172,7 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields) {
   if (!t) return nullptr;
   CStringArray all;
   if (!fields) {
-    all = FieldNames(t);
+    all = TableFieldNames(t);
     fields = &all;
   }
   auto result = std::make_unique<COTableDef>(
@@ -209,7 +192,7 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields) {
   }
   if (taken.empty()) return nullptr;
   const int rows = t->GetRowCount(TRUE);
-  for (int row = 0; row < rows; ++row) CopyRow(t, taken, row, result.get(), row, 0);
+  for (int row = 0; row < rows; ++row) CopyRowInto(t, taken, row, result.get(), row, 0);
   return result;
 }
 
@@ -240,8 +223,8 @@ std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b) {
   AddFieldsOf(result.get(), a);
   AddFieldsOf(result.get(), right);
 
-  const CStringArray namesA = FieldNames(a);
-  const CStringArray namesB = FieldNames(right);
+  const CStringArray namesA = TableFieldNames(a);
+  const CStringArray namesB = TableFieldNames(right);
   const int rowsA = a->GetRowCount(TRUE);
   const int rowsB = right->GetRowCount(TRUE);
   // b's rows are read once, not once per row of a.
@@ -285,7 +268,7 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
     for (const CString& name : sameType) names.insert(name.str());
     return names;
   }());
-  const CStringArray namesB = FieldNames(copyOfB.get());
+  const CStringArray namesB = TableFieldNames(copyOfB.get());
   CStringArray joined;  // b's fields that are not same-type common fields
   for (const CString& name : namesB) {
     if (!common.count(name.str())) joined.push_back(name);
@@ -313,13 +296,13 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
     auto it = rowOfKey.find(bytes);
     if (it == rowOfKey.end() || used[static_cast<std::size_t>(it->second)]) continue;
     used[static_cast<std::size_t>(it->second)] = 1;
-    CopyRow(copyOfB.get(), joined, it->second, a, i, 1);
+    CopyRowInto(copyOfB.get(), joined, it->second, a, i, 1);
   }
   for (int j = 0; j < rowsB; ++j) {
     if (used[static_cast<std::size_t>(j)]) continue;
     const int row = a->GetRowCount(FALSE);
     a->AppendRow(-1);
-    CopyRow(copyOfB.get(), namesB, j, a, row, 1);
+    CopyRowInto(copyOfB.get(), namesB, j, a, row, 1);
   }
   return TRUE;
 }

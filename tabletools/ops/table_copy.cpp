@@ -24,3 +24,18 @@ void CopyValueInto(COTableDef* target, const CString& field, int row, const Fiel
   }
   target->SetCellValue(field, row, &copy, writeThrough);
 }
+
+CStringArray TableFieldNames(const COTableDef* table) {
+  CStringArray names;
+  for (int i = 0; i < table->GetFieldCount(); ++i) names.push_back(table->GetField(i)->GetName());
+  return names;
+}
+
+void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTableDef* target, int targetRow,
+                 int writeThrough) {
+  for (const CString& name : names) {
+    FieldValue value;
+    source->GetCellValue(name, row, &value, 0);
+    CopyValueInto(target, name, targetRow, value, writeThrough);
+  }
+}

@@ -1,8 +1,9 @@
 #pragma once
-// What the table operations share: the structure test and the rule by which a cell is
-// copied into another table.
+// What the table operations share: the structure test and the rule by which a cell, or
+// a row, is copied into another table.
 
 #include "model/field_value.h"
+#include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
 class COTableDef;
@@ -17,3 +18,11 @@ BOOL HaveSameStructure(const COTableDef* a, const COTableDef* b);
 // the types differ or the cell is locked.
 void CopyValueInto(COTableDef* target, const CString& field, int row, const FieldValue& value,
                    int writeThrough);
+
+// The names of the fields of `table`, in order.
+CStringArray TableFieldNames(const COTableDef* table);
+
+// Copies each named field of row `row` of `source` into the field of the same name in row
+// `targetRow` of `target`, by the rule of CopyValueInto.
+void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTableDef* target, int targetRow,
+                 int writeThrough);

@@ -1,5 +1,6 @@
 #include "tools/odb-dump/odb_dump.h"
 
+#include <cctype>
 #include <sstream>
 
 #include "document/document_file.h"
