@@ -27,7 +27,6 @@ std::unique_ptr<CReportObj> CReportObj::Clone() const {
     if (!copy) return nullptr;
     created.release();
     std::unique_ptr<CReportObj> result(copy);
-    result->m_rect = m_rect;
     result->CopyFrom(*this);
     return result;
   } catch (const std::bad_alloc&) {

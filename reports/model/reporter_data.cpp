@@ -123,7 +123,7 @@ void CReporterData::LayoutBands() {
     // Integer divisions truncate toward zero, as the page layout expects.
     LONGLONG span = oneColumn ? width / m_columnCount - m_columnSpacing / 2 : width;
     band->SetLayout(SaturateInt(y), SaturateInt(y + height),
-                    SaturateInt(band->GetLeft() + kReportLabelWidth + span));
+                    SaturateInt(static_cast<LONGLONG>(band->GetLeft()) + kReportLabelWidth + span));
     y += height;
   }
 }

@@ -4,6 +4,20 @@
 
 IMPLEMENT_SERIAL(CTableFrame, CReportObj, 2002 | VERSIONABLE_SCHEMA)
 
+namespace {
+// Rows are keyed by top edges and ordered within by left edges; columns the other way.
+int LineEdge(const CReportObj& obj, bool byColumn) { return byColumn ? obj.GetLeft() : obj.GetTop(); }
+int AlongEdge(const CReportObj& obj, bool byColumn) { return byColumn ? obj.GetTop() : obj.GetLeft(); }
+
+void SetCellRecord(CTableCell& cell, CTableRC* record, bool byColumn) {
+  if (byColumn) {
+    cell.SetColumnRecord(record);
+  } else {
+    cell.SetRowRecord(record);
+  }
+}
+}  // namespace
+
 CTableFrame::CTableFrame(int left, int top, int right, int bottom) {
   m_rect = CRect(left, top, right, bottom);
 }
@@ -177,50 +191,33 @@ CTableCell* CTableFrame::AddCell(std::unique_ptr<CTableCell> cell) {
   CTableCell* raw = cell.get();
   raw->SetParent(this);
   m_cells.push_back(std::move(cell));
-  InsertIntoRows(raw);
-  InsertIntoColumns(raw);
+  FileCell(m_rows, raw, false);
+  FileCell(m_columns, raw, true);
   return raw;
 }
 
-bool CTableFrame::InsertIntoRows(CTableCell* cell) {
-  int top = cell->GetTop();
-  auto it = std::lower_bound(m_rows.begin(), m_rows.end(), top,
-                             [](const auto& record, int value) { return record->GetTop() < value; });
-  bool made = it == m_rows.end() || (*it)->GetTop() != top;
-  if (made) {
-    auto record = std::make_unique<CTableRC>(CRect(0, top, 0, 0));
-    record->SetParent(this);
-    it = m_rows.insert(it, std::move(record));
-  }
-  CTableRC* row = it->get();
-  const auto& cells = row->GetCells();
-  // Before the first cell further right; after cells with the same left.
-  auto pos = std::upper_bound(cells.begin(), cells.end(), cell->GetLeft(),
-                              [](int value, const CTableCell* c) { return value < c->GetLeft(); });
-  row->InsertUnchecked(static_cast<std::size_t>(pos - cells.begin()), cell);
-  row->RecalcRect();
-  cell->SetRowRecord(row);
-  return made;
+std::unique_ptr<CTableRC> CTableFrame::NewRecord(int edge, bool byColumn) {
+  auto record = std::make_unique<CTableRC>(byColumn ? CRect(edge, 0, 0, 0) : CRect(0, edge, 0, 0));
+  record->SetParent(this);
+  return record;
 }
 
-bool CTableFrame::InsertIntoColumns(CTableCell* cell) {
-  int left = cell->GetLeft();
-  auto it = std::lower_bound(m_columns.begin(), m_columns.end(), left,
-                             [](const auto& record, int value) { return record->GetLeft() < value; });
-  bool made = it == m_columns.end() || (*it)->GetLeft() != left;
-  if (made) {
-    auto record = std::make_unique<CTableRC>(CRect(left, 0, 0, 0));
-    record->SetParent(this);
-    it = m_columns.insert(it, std::move(record));
-  }
-  CTableRC* column = it->get();
-  const auto& cells = column->GetCells();
-  auto pos = std::upper_bound(cells.begin(), cells.end(), cell->GetTop(),
-                              [](int value, const CTableCell* c) { return value < c->GetTop(); });
-  column->InsertUnchecked(static_cast<std::size_t>(pos - cells.begin()), cell);
-  column->RecalcRect();
-  cell->SetColumnRecord(column);
-  return made;
+void CTableFrame::FileCell(COwnedArray<CTableRC>& records, CTableCell* cell, bool byColumn) {
+  const int edge = LineEdge(*cell, byColumn);
+  auto it = std::lower_bound(records.begin(), records.end(), edge, [byColumn](const auto& record, int value) {
+    return LineEdge(*record, byColumn) < value;
+  });
+  if (it == records.end() || LineEdge(**it, byColumn) != edge)
+    it = records.insert(it, NewRecord(edge, byColumn));
+  CTableRC* record = it->get();
+  const auto& cells = record->GetCells();
+  // Before the first cell further along; after cells level with it.
+  auto pos = std::upper_bound(
+      cells.begin(), cells.end(), AlongEdge(*cell, byColumn),
+      [byColumn](int value, const CTableCell* c) { return value < AlongEdge(*c, byColumn); });
+  record->InsertUnchecked(static_cast<std::size_t>(pos - cells.begin()), cell);
+  record->RecalcRect();
+  SetCellRecord(*cell, record, byColumn);
 }
 
 void CTableFrame::Rebuild() {
@@ -234,30 +231,23 @@ void CTableFrame::Rebuild() {
   auto build = [this, &cells](COwnedArray<CTableRC>& records, bool byColumn) {
     records.clear();
     std::stable_sort(cells.begin(), cells.end(), [byColumn](const CTableCell* a, const CTableCell* b) {
-      int a1 = byColumn ? a->GetLeft() : a->GetTop(), b1 = byColumn ? b->GetLeft() : b->GetTop();
+      int a1 = LineEdge(*a, byColumn), b1 = LineEdge(*b, byColumn);
       if (a1 != b1) return a1 < b1;
-      int a2 = byColumn ? a->GetTop() : a->GetLeft(), b2 = byColumn ? b->GetTop() : b->GetLeft();
-      return a2 < b2;
+      return AlongEdge(*a, byColumn) < AlongEdge(*b, byColumn);
     });
     CTableRC* record = nullptr;
     int key = 0;
     for (CTableCell* cell : cells) {
-      int edge = byColumn ? cell->GetLeft() : cell->GetTop();
+      int edge = LineEdge(*cell, byColumn);
       if (!record || edge != key) {
         if (record) record->RecalcRect();
         key = edge;
-        auto made = std::make_unique<CTableRC>(byColumn ? CRect(edge, 0, 0, 0) : CRect(0, edge, 0, 0));
-        made->SetParent(this);
-        record = made.get();
-        records.push_back(std::move(made));
+        records.push_back(NewRecord(edge, byColumn));
+        record = records.back().get();
       }
       cell->SetParent(this);
       record->InsertUnchecked(static_cast<std::size_t>(record->GetCellCount()), cell);
-      if (byColumn) {
-        cell->SetColumnRecord(record);
-      } else {
-        cell->SetRowRecord(record);
-      }
+      SetCellRecord(*cell, record, byColumn);
     }
     if (record) record->RecalcRect();
   };

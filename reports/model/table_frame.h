@@ -117,10 +117,12 @@ class CTableFrame : public CReportObj {
 
  private:
   void DeleteContents();
-  // Files the cell into its row or column record (a new record when none has its
-  // edge); TRUE when a record had to be made.
-  bool InsertIntoRows(CTableCell* cell);
-  bool InsertIntoColumns(CTableCell* cell);
+  // A new record of the table for the row line (top edge) or column line (left edge).
+  std::unique_ptr<CTableRC> NewRecord(int edge, bool byColumn);
+  // Files the cell into the record of its row (`byColumn` false) or column, a new record
+  // when none has its edge: after the cells of that record that start before it or level
+  // with it.
+  void FileCell(COwnedArray<CTableRC>& records, CTableCell* cell, bool byColumn);
 
   // Declared first so that the records, which observe the cells, go before them.
   COwnedArray<CTableCell> m_cells;

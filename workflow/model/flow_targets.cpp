@@ -12,9 +12,9 @@ constexpr UINT kHeadSuffixId = 34360;     // "负责人"
 constexpr UINT kApplicantHeadId = 34370;  // "申请者部门负责人"
 
 // The first head of the applicant's department; empty when there is none.
-CString ApplicantHead(const CFlowMachine& owner) {
-  if (!owner.m_database || owner.m_applicantName.IsEmpty()) return CString();
-  const CDepartmen* department = owner.m_database->GetUserDepartment(owner.m_applicantName);
+CString ApplicantHead(const CODatabase* database, const CString& applicant) {
+  if (!database || applicant.IsEmpty()) return CString();
+  const CDepartmen* department = database->GetUserDepartment(applicant);
   return department ? department->GetFirstHead() : CString();
 }
 
@@ -24,7 +24,6 @@ const CDepartmen* NamedDepartment(const CODatabase* database, const CString& tex
   CString name = text;
   CString suffix = LoadResString(kHeadSuffixId);
   if (!suffix.IsEmpty()) name.Replace(suffix.GetString(), "");
-  if (!database->HasDepartment(name)) return nullptr;
   return database->FindDepartment(name);
 }
 
@@ -47,7 +46,7 @@ void CFlowItem::ResolveNotifyTargets(CStringArray& out) const {
     return;
   }
   if (m_notifyTargets.CompareNoCase("DepCharge") == 0) {
-    AppendName(out, ApplicantHead(owner));
+    AppendName(out, ApplicantHead(owner.m_database, owner.m_applicantName));
     return;
   }
   if (m_notifyTargets.CompareNoCase("All") == 0) {
@@ -63,7 +62,7 @@ void CFlowItem::ResolveNotifyTargets(CStringArray& out) const {
     if (entry.CompareNoCase("Applicant") == 0) {
       AppendOnce(out, owner.m_applicantName);
     } else if (entry.CompareNoCase("DepCharge") == 0) {
-      AppendName(out, ApplicantHead(owner));
+      AppendName(out, ApplicantHead(owner.m_database, owner.m_applicantName));
     } else if (const CDepartmen* department = NamedDepartment(owner.m_database, entry)) {
       AppendName(out, department->GetFirstHead());  // heads reached twice are listed twice
     } else {
@@ -74,11 +73,7 @@ void CFlowItem::ResolveNotifyTargets(CStringArray& out) const {
 
 CString CFlowItem::ResolveHandler(const CODatabase* database) const {
   if (!database || !m_owner) return CString();
-  if (m_handler == LoadResString(kApplicantHeadId)) {
-    if (m_owner->m_applicantName.IsEmpty()) return CString();
-    const CDepartmen* department = database->GetUserDepartment(m_owner->m_applicantName);
-    return department ? department->GetFirstHead() : CString();
-  }
+  if (m_handler == LoadResString(kApplicantHeadId)) return ApplicantHead(database, m_owner->m_applicantName);
   if (const CDepartmen* department = NamedDepartment(database, m_handler)) return department->GetFirstHead();
   return m_handler;
 }

@@ -89,6 +89,14 @@ TEST(ReportLayout, LayoutKeepsEachBandsOwnHeight) {
   EXPECT_EQ(report.GetTotalHeight(), 300 + 6 * 120);
 }
 
+TEST(ReportLayout, ABandLeftEdgeFromAnArchiveCannotOverflowTheRightEdge) {
+  CReporterData report;
+  report.CreateDefaultBands();
+  report.GetBand(0)->SetRect(CRect(INT_MAX - 100, 0, INT_MAX, 120));
+  report.LayoutBands();
+  EXPECT_EQ(report.GetBand(0)->GetRight(), INT_MAX);
+}
+
 TEST(ReportLayout, BandNamesComeFromTheStringTable) {
   const struct {
     int type;
