@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include "model/app_settings.h"
+#include "platform/base/profile.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
 
 CString ProgramFolder() { return GetAppFolder(); }
@@ -49,3 +51,8 @@ CString WritableProgramFile(const char* name) {
 CString SystemIniPath() { return WritableProgramFile("tvsystem.ini"); }
 CString LinkListPath() { return WritableProgramFile("DBLink.dbl"); }
 CString InfoIniPath() { return ProgramFolder() + "TVinfo.ini"; }
+
+CString InfoValue(const char* key, UINT defaultId) {
+  CString value = GetPrivateProfileString("Info", key, "", InfoIniPath());
+  return value.IsEmpty() && defaultId != 0 ? LoadResString(defaultId) : value;
+}

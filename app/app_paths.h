@@ -26,3 +26,7 @@ CString WritableProgramFile(const char* name);
 CString SystemIniPath();  // tvsystem.ini
 CString LinkListPath();   // DBLink.dbl
 CString InfoIniPath();    // TVinfo.ini, read only: always in the program folder
+
+// The value `key` of section [Info] in TVinfo.ini; string `defaultId` when it is empty
+// (an empty text for 0).
+CString InfoValue(const char* key, UINT defaultId);

@@ -123,21 +123,17 @@ QPixmap DrawGlyph(const QString& text, QColor colour, int size) {
 
 const MenuData& LoadMenuResource(UINT id) {
   static std::map<UINT, MenuData> cache;
-  return Load(cache, id, "menu",
-              [](std::string_view t, MenuData& d, std::string& e) { return ParseMenuData(t, d, e); });
+  return Load(cache, id, "menu", ParseMenuData);
 }
 
 const ToolBarData& LoadToolBarResource(UINT id) {
   static std::map<UINT, ToolBarData> cache;
-  return Load(cache, id, "toolbar",
-              [](std::string_view t, ToolBarData& d, std::string& e) { return ParseToolBarData(t, d, e); });
+  return Load(cache, id, "toolbar", ParseToolBarData);
 }
 
 const AcceleratorTable& LoadAcceleratorResource(UINT id) {
   static std::map<UINT, AcceleratorTable> cache;
-  return Load(cache, id, "accel", [](std::string_view t, AcceleratorTable& d, std::string& e) {
-    return ParseAcceleratorTable(t, d, e);
-  });
+  return Load(cache, id, "accel", ParseAcceleratorTable);
 }
 
 QIcon CommandIcon(UINT id) {

@@ -112,9 +112,7 @@ BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
   }
   COTableDef* table = db->FindTable(name);
   if (!CanViewTable(table)) {
-    CString text;
-    text.Format(LoadResString(IDS_NO_VIEW_RIGHT).GetString(), name.GetString());
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    ReportNoViewRight(name);
     return FALSE;
   }
   // The active window when it shows this document, else this document's first window.

@@ -98,6 +98,8 @@ class CDataDoc : public CDocument {
   MenuData* GetDefaultMenu();
 
   // ---- autosave ------------------------------------------------------------------------
+  // The autosave values AutoSave0 to AutoSave99 a document may take.
+  static constexpr int kAutoSaveNumbers = 100;
   // TRUE when the document changed since its last autosave and the interval has passed
   // since then (the time is taken then). Never for database-backed documents and
   // documents opened from an .adb file.
@@ -163,6 +165,11 @@ class CDataDoc : public CDocument {
   // password was refused).
   BOOL LoadDatabaseDocument(const CString& connection, const CString& password, CString& error);
   void ReportLoadError(const CString& detail);
+  // The reason shown under "打开文档失败。" or "保存文档失败。" for a failure on `path`:
+  // the file error's cause, or, when `reading`, a damaged document.
+  static CString DescribeFileError(const CException& error, const CString& path, bool reading);
+  // "保存文档失败。" and the reason.
+  static CString SaveFailureText(const CException& error, const CString& path);
 
   CString m_strPathName;
   CString m_strTitle;

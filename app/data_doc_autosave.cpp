@@ -14,7 +14,6 @@
 
 namespace {
 constexpr char kSection[] = "AutoSave";
-constexpr int kAutoSaveNumbers = 100;
 }  // namespace
 
 BOOL CDataDoc::IsAutoSaveDue() {

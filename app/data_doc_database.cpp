@@ -162,10 +162,7 @@ BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const CString& pe
     // A cancelled login or the client-only rule (already said).
     (void)e;
     return FALSE;
-  } catch (const CException& e) {
-    AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + CString::FromUtf8(e.what()), MB_OK | MB_ICONSTOP);
-    return FALSE;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // CException included
     AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + CString::FromUtf8(e.what()), MB_OK | MB_ICONSTOP);
     return FALSE;
   }

@@ -25,8 +25,16 @@
 
 namespace {
 
-// The reason shown under "打开文档失败。" or "保存文档失败。".
-CString DescribeFailure(const CException& error, const CString& path) {
+// A load abandoned on purpose (the login was cancelled, or the database admits only its
+// administrator, which has been said already): no further message.
+bool IsAbandonedLoad(const CException& error) {
+  const auto* file = dynamic_cast<const CFileException*>(&error);
+  return file != nullptr && file->m_cause == CFileException::genericException && file->m_lOsError == 13;
+}
+
+}  // namespace
+
+CString CDataDoc::DescribeFileError(const CException& error, const CString& path, bool reading) {
   UINT id = 40314;
   if (const auto* file = dynamic_cast<const CFileException*>(&error)) {
     switch (file->m_cause) {
@@ -38,22 +46,13 @@ CString DescribeFailure(const CException& error, const CString& path) {
       case CFileException::diskFull: id = 40315; break;
       default: break;
     }
-  } else if (dynamic_cast<const CArchiveException*>(&error) != nullptr) {
+  } else if (reading && dynamic_cast<const CArchiveException*>(&error) != nullptr) {
     id = 40310;
   }
   CString text;
   text.Format(LoadResString(id).GetString(), path.GetString());
   return text;
 }
-
-// A load abandoned on purpose (the login was cancelled, or the database admits only its
-// administrator, which has been said already): no further message.
-bool IsAbandonedLoad(const CException& error) {
-  const auto* file = dynamic_cast<const CFileException*>(&error);
-  return file != nullptr && file->m_cause == CFileException::genericException && file->m_lOsError == 13;
-}
-
-}  // namespace
 
 CString CDataDoc::GetDatabaseKind(const CString& path) {
   CString upper = path;
@@ -106,7 +105,7 @@ BOOL CDataDoc::OpenArchive(const CString& path) {
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead | (m_copy ? CFile::shareDenyNone : CFile::shareDenyWrite), &error)) {
-    ReportLoadError(DescribeFailure(error, path));
+    ReportLoadError(DescribeFileError(error, path, true));
     return FALSE;
   }
   DeleteContents();
@@ -127,7 +126,7 @@ BOOL CDataDoc::OpenArchive(const CString& path) {
     file.Abort();
     DeleteContents();
     UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
-    if (!IsAbandonedLoad(e)) ReportLoadError(DescribeFailure(e, path));
+    if (!IsAbandonedLoad(e)) ReportLoadError(DescribeFileError(e, path, true));
     SetModifiedFlag(FALSE);
     return FALSE;
   }

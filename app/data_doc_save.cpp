@@ -30,31 +30,10 @@
 
 namespace {
 
-CString SaveFailureText(const CException& error, const CString& path) {
-  UINT id = 40314;
-  if (const auto* file = dynamic_cast<const CFileException*>(&error)) {
-    if (file->m_cause == CFileException::sharingViolation) id = 40313;
-    if (file->m_cause == CFileException::accessDenied) id = 40312;
-    if (file->m_cause == CFileException::diskFull) id = 40315;
-    if (file->m_cause == CFileException::fileNotFound || file->m_cause == CFileException::badPath) id = 40311;
-  }
-  CString reason;
-  reason.Format(LoadResString(id).GetString(), path.GetString());
-  return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + reason;
-}
-
 // TRUE when an open document is kept in `path`.
 bool IsOpenDocumentPath(const CString& path) {
   CTavelinApp* app = GetTavelinApp();
-  if (app == nullptr) return false;
-  QString target = QFileInfo(ToQString(path)).absoluteFilePath();
-  for (CDataDoc* doc : app->GetDocuments()) {
-    if (!doc->GetPathName().IsEmpty() &&
-        QFileInfo(ToQString(doc->GetPathName())).absoluteFilePath() == target) {
-      return true;
-    }
-  }
-  return false;
+  return app != nullptr && app->FindOpenDocument(path) != nullptr;
 }
 
 // TRUE when another document (of this program or another one) holds `path` open with
@@ -67,6 +46,10 @@ bool IsLockedByOther(const CString& path) {
 }
 
 }  // namespace
+
+CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
+  return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);
+}
 
 BOOL CDataDoc::OnSaveDocument(const CString& path) {
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();

@@ -1,6 +1,5 @@
 #include "app/data_view.h"
 
-#include "app/app_ids.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/main_frame.h"
@@ -8,8 +7,6 @@
 #include "app/table_tree_view.h"
 #include "model/database.h"
 #include "model/table_def.h"
-#include "platform/base/string_table.h"
-#include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 
 CDataView::CDataView(QWidget* parent) : QWidget(parent) {
@@ -71,9 +68,7 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   COTableDef* table = database->FindTable(name);
   if (table == nullptr) return FALSE;
   if (!CanViewTable(table)) {
-    CString text;
-    text.Format(LoadResString(IDS_NO_VIEW_RIGHT).GetString(), table->GetName().GetString());
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    ReportNoViewRight(table->GetName());
     return FALSE;
   }
   table->m_masterTable.Empty();

@@ -29,12 +29,6 @@
 
 namespace {
 
-// A value of TVinfo.ini, or the string-table default when it is empty.
-CString InfoValue(const char* key, UINT defaultId) {
-  CString value = GetPrivateProfileString("Info", key, "", InfoIniPath());
-  return value.IsEmpty() && defaultId != 0 ? LoadResString(defaultId) : value;
-}
-
 class CLinkLabel : public QLabel {
  public:
   explicit CLinkLabel(const CString& address) : m_address(address) {

@@ -185,9 +185,7 @@ BOOL CImportDocumentDlg::LoadDocument(const CString& path) {
     COTableDef* table = m_database->GetTable(i);
     if (table == nullptr) continue;
     if (!CanViewTable(table)) {
-      CString text;
-      text.Format(LoadResString(IDS_NO_VIEW_RIGHT).GetString(), table->GetName().GetString());
-      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      ReportNoViewRight(table->GetName());
       continue;
     }
     m_names.push_back(table->GetName());

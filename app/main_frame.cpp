@@ -81,6 +81,16 @@ void WriteProfile(const char* section, const char* entry, int value) {
   if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, entry, value);
 }
 
+// The items of the recent-file list, commands ID_FILE_MRU_FILE1 on.
+MenuData RecentFileItems() {
+  MenuData items;
+  CTavelinApp* app = GetTavelinApp();
+  for (int i = 0; app != nullptr && i < app->RecentFiles().GetSize(); ++i) {
+    items.push_back(MenuItemData::Command(ID_FILE_MRU_FILE1 + i, app->RecentFiles().GetMenuText(i)));
+  }
+  return items;
+}
+
 QMenu* FindMenuHolding(QWidget* container, UINT id) {
   QAction* action = FindCommandAction(container, id);
   if (action == nullptr) return nullptr;
@@ -174,12 +184,7 @@ void CMainFrame::CreateToolBars() {
     connect(menu, &QMenu::aboutToShow, this, [this, menu, dropId] {
       menu->clear();
       if (dropId == ID_FILE_OPEN) {
-        CTavelinApp* app = GetTavelinApp();
-        MenuData items;
-        for (int i = 0; app != nullptr && i < app->RecentFiles().GetSize(); ++i) {
-          items.push_back(MenuItemData::Command(ID_FILE_MRU_FILE1 + i, app->RecentFiles().GetMenuText(i)));
-        }
-        AppendMenuItems(menu, items, this);
+        AppendMenuItems(menu, RecentFileItems(), this);
       } else {
         const MenuData& record = LoadMenuResource(IDR_RECORDMENU);
         if (!record.empty()) AppendMenuItems(menu, record.front().items, this, &m_documentIcons);
@@ -380,7 +385,11 @@ void CMainFrame::ShowMenu(MenuData* data) {
 void CMainFrame::RefreshMenu() {
   if (m_shownMenu == nullptr) return;
   QMenuBar* bar = menuBar();
+  // clear() takes the entries out but leaves their pop-up menus to the bar: they go too,
+  // or every switch of menus would keep a whole menu tree.
+  const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
   bar->clear();
+  for (QMenu* menu : old) menu->deleteLater();
   BuildMenuBar(bar, *m_shownMenu, this, m_shownMenu == &m_defaultMenu ? &m_defaultIcons : &m_documentIcons);
   if (QMenu* file = FindMenuHolding(bar, ID_FILE_MRU_FILE1)) {
     connect(file, &QMenu::aboutToShow, this, [this, file] { RefreshRecentFiles(file); });
@@ -401,11 +410,7 @@ void CMainFrame::RefreshRecentFiles(QMenu* menu) {
     for (QAction* a : m_recentItems->actions()) menu->removeAction(a);
     m_recentItems->deleteLater();
   }
-  CTavelinApp* app = GetTavelinApp();
-  MenuData items;
-  for (int i = 0; app != nullptr && i < app->RecentFiles().GetSize(); ++i) {
-    items.push_back(MenuItemData::Command(ID_FILE_MRU_FILE1 + i, app->RecentFiles().GetMenuText(i)));
-  }
+  MenuData items = RecentFileItems();
   m_recentItems = BuildPopupMenu(items, this, menu);
   for (QAction* a : m_recentItems->actions()) menu->insertAction(placeholder, a);
   placeholder->setVisible(items.empty());

@@ -1,7 +1,6 @@
 #pragma once
 // Adding a table to a database, for the commands that bring tables into a document
-// (import, export). The database's own AddTable is used once the data model has it;
-// until then the table joins the database in memory.
+// (import, export): the database's own AddTable, taking the table either way.
 
 #include <memory>
 
@@ -9,5 +8,5 @@
 #include "model/table_def.h"
 
 // Adds `table` unless a table of that exact name exists; FALSE (the table dropped) when
-// refused.
+// refused or when either is null.
 BOOL AddTableToDatabase(CODatabase* database, std::unique_ptr<COTableDef> table);

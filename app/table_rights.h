@@ -1,17 +1,18 @@
 #pragma once
 // The rights questions the shell asks before it lists, opens or moves a table, and the
 // visibility of a favourite folder. The table checks are the data model's
-// (COTableDef::CanView and the rest); until the model carries them, the same rules are
-// answered here from the table's rights lists, so the tree already hides what a user may
-// not see.
+// (COTableDef::CanView and COTableDef::IsOwnerWithFullRights), here null-safe.
 
 #include "document/folder.h"
 #include "model/database.h"
 #include "model/table_def.h"
 
-// May `user` (empty: the database's current user) view the table?
+// May `user` (empty: the database's current user) view the table? FALSE for null.
 BOOL CanViewTable(COTableDef* table, const CString& user = CString());
-// Is `user` the table's creator with every right on it (or the administrator)?
+// Says that the current user may not view table `name` (message 34271).
+void ReportNoViewRight(const CString& name);
+// Is `user` the table's creator with every right on it (or the administrator)? FALSE
+// for null.
 BOOL IsOwnerWithFullRights(COTableDef* table, const CString& user = CString());
 // Is the folder shown to `user`? Yes when neither of its rights lists names anyone, for
 // the administrator, for a user named in its users list (ignoring case), and for a

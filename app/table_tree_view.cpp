@@ -298,9 +298,7 @@ void CTableTreeView::OnSelectionChanged() {
       m_bInputWindowFlag = TRUE;
     }
     if (!CanViewTable(table)) {
-      CString text;
-      text.Format(LoadResString(IDS_NO_VIEW_RIGHT).GetString(), table->GetName().GetString());
-      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      ReportNoViewRight(table->GetName());
       return;
     }
     if (view->GetTableName() != table->GetName()) view->ShowTable(db, table->GetName());

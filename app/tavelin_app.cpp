@@ -225,19 +225,24 @@ void CTavelinApp::InsertMailItem() {
 CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
   if (m_template == nullptr) return nullptr;
   if (CDataDoc::GetDatabaseKind(path).IsEmpty()) {
-    for (CDataDoc* doc : m_template->GetDocuments()) {
-      if (!doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path)) {
-        // Already open: its window comes to the front.
-        if (CDataView* view = doc->GetFirstView()) {
-          if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) {
-            m_mainFrame->MdiArea()->setActiveSubWindow(frame);
-          }
+    if (CDataDoc* doc = FindOpenDocument(path)) {
+      // Already open: its window comes to the front.
+      if (CDataView* view = doc->GetFirstView()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) {
+          m_mainFrame->MdiArea()->setActiveSubWindow(frame);
         }
-        return doc;
       }
+      return doc;
     }
   }
   return m_template->OpenDocumentFile(m_mainFrame.get(), path);
+}
+
+CDataDoc* CTavelinApp::FindOpenDocument(const CString& path) const {
+  for (CDataDoc* doc : GetDocuments()) {
+    if (!doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path)) return doc;
+  }
+  return nullptr;
 }
 
 CDataDoc* CTavelinApp::OnFileNew() {
@@ -267,7 +272,7 @@ void CTavelinApp::AutoSaveAllDocuments() {
 BOOL CTavelinApp::RecoverAutoSavedDocuments() {
   BOOL opened = FALSE;
   // Every number a document may have used, not only the first few.
-  for (int n = 0; n < 100; ++n) {
+  for (int n = 0; n < CDataDoc::kAutoSaveNumbers; ++n) {
     CString name = FormatString("AutoSave%d", n);
     CString file = GetProfileString("AutoSave", name.GetString());
     if (file.IsEmpty()) continue;
@@ -326,11 +331,6 @@ void CTavelinApp::WinHelp() {
   } else {
     AfxMessageBox(IDS_NO_HELP, MB_OK | MB_ICONEXCLAMATION);
   }
-}
-
-CString CTavelinApp::InfoValue(const char* key, UINT defaultId) const {
-  CString value = GetPrivateProfileString("Info", key, "", InfoIniPath());
-  return value.IsEmpty() ? LoadResString(defaultId) : value;
 }
 
 void CTavelinApp::OnFileOpen() {

@@ -37,6 +37,9 @@ class CTavelinApp : public CWinApp {
   // The framework's open: an open document of that path is activated, else a new one is
   // made. Null when it could not be opened.
   CDataDoc* OpenDocumentFile(const CString& path);
+  // The open document kept in the file at `path` (compared as absolute paths); null
+  // when none is.
+  CDataDoc* FindOpenDocument(const CString& path) const;
   // A new document.
   CDataDoc* OnFileNew();
   // The command line's request; FALSE when it failed.
@@ -87,7 +90,6 @@ class CTavelinApp : public CWinApp {
   void OnSetAutoOpen();
   void OnLoginSystem();
   void OnOpenRecentFile(UINT id);
-  CString InfoValue(const char* key, UINT defaultId) const;
 
   bool m_installDesktop;
   std::unique_ptr<CQtUiSink> m_uiSink;

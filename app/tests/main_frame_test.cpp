@@ -108,6 +108,25 @@ TEST_F(MainFrameTest, TheSampleItemIsEnabledOnlyWhenTheSampleExists) {
   EXPECT_TRUE(UpdatedItem(ID_OPEN_SAMPLE)->isEnabled());
 }
 
+TEST_F(MainFrameTest, SwitchingMenusKeepsNoMenusOfTheMenuBarShownBefore) {
+  QMenuBar* bar = m_frame->menuBar();
+  auto menusKept = [bar] { return bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(); };
+  auto menusShown = [bar] {
+    qsizetype n = 0;
+    for (QAction* a : bar->actions()) n += a->menu() != nullptr ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(menusKept(), menusShown());
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  ASSERT_EQ(m_frame->ShownMenuData(), &m_frame->DefaultMenuData());
+  EXPECT_EQ(menusKept(), menusShown());
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  ASSERT_EQ(m_frame->ShownMenuData(), &m_app->GetDocTemplate()->m_menu);
+  EXPECT_EQ(menusKept(), menusShown());
+}
+
 TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   RunIdleUpdates();
   CStatusBar* bar = m_frame->m_wndStatusBar;
