@@ -277,7 +277,8 @@ class COTableDef : public CObject {
   void InsertRow(int row, int writeThrough);
   // Appends a row holding value i in field i (for i below both sizes); without
   // `allowDuplicate` FALSE (nothing appended) when HasRowWithValues. A database-backed
-  // table writes the values into the new record. FALSE also when the append fails.
+  // table writes the values into the new record. A sub-table value is copied: the
+  // caller keeps its table. FALSE also when the append fails.
   BOOL AppendRowWithValues(const CStringArray* fields, const std::vector<FieldValue>* values,
                            BOOL allowDuplicate);
   // TRUE when every one of the first k = min(sizes) values is null (also for k = 0), or

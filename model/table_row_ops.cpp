@@ -211,6 +211,10 @@ BOOL COTableDef::AppendRowWithValues(const CStringArray* fields, const std::vect
   // only in memory where the next load would lose them.
   for (std::size_t i = 0; i < k; ++i) {
     FieldValue copy = (*values)[i];
+    // The cell takes the table it is given, and the caller's table stays the caller's:
+    // handing it over would leave two owners of one sub-table.
+    if (copy.m_type == kFieldSubTable && copy.m_subTable && !copy.m_null)
+      copy.m_subTable = copy.m_subTable->Clone().release();
     SetCellValue((*fields)[i], before, &copy, 1);
   }
   return TRUE;

@@ -257,3 +257,28 @@ TEST(AppendRowWithValues, RefusesARowThatIsThereAlready) {
   EXPECT_EQ(t->GetRowCount(FALSE), 3);
   ExpectConsistent(*t);
 }
+
+TEST(AppendRowWithValues, CopiesASubTableAndLeavesTheCallersOwn) {
+  auto source = MakeTable("S", {{"lines", kFieldSubTable}}, {{""}});
+  source->SetSubTable("lines", 0, MakeTable("L", {{"what", kFieldText}}, {{"x"}}), 0);
+  auto target = MakeTable("T", {{"lines", kFieldSubTable}}, {});
+  FieldValue value;
+  source->GetCellValue("lines", 0, &value, 0);
+  ASSERT_NE(value.m_subTable, nullptr);
+  CStringArray fields{"lines"};
+  std::vector<FieldValue> values{value};
+  ASSERT_TRUE(target->AppendRowWithValues(&fields, &values, TRUE));
+
+  COTableDef* copied = target->GetSubTable("lines", 0, 0);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, source->GetSubTable("lines", 0, 0)) << "two cells would own one table";
+  EXPECT_EQ(copied->m_parentTable, target.get());
+  CString text;
+  copied->GetCellText("what", 0, &text, 0);
+  EXPECT_EQ(text, "x");
+  // Both tables leave memory on their own: under the address sanitizer a shared
+  // sub-table is freed twice here.
+  target.reset();
+  source->GetSubTable("lines", 0, 0)->GetCellText("what", 0, &text, 0);
+  EXPECT_EQ(text, "x");
+}
