@@ -20,6 +20,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/data/connection_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -44,7 +45,8 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
   if (kind == "Access") {
     for (;;) {
       connection.Format("Provider=%s;Data Source=%s;Jet OLEDB:Database Password=%s;",
-                        "Microsoft.Jet.OLEDB.4.0", path.GetString(), password.GetString());
+                        "Microsoft.Jet.OLEDB.4.0", ConnectionTextValue(path).GetString(),
+                        ConnectionTextValue(password).GetString());
       loaded = LoadDatabaseDocument(connection, pendingPassword, error);
       if (loaded || error != kWrongPassword) break;
       CDbPasswordPromptDlg prompt;
@@ -55,9 +57,10 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
     for (;;) {
       CSqlServerLoginDlg login;
       if (login.DoModal() != IDOK) break;
-      connection = "Provider=SQLOLEDB.1;Data Source=" + login.m_server +
-                   ";Initial Catalog=" + login.m_initialCatalog + ";User ID=" + login.m_user +
-                   "; PWD=" + login.m_password;
+      connection = "Provider=SQLOLEDB.1;Data Source=" + ConnectionTextValue(login.m_server) +
+                   ";Initial Catalog=" + ConnectionTextValue(login.m_initialCatalog) +
+                   ";User ID=" + ConnectionTextValue(login.m_user) +
+                   "; PWD=" + ConnectionTextValue(login.m_password);
       loaded = LoadDatabaseDocument(connection, pendingPassword, error);
       if (loaded || error != kWrongPassword) break;
     }
@@ -215,7 +218,7 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
   connection.Format(
       "Provider=Microsoft.JET.OLEDB.4.0;Data source =%s;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
       "Password=%s",
-      path.GetString(), password.GetString());
+      ConnectionTextValue(path).GetString(), ConnectionTextValue(password).GetString());
   int result = 0;
   {
     CWaitCursor wait;

@@ -128,6 +128,12 @@ std::string OdbcConnectionValue(const std::string& value) {
   return out;
 }
 
+CString ConnectionTextValue(const CString& value) {
+  // Byte for byte: the parser reads braces the same way, so double-byte characters whose
+  // second byte is "}" come back unchanged.
+  return value.IsEmpty() ? CString() : CString(OdbcConnectionValue(value.str()));
+}
+
 ConnectionTarget ParseConnectionText(const CString& text) {
   ConnectionTarget t;
   std::vector<Pair> pairs = Parse(text);

@@ -39,3 +39,8 @@ CString GetSqlServerOdbcDriver();
 // A value written into an ODBC connection text: in braces, with "}" doubled, when it
 // holds a character that would end or change the pair.
 std::string OdbcConnectionValue(const std::string& value);
+
+// A value written into a connection text (a path, server, user or password): as it is
+// when plain, otherwise in braces with "}" doubled, so a ";" or "=" in it can neither end
+// the value nor add a key. An empty value stays empty.
+CString ConnectionTextValue(const CString& value);

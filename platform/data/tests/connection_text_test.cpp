@@ -59,6 +59,27 @@ TEST(ConnectionText, TheSqlServerProviderGoesToTheDriverOfTheSetting) {
   EXPECT_EQ(OdbcConnectionValue(" lead"), "{ lead}");
 }
 
+TEST(ConnectionText, ValuesWrittenIntoATextComeBackAsTheyWere) {
+  const CString values[] = {"/d/a.mdb",
+                            "/d/semi;colon=x.mdb",
+                            "pw;Provider=MSDASQL",
+                            "{a}}b",
+                            " blank ",
+                            "\xB4\xFB\x7D.mdb" /* second byte is "}" */,
+                            ""};
+  for (const CString& value : values) {
+    SCOPED_TRACE(value.GetString());
+    const CString text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnectionTextValue(value) +
+                         ";Jet OLEDB:Database Password=" + ConnectionTextValue(value) + ";";
+    ConnectionTarget t = ParseConnectionText(text);
+    EXPECT_EQ(t.kind, value.IsEmpty() ? Kind::invalid : Kind::sqlite);
+    if (value.IsEmpty()) continue;
+    EXPECT_EQ(t.path, value);
+    EXPECT_EQ(t.password, value);
+  }
+  EXPECT_EQ(ConnectionTextValue("plain"), "plain");
+}
+
 TEST(ConnectionText, PasswordsAreRedactedWhereverTheyStand) {
   EXPECT_EQ(RedactConnectionText(
                 "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=s3;"),
