@@ -7,10 +7,8 @@
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
-#include "app/database_password.h"
 #include "app/db_dialogs.h"
 #include "app/doc_template.h"
-#include "app/file_dialog.h"
 #include "app/tavelin_app.h"
 #include "document/document_file.h"
 #include "model/database.h"
@@ -21,6 +19,8 @@
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/connection_text.h"
+#include "platform/ui/database_password.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/doc_template.h"
-#include "app/file_dialog.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
@@ -21,6 +20,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 namespace {

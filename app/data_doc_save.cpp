@@ -13,7 +13,6 @@
 #include "app/data_view.h"
 #include "app/doc_template.h"
 #include "app/document_dialogs.h"
-#include "app/file_dialog.h"
 #include "app/main_frame.h"
 #include "app/prompt_dialogs.h"
 #include "app/table_ops.h"
@@ -26,6 +25,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 namespace {

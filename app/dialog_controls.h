@@ -2,8 +2,8 @@
 // Controls of the shell's dialogs, made the same way everywhere: each carries its id as
 // its object name (platform/ui/dialog.h) and its text from the dialog texts.
 
-#include "app/file_dialog.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/file_dialog.h"
 
 class QBoxLayout;
 class QLineEdit;

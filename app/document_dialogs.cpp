@@ -13,7 +13,6 @@
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/dialog_controls.h"
-#include "app/file_dialog.h"
 #include "app/table_rights.h"
 #include "document/document_file.h"
 #include "model/app_settings.h"
@@ -21,6 +20,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 

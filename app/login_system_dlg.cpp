@@ -15,11 +15,11 @@
 #include "app/app_paths.h"
 #include "app/app_resources.h"
 #include "app/dialog_controls.h"
-#include "app/file_dialog.h"
 #include "model/text_utils.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 

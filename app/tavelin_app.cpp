@@ -14,7 +14,6 @@
 #include "app/data_view.h"
 #include "app/dialogs.h"
 #include "app/doc_template.h"
-#include "app/file_dialog.h"
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
 #include "app/main_frame.h"
@@ -28,6 +27,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/qt_ui_sink.h"
 

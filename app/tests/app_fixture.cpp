@@ -8,10 +8,10 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "app/file_dialog.h"
 #include "document/document_file.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 

@@ -11,7 +11,6 @@
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
-#include "app/database_password.h"
 #include "app/db_dialogs.h"
 #include "app/main_frame.h"
 #include "app/table_ops.h"
@@ -24,6 +23,7 @@
 #include "platform/data/ado_database.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
 
 namespace {

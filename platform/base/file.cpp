@@ -1,6 +1,7 @@
 #include "platform/base/file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,4 +211,24 @@ void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes) {
     ::unlink(tmp.c_str());
     ThrowErrno(path, err);
   }
+}
+
+BOOL MoveFile(const CString& from, const CString& to, int* error) {
+  std::string source = from.ToUtf8();
+  std::string target = to.ToUtf8();
+  int err = 0;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+      // A file system without the no-replace rename: a hard link fails on an existing
+      // target in the same way, and dropping the old name completes the move.
+      err = ::link(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+      if (err == 0 && ::unlink(source.c_str()) != 0) {
+        err = errno;
+        ::unlink(target.c_str());
+      }
+    }
+  }
+  if (error) *error = err;
+  return err == 0;
 }

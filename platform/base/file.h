@@ -92,3 +92,8 @@ std::vector<BYTE> ReadWholeFile(const CString& path);
 // crash never leaves a half-written file; throws CFileException and leaves `path` as
 // it was on failure.
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes);
+
+// Moves the file `from` to the path `to` in one step, as the platform's move does: an
+// existing file at `to` is never replaced. FALSE when nothing was moved; `error` (when
+// given) then holds the errno, EEXIST when `to` exists. Both paths are code page 936.
+BOOL MoveFile(const CString& from, const CString& to, int* error = nullptr);

@@ -1,7 +1,11 @@
 #include "platform/data/compact.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
+
+#include "platform/base/file.h"
 
 #include "platform/data/backend.h"
 #include "platform/data/connection_text.h"
@@ -21,7 +25,27 @@ ConnectionTarget JetTarget(const CString& text) {
   return t;
 }
 
+// Takes a log or journal left beside the file into it and goes back to the rollback
+// journal, which SQLite removes when the connection closes.
+void SettleJournal(tvdb::Backend& db) {
+  std::unique_ptr<tvdb::Statement> st = db.Prepare("PRAGMA journal_mode = DELETE");
+  st->Execute();
+  std::string mode = st->Fetch() ? std::string(st->BytesAt(0)) : std::string();
+  st->Reset();
+  if (mode != "delete") tvdb::ThrowDb(kResultFail, kSource, "journal mode stays " + mode);
+}
+
 }  // namespace
+
+std::vector<CString> DatabaseSideFiles(const CString& path) {
+  std::vector<CString> found;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code ec;
+    CString side = path + suffix;
+    if (std::filesystem::exists(std::filesystem::path(side.ToUtf8()), ec)) found.push_back(side);
+  }
+  return found;
+}
 
 void CompactDatabase(const CString& source, const CString& destination) {
   ConnectionTarget from = JetTarget(source);
@@ -32,9 +56,9 @@ void CompactDatabase(const CString& source, const CString& destination) {
     tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
 
   tvdb::SqliteOpenOptions options;
-  options.readOnly = true;
   std::unique_ptr<tvdb::Backend> db = tvdb::OpenSqliteBackend(from.path, options);
   tvdb::CheckDatabasePassword(*db, from.password);
+  SettleJournal(*db);
 
   std::random_device random;
   std::filesystem::path temp =
@@ -47,10 +71,13 @@ void CompactDatabase(const CString& source, const CString& destination) {
       std::unique_ptr<tvdb::Backend> copy =
           tvdb::OpenSqliteBackend(CString::FromUtf8(temp.string()), tempOptions);
       tvdb::StoreDatabasePassword(*copy, to.password);
-      copy->Execute("PRAGMA journal_mode = DELETE");  // one file, nothing beside it
+      SettleJournal(*copy);  // one file, nothing beside it
     }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) tvdb::ThrowDb(kResultFail, kSource, ec.message());
+    int error = 0;
+    if (!MoveFile(CString::FromUtf8(temp.string()), to.path, &error)) {
+      if (error == EEXIST) tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
+      tvdb::ThrowDb(kResultFail, kSource, std::strerror(error));
+    }
   } catch (...) {
     std::filesystem::remove(temp, ec);
     throw;

@@ -2,11 +2,22 @@
 // Compacting a SQLite database (the work the compact tool does): the database is copied,
 // without its free pages, into a new file.
 
+#include <vector>
+
 #include "platform/base/cstring.h"
 
 // Compacts the database that the Jet connection text `source` names into a new file at
 // the path `destination` names, guarded by the destination text's database password.
-// The copy is written to a temporary file in the destination's folder and renamed when
-// complete, so the destination is never half-written. Throws CDbException: a wrong
-// password of the source has the code 0x80040E4D; an existing destination is refused.
+// The source is opened for writing first: a write-ahead log or hot journal that a crash
+// left beside it is taken into the file, and the file is left on the rollback journal,
+// so source and copy each stand alone as one file once this returns. The copy is written
+// to a temporary file in the destination's folder and moved into place when complete,
+// never over an existing file, so the destination is never half-written. Throws
+// CDbException: a wrong password of the source has the code 0x80040E4D; an existing
+// destination is refused.
 void CompactDatabase(const CString& source, const CString& destination);
+
+// The files SQLite keeps beside the database at `path` (its "-journal", "-wal" and "-shm"
+// files) that exist now. A database file moved away from them would leave their content
+// behind, or have another file's log replayed into it under its old name.
+std::vector<CString> DatabaseSideFiles(const CString& path);

@@ -24,6 +24,7 @@ constexpr UINT IDS_DATA_NOT_SUPPORTED = 40118;
 constexpr UINT IDS_DATA_EMPTY_NAME = 40119;
 constexpr UINT IDS_DATA_DUPLICATE_COLUMN = 40120;  // %s column
 constexpr UINT IDS_DATA_NO_COLUMNS = 40121;
+constexpr UINT IDS_DATA_FILE_BUSY = 40122;  // %s path
 
 // The source named in error reports that this layer raises itself.
 constexpr char kLayerSource[] = "Tavelin data access";

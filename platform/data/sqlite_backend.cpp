@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/data/data_strings.h"
+#include "platform/data/file_lock.h"
 #include "platform/data/sql_text.h"
 
 namespace tvdb {
@@ -142,7 +144,16 @@ class SqliteStatement : public Statement {
 class SqliteBackend : public Backend {
  public:
   explicit SqliteBackend(sqlite3* db) : m_db(db) { m_dialect.kind = Dialect::sqlite; }
+  // The connection closes before its file lock goes.
   ~SqliteBackend() override { sqlite3_close_v2(m_db); }
+
+  // Holds a shared lock on the database file while the connection is open, so the compact
+  // tool leaves the file alone. Throws when the tool is compacting it; where the file
+  // system keeps no locks the connection goes on without one.
+  void LockFile(const std::string& file, const CString& path) {
+    if (m_lock.Lock(file, CDatabaseFileLock::Mode::shared) || m_lock.Error() != EWOULDBLOCK) return;
+    ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_BUSY, path);
+  }
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override {
     sqlite3_stmt* stmt = nullptr;
@@ -206,6 +217,7 @@ class SqliteBackend : public Backend {
 
  private:
   sqlite3* m_db;
+  CDatabaseFileLock m_lock;
 };
 
 }  // namespace
@@ -228,6 +240,14 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   if (!options.create && !exists) ThrowDbText(kResultFail, kSource, IDS_DATA_NO_FILE, path);
   if (exists && IsJetDatabaseFile(file)) ThrowDbText(kResultFail, kSource, IDS_DATA_JET_FILE, path);
 
+  // An existing file is locked before SQLite opens it, so both name the same file even
+  // when the compact tool swaps it at that moment; a new one once SQLite has made it.
+  CDatabaseFileLock existingLock;
+  if (exists && !existingLock.Lock(file, CDatabaseFileLock::Mode::shared) &&
+      existingLock.Error() == EWOULDBLOCK) {
+    ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_BUSY, path);
+  }
+
   int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (options.create) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
@@ -240,6 +260,8 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
     ThrowDb(kResultFail, kSource, msg);
   }
   auto backend = std::make_unique<SqliteBackend>(db);
+  backend->LockFile(file, path);
+  existingLock.Unlock();
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(
       db, 1000 * (options.busyTimeoutSeconds > 0 ? options.busyTimeoutSeconds : kDefaultBusySeconds));

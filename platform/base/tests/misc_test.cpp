@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -70,6 +71,29 @@ TEST(File, ExclusiveShareRefusesASecondOpen) {
   EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
   first.Close();
   EXPECT_TRUE(second.Open(path, CFile::modeRead | CFile::shareDenyWrite));
+}
+
+TEST(File, MoveNeverReplacesAnExistingFile) {
+  std::filesystem::path folder = std::filesystem::path(TV_BINARY_DIR) / "move_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  CString a = CString::FromUtf8((folder / "a.mdb").string());
+  CString b = CString::FromUtf8((folder / "数据 b.mdb").string());
+  WriteFileAtomically(a, {1});
+  WriteFileAtomically(b, {2});
+  int error = 0;
+  EXPECT_FALSE(MoveFile(a, b, &error));
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(ReadWholeFile(a), std::vector<BYTE>{1});
+  EXPECT_EQ(ReadWholeFile(b), std::vector<BYTE>{2});
+  std::filesystem::remove(folder / "数据 b.mdb");
+  EXPECT_TRUE(MoveFile(a, b, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.mdb"));
+  EXPECT_EQ(ReadWholeFile(b), std::vector<BYTE>{1});
+  EXPECT_FALSE(MoveFile(a, b, &error));
+  EXPECT_EQ(error, ENOENT);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(File, MemFileReadsWritesAndSeeks) {

@@ -1,4 +1,4 @@
-#include "app/database_password.h"
+#include "platform/ui/database_password.h"
 
 #include "platform/ui/app_profile.h"
 

@@ -1,4 +1,4 @@
-#include "app/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
