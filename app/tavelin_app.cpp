@@ -19,8 +19,10 @@
 #include "app/main_frame.h"
 #include "app/qt_desktop_services.h"
 #include "app/splash_wnd.h"
+#include "controls/core/jpeg_decoder.h"
 #include "document/login_prompt.h"
 #include "model/app_settings.h"
+#include "model/dibmap.h"
 #include "model/text_utils.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
@@ -118,6 +120,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
     m_loginPrompt = std::make_unique<CDialogLoginPrompt>();
     SetLoginPrompt(m_loginPrompt.get());
   }
+
+  // JPEG files put into picture cells load through the picture decoder.
+  SetJpegToBitmapConverter(JpegFileToBitmap);
 
   CCommandLineInfo first;
   ParseCommandLine(arguments, first);

@@ -1,6 +1,7 @@
 #include "model/dibmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -42,8 +43,14 @@ WORD ColorsOfBitCount(int bits) {
 
 // ---- CDibmap ----------------------------------------------------------------------------
 
+void CDibmap::Changed() {
+  static std::atomic<std::uint64_t> lastId{0};
+  m_changeId = ++lastId;
+}
+
 CDibmap::CDibmap(const CDibmap* other) {
   if (!other || other->IsEmpty()) return;
+  Changed();
   m_block = other->m_block;
   m_size = other->m_size;
   m_bitsOffset = other->m_bitsOffset;
@@ -59,6 +66,7 @@ void CDibmap::Serialize(CArchive& ar) {
   }
   DWORD size = 0;
   ar >> size;
+  Changed();
   m_block.clear();
   m_size = 0;
   m_bitsOffset = 0;
@@ -73,6 +81,7 @@ void CDibmap::Serialize(CArchive& ar) {
 }
 
 BOOL CDibmap::ReadFromFile(CFile* file) {
+  Changed();
   m_block.clear();
   m_size = 0;
   m_bitsOffset = 0;
@@ -103,6 +112,7 @@ BOOL CDibmap::ReadFromFile(CFile* file) {
 }
 
 BOOL CDibmap::Allocate(BOOL reallocate) {
+  Changed();
   try {
     if (reallocate) {
       m_block.resize(m_size, 0);

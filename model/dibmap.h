@@ -5,6 +5,7 @@
 // belongs to the windows that show them; this file only keeps, copies, loads and stores
 // the bytes.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,9 @@ class CDibmap : public CObject {
   // lies outside the block.
   const BYTE* GetBits() const;
   int GetBitCount() const { return m_bitCount; }
+  // A number no other block of any picture has had: it changes whenever this block is
+  // replaced, so that drawing code can keep a converted image until it does.
+  std::uint64_t GetChangeId() const { return m_changeId; }
 
  private:
   // Sets the pixel offset and the bit count from the headers of a "BM" block.
@@ -60,7 +64,10 @@ class CDibmap : public CObject {
   DWORD ReadDWord(DWORD offset) const;  // 0 beyond the block
   WORD ReadWord(DWORD offset) const;    // 0 beyond the block
 
+  void Changed();
+
   std::vector<BYTE> m_block;  // the bitmap file's bytes
+  std::uint64_t m_changeId = 0;
   DWORD m_size = 0;
   DWORD m_bitsOffset = 0;  // 0: no pixels
   int m_bitCount = 0;

@@ -24,6 +24,8 @@ packages=(
   libsodium-dev libxlsxwriter-dev
   # independent dBASE readers for the export tests
   shapelib python3-dbfread
+  # the reference JPEG encoder and decoder for the picture decoder's tests and benchmark
+  libjpeg-turbo-progs
 )
 
 missing=()

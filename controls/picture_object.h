@@ -1,0 +1,66 @@
+#pragma once
+// CPictureObject: a picture file shown in image objects of business windows and reports
+// and in picture cells, drawn stretched, tiled, centred, scaled to cover or fitted. BMP
+// and JPEG files are read by our own code (the bitmap reader and the JPEG decoder), GIF,
+// PNG and ICO through Qt's image readers. Enhanced and placeable Windows metafiles are
+// kept by their size only and drawn as an empty frame with the file name, since nothing
+// here renders them.
+
+#include <QImage>
+#include <QString>
+#include <cstddef>
+
+#include "platform/base/cstring.h"
+#include "platform/ui/dc.h"
+
+class CPictureObject {
+ public:
+  CPictureObject() = default;
+  virtual ~CPictureObject() = default;
+  CPictureObject(const CPictureObject&) = delete;
+  CPictureObject& operator=(const CPictureObject&) = delete;
+
+  // Forgets the picture: sizes and file size 0.
+  void Free();
+  // Reads the whole file and loads it; FALSE (sizes 0, no message) when the file cannot be
+  // read or is no picture. The file size is that of the last file read.
+  BOOL Load(const CString& path);
+  // Loads a picture from bytes; FALSE, and no picture, when the bytes are none of the
+  // formats above.
+  BOOL LoadFromMemory(const BYTE* bytes, std::size_t length);
+  bool HasPicture() const { return !m_image.isNull() || m_metafile; }
+
+  int GetWidth() const { return m_width; }    // pixels, at 96 per inch
+  int GetHeight() const { return m_height; }
+  int GetHimetricWidth() const { return m_himetricWidth; }
+  int GetHimetricHeight() const { return m_himetricHeight; }
+  std::size_t GetFileSize() const { return m_fileSize; }
+
+  // The whole picture stretched into the rectangle. FALSE without a DC or picture.
+  BOOL Render(CDC* dc, const CRect& rect);
+  // Into `dest`, the largest part of the picture anchored at its top-left corner whose
+  // proportions are those of `source`'s size (its position is not used).
+  BOOL RenderPart(CDC* dc, const CRect& dest, const CRect& source);
+  // Tiles at the picture's own size from the rectangle's top-left corner, cut at its right
+  // and bottom edges.
+  BOOL DrawTiled(CDC* dc, const CRect& rect);
+  // At its own size in the middle; a larger picture shows its middle part.
+  BOOL DrawCentered(CDC* dc, const CRect& rect);
+  // Covers the rectangle with its proportions kept, from the top-left corner (it may
+  // reach beyond the right or bottom edge).
+  BOOL DrawScaled(CDC* dc, const CRect& rect);
+  // Whole, centred, proportions kept.
+  BOOL DrawFit(CDC* dc, const CRect& rect);
+
+ private:
+  // Draws the part of the picture given in HIMETRIC units into `dest`.
+  void DrawHimetric(CDC* dc, const CRect& dest, double x, double y, double w, double h);
+  void SetSizes(int himetricWidth, int himetricHeight);
+
+  QImage m_image;
+  bool m_metafile = false;
+  QString m_name;
+  int m_width = 0, m_height = 0;
+  int m_himetricWidth = 0, m_himetricHeight = 0;
+  std::size_t m_fileSize = 0;
+};

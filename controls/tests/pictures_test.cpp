@@ -1,0 +1,315 @@
+// Pictures end to end: a JPEG and a BMP kept in a document load, come back byte for byte
+// after save and reopen, and draw fitted, centred and tiled; untrusted bitmap headers
+// draw nothing; the picture object's placement arithmetic.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "controls/core/jpeg_decoder.h"
+#include "controls/dib_draw.h"
+#include "controls/mem_dc.h"
+#include "controls/picture_object.h"
+#include "document/document_file.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
+#include "platform/ui/colors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "pictures-test-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(m_path); }
+  std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+ private:
+  fs::path m_path;
+};
+
+void Put32(std::vector<BYTE>& b, size_t at, DWORD v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// A bitmap file: 24 bits per pixel, or 8 with a colour table of `colors` entries. `pixel`
+// gives each pixel's colour (top row first); rows are stored bottom-up unless `topDown`.
+std::vector<BYTE> BitmapFile(int w, int h, const std::function<QRgb(int, int)>& pixel, bool topDown = false) {
+  const int stride = ((w * 24 + 31) / 32) * 4;
+  std::vector<BYTE> b(54 + size_t(stride) * h, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<DWORD>(b.size()));
+  Put32(b, 10, 54);
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<DWORD>(w));
+  Put32(b, 22, static_cast<DWORD>(topDown ? -h : h));
+  b[26] = 1;
+  b[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      QRgb c = pixel(x, y);
+      BYTE* p = b.data() + 54 + size_t(topDown ? y : h - 1 - y) * stride + 3 * x;
+      p[0] = static_cast<BYTE>(qBlue(c));
+      p[1] = static_cast<BYTE>(qGreen(c));
+      p[2] = static_cast<BYTE>(qRed(c));
+    }
+  return b;
+}
+
+CDibmap DibOf(std::vector<BYTE> bytes) {
+  CMemFile file(std::move(bytes));
+  CDibmap dib;
+  dib.ReadFromFile(&file);
+  return dib;
+}
+
+QImage Paint(int w, int h, const std::function<void(CDC&)>& draw) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  {
+    CDC dc(&painter);
+    draw(dc);
+  }
+  painter.end();
+  return image;
+}
+
+// The bounds of what is not white: [left, right) x [top, bottom).
+QRect Ink(const QImage& image) {
+  int l = image.width(), t = image.height(), r = 0, b = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+      }
+  return r > l ? QRect(l, t, r - l, b - t) : QRect();
+}
+
+// Red top-left, green top-right, blue bottom-left, black bottom-right.
+QRgb Quadrants(int x, int y, int w, int h) {
+  bool right = x >= w / 2, bottom = y >= h / 2;
+  return !bottom ? (right ? qRgb(0, 160, 0) : qRgb(200, 0, 0)) : (right ? qRgb(0, 0, 0) : qRgb(0, 0, 200));
+}
+
+TEST(Pictures, JpegAndBitmapKeptInADocumentLoadSurviveAndDraw) {
+  TempDir dir;
+  std::string ppm = dir.File("photo.ppm"), jpeg = dir.File("photo.jpg"), bmp = dir.File("plan.bmp");
+  {
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n64 48\n255\n";
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        QRgb c = Quadrants(x, y, 64, 48);
+        out << char(qRed(c)) << char(qGreen(c)) << char(qBlue(c));
+      }
+  }
+  ASSERT_EQ(std::system(("cjpeg -quality 95 -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
+  std::vector<BYTE> bmpBytes = BitmapFile(30, 20, [](int x, int y) { return Quadrants(x, y, 30, 20); });
+  std::ofstream(bmp, std::ios::binary).write(reinterpret_cast<const char*>(bmpBytes.data()), bmpBytes.size());
+
+  // The picture field keeps the files' paths; the document stores and reopens them.
+  CDocumentData doc;
+  doc.InitNewDocument();
+  auto table = std::make_unique<COTableDef>("\xD5\xD5\xC6\xAC");  // 照片
+  table->SetDatabase(doc.GetDatabase());
+  table->AddField("pic", kFieldPicture, FALSE);
+  table->SetCellText("pic", 0, CString(jpeg), 0);
+  table->SetCellText("pic", 1, CString(bmp), 0);
+  doc.GetDatabase()->m_tables.push_back(std::move(table));
+  CString odb(dir.File("pictures.odb"));
+  SaveDocumentFile(odb, doc);
+  CDocumentData reopened;
+  ASSERT_EQ(LoadDocumentFile(odb, reopened), DocumentLoadResult::loaded);
+  COTableDef* back = reopened.m_database->m_tables.at(0).get();
+  CString paths[2];
+  back->GetCellText("pic", 0, &paths[0], 0);
+  back->GetCellText("pic", 1, &paths[1], 0);
+  EXPECT_EQ(paths[0], CString(jpeg));
+  EXPECT_EQ(paths[1], CString(bmp));
+
+  // Both load as bitmaps (the JPEG through the converter the program installs) and keep
+  // their bytes through the archive form a picture value is stored in.
+  SetJpegToBitmapConverter(JpegFileToBitmap);
+  std::unique_ptr<CDibmap> pictures[2] = {LoadDibmapFromFile(paths[0]), LoadDibmapFromFile(paths[1])};
+  SetJpegToBitmapConverter(nullptr);
+  ASSERT_TRUE(pictures[0] && pictures[1]);
+  EXPECT_EQ(pictures[0]->GetWidth(), 64);
+  EXPECT_EQ(pictures[0]->GetBitCount(), 32);
+  EXPECT_EQ(pictures[1]->GetBlock(), bmpBytes);
+  for (auto& picture : pictures) {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      ar.WriteObject(picture.get());
+    }
+    std::vector<BYTE> stored = file.Detach();
+    CMemFile in(stored);
+    CArchive ar(&in, CArchive::load);
+    std::unique_ptr<CObject> read(ar.ReadObject(RUNTIME_CLASS(CDibmap)));
+    auto* copy = dynamic_cast<CDibmap*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetBlock(), picture->GetBlock());
+  }
+
+  // Fitted, centred and tiled, side by side; the shot goes into the build folder.
+  CPictureObject photo, plan;
+  ASSERT_TRUE(photo.Load(paths[0]));
+  ASSERT_TRUE(plan.Load(paths[1]));
+  QImage shot = Paint(420, 140, [&](CDC& dc) {
+    DrawFit(*pictures[0], &dc, 0, 0, 130, 130);
+    photo.DrawCentered(&dc, CRect(140, 0, 270, 130));
+    plan.DrawTiled(&dc, CRect(280, 0, 415, 130));
+  });
+  shot.save(QStringLiteral(TV_BINARY_DIR "/controls/pictures.png"));
+  // Fit: 64 x 48 into 130 x 130 is 130 x 97, 16 below the top; top-left red, bottom-right black.
+  EXPECT_EQ(Ink(shot.copy(0, 0, 130, 140)), QRect(0, 16, 130, 97));
+  EXPECT_GT(qRed(shot.pixel(10, 25)), 150);
+  EXPECT_LT(qGray(shot.pixel(120, 100)), 40);
+  // Centre: at its own size in the middle of the 130 x 130 cell.
+  EXPECT_EQ(Ink(shot.copy(140, 0, 130, 140)), QRect(33, 41, 64, 48));
+  // Tiles of 30 x 20 from the corner: the fifth column shows the left 15 pixels.
+  EXPECT_EQ(shot.pixel(280 + 2, 2), qRgb(200, 0, 0));
+  EXPECT_EQ(shot.pixel(280 + 32, 22), qRgb(200, 0, 0));
+  EXPECT_EQ(shot.pixel(280 + 120 + 14, 2), qRgb(200, 0, 0));
+  EXPECT_EQ(shot.pixel(416, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(shot.pixel(280 + 2, 129), qRgb(200, 0, 0));
+}
+
+TEST(Pictures, BitmapHeadersFromDocumentsAreChecked) {
+  auto pixel = [](int x, int y) { return Quadrants(x, y, 8, 6); };
+  const QImage bottomUp = Paint(8, 6, [&](CDC& dc) { StretchDraw(DibOf(BitmapFile(8, 6, pixel)), &dc, 0, 0, 8, 6, 0, 0, 8, 6); });
+  const QImage topDown = Paint(8, 6, [&](CDC& dc) { StretchDraw(DibOf(BitmapFile(8, 6, pixel, true)), &dc, 0, 0, 8, 6, 0, 0, 8, 6); });
+  EXPECT_EQ(bottomUp.pixel(0, 0), qRgb(200, 0, 0));
+  EXPECT_EQ(bottomUp.pixel(7, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(topDown, bottomUp);
+
+  struct {
+    const char* what;
+    std::function<void(std::vector<BYTE>&)> damage;
+  } cases[] = {
+      {"rows beyond the block", [](auto& b) { Put32(b, 22, 7); }},
+      {"width beyond the block", [](auto& b) { Put32(b, 18, 0x7FFFFFFF); }},
+      {"pixel offset beyond the block", [](auto& b) { Put32(b, 10, 0xFFFFFF00); }},
+      {"no pixel offset", [](auto& b) { Put32(b, 10, 0); }},
+      {"compressed", [](auto& b) { Put32(b, 30, 1); }},
+      {"two bits per pixel", [](auto& b) { b[28] = 2; }},
+      {"header size 39", [](auto& b) { Put32(b, 14, 39); }},
+      {"colour table beyond the block", [](auto& b) { b[28] = 8; Put32(b, 46, 200); }},
+      {"cut after the file header", [](auto& b) { b.resize(16); }},
+      {"no BM", [](auto& b) { b[0] = 'X'; }},
+  };
+  for (const auto& c : cases) {
+    std::vector<BYTE> bytes = BitmapFile(8, 6, pixel);
+    c.damage(bytes);
+    CDibmap dib = DibOf(bytes);
+    QImage drawn = Paint(8, 6, [&](CDC& dc) {
+      EXPECT_EQ(StretchDraw(dib, &dc, 0, 0, 8, 6, 0, 0, 8, 6), 0) << c.what;
+      DrawFit(dib, &dc, 0, 0, 8, 6);
+    });
+    EXPECT_TRUE(Ink(drawn).isNull()) << c.what;
+  }
+}
+
+TEST(Pictures, IndexedBitmapsAndTheirColourTables) {
+  // 4 x 2, 8 bits per pixel, two colours used; index 7 lies beyond the table and is black.
+  std::vector<BYTE> b(14 + 40 + 2 * 4 + 2 * 4, 0);
+  b[0] = 'B', b[1] = 'M';
+  Put32(b, 10, 14 + 40 + 8);
+  Put32(b, 14, 40);
+  Put32(b, 18, 4);
+  Put32(b, 22, 2);
+  b[26] = 1, b[28] = 8;
+  Put32(b, 46, 2);
+  Put32(b, 54, 0x000000FF);  // blue
+  Put32(b, 58, 0x00FF0000);  // red
+  const BYTE rows[] = {1, 1, 7, 0, 0, 0, 1, 1};  // bottom row first
+  std::copy(rows, rows + 8, b.begin() + 62);
+  CDibmap dib = DibOf(b);
+  EXPECT_EQ(dib.GetColorCount(), 2);
+  QImage drawn = Paint(4, 2, [&](CDC& dc) { StretchDraw(dib, &dc, 0, 0, 4, 2, 0, 0, 4, 2); });
+  EXPECT_EQ(drawn.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(drawn.pixel(3, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(drawn.pixel(0, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(drawn.pixel(2, 1), qRgb(0, 0, 0));
+}
+
+TEST(Pictures, FitAndCacheFollowTheBlock) {
+  // 600 x 300 fitted into 300 x 300: 300 x 150, 75 below the top.
+  CDibmap wide = DibOf(BitmapFile(600, 300, [](int, int) { return qRgb(10, 20, 30); }));
+  EXPECT_EQ(Ink(Paint(300, 300, [&](CDC& dc) { DrawFit(wide, &dc, 0, 0, 300, 300); })), QRect(0, 75, 300, 150));
+  // Reading new bytes into the same picture draws the new picture.
+  CMemFile other(BitmapFile(600, 300, [](int, int) { return qRgb(200, 20, 30); }));
+  wide.ReadFromFile(&other);
+  EXPECT_EQ(Paint(300, 300, [&](CDC& dc) { DrawFit(wide, &dc, 0, 0, 300, 300); }).pixel(150, 150),
+            qRgb(200, 20, 30));
+  // Through the memory DC, at the target's origin.
+  QImage viaMemDc = Paint(300, 300, [&](CDC& dc) {
+    dc.SetViewportOrg(10, 10);
+    CMemDC mem(&dc);
+    DrawFit(wide, &mem, 0, 0, 100, 100);
+  });
+  EXPECT_EQ(Ink(viaMemDc), QRect(10, 35, 100, 50));
+}
+
+TEST(Pictures, PictureObjectPlacement) {
+  TempDir dir;
+  auto save = [&](const char* name, int w, int h) {
+    std::vector<BYTE> bytes = BitmapFile(w, h, [w, h](int x, int y) { return Quadrants(x, y, w, h); });
+    std::ofstream(dir.File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return CString(dir.File(name));
+  };
+  CPictureObject picture;
+  EXPECT_FALSE(picture.Load(CString(dir.File("missing.bmp"))));
+  EXPECT_EQ(picture.GetWidth(), 0);
+  EXPECT_EQ(picture.GetFileSize(), 0u);
+  const BYTE junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_FALSE(picture.LoadFromMemory(junk, sizeof junk));
+  EXPECT_FALSE(picture.HasPicture());
+
+  ASSERT_TRUE(picture.Load(save("big.bmp", 1000, 500)));
+  EXPECT_EQ(picture.GetWidth(), 1000);
+  EXPECT_EQ(picture.GetHimetricWidth(), 26458);
+  EXPECT_EQ(Ink(Paint(300, 300, [&](CDC& dc) { picture.DrawScaled(&dc, CRect(0, 0, 100, 100)); })),
+            QRect(0, 0, 200, 100));
+
+  ASSERT_TRUE(picture.Load(save("wide.bmp", 200, 100)));
+  EXPECT_EQ(Ink(Paint(100, 100, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 100, 100)); })),
+            QRect(0, 25, 100, 50));
+  // Larger than the rectangle: the middle part fills it.
+  QImage centred = Paint(100, 100, [&](CDC& dc) { picture.DrawCentered(&dc, CRect(0, 0, 100, 100)); });
+  EXPECT_EQ(Ink(centred), QRect(0, 0, 100, 100));
+
+  ASSERT_TRUE(picture.Load(save("tile.bmp", 100, 100)));
+  QImage tiled = Paint(260, 130, [&](CDC& dc) { picture.DrawTiled(&dc, CRect(0, 0, 250, 120)); });
+  EXPECT_EQ(Ink(tiled), QRect(0, 0, 250, 120));
+  EXPECT_EQ(tiled.pixel(249, 119), qRgb(200, 0, 0));  // the last tile's top-left part
+  EXPECT_EQ(tiled.pixel(199, 99), qRgb(0, 0, 0));
+
+  // An enhanced metafile is known by its frame and drawn as a frame with its name.
+  std::vector<BYTE> emf(88, 0);
+  Put32(emf, 0, 1);
+  Put32(emf, 32, 2540);
+  Put32(emf, 36, 1270);
+  Put32(emf, 40, 0x464D4520);
+  std::ofstream(dir.File("drawing.emf"), std::ios::binary).write(reinterpret_cast<const char*>(emf.data()), emf.size());
+  ASSERT_TRUE(picture.Load(CString(dir.File("drawing.emf"))));
+  EXPECT_EQ(picture.GetWidth(), 96);
+  EXPECT_EQ(picture.GetHeight(), 48);
+  EXPECT_FALSE(Ink(Paint(100, 60, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 96, 48)); })).isNull());
+}
+
+}  // namespace
