@@ -2,12 +2,22 @@
 
 #include <cmath>
 
+namespace {
+
+void Line(CDC* dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF color) {
+  CPen pen(style, width, color);
+  CPen* old = dc->SelectObject(&pen);
+  dc->MoveTo(x1, y1);
+  dc->LineTo(x2, y2);
+  dc->SelectObject(old);
+}
+
+int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+}  // namespace
+
 void CStyledLinePainter::DrawLine(int x1, int y1, int x2, int y2, int width) {
-  CPen pen(m_style, width, m_color);
-  CPen* old = m_dc->SelectObject(&pen);
-  m_dc->MoveTo(x1, y1);
-  m_dc->LineTo(x2, y2);
-  m_dc->SelectObject(old);
+  Line(m_dc, x1, y1, x2, y2, m_style, width, m_color);
 }
 
 void CStyledLinePainter::DrawSides(int left, int top, int right, int bottom, BOOL leftSide, BOOL topSide,
@@ -79,20 +89,6 @@ void CStyledLinePainter::DrawBorder(int left, int top, int right, int bottom, BO
   m_dc->RestoreDC(saved);
   m_style = savedStyle;
 }
-
-namespace {
-
-void Line(CDC* dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF color) {
-  CPen pen(style, width, color);
-  CPen* old = dc->SelectObject(&pen);
-  dc->MoveTo(x1, y1);
-  dc->LineTo(x2, y2);
-  dc->SelectObject(old);
-}
-
-int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
-}  // namespace
 
 void DrawStyledSample(CDC* dc, int x1, int y1, int x2, int y2, int style, COLORREF color) {
   switch (style) {

@@ -119,45 +119,45 @@ class Decoder {
     return at + 2 + length;
   }
 
-  void CheckPass() {
-    bool start = false, end = false, scan = false, huffman = false, quant = false;
-    int frame = -1;
+  // Walks the data byte by byte and hands every marker to `onMarker`(offset, code),
+  // which returns where the walk goes on. Fill bytes (0xFF before 0xFF) and stuffed zeros
+  // are passed over.
+  template <class OnMarker>
+  void Walk(OnMarker onMarker) {
     std::size_t i = 0;
     while (i + 1 < n) {
       if (d[i] != 0xFF) {
         ++i;
-        continue;
-      }
-      BYTE m = d[i + 1];
-      if (m == 0xFF) {
+      } else if (d[i + 1] == 0xFF) {
         ++i;
-      } else if (m == 0x00 || (m >= 0xD0 && m <= 0xD7)) {
+      } else if (d[i + 1] == 0x00) {
         i += 2;
-      } else if (m == 0xD8) {
-        if (start) throw Failure(kJpegTwoStarts);
-        start = true;
-        i += 2;
-      } else if (m == 0xD9) {
-        if (end) throw Failure(kJpegTwoEnds);
-        end = true;
-        i += 2;
-      } else if (m == 0xDA) {
-        if (scan) throw Failure(kJpegTwoScans);
-        scan = true;
-        i = SegmentEnd(i);
-      } else if (m == 0xC4 || m == 0xDB) {
-        (m == 0xC4 ? huffman : quant) = true;
-        i = SegmentEnd(i);
-      } else if (Skippable(m)) {
-        i = SegmentEnd(i);
-      } else if (m >= 0xC0 && m <= 0xCF) {
-        if (frame >= 0) throw Failure(kJpegTwoFrames);
-        frame = m;
-        i = SegmentEnd(i);
       } else {
-        throw Failure(kJpegBadMarker);
+        i = onMarker(i, d[i + 1]);
       }
     }
+  }
+
+  void CheckPass() {
+    bool start = false, end = false, scan = false, huffman = false, quant = false;
+    int frame = -1;
+    auto once = [](bool& seen, int code) {
+      if (seen) throw Failure(code);
+      seen = true;
+    };
+    Walk([&](std::size_t i, BYTE m) {
+      if (m >= 0xD0 && m <= 0xD7) return i + 2;
+      if (m == 0xD8) return once(start, kJpegTwoStarts), i + 2;
+      if (m == 0xD9) return once(end, kJpegTwoEnds), i + 2;
+      if (m == 0xDA) once(scan, kJpegTwoScans);
+      if (m == 0xC4) huffman = true;
+      if (m == 0xDB) quant = true;
+      if (m == 0xDA || m == 0xC4 || m == 0xDB || Skippable(m)) return SegmentEnd(i);
+      if (m < 0xC0 || m > 0xCF) throw Failure(kJpegBadMarker);
+      if (frame >= 0) throw Failure(kJpegTwoFrames);
+      frame = m;
+      return SegmentEnd(i);
+    });
     if (!start) throw Failure(kJpegNoStart);
     if (!end) throw Failure(kJpegNoEnd);
     if (!scan) throw Failure(kJpegNoScan);
@@ -168,51 +168,31 @@ class Decoder {
   }
 
   void DecodePass() {
-    std::size_t i = 0;
-    while (i + 1 < n) {
-      if (d[i] != 0xFF) {
-        ++i;
-        continue;
-      }
-      BYTE m = d[i + 1];
-      if (m == 0xFF) {
-        ++i;
-      } else if (m == 0x00 || m == 0xD8) {
-        i += 2;
-      } else if (m >= 0xD0 && m <= 0xD7) {
-        throw Failure(kJpegStrayRestart);
-      } else if (m == 0xD9) {
+    Walk([&](std::size_t i, BYTE m) {
+      if (m == 0xD8) return i + 2;
+      if (m >= 0xD0 && m <= 0xD7) throw Failure(kJpegStrayRestart);
+      if (m == 0xD9) {
         s.restartEnabled = false;
-        i += 2;
-      } else if (m == 0xC0) {
-        std::size_t end = SegmentEnd(i);
-        ReadFrame(i + 4, end);
-        i = end;
-      } else if (m == 0xC4) {
-        std::size_t end = SegmentEnd(i);
-        ReadHuffman(i + 4, end);
-        i = end;
-      } else if (m == 0xDB) {
-        std::size_t end = SegmentEnd(i);
-        ReadQuant(i + 4, end);
-        i = end;
-      } else if (m == 0xDD) {
-        std::size_t end = SegmentEnd(i);
-        if (end - i < 6) throw Failure(kJpegBadSegmentLength);
-        s.restartInterval = (d[i + 4] << 8) | d[i + 5];
-        s.restartEnabled = s.restartInterval != 0;
-        i = end;
-      } else if (m == 0xDA) {
-        if (!s.haveFrame) throw Failure(kJpegScanBeforeFrame);
-        std::size_t end = SegmentEnd(i);
-        ReadScanHeader(i + 4, end);
-        i = DecodeScan(end);
-      } else if (Skippable(m)) {
-        i = SegmentEnd(i);
-      } else {
-        throw Failure(kJpegUnsupportedMarker);
+        return i + 2;
       }
-    }
+      if (m == 0xDA && !s.haveFrame) throw Failure(kJpegScanBeforeFrame);
+      if (m != 0xC0 && m != 0xC4 && m != 0xDB && m != 0xDD && m != 0xDA && !Skippable(m))
+        throw Failure(kJpegUnsupportedMarker);
+      const std::size_t end = SegmentEnd(i);
+      switch (m) {
+        case 0xC0: ReadFrame(i + 4, end); break;
+        case 0xC4: ReadHuffman(i + 4, end); break;
+        case 0xDB: ReadQuant(i + 4, end); break;
+        case 0xDD:
+          if (end - i < 6) throw Failure(kJpegBadSegmentLength);
+          s.restartInterval = (d[i + 4] << 8) | d[i + 5];
+          s.restartEnabled = s.restartInterval != 0;
+          break;
+        case 0xDA: ReadScanHeader(i + 4, end); return DecodeScan(end);
+        default: break;
+      }
+      return end;
+    });
     if (s.image.empty()) throw Failure(kJpegNoCoefficients);
   }
 

@@ -250,14 +250,18 @@ COleDateTime CSmartDate::NextNthWeekdayOfMonth(int n, int weekday, int month) {
   return notFound;
 }
 
-BOOL CSmartDate::NthWeekdayBack(int n, int weekday, COleDateTime& out) {
-  COleDateTime day = Now() - COleDateTimeSpan(1.0);
+namespace {
+
+// The n-th `weekday` met walking one day at a time from the current moment's neighbour
+// day in `step`'s direction, within 200 days.
+BOOL NthWeekdayFromNow(int n, int weekday, double step, COleDateTime& out) {
+  COleDateTime day = CSmartDate::Now() + COleDateTimeSpan(step);
   if (n == 0) {
     out = day;
     return TRUE;
   }
   int count = 0;
-  for (int i = 0; i < 200 && day.IsValid(); ++i, day = day - COleDateTimeSpan(1.0)) {
+  for (int i = 0; i < 200 && day.IsValid(); ++i, day = day + COleDateTimeSpan(step)) {
     if (day.GetDayOfWeek() == weekday && ++count == n) {
       out = day;
       return TRUE;
@@ -266,20 +270,14 @@ BOOL CSmartDate::NthWeekdayBack(int n, int weekday, COleDateTime& out) {
   return FALSE;
 }
 
+}  // namespace
+
+BOOL CSmartDate::NthWeekdayBack(int n, int weekday, COleDateTime& out) {
+  return NthWeekdayFromNow(n, weekday, -1.0, out);
+}
+
 BOOL CSmartDate::NthWeekdayForward(int n, int weekday, COleDateTime& out) {
-  COleDateTime day = Now() + COleDateTimeSpan(1.0);
-  if (n == 0) {
-    out = day;
-    return TRUE;
-  }
-  int count = 0;
-  for (int i = 0; i < 200 && day.IsValid(); ++i, day = day + COleDateTimeSpan(1.0)) {
-    if (day.GetDayOfWeek() == weekday && ++count == n) {
-      out = day;
-      return TRUE;
-    }
-  }
-  return FALSE;
+  return NthWeekdayFromNow(n, weekday, 1.0, out);
 }
 
 BOOL CSmartDate::SetToNthWeekdayInYearMonth(int n, int weekday, int month, int year) {

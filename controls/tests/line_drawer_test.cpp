@@ -1,6 +1,7 @@
 // Compound borders and the pen-style samples.
 
 #include "controls/line_drawer.h"
+#include "controls/tests/paint_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,7 @@
 
 namespace {
 
-QImage Paint(const std::function<void(CDC&)>& draw) {
-  QImage image(60, 60, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  {
-    CDC dc(&painter);
-    draw(dc);
-  }
-  painter.end();
-  return image;
-}
+QImage Paint(const std::function<void(CDC&)>& draw) { return ::Paint(60, 60, draw); }
 
 bool Black(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 

@@ -16,6 +16,7 @@
 #include "controls/dib_draw.h"
 #include "controls/mem_dc.h"
 #include "controls/picture_object.h"
+#include "controls/tests/paint_support.h"
 #include "document/document_file.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -74,18 +75,6 @@ CDibmap DibOf(std::vector<BYTE> bytes) {
   CDibmap dib;
   dib.ReadFromFile(&file);
   return dib;
-}
-
-QImage Paint(int w, int h, const std::function<void(CDC&)>& draw) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  {
-    CDC dc(&painter);
-    draw(dc);
-  }
-  painter.end();
-  return image;
 }
 
 // The bounds of what is not white: [left, right) x [top, bottom).
