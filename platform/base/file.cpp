@@ -1,12 +1,15 @@
 #include "platform/base/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -47,8 +50,10 @@ BOOL CFile::Open(const CString& path, UINT openFlags, CFileException* error) {
   }
   UINT share = openFlags & 0x70;
   int lock = 0;
-  if (share == shareExclusive || share == shareDenyWrite) lock = LOCK_EX;
-  else if (share == shareDenyRead) lock = LOCK_SH;
+  if (share == shareExclusive || share == shareDenyWrite)
+    lock = LOCK_EX;
+  else if (share == shareDenyRead)
+    lock = LOCK_SH;
   if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
@@ -179,11 +184,102 @@ std::vector<BYTE> ReadWholeFile(const CString& path) {
   return bytes;
 }
 
+namespace {
+
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr std::size_t kTemporaryRandom = 6;  // the XXXXXX of mkstemp
+
+// The file a chain of symbolic links ends in (a link to a missing file gives that
+// file's path); `path` itself when it is no link. Gives up after as many links as the
+// system follows.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.front() != '/') {
+      std::size_t slash = path.rfind('/');
+      target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+    path = std::move(target);
+  }
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsTemporaryNameOf(const std::string& candidate, const std::string& name) {
+  if (candidate.size() != name.size() + std::strlen(kTemporaryMark) + kTemporaryRandom) return false;
+  if (candidate.compare(0, name.size(), name) != 0) return false;
+  if (candidate.compare(name.size(), std::strlen(kTemporaryMark), kTemporaryMark) != 0) return false;
+  return std::all_of(candidate.end() - kTemporaryRandom, candidate.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool Before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+void RemoveStaleTemporaryFilesOf(const std::string& native, const struct timespec& before) {
+  const std::string folder = FolderOf(native);
+  const std::string name = native.substr(native.rfind('/') == std::string::npos ? 0 : native.rfind('/') + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryNameOf(entry->d_name, name)) continue;
+    const std::string candidate = folder + "/" + entry->d_name;
+    int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A write still running holds its file locked; one that started after `before` is
+    // not left over either.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Before(st.st_mtim, before) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(candidate.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Makes a rename in `folder` survive a power cut.
+void SyncFolder(const std::string& folder, const CString& path) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL && err != EROFS) ThrowErrno(path, err);
+}
+
+struct timespec Now() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaryFiles(const CString& path) {
+  RemoveStaleTemporaryFilesOf(FollowLinks(path.ToUtf8()), Now());
+}
+
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes) {
-  std::string native = path.ToUtf8();
-  std::string tmp = native + ".tmp-XXXXXX";
+  const struct timespec started = Now();
+  // A link stays a link: the file it points to is replaced, beside itself.
+  std::string native = FollowLinks(path.ToUtf8());
+  std::string tmp = native + kTemporaryMark + std::string(kTemporaryRandom, 'X');
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) ThrowErrno(path, errno);
+  // Held until the rename, so that no cleanup takes the file of a running write.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -199,18 +295,16 @@ void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes) {
     done += static_cast<std::size_t>(n);
   }
   struct stat st {};
-  if (::stat(native.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else ::fchmod(fd, 0644);
+  if (::stat(native.c_str(), &st) == 0)
+    ::fchmod(fd, st.st_mode & 07777);
+  else
+    ::fchmod(fd, 0644);
   if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    ThrowErrno(path, errno);
-  }
-  if (::rename(tmp.c_str(), native.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    ThrowErrno(path, err);
-  }
+  if (::rename(tmp.c_str(), native.c_str()) != 0) fail(errno);
+  if (::close(fd) != 0) ThrowErrno(path, errno);
+  SyncFolder(FolderOf(native), path);
+  // Copies that interrupted writes left beside the file.
+  RemoveStaleTemporaryFilesOf(native, started);
 }
 
 BOOL MoveFile(const CString& from, const CString& to, int* error) {

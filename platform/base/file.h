@@ -39,7 +39,7 @@ class CFile {
   // advisory lock: shareExclusive and shareDenyWrite an exclusive one, shareDenyRead a
   // shared one; FALSE with sharingViolation when another open file holds a conflicting lock.
   virtual BOOL Open(const CString& path, UINT openFlags, CFileException* error = nullptr);
-  virtual UINT Read(void* buffer, UINT count);  // bytes read; 0 at the end; throws on error
+  virtual UINT Read(void* buffer, UINT count);         // bytes read; 0 at the end; throws on error
   virtual void Write(const void* buffer, UINT count);  // throws on error
   virtual ULONGLONG Seek(LONGLONG offset, UINT from);
   virtual ULONGLONG GetPosition() const;
@@ -88,10 +88,16 @@ class CMemFile : public CFile {
 // Reads a whole file into memory; throws CFileException.
 std::vector<BYTE> ReadWholeFile(const CString& path);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
-// crash never leaves a half-written file; throws CFileException and leaves `path` as
-// it was on failure.
+// Writes `bytes` to a temporary file beside `path` ("<name>.tmp-XXXXXX") and renames it
+// over `path`, then syncs the folder, so neither a crash nor a power cut leaves a
+// half-written file or brings the old one back. A symbolic link stays: the file it
+// points to is replaced. Throws CFileException and leaves `path` as it was on failure.
+// Temporary files of `path` that earlier, interrupted writes left are removed.
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes);
+// Removes the temporary files interrupted writes of `path` left beside it: names of
+// exactly that pattern, last changed before now, that no running write holds. Never
+// throws.
+void RemoveStaleTemporaryFiles(const CString& path);
 
 // Moves the file `from` to the path `to` in one step, as the platform's move does: an
 // existing file at `to` is never replaced. FALSE when nothing was moved; `error` (when
