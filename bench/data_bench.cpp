@@ -147,6 +147,7 @@ BENCHMARK(BM_LoadTableWithSqliteDirectly)->Unit(benchmark::kMillisecond)->Iterat
 // on. The cost must grow with the rows, not with their square.
 void BM_WriteEveryRecordInOrder(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
+  const bool batched = state.range(1) != 0;  // one transaction for the loop
   std::string path =
       (std::filesystem::temp_directory_path() / ("tv-bench-w-" + std::to_string(getpid()) + ".mdb")).string();
   CString text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + CString(path) + ";";
@@ -167,6 +168,7 @@ void BM_WriteEveryRecordInOrder(benchmark::State& state) {
   for (auto _ : state) {
     CADORecordset rs(&db);
     rs.Open("W", CADORecordset::openTable);
+    CDbWriteBatch batch(batched ? db.GetActiveConnection().get() : nullptr);
     double value = 0;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
       rs.Edit();
@@ -179,7 +181,13 @@ void BM_WriteEveryRecordInOrder(benchmark::State& state) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
 }
-BENCHMARK(BM_WriteEveryRecordInOrder)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Rows, then 1 when the loop is one batch of writes (a rollback journal syncs once).
+BENCHMARK(BM_WriteEveryRecordInOrder)
+    ->Args({20000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Only stepping through the rows: the floor under every reader.
 void BM_StepTableWithSqlite(benchmark::State& state) {

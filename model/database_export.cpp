@@ -13,6 +13,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/connection_text.h"
+#include "platform/data/data_strings.h"
 
 namespace {
 
@@ -177,11 +178,16 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
   {
     CADOXCatalog catalog;
     if (!catalog.CreateDatabase(connection)) {
-      AfxMessageBox(kIdsCannotCreate, MB_OK);
+      // What could not be made, and why, below the message.
+      AfxMessageBox(LoadResString(kIdsCannotCreate) + "\n" +
+                        BuildUserErrorText(IDS_DATA_FAILED_ON, connection, catalog.GetLastErrorDescription(),
+                                           catalog.GetLastError()),
+                    MB_OK);
       return 0;
     }
     CADORecordset rs;
     rs.SetConnection(catalog.GetActiveConnection());
+    CDbWriteBatch batch(catalog.GetActiveConnection().get());
     try {
       ok = CreateTables(catalog, *database) &&
            WriteMetadata(rs, version, charset, *database, loginHint, lastUser, writeFolders);
@@ -194,6 +200,8 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
     } catch (const CArchiveException&) {
       ok = false;
     }
+    rs.Close();
+    ok = batch.End() && ok;
   }
   if (!ok) {
     // Nothing half-written stays behind: a file without all its rows is no export.

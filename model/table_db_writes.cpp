@@ -88,6 +88,7 @@ BOOL COTableDef::StoreColumn(COField* field) {
   const FieldType type = field->GetType();
   try {
     if (column.IsEmpty() || m_recordset.GetRecordCount() == 0) return FALSE;
+    CDbWriteBatch batch(m_owner->m_connection.GetActiveConnection().get());
     for (int row = 0; row < rows; ++row) {
       const int record = GetRecordOfRow(row);
       if (record < 0 || !m_recordset.MoveTo(record)) continue;

@@ -76,7 +76,11 @@ void CADORecordset::ReportComError(const CDbException& e) {
   m_lastErrorCode = e.m_code;
   CString report = BuildErrorReport("CADORecordset", e);
   m_lastError = "Query = " + m_query + "\n" + report;
-  if (m_showErrors) AfxMessageBox(report, MB_OK | MB_ICONSTOP);
+  if (m_showErrors) {
+    CString connection = m_source ? m_source->ConnectionText() : CString();
+    AfxMessageBox(BuildUserErrorText(IDS_DATA_FAILED_ON, connection, e.m_description, report),
+                  MB_OK | MB_ICONSTOP);
+  }
 }
 
 void CADORecordset::IndexFields() {

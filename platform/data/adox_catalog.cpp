@@ -11,6 +11,7 @@ namespace tvdb {
 struct CatalogCore {
   std::shared_ptr<CDbConnection> connection;
   CString lastError;
+  CString lastDescription;
   DWORD lastErrorCode = 0;
 };
 
@@ -28,6 +29,7 @@ CADOXCatalog::~CADOXCatalog() = default;
 BOOL CADOXCatalog::Report(const CDbException& e) {
   m_core->lastErrorCode = e.m_code;
   m_core->lastError = BuildErrorReport("CADOXCatalog", e);
+  m_core->lastDescription = e.m_description;
   return FALSE;
 }
 
@@ -115,6 +117,8 @@ BOOL CADOXCatalog::DeleteTable(const CString& name) {
 
 std::shared_ptr<CDbConnection> CADOXCatalog::GetActiveConnection() const { return m_core->connection; }
 CString CADOXCatalog::GetLastError() const { return m_core->lastError; }
+
+CString CADOXCatalog::GetLastErrorDescription() const { return m_core->lastDescription; }
 DWORD CADOXCatalog::GetLastErrorCode() const { return m_core->lastErrorCode; }
 
 // --- CADOXTable ---

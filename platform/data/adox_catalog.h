@@ -59,6 +59,8 @@ class CADOXCatalog {
 
   std::shared_ptr<CDbConnection> GetActiveConnection() const;
   CString GetLastError() const;
+  // The engine's reason of the last failure, for the user (the report holds it too).
+  CString GetLastErrorDescription() const;
   DWORD GetLastErrorCode() const;
 
  private:

@@ -25,6 +25,7 @@ constexpr UINT IDS_DATA_EMPTY_NAME = 40119;
 constexpr UINT IDS_DATA_DUPLICATE_COLUMN = 40120;  // %s column
 constexpr UINT IDS_DATA_NO_COLUMNS = 40121;
 constexpr UINT IDS_DATA_FILE_BUSY = 40122;  // %s path
+constexpr UINT IDS_DATA_FAILED_ON = 40123;  // %s database, %s reason
 
 // The source named in error reports that this layer raises itself.
 constexpr char kLayerSource[] = "Tavelin data access";

@@ -1,6 +1,7 @@
 #include "platform/data/db_connection.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/data/ado_types.h"
 #include "platform/data/backend.h"
@@ -51,7 +52,16 @@ void CDbConnection::CreateDatabase(const CString& text) {
   tvdb::SqliteOpenOptions options;
   options.create = true;
   std::unique_ptr<tvdb::Backend> backend = tvdb::OpenSqliteBackend(t.path, options);
-  tvdb::StoreDatabasePassword(*backend, t.password);
+  try {
+    tvdb::StoreDatabasePassword(*backend, t.password);
+  } catch (const CDbException&) {
+    // The file is new (an existing one is refused above): a database that could not be
+    // made whole leaves nothing behind.
+    backend.reset();
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(t.path.ToUtf8() + suffix, ec);
+    throw;
+  }
   m_backend = std::move(backend);
   m_text = text;
   ++m_generation;
@@ -59,6 +69,11 @@ void CDbConnection::CreateDatabase(const CString& text) {
 
 void CDbConnection::Close() {
   if (!m_backend) return;
+  if (m_batchOpen) {
+    m_batchDepth = 1;
+    EndBatch();
+  }
+  m_batchDepth = 0;
   // A participant may unregister while it is told; walk a copy.
   std::vector<tvdb::ConnectionParticipant*> participants = m_participants;
   for (tvdb::ConnectionParticipant* p : participants) p->ConnectionClosing();
@@ -72,6 +87,33 @@ tvdb::Backend& CDbConnection::Engine() {
 
 void CDbConnection::BeforeChange() {
   for (tvdb::ConnectionParticipant* p : m_participants) p->Quiesce();
+}
+
+void CDbConnection::BeginBatch() {
+  if (m_batchDepth++ > 0 || !m_backend || m_backend->dialect().kind != tvdb::Dialect::sqlite) return;
+  try {
+    m_backend->Execute("BEGIN");
+    m_batchOpen = true;
+  } catch (const CDbException&) {
+    // Without the transaction every write commits on its own, which is only slower.
+  }
+}
+
+BOOL CDbConnection::EndBatch() {
+  if (m_batchDepth == 0 || --m_batchDepth > 0 || !m_batchOpen) return TRUE;
+  m_batchOpen = false;
+  if (!m_backend) return FALSE;
+  BeforeChange();  // a read still running on the connection would keep the commit waiting
+  try {
+    m_backend->Execute("COMMIT");
+    return TRUE;
+  } catch (const CDbException&) {
+  }
+  try {
+    m_backend->Execute("ROLLBACK");
+  } catch (const CDbException&) {
+  }
+  return FALSE;
 }
 
 void CDbConnection::Register(tvdb::ConnectionParticipant* participant) {

@@ -50,6 +50,14 @@ class CDbConnection {
   tvdb::Backend& Engine();
   // Tells every record set on the connection that data or structure is about to change.
   void BeforeChange();
+  // Writes between BeginBatch and EndBatch (nested pairs count as one) reach the file
+  // in one transaction, so that a loop over many records pays the journal's syncs once
+  // rather than per record. What was written before a failure inside the batch stays
+  // written, as without a batch. Engines reached through ODBC write each statement at
+  // once. EndBatch returns FALSE when the writes could not be committed (they are then
+  // rolled back); never throws.
+  void BeginBatch();
+  BOOL EndBatch();
   // Counts the opens, so a record set can tell that its connection was reopened.
   unsigned Generation() const { return m_generation; }
   const CString& ConnectionText() const { return m_text; }
@@ -61,5 +69,27 @@ class CDbConnection {
   std::unique_ptr<tvdb::Backend> m_backend;
   CString m_text;
   unsigned m_generation = 0;
+  int m_batchDepth = 0;
+  bool m_batchOpen = false;  // a transaction of the outermost batch is running
   std::vector<tvdb::ConnectionParticipant*> m_participants;  // observed, not owned
+};
+
+// One batch of writes on a connection for the life of the object (null: none).
+class CDbWriteBatch {
+ public:
+  explicit CDbWriteBatch(CDbConnection* connection) : m_connection(connection) {
+    if (m_connection) m_connection->BeginBatch();
+  }
+  ~CDbWriteBatch() { End(); }
+  CDbWriteBatch(const CDbWriteBatch&) = delete;
+  CDbWriteBatch& operator=(const CDbWriteBatch&) = delete;
+  // Ends the batch now; FALSE when its writes could not be committed.
+  BOOL End() {
+    CDbConnection* connection = m_connection;
+    m_connection = nullptr;
+    return connection ? connection->EndBatch() : TRUE;
+  }
+
+ private:
+  CDbConnection* m_connection;
 };

@@ -38,3 +38,10 @@ CString ErrorCodeMeaning(DWORD code);
 
 // "<heading> Error\n\tCode = %08lx\n\tCode meaning = %s\n\tSource = %s\n\tDescription = %s\n"
 CString BuildErrorReport(const char* heading, const CDbException& e);
+
+// What a user is shown for a failure on the database of `connectionText`: the line of
+// string `headlineId` (a format taking the database, as its file or as the connection
+// text without passwords, then the reason `description`), and the technical `report`
+// below it.
+CString BuildUserErrorText(UINT headlineId, const CString& connectionText, const CString& description,
+                           const CString& report);

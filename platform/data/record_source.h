@@ -74,6 +74,8 @@ class RecordSource : public ConnectionParticipant {
   void Close();
   bool IsOpen() const;
   bool IsUpdatable() const { return m_plan.kind != KeyPlan::none && !m_table.empty(); }
+  // The connection text the rows come through.
+  CString ConnectionText() const { return m_connection ? m_connection->ConnectionText() : CString(); }
 
   // Visible fields (the key columns the layer adds are hidden).
   int FieldCount() const { return static_cast<int>(m_fields.size()); }

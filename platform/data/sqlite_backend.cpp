@@ -271,17 +271,10 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   } catch (const CDbException&) {
     ThrowDbText(kResultFail, kSource, IDS_DATA_NOT_A_DATABASE, path);
   }
-  if (!options.readOnly) {
-    // Readers never block the writer, so a record set left open does not lock others out.
-    std::unique_ptr<Statement> wal = backend->Prepare("PRAGMA journal_mode = WAL");
-    try {
-      wal->Execute();
-      wal->Reset();
-      backend->Execute("PRAGMA synchronous = NORMAL");
-    } catch (const CDbException&) {
-      // A file system without shared memory keeps the rollback journal; that is fine.
-    }
-  }
+  // The file keeps its own journal mode: a rollback journal (the engine's default) leaves
+  // the file whole on disk between writes, works on shared folders, and lets a copy of
+  // the file alone carry every row. Loops over many records batch their writes
+  // (CDbConnection::BeginBatch).
   return backend;
 }
 

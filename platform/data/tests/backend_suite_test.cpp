@@ -217,6 +217,9 @@ TEST_P(BackendTest, ARecordDeletedByAnotherConnectionFailsItsUpdate) {
   AddItem(rs, "x", 1);
   AddItem(rs, "y", 2);
   ASSERT_TRUE(rs.Open("Items", CADORecordset::openTable));
+  // Between two operations the program ends the reads it left open (a file with a
+  // rollback journal lets nobody write while a read runs).
+  m_conn.GetActiveConnection()->BeforeChange();
 
   CADODataBase other;
   ASSERT_TRUE(other.Open(m_db->Text()));

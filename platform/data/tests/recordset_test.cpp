@@ -4,9 +4,12 @@
 
 #include <cstring>
 
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/data/connection_text.h"
+#include "platform/data/data_strings.h"
 #include "platform/data/tests/test_support.h"
 
 namespace {
@@ -170,7 +173,13 @@ TEST_F(RecordsetTest, ShowErrorsShowsTheReportWithTheStopIcon) {
   EXPECT_FALSE(loud.Open("SELEKT 1", CADORecordset::openQuery));
   ASSERT_EQ(sink.m_calls.size(), 1u);
   EXPECT_EQ(sink.m_calls[0].style & MB_ICONMASK, MB_ICONSTOP);
-  EXPECT_EQ(sink.m_calls[0].text.Left(19), "CADORecordset Error");
+  // What failed and where first, in the user's language; the report below it.
+  const CString text = sink.m_calls[0].text;
+  CString headline;
+  headline.Format(LoadResString(IDS_DATA_FAILED_ON).GetString(),
+                  ParseConnectionText(m_db.GetConnectionString()).path.GetString(), "");
+  EXPECT_EQ(text.Find(headline), 0) << text.ToUtf8();
+  EXPECT_GT(text.Find("\n\nCADORecordset Error"), 0) << text.ToUtf8();
 }
 
 TEST_F(RecordsetTest, ChunksReadWholeOrInPart) {
