@@ -18,6 +18,7 @@ constexpr int kErrorInvalidData = 13;  // the operating system's "invalid data"
 constexpr WORD kFirstWithCharset = 2006;
 constexpr WORD kFirstWithRoles = 2009;
 constexpr WORD kFirstWithoutLegacyUsers = 2011;
+constexpr WORD kLastPlausibleVersion = 2999;
 
 [[noreturn]] void Abandon(const CArchive& ar) {
   throw CFileException(CFileException::genericException, kErrorInvalidData, ar.m_strFileName);
@@ -42,7 +43,7 @@ class CCharsetGuard {
 void LogIn(CArchive& ar, CDocumentData& doc, const DocumentLoadOptions& options) {
   CODatabase& database = *doc.m_database;
   if (database.m_users.empty()) return;
-  const CString wanted = doc.m_currentUser;
+  const CString wanted = options.user.IsEmpty() ? doc.m_currentUser : options.user;
   doc.m_currentUser.Empty();
   const bool needed = database.m_users.front()->HasPassword() || database.m_users.size() >= 2;
   if (!needed) {
@@ -84,6 +85,10 @@ DocumentLoadResult LoadDocument(CArchive& ar, CDocumentData& doc, const Document
 
   WORD version = 0;
   ar >> version;
+  // Versions count years from 2005: a word far beyond them is no document at all (a text
+  // file, random bytes), which is damage, not a newer version.
+  if (version > kLastPlausibleVersion)
+    throw CArchiveException(CArchiveException::badSchema, ar.m_strFileName);
   if (version > CDocumentData::kVersion) {
     AfxMessageBox(kIdsVersionTooNew);
     doc.DeleteContents();

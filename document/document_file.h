@@ -28,16 +28,18 @@ enum class DocumentLoadResult {
 };
 
 struct DocumentLoadOptions {
-  // Database-backed documents: before the login dialog, log in silently as the user named
-  // by the document's current user when `password` matches that user's password.
+  // Before the login dialog, log in silently as the user `user` (empty: the document's
+  // current user) when `password` matches that user's password: the user typed both
+  // already (the login-system dialog).
   bool trySilentLogin = false;
+  CString user;
   CString password;
 };
 
 // Reads a document from `ar` into `doc`. Throws CArchiveException when the bytes are
-// damaged or truncated, and CFileException (cause genericException, operating-system
-// error 13, invalid data) when the load is abandoned: the login was cancelled, or the
-// database admits only its administrator (message 34221 shown). Errors name
+// damaged or truncated (a first word beyond any version, 2999, counts as damage), and CFileException (cause
+// genericException, operating-system error 13, invalid data) when the load is abandoned: the login was
+// cancelled, or the database admits only its administrator (message 34221 shown). Errors name
 // ar.m_strFileName. Sets the program-wide character set (SetDefaultCharset) to the one
 // read; a failed load puts the previous one back.
 DocumentLoadResult LoadDocument(CArchive& ar, CDocumentData& doc, const DocumentLoadOptions& options = {});

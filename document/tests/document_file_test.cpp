@@ -150,10 +150,11 @@ struct LoginCase {
   const char* name;
   std::vector<std::pair<const char*, const char*>> users;  // name, password
   std::vector<std::pair<const char*, const char*>> attempts;
-  bool silent;                 // try the document's current user with the password below
-  const char* silentPassword;  // (current user "Admin")
-  bool asked;                  // the login prompt was shown
-  const char* current;         // nullptr: the load is abandoned
+  bool silent;                  // try the document's current user with the password below
+  const char* silentPassword;   // (current user "Admin")
+  bool asked;                   // the login prompt was shown
+  const char* current;          // nullptr: the load is abandoned
+  const char* silentUser = "";  // the user to try instead of the current user
 };
 
 TEST_F(DocumentFile, LoginRules) {
@@ -185,6 +186,14 @@ TEST_F(DocumentFile, LoginRules) {
        "b",
        true,
        "Li"},
+      {"silent login as the user typed", {{"Admin", ""}, {"Li", "p"}}, {}, true, "p", false, "Li", "Li"},
+      {"without the silent login the same file asks",
+       {{"Admin", ""}, {"Li", "p"}},
+       {{"Li", "p"}},
+       false,
+       "",
+       true,
+       "Li"},
   };
   for (const LoginCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +208,7 @@ TEST_F(DocumentFile, LoginRules) {
     DocumentLoadOptions options;
     options.trySilentLogin = c.silent;
     options.password = c.silentPassword;
+    options.user = c.silentUser;
 
     CDocumentData read;
     read.m_loginHint = "before";
@@ -283,6 +293,15 @@ TEST_F(DocumentFile, NewerVersionIsRefusedAndTheDocumentClosed) {
   current.InitNewDocument();
   EXPECT_EQ(LoadDocumentBytes(StoreDocumentBytes(current), "ok.odb", doc), DocumentLoadResult::loaded);
   EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+TEST_F(DocumentFile, AFirstWordBeyondAnyVersionIsDamageNotANewerVersion) {
+  for (const std::vector<BYTE>& bytes : {std::vector<BYTE>{'h', 'e', 'l', 'l', 'o'},
+                                         std::vector<BYTE>{0xB8, 0x0B, 0x86, 0xFF, 0xFF}}) {  // 3000
+    CDocumentData doc;
+    EXPECT_THROW(LoadDocumentBytes(bytes, "text.odb", doc), CArchiveException);
+  }
+  EXPECT_TRUE(m_ui.Messages().empty()) << "no word of a newer version";
 }
 
 TEST_F(DocumentFile, EmptyFileOpensAsAnEmptyDocument) {
