@@ -65,6 +65,7 @@ constexpr UINT ID_AUTOSAVE_60 = 33751;
 constexpr UINT ID_AUTOSAVE_CUSTOM = 33756;
 constexpr UINT ID_CALCULATOR = 33776;
 constexpr UINT ID_DEFINE_RECORD_WINDOW = 33477;
+constexpr UINT ID_FIRST_MDI_CHILD = 0xFF00;  // the Window menu's list of open windows
 constexpr UINT ID_SHOW_RECORD_WINDOW = 33478;
 
 // ---- commands of the document ---------------------------------------------------------
@@ -187,3 +188,8 @@ constexpr UINT AFX_IDP_COMMAND_FAILURE = 61705;
 constexpr UINT IDS_NO_MAIL_PROGRAM = 40302;
 constexpr UINT IDS_NO_OPEN_PROGRAM = 40303;
 constexpr UINT IDS_AUTOSAVE_NUMBERS_USED = 40304;
+constexpr UINT IDS_FILE_IN_USE = 40320;
+constexpr UINT IDS_NO_TABLE_CHOSEN = 40321;
+constexpr UINT IDS_DATABASE_OPEN_FAILED = 40322;
+constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;
+constexpr UINT IDS_SEND_MAIL_ITEM = 40324;

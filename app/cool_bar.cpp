@@ -234,14 +234,28 @@ CImageBar::CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* 
   SetClient(picture);
 }
 
+namespace {
+
+// The client of a bar whose window does not exist yet: a plain area that keeps room, so
+// the bar never shows as a sliver with nothing in it.
+QWidget* MakeEmptyClient(QWidget* bar, QSize defaultSize) {
+  auto* client = MakeQtChild<QWidget>(bar);
+  client->setAutoFillBackground(true);
+  client->setBackgroundRole(QPalette::Base);
+  client->setMinimumSize(defaultSize.width() / 2, defaultSize.height() / 2);
+  return client;
+}
+
+}  // namespace
+
 CGridBar::CGridBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)
     : CCoolBar(title, defaultSize, id, parent) {
   m_bGripper = FALSE;
-  SetClient(MakeQtChild<QWidget>(this));
+  SetClient(MakeEmptyClient(this, defaultSize));
 }
 
 CFindBar::CFindBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)
     : CCoolBar(title, defaultSize, id, parent) {
   m_bGripper = FALSE;
-  SetClient(MakeQtChild<QWidget>(this));
+  SetClient(MakeEmptyClient(this, defaultSize));
 }

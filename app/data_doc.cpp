@@ -54,8 +54,13 @@ void CDataDoc::SetTitle(const CString& title) {
 
 void CDataDoc::SetModifiedFlag(BOOL modified) {
   if (IsConnected()) modified = FALSE;
+  const bool changed = (m_bModified != FALSE) != (modified != FALSE);
   m_bModified = modified;
   m_autoSaveDirty = modified;
+  // The title bars show whether there is something to save.
+  if (changed) {
+    for (CDataView* view : m_views) view->UpdateFrameTitle();
+  }
 }
 
 BOOL CDataDoc::OnNewDocument() {

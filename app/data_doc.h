@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "document/document_data.h"
+#include "document/document_file.h"
 #include "platform/base/file.h"
 #include "platform/ui/frame_route.h"
 #include "platform/ui/resource_data.h"
@@ -85,6 +86,12 @@ class CDataDoc : public CDocument {
   // TRUE while the database is reached through a connection (a database-backed
   // document).
   BOOL IsConnected() const;
+  // The database file of a document kept in one (empty for archive documents and
+  // databases reached through a server).
+  CString GetDatabaseFilePath() const;
+  // Ends the reads record sets of a database-backed document left open (their rows are
+  // kept), so the database file is free for others between two operations.
+  void EndDatabaseReads();
   // Writes the metadata of a database-backed document; FALSE (nothing done) for an
   // archive document.
   BOOL SaveDatabaseInfoToADO();
@@ -106,8 +113,15 @@ class CDataDoc : public CDocument {
   BOOL IsAutoSaveDue();
   // Writes the autosave archive when due, or at once with `force`.
   void DoAutoSave(BOOL force);
-  // Forgets the document's autosave entry (the file stays).
+  // Forgets the document's autosave entry (the file stays) and lets go of its number.
   void RemoveAutoSaveEntry();
+  // Takes the lock that marks the autosave file `path` as this program's into `lock`
+  // (left null when the lock file cannot be made at all). FALSE when another running
+  // program holds it: its document is open there, not left behind by a crash.
+  static BOOL LockAutoSaveFile(const CString& path, std::unique_ptr<CFile>& lock);
+  // The profile value beside "AutoSave<n>" that names the document file an autosave
+  // copy was taken of (empty for a document never saved).
+  static CString AutoSaveDocumentValue(const CString& valueName) { return valueName + "Document"; }
 
   // ---- write lock ------------------------------------------------------------------------
   // Releases `current` and opens `path` for reading and writing with the write lock;
@@ -150,7 +164,8 @@ class CDataDoc : public CDocument {
   DWORD m_lastAutoSaveTick;
   CString m_autoSavePath;
   CString m_autoSaveValueName;
-  BOOL m_bAutoDelete = TRUE;  // destroyed with its last view
+  std::unique_ptr<CFile> m_autoSaveLock;  // held while the document owns its number
+  BOOL m_bAutoDelete = TRUE;              // destroyed with its last view
 
   // The number of the next copy's title ("sales1", "sales2", ...), for the whole program.
   static int s_copyCounter;
@@ -159,17 +174,25 @@ class CDataDoc : public CDocument {
   BOOL OpenArchive(const CString& path);
   BOOL OpenDatabaseDocument(const CString& path, const CString& kind);
   // Connects with `connection` and fills the document from the database: the head of the
-  // system table (logging in, silently when the current user's password is `password`),
-  // the stored table definitions, and a definition made from the columns of every other
-  // table. FALSE on failure; `error` holds the connection's code ("80040e4d": the
-  // password was refused).
-  BOOL LoadDatabaseDocument(const CString& connection, const CString& password, CString& error);
+  // system table (logging in as `login` says), the stored table definitions, and a
+  // definition made from the columns of every other table. FALSE on failure; `error`
+  // holds the connection's code ("80040e4d": the password was refused).
+  BOOL LoadDatabaseDocument(const CString& connection, const DocumentLoadOptions& login, CString& error);
+  // The silent login of a document opened from the login-system dialog, which asked for
+  // user and password already; none otherwise.
+  static DocumentLoadOptions PendingLoginOptions();
   void ReportLoadError(const CString& detail);
   // The reason shown under "打开文档失败。" or "保存文档失败。" for a failure on `path`:
   // the file error's cause, or, when `reading`, a damaged document.
   static CString DescribeFileError(const CException& error, const CString& path, bool reading);
   // "保存文档失败。" and the reason.
   static CString SaveFailureText(const CException& error, const CString& path);
+  // The name the save-as dialog proposes: the document's own file, else its title as an
+  // .odb file beside its database (numbered until no open file has that name).
+  CString ProposeSaveName() const;
+  // FALSE, after saying so, when `path` is in use and must not be replaced by this
+  // document's save or export (`export`: the document's own file counts as in use).
+  BOOL CheckWritable(const CString& path, bool exporting) const;
 
   CString m_strPathName;
   CString m_strTitle;

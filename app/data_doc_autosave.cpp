@@ -43,11 +43,13 @@ void CDataDoc::DoAutoSave(BOOL force) {
     CString folder = WritableFolder();
     for (int n = 0; n < kAutoSaveNumbers; ++n) {
       CString name = FormatString("AutoSave%d", n);
-      if (app->GetProfileString(kSection, name.GetString()).IsEmpty()) {
-        m_autoSaveValueName = name;
-        m_autoSavePath = folder + name + ".adb";
-        break;
-      }
+      if (!app->GetProfileString(kSection, name.GetString()).IsEmpty()) continue;
+      // Another running program may have taken the number without recording it yet.
+      CString path = folder + name + ".adb";
+      if (!LockAutoSaveFile(path, m_autoSaveLock)) continue;
+      m_autoSaveValueName = name;
+      m_autoSavePath = path;
+      break;
     }
     if (m_autoSavePath.IsEmpty()) {
       // Every number is taken by documents open or not yet recovered: nothing is
@@ -59,6 +61,9 @@ void CDataDoc::DoAutoSave(BOOL force) {
   // The value keeps naming the file during the write: the file is replaced whole, so the
   // previous copy stays readable until the new one is complete.
   app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), m_autoSavePath.GetString());
+  // Recovery gives the work back to the file it belongs to.
+  app->WriteProfileString(kSection, AutoSaveDocumentValue(m_autoSaveValueName).GetString(),
+                          m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString());
   UiSink().SetStatusText(LoadResString(IDS_AUTOSAVING));
   try {
     SaveDocumentFile(m_autoSavePath, m_data);
@@ -73,6 +78,25 @@ void CDataDoc::DoAutoSave(BOOL force) {
 }
 
 void CDataDoc::RemoveAutoSaveEntry() {
-  if (m_autoSaveValueName.IsEmpty()) return;
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
+  if (!m_autoSaveValueName.IsEmpty()) {
+    if (CWinApp* app = AfxGetApp()) {
+      app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
+      app->WriteProfileString(kSection, AutoSaveDocumentValue(m_autoSaveValueName).GetString(), nullptr);
+    }
+  }
+  m_autoSaveLock.reset();
+}
+
+BOOL CDataDoc::LockAutoSaveFile(const CString& path, std::unique_ptr<CFile>& lock) {
+  // A file of its own: the autosave file itself is replaced at every write. It stays
+  // when released, so that two programs never lock two different files of one name.
+  lock = std::make_unique<CFile>();
+  CFileException error;
+  if (lock->Open(path + ".lock",
+                 CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive,
+                 &error)) {
+    return TRUE;
+  }
+  lock.reset();
+  return error.m_cause == CFileException::sharingViolation ? FALSE : TRUE;
 }

@@ -36,7 +36,7 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
   SetModifiedFlag(TRUE);
   GetDatabase();
   CTavelinApp* app = App();
-  CString pendingPassword = app != nullptr ? app->m_pendingPassword : CString();
+  const DocumentLoadOptions silentLogin = PendingLoginOptions();
   CString connection;
   CString password = FixedDatabasePassword();
   CString error;
@@ -47,7 +47,7 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
       connection.Format("Provider=%s;Data Source=%s;Jet OLEDB:Database Password=%s;",
                         "Microsoft.Jet.OLEDB.4.0", ConnectionTextValue(path).GetString(),
                         ConnectionTextValue(password).GetString());
-      loaded = LoadDatabaseDocument(connection, pendingPassword, error);
+      loaded = LoadDatabaseDocument(connection, silentLogin, error);
       if (loaded || error != kWrongPassword) break;
       CDbPasswordPromptDlg prompt;
       if (prompt.DoModal() != IDOK) break;
@@ -61,7 +61,7 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
                    ";Initial Catalog=" + ConnectionTextValue(login.m_initialCatalog) +
                    ";User ID=" + ConnectionTextValue(login.m_user) +
                    "; PWD=" + ConnectionTextValue(login.m_password);
-      loaded = LoadDatabaseDocument(connection, pendingPassword, error);
+      loaded = LoadDatabaseDocument(connection, silentLogin, error);
       if (loaded || error != kWrongPassword) break;
     }
   } else if (kind == "QUORVANE") {
@@ -72,7 +72,7 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
       app->m_pendingConnection.Empty();
     }
     if (app != nullptr) m_data.m_currentUser = app->m_pendingUser;
-    loaded = LoadDatabaseDocument(connection, pendingPassword, error);
+    loaded = LoadDatabaseDocument(connection, silentLogin, error);
   }
   // "ORACLE" is never connected.
   if (!loaded) {
@@ -101,13 +101,28 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
   return TRUE;
 }
 
-BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const CString& pendingPassword,
+DocumentLoadOptions CDataDoc::PendingLoginOptions() {
+  DocumentLoadOptions options;
+  CTavelinApp* app = App();
+  if (app != nullptr && !app->m_pendingUser.IsEmpty()) {
+    options.trySilentLogin = true;
+    options.user = app->m_pendingUser;
+    options.password = app->m_pendingPassword;
+  }
+  return options;
+}
+
+BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const DocumentLoadOptions& login,
                                     CString& error) {
   error.Empty();
   if (connection.IsEmpty()) return FALSE;
   CADOXCatalog catalog;
   if (!catalog.OpenEx(connection, error)) {
-    if (error != kWrongPassword) AfxMessageBox(catalog.GetLastError(), MB_OK | MB_ICONSTOP);
+    if (error != kWrongPassword) {
+      AfxMessageBox(BuildUserErrorText(IDS_DATABASE_OPEN_FAILED, connection,
+                                       catalog.GetLastErrorDescription(), catalog.GetLastError()),
+                    MB_OK | MB_ICONSTOP);
+    }
     return FALSE;
   }
   CADODataBase database;
@@ -125,10 +140,9 @@ BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const CString& pe
           // The head is the document archive without tables: it logs the user in.
           CDocumentData read;
           read.m_currentUser = m_data.m_currentUser;
-          DocumentLoadOptions options;
-          options.trySilentLogin = true;
-          options.password = pendingPassword;
-          if (LoadDocumentBytes(head, "Tavelin", read, options) == DocumentLoadResult::tooNew) return FALSE;
+          // Only a user who typed name and password in the login-system dialog is let in
+          // without the login dialog, exactly as for an archive.
+          if (LoadDocumentBytes(head, "Tavelin", read, login) == DocumentLoadResult::tooNew) return FALSE;
           m_data.m_database = std::move(read.m_database);
           if (m_data.m_database == nullptr) m_data.m_database = std::make_unique<CODatabase>();
           m_data.m_loginHint = read.m_loginHint;
@@ -170,6 +184,18 @@ BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const CString& pe
     return FALSE;
   }
   return TRUE;
+}
+
+CString CDataDoc::GetDatabaseFilePath() const {
+  if (!IsConnected()) return CString();
+  ConnectionTarget target = ParseConnectionText(m_data.m_database->m_connectionString);
+  return target.kind == ConnectionTarget::Kind::sqlite ? target.path : CString();
+}
+
+void CDataDoc::EndDatabaseReads() {
+  if (!IsConnected()) return;
+  std::shared_ptr<CDbConnection> connection = m_data.m_database->m_connection.GetActiveConnection();
+  if (connection != nullptr && connection->IsOpen()) connection->BeforeChange();
 }
 
 BOOL CDataDoc::SaveDatabaseInfoToADO() {

@@ -108,19 +108,25 @@ BOOL CDataDoc::OpenArchive(const CString& path) {
     ReportLoadError(DescribeFileError(error, path, true));
     return FALSE;
   }
+  // Copies that saves interrupted by a crash left beside the file.
+  RemoveStaleTemporaryFiles(path);
   DeleteContents();
   SetModifiedFlag(TRUE);
   UiSink().SetStatusText(LoadResString(IDS_OPENING));
   try {
     CWaitCursor wait;
     std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
-    if (!bytes.empty() && file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
+    // An empty file is no document (a save never writes one): it is reported as damaged.
+    if (bytes.empty() || file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
       throw CArchiveException(CArchiveException::endOfFile, path);
     }
     file.Close();
-    if (LoadDocumentBytes(bytes, path, m_data) == DocumentLoadResult::tooNew) {
-      // The document stays empty and is closed again once it is open.
-      if (CMainFrame* frame = GetMainFrame()) frame->PostCommand(ID_FILE_CLOSE);
+    if (LoadDocumentBytes(bytes, path, m_data, PendingLoginOptions()) == DocumentLoadResult::tooNew) {
+      // Said already; nothing opens (and the file does not join the recent files).
+      DeleteContents();
+      UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+      SetModifiedFlag(FALSE);
+      return FALSE;
     }
   } catch (const CException& e) {
     file.Abort();
@@ -181,6 +187,8 @@ void CDataDoc::OnCloseDocument() {
       CString proposal;
       proposal.Format("%s%d_%d_%d_%d%s", title.GetString(), now.GetYear(), now.GetMonth(), now.GetDay(),
                       now.GetHour(), LoadResString(IDS_BACKUP_WORD).GetString());
+      // The copy keeps the file's extension, so it opens as a database again.
+      proposal += lower.Mid(dot);
       for (;;) {
         FileDialogRequest request;
         request.open = false;

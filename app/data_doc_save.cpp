@@ -28,32 +28,13 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
-namespace {
-
-// TRUE when an open document is kept in `path`.
-bool IsOpenDocumentPath(const CString& path) {
-  CTavelinApp* app = GetTavelinApp();
-  return app != nullptr && app->FindOpenDocument(path) != nullptr;
-}
-
-// TRUE when another document (of this program or another one) holds `path` open with
-// its write lock. Replacing the file under it would lose whichever save came second.
-bool IsLockedByOther(const CString& path) {
-  CFile probe;
-  CFileException error;
-  if (probe.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) return false;
-  return error.m_cause == CFileException::sharingViolation;
-}
-
-}  // namespace
-
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
   return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);
 }
 
 BOOL CDataDoc::OnSaveDocument(const CString& path) {
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
-  if (IsLockedByOther(path)) {
+  if (IsFileLockedByOther(path)) {
     AfxMessageBox(SaveFailureText(CFileException(CFileException::sharingViolation, 0, path), path),
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -69,28 +50,62 @@ BOOL CDataDoc::OnSaveDocument(const CString& path) {
   return TRUE;
 }
 
+CString CDataDoc::ProposeSaveName() const {
+  CTavelinApp* app = GetTavelinApp();
+  CDocTemplate* tpl = app != nullptr ? app->GetDocTemplate() : nullptr;
+  CString ext = tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterExt) : CString(".odb");
+  if (!m_strPathName.IsEmpty() && GetDatabaseKind(m_strPathName).IsEmpty()) return m_strPathName;
+  // A document without a file of its own (new, a copy, kept in a database) proposes its
+  // title, beside its database file when it has one: never the database file itself.
+  CString name = m_strTitle;
+  int dot = name.Find('.');
+  if (dot >= 0) name = name.Left(dot);
+  CString database = GetDatabaseFilePath();
+  CString folder;
+  if (!database.IsEmpty()) folder = FromQString(QFileInfo(ToQString(database)).absolutePath() + '/');
+  CString proposal = folder + name + ext;
+  for (int n = 1; app != nullptr && app->IsFileInUse(proposal, this) && n < 1000; ++n) {
+    proposal = folder + name + FormatString("%d", n) + ext;
+  }
+  return proposal;
+}
+
+BOOL CDataDoc::CheckWritable(const CString& path, bool exporting) const {
+  CTavelinApp* app = GetTavelinApp();
+  if (app == nullptr || !app->IsFileInUse(path, exporting ? nullptr : this)) return TRUE;
+  CString text;
+  text.Format(LoadResString(IDS_FILE_IN_USE).GetString(), path.GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
+}
+
 BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
   ReleaseLock();
   UiSink().SetStatusText(LoadResString(IDS_SAVING));
   CString target = path;
-  bool asked = target.IsEmpty();
+  const bool asked = target.IsEmpty();
   BOOL result = FALSE;
-  if (asked) {
-    FileDialogRequest request;
-    request.open = false;
-    CTavelinApp* app = GetTavelinApp();
-    CDocTemplate* tpl = app != nullptr ? app->GetDocTemplate() : nullptr;
-    CString ext = tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterExt) : CString(".odb");
-    request.filter =
-        (tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterName) : CString("*.odb")) + "|*" + ext + "||";
-    request.defaultExtension = ext.Mid(1);
-    CString proposal = !m_strPathName.IsEmpty() ? m_strPathName : m_strTitle;
-    if (m_strPathName.IsEmpty() && proposal.Find('.') < 0) proposal += ext;
-    request.initialName = proposal;
-    request.overwritePrompt = true;
-    target = AskFileName(request);
-  }
-  if (!target.IsEmpty()) {
+  for (;;) {
+    if (asked) {
+      FileDialogRequest request;
+      request.open = false;
+      CTavelinApp* app = GetTavelinApp();
+      CDocTemplate* tpl = app != nullptr ? app->GetDocTemplate() : nullptr;
+      CString ext = tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterExt) : CString(".odb");
+      request.filter = (tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterName) : CString("*.odb")) +
+                       "|*" + ext + "||";
+      request.defaultExtension = ext.Mid(1);
+      request.initialName = ProposeSaveName();
+      request.overwritePrompt = true;
+      target = AskFileName(request);
+      if (target.IsEmpty()) break;
+    }
+    // The file of an open document, or this document's own database, is never replaced:
+    // the database would be lost, the other document overwritten under its user.
+    if (!CheckWritable(target, false)) {
+      if (asked) continue;
+      break;
+    }
     result = OnSaveDocument(target);
     if (result && replace) {
       // A document saved under a name is that file from now on: also a copy, which
@@ -98,6 +113,7 @@ BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
       if (asked) m_copy = 0;
       SetPathName(target);
     }
+    break;
   }
   if (result && m_data.m_database != nullptr && replace) {
     // Saved into a file, a database-backed document is an archive document: its save
@@ -202,11 +218,8 @@ void CDataDoc::OnExportToDocument() {
 
   CString failed;
   failed.Format(LoadResString(IDS_CREATE_FILE_FAILED).GetString(), dlg.m_fileName.GetString());
-  // Writing over an open document would replace it under its user's hands.
-  if (IsOpenDocumentPath(dlg.m_fileName) || IsLockedByOther(dlg.m_fileName)) {
-    AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+  // Writing over an open document (this one too) would replace it under its user's hands.
+  if (!CheckWritable(dlg.m_fileName, true)) return;
   CDocumentData out;
   out.m_charset = m_data.m_charset;
   out.m_loginHint = m_data.m_loginHint;

@@ -32,7 +32,10 @@ namespace {
 class CLinkLabel : public QLabel {
  public:
   explicit CLinkLabel(const CString& address) : m_address(address) {
-    setText(ToQString(address));
+    // A mail address is shown as people write it; the link keeps its scheme.
+    QString shown = ToQString(address);
+    if (shown.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) shown = shown.mid(7);
+    setText(shown);
     QFont f = font();
     f.setUnderline(true);
     setFont(f);

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/app_ids.h"
 #include "app/app_resources.h"
@@ -108,6 +109,12 @@ void CExportDocumentDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (m_fileName.IsEmpty()) {
     AfxMessageBox(IDS_ENTER_FILE_NAME, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // A document without tables would be no export (and would keep relations to tables
+  // it does not hold).
+  if (std::find(m_checked.begin(), m_checked.end(), 1) == m_checked.end()) {
+    AfxMessageBox(IDS_NO_TABLE_CHOSEN, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   EndDialog(IDOK);

@@ -40,7 +40,10 @@ BOOL CLoginDlg::OnInitDialog() {
   }
   m_user = users->count() > 0 ? 0 : -1;
   m_password.Empty();
-  return CDialog::OnInitDialog();
+  CDialog::OnInitDialog();
+  // The user is chosen already; the password is what is typed.
+  GetDlgItem(1582)->setFocus();
+  return FALSE;  // the focus is set
 }
 
 void CLoginDlg::DoDataExchange(CDataExchange* dx) {

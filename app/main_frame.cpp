@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -132,9 +133,22 @@ BOOL CMainFrame::LoadFrame(UINT id) {
   InstallAccelerators(this, LoadAcceleratorResource(id), this);
   MapCommands();
 
+  // Between two operations no document holds a read open on its database: in a file
+  // with a rollback journal an open read would keep other programs from writing.
+  AddIdleUpdate(this, [] {
+    if (CTavelinApp* app = GetTavelinApp()) {
+      for (CDataDoc* doc : app->GetDocuments()) doc->EndDatabaseReads();
+    }
+  });
+
   m_autoSaveTimer = MakeQtChild<QTimer>(this);
   connect(m_autoSaveTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
   SetAutoSaveTimer(ProfileInt("AutoSave", "Interval", 5));
+
+  // Ctrl+F4 closes the active document window (asking to save a last window's document).
+  auto* closeWindow = MakeQtChild<QShortcut>(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+  closeWindow->setObjectName(QStringLiteral("CloseWindowShortcut"));
+  connect(closeWindow, &QShortcut::activated, this, [this] { m_mdiArea->closeActiveSubWindow(); });
 
   setAcceptDrops(true);
   resize(1024, 720);
@@ -264,9 +278,6 @@ void CMainFrame::MapCommands() {
   auto checkVisible = [](const QWidget* bar, CCmdUI* ui) {
     ui->SetCheck(bar != nullptr && !bar->isHidden() ? 1 : 0);
   };
-  auto checkProfile = [](const char* entry) {
-    return [entry](CCmdUI* ui) { ui->SetCheck(ProfileInt("Settings", entry, 1) != 0 ? 1 : 0); };
-  };
 
   MapCommand(ID_VIEW_TOOLBAR, [this] { ToggleProfileBar(m_wndToolBar, "ShowToolBar"); });
   MapUpdate(ID_VIEW_TOOLBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndToolBar, ui); });
@@ -276,16 +287,17 @@ void CMainFrame::MapCommands() {
   MapUpdate(ID_VIEW_STATUS_BAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndStatusBar, ui); });
   MapCommand(ID_VIEW_NOTEBAR, [this] { ToggleBar(m_wndNoteBar); });
   MapUpdate(ID_VIEW_NOTEBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndNoteBar, ui); });
+  // Every check follows the bar itself: a bar closed with its close box is unticked.
   MapCommand(ID_VIEW_WORKSPACE, [this] { ToggleProfileBar(m_wndWorkSpace, "ShowWorkSpaceBar"); });
-  MapUpdate(ID_VIEW_WORKSPACE, checkProfile("ShowWorkSpaceBar"));
+  MapUpdate(ID_VIEW_WORKSPACE, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndWorkSpace, ui); });
   MapCommand(ID_VIEW_FINDBAR, [this] { ToggleProfileBar(m_wndFindBar, "ShowFindBar"); });
-  MapUpdate(ID_VIEW_FINDBAR, checkProfile("ShowFindBar"));
+  MapUpdate(ID_VIEW_FINDBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndFindBar, ui); });
   MapCommand(ID_VIEW_IMAGEBAR, [this] { ToggleProfileBar(m_wndImageBar, "ShowImageBar"); });
-  MapUpdate(ID_VIEW_IMAGEBAR, checkProfile("ShowImageBar"));
+  MapUpdate(ID_VIEW_IMAGEBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndImageBar, ui); });
   MapCommand(ID_VIEW_RECORDBAR, [this] { ToggleProfileBar(m_wndRecordBar, "ShowRecordBar"); });
-  MapUpdate(ID_VIEW_RECORDBAR, checkProfile("ShowRecordBar"));
+  MapUpdate(ID_VIEW_RECORDBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndRecordBar, ui); });
   MapCommand(ID_VIEW_GRIDBAR, [this] { ToggleProfileBar(m_wndGridBar[0], "ShowGridBar"); });
-  MapUpdate(ID_VIEW_GRIDBAR, checkProfile("ShowGridBar"));
+  MapUpdate(ID_VIEW_GRIDBAR, [this, checkVisible](CCmdUI* ui) { checkVisible(m_wndGridBar[0], ui); });
   MapCommand(ID_VIEW_FORMATBAR, [] {});
   MapUpdate(ID_VIEW_FORMATBAR, [](CCmdUI* ui) { ui->Enable(TRUE); });
 
@@ -317,6 +329,11 @@ void CMainFrame::MapCommands() {
   MapCommand(ID_WINDOW_CASCADE, [this] { m_mdiArea->cascadeSubWindows(); });
   MapCommand(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
   MapCommand(ID_WINDOW_ARRANGE, [this] { m_mdiArea->tileSubWindows(); });
+  MapCommandRange(ID_FIRST_MDI_CHILD, ID_FIRST_MDI_CHILD + kListedWindows - 1, [this](UINT id) {
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    const int index = static_cast<int>(id - ID_FIRST_MDI_CHILD);
+    if (index < windows.size()) m_mdiArea->setActiveSubWindow(windows[index]);
+  });
   for (UINT help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
     MapCommand(help, [] {
       if (CTavelinApp* app = GetTavelinApp()) app->WinHelp();
@@ -395,6 +412,51 @@ void CMainFrame::RefreshMenu() {
     connect(file, &QMenu::aboutToShow, this, [this, file] { RefreshRecentFiles(file); });
     RefreshRecentFiles(file);
   }
+  if (QMenu* windows = FindMenuHolding(bar, ID_WINDOW_CASCADE)) {
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { RefreshWindowList(windows); });
+  }
+}
+
+CString CMainFrame::WindowListText(int index, CChildFrame* child) {
+  CString text = FormatString("&%d ", index + 1);
+  CDataDoc* doc = child->GetDocument();
+  CString name = doc != nullptr ? doc->GetTitle() : CString();
+  CString table =
+      child->GetActiveDataView() != nullptr ? child->GetActiveDataView()->GetTableName() : CString();
+  if (!table.IsEmpty()) name += (name.IsEmpty() ? "" : " - ") + table;
+  name.Replace("&", "&&");
+  return text + name;
+}
+
+void CMainFrame::RefreshWindowList(QMenu* menu) {
+  // The open windows follow the menu's own items, the active one checked, as many as
+  // fit the command range.
+  for (QAction* a : menu->actions()) {
+    UINT id = CommandIdOf(a);
+    if ((id >= ID_FIRST_MDI_CHILD && id < ID_FIRST_MDI_CHILD + kListedWindows) ||
+        a->property("windowList").toBool()) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  }
+  MenuData items;
+  const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+  for (int i = 0; i < windows.size() && i < kListedWindows; ++i) {
+    auto* child = qobject_cast<CChildFrame*>(windows[i]);
+    if (child == nullptr) continue;
+    items.push_back(MenuItemData::Command(ID_FIRST_MDI_CHILD + i, WindowListText(i, child)));
+  }
+  if (items.empty()) return;
+  auto* separator = menu->addSeparator();
+  separator->setProperty("windowList", true);
+  QMenu* built = BuildPopupMenu(items, this, menu);
+  const QList<QAction*> made = built->actions();
+  for (int i = 0; i < made.size(); ++i) {
+    QAction* a = made[i];
+    menu->addAction(a);
+    a->setCheckable(true);
+    a->setChecked(i < windows.size() && windows[i] == m_mdiArea->activeSubWindow());
+  }
 }
 
 void CMainFrame::RefreshRecentFiles(QMenu* menu) {
@@ -426,8 +488,11 @@ void CMainFrame::UpdateTitle() {
     if (line >= 0) title = title.Left(line);
   }
   CChildFrame* child = GetActiveChildFrame();
-  if (child != nullptr && child->GetDocument() != nullptr) title += " - " + child->GetDocument()->GetTitle();
+  CDataDoc* doc = child != nullptr ? child->GetDocument() : nullptr;
+  // The window system shows "*" for the marker while the document has unsaved changes.
+  if (doc != nullptr) title += " - " + doc->GetTitle() + "[*]";
   setWindowTitle(ToQString(title));
+  setWindowModified(doc != nullptr && doc->IsModified());
 }
 
 void CMainFrame::SetAutoSaveTimer(int minutes) {
@@ -450,7 +515,16 @@ void CMainFrame::OnTimer() {
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {
-  if (bar != nullptr) bar->setVisible(bar->isHidden());
+  if (bar == nullptr) return;
+  bar->setVisible(bar->isHidden());
+  // A bar shown again takes its default size, not the sliver its empty client would get.
+  auto* dock = qobject_cast<QDockWidget*>(bar);
+  if (dock != nullptr && !dock->isHidden() && !dock->isFloating()) {
+    Qt::DockWidgetArea area = dockWidgetArea(dock);
+    bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    QSize size = dock->sizeHint();
+    resizeDocks({dock}, {across ? size.height() : size.width()}, across ? Qt::Vertical : Qt::Horizontal);
+  }
 }
 
 void CMainFrame::ToggleProfileBar(QWidget* bar, const char* entry) {

@@ -37,6 +37,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   Q_OBJECT
 
  public:
+  // The Window menu lists this many open windows, commands ID_FIRST_MDI_CHILD on.
+  static constexpr int kListedWindows = 9;
+
   CMainFrame();
   ~CMainFrame() override;
 
@@ -107,6 +110,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void MapCommands();
   void ShowMenu(MenuData* data);
   void RefreshRecentFiles(QMenu* menu);
+  // The open windows at the end of the Window menu.
+  void RefreshWindowList(QMenu* menu);
+  static CString WindowListText(int index, CChildFrame* child);
   void OnChildActivated(QMdiSubWindow* window);
   void ToggleProfileBar(QWidget* bar, const char* entry);
   void SetAutoSaveInterval(int minutes);

@@ -37,6 +37,24 @@ CFavoriteNameDlg::CFavoriteNameDlg(QWidget* parent) : CDialog(IDD_FAVORITE_NAME,
 
 void CFavoriteNameDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, 1016, m_name); }
 
+void CFavoriteNameDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  m_name.Trim();
+  if (m_name.IsEmpty()) {
+    AfxMessageBox(IDS_ENTER_NAME, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  for (const CString& sibling : m_siblings) {
+    if (sibling == m_name) {
+      CString text;
+      text.Format(LoadResString(IDS_FOLDER_NAME_EXISTS).GetString(), m_name.GetString());
+      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  EndDialog(IDOK);
+}
+
 COrderAdjustDlg::COrderAdjustDlg(QWidget* parent) : CDialog(IDD_ORDER_ADJUST, parent) {
   setWindowTitle(DialogText(IDD_ORDER_ADJUST, "caption"));
   auto* layout = MakeQtChild<QVBoxLayout>(this);

@@ -17,9 +17,13 @@ class CFavoriteNameDlg : public CDialog {
   static constexpr int kMaxName = 50;
   explicit CFavoriteNameDlg(QWidget* parent = nullptr);
   CString m_name;
+  // The names of the folders beside the new one: OK refuses them, and
+  // an empty name.
+  CStringArray m_siblings;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  void OnOK() override;
 };
 
 // "顺序调整": the lines of list 1215 moved up (1505) and down (1506). The caller fills

@@ -20,6 +20,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/menu_builder.h"
@@ -154,6 +155,21 @@ CTableTreeView::CTableTreeView(QWidget* parent) : QTreeWidget(parent) {
   MapCommand(ID_TREE_TABLE_ORDER, this, &CTableTreeView::OnTableOrder);
   MapCommand(ID_TREE_SHOW_ICONS, this, &CTableTreeView::OnShowIcons);
   MapCommand(ID_TREE_FOLDER_RIGHTS, this, &CTableTreeView::OnFolderRights);
+  // Items that pass their command on are enabled only while someone takes it there: a
+  // command nobody handles is disabled, never silent.
+  for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME}) {
+    MapUpdate(id, [this, id](CCmdUI* ui) {
+      ui->Enable(m_pActiveDataView != nullptr && m_pActiveDataView->OnCmdMsg(id, CmdPass::probe, nullptr));
+    });
+  }
+  for (UINT id : {ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE}) {
+    MapUpdate(id, [id](CCmdUI* ui) {
+      CMainFrame* frame = GetMainFrame();
+      ui->Enable(frame != nullptr && frame->OnCmdMsg(id, CmdPass::probe, nullptr));
+    });
+  }
+  // The folder-rights dialog belongs to the administration of users, not built yet.
+  MapUpdate(ID_TREE_FOLDER_RIGHTS, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
 
 quintptr CTableTreeView::ItemData(const QTreeWidgetItem* item) {
@@ -486,36 +502,44 @@ void CTableTreeView::Drop(QTreeWidgetItem* target) {
 void CTableTreeView::OnNewFolder(BOOL below) {
   CODatabase* db = Database();
   if (db == nullptr || m_pFolders == nullptr) return;
+  // Where the new folder goes: a folder's sub-folders, or the top level (no parent).
+  bool placed = true;
+  CFolder* parent = nullptr;
+  QTreeWidgetItem* parentItem = nullptr;
+  QList<QTreeWidgetItem*> selected = selectedItems();
+  if (!selected.isEmpty()) {
+    QTreeWidgetItem* item = selected.first();
+    QTreeWidgetItem* folderItem = ItemData(item) >= kFirstFolderData ? ClimbToFolderItem(item) : nullptr;
+    CFolder* f = ItemFolder(folderItem);
+    if (f == nullptr) {
+      placed = false;  // a report or window item: the folder is dropped
+    } else if (below) {
+      parent = f;
+      parentItem = folderItem;
+    } else if (item->parent() == nullptr) {
+      // a top-level folder is selected: the new one joins the top level
+    } else if (CFolder* grand = f->GetParent()) {
+      parent = grand;
+      parentItem = folderItem->parent();
+    } else {
+      parent = f;
+      parentItem = folderItem;
+    }
+  }
   CFavoriteNameDlg dlg(this);
   dlg.m_name = LoadResString(IDS_FAVORITES) + FormatString("%d", CountItems(this));
-  if (dlg.DoModal() != IDOK) return;
+  if (placed) {
+    for (const auto& sibling : parent != nullptr ? parent->m_subFolders : *m_pFolders)
+      dlg.m_siblings.push_back(sibling->GetName());
+  }
+  if (dlg.DoModal() != IDOK || !placed) return;
   auto folder = std::make_unique<CFolder>(dlg.m_name, nullptr);
   folder->m_creator = db->m_currentUser;
   CFolder* raw = folder.get();
-  QTreeWidgetItem* parentItem = nullptr;
-
-  QList<QTreeWidgetItem*> selected = selectedItems();
-  if (selected.isEmpty()) {
-    m_pFolders->push_back(std::move(folder));
+  if (parent != nullptr) {
+    parent->AddSubFolder(std::move(folder));
   } else {
-    QTreeWidgetItem* item = selected.first();
-    quintptr data = ItemData(item);
-    if (data < kFirstFolderData) return;  // a report or window item: the folder is dropped
-    QTreeWidgetItem* folderItem = ClimbToFolderItem(item);
-    if (folderItem == nullptr) return;
-    CFolder* f = ItemFolder(folderItem);
-    if (below) {
-      f->AddSubFolder(std::move(folder));
-      parentItem = folderItem;
-    } else if (item->parent() == nullptr) {
-      m_pFolders->push_back(std::move(folder));
-    } else if (CFolder* grand = f->GetParent()) {
-      grand->AddSubFolder(std::move(folder));
-      parentItem = folderItem->parent();
-    } else {
-      f->AddSubFolder(std::move(folder));
-      parentItem = folderItem;
-    }
+    m_pFolders->push_back(std::move(folder));
   }
   {
     QSignalBlocker block(this);

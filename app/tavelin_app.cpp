@@ -1,9 +1,14 @@
 #include "app/tavelin_app.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMdiArea>
+#include <QTranslator>
 #include <clocale>
 
 #include "app/app_ids.h"
@@ -50,11 +55,27 @@ bool SamePath(const CString& a, const CString& b) {
   return QFileInfo(ToQString(a)).absoluteFilePath() == QFileInfo(ToQString(b)).absoluteFilePath();
 }
 
+// TRUE when both names lead to one existing file.
+bool SameFile(const CString& a, const CString& b) {
+  struct stat first {};
+  struct stat second {};
+  return !a.IsEmpty() && !b.IsEmpty() && ::stat(a.ToUtf8().c_str(), &first) == 0 &&
+         ::stat(b.ToUtf8().c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 int CTavelinApp::s_enterDirection = 0;
 
 CTavelinApp* GetTavelinApp() { return g_app; }
+
+bool IsFileLockedByOther(const CString& path) {
+  CFile probe;
+  CFileException error;
+  if (probe.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) return false;
+  return error.m_cause == CFileException::sharingViolation;
+}
 
 CTavelinApp::CTavelinApp(bool installDesktop)
     : CWinApp(QStringLiteral("Tavelin")), m_installDesktop(installDesktop) {
@@ -65,6 +86,7 @@ CTavelinApp::CTavelinApp(bool installDesktop)
 
 CTavelinApp::~CTavelinApp() {
   m_mainFrame.reset();
+  if (m_qtTranslator) QCoreApplication::removeTranslator(m_qtTranslator.get());
   m_template.reset();
   if (m_uiSink) SetUiSink(nullptr);
   if (m_desktop) SetDesktopServices(nullptr);
@@ -124,6 +146,7 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   // JPEG files put into picture cells load through the picture decoder.
   SetJpegToBitmapConverter(JpegFileToBitmap);
 
+  InstallQtTranslations();
   CCommandLineInfo first;
   ParseCommandLine(arguments, first);
   CSplashWnd::EnableSplashScreen(first.m_bShowSplash != FALSE);
@@ -145,6 +168,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   ParseCommandLine(arguments, m_cmdInfo);
   m_mainFrame->showMaximized();
 
+  // Work a crashed session left is offered first, whichever way a document is opened
+  // next: opening the older file first would hide the newer copy.
+  const BOOL recovered = RecoverAutoSavedDocuments();
   BOOL result = TRUE;
   if (GetProfileInt("Settings", "IsFirstRun", 1) != 0) {
     result = StartupFirstRun();
@@ -159,11 +185,21 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
       choice = dlg.m_choice;
       path = dlg.m_path;
     }
-    result = StartupChoice(choice, path);
+    result = StartupChoice(choice, path, recovered);
   }
   if (!result) return FALSE;
   InsertMailItem();
   return TRUE;
+}
+
+void CTavelinApp::InstallQtTranslations() {
+  if (m_qtTranslator) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return;  // the translations are not installed: Qt's texts stay as they are
+  }
+  QCoreApplication::installTranslator(translator.get());
+  m_qtTranslator = std::move(translator);
 }
 
 BOOL CTavelinApp::StartupFirstRun() {
@@ -176,7 +212,17 @@ BOOL CTavelinApp::StartupFirstRun() {
     CString writable = WritableFolder();
     if (writable != GetAppFolder()) {
       CString copy = writable + LoadResString(IDS_SAMPLE_FILE);
-      if (!FileExists(copy)) QFile::copy(ToQString(sample), ToQString(copy));
+      if (!FileExists(copy)) {
+        QFile::copy(ToQString(sample), ToQString(copy));
+        // The files the sample shows (its picture) live in its side folder.
+        QDir files(ToQString(sample.Left(sample.GetLength() - 4) + ".files"));
+        QString target = ToQString(copy.Left(copy.GetLength() - 4) + ".files");
+        if (files.exists() && QDir().mkpath(target)) {
+          for (const QString& name : files.entryList(QDir::Files)) {
+            QFile::copy(files.filePath(name), target + '/' + name);
+          }
+        }
+      }
       if (FileExists(copy)) {
         QFile::setPermissions(ToQString(copy), QFile::ReadOwner | QFile::WriteOwner);
         sample = copy;
@@ -188,10 +234,14 @@ BOOL CTavelinApp::StartupFirstRun() {
   return ProcessShellCommand(m_cmdInfo);
 }
 
-BOOL CTavelinApp::StartupChoice(int choice, const CString& path) {
+BOOL CTavelinApp::StartupChoice(int choice, const CString& path, BOOL recovered) {
   switch (choice) {
     case 0:
-      if (RecoverAutoSavedDocuments() || OpenAutoOpenFile()) return TRUE;
+      // After a recovery no new document is made, but a document named on the command
+      // line still opens.
+      if (recovered)
+        return m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew || ProcessShellCommand(m_cmdInfo);
+      if (OpenAutoOpenFile()) return TRUE;
       return ProcessShellCommand(m_cmdInfo);
     case 1:
       if (FileExists(path)) {
@@ -218,12 +268,16 @@ void CTavelinApp::InsertMailItem() {
   MenuData* menu = m_mainFrame->ShownMenuData();
   if (menu == nullptr || menu->empty() || menu->front().kind != MenuItemData::Kind::popup) return;
   std::vector<MenuItemData>& items = menu->front().items;
+  // The menu speaks the program's language, and a menu that offers mailing already (the
+  // document menu) does not get a second item for it.
+  const CString caption = LoadResString(IDS_SEND_MAIL_ITEM);
   for (const MenuItemData& item : items) {
-    if (item.kind != MenuItemData::Kind::separator && item.caption == "Sen&d...") return;
+    if (item.kind == MenuItemData::Kind::separator) continue;
+    if (item.caption == caption || item.id == ID_FILE_SEND_MAIL) return;
   }
   auto last = items.empty() ? items.end() : items.end() - 1;
   last = items.insert(last, MenuItemData::Separator());
-  items.insert(last + 1, MenuItemData::Command(ID_FILE_SEND_MAIL, "Sen&d..."));
+  items.insert(last + 1, MenuItemData::Command(ID_FILE_SEND_MAIL, caption));
   m_mainFrame->RefreshMenu();
 }
 
@@ -248,6 +302,14 @@ CDataDoc* CTavelinApp::FindOpenDocument(const CString& path) const {
     if (!doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path)) return doc;
   }
   return nullptr;
+}
+
+BOOL CTavelinApp::IsFileInUse(const CString& path, const CDataDoc* writer) const {
+  for (CDataDoc* doc : GetDocuments()) {
+    if (doc != writer && SameFile(doc->GetPathName(), path)) return TRUE;
+    if (SameFile(doc->GetDatabaseFilePath(), path)) return TRUE;
+  }
+  return IsFileLockedByOther(path) ? TRUE : FALSE;
 }
 
 CDataDoc* CTavelinApp::OnFileNew() {
@@ -281,22 +343,39 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
     CString name = FormatString("AutoSave%d", n);
     CString file = GetProfileString("AutoSave", name.GetString());
     if (file.IsEmpty()) continue;
-    if (!FileExists(file)) {
+    // The copy of a document open in a program still running is not left over; its
+    // record stays that program's.
+    std::unique_ptr<CFile> lock;
+    if (!CDataDoc::LockAutoSaveFile(file, lock)) continue;
+    CString documentValue = CDataDoc::AutoSaveDocumentValue(name);
+    CString original = GetProfileString("AutoSave", documentValue.GetString());
+    auto forget = [&] {
       WriteProfileString("AutoSave", name.GetString(), nullptr);
+      WriteProfileString("AutoSave", documentValue.GetString(), nullptr);
+    };
+    if (!FileExists(file)) {
+      forget();
       continue;
     }
-    // The record stays until its document is open again, so refusing loses nothing.
+    // The record stays until its document is open again, so refusing loses nothing and
+    // a copy that does not open is neither forgotten nor overwritten by the next autosave.
     if (AfxMessageBox(IDS_ASK_RECOVER, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
     CDataDoc* doc = OpenDocumentFile(file);
-    WriteProfileString("AutoSave", name.GetString(), nullptr);
     if (doc == nullptr) continue;
+    forget();
     doc->ReleaseLock();
     for (int i = m_recentFiles.GetSize() - 1; i >= 0; --i) {
       if (SamePath(m_recentFiles.GetAt(i), file)) m_recentFiles.Remove(*this, i);
     }
-    doc->m_copy = 1;
-    doc->SetPathName(file, FALSE);
-    doc->m_copy = 0;
+    if (!original.IsEmpty()) {
+      // The work goes back to its file: Save writes there.
+      doc->SetPathName(original, FALSE);
+      doc->m_lockFile = CDataDoc::OpenDocumentLock(nullptr, original);
+    } else {
+      doc->m_copy = 1;
+      doc->SetPathName(file, FALSE);
+      doc->m_copy = 0;
+    }
     // The recovered work is not saved anywhere yet: closing it must ask.
     doc->SetModifiedFlag(TRUE);
     opened = TRUE;
@@ -394,9 +473,12 @@ void CTavelinApp::OnLoginSystem() {
   m_pendingPassword = dlg.m_password;
   if (dlg.m_kind.CompareNoCase(kDBLinkKindFile) == 0) {
     OpenDocumentFile(m_pendingConnection);
-    m_pendingConnection.Empty();
-    return;
+  } else if (!m_pendingConnection.IsEmpty()) {
+    if (CDataDoc* doc = OpenDocumentFile("C:\\QUORVANE")) doc->SetPathName(dlg.m_name, FALSE);
   }
-  if (m_pendingConnection.IsEmpty()) return;
-  if (CDataDoc* doc = OpenDocumentFile("C:\\QUORVANE")) doc->SetPathName(dlg.m_name, FALSE);
+  // The typed login serves the one document it was typed for: later opens ask again, and
+  // the password is not kept.
+  m_pendingConnection.Empty();
+  m_pendingUser.Empty();
+  m_pendingPassword.Empty();
 }

@@ -15,6 +15,7 @@
 #include "app/recent_file_list.h"
 #include "platform/ui/win_app.h"
 
+class QTranslator;
 class CDataDoc;
 class CDocTemplate;
 class CMainFrame;
@@ -40,6 +41,11 @@ class CTavelinApp : public CWinApp {
   // The open document kept in the file at `path` (compared as absolute paths); null
   // when none is.
   CDataDoc* FindOpenDocument(const CString& path) const;
+  // TRUE when writing a file at `path` would replace a file in use: the archive of an
+  // open document other than `writer`, the database file of any open database-backed
+  // document (`writer`'s own too), or a file another program holds open with a lock.
+  // Names of one file (links, other spellings) count as that file.
+  BOOL IsFileInUse(const CString& path, const CDataDoc* writer) const;
   // A new document.
   CDataDoc* OnFileNew();
   // The command line's request; FALSE when it failed.
@@ -53,8 +59,10 @@ class CTavelinApp : public CWinApp {
 
   // Autosave of every open document (not forced), as each timer tick runs it.
   void AutoSaveAllDocuments();
-  // The offer at start-up: the autosaved documents of a session that did not end are
-  // offered one by one. TRUE when one was opened and none refused.
+  // The offer at start-up: the autosaved documents of a session that did not end (not
+  // those of a program still running) are offered one by one; a recovered document
+  // takes back the path of the file it was copied from, modified. TRUE when one was
+  // opened and none refused.
   BOOL RecoverAutoSavedDocuments();
   // Opens the file named by AutoOpen in tvsystem.ini; FALSE when there is none.
   BOOL OpenAutoOpenFile();
@@ -77,8 +85,11 @@ class CTavelinApp : public CWinApp {
 
  private:
   void MapCommands();
+  // Qt's own dialogs and buttons (file dialogs, "replace?" questions) speak Chinese with
+  // the program, whatever the system's language.
+  void InstallQtTranslations();
   BOOL StartupFirstRun();
-  BOOL StartupChoice(int choice, const CString& path);
+  BOOL StartupChoice(int choice, const CString& path, BOOL recovered);
   void OnFileOpen();
   void OnOpenSample();
   void OnOpenFaq();
@@ -92,6 +103,7 @@ class CTavelinApp : public CWinApp {
   void OnOpenRecentFile(UINT id);
 
   bool m_installDesktop;
+  std::unique_ptr<QTranslator> m_qtTranslator;  // Qt's own texts in Chinese
   std::unique_ptr<CQtUiSink> m_uiSink;
   std::unique_ptr<IDesktopServices> m_desktop;
   std::unique_ptr<ILoginPrompt> m_loginPrompt;
@@ -102,3 +114,6 @@ class CTavelinApp : public CWinApp {
 
 // The application object; null when none runs.
 CTavelinApp* GetTavelinApp();
+// TRUE when an open file holds `path` with a lock: a document open in another program,
+// or in another window of this one.
+bool IsFileLockedByOther(const CString& path);

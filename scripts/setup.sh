@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the interface
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk fonts-dejavu-core
+  # Qt's own dialogs and buttons in Chinese
+  qt6-translations-l10n
   # opening help, addresses and files, and mail, with the desktop's programs
   xdg-utils
   # archives of files kept in a database

@@ -1,5 +1,10 @@
 #include "app/tests/app_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +19,35 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+
+LockHolder::LockHolder(const CString& path) {
+  int ready[2];
+  int release[2];
+  if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+  m_child = ::fork();
+  if (m_child == 0) {
+    // Only its own lock: the files this process holds open (and their locks) stay ours.
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != ready[1] && fd != release[0]) ::close(fd);
+    }
+    int fd = ::open(path.ToUtf8().c_str(), O_RDWR | O_CREAT, 0600);
+    char c = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  m_release = release[1];
+  char c = 0;
+  m_locked = ::read(ready[0], &c, 1) == 1 && c == 'y';
+  ::close(ready[0]);
+}
+
+LockHolder::~LockHolder() {
+  if (m_release >= 0) ::close(m_release);
+  if (m_child > 0) ::waitpid(m_child, nullptr, 0);
+}
 
 std::unique_ptr<COTableDef> MakeTable(const CString& name, int rows) {
   auto table = std::make_unique<COTableDef>(name);

@@ -39,6 +39,22 @@ class CRecordingDesktop : public IDesktopServices {
   std::vector<CString> m_opened;
 };
 
+// Another process (another running program) that holds a lock on the file at `path`
+// (made when missing) until the holder goes. It keeps none of this process's files.
+class LockHolder {
+ public:
+  explicit LockHolder(const CString& path);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool Locked() const { return m_locked; }
+
+ private:
+  int m_child = -1;
+  int m_release = -1;
+  bool m_locked = false;
+};
+
 // A table with `rows` rows of two text fields ("Name", "Note").
 std::unique_ptr<COTableDef> MakeTable(const CString& name, int rows);
 // The tables as one list.

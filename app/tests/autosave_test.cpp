@@ -36,6 +36,15 @@ class AutoSaveTest : public AppTest {
     doc->m_lastAutoSaveTick = GetTickCount() - (5 * 60000 - 500);
     return doc;
   }
+  // The document "orders.odb" (table "Old") and the autosave copy of newer work on it
+  // (table "New") a session that did not end left as number 0. The document's path.
+  CString LeftOverOfAFile() {
+    CString original = Scratch("orders.odb");
+    WriteDocument(original, Tables(MakeTable("Old", 1)));
+    LeftOver(0, "New");
+    Profile().WriteProfileString("AutoSave", "AutoSave0Document", original.GetString());
+    return original;
+  }
   // Records an autosave file of a session that did not end.
   CString LeftOver(int n, const char* table) {
     CString path = Scratch(FormatString("left%d.adb", n).GetString());
@@ -188,6 +197,88 @@ TEST_F(AutoSaveTest, EveryRecordedNumberIsOfferedAndMissingFilesAreForgotten) {
   EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTableName(0), "Twelve");
   EXPECT_TRUE(Value(3).IsEmpty());
   EXPECT_TRUE(Value(12).IsEmpty());
+}
+
+TEST_F(AutoSaveTest, TheAutosavesOfAProgramStillRunningAreNotOffered) {
+  SkipFirstRun();
+  CString running = LeftOver(0, "Running");
+  CString crashed = LeftOver(1, "Crashed");
+  LockHolder other(running + ".lock");
+  ASSERT_TRUE(other.Locked());
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Offers(m_sink), 1) << "only the copy nobody holds";
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTableName(0), "Crashed");
+  EXPECT_EQ(Value(0), running) << "the running program's record stays";
+  EXPECT_TRUE(Value(1).IsEmpty());
+}
+
+TEST_F(AutoSaveTest, ADocumentHoldsItsNumberSoThatOthersNeitherOfferNorTakeIt) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  CDataDoc* doc = ChangedDocument();
+  doc->DoAutoSave(FALSE);
+  ASSERT_EQ(doc->m_autoSaveValueName, "AutoSave0");
+  std::unique_ptr<CFile> lock;
+  EXPECT_FALSE(CDataDoc::LockAutoSaveFile(doc->m_autoSavePath, lock)) << "held while the document is open";
+  // A number another program took before recording it is skipped.
+  LockHolder other(WritableFolder() + "AutoSave1.adb.lock");
+  ASSERT_TRUE(other.Locked());
+  CDataDoc* second = ChangedDocument();
+  second->DoAutoSave(FALSE);
+  EXPECT_EQ(second->m_autoSaveValueName, "AutoSave2");
+  doc->SetModifiedFlag(FALSE);
+  doc->OnCloseDocument();
+  ProcessEvents();
+  EXPECT_TRUE(CDataDoc::LockAutoSaveFile(WritableFolder() + "AutoSave0.adb", lock)) << "let go at close";
+}
+
+TEST_F(AutoSaveTest, RecoveredWorkGoesBackToItsFileAndTheCommandLineDocumentStillOpens) {
+  SkipFirstRun();
+  CString original = LeftOverOfAFile();
+  CString other = Scratch("other.odb");
+  WriteDocument(other, Tables(MakeTable("Other", 1)));
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start({ToQString(other)}));
+  ASSERT_EQ(m_app->GetDocuments().size(), 2u) << "the recovered work and the command line's document";
+  CDataDoc* recovered = m_app->GetDocuments()[0];
+  EXPECT_EQ(recovered->GetDatabase()->GetTableName(0), "New");
+  EXPECT_EQ(recovered->GetPathName(), original);
+  EXPECT_EQ(recovered->GetTitle(), "orders.odb");
+  EXPECT_TRUE(recovered->IsModified());
+  EXPECT_EQ(m_app->GetDocuments()[1]->GetPathName(), other);
+  EXPECT_TRUE(Profile().GetProfileString("AutoSave", "AutoSave0Document").IsEmpty());
+
+  recovered->OnFileSave();
+  EXPECT_TRUE(m_fileNames.empty()) << "saved without asking for a name";
+  EXPECT_EQ(TableNamesIn(original), std::vector<CString>{"New"});
+}
+
+TEST_F(AutoSaveTest, TheOlderFileNamedOnTheCommandLineDoesNotHideItsRecoveredWork) {
+  SkipFirstRun();
+  CString original = LeftOverOfAFile();
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start({ToQString(original)}));
+  EXPECT_EQ(Offers(m_sink), 1);
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u) << "the file is open once: as the recovered work";
+  EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTableName(0), "New");
+}
+
+TEST_F(AutoSaveTest, ACopyThatDoesNotOpenStaysRecorded) {
+  SkipFirstRun();
+  CString damaged = Scratch("damaged.adb");
+  QFile file(ToQString(damaged));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a document");
+  file.close();
+  Profile().WriteProfileString("AutoSave", "AutoSave0", damaged.GetString());
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Value(0), damaged) << "the only copy is neither forgotten nor overwritten";
+  CDataDoc* doc = ChangedDocument();
+  doc->DoAutoSave(TRUE);
+  EXPECT_NE(doc->m_autoSaveValueName, "AutoSave0");
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <fstream>
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/db_dialogs.h"
+#include "platform/ui/file_dialog.h"
 #include "app/main_frame.h"
 #include "app/table_ops.h"
 #include "app/tests/app_fixture.h"
@@ -45,6 +47,15 @@ void MakePlainDatabase(const CString& path, const CString& password) {
         "CREATE TABLE syslog (Line TEXT)", "CREATE TABLE MySystem (Line TEXT)"}) {
     ASSERT_TRUE(db.Execute(sql)) << sql << " " << db.GetLastError().ToUtf8();
   }
+}
+
+// The journal format bytes of a database file's header (1: rollback journal, 2: WAL),
+// read from the file itself.
+int JournalFormat(const CString& path) {
+  std::ifstream in(path.GetString(), std::ios::binary);
+  char header[20] = {};
+  in.read(header, sizeof header);
+  return header[18] == header[19] ? header[18] : -1;
 }
 
 using DatabaseDocumentTest = ProgramTest;
@@ -170,6 +181,121 @@ TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {
   m_sink.QueueAnswer(IDNO);
   m_app->CloseAllDocuments();
   EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_ASK_BACKUP_ACCESS)) << "closing offers a backup copy";
+}
+
+TEST_F(DatabaseDocumentTest, TheFileKeepsItsRollbackJournalThroughOpenWritesAndClose) {
+  CString path = Scratch("journal.mdb");
+  MakePlainDatabase(path, FixedDatabasePassword());
+  ASSERT_EQ(JournalFormat(path), 1);
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  COTableDef* goods = doc->GetDatabase()->GetTable(0);
+  ASSERT_EQ(goods->GetRowCount(TRUE), 2);
+  goods->SetCellText("Name", 0, "pencil", 1);
+  ASSERT_TRUE(doc->SaveDatabaseInfoToADO());
+  EXPECT_EQ(JournalFormat(path), 1);
+  EXPECT_FALSE(QFile::exists(ToQString(path) + "-wal")) << "nothing of the data lives beside the file";
+  m_app->CloseAllDocuments();
+  EXPECT_EQ(JournalFormat(path), 1);
+}
+
+TEST_F(DatabaseDocumentTest, SaveAsOverItsOwnDatabaseIsRefusedAndAnotherNameProposed) {
+  CString path = Scratch("live.mdb");
+  MakePlainDatabase(path, FixedDatabasePassword());
+  ASSERT_NE(Open(path), nullptr);
+  std::vector<CString> proposals;
+  std::deque<CString> answers{path, CString()};
+  SetFileDialogHook([&](const FileDialogRequest& request) -> std::optional<CString> {
+    proposals.push_back(request.initialName);
+    CString answer = answers.front();
+    answers.pop_front();
+    if (answer.IsEmpty()) return std::nullopt;
+    return answer;
+  });
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  ASSERT_EQ(proposals.size(), 2u) << "refused, the dialog asks again";
+  EXPECT_EQ(m_sink.Messages().size(), 1u);
+  EXPECT_EQ(m_sink.Messages().front().Find(
+                FormatString(LoadResString(IDS_FILE_IN_USE).GetString(), path.GetString())),
+            0);
+  EXPECT_EQ(proposals[0], Scratch("live.odb")) << "beside the database, never the database itself";
+  EXPECT_EQ(JournalFormat(path), 1) << "the database file is still a database";
+  CDataDoc* doc = m_app->GetDocuments().front();
+  EXPECT_EQ(doc->m_databaseBacked, 1);
+  EXPECT_EQ(doc->GetDatabase()->GetTable(0)->GetRowCount(TRUE), 2);
+  m_sink.QueueAnswer(IDNO);  // no backup copy at close
+  m_app->CloseAllDocuments();
+  SetFileDialogHook(nullptr);  // it answers from this test's locals
+}
+
+TEST_F(DatabaseDocumentTest, ADatabaseWithUsersAsksForTheLoginAsAnArchiveDoes) {
+  CString source = Scratch("team.odb");
+  WriteDocument(source, Tables(MakeTable("Orders", 2)), {{"Admin", ""}, {"Li", "p"}});
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  CString target = Scratch("team.mdb");
+  ASSERT_TRUE(doc->ExportToAccessFile(target, FixedDatabasePassword(), CString()));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  m_login.Clear();
+  EXPECT_EQ(Open(target), nullptr) << "no login, no document: the login was cancelled";
+  EXPECT_EQ(m_login.m_hintsShown.size(), 1u);
+
+  m_login.Clear();
+  m_login.QueueAttempt("Li", "p");
+  doc = Open(target);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetCurrentUser(), "Li");
+  EXPECT_EQ(m_login.m_hintsShown.size(), 1u);
+  m_sink.QueueAnswer(IDNO);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  // A user who typed name and password in the login-system dialog is not asked again.
+  m_login.Clear();
+  m_app->m_pendingUser = "Li";
+  m_app->m_pendingPassword = "p";
+  doc = Open(target);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetCurrentUser(), "Li");
+  EXPECT_TRUE(m_login.m_hintsShown.empty());
+}
+
+TEST_F(DatabaseDocumentTest, TheBackupOfferedAtCloseKeepsTheDatabaseExtension) {
+  CString path = Scratch("Sales.mdb");
+  MakePlainDatabase(path, FixedDatabasePassword());
+  ASSERT_NE(Open(path), nullptr);
+  CString proposal;
+  SetFileDialogHook([&](const FileDialogRequest& request) -> std::optional<CString> {
+    proposal = request.initialName;
+    return std::nullopt;
+  });
+  m_sink.QueueAnswer(IDYES);
+  m_app->CloseAllDocuments();
+  SetFileDialogHook(nullptr);
+  EXPECT_EQ(proposal.Left(5), "sales");
+  EXPECT_EQ(proposal.Right(4), ".mdb") << "the copy opens as a database again";
+}
+
+TEST_F(DatabaseDocumentTest, ADatabaseThatCannotBeOpenedIsNamedInAChineseMessage) {
+  CString path = Scratch("junk.mdb");
+  {
+    QFile file(ToQString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+  }
+  EXPECT_EQ(Open(path), nullptr);
+  ASSERT_EQ(m_sink.Messages().size(), 1u);
+  const CString text = m_sink.Messages().front();
+  CString headline;
+  headline.Format(LoadResString(IDS_DATABASE_OPEN_FAILED).GetString(), path.GetString(), "");
+  EXPECT_EQ(text.Find(headline), 0) << text.ToUtf8();
+  CString reason;
+  reason.Format(LoadResString(40117).GetString(), path.GetString());  // not a database file
+  EXPECT_EQ(text.Find(reason), headline.GetLength()) << "the reason follows on the same line";
+  EXPECT_GT(text.Find("Code = "), text.Find("\n\n")) << "the technical detail comes below";
 }
 
 }  // namespace

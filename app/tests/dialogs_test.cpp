@@ -1,10 +1,15 @@
 // The shell's dialogs: login and password change, the login-system dialog with its link
 // editor and setting pages, and the small prompts.
 
+#include "app/dialogs.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -53,6 +58,7 @@ TEST_F(DialogTest, TheLoginDialogStartsOnTheFirstUserAndChecksThePassword) {
   std::vector<std::pair<QString, QString>> attempts = {{"Admin", "secret"}, {"Admin", "Secret"}};
   int result = RunModal(dlg, [&] {
     EXPECT_EQ(dlg.GetDlgItem<QComboBox>(1105)->currentText(), "Admin");
+    EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(1582)) << "the password is typed at once";
     EXPECT_EQ(dlg.GetDlgItem<QPlainTextEdit>(1569)->toPlainText(), "ask Wang");
     dlg.GetDlgItem<QLineEdit>(1582)->setText("secret");
     dlg.accept();
@@ -63,6 +69,21 @@ TEST_F(DialogTest, TheLoginDialogStartsOnTheFirstUserAndChecksThePassword) {
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dlg.m_chosen, 0);
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_WRONG_LOGIN)});
+}
+
+TEST_F(DialogTest, TheAboutBoxShowsTheMailAddressAsPeopleWriteIt) {
+  CRecordingDesktop desktop;
+  SetDesktopServices(&desktop);
+  CAboutDlg dlg;
+  auto* mail = dlg.GetDlgItem<QLabel>(142);
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(mail->text(), ToQString(LoadResString(IDS_SUPPORT_MAIL)).mid(7));
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(mail, &click);
+  EXPECT_EQ(desktop.m_opened, std::vector<CString>{LoadResString(IDS_SUPPORT_MAIL)})
+      << "the link keeps mailto:";
+  SetDesktopServices(nullptr);
 }
 
 TEST_F(DialogTest, TheChangePasswordDialogChecksTheOldPasswordThenTheRepetition) {

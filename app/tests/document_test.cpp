@@ -1,12 +1,8 @@
 // Documents: open, save, reopen; the write lock and copies; damaged, empty and too new
 // files; backup, mail, and moving tables to and from other documents.
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -41,42 +37,6 @@ bool Shown(const CRecordingUiSink& sink, UINT id) {
   }
   return false;
 }
-
-// Another process that holds the document's write lock until it is let go.
-class LockHolder {
- public:
-  explicit LockHolder(const CString& path) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    m_child = ::fork();
-    if (m_child == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      int fd = ::open(path.ToUtf8().c_str(), O_RDWR);
-      char c = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(release[0], &c, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    m_release = release[1];
-    char c = 0;
-    m_locked = ::read(ready[0], &c, 1) == 1 && c == 'y';
-    ::close(ready[0]);
-  }
-  ~LockHolder() {
-    if (m_release >= 0) ::close(m_release);
-    if (m_child > 0) ::waitpid(m_child, nullptr, 0);
-  }
-  bool Locked() const { return m_locked; }
-
- private:
-  pid_t m_child = -1;
-  int m_release = -1;
-  bool m_locked = false;
-};
 
 using DocumentTest = ProgramTest;
 
@@ -161,7 +121,7 @@ TEST_F(DocumentTest, SavingOverAFileAnotherProcessHoldsIsRefused) {
   ASSERT_NE(doc, nullptr);
   QueueFileName(held);
   Frame()->SendCommand(ID_FILE_SAVE_AS);
-  EXPECT_TRUE(Shown(m_sink, AFX_IDP_FAILED_TO_SAVE_DOC));
+  EXPECT_TRUE(Shown(m_sink, IDS_FILE_IN_USE));
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
   EXPECT_EQ(TableNamesIn(held), std::vector<CString>{"Theirs"}) << "their document is untouched";
 }
@@ -222,6 +182,9 @@ TEST_F(DocumentTest, DamagedDocumentsShowTheErrorAndOpenNothing) {
   const Case cases[] = {
       {"garbage", {0xDC, 0x07, 0x86, 0xFF, 0xFF, 0x01, 0x00, 0x03, 0x00, 'X', 'Y', 'Z'}},
       {"truncated", std::vector<BYTE>(good.begin(), good.begin() + good.size() / 2)},
+      {"text.odb", {'n', 'o', 't', 'e', 's', '\n'}},  // not "a newer version"
+      {"random.odb", {0x5B, 0xC1, 0x07, 0x3E, 0x99, 0x00, 0xF2}},
+      {"empty.odb", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +201,7 @@ TEST_F(DocumentTest, DamagedDocumentsShowTheErrorAndOpenNothing) {
     EXPECT_GE(m_sink.Messages().front().Find(path), 0) << "the message names the file";
     CFile probe;
     EXPECT_TRUE(probe.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite)) << "no lock is left behind";
+    EXPECT_EQ(m_app->RecentFiles().GetSize(), 0) << "a file that did not open is no recent file";
   }
 }
 
@@ -247,26 +211,16 @@ TEST_F(DocumentTest, AMissingFileSaysSo) {
   EXPECT_EQ(m_sink.Messages().front().Find(LoadResString(AFX_IDP_FAILED_TO_OPEN_DOC)), 0);
 }
 
-TEST_F(DocumentTest, AnEmptyFileOpensAsAnEmptyDocumentOfAdmin) {
-  CString path = Scratch("empty.odb");
-  QFile(ToQString(path)).open(QIODevice::WriteOnly);
-  CDataDoc* doc = Open(path);
-  ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(doc->GetCurrentUser(), LoadResString(IDS_ADMIN_NAME));
-  EXPECT_TRUE(doc->GetDatabase()->m_users.empty());
-  EXPECT_TRUE(doc->HasLock());
-}
-
-TEST_F(DocumentTest, ANewerVersionIsRefusedAndTheDocumentClosedAgain) {
+TEST_F(DocumentTest, ANewerVersionIsRefusedAndOpensNothing) {
   CString path = Scratch("future.odb");
   QFile file(ToQString(path));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray("\xDD\x07\x86", 3));  // version 2013
   file.close();
-  Open(path);
-  ProcessEvents();
-  EXPECT_TRUE(Shown(m_sink, IDS_VERSION_TOO_NEW));
+  EXPECT_EQ(Open(path), nullptr);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_VERSION_TOO_NEW)});
   EXPECT_TRUE(m_app->GetDocuments().empty());
+  EXPECT_EQ(m_app->RecentFiles().GetSize(), 0);
 }
 
 TEST_F(DocumentTest, ACancelledLoginOpensNothingAndSaysNothingMore) {
@@ -395,16 +349,77 @@ TEST_F(DocumentTest, ExportedTablesMakeADocumentWithoutUsersAndWithTwoFolders) {
 
 TEST_F(DocumentTest, ExportingOverAnOpenDocumentIsRefused) {
   CString path = Scratch("self.odb");
-  WriteDocument(path, Tables(MakeTable("A", 1)));
+  WriteDocument(path, Tables(MakeTable("A", 1), MakeTable("B", 1)));
   ASSERT_NE(Open(path), nullptr);
   WhenDialogShows(IDD_EXPORT_DOCUMENT, [path](QDialog* dialog) {
     auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+    dlg->GetDlgItem<QListWidget>(1493)->item(1)->setCheckState(Qt::Checked);
     dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(path));
     dlg->accept();
   });
   Frame()->SendCommand(ID_EXPORT_DOCUMENT);
-  EXPECT_TRUE(Shown(m_sink, IDS_CREATE_FILE_FAILED));
-  EXPECT_EQ(TableNamesIn(path), std::vector<CString>{"A"}) << "the open document's file is untouched";
+  EXPECT_TRUE(Shown(m_sink, IDS_FILE_IN_USE));
+  EXPECT_EQ(TableNamesIn(path), (std::vector<CString>{"A", "B"})) << "the open document's file is untouched";
+}
+
+TEST_F(DocumentTest, ExportingWithNoTableTickedIsRefused) {
+  CString path = Scratch("source.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  ASSERT_NE(Open(path), nullptr);
+  CString target = Scratch("nothing.odb");
+  bool stayed = false;
+  WhenDialogShows(IDD_EXPORT_DOCUMENT, [&](QDialog* dialog) {
+    auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+    dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(target));
+    dlg->accept();
+    stayed = dlg->isVisible();
+    dlg->reject();
+  });
+  Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+  EXPECT_TRUE(stayed) << "the dialog stays for a table to be ticked";
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_NO_TABLE_CHOSEN)});
+  EXPECT_FALSE(QFile::exists(ToQString(target)));
+}
+
+TEST_F(DocumentTest, SaveAsOverAnotherOpenDocumentIsRefused) {
+  CString mine = Scratch("mine.odb");
+  CString theirs = Scratch("theirs.odb");
+  WriteDocument(mine, Tables(MakeTable("Mine", 1)));
+  WriteDocument(theirs, Tables(MakeTable("Theirs", 1)));
+  ASSERT_NE(Open(theirs), nullptr);
+  CDataDoc* doc = Open(mine);
+  ASSERT_NE(doc, nullptr);
+  QueueFileName(theirs);
+  QueueFileName(std::nullopt);
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(Shown(m_sink, IDS_FILE_IN_USE));
+  EXPECT_TRUE(m_fileNames.empty()) << "refused, the dialog asked again";
+  EXPECT_EQ(TableNamesIn(theirs), std::vector<CString>{"Theirs"});
+  EXPECT_EQ(doc->GetPathName(), mine);
+
+  m_sink.Clear();
+  QueueFileName(mine);
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(m_sink.Messages().empty()) << "its own file it may save over";
+  EXPECT_TRUE(doc->HasLock());
+}
+
+TEST_F(DocumentTest, WhatInterruptedSavesLeftBesideADocumentGoesWhenItIsOpened) {
+  CString path = Scratch("doc.odb");
+  WriteDocument(path, Tables(MakeTable("A", 1)));
+  // What a save killed before its rename leaves: a whole or partial copy of that pattern.
+  const CString left = path + ".tmp-k1Ll3d";
+  {
+    QFile file(ToQString(left));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a document");
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+  }
+  const CString unrelated = path + ".tmp-notes.txt";
+  QFile(ToQString(unrelated)).open(QIODevice::WriteOnly);
+  ASSERT_NE(Open(path), nullptr);
+  EXPECT_FALSE(QFile::exists(ToQString(left)));
+  EXPECT_TRUE(QFile::exists(ToQString(unrelated))) << "only files of exactly that pattern";
 }
 
 TEST_F(DocumentTest, ImportSkipsATableWhoseRenameIsCancelledAndTakesTheRest) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -96,7 +97,85 @@ TEST_F(MainFrameTest, OpeningAMenuEnablesAndChecksItsItems) {
 
   Profile().WriteProfileInt("Settings", "ShowImageBar", 1);
   EXPECT_TRUE(m_frame->m_wndImageBar->isHidden());
-  EXPECT_TRUE(UpdatedItem(ID_VIEW_IMAGEBAR)->isChecked()) << "the check follows the setting, not the bar";
+  EXPECT_FALSE(UpdatedItem(ID_VIEW_IMAGEBAR)->isChecked()) << "the check follows the bar, not the setting";
+}
+
+TEST_F(MainFrameTest, TheViewChecksFollowTheBarsAlsoWhenClosedByTheirCloseBox) {
+  struct Bar {
+    UINT id;
+    CCoolBar* bar;
+  };
+  for (Bar b :
+       {Bar{ID_VIEW_WORKSPACE, m_frame->m_wndWorkSpace}, Bar{ID_VIEW_FINDBAR, m_frame->m_wndFindBar},
+        Bar{ID_VIEW_IMAGEBAR, m_frame->m_wndImageBar}, Bar{ID_VIEW_RECORDBAR, m_frame->m_wndRecordBar},
+        Bar{ID_VIEW_GRIDBAR, m_frame->m_wndGridBar[0]}}) {
+    SCOPED_TRACE(b.id);
+    if (b.bar->isHidden()) m_frame->SendCommand(b.id);
+    ASSERT_FALSE(b.bar->isHidden());
+    EXPECT_TRUE(UpdatedItem(b.id)->isChecked());
+    b.bar->OnCloseButton();
+    EXPECT_FALSE(UpdatedItem(b.id)->isChecked());
+  }
+}
+
+TEST_F(MainFrameTest, AGridBarShownHasRoomAndNoEmptySliver) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  m_frame->SendCommand(ID_VIEW_GRIDBAR);
+  ProcessEvents();
+  CGridBar* bar = m_frame->m_wndGridBar[0];
+  ASSERT_FALSE(bar->isHidden());
+  EXPECT_GE(bar->widget()->width(), 200);
+  EXPECT_GE(bar->widget()->height(), 40);
+  QImage shot = m_frame->grab().toImage();
+  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_grid_bar.png")));
+}
+
+TEST_F(MainFrameTest, TheWindowMenuListsTheWindowsAndCtrlF4ClosesTheActiveOne) {
+  CString other = Scratch("other.odb");
+  WriteDocument(other, Tables(MakeTable("Stock", 1)));
+  ASSERT_NE(m_app->OpenDocumentFile(other), nullptr);
+  ProcessEvents();
+  QMenu* windows = nullptr;
+  for (QAction* a : m_frame->menuBar()->actions()) {
+    if (a->menu() != nullptr && FindCommandAction(a->menu(), ID_WINDOW_CASCADE) != nullptr)
+      windows = a->menu();
+  }
+  ASSERT_NE(windows, nullptr);
+  for (int round = 0; round < 2; ++round) {  // listed again, not twice
+    emit windows->aboutToShow();
+    std::vector<QString> listed;
+    std::vector<bool> checked;
+    for (QAction* a : windows->actions()) {
+      UINT id = CommandIdOf(a);
+      if (id < ID_FIRST_MDI_CHILD || id >= ID_FIRST_MDI_CHILD + CMainFrame::kListedWindows) continue;
+      listed.push_back(a->text());
+      checked.push_back(a->isChecked());
+    }
+    EXPECT_EQ(listed, (std::vector<QString>{"&1 shop.odb - Goods", "&2 other.odb - Stock"}));
+    EXPECT_EQ(checked, (std::vector<bool>{false, true}));
+  }
+  m_frame->SendCommand(ID_FIRST_MDI_CHILD);
+  EXPECT_EQ(m_frame->GetActiveDataView()->GetTableName(), "Goods");
+
+  auto* shortcut = m_frame->findChild<QShortcut*>(QStringLiteral("CloseWindowShortcut"));
+  ASSERT_NE(shortcut, nullptr);
+  EXPECT_EQ(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+F4")));
+  emit shortcut->activated();
+  ProcessEvents();
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  EXPECT_EQ(m_app->GetDocuments().front()->GetPathName(), other);
+}
+
+TEST_F(MainFrameTest, TheTitleBarShowsWhenTheDocumentHasUnsavedChanges) {
+  CDataDoc* doc = m_app->GetDocuments().front();
+  EXPECT_FALSE(m_frame->isWindowModified());
+  doc->SetModifiedFlag(TRUE);
+  EXPECT_TRUE(m_frame->isWindowModified());
+  EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("shop.odb[*]")));
+  doc->OnFileSave();
+  EXPECT_FALSE(m_frame->isWindowModified());
 }
 
 TEST_F(MainFrameTest, TheSampleItemIsEnabledOnlyWhenTheSampleExists) {

@@ -177,12 +177,21 @@ TEST_F(StartupTest, TheMailItemIsAddedOnceBeforeTheLastItemOfTheFirstMenu) {
   auto mailItems = [this] {
     const MenuItemData& file = m_app->GetMainFrame()->ShownMenuData()->front();
     int count = 0;
-    for (const MenuItemData& item : file.items) count += item.caption == "Sen&d..." ? 1 : 0;
+    for (const MenuItemData& item : file.items) count += item.id == ID_FILE_SEND_MAIL ? 1 : 0;
     return count;
   };
+  ASSERT_EQ(m_app->GetMainFrame()->ShownMenuData(), &m_app->GetDocTemplate()->m_menu);
+  EXPECT_EQ(mailItems(), 1) << "the document menu offers mailing already: no second item";
+
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  ASSERT_EQ(m_app->GetMainFrame()->ShownMenuData(), &m_app->GetMainFrame()->DefaultMenuData());
+  m_app->InsertMailItem();
   const std::vector<MenuItemData>& items = m_app->GetMainFrame()->ShownMenuData()->front().items;
   ASSERT_GE(items.size(), 3u);
   EXPECT_EQ(items[items.size() - 2].id, ID_FILE_SEND_MAIL);
+  EXPECT_EQ(items[items.size() - 2].caption, LoadResString(IDS_SEND_MAIL_ITEM))
+      << "in the program's language";
   EXPECT_EQ(items[items.size() - 3].kind, MenuItemData::Kind::separator);
   EXPECT_EQ(items.back().id, ID_APP_EXIT);
   EXPECT_EQ(mailItems(), 1);

@@ -19,6 +19,7 @@
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -242,6 +243,54 @@ TEST_F(TreeTest, ANewFolderIsProposedAfterTheNumberOfItemsAndGoesWhereAsked) {
   WhenDialogShows(IDD_FAVORITE_NAME, [](QDialog* dialog) { dialog->reject(); });
   m_tree.OnNewFolder(FALSE);
   EXPECT_EQ(m_doc.GetFolders().size(), 2u) << "cancel adds nothing";
+}
+
+TEST_F(TreeTest, ANewFolderNeedsANameNotTakenBesideIt) {
+  m_doc.m_data.m_currentUser = "Admin";
+  CFolder* f = AddFolder("F", {"Open"});
+  AddFolder("Sub", {}, f);
+  m_tree.SetFolders(&m_doc.GetFolders());
+  m_tree.expandAll();
+  struct Case {
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {{"  ", true}, {"Sub", true}, {"F", false}};  // "F" is a level above
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sink.Clear();
+    bool stayed = false;
+    WhenDialogShows(IDD_FAVORITE_NAME, [&](QDialog* dialog) {
+      static_cast<CFavoriteNameDlg*>(dialog)->GetDlgItem<QLineEdit>(1016)->setText(c.name);
+      dialog->accept();
+      stayed = dialog->isVisible();
+      if (stayed) dialog->reject();
+    });
+    m_tree.setCurrentItem(Item("Open"));
+    m_tree.OnNewFolder(TRUE);
+    EXPECT_EQ(stayed, c.refused);
+    EXPECT_EQ(m_sink.Messages().size(), c.refused ? 1u : 0u);
+  }
+  ASSERT_EQ(f->m_subFolders.size(), 2u);
+  EXPECT_EQ(f->m_subFolders[1]->GetName(), "F");
+}
+
+TEST_F(TreeTest, ItemsWhoseCommandsNobodyTakesAreDisabled) {
+  CDataView view;
+  view.SetDocument(&m_doc);
+  m_tree.SetActiveDataView(&view);
+  for (UINT id :
+       {ID_TREE_DELETE, ID_TREE_RENAME, ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE, ID_TREE_FOLDER_RIGHTS}) {
+    struct Probe : CCmdUI {
+      using CCmdUI::CCmdUI;
+      void DoEnable(bool on) override { enabled = on; }
+      bool enabled = true;
+    } probe(id);
+    probe.DoUpdate(&m_tree, true);
+    EXPECT_FALSE(probe.enabled) << id;
+  }
+  m_tree.SetActiveDataView(nullptr);
+  view.SetDocument(nullptr);
 }
 
 TEST_F(TreeTest, FolderRightsAreForTheAdministratorAndTheCreatorOnly) {

@@ -1,14 +1,17 @@
 #include "platform/ui/qt_ui_sink.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <vector>
 
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 
@@ -75,6 +78,9 @@ class CMessageBox : public QMessageBox {
 
 }  // namespace
 
+// Room for the icon, the buttons and the margins of a window's title bar.
+constexpr int kTitleBarButtons = 120;
+
 int ShowMessageBox(QWidget* parent, const CString& text, const CString& caption, UINT style) {
   CMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
@@ -83,6 +89,13 @@ int ShowMessageBox(QWidget* parent, const CString& text, const CString& caption,
   box.setText(body);
   box.setWindowTitle(ToQString(caption));
   box.setIcon(IconOf(style));
+  // A box narrower than its title would have the window system cut the title: a spacer
+  // keeps room for it and the title bar's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+    grid->addItem(MakeQtChild<QSpacerItem>(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   std::vector<Button> buttons = ButtonsOf(style);
   std::vector<QPushButton*> made;
   QPushButton* escape = nullptr;

@@ -121,6 +121,21 @@ TEST(QtUiSink, TextCaptionAndButtonsComeFromTheProgram) {
   EXPECT_FALSE(text.isEmpty());
 }
 
+TEST(QtUiSink, ABoxIsWideEnoughForItsTitle) {
+  const CString title = CString::FromUtf8("自动存盘文件恢复：由于上次没有正常退出，产生了自动存盘文件");
+  CQtUiSink sink(title);
+  CScopedUiSink scope(&sink);
+  int width = 0;
+  int needed = 0;
+  WhenModal([&](QWidget* w) {
+    width = w->width();
+    needed = w->fontMetrics().horizontalAdvance(w->windowTitle());
+    Click(w, IDOK);
+  });
+  EXPECT_EQ(AfxMessageBox("OK?", MB_OK), IDOK);
+  EXPECT_GT(width, needed);
+}
+
 TEST(QtUiSink, PromptReturnsTheTypedTextOrNothingOnCancel) {
   CQtUiSink sink("Tavelin");
   CString text = "\xC3\xFB\xD7\xD6";  // 名字

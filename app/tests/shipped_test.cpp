@@ -1,0 +1,118 @@
+// What ships with the program and what a new user meets first: the sample document, the
+// help, and Qt's own dialogs in Chinese.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include "app/app_ids.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "platform/ui/file_dialog.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "model/collect_row.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+// The program's folder of the build, where the shipped files are.
+QString BuiltProgramFolder() { return QStringLiteral(TV_BINARY_DIR "/app/"); }
+
+QString SampleName() { return ToQString(LoadResString(IDS_SAMPLE_FILE)); }
+
+using ShippedTest = AppTest;
+
+TEST_F(ShippedTest, TheFirstRunOpensTheShippedSampleDocument) {
+  const QString sample = BuiltProgramFolder() + SampleName();
+  ASSERT_TRUE(QFile::exists(sample)) << "the build writes the sample beside the program";
+  const QString to = ToQString(ProgramFolder());
+  ASSERT_TRUE(QFile::copy(sample, to + SampleName()));
+  const QString files = QFileInfo(sample).completeBaseName() + QStringLiteral(".files");
+  QDir().mkpath(to + files);
+  for (const QString& name : QDir(BuiltProgramFolder() + files).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(BuiltProgramFolder() + files + '/' + name, to + files + '/' + name));
+
+  m_login.QueueAttempt("Admin", "");
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  CDataDoc* doc = m_app->GetDocuments().front();
+  CODatabase* db = doc->GetDatabase();
+  EXPECT_EQ(m_login.m_hintsShown.size(), 1u) << "two users: the login is asked";
+  ASSERT_EQ(db->GetTableCount(), 3);
+  EXPECT_EQ(db->m_users.size(), 2u);
+  EXPECT_EQ(db->m_departments.size(), 1u);
+  EXPECT_EQ(db->m_relations.size(), 2u);
+  COTableDef* orders = db->FindTable(CString::FromUtf8("订单"));
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->m_summaryRows.size(), 1u);
+  EXPECT_FALSE(orders->FindField(CString::FromUtf8("金额"))->GetFormula().IsEmpty());
+  EXPECT_EQ(m_app->GetMainFrame()->GetActiveDataView()->GetTableName(), CString::FromUtf8("订单"));
+  EXPECT_TRUE(QFile::exists(ToQString(doc->GetFilesFolder()) + QStringLiteral("/茶杯.bmp"))) << "its picture";
+
+  CMainFrame* frame = m_app->GetMainFrame();
+  frame->resize(1024, 700);
+  frame->show();
+  frame->m_pTableTree->expandAll();
+  ProcessEvents();
+  std::vector<QString> items;
+  for (QTreeWidgetItemIterator it(frame->m_pTableTree); *it; ++it) items.push_back((*it)->text(0));
+  EXPECT_EQ(items, (std::vector<QString>{"业务", "订单", "客户", "资料", "产品"}));
+  QImage tree = frame->m_pTableTree->grab().toImage();
+  EXPECT_TRUE(tree.save(QStringLiteral(TV_BINARY_DIR "/app/sample_tree.png")));
+  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sample_document.png")));
+}
+
+TEST_F(ShippedTest, HelpOpensTheShippedPageOrSaysItIsMissing) {
+  for (const char* file : {"Help.html", "FAQ.txt"})
+    EXPECT_TRUE(QFile::exists(BuiltProgramFolder() + file)) << file << " ships with the program";
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  m_app->GetMainFrame()->SendCommand(ID_HELP);
+  EXPECT_TRUE(m_desktop.m_opened.empty());
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_NO_HELP)}) << "never silent";
+
+  ASSERT_TRUE(QFile::copy(BuiltProgramFolder() + "Help.html", ToQString(ProgramFolder()) + "Help.html"));
+  m_app->GetMainFrame()->SendCommand(ID_HELP);
+  EXPECT_EQ(m_desktop.m_opened, std::vector<CString>{ProgramFolder() + "Help.html"});
+}
+
+TEST_F(ShippedTest, QtsOwnFileDialogSpeaksChinese) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  SetFileDialogHook(nullptr);
+  QStringList texts;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    timer.stop();
+    for (auto* button : dialog->findChildren<QPushButton*>()) texts << button->text();
+    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    dialog->resize(720, 420);
+    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/file_dialog.png")));
+    dialog->reject();
+  });
+  timer.start(5);
+  FileDialogRequest request;
+  request.open = false;
+  request.filter = LoadResString(IDS_ODB_FILTER);
+  request.initialName = Scratch("new.odb");
+  EXPECT_TRUE(AskFileName(request).IsEmpty());
+  const QString all = texts.join('|');
+  EXPECT_TRUE(all.contains(QStringLiteral("保存"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("取消"))) << all.toStdString();
+}
+
+}  // namespace
