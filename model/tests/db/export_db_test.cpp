@@ -174,7 +174,8 @@ TEST_F(ExportDb, NothingToExportOrNoNewFileIsAFailure) {
   m_ui.Clear();
   EXPECT_EQ(Export(*doc), 0);  // the file exists now
   ASSERT_EQ(m_ui.Messages().size(), 1u);
-  EXPECT_EQ(m_ui.Messages()[0], LoadResString(33981));
+  EXPECT_EQ(m_ui.Messages()[0].Find(LoadResString(33981) + "\n"), 0);
+  EXPECT_GT(m_ui.Messages()[0].Find(Path()), 0) << "the message names the file, and why below";
   EXPECT_TRUE(FileExists());  // the existing file is left alone
 }
 
