@@ -25,6 +25,7 @@
 #include "app/qt_desktop_services.h"
 #include "app/splash_wnd.h"
 #include "controls/core/jpeg_decoder.h"
+#include "controls/flat_style.h"
 #include "document/login_prompt.h"
 #include "model/app_settings.h"
 #include "model/dibmap.h"
@@ -150,6 +151,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   CCommandLineInfo first;
   ParseCommandLine(arguments, first);
   CSplashWnd::EnableSplashScreen(first.m_bShowSplash != FALSE);
+  // Controls in dialogs are drawn flat while idle.
+  if (m_installDesktop) CFlatControlPainter::Install();
   SetRegistryKey(QStringLiteral("Kestrune"));
   m_recentFiles.ReadList(*this);
   CString folder = programFolder;

@@ -1,0 +1,135 @@
+#include "controls/flat_style.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOption>
+
+#include "platform/ui/colors.h"
+#include "platform/ui/qt_owned.h"
+
+namespace {
+
+QColor Sys(int index) { return ToQColor(GetSysColor(index)); }
+
+// A three-dimensional rectangle: top and left edges one pixel short of the far corner.
+void Frame3d(QPainter* p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  p->fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+  p->fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+  p->fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+  p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+}
+
+bool Active(const QStyleOption* option) {
+  return option->state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
+}
+
+}  // namespace
+
+CFlatControlPainter::CFlatControlPainter() = default;
+
+void CFlatControlPainter::Install() { QApplication::setStyle(MakeQtChild<CFlatControlPainter>()); }
+
+bool CFlatControlPainter::InDialog(const QWidget* widget) {
+  return widget && qobject_cast<const QDialog*>(widget->window()) != nullptr;
+}
+
+void CFlatControlPainter::polish(QWidget* widget) {
+  QProxyStyle::polish(widget);
+  // Hover states come from the style's state only when the widget asks for them.
+  widget->setAttribute(Qt::WA_Hover);
+}
+
+void CFlatControlPainter::DrawBasicFrame(QPainter* p, const QRect& r, bool disabled) const {
+  const bool small = r.height() < 30;
+  Frame3d(p, r, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT));
+  const QRect inner = r.adjusted(1, 1, -1, -1);
+  if (disabled) {
+    Frame3d(p, inner, Sys(COLOR_BTNFACE), Sys(COLOR_BTNFACE));
+  } else {
+    Frame3d(p, inner, small ? Sys(COLOR_BTNHIGHLIGHT) : Sys(COLOR_3DLIGHT), Sys(COLOR_3DLIGHT));
+  }
+}
+
+void CFlatControlPainter::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                        const QWidget* widget) const {
+  if (!InDialog(widget) || Active(option)) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+  const bool disabled = !(option->state & State_Enabled);
+  switch (element) {
+    case PE_FrameLineEdit: {
+      const auto* edit = qobject_cast<const QLineEdit*>(widget);
+      DrawBasicFrame(painter, option->rect, disabled || (edit && edit->isReadOnly()));
+      return;
+    }
+    case PE_Frame:
+    case PE_FrameWindow:
+      DrawBasicFrame(painter, option->rect, disabled);
+      return;
+    case PE_PanelButtonCommand: {
+      painter->fillRect(option->rect, Sys(COLOR_BTNFACE));
+      const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+      if (button && (button->features & QStyleOptionButton::DefaultButton) && !disabled) {
+        Frame3d(painter, option->rect, Sys(COLOR_3DDKSHADOW), Sys(COLOR_3DDKSHADOW));
+        Frame3d(painter, option->rect.adjusted(1, 1, -1, -1), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW));
+      } else if (option->state & State_On) {
+        Frame3d(painter, option->rect, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT));
+      } else {
+        Frame3d(painter, option->rect, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW));
+      }
+      return;
+    }
+    case PE_IndicatorCheckBox: {
+      const QRect box(option->rect.left(), option->rect.top() + (option->rect.height() - 13) / 2, 13, 13);
+      const bool indeterminate = option->state & State_NoChange;
+      painter->fillRect(box, disabled ? Sys(COLOR_BTNFACE) : indeterminate ? Sys(COLOR_BTNHIGHLIGHT) : Sys(COLOR_WINDOW));
+      Frame3d(painter, box, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT));
+      if (option->state & (State_On | State_NoChange)) {
+        painter->save();
+        painter->setPen(QPen(disabled ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT), 2));
+        painter->drawPolyline(QPolygon({QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
+                                        QPoint(box.left() + 9, box.top() + 3)}));
+        painter->restore();
+      }
+      return;
+    }
+    case PE_IndicatorRadioButton: {
+      painter->save();
+      painter->setRenderHint(QPainter::Antialiasing);
+      const QRect circle(option->rect.left() + 1, option->rect.top() + (option->rect.height() - 12) / 2, 11, 11);
+      painter->setPen(Sys(COLOR_BTNSHADOW));
+      painter->setBrush(disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW));
+      painter->drawEllipse(circle);
+      if (option->state & State_On) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(disabled ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT));
+        painter->drawEllipse(circle.adjusted(3, 3, -3, -3));
+      }
+      painter->restore();
+      return;
+    }
+    default:
+      return QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+}
+
+void CFlatControlPainter::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                      const QWidget* widget) const {
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void CFlatControlPainter::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                             QPainter* painter, const QWidget* widget) const {
+  QProxyStyle::drawComplexControl(control, option, painter, widget);
+  if (!InDialog(widget) || Active(option)) return;
+  if (control != CC_ComboBox && control != CC_SpinBox) return;
+  const bool disabled = !(option->state & State_Enabled);
+  // The flat frame over the base drawing, and a flat drop button.
+  DrawBasicFrame(painter, option->rect, disabled);
+  if (control == CC_ComboBox) {
+    const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
+    Frame3d(painter, arrow.adjusted(0, 0, -2, 0), disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_BTNHIGHLIGHT),
+            disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_BTNSHADOW));
+  }
+}

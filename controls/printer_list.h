@@ -1,0 +1,66 @@
+#pragma once
+// CPrinterList: the printers the program can print to, read once from a source (the
+// system's printers by default). With no printer installed it holds one entry that
+// prints to a PDF file, so printing always works. A chosen printer becomes a
+// `PrinterSettings` value (in place of the framework's DEVMODE and DEVNAMES handles),
+// which `ApplyTo` turns into a QPrinter's settings.
+
+#include <QPrinter>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/base/cstring.h"
+
+struct PrinterInfo {
+  CString name;
+  CString port;
+};
+
+// A chosen printer: device, driver and port names and the orientation code (1 portrait,
+// 2 landscape, 0 the printer's own).
+struct PrinterSettings {
+  CString device;
+  CString driver;
+  CString port;
+  int orientation = 0;
+  // The printer writes a PDF file instead of printing.
+  bool pdf = false;
+};
+
+// Applies the settings to `printer`: the named printer (or PDF output) and orientation.
+void ApplyTo(const PrinterSettings& settings, QPrinter* printer);
+
+class CPrinterList {
+ public:
+  using Source = std::function<std::vector<PrinterInfo>()>;
+  // The name of the PDF entry offered when no printer is installed.
+  static const char* const kPdfPrinterName;
+
+  // Reads the printers from `source`, or from the system when it is empty.
+  explicit CPrinterList(Source source = {});
+  virtual ~CPrinterList() = default;
+
+  int GetCount() const { return static_cast<int>(m_printers.size()); }
+  // The name or port at `index`; "Error" for an index outside the list.
+  CString GetPrinterName(int index) const;
+  CString GetPortName(int index) const;
+  // Settings for `device`, which must be in the list; the previous settings in `out` are
+  // replaced. FALSE (and `out` unchanged) for a printer not in the list.
+  BOOL BuildPrinterHandles(PrinterSettings* out, const CString& device, const CString& driver,
+                           const CString& port) const;
+  // The printer at `index` with the driver "winspool" and its port.
+  BOOL SelectPrinter(PrinterSettings* out, int index) const;
+  // The default printer of the profile section PrinterConfig (PrinterName, Spooler, Port,
+  // Landscape); FALSE when one of the three names is empty or the printer is not listed.
+  BOOL LoadDefaultPrinter(PrinterSettings* out) const;
+  // Sets the orientation code (1 or 2); FALSE for another code or without settings.
+  static BOOL SetOrientation(PrinterSettings* settings, int code);
+
+ private:
+  std::vector<PrinterInfo> m_printers;
+  bool m_pdfOnly = false;
+};
+
+// The system's printers (QPrinterInfo).
+std::vector<PrinterInfo> SystemPrinters();

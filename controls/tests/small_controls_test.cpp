@@ -1,0 +1,116 @@
+// The link label, the flat look, the dialog tool bar and the folder tree.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "controls/dialog_bar.h"
+#include "controls/flat_style.h"
+#include "controls/folder_tree.h"
+#include "controls/link_label.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+TEST(LinkLabel, ColoursSizeAndErrorTexts) {
+  QWidget parent;
+  auto* label = MakeQtChild<CLinkLabel>(&parent);
+  label->setGeometry(10, 10, 300, 40);
+  label->setText("www.example.org");
+  label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  parent.show();
+  EXPECT_EQ(label->GetURL(), "www.example.org");  // an empty URL takes the text
+  EXPECT_EQ(label->geometry().right(), 309);      // right-aligned: keeps its right edge
+  EXPECT_LT(label->width(), 300);
+  EXPECT_EQ(label->CurrentColor(), RGB(0, 0, 238));
+  label->SetVisited(true);
+  EXPECT_EQ(label->CurrentColor(), RGB(85, 26, 139));
+  EXPECT_TRUE(label->font().underline());
+  EXPECT_EQ(CLinkLabel::ErrorText(2), "Unable to open hyperlink:\n\nThe specified file was not found.");
+  EXPECT_EQ(CLinkLabel::ErrorText(99), "Unable to open hyperlink:\n\nUnknown Error (99) occurred.");
+}
+
+TEST(FlatLook, IdleEditsInDialogsAreFlat) {
+  QDialog dialog;
+  auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
+  auto* edit = MakeQtChild<QLineEdit>();
+  layout->addWidget(edit);
+  CFlatControlPainter style;
+  edit->setStyle(&style);
+  dialog.show();
+  QImage shot = edit->grab().toImage();
+  // The idle frame: shadow on the top edge, highlight on the bottom edge.
+  EXPECT_EQ(shot.pixelColor(shot.width() / 2, 0), ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 1), ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  EXPECT_TRUE(CFlatControlPainter::InDialog(edit));
+  QWidget plain;
+  EXPECT_FALSE(CFlatControlPainter::InDialog(&plain));
+}
+
+class BarDialog : public CDialog {
+ public:
+  BarDialog() : CDialog(147) {
+    MapUpdate(100, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    MapCommand(101, [] {});
+  }
+};
+
+TEST(DialogBar, ButtonsFollowTheDialogsUpdateHandlers) {
+  BarDialog dialog;
+  COStarDialogBar bar;
+  ToolBarData data = {{100, ""}, {101, ""}, {102, ""}};
+  QToolBar* toolBar = bar.Create(data, &dialog);
+  ASSERT_NE(toolBar, nullptr);
+  const QList<QAction*> actions = toolBar->actions();
+  ASSERT_EQ(actions.size(), 3);
+  // Hidden: nothing changes.
+  bar.OnIdleUpdateCmdUI(true);
+  EXPECT_TRUE(actions[0]->isEnabled());
+  dialog.show();
+  bar.OnIdleUpdateCmdUI(false);
+  EXPECT_FALSE(actions[0]->isEnabled());
+  EXPECT_TRUE(actions[2]->isEnabled());  // no handler, flag 0: kept
+  bar.OnIdleUpdateCmdUI(true);
+  EXPECT_TRUE(actions[1]->isEnabled());
+  EXPECT_FALSE(actions[2]->isEnabled());  // no handler, flag set: disabled
+}
+
+TEST(FolderTree, FoldersOnlyFilledOnce) {
+  QTemporaryDir root;
+  QDir dir(root.path());
+  dir.mkpath("a/x");
+  dir.mkpath("b");
+  QFile(dir.filePath("file.txt")).open(QIODevice::WriteOnly);
+  CShellFolderTree tree;
+  tree.FillFromDesktop();
+  ASSERT_GE(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(tree.topLevelItem(1)->text(0), "/");
+  tree.clear();
+  tree.FillFolder(root.path(), nullptr);
+  ASSERT_EQ(tree.topLevelItemCount(), 2);  // the file is not listed
+  QTreeWidgetItem* a = tree.topLevelItem(0);
+  QTreeWidgetItem* b = tree.topLevelItem(1);
+  EXPECT_EQ(a->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  EXPECT_EQ(b->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+  // Selecting fills the folder; expanding afterwards adds nothing.
+  tree.setCurrentItem(a);
+  CString path;
+  ASSERT_TRUE(tree.OnSelChanged(&path));
+  EXPECT_EQ(ToQString(path), dir.filePath("a"));
+  EXPECT_EQ(a->childCount(), 1);
+  tree.expandItem(a);
+  EXPECT_EQ(a->childCount(), 1);
+  tree.setCurrentItem(nullptr);
+  EXPECT_FALSE(tree.OnSelChanged(&path));
+}
+
+}  // namespace
