@@ -192,6 +192,8 @@ void CDataDoc::OnBackup() {
     AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // Today's backup opened as a document is not replaced under its user.
+  if (!CheckWritable(target, true)) return;
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
   QDir().mkpath(QFileInfo(ToQString(target)).absolutePath());
   try {

@@ -279,6 +279,15 @@ TEST_F(DocumentTest, BackupWritesADatedCopyInTheBackupFolder) {
   EXPECT_EQ(TableNamesIn(backup), (std::vector<CString>{"A", "B"})) << "the day's backup is replaced";
   EXPECT_EQ(doc->GetPathName(), path);
 
+  // Unless the day's backup is open as a document.
+  ASSERT_NE(Open(backup), nullptr);
+  m_app->OpenDocumentFile(path);  // back to the document
+  ASSERT_TRUE(AddTableToDatabase(doc->GetDatabase(), MakeTable("C", 1)));
+  m_sink.Clear();
+  Frame()->SendCommand(ID_BACKUP);
+  EXPECT_TRUE(Shown(m_sink, IDS_FILE_IN_USE));
+  EXPECT_EQ(TableNamesIn(backup), (std::vector<CString>{"A", "B"}));
+
   m_app->CloseAllDocuments();
   m_sink.Clear();
   m_app->OnFileNew();
