@@ -19,6 +19,7 @@
 #include "platform/base/object.h"
 
 class CODatabase;
+class COField;
 class COTableDef;
 
 // Evaluation status (m_nStatus).
@@ -77,6 +78,9 @@ class CDBExpression : public CObject {
   // The value of one node (for built-in functions evaluating their arguments). A null
   // node gives the number 0.
   FormulaValue Calculate(const FormulaNode* node);
+  // Calculate(node).m_dNumber, with the same effects, without building the values of
+  // the operands that count only by their numbers.
+  double CalculateNumber(const FormulaNode* node);
   // The value of an identifier or bracket reference.
   FormulaValue ResolveName(const FormulaNode* node);
   FormulaValue CalculateReference(const FormulaNode* node) { return ResolveName(node); }
@@ -142,11 +146,31 @@ class CDBExpression : public CObject {
   NodePtr MakeNameNode(short code, const CString& name);
 
   FormulaValue CalculateOperator(const FormulaNode* node);
+  // An operator whose result is a number made from its operands' numbers alone (all but
+  // "+", "==" and "<>").
+  double CalculateNumberOperator(const FormulaNode* node);
   FormulaValue ResolveOtherTable(const CString& name);
-  FormulaValue ResolveColumn(const CString& name);
+  FormulaValue ResolveColumn(const FormulaNode* node);
+  double ResolveColumnNumber(const FormulaNode* node);
+  // The column of the context table a column reference names, as FindField finds it,
+  // remembered for the next rows; nullptr when there is none.
+  COField* ColumnOf(const FormulaNode* node);
   FormulaValue CalculateFunction(const FormulaNode* node);
 
+  // A column reference once looked up: valid while the table still holds that field at
+  // that position under that name and has as many fields.
+  struct ResolvedColumn {
+    const FormulaNode* node = nullptr;
+    const COTableDef* table = nullptr;
+    COField* field = nullptr;
+    std::size_t index = 0;
+    std::size_t fieldCount = 0;
+  };
+  static constexpr int kResolvedColumns = 8;  // formulas naming more columns look the rest up each time
+
   std::shared_ptr<const FormulaNode> m_pRoot;
+  ResolvedColumn m_resolved[kResolvedColumns];
+  int m_nResolved = 0;
   int m_nNesting = 0;           // parser recursion depth
   bool m_bDateLiteral = false;  // the tree holds a date literal (its value may follow the clock)
 };

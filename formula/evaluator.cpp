@@ -73,31 +73,76 @@ FormulaValue CDBExpression::Calculate(const FormulaNode* node) {
   return FormulaValue::Number(0);
 }
 
-FormulaValue CDBExpression::CalculateOperator(const FormulaNode* node) {
-  const short code = node->m_nCode;
-  if (code == kOpNot) {
-    return FormulaValue::Number(Calculate(node->m_pRight.get()).m_dNumber == 0 ? 1 : 0);
+// Operators read the numbers of their operands whatever their kind; only "+", "==" and
+// "<>" look at kinds and texts. The others are computed from numbers alone, so their
+// operands' values are never built as whole values.
+double CDBExpression::CalculateNumber(const FormulaNode* node) {
+  if (!node) return 0;
+  switch (node->m_nCode) {
+    case kOpNumber: return node->m_dNumber;
+    case kOpReference:
+    case kOpIdentifier:
+      if (node->m_nameKind == FormulaName::column) return ResolveColumnNumber(node);
+      if (node->m_nameKind == FormulaName::row) return m_nRow;
+      return ResolveName(node).m_dNumber;
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '<':
+    case '>':
+    case kOpGreaterEqual:
+    case kOpLessEqual:
+    case kOpAnd:
+    case kOpOr:
+    case kOpNot:
+    case kOpAbs: return CalculateNumberOperator(node);
+    default: return Calculate(node).m_dNumber;
   }
-  if (code == kOpAbs) return FormulaValue::Number(std::fabs(Calculate(node->m_pLeft.get()).m_dNumber));
+}
+
+double CDBExpression::CalculateNumberOperator(const FormulaNode* node) {
+  const short code = node->m_nCode;
+  if (code == kOpNot) return CalculateNumber(node->m_pRight.get()) == 0 ? 1 : 0;
+  if (code == kOpAbs) return std::fabs(CalculateNumber(node->m_pLeft.get()));
   if (code == '/') {
     // The divisor first: a zero divisor fails the evaluation but still yields a value.
-    FormulaValue right = Calculate(node->m_pRight.get());
-    FormulaValue left = Calculate(node->m_pLeft.get());
-    if (right.m_dNumber == 0) {
+    const double right = CalculateNumber(node->m_pRight.get());
+    const double left = CalculateNumber(node->m_pLeft.get());
+    if (right == 0) {
       m_nStatus = kStatusDivideByZero;
-      return FormulaValue::Number(left.m_dNumber * -1000);
+      return left * -1000;
     }
-    return FormulaValue::Number(left.m_dNumber / right.m_dNumber);
+    return left / right;
   }
-  FormulaValue left = Calculate(node->m_pLeft.get());
+  const double a = CalculateNumber(node->m_pLeft.get());
   if (code == kOpAnd) {
-    if (left.m_dNumber == 0) return FormulaValue::Number(0);
-    return FormulaValue::Number(Calculate(node->m_pRight.get()).m_dNumber != 0 ? 1 : 0);
+    if (a == 0) return 0;
+    return CalculateNumber(node->m_pRight.get()) != 0 ? 1 : 0;
   }
   if (code == kOpOr) {
-    if (left.m_dNumber != 0) return FormulaValue::Number(1);
-    return FormulaValue::Number(Calculate(node->m_pRight.get()).m_dNumber != 0 ? 1 : 0);
+    if (a != 0) return 1;
+    return CalculateNumber(node->m_pRight.get()) != 0 ? 1 : 0;
   }
+  const double b = CalculateNumber(node->m_pRight.get());
+  switch (code) {
+    case '-': return a - b;
+    case '*': return a * b;
+    case '^': return std::pow(a, b);
+    case '<': return a < b ? 1 : 0;
+    case '>': return a > b ? 1 : 0;
+    case kOpGreaterEqual: return a < b ? 0 : 1;
+    case kOpLessEqual: return (a < b || a == b) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+FormulaValue CDBExpression::CalculateOperator(const FormulaNode* node) {
+  const short code = node->m_nCode;
+  if (code != '+' && code != kOpEqual && code != kOpNotEqual) {
+    return FormulaValue::Number(CalculateNumberOperator(node));
+  }
+  FormulaValue left = Calculate(node->m_pLeft.get());
   FormulaValue right = Calculate(node->m_pRight.get());
   const double a = left.m_dNumber, b = right.m_dNumber;
   switch (code) {
@@ -106,13 +151,6 @@ FormulaValue CDBExpression::CalculateOperator(const FormulaNode* node) {
         return FormulaValue::Text(left.m_strText + right.m_strText);
       }
       return FormulaValue::Number(a + b);
-    case '-': return FormulaValue::Number(a - b);
-    case '*': return FormulaValue::Number(a * b);
-    case '^': return FormulaValue::Number(std::pow(a, b));
-    case '<': return FormulaValue::Number(a < b ? 1 : 0);
-    case '>': return FormulaValue::Number(a > b ? 1 : 0);
-    case kOpGreaterEqual: return FormulaValue::Number(a < b ? 0 : 1);
-    case kOpLessEqual: return FormulaValue::Number((a < b || a == b) ? 1 : 0);
     case kOpEqual:
     case kOpNotEqual: {
       // Two numbers compare as numbers; anything else by its text, so the number 5
@@ -144,9 +182,9 @@ FormulaValue CDBExpression::ResolveName(const FormulaNode* node) {
       return EvaluateFormulaVariable(name.Mid(1, name.GetLength() - 2));
     }
     case FormulaName::otherTable: return ResolveOtherTable(node->Name());
-    case FormulaName::column: return ResolveColumn(node->Name());
+    case FormulaName::column: return ResolveColumn(node);
   }
-  return ResolveColumn(node->Name());
+  return ResolveColumn(node);
 }
 
 FormulaValue CDBExpression::ResolveOtherTable(const CString& name) {
@@ -176,8 +214,33 @@ FormulaValue CDBExpression::ResolveOtherTable(const CString& name) {
       formula_internal::RoundByDisplayFormat(other->FindField(columnName), value.ToDouble()));
 }
 
-FormulaValue CDBExpression::ResolveColumn(const CString& name) {
-  COField* field = m_pTableDef ? m_pTableDef->FindField(name) : nullptr;
+COField* CDBExpression::ColumnOf(const FormulaNode* node) {
+  if (!m_pTableDef) return nullptr;
+  const auto& fields = m_pTableDef->m_fields;
+  const CString& name = node->Name();
+  ResolvedColumn* slot = nullptr;
+  for (int i = 0; i < m_nResolved; ++i) {
+    ResolvedColumn& c = m_resolved[i];
+    if (c.node != node) continue;
+    if (c.table == m_pTableDef && c.fieldCount == fields.size() && c.index < fields.size() &&
+        fields[c.index].get() == c.field && c.field->m_name == name) {
+      return c.field;
+    }
+    slot = &c;  // the table changed: look again
+    break;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    COField* field = fields[i].get();
+    if (!field || field->m_name != name) continue;
+    if (!slot && m_nResolved < kResolvedColumns) slot = &m_resolved[m_nResolved++];
+    if (slot) *slot = ResolvedColumn{node, m_pTableDef, field, i, fields.size()};
+    return field;
+  }
+  return nullptr;
+}
+
+FormulaValue CDBExpression::ResolveColumn(const FormulaNode* node) {
+  COField* field = ColumnOf(node);
   if (!field) {
     m_nStatus = kStatusUnknownReference;
     return FormulaValue::Text(CString());
@@ -186,6 +249,12 @@ FormulaValue CDBExpression::ResolveColumn(const CString& name) {
     return FormulaValue::Text(formula_internal::ReadCellText(field, m_nRow));
   return FormulaValue::Number(
       formula_internal::RoundByDisplayFormat(field, formula_internal::ReadCellNumber(field, m_nRow)));
+}
+
+double CDBExpression::ResolveColumnNumber(const FormulaNode* node) {
+  COField* field = ColumnOf(node);
+  if (!field || IsTextFieldType(field->GetType())) return ResolveColumn(node).m_dNumber;
+  return formula_internal::RoundByDisplayFormat(field, formula_internal::ReadCellNumber(field, m_nRow));
 }
 
 FormulaValue CDBExpression::CalculateFunction(const FormulaNode* node) {

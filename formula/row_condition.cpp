@@ -21,8 +21,8 @@ bool CRowCondition::Holds(int row) {
   }
   if (!m_usable) return false;
   m_expr.m_nStatus = kStatusOk;
-  value = m_expr.Calculate(m_expr.GetRoot());
-  return m_expr.m_nStatus == kStatusOk && value.m_dNumber == 1;
+  const double number = m_expr.CalculateNumber(m_expr.GetRoot());
+  return m_expr.m_nStatus == kStatusOk && number == 1;
 }
 
 }  // namespace formula_internal

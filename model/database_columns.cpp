@@ -51,7 +51,8 @@ FieldColumn NewTableColumnOf(COField& field, bool fitTexts) {
       if (field.m_textSize < 2) field.m_textSize = field.GetSuggestedTextSize();
       LONG size = field.m_textSize;
       if (fitTexts) {
-        for (const CString& text : field.m_cellTexts) size = std::max<LONG>(size, text.GetLength());
+        for (std::size_t i = 0; i < field.m_cellTexts.size(); ++i)
+          size = std::max<LONG>(size, static_cast<LONG>(field.m_cellTexts.Length(i)));
       }
       column.adoType = adWChar;
       column.size = size;

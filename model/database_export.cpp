@@ -136,7 +136,7 @@ bool WriteRows(CADORecordset& rs, COTableDef& table) {
     bool ok = true;
     for (const Column& column : columns)
       ok = ok && WriteNewTableCell(rs, column.name, *column.field, row, column.limit);
-    if (CORowInfo* info = table.GetRowInfo(row)) ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
+    if (const CORowInfo* info = table.PeekRowInfo(row)) ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
     if (!ok) {
       rs.CancelUpdate();
       return false;

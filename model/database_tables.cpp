@@ -36,7 +36,7 @@ bool CopyRows(CADODataBase& connection, COTableDef& table) {
       rs.AddNew();
       bool ok = true;
       for (auto& [field, column] : columns) ok = ok && WriteNewTableCell(rs, column, *field, row, 0);
-      if (CORowInfo* info = table.GetRowInfo(row))
+      if (const CORowInfo* info = table.PeekRowInfo(row))
         ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
       if (!ok) {
         rs.CancelUpdate();

@@ -4,6 +4,7 @@
 
 #include "model/copy_or_null.h"
 #include "model/display_format.h"
+#include "model/formula_hook.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -149,7 +150,7 @@ void COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
 
 int COField::GetSuggestedTextSize() const {
   int m = 50;
-  for (const CString& text : m_cellTexts) m = std::max(m, text.GetLength());
+  for (std::size_t i = 0; i < m_cellTexts.size(); ++i) m = std::max(m, static_cast<int>(m_cellTexts.Length(i)));
   return m + 30 >= 255 ? 255 : m + 30;
 }
 
@@ -223,7 +224,7 @@ BOOL COField::SetSubTable(int row, std::unique_ptr<COTableDef> table) {
 // ---- the cell store ---------------------------------------------------------------------
 
 void COField::SetCellText(int row, const CString& text) {
-  if (row >= 0 && row < GetValueCount()) m_cellTexts[row] = text;
+  if (row >= 0 && row < GetValueCount()) m_cellTexts.Set(static_cast<std::size_t>(row), text.view());
 }
 
 void COField::AppendCell(const CString& text, std::unique_ptr<COCell> cell) {
@@ -234,7 +235,7 @@ void COField::AppendCell(const CString& text, std::unique_ptr<COCell> cell) {
 
 void COField::InsertCell(int row) {
   int at = std::clamp(row, 0, GetValueCount());
-  m_cellTexts.insert(m_cellTexts.begin() + at, CString());
+  m_cellTexts.InsertEmpty(static_cast<std::size_t>(at));
   if (m_type == kFieldSubTable) {
     int cellAt = std::min(at, static_cast<int>(m_subTableCells.size()));
     m_subTableCells.insert(m_subTableCells.begin() + cellAt, std::make_unique<COCell>());
@@ -246,12 +247,12 @@ void COField::DeleteCell(int row) {
   if (m_type == kFieldSubTable && row < static_cast<int>(m_subTableCells.size())) {
     m_subTableCells.erase(m_subTableCells.begin() + row);
   }
-  if (row < GetValueCount()) m_cellTexts.erase(m_cellTexts.begin() + row);
+  if (row < GetValueCount()) m_cellTexts.erase(static_cast<std::size_t>(row));
 }
 
 void COField::SwapCells(int a, int b) {
   if (a < 0 || b < 0 || a >= GetValueCount() || b >= GetValueCount()) return;
-  std::swap(m_cellTexts[a], m_cellTexts[b]);
+  m_cellTexts.swap(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
   if (m_type == kFieldSubTable && a < static_cast<int>(m_subTableCells.size()) &&
       b < static_cast<int>(m_subTableCells.size())) {
     std::swap(m_subTableCells[a], m_subTableCells[b]);
@@ -260,7 +261,7 @@ void COField::SwapCells(int a, int b) {
 
 void COField::SetCellTextAndValue(int row, const CString& text, std::unique_ptr<CDataObj> value) {
   if (row < 0 || row >= GetValueCount()) return;
-  m_cellTexts[row] = text;
+  m_cellTexts.Set(static_cast<std::size_t>(row), text.view());
   if (m_type != kFieldSubTable) return;
   if (COCell* cell = GetSubTableCell(row)) cell->SetValue(std::move(value));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // COField: one column of a table: its definition (name, type, formulas, display and edit
 // settings, candidate lists, rights lists) and the stored text of every row. Row r of
-// the table is m_cellTexts[r] of every field. Sub-table fields (type 27) also keep one
+// the table is m_cellTexts[r] of every field (a compact store, see cell_texts.h). Sub-table fields (type 27) also keep one
 // COCell per row whose CInTableDefObj owns that row's sub-table.
 //
 // The table owns its fields and drives the cell store of all of them together, so the
@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "model/cell.h"
+#include "model/cell_texts.h"
 #include "model/condition_format.h"
 #include "model/field_value.h"
+#include "model/formula_hook.h"
 #include "model/formula_value.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
@@ -23,6 +25,7 @@
 #include "platform/base/object.h"
 
 class CCell_Attrib;
+class CODatabase;
 class COTableDef;
 class CUser;
 
@@ -203,7 +206,7 @@ class COField : public CObject {
   short m_dateStyle = 0;   // 0, 4, 9 or 100
   int m_showInRecordGrid = 1;
   int m_pictureDisplay = 1;          // 0 neither, 1 an icon, 2 the picture
-  std::vector<CString> m_cellTexts;  // the stored value of every row
+  CCellTexts m_cellTexts;            // the stored value of every row
   int m_headerAlignment = 1;         // 0 left, 1 centred, 2 right
   int m_cellAlignment = 0;
   COLORREF m_textColour = 0;
@@ -238,7 +241,28 @@ class COField : public CObject {
  private:
   // The stored text read as a number (0 when it is none).
   double StoredNumber(int row) const;
+  // Whether the row holds cell formulas of any field (then this one's may be among them).
+  bool HasCellFormulas(int row) const;
+  // Whether reading the stored text computes the cell: it begins with "$=", or the table
+  // pauses calculation.
+  bool IsComputedOnRead(int row) const;
+  // The column formula evaluated on `row` as EvaluateFormula evaluates it; within one
+  // formula operation the formula is compiled once for all the rows it computes.
+  BOOL EvaluateColumnFormula(int row, FormulaValue& out);
   void ReadFrom(CArchive& ar);
+
+  // The column formula compiled for the rows of one formula operation; remade when the
+  // operation, the formula, the name, the table or its database is another.
+  struct CompiledFormula {
+    std::unique_ptr<IRowFormula> formula;
+    unsigned operation = 0;
+    CString text;
+    CString column;
+    COTableDef* table = nullptr;
+    CODatabase* database = nullptr;
+  };
+  std::unique_ptr<CompiledFormula> m_compiled;
+
   void WriteTo(CArchive& ar);
   // The definition members shared by CopyFrom and CopyWithCellsFrom.
   void CopyDefinition(const COField& other);

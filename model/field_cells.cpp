@@ -109,7 +109,7 @@ int Sign(int n) { return n > 0 ? 1 : n < 0 ? -1 : 0; }
 
 CString COField::GetCellFormula(int row) const {
   if (row < 0 || row >= GetValueCount() || !m_table) return CString();
-  const CORowInfo* info = m_table->GetRowInfo(row);
+  const CORowInfo* info = m_table->PeekRowInfo(row);
   return info ? info->GetAttribute(m_name) : CString();
 }
 
@@ -120,6 +120,10 @@ void COField::SetCellFormula(int row, const CString& formula) {
 
 CString COField::GetCellText(int row, int writeThrough) {
   if (row < 0 || row >= GetValueCount()) return CString();
+  if (m_formula.IsEmpty() && !HasCellFormulas(row)) {
+    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    return m_cellTexts[static_cast<std::size_t>(row)];
+  }
   const CString cellText = GetCellFormula(row);
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
@@ -131,7 +135,7 @@ CString COField::GetCellText(int row, int writeThrough) {
   if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
 
   FormulaValue value;
-  if (!EvaluateFormula(m_table, row, m_name, formula, value)) {
+  if (!(cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value) : EvaluateColumnFormula(row, value))) {
     value = FormulaValue(0, (m_type == 1 || m_type == 3 || m_type == 7) ? CString("0") : CString());
   }
   CString text = value.m_strText;
@@ -166,6 +170,10 @@ CString COField::GetCellText(int row, int writeThrough) {
 
 double COField::GetCellNumber(int row, int writeThrough) {
   if (row < 0 || row >= GetValueCount()) return 0;
+  if (m_formula.IsEmpty() && !HasCellFormulas(row)) {
+    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    return StoredNumber(row);
+  }
   const CString cellText = GetCellFormula(row);
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
@@ -177,7 +185,9 @@ double COField::GetCellNumber(int row, int writeThrough) {
   if (!guard.Entered()) return StoredNumber(row);
 
   FormulaValue value;
-  double number = EvaluateFormula(m_table, row, m_name, formula, value) ? value.m_dNumber : 0;
+  const BOOL evaluated =
+      cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value) : EvaluateColumnFormula(row, value);
+  double number = evaluated ? value.m_dNumber : 0;
   if (m_type == kFieldLogical) number = number != 0 ? 1 : 0;
   // A sub-table field writes nothing here: a value without its table would replace the
   // computed sub-table by an empty cell. GetCellText writes it.
@@ -192,24 +202,53 @@ double COField::GetCellNumber(int row, int writeThrough) {
   return number;
 }
 
+bool COField::IsComputedOnRead(int row) const {
+  if (m_table && m_table->m_pauseCalculation) return true;
+  CCellTexts::Buffer buffer;
+  return m_cellTexts.View(static_cast<std::size_t>(row), buffer).substr(0, 2) == "$=";
+}
+
 CString COField::GetStoredText(int row) {
   if (row < 0 || row >= GetValueCount()) return CString();
-  const CString& stored = m_cellTexts[static_cast<std::size_t>(row)];
-  if (stored.Left(2) == "$=" || (m_table && m_table->m_pauseCalculation)) return GetCellText(row, 0);
-  return stored;
+  if (IsComputedOnRead(row)) return GetCellText(row, 0);
+  return m_cellTexts[static_cast<std::size_t>(row)];
 }
 
 double COField::GetStoredNumber(int row) {
   if (row < 0 || row >= GetValueCount()) return 0;
-  const CString& stored = m_cellTexts[static_cast<std::size_t>(row)];
-  if (stored.Left(2) == "$=" || (m_table && m_table->m_pauseCalculation)) return GetCellNumber(row, 0);
+  if (IsComputedOnRead(row)) return GetCellNumber(row, 0);
   return StoredNumber(row);
 }
 
 double COField::StoredNumber(int row) const {
   double number = 0;
-  TextToValue(m_cellTexts[static_cast<std::size_t>(row)], &number);
+  m_cellTexts.Number(static_cast<std::size_t>(row), &number);
   return number;
+}
+
+BOOL COField::EvaluateColumnFormula(int row, FormulaValue& out) {
+  IFormulaEngine* engine = GetFormulaEngine();
+  const unsigned operation = engine ? engine->OperationId() : 0;
+  if (operation == 0) return EvaluateFormula(m_table, row, m_name, m_formula, out);
+  CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
+  if (!m_compiled || m_compiled->operation != operation || m_compiled->text != m_formula ||
+      m_compiled->column != m_name || m_compiled->table != m_table || m_compiled->database != database) {
+    m_compiled.reset();
+    auto compiled = std::make_unique<CompiledFormula>();
+    compiled->formula = engine->Compile(m_table, m_name, m_formula);
+    compiled->operation = operation;
+    compiled->text = m_formula;
+    compiled->column = m_name;
+    compiled->table = m_table;
+    compiled->database = database;
+    m_compiled = std::move(compiled);
+  }
+  return m_compiled->formula->Evaluate(row, out);
+}
+
+bool COField::HasCellFormulas(int row) const {
+  const CORowInfo* info = m_table ? m_table->PeekRowInfo(row) : nullptr;
+  return info && info->HasCellFormulas();
 }
 
 CString COField::FormatCellText(int row, int writeThrough) {
@@ -289,8 +328,7 @@ int COField::GetCellValue(int row, FieldValue* out, int writeThrough) {
     default: break;
   }
   out->m_null =
-      (m_cellTexts[static_cast<std::size_t>(row)].IsEmpty() && m_formula.IsEmpty() && !out->m_subTable) ? 1
-                                                                                                        : 0;
+      (m_cellTexts.IsEmpty(static_cast<std::size_t>(row)) && m_formula.IsEmpty() && !out->m_subTable) ? 1 : 0;
   return 1;
 }
 
@@ -302,7 +340,7 @@ BOOL COField::IsHidden() const {
 BOOL COField::IsCellEmpty(int row) const {
   if (row < 0 || row >= GetValueCount()) return TRUE;
   if (!m_formula.IsEmpty() || m_type == kFieldSubTable) return FALSE;
-  return m_cellTexts[static_cast<std::size_t>(row)].IsEmpty() ? TRUE : FALSE;
+  return m_cellTexts.IsEmpty(static_cast<std::size_t>(row)) ? TRUE : FALSE;
 }
 
 BOOL COField::IsCellEditable(int row) {

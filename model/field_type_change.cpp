@@ -77,7 +77,7 @@ void COField::ChangeType(FieldType newType) {
 
   for (std::size_t r = 0; r < m_cellTexts.size(); ++r) {
     if (newType == kFieldSubTable) m_subTableCells.push_back(std::make_unique<COCell>());
-    CString& t = m_cellTexts[r];
+    CString t = m_cellTexts[r];  // written back after the change below
     if (t.Left(2) == "$=") continue;
     double v = 0;
     if (!TextToValue(t, &v)) v = 0;
@@ -153,6 +153,7 @@ void COField::ChangeType(FieldType newType) {
         m_cellAlignment = 2;
         break;
     }
+    m_cellTexts.Set(r, t.view());
   }
 }
 

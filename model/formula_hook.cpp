@@ -20,10 +20,44 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
   return g_engine ? g_engine->Evaluate(table, row, column, formula, out) : FALSE;
 }
 
+unsigned FormulaOperationId() { return g_engine ? g_engine->OperationId() : 0; }
+
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition) {
   FormulaValue value;
   return EvaluateFormula(table, row, CString(), condition, value) && value.m_dNumber == 1;
 }
+
+namespace {
+
+// Row by row through the engine's Evaluate, for engines that compile nothing.
+class CEvaluatedRowFormula : public IRowFormula {
+ public:
+  CEvaluatedRowFormula(IFormulaEngine* engine, COTableDef* table, const CString& column, const CString& formula)
+      : m_engine(engine), m_table(table), m_column(column), m_formula(formula) {}
+  BOOL Evaluate(int row, FormulaValue& out) override {
+    return m_engine->Evaluate(m_table, row, m_column, m_formula, out);
+  }
+  BOOL Holds(int row) override {
+    FormulaValue value;
+    return Evaluate(row, value) && value.m_dNumber == 1;
+  }
+
+ private:
+  IFormulaEngine* m_engine;
+  COTableDef* m_table;
+  CString m_column;
+  CString m_formula;
+};
+
+}  // namespace
+
+std::unique_ptr<IRowFormula> IFormulaEngine::Compile(COTableDef* table, const CString& column,
+                                                     const CString& formula) {
+  return std::make_unique<CEvaluatedRowFormula>(this, table, column, formula);
+}
+
+CRowFormula::CRowFormula(COTableDef* table, const CString& column, const CString& formula)
+    : m_compiled(g_engine ? g_engine->Compile(table, column, formula) : nullptr) {}
 
 CFormulaOperation::CFormulaOperation() : m_engine(g_engine) {
   if (m_engine) m_engine->BeginOperation();

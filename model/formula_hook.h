@@ -7,10 +7,24 @@
 // CFormulaOperation, so the engine parses each formula once and shows each of its
 // messages once for the whole operation.
 
+#include <memory>
+
 #include "model/formula_value.h"
 #include "platform/base/cstring.h"
 
 class COTableDef;
+
+// One formula made ready for many rows of one table: evaluating it on a row gives
+// exactly what IFormulaEngine::Evaluate gives for that row, with the formula parsed and
+// its columns looked up once. Made for one operation over rows; the table must outlive it.
+class IRowFormula {
+ public:
+  virtual ~IRowFormula() = default;
+  // As IFormulaEngine::Evaluate on `row`.
+  virtual BOOL Evaluate(int row, FormulaValue& out) = 0;
+  // TRUE when the formula evaluates on `row` without failure to the number 1 exactly.
+  virtual BOOL Holds(int row) = 0;
+};
 
 class IFormulaEngine {
  public:
@@ -23,6 +37,13 @@ class IFormulaEngine {
                         FormulaValue& out) = 0;
   virtual void BeginOperation() = 0;
   virtual void EndOperation() = 0;
+  // `formula` as the formula of column `column` of `table`, ready for its rows. This
+  // default evaluates row by row through Evaluate.
+  virtual std::unique_ptr<IRowFormula> Compile(COTableDef* table, const CString& column,
+                                               const CString& formula);
+  // A number naming the open outermost operation, different for each; 0 while none is
+  // open. A compiled formula kept between calls serves only within its operation.
+  virtual unsigned OperationId() { return 0; }
 };
 
 // Installs the engine (not owned); null removes it.
@@ -35,6 +56,9 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 
 // TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);
+
+// The installed engine's OperationId(); 0 without an engine.
+unsigned FormulaOperationId();
 
 // Formula text that stands for a value, for conditions built from cell values and user
 // input ([F]==<literal>): whatever the value holds, the text reads back as exactly that
@@ -62,4 +86,21 @@ class CFormulaOperation {
 
  private:
   IFormulaEngine* m_engine;
+};
+
+// A formula or condition tested on many rows of one table, inside one operation (it
+// holds one for its lifetime): the same answers as EvaluateFormula and IsConditionTrue
+// give row by row, at the cost of one parse. Without an engine every row fails.
+class CRowFormula {
+ public:
+  CRowFormula(COTableDef* table, const CString& column, const CString& formula);
+  CRowFormula(const CRowFormula&) = delete;
+  CRowFormula& operator=(const CRowFormula&) = delete;
+
+  BOOL Evaluate(int row, FormulaValue& out) { return m_compiled ? m_compiled->Evaluate(row, out) : FALSE; }
+  BOOL Holds(int row) { return m_compiled ? m_compiled->Holds(row) : FALSE; }
+
+ private:
+  CFormulaOperation m_operation;
+  std::unique_ptr<IRowFormula> m_compiled;
 };

@@ -65,3 +65,106 @@ const CMapStringToString& CORowInfo::GetCellFormulas() const {
   static const CMapStringToString kEmpty(10);
   return m_cellFormulas ? *m_cellFormulas : kEmpty;
 }
+
+bool CORowInfo::IsPlain() const {
+  return (m_filteredOut == 0 || m_filteredOut == 1) && (m_pick == 0 || m_pick == 1) && m_height == 17 &&
+         m_reserved == 0 && m_record == -1 && !HasCellFormulas() && m_right == "Modify";
+}
+
+// ---- slots ----------------------------------------------------------------------------
+
+namespace {
+
+// The four shared rows, by filter mark (bit 0) and pick (bit 1). Never changed.
+const CORowInfo* SharedRow(std::uintptr_t bits) {
+  static const CORowInfo* const rows = [] {
+    static CORowInfo shared[4];
+    for (int i = 0; i < 4; ++i) {
+      shared[i].m_filteredOut = i & 1;
+      shared[i].m_pick = (i >> 1) & 1;
+    }
+    return shared;
+  }();
+  return &rows[bits];
+}
+
+}  // namespace
+
+CORowInfoSlot::CORowInfoSlot(std::unique_ptr<CORowInfo> info) {
+  if (!info) return;
+  if (info->IsPlain()) {
+    m_bits = (info->m_filteredOut ? kFiltered : 0) | (info->m_pick ? kPicked : 0);
+    return;
+  }
+  m_bits = reinterpret_cast<std::uintptr_t>(info.release());
+}
+
+CORowInfoSlot::~CORowInfoSlot() {
+  if (!IsShared()) std::unique_ptr<CORowInfo>(reinterpret_cast<CORowInfo*>(m_bits)).reset();
+}
+
+CORowInfoSlot& CORowInfoSlot::operator=(CORowInfoSlot&& other) noexcept {
+  if (this != &other) {
+    if (!IsShared()) std::unique_ptr<CORowInfo>(reinterpret_cast<CORowInfo*>(m_bits)).reset();
+    m_bits = other.m_bits;
+    other.m_bits = 0;
+  }
+  return *this;
+}
+
+const CORowInfo* CORowInfoSlot::get() const {
+  return IsShared() ? SharedRow(m_bits) : reinterpret_cast<const CORowInfo*>(m_bits);
+}
+
+CORowInfo* CORowInfoSlot::get() {
+  if (IsShared()) {
+    auto own = std::make_unique<CORowInfo>(SharedRow(m_bits));
+    m_bits = reinterpret_cast<std::uintptr_t>(own.release());
+  }
+  return reinterpret_cast<CORowInfo*>(m_bits);
+}
+
+void CORowInfoSlot::SetFilteredOut(int value) {
+  if (IsShared() && (value == 0 || value == 1)) {
+    m_bits = (m_bits & ~kFiltered) | (value ? kFiltered : 0);
+    return;
+  }
+  get()->m_filteredOut = value;
+}
+
+void CORowInfoSlot::SetPick(int value) {
+  if (IsShared() && (value == 0 || value == 1)) {
+    m_bits = (m_bits & ~kPicked) | (value ? kPicked : 0);
+    return;
+  }
+  get()->m_pick = value;
+}
+
+CORowInfoSlot CORowInfoSlot::Clone() const {
+  if (IsShared()) {
+    CORowInfoSlot copy;
+    copy.m_bits = m_bits;
+    return copy;
+  }
+  return CORowInfoSlot(std::make_unique<CORowInfo>(get()));
+}
+
+void WriteObArray(CArchive& ar, const CRowInfoList& rows) {
+  ar.WriteCount(static_cast<DWORD>(rows.size()));
+  for (const CORowInfoSlot& row : rows) ar.WriteObjectUnshared(row.get());
+}
+
+void ReadObArray(CArchive& ar, CRowInfoList& rows, NullElements nulls) {
+  DWORD count = ar.ReadCount();
+  ar.CheckAvailable(count, 2);  // each element takes at least its tag
+  CRowInfoList read;
+  read.reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    std::unique_ptr<CORowInfo> row = ar.ReadObjectAs<CORowInfo>();
+    if (!row && nulls == NullElements::refuse) {
+      throw CArchiveException(CArchiveException::genericException, ar.m_strFileName, "null element in a list");
+    }
+    read.emplace_back(std::move(row));
+  }
+  rows = std::move(read);
+}

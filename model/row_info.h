@@ -6,9 +6,12 @@
 // Row numbers used across the model: 0 and above are data rows, -2 to -99 summary rows
 // (CCollectRow), -100 and below group-statistics rows.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/archive.h"
+#include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 #include "platform/base/object.h"
 #include "platform/base/string_map.h"
@@ -32,6 +35,10 @@ class CORowInfo : public CObject {
   CString GetAttribute(const CString& key) const;
   // The cell formulas (field name -> formula) in the map's iteration order.
   const CMapStringToString& GetCellFormulas() const;
+  bool HasCellFormulas() const { return m_cellFormulas && !m_cellFormulas->IsEmpty(); }
+  // Whether the row holds nothing but a filter mark and a pick of 0 or 1: such a row
+  // needs no object of its own (see CORowInfoSlot).
+  bool IsPlain() const;
 
   int m_filteredOut = 0;       // non-zero: hidden by the current filter
   int m_height = 17;           // pixels
@@ -46,6 +53,53 @@ class CORowInfo : public CObject {
   // Made on the first formula: most rows have none, and a table holds a million rows.
   std::unique_ptr<CMapStringToString> m_cellFormulas;
 };
+
+// The row information of one data row as a table keeps it. Most rows of a large table
+// never differ from a new row but in their filter mark or pick, so a slot holds no object
+// until the row first needs one: until then it stands for one of four shared rows (filter
+// mark and pick each 0 or 1). Reading through a const slot never creates the object;
+// reading or writing through a non-const one does, so code that changes a row through
+// its CORowInfo* keeps working. The filter mark and the pick change without an object.
+class CORowInfoSlot {
+ public:
+  // A plain new row.
+  CORowInfoSlot() = default;
+  // Takes `info`; a plain one is dropped for the shared row it equals. nullptr is a new row.
+  CORowInfoSlot(std::unique_ptr<CORowInfo> info);  // NOLINT(google-explicit-constructor)
+  ~CORowInfoSlot();
+  CORowInfoSlot(CORowInfoSlot&& other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
+  CORowInfoSlot& operator=(CORowInfoSlot&& other) noexcept;
+  CORowInfoSlot(const CORowInfoSlot&) = delete;
+  CORowInfoSlot& operator=(const CORowInfoSlot&) = delete;
+
+  // The row's information; never nullptr. The non-const forms give the row its own object.
+  const CORowInfo* get() const;
+  CORowInfo* get();
+  const CORowInfo* operator->() const { return get(); }
+  CORowInfo* operator->() { return get(); }
+  const CORowInfo& operator*() const { return *get(); }
+  CORowInfo& operator*() { return *get(); }
+
+  int FilteredOut() const { return get()->m_filteredOut; }
+  void SetFilteredOut(int value);
+  int Pick() const { return get()->m_pick; }
+  void SetPick(int value);
+  // A copy as the CORowInfo copy constructor makes it (the record is not copied).
+  CORowInfoSlot Clone() const;
+
+ private:
+  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2;
+  bool IsShared() const { return m_bits <= (kFiltered | kPicked); }
+  // Below 4: a shared row (bit 0 the filter mark, bit 1 the pick); else an owned object.
+  std::uintptr_t m_bits = 0;
+};
+
+using CRowInfoList = std::vector<CORowInfoSlot>;
+
+// The object-array form of the rows' information: each row is written as an object of
+// its own, shared rows included; a plain row read back shares again.
+void WriteObArray(CArchive& ar, const CRowInfoList& rows);
+void ReadObArray(CArchive& ar, CRowInfoList& rows, NullElements nulls = NullElements::refuse);
 
 // One group-statistics row of the grid's group layout. Never stored: Serialize does
 // nothing and the class cannot be created by name.

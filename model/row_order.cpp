@@ -140,7 +140,7 @@ void ReorderRows(COTableDef* table, int first, const std::vector<int>& order) {
   if (!table || first < 0 || order.empty()) return;
   for (auto& field : table->m_fields) {
     if (!field) continue;
-    PermuteRange(field->m_cellTexts, first, order);
+    field->m_cellTexts.Permute(static_cast<std::size_t>(first), order);
     if (field->GetType() == kFieldSubTable) PermuteRange(field->m_subTableCells, first, order);
   }
   PermuteRange(table->m_rowInfos, first, order);
@@ -151,7 +151,7 @@ int RemoveMarkedRows(COTableDef* table, const std::vector<char>& remove) {
   int removed = 0;
   for (auto& field : table->m_fields) {
     if (!field) continue;
-    removed = RemoveByMask(field->m_cellTexts, remove);
+    removed = field->m_cellTexts.RemoveMarked(remove);
     if (field->GetType() == kFieldSubTable) RemoveByMask(field->m_subTableCells, remove);
   }
   RemoveByMask(table->m_rowInfos, remove);

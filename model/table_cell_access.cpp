@@ -38,7 +38,7 @@ void COTableDef::GrowRows(int count, int writeThrough) {
   }
   if (count <= before || m_fields.empty() || !m_fields.back()) return;
   const std::size_t cells = static_cast<std::size_t>(m_fields.back()->GetValueCount());
-  while (m_rowInfos.size() < cells) m_rowInfos.push_back(std::make_unique<CORowInfo>());
+  if (m_rowInfos.size() < cells) m_rowInfos.resize(cells);
 }
 
 void COTableDef::SetRowValues(int row, const std::vector<FieldValue>& values, int writeThrough) {

@@ -223,7 +223,7 @@ bool IsNumericField(FieldType type) { return IsNumberFieldType(type) || type == 
 // ---- opening -------------------------------------------------------------------------
 
 int COTableDef::GetRecordOfRow(int row) const {
-  CORowInfo* info = GetRowInfo(row);
+  const CORowInfo* info = PeekRowInfo(row);
   return info ? info->m_record : -1;
 }
 

@@ -5,6 +5,8 @@
 // Every write goes to the record the row was loaded from or appended as (its CORowInfo's
 // m_record), so rows sorted or moved in memory still change their own records.
 
+#include <utility>
+
 #include "model/database.h"
 #include "model/database_columns.h"
 #include "model/table_def.h"
@@ -151,7 +153,7 @@ BOOL COTableDef::StoreRowInfo(int row) {
     const int first = row < 0 ? 0 : row;
     const int last = row < 0 ? static_cast<int>(m_rowInfos.size()) - 1 : row;
     for (int r = first; r <= last; ++r) {
-      CORowInfo* info = GetRowInfo(r);
+      const CORowInfo* info = PeekRowInfo(r);
       if (!info) {
         if (row >= 0) return TRUE;
         continue;
@@ -254,7 +256,8 @@ BOOL COTableDef::DeleteRecord(int row) {
   }
   // Records after the deleted one move up by one.
   for (auto& info : m_rowInfos) {
-    if (info && info->m_record > record) --info->m_record;
+    // Only rows with a record have an object of their own to change.
+    if (std::as_const(info)->m_record > record) --info->m_record;
   }
   GetRowInfo(row)->m_record = -1;
   return TRUE;

@@ -35,8 +35,8 @@ bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source) {
     copy->SetTableDef(&table);
     table.m_fields.push_back(std::move(copy));
   }
-  table.m_rowInfos =
-      CloneEach(source.m_rowInfos, [](const CORowInfo& r) { return std::make_unique<CORowInfo>(&r); });
+  table.m_rowInfos.reserve(source.m_rowInfos.size());
+  for (const CORowInfoSlot& row : source.m_rowInfos) table.m_rowInfos.push_back(row.Clone());
   return true;
 }
 
@@ -214,14 +214,19 @@ void COTableDef::SetRowHeight(WORD height) {
   m_rowHeight = (height == 0 || height > kMaxRowHeight) ? kDefaultRowHeight : height;
 }
 
-CORowInfo* COTableDef::GetRowInfo(int row) const {
+CORowInfo* COTableDef::GetRowInfo(int row) {
   if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return nullptr;
-  return m_rowInfos[row].get();
+  return m_rowInfos[static_cast<std::size_t>(row)].get();
+}
+
+const CORowInfo* COTableDef::PeekRowInfo(int row) const {
+  if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return nullptr;
+  return m_rowInfos[static_cast<std::size_t>(row)].get();
 }
 
 BOOL COTableDef::HasRowAttributes(int row, BOOL check) {
   if (!check || row < 0 || row >= GetRowCount(TRUE)) return FALSE;
-  const CORowInfo* info = GetRowInfo(row);
+  const CORowInfo* info = PeekRowInfo(row);
   return info && !info->GetCellFormulas().IsEmpty();
 }
 

@@ -85,8 +85,11 @@ class COTableDef : public CObject {
   BOOL AddRowInfo(std::unique_ptr<CORowInfo> rowInfo);
   // 17 for 0 or anything above 200.
   void SetRowHeight(WORD height);
-  // The row information of a data row; nullptr for a negative row or one past the list.
-  CORowInfo* GetRowInfo(int row) const;
+  // The row information of a data row, for reading or changing it (the row gets an
+  // object of its own, see CORowInfoSlot); nullptr for a negative row or one past the list.
+  CORowInfo* GetRowInfo(int row);
+  // The same for reading only: the row keeps sharing its information.
+  const CORowInfo* PeekRowInfo(int row) const;
   // TRUE only when `check` is set and the row exists and has at least one cell formula.
   BOOL HasRowAttributes(int row, BOOL check);
   // The first group-statistics row with that key; nullptr when none.
@@ -523,7 +526,7 @@ class COTableDef : public CObject {
   CODatabase* m_owner = nullptr;  // not owned
   COwnedArray<COField> m_fields;
   CString m_name;
-  COwnedArray<CORowInfo> m_rowInfos;  // one per data row
+  CRowInfoList m_rowInfos;  // one per data row
   int m_frozenColumns = 0;
   short m_displayMode = 0;              // 0 normal, 1 merged cells, 2 group statistics
   int m_hideZero = 0;                   // formula cells whose result is 0 show empty

@@ -192,7 +192,7 @@ void COTableDef::ReadFrom(CArchive& ar) {
     // Older tables stored one row height for all rows and had no font size.
     m_fontSize = 90;
     for (auto& row : m_rowInfos) {
-      if (row) row->m_height = m_rowHeight;
+      if (std::as_const(row)->m_height != m_rowHeight) row->m_height = m_rowHeight;
     }
     m_rowHeight = kDefaultRowHeight;
   }

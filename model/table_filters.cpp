@@ -71,36 +71,32 @@ bool PassesNumberFilter(double cell, double value, short kind) {
 void COTableDef::SetRowsFiltered(int first, int last, int value) {
   const int rows = static_cast<int>(m_rowInfos.size());
   if (first < 0 || last < 0 || first >= rows || last >= rows) return;
-  for (int row = first; row <= last; ++row) m_rowInfos[static_cast<std::size_t>(row)]->m_filteredOut = value;
+  for (int row = first; row <= last; ++row) m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(value);
 }
 
 int COTableDef::IsRowFiltered(int row) const {
-  const CORowInfo* info = GetRowInfo(row);
-  return info ? info->m_filteredOut : 0;
+  if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return 0;
+  return m_rowInfos[static_cast<std::size_t>(row)].FilteredOut();
 }
 
 int COTableDef::ShowAllRows(BOOL show) {
-  for (auto& info : m_rowInfos) {
-    if (info) info->m_filteredOut = show ? 0 : 1;
-  }
+  for (auto& info : m_rowInfos) info.SetFilteredOut(show ? 0 : 1);
   return static_cast<int>(m_rowInfos.size());
 }
 
 void COTableDef::SetRowsPicked(int first, int last, int value) {
   const int rows = static_cast<int>(m_rowInfos.size());
   if (first < 0 || last < 0 || first >= rows || last >= rows) return;
-  for (int row = first; row <= last; ++row) m_rowInfos[static_cast<std::size_t>(row)]->m_pick = value;
+  for (int row = first; row <= last; ++row) m_rowInfos[static_cast<std::size_t>(row)].SetPick(value);
 }
 
 int COTableDef::IsRowPicked(int row) const {
-  const CORowInfo* info = GetRowInfo(row);
-  return info ? info->m_pick : 0;
+  if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return 0;
+  return m_rowInfos[static_cast<std::size_t>(row)].Pick();
 }
 
 int COTableDef::PickAllRows(int value) {
-  for (auto& info : m_rowInfos) {
-    if (info) info->m_pick = value;
-  }
+  for (auto& info : m_rowInfos) info.SetPick(value);
   return static_cast<int>(m_rowInfos.size());
 }
 
@@ -109,15 +105,13 @@ int COTableDef::PickAllRows(int value) {
 BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFiltered) {
   if (condition.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
-  CFormulaOperation operation;
+  CRowFormula test(this, CString(), condition);
   BOOL any = FALSE;
   for (int row = 0; row < rows; ++row) {
-    CORowInfo* info = GetRowInfo(row);
-    if (!info || (!includeFiltered && info->m_filteredOut)) continue;
-    const bool passes = IsConditionTrue(this, row, condition) != FALSE;
-    // The condition may have changed the table's rows; the row information is looked
-    // up again.
-    if ((info = GetRowInfo(row)) != nullptr) info->m_filteredOut = passes ? 0 : 1;
+    if (row >= static_cast<int>(m_rowInfos.size()) || (!includeFiltered && IsRowFiltered(row))) continue;
+    const bool passes = test.Holds(row) != FALSE;
+    // The condition may have changed the table's rows; the row is looked up again.
+    if (row < static_cast<int>(m_rowInfos.size())) m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(passes ? 0 : 1);
     if (passes) any = TRUE;
   }
   return any;
@@ -130,10 +124,11 @@ void COTableDef::FilterRowsByText(const CString& field, const CString& text, sho
   if (!IsOrderKind(kind) && kind != 7 && kind != 8 && kind != kConditionKind) return;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
+  std::unique_ptr<CRowFormula> test;
+  if (kind == kConditionKind) test = std::make_unique<CRowFormula>(this, CString(), text);
   for (int row = 0; row < rows; ++row) {
     if (IsRowFiltered(row)) continue;
-    const bool passes = kind == kConditionKind ? IsConditionTrue(this, row, text) != FALSE
-                                               : PassesText(column->GetCellText(row, 0), text, kind);
+    const bool passes = test ? test->Holds(row) != FALSE : PassesText(column->GetCellText(row, 0), text, kind);
     if (!passes) SetRowsFiltered(row, row, 1);
   }
 }
@@ -159,10 +154,12 @@ int COTableDef::FindRowByText(const CString& field, const CString& text, short k
     return -1;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
+  std::unique_ptr<CRowFormula> test;
+  if (kind == kConditionKind) test = std::make_unique<CRowFormula>(this, CString(), text);
   for (int row = std::max(start, 0); row < rows; ++row) {
     if (!includeFiltered && IsRowFiltered(row)) continue;
-    const bool passes = kind == kConditionKind ? IsConditionTrue(this, row, text) != FALSE
-                                               : PassesText(column->FormatCellText(row, 0), text, kind);
+    const bool passes =
+        test ? test->Holds(row) != FALSE : PassesText(column->FormatCellText(row, 0), text, kind);
     if (passes) return row;
   }
   return -1;

@@ -279,11 +279,11 @@ void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered)
   if (condition.IsEmpty()) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
-  CFormulaOperation operation;
+  CRowFormula test(this, CString(), condition);
   for (int row = 0; row < rows && row < GetRowCount(FALSE); ++row) {
     if (IsRowBeingDeleted(row)) continue;
     if (!includeFiltered && IsRowFiltered(row)) continue;
-    if (IsConditionTrue(this, row, condition)) DeleteDataRow(row, TRUE);
+    if (test.Holds(row)) DeleteDataRow(row, TRUE);
   }
 }
 

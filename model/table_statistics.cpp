@@ -130,19 +130,19 @@ double COTableDef::ProductColumn(const CString& field, int first, int last, BOOL
 
 int COTableDef::FindFirstRowWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return -1;
-  CFormulaOperation operation;
+  CRowFormula test(this, CString(), condition);
   for (int row = first; row <= last; ++row) {
-    if (IsConditionTrue(this, row, condition)) return row;
+    if (test.Holds(row)) return row;
   }
   return -1;
 }
 
 int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
-  CFormulaOperation operation;
+  CRowFormula test(this, CString(), condition);
   int count = 0;
   for (int row = first; row <= last; ++row) {
-    if (IsConditionTrue(this, row, condition)) ++count;
+    if (test.Holds(row)) ++count;
   }
   return count;
 }
@@ -170,10 +170,10 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
   if (!column) return s;
   // Numbers of other types (texts, pictures, sub-tables) count as 0.
   const bool numbers = IsNumberValueType(column->GetType());
-  CFormulaOperation operation;
+  CRowFormula test(table, CString(), condition);
   for (int row = first; row <= last; ++row) {
     if (skipEmpty && column->IsCellEmpty(row)) continue;
-    if (!IsConditionTrue(table, row, condition)) continue;
+    if (!test.Holds(row)) continue;
     const double x = numbers ? column->GetCellNumber(row, 0) : 0;
     s.sum += x;
     s.product = s.count == 0 ? x : s.product * x;

@@ -137,7 +137,12 @@ void CArchive::CheckAvailable(ULONGLONG count, ULONGLONG minBytes) const {
 // ---- texts --------------------------------------------------------------------------
 
 CArchive& CArchive::operator<<(const CString& s) {
-  std::size_t len = s.str().size();
+  WriteText(s.view());
+  return *this;
+}
+
+void CArchive::WriteText(std::string_view bytes) {
+  std::size_t len = bytes.size();
   if (len < 255) {
     *this << static_cast<BYTE>(len);
   } else if (len < 0xFFFE) {
@@ -145,8 +150,7 @@ CArchive& CArchive::operator<<(const CString& s) {
   } else {
     *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(len);
   }
-  Write(s.GetString(), static_cast<UINT>(len));
-  return *this;
+  Write(bytes.data(), static_cast<UINT>(len));
 }
 
 DWORD CArchive::ReadStringLength(bool* unicode) {
@@ -171,6 +175,11 @@ DWORD CArchive::ReadStringLength(bool* unicode) {
 }
 
 CArchive& CArchive::operator>>(CString& s) {
+  ReadText(s.str());
+  return *this;
+}
+
+void CArchive::ReadText(std::string& into) {
   bool unicode;
   DWORD len = ReadStringLength(&unicode);
   if (unicode) {
@@ -179,14 +188,12 @@ CArchive& CArchive::operator>>(CString& s) {
     ReadExact(raw.data(), static_cast<UINT>(raw.size()));
     std::u16string u(len, u'\0');
     for (DWORD i = 0; i < len; ++i) u[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    s = CString::FromUtf16(u);
+    into = CString::FromUtf16(u).str();
   } else {
     CheckAvailable(len);
-    std::string bytes(len, '\0');
-    ReadExact(bytes.data(), len);
-    s = CString(std::move(bytes));
+    into.resize(len);
+    ReadExact(into.data(), len);
   }
-  return *this;
 }
 
 // ---- counts -------------------------------------------------------------------------
@@ -250,6 +257,19 @@ void CArchive::WriteObject(const CObject* obj) {
   if (m_mapCount >= kMaxMapCount) ThrowArchive(CArchiveException::genericException, "too many objects");
   m_storeMap[obj] = m_mapCount++;
   // Serialize is not const in the framework; writing does not change the object.
+  const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+void CArchive::WriteObjectUnshared(const CObject* obj) {
+  if (m_loading) ThrowArchive(CArchiveException::readOnly);
+  if (!obj) {
+    *this << kNullTag;
+    return;
+  }
+  WriteClass(obj->GetRuntimeClass());
+  // The reader counts every object it reads, so the index is taken all the same.
+  if (m_mapCount >= kMaxMapCount) ThrowArchive(CArchiveException::genericException, "too many objects");
+  ++m_mapCount;
   const_cast<CObject*>(obj)->Serialize(*this);
 }
 

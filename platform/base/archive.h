@@ -92,6 +92,9 @@ class CArchive {
   CArchive& operator<<(const CString& s);
   CArchive& operator<<(const char* s) { return *this << CString(s); }
   CArchive& operator>>(CString& s);
+  // The same forms for bytes held elsewhere; ReadText reuses the room `into` has.
+  void WriteText(std::string_view bytes);
+  void ReadText(std::string& into);
 
   // Element counts of arrays and maps.
   void WriteCount(DWORD count);
@@ -104,6 +107,9 @@ class CArchive {
   // object gives nullptr. A back-reference cannot be handed out a second time and raises
   // badIndex here.
   void WriteObject(const CObject* obj);
+  // Writes `obj` as a new object even when the same object was written before, and
+  // keeps no reference to it: for one object that stands for many equal ones.
+  void WriteObjectUnshared(const CObject* obj);
   std::unique_ptr<CObject> ReadObject(const CRuntimeClass* expected);
   template <class T>
   std::unique_ptr<T> ReadObjectAs() {

@@ -17,8 +17,7 @@
 namespace {
 
 bool IsHidden(const COTableDef* table, int row) {
-  const CORowInfo* info = table->GetRowInfo(row);
-  return info && info->m_filteredOut;
+  return table->IsRowFiltered(row) != 0;
 }
 
 // Puts `number` into every numeric member of `value`; whole-number members truncate

@@ -1,0 +1,295 @@
+#include "model/cell_texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <stdexcept>
+
+#include "model/number_text.h"
+
+namespace {
+
+constexpr std::uint64_t kPayloadMask = (std::uint64_t{1} << 56) - 1;
+constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;  // every smaller integer is a double
+constexpr unsigned kMaxDecimals = 15;
+constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+// The heap is compacted when its garbage passes half of it and this many bytes.
+constexpr std::size_t kMinGarbage = std::size_t{1} << 16;
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The mantissa and decimals of a canonical decimal text: "-"? ("0" | [1-9][0-9]*)
+// ("." [0-9]*[1-9])?, not "-0", its digits forming an integer below 2^53. Exactly the
+// texts that NumberText() writes back byte for byte.
+bool ParseCanonicalNumber(std::string_view text, std::int64_t* mantissa, unsigned* decimals) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = n > 0 && text[0] == '-';
+  if (negative) i = 1;
+  if (i >= n || text[i] < '0' || text[i] > '9') return false;
+  if (text[i] == '0' && i + 1 < n && text[i + 1] != '.') return false;  // "007"
+  std::uint64_t m = 0;
+  unsigned digits = 0;
+  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+    m = m * 10 + static_cast<unsigned>(text[i] - '0');
+    if (++digits > 16) return false;
+  }
+  unsigned scale = 0;
+  if (i < n) {
+    if (text[i] != '.' || i + 1 == n || text[n - 1] == '0') return false;  // "5.", "1.50"
+    for (++i; i < n; ++i) {
+      if (text[i] < '0' || text[i] > '9' || ++scale > kMaxDecimals || ++digits > 16) return false;
+      m = m * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+  }
+  if (m >= kMaxMantissa || (negative && m == 0)) return false;
+  *mantissa = negative ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+  *decimals = scale;
+  return true;
+}
+
+// The text of a mantissa with `decimals` decimals, into `out`; its length.
+std::size_t NumberText(std::int64_t mantissa, unsigned decimals, char* out) {
+  char digits[24];
+  std::size_t count = 0;
+  std::uint64_t m = mantissa < 0 ? static_cast<std::uint64_t>(-mantissa) : static_cast<std::uint64_t>(mantissa);
+  do {
+    digits[count++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  while (count < decimals + 1) digits[count++] = '0';  // "0.05"
+  std::size_t length = 0;
+  if (mantissa < 0) out[length++] = '-';
+  for (std::size_t k = count; k-- > 0;) {
+    out[length++] = digits[k];
+    if (k == decimals && decimals != 0) out[length++] = '.';
+  }
+  return length;
+}
+
+std::int64_t Mantissa(std::uint64_t cell) {
+  // Sign-extends the 56-bit payload.
+  return static_cast<std::int64_t>(cell << 8) >> 8;
+}
+
+}  // namespace
+
+CCellTexts& CCellTexts::operator=(std::initializer_list<CString> texts) {
+  clear();
+  m_cells.reserve(texts.size());
+  for (const CString& text : texts) push_back(text);
+  return *this;
+}
+
+CCellTexts& CCellTexts::operator=(const std::vector<CString>& texts) {
+  clear();
+  m_cells.reserve(texts.size());
+  for (const CString& text : texts) push_back(text);
+  return *this;
+}
+
+void CCellTexts::ReserveTextBytes(std::size_t bytes) { m_heap.reserve(m_heap.size() + bytes); }
+
+void CCellTexts::clear() {
+  m_cells.clear();
+  m_heap.clear();
+  m_heapGarbage = 0;
+}
+
+void CCellTexts::resize(std::size_t count) {
+  for (std::size_t i = count; i < m_cells.size(); ++i) Forget(m_cells[i]);
+  m_cells.resize(count, 0);
+  CompactIfWasteful();
+}
+
+void CCellTexts::ShrinkToFit() {
+  m_cells.shrink_to_fit();
+  m_heap.shrink_to_fit();
+}
+
+CString CCellTexts::operator[](std::size_t i) const {
+  Buffer buffer;
+  return CString(View(i, buffer));
+}
+
+CString CCellTexts::at(std::size_t i) const {
+  if (i >= m_cells.size()) throw std::out_of_range("CCellTexts::at");
+  return (*this)[i];
+}
+
+std::string_view CCellTexts::View(std::size_t i, Buffer& buffer) const {
+  const std::uint64_t& cell = m_cells[i];
+  const unsigned tag = Tag(cell);
+  if (tag < kNumberTag) return {reinterpret_cast<const char*>(&cell), tag};  // little-endian bytes
+  if (tag < kHeapTag) return {buffer.bytes, NumberText(Mantissa(cell), tag - kNumberTag, buffer.bytes)};
+  const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
+  std::uint32_t length;
+  std::memcpy(&length, m_heap.data() + offset, kLengthBytes);
+  return {m_heap.data() + offset + kLengthBytes, length};
+}
+
+std::size_t CCellTexts::Length(std::size_t i) const {
+  Buffer buffer;
+  return View(i, buffer).size();
+}
+
+bool CCellTexts::Number(std::size_t i, double* out) const {
+  const std::uint64_t cell = m_cells[i];
+  const unsigned tag = Tag(cell);
+  if (tag >= kNumberTag && tag < kHeapTag) {
+    // The quotient of two exact doubles is rounded once, as reading the decimal is.
+    const auto mantissa = static_cast<double>(Mantissa(cell));
+    *out = tag == kNumberTag ? mantissa : mantissa / kPowersOfTen[tag - kNumberTag];
+    return true;
+  }
+  if (cell == 0) return false;
+  Buffer buffer;
+  return TextToValue(CString(View(i, buffer)), out) != 0;
+}
+
+std::uint64_t CCellTexts::Encode(std::string_view text) {
+  std::int64_t mantissa;
+  unsigned decimals;
+  if (!text.empty() && text.size() <= 18 && ParseCanonicalNumber(text, &mantissa, &decimals)) {
+    return (std::uint64_t{kNumberTag + decimals} << 56) | (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
+  }
+  if (text.size() <= kInlineBytes) {
+    std::uint64_t cell = 0;
+    std::memcpy(&cell, text.data(), text.size());
+    return cell | (std::uint64_t{text.size()} << 56);
+  }
+  const std::size_t offset = m_heap.size();
+  const auto length = static_cast<std::uint32_t>(text.size());
+  m_heap.resize(offset + kLengthBytes + text.size());
+  std::memcpy(m_heap.data() + offset, &length, kLengthBytes);
+  std::memcpy(m_heap.data() + offset + kLengthBytes, text.data(), text.size());
+  return (std::uint64_t{kHeapTag} << 56) | offset;
+}
+
+void CCellTexts::Forget(std::uint64_t cell) {
+  if (Tag(cell) != kHeapTag) return;
+  std::uint32_t length;
+  std::memcpy(&length, m_heap.data() + (cell & kPayloadMask), kLengthBytes);
+  m_heapGarbage += kLengthBytes + length;
+}
+
+void CCellTexts::CompactIfWasteful() {
+  if (m_heapGarbage < kMinGarbage || m_heapGarbage * 2 < m_heap.size()) return;
+  std::vector<char> heap;
+  heap.reserve(m_heap.size() - m_heapGarbage);
+  for (std::uint64_t& cell : m_cells) {
+    if (Tag(cell) != kHeapTag) continue;
+    const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
+    std::uint32_t length;
+    std::memcpy(&length, m_heap.data() + offset, kLengthBytes);
+    cell = (std::uint64_t{kHeapTag} << 56) | heap.size();
+    heap.insert(heap.end(), m_heap.begin() + static_cast<std::ptrdiff_t>(offset),
+                m_heap.begin() + static_cast<std::ptrdiff_t>(offset + kLengthBytes + length));
+  }
+  m_heap.swap(heap);
+  m_heapGarbage = 0;
+}
+
+bool CCellTexts::Holds(std::string_view text) const {
+  const char* p = text.data();
+  auto within = [p](const void* begin, std::size_t bytes) {
+    const auto* b = static_cast<const char*>(begin);
+    return !std::less<const char*>()(p, b) && std::less<const char*>()(p, b + bytes);
+  };
+  return !text.empty() && (within(m_heap.data(), m_heap.size()) ||
+                           within(m_cells.data(), m_cells.size() * sizeof(std::uint64_t)));
+}
+
+void CCellTexts::Set(std::size_t i, std::string_view text) {
+  if (Holds(text)) {
+    // A text of this very column: the heap or the cells may move under it.
+    const std::string copy(text);
+    Set(i, copy);
+    return;
+  }
+  Forget(m_cells[i]);
+  m_cells[i] = 0;  // the old text is garbage before the heap may move
+  CompactIfWasteful();
+  m_cells[i] = Encode(text);
+}
+
+void CCellTexts::push_back(std::string_view text) {
+  if (Holds(text)) {
+    const std::string copy(text);
+    m_cells.push_back(Encode(copy));
+    return;
+  }
+  m_cells.push_back(Encode(text));
+}
+
+void CCellTexts::InsertEmpty(std::size_t i) {
+  m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, m_cells.size())), 0);
+}
+
+void CCellTexts::erase(std::size_t i) {
+  Forget(m_cells[i]);
+  m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(i));
+  CompactIfWasteful();
+}
+
+void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
+  if (first + order.size() > m_cells.size()) return;
+  std::vector<std::uint64_t> moved;
+  moved.reserve(order.size());
+  for (int from : order) moved.push_back(m_cells[first + static_cast<std::size_t>(from)]);
+  std::copy(moved.begin(), moved.end(), m_cells.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < m_cells.size(); ++from) {
+    if (from < remove.size() && remove[from]) {
+      Forget(m_cells[from]);
+      continue;
+    }
+    m_cells[to++] = m_cells[from];
+  }
+  const int removed = static_cast<int>(m_cells.size() - to);
+  m_cells.resize(to);
+  CompactIfWasteful();
+  return removed;
+}
+
+bool operator==(const CCellTexts& a, const CCellTexts& b) {
+  if (a.size() != b.size()) return false;
+  CCellTexts::Buffer x, y;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a.View(i, x) != b.View(i, y)) return false;
+  }
+  return true;
+}
+
+bool operator==(const CCellTexts& a, const std::vector<CString>& b) {
+  if (a.size() != b.size()) return false;
+  CCellTexts::Buffer x;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a.View(i, x) != b[i].view()) return false;
+  }
+  return true;
+}
+
+void WriteCellTexts(CArchive& ar, const CCellTexts& items) {
+  ar.WriteCount(static_cast<DWORD>(items.size()));
+  CCellTexts::Buffer buffer;
+  for (std::size_t i = 0; i < items.size(); ++i) ar.WriteText(items.View(i, buffer));
+}
+
+void ReadStringArray(CArchive& ar, CCellTexts& items) {
+  DWORD count = ar.ReadCount();
+  ar.CheckAvailable(count, 1);  // each text takes at least its length byte
+  CCellTexts read;
+  read.reserve(count);
+  std::string text;
+  for (DWORD i = 0; i < count; ++i) {
+    ar.ReadText(text);
+    read.push_back(std::string_view(text));
+  }
+  items = std::move(read);
+}

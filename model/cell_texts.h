@@ -1,0 +1,152 @@
+#pragma once
+// CCellTexts: the stored texts of one column, kept compact. A table of a million rows
+// holds millions of cells, nearly all of them short, so a cell is one 64-bit word:
+//
+//   - a text of up to 7 bytes lies in the word itself;
+//   - a decimal number text that the word can hold exactly ("12", "-3.25", "38418.5":
+//     no leading zeros, no trailing zeros after the point, no "-0", at most 15 decimals
+//     and a mantissa below 2^53) is kept as that mantissa and its count of decimals, so
+//     its number is read without parsing and its text is written back byte for byte;
+//   - any longer text is kept in the column's text heap, the word holding its offset.
+//
+// Every cell still is a text: what goes in comes out unchanged, whatever its form, so
+// archives and everything that reads texts see no difference. Overwritten long texts
+// leave garbage in the heap, which is compacted once it outweighs the live texts.
+//
+// Reading by operator[] or an iterator gives a copy of the text as a CString. View()
+// gives the bytes without copying, valid until the column next changes.
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/archive.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+
+class CCellTexts {
+ public:
+  // Room for the text of any number cell (sign, 17 digits, point, and some to spare).
+  struct Buffer {
+    char bytes[32];
+  };
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = CString;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = CString;
+
+    const_iterator() = default;
+    const_iterator(const CCellTexts* texts, std::size_t index) : m_texts(texts), m_index(index) {}
+    CString operator*() const { return (*m_texts)[m_index]; }
+    CString operator[](difference_type n) const { return (*m_texts)[m_index + static_cast<std::size_t>(n)]; }
+    const_iterator& operator++() { ++m_index; return *this; }
+    const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
+    const_iterator& operator--() { --m_index; return *this; }
+    const_iterator operator--(int) { const_iterator old = *this; --m_index; return old; }
+    const_iterator& operator+=(difference_type n) { m_index += static_cast<std::size_t>(n); return *this; }
+    const_iterator& operator-=(difference_type n) { m_index -= static_cast<std::size_t>(n); return *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.m_index) - static_cast<difference_type>(b.m_index);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_index == b.m_index; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_index <=> b.m_index; }
+
+   private:
+    const CCellTexts* m_texts = nullptr;
+    std::size_t m_index = 0;
+  };
+  using iterator = const_iterator;
+  using value_type = CString;
+  using size_type = std::size_t;
+
+  CCellTexts() = default;
+  CCellTexts& operator=(std::initializer_list<CString> texts);
+  CCellTexts& operator=(const std::vector<CString>& texts);
+
+  std::size_t size() const { return m_cells.size(); }
+  bool empty() const { return m_cells.empty(); }
+  void reserve(std::size_t cells) { m_cells.reserve(cells); }
+  std::size_t capacity() const { return m_cells.capacity(); }
+  // Reserves heap room for `bytes` more bytes of long texts.
+  void ReserveTextBytes(std::size_t bytes);
+  void clear();
+  // Cells past `count` are dropped; new cells are empty.
+  void resize(std::size_t count);
+  // Memory not in use given back (after a load of a known size, for instance).
+  void ShrinkToFit();
+
+  // A copy of the text of cell `i`; at() checks `i` (std::out_of_range).
+  CString operator[](std::size_t i) const;
+  CString at(std::size_t i) const;
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, m_cells.size()); }
+
+  // The bytes of cell `i`; a number cell is written into `buffer`. Valid until the column
+  // or the buffer changes.
+  std::string_view View(std::size_t i, Buffer& buffer) const;
+  bool IsEmpty(std::size_t i) const { return m_cells[i] == 0; }
+  std::size_t Length(std::size_t i) const;
+  // The number TextToValue reads from the text of cell `i`: true with *out set for a
+  // number text, false (out untouched) for any other text.
+  bool Number(std::size_t i, double* out) const;
+  // Whether cell `i` is kept as a number (its number is then read without parsing).
+  bool IsNumberCell(std::size_t i) const { return Tag(m_cells[i]) >= kNumberTag && Tag(m_cells[i]) < kHeapTag; }
+
+  void Set(std::size_t i, std::string_view text);
+  void push_back(std::string_view text);
+  void push_back(const CString& text) { push_back(text.view()); }
+  void push_back(const char* text) { push_back(std::string_view(text ? text : "")); }
+  // Inserts an empty cell before `i` (at the end for `i` = size()).
+  void InsertEmpty(std::size_t i);
+  void erase(std::size_t i);
+  void swap(std::size_t a, std::size_t b) { std::swap(m_cells[a], m_cells[b]); }
+
+  // Cells `first` .. `first + order.size() - 1` take the texts that stood at first +
+  // order[i]; `order` is a permutation of 0 .. order.size() - 1.
+  void Permute(std::size_t first, const std::vector<int>& order);
+  // Removes every cell whose entry in `remove` is non-zero; returns how many went.
+  int RemoveMarked(const std::vector<char>& remove);
+
+  friend bool operator==(const CCellTexts& a, const CCellTexts& b);
+  friend bool operator==(const CCellTexts& a, const std::vector<CString>& b);
+
+ private:
+  // The top byte of a cell word says what the other seven hold.
+  static constexpr unsigned kNumberTag = 0x40;  // + decimals (0..15): a mantissa
+  static constexpr unsigned kHeapTag = 0x80;    // an offset into m_heap
+  static constexpr std::size_t kInlineBytes = 7;
+  static unsigned Tag(std::uint64_t cell) { return static_cast<unsigned>(cell >> 56); }
+
+  // The word for `text`, storing it in the heap when it needs to.
+  std::uint64_t Encode(std::string_view text);
+  // Whether `text` lies in this column's own storage.
+  bool Holds(std::string_view text) const;
+  // Accounts for the heap bytes of a cell that is overwritten or removed.
+  void Forget(std::uint64_t cell);
+  void CompactIfWasteful();
+
+  std::vector<std::uint64_t> m_cells;
+  std::vector<char> m_heap;      // long texts: a 32-bit length, then the bytes
+  std::size_t m_heapGarbage = 0;  // heap bytes no cell refers to
+};
+
+// The archive's text-array form (a count, then each text), written from and read into
+// the compact store directly. (A template, so that a braced list of texts still means
+// the plain text array.)
+void WriteCellTexts(CArchive& ar, const CCellTexts& items);
+template <class T>
+  requires std::same_as<T, CCellTexts>
+void WriteStringArray(CArchive& ar, const T& items) {
+  WriteCellTexts(ar, items);
+}
+void ReadStringArray(CArchive& ar, CCellTexts& items);  // replaces the contents
