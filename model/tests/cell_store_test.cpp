@@ -1,0 +1,205 @@
+// The compact stores of a table: cell texts kept in 64-bit words (inline, as numbers, or
+// in a text heap) and row information shared until a row changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/cell_texts.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "model/tests/table_archive_util.h"
+
+namespace {
+
+// Texts at the edges of each form: inline lengths, number texts the word holds and
+// near misses that must stay texts, and texts read as numbers only by parsing.
+const std::vector<std::string> kEdgeTexts = {
+    "", "0", "5", "-5", "12.5", "0.05", "-0.5", "100", "38418.604167", "9007199254740991",
+    "-9007199254740991", "0.000000000000001",
+    // near misses: kept as texts, byte for byte
+    "-0", "-0.0", "007", "00.5", "1.50", "5.", ".5", "1,234", " 12", "12 ", "+5", "-", "1e5", "0.10",
+    "9007199254740992", "123456789012345678", "0.0000000000000001", "1.2.3", "--1",
+    // inline and heap texts
+    "abcdefg", "abcdefgh", std::string("a\0b", 3), std::string(1, '\0'), "\xBD\xF0\xB6\xEE",
+    std::string(300, 'x')};
+
+TEST(CellTexts, EveryTextComesBackAsItWentInAndReadsAsTextToValueReadsIt) {
+  CCellTexts texts;
+  for (const std::string& text : kEdgeTexts) texts.push_back(std::string_view(text));
+  ASSERT_EQ(texts.size(), kEdgeTexts.size());
+  for (std::size_t i = 0; i < kEdgeTexts.size(); ++i) {
+    const std::string& text = kEdgeTexts[i];
+    EXPECT_EQ(texts[i].str(), text) << "cell " << i;
+    EXPECT_EQ(texts.IsEmpty(i), text.empty()) << text;
+    EXPECT_EQ(texts.Length(i), text.size()) << text;
+    double expected = -1, actual = -1;
+    const bool isNumber = TextToValue(CString(text), &expected) != 0;
+    EXPECT_EQ(texts.Number(i, &actual), isNumber) << text;
+    if (isNumber) {
+      EXPECT_EQ(actual, expected) << text;
+      EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << text;
+    }
+  }
+}
+
+TEST(CellTexts, OverwrittenLongTextsAreReclaimedWithoutLosingTheOthers) {
+  CCellTexts texts;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 50; ++i) {
+    expected.push_back(FormatString("kept text number %03d", i).str());
+    texts.push_back(std::string_view(expected.back()));
+  }
+  for (int round = 0; round < 5000; ++round) {
+    const std::size_t i = static_cast<std::size_t>(round % 7);
+    expected[i] = std::string(100, static_cast<char>('a' + round % 26));
+    texts.Set(i, expected[i]);
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts[i].str(), expected[i]) << "cell " << i;
+}
+
+TEST(CellTexts, ACellTakesTheTextOfAnotherCellOfTheSameColumn) {
+  CCellTexts texts;
+  texts.push_back(std::string_view("a long text that lives in the heap"));
+  texts.push_back(std::string_view("short"));
+  for (int i = 0; i < 20; ++i) {
+    CCellTexts::Buffer buffer;
+    texts.push_back(texts.View(0, buffer));  // the heap grows under the view
+    texts.Set(1, texts.View(texts.size() - 1, buffer));
+  }
+  CCellTexts::Buffer buffer;
+  texts.Set(0, texts.View(1, buffer));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(texts[i].str(), "a long text that lives in the heap") << "cell " << i;
+}
+
+// The same changes made to the store and to a plain list of texts give the same texts.
+TEST(CellTexts, RowChangesMatchAPlainListOfTexts) {
+  std::mt19937 random(7);
+  CCellTexts texts;
+  std::vector<CString> expected;
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int step = 0; step < 4000; ++step) {
+    const CString text(kEdgeTexts[pick(kEdgeTexts.size())]);
+    switch (random() % 7) {
+      case 0:
+      case 1:
+        texts.push_back(text);
+        expected.push_back(text);
+        break;
+      case 2:
+        if (!expected.empty()) {
+          const std::size_t i = pick(expected.size());
+          texts.Set(i, text.view());
+          expected[i] = text;
+        }
+        break;
+      case 3: {
+        const std::size_t i = pick(expected.size() + 1);
+        texts.InsertEmpty(i);
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(i), CString());
+        break;
+      }
+      case 4:
+        if (!expected.empty()) {
+          const std::size_t i = pick(expected.size());
+          texts.erase(i);
+          expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
+      case 5:
+        if (!expected.empty()) {
+          const std::size_t a = pick(expected.size()), b = pick(expected.size());
+          texts.swap(a, b);
+          std::swap(expected[a], expected[b]);
+        }
+        break;
+      default: {
+        std::vector<char> remove(expected.size());
+        for (char& r : remove) r = random() % 5 == 0;
+        texts.RemoveMarked(remove);
+        std::vector<CString> kept;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+          if (!remove[i]) kept.push_back(expected[i]);
+        expected = kept;
+        break;
+      }
+    }
+  }
+  EXPECT_TRUE(texts == expected);
+  const std::size_t first = expected.size() / 3;
+  std::vector<int> order(expected.size() - first);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(order.size() - 1 - i);
+  texts.Permute(first, order);
+  std::reverse(expected.begin() + static_cast<std::ptrdiff_t>(first), expected.end());
+  EXPECT_TRUE(texts == expected);
+}
+
+TEST(CellTexts, ArchiveFormIsThePlainTextArray) {
+  CCellTexts texts;
+  texts = {"12.5", "", CString(std::string(300, 'y')), "abc"};
+  const std::vector<CString> plain = {"12.5", "", CString(std::string(300, 'y')), "abc"};
+  auto bytes = [](auto write) {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      write(ar);
+    }
+    return file.Data();
+  };
+  EXPECT_EQ(bytes([&](CArchive& ar) { WriteStringArray(ar, texts); }),
+            bytes([&](CArchive& ar) { WriteStringArray(ar, plain); }));
+
+  CMemFile file(bytes([&](CArchive& ar) { WriteStringArray(ar, plain); }));
+  CArchive ar(&file, CArchive::load);
+  CCellTexts back;
+  ReadStringArray(ar, back);
+  EXPECT_TRUE(back == plain);
+}
+
+// Rows share their information until one changes; a change must stay with its row.
+TEST(RowInfoSlots, AChangeThroughOneRowLeavesTheOthersAlone) {
+  COTableDef table;
+  table.AddField("A", kFieldText, FALSE);
+  for (int r = 0; r < 4; ++r) table.AppendRow(-1);
+  table.GetRowInfo(1)->m_height = 40;
+  table.GetRowInfo(2)->SetAttribute("A", "1+1");
+  table.SetRowsFiltered(0, 0, 1);
+  table.SetRowsPicked(3, 3, 1);
+  table.SetRowsFiltered(3, 3, 2);  // any number is kept
+
+  EXPECT_EQ(table.PeekRowInfo(0)->m_filteredOut, 1);
+  EXPECT_EQ(table.PeekRowInfo(0)->m_height, 17);
+  EXPECT_EQ(table.PeekRowInfo(1)->m_height, 40);
+  EXPECT_EQ(table.PeekRowInfo(1)->m_filteredOut, 0);
+  EXPECT_EQ(table.PeekRowInfo(2)->GetAttribute("A"), CString("1+1"));
+  EXPECT_TRUE(table.PeekRowInfo(3)->GetCellFormulas().IsEmpty());
+  EXPECT_EQ(table.IsRowFiltered(3), 2);
+  EXPECT_EQ(table.IsRowPicked(3), 1);
+  EXPECT_EQ(table.IsRowPicked(0), 0);
+
+  std::unique_ptr<COTableDef> copy = table.Clone();
+  copy->SetRowsFiltered(0, 3, 0);
+  EXPECT_EQ(table.IsRowFiltered(0), 1);
+  EXPECT_EQ(copy->PeekRowInfo(1)->m_height, 40);
+  EXPECT_EQ(copy->IsRowPicked(3), 1);
+}
+
+TEST(RowInfoSlots, SharedRowsAreStoredAsObjectsOfTheirOwn) {
+  COTableDef table("T");
+  table.AddField("A", kFieldText, FALSE);
+  for (int r = 0; r < 3; ++r) table.AppendRow(-1);
+  table.SetRowsFiltered(2, 2, 1);
+  std::unique_ptr<COTableDef> back = ArchiveRoundTrip(table);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->m_rowInfos.size(), 3u);
+  EXPECT_EQ(back->IsRowFiltered(0), 0);
+  EXPECT_EQ(back->IsRowFiltered(2), 1);
+  back->GetRowInfo(0)->m_height = 30;
+  EXPECT_EQ(back->PeekRowInfo(1)->m_height, 17);
+}
+
+}  // namespace
