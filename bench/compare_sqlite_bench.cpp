@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/orders_table.h"
 #include "model/table_def.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/pivot_table.h"
@@ -113,38 +114,11 @@ std::unique_ptr<COTableDef> LoadGoods() {
   return table;
 }
 
-// Orders: a unique code, a region (1,000 values), a month (12 values) and an amount;
-// `offset` shifts the codes, so A (offset 0) and B (offset rows / 2) share half their rows.
-struct OrderRow {
-  char code[12], region[8], month[8], amount[16];
-};
-
-OrderRow MakeOrder(int n) {
-  OrderRow row;
-  std::snprintf(row.code, sizeof row.code, "C%07d", n);
-  std::snprintf(row.region, sizeof row.region, "R%03d", n % 1000);
-  std::snprintf(row.month, sizeof row.month, "M%02d", n % 12 + 1);
-  std::snprintf(row.amount, sizeof row.amount, "%d.5", n % 10000);
-  return row;
-}
+using bench_orders::MakeOrder;
+using bench_orders::OrderRow;
 
 std::unique_ptr<COTableDef> MakeOrders(const char* name, int offset) {
-  auto table = std::make_unique<COTableDef>(name);
-  table->AddField("Code", kFieldText, FALSE);
-  table->AddField("Region", kFieldText, FALSE);
-  table->AddField("Month", kFieldText, FALSE);
-  table->AddField("Amount", kFieldDouble, FALSE);
-  COField* fields[4];
-  for (int f = 0; f < 4; ++f) fields[f] = table->GetField(f);
-  for (int i = 0; i < Rows(); ++i) {
-    const OrderRow row = MakeOrder(i + offset);
-    table->AppendRow(-1);
-    fields[0]->SetCellText(i, row.code);
-    fields[1]->SetCellText(i, row.region);
-    fields[2]->SetCellText(i, row.month);
-    fields[3]->SetCellText(i, row.amount);
-  }
-  return table;
+  return bench_orders::MakeOrders(name, offset, Rows());
 }
 
 // ---- SQLite -----------------------------------------------------------------------------

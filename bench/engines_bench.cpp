@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/orders_table.h"
 #include "model/table_def.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/item_stat_tables.h"
@@ -15,26 +16,8 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-// Orders: a unique code, a region (1,000 values), a month (12 values) and an amount.
-// `offset` shifts the codes, so two tables built with offsets 0 and kRows / 2 share half
-// their rows.
 std::unique_ptr<COTableDef> MakeOrders(const char* name, int offset) {
-  auto table = std::make_unique<COTableDef>(name);
-  table->AddField("Code", kFieldText, FALSE);
-  table->AddField("Region", kFieldText, FALSE);
-  table->AddField("Month", kFieldText, FALSE);
-  table->AddField("Amount", kFieldDouble, FALSE);
-  for (auto& field : table->m_fields) field->m_cellTexts.reserve(kRows);
-  table->m_rowInfos.reserve(kRows);
-  for (int i = 0; i < kRows; ++i) {
-    const int n = i + offset;
-    table->m_fields[0]->AppendCell(FormatString("C%07d", n));
-    table->m_fields[1]->AppendCell(FormatString("R%03d", n % 1000));
-    table->m_fields[2]->AppendCell(FormatString("M%02d", n % 12 + 1));
-    table->m_fields[3]->AppendCell(FormatString("%d.5", n % 10000));
-    table->AddRowInfo(std::make_unique<CORowInfo>());
-  }
-  return table;
+  return bench_orders::MakeOrders(name, offset, kRows);
 }
 
 template <class Operation>

@@ -145,9 +145,9 @@ class CDBExpression : public CObject {
   NodePtr MakeNode(short code, NodePtr left, NodePtr right);
   NodePtr MakeNameNode(short code, const CString& name);
 
+  // "+", "==" and "<>", which look at their operands' kinds and texts.
   FormulaValue CalculateOperator(const FormulaNode* node);
-  // An operator whose result is a number made from its operands' numbers alone (all but
-  // "+", "==" and "<>").
+  // Any other operator: a number made from its operands' numbers alone.
   double CalculateNumberOperator(const FormulaNode* node);
   FormulaValue ResolveOtherTable(const CString& name);
   FormulaValue ResolveColumn(const FormulaNode* node);

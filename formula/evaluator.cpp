@@ -21,6 +21,26 @@ namespace {
 constexpr short kFnDSelectFill = 2130;
 constexpr short kFnDCrossFill = 2131;
 
+// The operators whose value is a number made from their operands' numbers alone: all but
+// "+" (which joins two texts) and "==" / "<>" (which compare texts).
+bool IsNumberOperator(short code) {
+  switch (code) {
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '<':
+    case '>':
+    case kOpGreaterEqual:
+    case kOpLessEqual:
+    case kOpAnd:
+    case kOpOr:
+    case kOpNot:
+    case kOpAbs: return true;
+    default: return false;
+  }
+}
+
 // Functions whose result the evaluator turns into a plain number.
 bool ReturnsPlainNumber(short code) {
   switch (code) {
@@ -48,22 +68,11 @@ FormulaValue CDBExpression::Calculate(const FormulaNode* node) {
     case kOpReference:
     case kOpIdentifier: return ResolveName(node);
     case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '<':
-    case '>':
     case kOpEqual:
-    case kOpGreaterEqual:
-    case kOpLessEqual:
-    case kOpNotEqual:
-    case kOpAnd:
-    case kOpOr:
-    case kOpNot:
-    case kOpAbs: return CalculateOperator(node);
+    case kOpNotEqual: return CalculateOperator(node);
     default: break;
   }
+  if (IsNumberOperator(node->m_nCode)) return FormulaValue::Number(CalculateNumberOperator(node));
   if (node->m_nCode >= kFirstFunctionCode && node->m_nCode <= kLastFunctionCode &&
       node->m_nCode != kFnEmptyEntry && node->m_nCode != kFnCurPageIndex) {
     return CalculateFunction(node);
@@ -85,19 +94,9 @@ double CDBExpression::CalculateNumber(const FormulaNode* node) {
       if (node->m_nameKind == FormulaName::column) return ResolveColumnNumber(node);
       if (node->m_nameKind == FormulaName::row) return m_nRow;
       return ResolveName(node).m_dNumber;
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '<':
-    case '>':
-    case kOpGreaterEqual:
-    case kOpLessEqual:
-    case kOpAnd:
-    case kOpOr:
-    case kOpNot:
-    case kOpAbs: return CalculateNumberOperator(node);
-    default: return Calculate(node).m_dNumber;
+    default:
+      if (IsNumberOperator(node->m_nCode)) return CalculateNumberOperator(node);
+      return Calculate(node).m_dNumber;
   }
 }
 
@@ -139,9 +138,6 @@ double CDBExpression::CalculateNumberOperator(const FormulaNode* node) {
 
 FormulaValue CDBExpression::CalculateOperator(const FormulaNode* node) {
   const short code = node->m_nCode;
-  if (code != '+' && code != kOpEqual && code != kOpNotEqual) {
-    return FormulaValue::Number(CalculateNumberOperator(node));
-  }
   FormulaValue left = Calculate(node->m_pLeft.get());
   FormulaValue right = Calculate(node->m_pRight.get());
   const double a = left.m_dNumber, b = right.m_dNumber;
