@@ -26,6 +26,7 @@
 #include "app/splash_wnd.h"
 #include "controls/core/jpeg_decoder.h"
 #include "controls/flat_style.h"
+#include "controls/printer_list.h"
 #include "document/login_prompt.h"
 #include "model/app_settings.h"
 #include "model/dibmap.h"
@@ -33,6 +34,7 @@
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
@@ -135,6 +137,7 @@ void CTavelinApp::MapCommands() {
 BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& programFolder) {
   // Numbers are written and read in the C locale throughout.
   std::setlocale(LC_NUMERIC, "C");
+  SetAppTitle(AppTitle());
   if (m_installDesktop) {
     m_uiSink = std::make_unique<CQtUiSink>(AppTitle());
     SetUiSink(m_uiSink.get());
@@ -155,6 +158,10 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   if (m_installDesktop) CFlatControlPainter::Install();
   SetRegistryKey(QStringLiteral("Kestrune"));
   m_recentFiles.ReadList(*this);
+  // The printer of the last session when it is still installed; else printing takes the
+  // system's default printer, or a PDF file, when it first needs one.
+  PrinterSettings printer;
+  if (CPrinterList().LoadDefaultPrinter(&printer)) AfxGetAppPrinter().SelectPrinter(printer);
   CString folder = programFolder;
   if (folder.IsEmpty()) folder = FromQString(QCoreApplication::applicationDirPath() + '/');
   if (folder.Right(1) != "/") folder += "/";

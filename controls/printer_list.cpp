@@ -1,12 +1,9 @@
 #include "controls/printer_list.h"
 
-#include <QPageLayout>
 #include <QPrinterInfo>
 
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
-
-const char* const CPrinterList::kPdfPrinterName = "PDF";
 
 std::vector<PrinterInfo> SystemPrinters() {
   std::vector<PrinterInfo> out;
@@ -67,15 +64,4 @@ BOOL CPrinterList::SetOrientation(PrinterSettings* settings, int code) {
   if (!settings || (code != 1 && code != 2)) return FALSE;
   settings->orientation = code;
   return TRUE;
-}
-
-void ApplyTo(const PrinterSettings& settings, QPrinter* printer) {
-  if (settings.pdf) {
-    printer->setOutputFormat(QPrinter::PdfFormat);
-  } else {
-    printer->setOutputFormat(QPrinter::NativeFormat);
-    printer->setPrinterName(ToQString(settings.device));
-  }
-  if (settings.orientation == 1) printer->setPageOrientation(QPageLayout::Portrait);
-  if (settings.orientation == 2) printer->setPageOrientation(QPageLayout::Landscape);
 }

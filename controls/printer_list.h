@@ -2,40 +2,25 @@
 // CPrinterList: the printers the program can print to, read once from a source (the
 // system's printers by default). With no printer installed it holds one entry that
 // prints to a PDF file, so printing always works. A chosen printer becomes a
-// `PrinterSettings` value (in place of the framework's DEVMODE and DEVNAMES handles),
-// which `ApplyTo` turns into a QPrinter's settings.
+// `PrinterSettings` value (app_printer.h), which the application's printer keeps.
 
-#include <QPrinter>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/ui/app_printer.h"
 
 struct PrinterInfo {
   CString name;
   CString port;
 };
 
-// A chosen printer: device, driver and port names and the orientation code (1 portrait,
-// 2 landscape, 0 the printer's own).
-struct PrinterSettings {
-  CString device;
-  CString driver;
-  CString port;
-  int orientation = 0;
-  // The printer writes a PDF file instead of printing.
-  bool pdf = false;
-};
-
-// Applies the settings to `printer`: the named printer (or PDF output) and orientation.
-void ApplyTo(const PrinterSettings& settings, QPrinter* printer);
-
 class CPrinterList {
  public:
   using Source = std::function<std::vector<PrinterInfo>()>;
   // The name of the PDF entry offered when no printer is installed.
-  static const char* const kPdfPrinterName;
+  static constexpr const char* kPdfPrinterName = CAppPrinter::kPdfPrinterName;
 
   // Reads the printers from `source`, or from the system when it is empty.
   explicit CPrinterList(Source source = {});

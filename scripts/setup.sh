@@ -28,6 +28,8 @@ packages=(
   shapelib python3-dbfread
   # the reference JPEG encoder and decoder for the picture decoder's tests and benchmark
   libjpeg-turbo-progs
+  # an independent PDF reader (pdfinfo, pdftotext) for the printing tests
+  poppler-utils
 )
 
 missing=()

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 #include "platform/ui/win_app.h"
 
 namespace {
@@ -65,7 +67,9 @@ TEST(PrinterList, DefaultPrinterFromTheProfile) {
     PrinterSettings settings;
     EXPECT_EQ(list.LoadDefaultPrinter(&settings), c.loaded ? TRUE : FALSE) << c.name << c.port;
     EXPECT_EQ(settings.orientation, c.orientation) << c.name << c.landscape;
-    if (c.loaded) EXPECT_EQ(settings.driver, "winspool");
+    if (c.loaded) {
+      EXPECT_EQ(settings.driver, "winspool");
+    }
   }
   PrinterSettings settings;
   EXPECT_FALSE(CPrinterList::SetOrientation(&settings, 3));

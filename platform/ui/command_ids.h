@@ -66,6 +66,24 @@ constexpr UINT ID_INDICATOR_REC = 59141;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;      // "就绪", the message pane when idle
 constexpr UINT AFX_IDP_PARSE_INT = 61712;        // an edit that must hold an integer
 constexpr UINT AFX_IDP_PARSE_INT_RANGE = 61713;  // an integer outside its range (two %d)
+constexpr UINT AFX_IDP_PARSE_REAL = 61714;       // an edit that must hold a number
+constexpr UINT AFX_IDP_PARSE_REAL_RANGE = 61715; // a number outside its range (two %s)
+constexpr UINT AFX_IDP_PARSE_UINT = 61716;       // an edit that must hold a whole number >= 0
+constexpr UINT AFX_IDP_PARSE_UINT_RANGE = 61717; // such a number outside its range (two %u)
+constexpr UINT AFX_IDP_COMMAND_FAILURE = 61705;  // "命令失败。"
+
+// Printing and the print preview.
+constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 61702;  // a job that could not start a document or page
+constexpr UINT AFX_IDS_PREVIEWPAGEDESC = 57346;        // "page %u\npages %u-%u" of the preview
+constexpr UINT IDS_PDF_FILTER = 57347;                 // file dialog filter of PDF output
+constexpr UINT IDS_PRINT_PREVIEW = 34051;              // the preview window's caption
+constexpr UINT AFX_ID_PREVIEW_CLOSE = 58112;
+constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 58113;
+constexpr UINT AFX_ID_PREVIEW_NEXT = 58114;
+constexpr UINT AFX_ID_PREVIEW_PREV = 58115;
+constexpr UINT AFX_ID_PREVIEW_PRINT = 58116;
+constexpr UINT AFX_ID_PREVIEW_ZOOMIN = 58117;
+constexpr UINT AFX_ID_PREVIEW_ZOOMOUT = 58118;
 
 // Commands from this id on are the system's; menus never disable them for lack of a handler.
 constexpr UINT ID_FIRST_SYSTEM_COMMAND = 0xF000;

@@ -130,7 +130,21 @@ const QFont& CDC::CurrentQFont() const {
 
 void CDC::ApplyFont() { m_painter->setFont(CurrentQFont()); }
 
+void CDC::SetDeviceMetrics(int horzRes, int vertRes, int dpiX, int dpiY) {
+  m_metrics = DeviceMetrics{horzRes, vertRes, dpiX, dpiY};
+  m_deviceBox = CRect(0, 0, horzRes, vertRes);
+}
+
 int CDC::GetDeviceCaps(int index) const {
+  if (m_metrics) {
+    switch (index) {
+      case HORZRES: return m_metrics->horzRes;
+      case VERTRES: return m_metrics->vertRes;
+      case LOGPIXELSX: return m_metrics->dpiX;
+      case LOGPIXELSY: return m_metrics->dpiY;
+      default: return 0;
+    }
+  }
   QPaintDevice* d = m_painter->device();
   switch (index) {
     case HORZRES: return d->width();
@@ -141,9 +155,37 @@ int CDC::GetDeviceCaps(int index) const {
   }
 }
 
-void CDC::ApplyOrigins() {
+QTransform CDC::Mapping() const {
   CPoint vp = m_state.viewportOrg, win = m_state.windowOrg;
-  m_painter->setWorldTransform(QTransform::fromTranslate(vp.x - win.x, vp.y - win.y) * m_baseTransform);
+  if (m_state.mapMode != MM_ANISOTROPIC) return QTransform::fromTranslate(vp.x - win.x, vp.y - win.y);
+  qreal sx = static_cast<qreal>(m_state.viewportExt.cx) / m_state.windowExt.cx;
+  qreal sy = static_cast<qreal>(m_state.viewportExt.cy) / m_state.windowExt.cy;
+  return QTransform::fromTranslate(-win.x, -win.y) * QTransform::fromScale(sx, sy) *
+         QTransform::fromTranslate(vp.x, vp.y);
+}
+
+void CDC::ApplyOrigins() { m_painter->setWorldTransform(Mapping() * m_baseTransform); }
+
+int CDC::SetMapMode(int mode) {
+  int old = std::exchange(m_state.mapMode, mode == MM_ANISOTROPIC ? MM_ANISOTROPIC : MM_TEXT);
+  ApplyOrigins();
+  return old;
+}
+
+CSize CDC::SetWindowExt(int cx, int cy) {
+  CSize old = m_state.windowExt;
+  if (cx == 0 || cy == 0) return old;
+  m_state.windowExt = CSize(cx, cy);
+  ApplyOrigins();
+  return old;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy) {
+  CSize old = m_state.viewportExt;
+  if (cx == 0 || cy == 0) return old;
+  m_state.viewportExt = CSize(cx, cy);
+  ApplyOrigins();
+  return old;
 }
 
 CPoint CDC::SetViewportOrg(int x, int y) {
@@ -162,10 +204,17 @@ CPoint CDC::SetWindowOrg(int x, int y) {
   return old;
 }
 
+CPoint CDC::OffsetWindowOrg(int dx, int dy) {
+  return SetWindowOrg(m_state.windowOrg.x + dx, m_state.windowOrg.y + dy);
+}
+
 CRect CDC::LogicalDeviceBox() const {
-  CRect box = m_deviceBox;
-  box.OffsetRect(m_state.windowOrg.x - m_state.viewportOrg.x, m_state.windowOrg.y - m_state.viewportOrg.y);
-  return box;
+  if (m_state.mapMode != MM_ANISOTROPIC) {
+    CRect box = m_deviceBox;
+    box.OffsetRect(m_state.windowOrg.x - m_state.viewportOrg.x, m_state.windowOrg.y - m_state.viewportOrg.y);
+    return box;
+  }
+  return FromQRect(Mapping().inverted().mapRect(ToQRect(m_deviceBox)));
 }
 
 int CDC::ClipResult() const {

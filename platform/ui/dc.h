@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QTransform>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -47,6 +48,10 @@ constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+
+// Mapping modes.
+constexpr int MM_TEXT = 1;
+constexpr int MM_ANISOTROPIC = 8;
 
 // GetClipBox results.
 constexpr int NULLREGION = 1;
@@ -95,7 +100,19 @@ class CDC {
   CPoint OffsetViewportOrg(int dx, int dy);
   CPoint GetViewportOrg() const { return m_state.viewportOrg; }
   CPoint SetWindowOrg(int x, int y);
+  CPoint OffsetWindowOrg(int dx, int dy);
   CPoint GetWindowOrg() const { return m_state.windowOrg; }
+  // Mapping: MM_TEXT draws a logical unit as a device unit; MM_ANISOTROPIC scales the
+  // window extent onto the viewport extent, so a logical point p is drawn at
+  // (p - window origin) * viewport extent / window extent + viewport origin. Fonts, wide
+  // pens and text extents are in logical units; one-pixel pens stay one device pixel.
+  // The setters return the previous value; extents of 0 are refused (kept).
+  int SetMapMode(int mode);
+  int GetMapMode() const { return m_state.mapMode; }
+  CSize SetWindowExt(int cx, int cy);
+  CSize GetWindowExt() const { return m_state.windowExt; }
+  CSize SetViewportExt(int cx, int cy);
+  CSize GetViewportExt() const { return m_state.viewportExt; }
 
   // Clipping. Returns NULLREGION when nothing is left to draw into, else SIMPLEREGION.
   int IntersectClipRect(const CRect& rect);
@@ -155,6 +172,10 @@ class CDC {
   // What GetClipBox and ExcludeClipRect start from, in device units (a CPaintDC's
   // update area).
   void SetDeviceBox(const CRect& box) { m_deviceBox = box; }
+  // Makes the DC stand for another device, such as a printer page drawn scaled into a
+  // preview: GetDeviceCaps answers these values and the device area is
+  // (0, 0, horzRes, vertRes) in the units of the painter's transform at construction.
+  void SetDeviceMetrics(int horzRes, int vertRes, int dpiX, int dpiY);
 
  private:
   struct State {
@@ -167,7 +188,18 @@ class CDC {
     CPoint viewportOrg;
     CPoint windowOrg;
     CPoint position;
+    int mapMode = MM_TEXT;
+    CSize windowExt{1, 1};
+    CSize viewportExt{1, 1};
   };
+  struct DeviceMetrics {
+    int horzRes = 0;
+    int vertRes = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+  };
+  // Logical to device units, before the painter's own transform.
+  QTransform Mapping() const;
   void ApplyOrigins();
   void ApplyFont();
   const QFont& CurrentQFont() const;
@@ -180,6 +212,7 @@ class CDC {
   QTransform m_baseTransform;
   QFont m_initialFont;
   CRect m_deviceBox;
+  std::optional<DeviceMetrics> m_metrics;
   State m_state;
   std::vector<State> m_saved;
 };

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/base/string_table.h"
@@ -96,6 +98,64 @@ bool ParseInt(const CString& text, int& out) {
   if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+// Text without the blanks around it; false when nothing is left.
+bool TrimmedText(const CString& text, std::string& out) {
+  std::string s = text.str();
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return false;
+  out = s.substr(b, s.find_last_not_of(" \t") - b + 1);
+  return true;
+}
+
+// A whole decimal number as strtod reads it, nothing after it, finite and within float.
+bool ParseFloat(const CString& text, float& out) {
+  std::string s;
+  if (!TrimmedText(text, s)) return false;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
+    return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+// Digits only (a leading "+" allowed), within UINT.
+bool ParseUInt(const CString& text, UINT& out) {
+  std::string s;
+  if (!TrimmedText(text, s)) return false;
+  std::size_t digits = s[0] == '+' ? 1 : 0;
+  if (digits == s.size()) return false;
+  for (std::size_t i = digits; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  errno = 0;
+  unsigned long long v = std::strtoull(s.c_str() + digits, nullptr, 10);
+  if (errno == ERANGE || v > UINT32_MAX) return false;
+  out = static_cast<UINT>(v);
+  return true;
+}
+
+// Reads or writes a number through its text, failing with `parseMessage`.
+template <class T>
+void ExchangeNumber(CDataExchange* dx, UINT id, T& value, const char* format, bool (*parse)(const CString&, T&),
+                    UINT parseMessage) {
+  if (dx->Failed()) return;
+  QWidget* w = dx->PrepareCtrl(id);
+  if (w == nullptr) return;
+  if (!dx->m_bSaveAndValidate) {
+    SetControlText(w, FormatString(format, value));
+    return;
+  }
+  T parsed{};
+  if (!parse(ControlText(w), parsed)) {
+    AfxMessageBox(parseMessage, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+    return;
+  }
+  value = parsed;
 }
 
 }  // namespace
@@ -218,6 +278,14 @@ void DDX_Text(CDataExchange* dx, UINT id, int& value) {
   value = parsed;
 }
 
+void DDX_Text(CDataExchange* dx, UINT id, float& value) {
+  ExchangeNumber<float>(dx, id, value, "%.6g", ParseFloat, AFX_IDP_PARSE_REAL);
+}
+
+void DDX_Text(CDataExchange* dx, UINT id, UINT& value) {
+  ExchangeNumber<UINT>(dx, id, value, "%u", ParseUInt, AFX_IDP_PARSE_UINT);
+}
+
 void DDX_Check(CDataExchange* dx, UINT id, int& value) {
   if (dx->Failed()) return;
   QWidget* w = dx->PrepareCtrl(id);
@@ -311,6 +379,25 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   CString format = LoadResString(AFX_IDP_PARSE_INT_RANGE);
   CString text;
   text.Format(format.GetString(), minValue, maxValue);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+void DDV_MinMaxFloat(CDataExchange* dx, float value, float minValue, float maxValue) {
+  if (dx->Failed() || !dx->m_bSaveAndValidate) return;
+  if (value >= minValue && value <= maxValue) return;
+  CString text;
+  text.Format(LoadResString(AFX_IDP_PARSE_REAL_RANGE).GetString(), FormatString("%.6g", minValue).GetString(),
+              FormatString("%.6g", maxValue).GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue) {
+  if (dx->Failed() || !dx->m_bSaveAndValidate) return;
+  if (value >= minValue && value <= maxValue) return;
+  CString text;
+  text.Format(LoadResString(AFX_IDP_PARSE_UINT_RANGE).GetString(), minValue, maxValue);
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   dx->Fail();
 }

@@ -104,6 +104,10 @@ void DDX_Text(CDataExchange* dx, UINT id, CString& value);
 // A decimal integer in the same controls; reading fails (with message 61712) on
 // anything else.
 void DDX_Text(CDataExchange* dx, UINT id, int& value);
+// A number (float, shown with 6 significant digits) or a whole number of 0 or more
+// (UINT); reading anything else fails with message 61714 or 61716.
+void DDX_Text(CDataExchange* dx, UINT id, float& value);
+void DDX_Text(CDataExchange* dx, UINT id, UINT& value);
 // Check box state 0, 1 or 2 (indeterminate); a checkable button's 0 or 1.
 void DDX_Check(CDataExchange* dx, UINT id, int& value);
 // The selected item of a combo box; -1 for none.
@@ -114,3 +118,6 @@ void DDX_LBIndex(CDataExchange* dx, UINT id, int& index);
 void DDX_LBSelections(CDataExchange* dx, UINT id, std::vector<int>& rows);
 // On reading: fails with message 61713 when value lies outside min..max.
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+// The same for numbers (message 61715) and whole numbers of 0 or more (61717).
+void DDV_MinMaxFloat(CDataExchange* dx, float value, float minValue, float maxValue);
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue);

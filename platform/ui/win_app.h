@@ -18,6 +18,10 @@ class CWinApp : public CCmdTarget {
   // Keeps the settings under <config>/<key>/<profileName>.ini from now on.
   void SetRegistryKey(const QString& key);
 
+  // The application's title, as its windows and print jobs show it; empty until set.
+  void SetAppTitle(const CString& title) { m_appTitle = title; }
+  const CString& GetAppTitle() const { return m_appTitle; }
+
   // The profile calls of CAppProfile, on the application's registry.
   int GetProfileInt(const char* section, const char* entry, int defaultValue) const {
     return m_profile->GetProfileInt(section, entry, defaultValue);
@@ -36,6 +40,7 @@ class CWinApp : public CCmdTarget {
 
  private:
   QString m_profileName;
+  CString m_appTitle;
   std::unique_ptr<CAppProfile> m_profile;
 };
 

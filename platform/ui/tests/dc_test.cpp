@@ -342,6 +342,33 @@ TEST(DcState, ClippingOriginsAndSavedStates) {
   EXPECT_EQ(At(image, 112, 62), kWhite);
 }
 
+TEST(DcState, AnisotropicMappingScalesTheWindowOntoTheViewport) {
+  CRect box;
+  int savedMode = 0;
+  QImage image = Paint([&](CDC& dc) {
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, 50);  // x doubled, y halved
+    dc.SetWindowOrg(-10, 0);     // logical x = -10 lands on device x = 0
+    EXPECT_EQ(dc.SetWindowExt(0, 5), CSize(100, 100)) << "a zero extent is refused";
+    dc.FillSolidRect(CRect(0, 20, 10, 40), kRed);  // device (20, 10) - (40, 20)
+    dc.GetClipBox(&box);
+    savedMode = dc.SaveDC();
+    dc.SetMapMode(MM_TEXT);
+    dc.RestoreDC(savedMode);
+    EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
+    dc.FillSolidRect(CRect(40, 100, 45, 120), kBlue);  // device (100, 50) - (110, 60)
+  });
+  EXPECT_EQ(At(image, 20, 10), kRed);
+  EXPECT_EQ(At(image, 39, 19), kRed);
+  EXPECT_EQ(At(image, 41, 15), kWhite);
+  EXPECT_EQ(At(image, 19, 15), kWhite);
+  EXPECT_EQ(At(image, 105, 55), kBlue);
+  // The device (200 x 100) in logical units.
+  EXPECT_EQ(box, CRect(-10, 0, 90, 200));
+}
+
 TEST(DcColours, ColorrefAndQColor) {
   EXPECT_EQ(ToQColor(RGB(1, 2, 3)), QColor(1, 2, 3));
   EXPECT_EQ(ToQColor(0x00030201), QColor(1, 2, 3)) << "COLORREF is 0x00BBGGRR";

@@ -17,6 +17,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/property_sheet.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
@@ -187,6 +188,123 @@ TEST(Dialog, CommandsGoToTheDialogThenTheApplication) {
   EXPECT_TRUE(dlg.SendCommand(500));
   EXPECT_FALSE(dlg.SendCommand(0xF100)) << "system commands stay with the dialog";
   EXPECT_EQ(ran, (std::vector<std::string>{"app", "dialog"}));
+}
+
+// A page with a number, a whole number of 0 or more and a text.
+class NumbersPage : public CPropertyPage {
+ public:
+  explicit NumbersPage(const char* caption) : CPropertyPage(217, caption) {
+    auto* layout = MakeQtChild<QVBoxLayout>(this);
+    for (UINT id : {1019u, 1016u, 1018u}) {
+      auto* edit = MakeQtChild<QLineEdit>();
+      SetControlId(edit, id);
+      layout->addWidget(edit);
+    }
+  }
+  float m_height = 297;
+  UINT m_from = 0;
+  CString m_title = "%N";
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 1019, m_height);
+    DDV_MinMaxFloat(dx, m_height, 10, 99999);
+    DDX_Text(dx, 1016, m_from);
+    DDV_MinMaxUInt(dx, m_from, 0, 100);
+    DDX_Text(dx, 1018, m_title);
+  }
+};
+
+TEST(Dialog, NumbersAndWholeNumbersOfZeroOrMore) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  CString realRange;
+  realRange.Format(LoadResString(AFX_IDP_PARSE_REAL_RANGE).GetString(), "10", "99999");
+  CString uintRange;
+  uintRange.Format(LoadResString(AFX_IDP_PARSE_UINT_RANGE).GetString(), 0u, 100u);
+  struct Case {
+    const char* height;
+    const char* from;
+    bool ok;
+    float readHeight;
+    UINT readFrom;
+    CString message;
+  };
+  const Case cases[] = {
+      {" 184.5 ", "+7", true, 184.5f, 7, CString()},
+      {"1e3", "0", true, 1000, 0, CString()},
+      {"18,4", "0", false, 0, 0, LoadResString(AFX_IDP_PARSE_REAL)},
+      {"nan", "0", false, 0, 0, LoadResString(AFX_IDP_PARSE_REAL)},
+      {"1e40", "0", false, 0, 0, LoadResString(AFX_IDP_PARSE_REAL)},
+      {"9.99", "0", false, 0, 0, realRange},
+      {"100", "-1", false, 0, 0, LoadResString(AFX_IDP_PARSE_UINT)},
+      {"100", "4294967296", false, 0, 0, LoadResString(AFX_IDP_PARSE_UINT)},
+      {"100", "101", false, 0, 0, uintRange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.height) + " / " + c.from);
+    sink.Clear();
+    NumbersPage page("p");
+    page.UpdateData(FALSE);
+    EXPECT_EQ(page.GetDlgItem<QLineEdit>(1019)->text(), "297");
+    page.GetDlgItem<QLineEdit>(1019)->setText(c.height);
+    page.GetDlgItem<QLineEdit>(1016)->setText(c.from);
+    EXPECT_EQ(page.UpdateData(TRUE), c.ok ? TRUE : FALSE);
+    if (c.ok) {
+      EXPECT_FLOAT_EQ(page.m_height, c.readHeight);
+      EXPECT_EQ(page.m_from, c.readFrom);
+      EXPECT_TRUE(sink.Messages().empty());
+    } else {
+      EXPECT_EQ(sink.Messages(), std::vector<CString>{c.message});
+    }
+  }
+  NumbersPage page("p");
+  page.m_height = 26.8f;
+  page.UpdateData(FALSE);
+  EXPECT_EQ(page.GetDlgItem<QLineEdit>(1019)->text(), "26.8");
+}
+
+TEST(PropertySheet, PagesFillWhenShownAndReadBackOnOk) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  NumbersPage first("first"), second("second"), third("third");
+  {
+    CPropertySheet sheet("sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&third);
+    EXPECT_EQ(sheet.GetDlgItem(IDOK) != nullptr, true);
+    sheet.show();
+    EXPECT_TRUE(first.IsInitialised());
+    EXPECT_FALSE(second.IsInitialised());
+    EXPECT_EQ(first.GetDlgItem<QLineEdit>(1018)->text(), "%N");
+    first.GetDlgItem<QLineEdit>(1018)->setText("title");
+    // A page that cannot be read keeps the front.
+    first.GetDlgItem<QLineEdit>(1016)->setText("x");
+    EXPECT_FALSE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    first.GetDlgItem<QLineEdit>(1016)->setText("5");
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    EXPECT_TRUE(second.IsInitialised());
+    second.GetDlgItem<QLineEdit>(1019)->setText("5");  // below its range
+    sheet.SetActivePage(0);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    second.GetDlgItem<QLineEdit>(1019)->setText("200");
+    sheet.SetActivePage(0);
+    second.GetDlgItem<QLineEdit>(1019)->setText("6");  // changed behind the front page
+    sheet.accept();
+    EXPECT_NE(sheet.result(), IDOK);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "the page that cannot be read comes to the front";
+    second.GetDlgItem<QLineEdit>(1019)->setText("210");
+    sheet.accept();
+    EXPECT_EQ(sheet.result(), IDOK);
+  }
+  EXPECT_EQ(first.m_title, "title");
+  EXPECT_EQ(first.m_from, 5u);
+  EXPECT_FLOAT_EQ(second.m_height, 210);
+  EXPECT_EQ(third.m_title, "%N") << "a page never shown keeps its members";
+  EXPECT_EQ(first.parent(), nullptr) << "the sheet gives its pages back";
+  EXPECT_EQ(sink.Messages().size(), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "platform/ui/print_job.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/app_printer.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+
+PrintDialogHook& DialogHook() {
+  static PrintDialogHook hook;
+  return hook;
+}
+
+CRect FromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+}  // namespace
+
+PageMetrics MetricsOf(QPrinter* printer) {
+  PageMetrics m;
+  m.horzRes = printer->width();
+  m.vertRes = printer->height();
+  m.dpiX = printer->logicalDpiX();
+  m.dpiY = printer->logicalDpiY();
+  int resolution = printer->resolution();
+  QPageLayout layout = printer->pageLayout();
+  QRect paint = layout.paintRectPixels(resolution);
+  m.paper = FromQRect(layout.fullRectPixels(resolution).translated(-paint.topLeft()));
+  return m;
+}
+
+CPrintDC::CPrintDC(QPainter* painter) : CDC(painter) {}
+
+CPrintDC::CPrintDC(QPainter* painter, const PageMetrics& metrics) : CDC(painter) {
+  SetDeviceMetrics(metrics.horzRes, metrics.vertRes, metrics.dpiX, metrics.dpiY);
+}
+
+BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& docName, CPrintInfo* info) {
+  auto* printer = dynamic_cast<QPrinter*>(device);
+  if (printer) printer->setDocName(ToQString(docName));
+  QPainter painter;
+  if (!painter.begin(device)) {
+    AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  bool ok = true;
+  {
+    CPrintDC dc(&painter);
+    info->m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    source->OnBeginPrinting(&dc, info);
+    for (UINT page = info->GetFromPage(); page <= info->GetToPage() && info->m_bContinuePrinting; ++page) {
+      // The document starts with its first page; every later page is started here.
+      if (page != info->GetFromPage() && !device->newPage()) {
+        ok = false;
+        break;
+      }
+      info->m_nCurPage = page;
+      int saved = dc.SaveDC();
+      source->OnPrint(&dc, info);
+      dc.RestoreDC(saved);
+    }
+    source->OnEndPrinting(&dc, info);
+  }
+  if (!ok && printer) printer->abort();
+  painter.end();
+  if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
+  return ok ? TRUE : FALSE;
+}
+
+QImage RenderPreviewPage(IPrintSource* source, CPrintInfo* info, const PageMetrics& metrics, QSize size) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  // Fonts given in points measure as they do on the printer.
+  image.setDotsPerMeterX(qRound(metrics.dpiX / 0.0254));
+  image.setDotsPerMeterY(qRound(metrics.dpiY / 0.0254));
+  QPainter painter(&image);
+  if (metrics.horzRes > 0 && metrics.vertRes > 0) {
+    painter.scale(static_cast<qreal>(image.width()) / metrics.horzRes,
+                  static_cast<qreal>(image.height()) / metrics.vertRes);
+  }
+  {
+    CPrintDC dc(&painter, metrics);
+    info->m_rectDraw = CRect(0, 0, metrics.horzRes, metrics.vertRes);
+    source->OnPrint(&dc, info);
+  }
+  painter.end();
+  return image;
+}
+
+std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
+  std::unique_ptr<QPrinter> printer = AfxGetAppPrinter().CreatePrinter();
+  if (printer->outputFormat() == QPrinter::PdfFormat) {
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = LoadResString(IDS_PDF_FILTER);
+    request.defaultExtension = "pdf";
+    request.overwritePrompt = true;
+    CString path = AskFileName(request, parent);
+    if (path.IsEmpty()) return nullptr;
+    printer->setOutputFileName(ToQString(path));
+    return printer;
+  }
+  if (DialogHook()) return DialogHook()(printer.get()) ? std::move(printer) : nullptr;
+  QPrintDialog dialog(printer.get(), parent);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  return printer;
+}
+
+void SetPrintDialogHook(PrintDialogHook hook) { DialogHook() = std::move(hook); }
+
+CString PrintJobName(const QWidget* window) {
+  if (CWinApp* app = AfxGetApp(); app && !app->GetAppTitle().IsEmpty()) return app->GetAppTitle();
+  for (const QWidget* w = window; w; w = w->parentWidget()) {
+    if (!w->windowTitle().isEmpty()) return FromQString(w->windowTitle());
+  }
+  return CString();
+}

@@ -1,0 +1,292 @@
+// The print core: the page loop into PDF files read back by poppler's tools, the paper
+// of the application's printer, failed jobs, and the preview that draws only the pages
+// it shows.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <set>
+
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/app_printer.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/font.h"
+#include "platform/ui/paper_sizes.h"
+#include "platform/ui/print_job.h"
+#include "platform/ui/print_preview.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/pdf_reader.h"
+
+namespace {
+
+// A printout of `pages` pages, each saying which it is, that records what it was asked.
+class CPagesSource : public IPrintSource {
+ public:
+  explicit CPagesSource(UINT pages) : m_pages(pages) {}
+
+  BOOL OnPreparePrinting(CPrintInfo*) override {
+    ++prepared;
+    return allowPreview;
+  }
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override {
+    ++begun;
+    horzRes = dc->GetDeviceCaps(HORZRES);
+    info->SetMaxPage(m_pages);
+  }
+  void OnPrint(CDC* dc, CPrintInfo* info) override {
+    printed.push_back(info->m_nCurPage);
+    CFont font;
+    font.CreatePointFont(120, "Arial", dc);
+    dc->SelectObject(&font);
+    CRect area = info->m_rectDraw;
+    dc->Rectangle(area.left + 10, area.top + 10, area.right - 10, area.bottom - 10);
+    dc->TextOut(area.Width() / 10, area.Height() / 10,
+                FormatString("Page %u of %u", info->m_nCurPage, info->GetMaxPage()));
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { ++ended; }
+  void OnFilePrint() override { ++filePrints; }
+  void OnPreviewClosed() override { ++previewsClosed; }
+
+  UINT m_pages;
+  bool allowPreview = true;
+  int prepared = 0, begun = 0, ended = 0, filePrints = 0, previewsClosed = 0;
+  int horzRes = 0;
+  std::vector<UINT> printed;
+};
+
+// The application's printer is the PDF printer, as on a machine without printers, and
+// the file dialog answers `path`.
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
+    AfxGetAppPrinter().Reset();
+    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    SetFileDialogHook([this](const FileDialogRequest& request) -> std::optional<CString> {
+      m_requests.push_back(request);
+      if (m_answer.IsEmpty()) return std::nullopt;
+      return m_answer;
+    });
+  }
+  void TearDown() override {
+    SetFileDialogHook(nullptr);
+    AfxGetAppPrinter().Reset();
+  }
+  CString PathOf(const char* name) { return FromQString(m_dir.filePath(QString::fromUtf8(name))); }
+
+  // Prints `source` the way a print command does: the dialog, then the page loop.
+  BOOL Print(IPrintSource* source, const CString& path) {
+    m_answer = path;
+    std::unique_ptr<QPrinter> printer = DoPrintDialog();
+    if (!printer) return FALSE;
+    CPrintInfo info;
+    return PrintPages(source, printer.get(), "job", &info);
+  }
+
+  QTemporaryDir m_dir;
+  CString m_answer;
+  std::vector<FileDialogRequest> m_requests;
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_scoped{&m_sink};
+};
+
+TEST_F(PrintTest, PrintsEveryPageIntoThePdfFileTheUserNamed) {
+  CPagesSource source(3);
+  CString path = PathOf("three.pdf");
+  ASSERT_TRUE(Print(&source, path));
+  ASSERT_EQ(m_requests.size(), 1u);
+  EXPECT_FALSE(m_requests[0].open);
+  EXPECT_TRUE(m_requests[0].overwritePrompt);
+  EXPECT_EQ(m_requests[0].filter, LoadResString(IDS_PDF_FILTER));
+  EXPECT_EQ(source.begun, 1);
+  EXPECT_EQ(source.ended, 1);
+  EXPECT_EQ(source.printed, (std::vector<UINT>{1, 2, 3}));
+  // High resolution: an A4 page is thousands of device pixels wide.
+  EXPECT_GT(source.horzRes, 3000);
+  QString file = ToQString(path);
+  EXPECT_EQ(pdf_reader::PageCount(file), 3);
+  EXPECT_TRUE(pdf_reader::Text(file, 2).contains("Page 2 of 3"));
+  EXPECT_TRUE(pdf_reader::Text(file, 3).contains("Page 3 of 3"));
+  EXPECT_TRUE(m_sink.Messages().empty());
+
+  // A cancelled file name prints nothing.
+  CPagesSource cancelled(1);
+  EXPECT_FALSE(Print(&cancelled, CString()));
+  EXPECT_EQ(cancelled.begun, 0);
+}
+
+TEST_F(PrintTest, PaperCodesAndOrientationReachThePage) {
+  struct Case {
+    int code, width, length, orientation;
+    double wPts, hPts;
+  };
+  const double mm = 72 / 25.4;
+  const Case cases[] = {
+      {DMPAPER_A4, 0, 0, DMORIENT_PORTRAIT, 210 * mm, 297 * mm},
+      {DMPAPER_A3, 0, 0, DMORIENT_LANDSCAPE, 420 * mm, 297 * mm},
+      {DMPAPER_A5, 0, 0, DMORIENT_PORTRAIT, 148 * mm, 210 * mm},
+      {DMPAPER_B5, 0, 0, DMORIENT_PORTRAIT, 182 * mm, 257 * mm},
+      {DMPAPER_USER, 1000, 2000, DMORIENT_PORTRAIT, 100 * mm, 200 * mm},
+      {DMPAPER_USER, 1000, 2000, DMORIENT_LANDSCAPE, 200 * mm, 100 * mm},
+      // A custom size without a size is A4.
+      {DMPAPER_USER, 0, 0, DMORIENT_PORTRAIT, 210 * mm, 297 * mm},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    AfxGetAppPrinter().SetPrinterPaper(c.code, c.width, c.length, c.orientation);
+    CPagesSource source(1);
+    CString path = PathOf(FormatString("paper%d.pdf", n++).GetString());
+    ASSERT_TRUE(Print(&source, path));
+    QStringList size = pdf_reader::Field(ToQString(path), "Page size").split(' ');
+    ASSERT_GE(size.size(), 3) << c.code;
+    EXPECT_NEAR(size[0].toDouble(), c.wPts, 1.0) << c.code << " " << c.orientation;
+    EXPECT_NEAR(size[2].toDouble(), c.hPts, 1.0) << c.code << " " << c.orientation;
+  }
+  EXPECT_EQ(AfxGetAppPrinter().GetOrientation(), DMORIENT_PORTRAIT);
+  // Another orientation code keeps the orientation.
+  AfxGetAppPrinter().SetPrinterPaper(DMPAPER_A4, 0, 0, 7);
+  EXPECT_EQ(AfxGetAppPrinter().GetOrientation(), DMORIENT_PORTRAIT);
+  EXPECT_EQ(AfxGetAppPrinter().GetPrinterDeviceName(), CAppPrinter::kPdfPrinterName);
+}
+
+// A PDF writer whose second page cannot be started, as a printer that fails mid-job.
+class CFailingWriter : public QPdfWriter {
+ public:
+  using QPdfWriter::QPdfWriter;
+  bool newPage() override { return false; }
+};
+
+TEST_F(PrintTest, FailedStartOrPageEndsTheJobWithAMessage) {
+  const CString failed = LoadResString(AFX_IDP_FAILED_TO_START_PRINT);
+  {
+    // The document cannot start: nothing is laid out or printed.
+    CPagesSource source(2);
+    EXPECT_FALSE(Print(&source, PathOf("missing-folder/out.pdf")));
+    EXPECT_EQ(source.begun, 0);
+    EXPECT_TRUE(source.printed.empty());
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{failed});
+  }
+  m_sink.Clear();
+  {
+    // The second page cannot start: the job ends there, the source still ends printing.
+    CPagesSource source(3);
+    CFailingWriter writer(m_dir.filePath("failing.pdf"));
+    CPrintInfo info;
+    EXPECT_FALSE(PrintPages(&source, &writer, "job", &info));
+    EXPECT_EQ(source.printed, std::vector<UINT>{1});
+    EXPECT_EQ(source.ended, 1);
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{failed});
+  }
+}
+
+QAbstractButton* BarButton(CPrintPreviewWnd* preview, UINT id) {
+  return preview->GetDialogBar()->findChild<QAbstractButton*>(QString::number(id));
+}
+
+TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows) {
+  CPagesSource source(1000);
+  QPointer<CPrintPreviewWnd> preview = StartPrintPreview<CPrintPreviewWnd>(&source, nullptr, 135u);
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(source.prepared, 1);
+  EXPECT_EQ(source.begun, 1);
+  EXPECT_EQ(preview->GetPageCount(), 1000u);
+  EXPECT_TRUE(preview->isMaximized());
+  EXPECT_EQ(FromQString(preview->windowTitle()), LoadResString(IDS_PRINT_PREVIEW));
+
+  preview->grab();
+  EXPECT_EQ(source.printed, std::vector<UINT>{1});
+  preview->grab();  // shown again without drawing again
+  EXPECT_EQ(source.printed.size(), 1u);
+  EXPECT_FALSE(BarButton(preview, AFX_ID_PREVIEW_PREV)->isEnabled());
+  EXPECT_TRUE(BarButton(preview, AFX_ID_PREVIEW_NEXT)->isEnabled());
+  EXPECT_FALSE(BarButton(preview, AFX_ID_PREVIEW_ZOOMOUT)->isEnabled());
+
+  preview->SendCommand(AFX_ID_PREVIEW_NEXT);
+  preview->SendCommand(AFX_ID_PREVIEW_NUMPAGE);
+  EXPECT_EQ(preview->GetPagesShown(), 2u);
+  EXPECT_TRUE(preview->ShowsTwoPageIcon());
+  QImage shot = preview->grab().toImage();
+  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/platform/ui/print_preview.png")));
+  EXPECT_EQ(source.printed, (std::vector<UINT>{1, 2, 3}));
+  EXPECT_TRUE(BarButton(preview, AFX_ID_PREVIEW_PREV)->isEnabled());
+
+  // The last page: nothing further, and only it is drawn on the way.
+  preview->SetCurrentPage(999);
+  EXPECT_FALSE(BarButton(preview, AFX_ID_PREVIEW_NEXT)->isEnabled());
+  preview->grab();
+  EXPECT_EQ(source.printed, (std::vector<UINT>{1, 2, 3, 999, 1000}));
+
+  preview->SendCommand(AFX_ID_PREVIEW_ZOOMIN);
+  EXPECT_EQ(preview->GetZoomState(), CPrintPreviewWnd::ZOOM_MIDDLE);
+  EXPECT_FALSE(BarButton(preview, AFX_ID_PREVIEW_NUMPAGE)->isEnabled());
+  preview->grab();
+  EXPECT_EQ(source.printed.back(), 999u);
+  EXPECT_EQ(source.printed.size(), 6u);
+  preview->SendCommand(AFX_ID_PREVIEW_ZOOMIN);
+  preview->SendCommand(AFX_ID_PREVIEW_ZOOMIN);  // already at the largest zoom
+  EXPECT_EQ(preview->GetZoomState(), CPrintPreviewWnd::ZOOM_IN);
+
+  // The print button asks the source to print; the preview stays.
+  BarButton(preview, AFX_ID_PREVIEW_PRINT)->click();
+  EXPECT_EQ(source.filePrints, 1);
+  EXPECT_EQ(source.ended, 0);
+
+  BarButton(preview, AFX_ID_PREVIEW_CLOSE)->click();
+  EXPECT_EQ(source.ended, 1);
+  EXPECT_EQ(source.previewsClosed, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(preview);
+}
+
+TEST_F(PrintTest, PreviewOfOnePageOrARefusedPreparation) {
+  CPagesSource refusing(3);
+  refusing.allowPreview = false;
+  EXPECT_EQ(StartPrintPreview<CPrintPreviewWnd>(&refusing, nullptr, 146u), nullptr);
+  EXPECT_EQ(refusing.begun, 0);
+  EXPECT_TRUE(m_sink.Messages().empty());
+
+  CPagesSource one(1);
+  QPointer<CPrintPreviewWnd> preview = StartPrintPreview<CPrintPreviewWnd>(&one, nullptr, 146u);
+  ASSERT_TRUE(preview);
+  EXPECT_FALSE(BarButton(preview, AFX_ID_PREVIEW_NUMPAGE)->isEnabled());
+  EXPECT_FALSE(BarButton(preview, AFX_ID_PREVIEW_NEXT)->isEnabled());
+  preview->close();  // the window's close box ends the preview as 58112 does
+  EXPECT_EQ(one.ended, 1);
+  EXPECT_EQ(one.previewsClosed, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(preview);
+}
+
+TEST(PaperSizes, EntryBySizeAndTexts) {
+  struct Case {
+    float w, h;
+    int entry;
+  };
+  const Case cases[] = {
+      {210, 297, 1},          // A4, never the custom entry of the same size
+      {210.9f, 297.4f, 1},    // cut to whole millimetres
+      {297, 420, 0},          {182, 257, 3}, {260, 368, 4},
+      {176, 110, 8},          // the first of the two entries of that size
+      {297, 210, 12},         // sizes are not turned
+      {100, 100, kCustomPaperEntry},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindPaperEntry(c.w, c.h), c.entry) << c.w << "x" << c.h;
+  std::vector<CString> texts = PaperEntryTexts();
+  ASSERT_EQ(texts.size(), static_cast<size_t>(kPaperEntryCount));
+  EXPECT_EQ(texts[1], CString::FromUtf8("A4 210x297 毫米"));
+  EXPECT_EQ(texts[11], CString::FromUtf8("\n大信封 176x110 毫米"));
+  EXPECT_EQ(texts[kCustomPaperEntry], CString::FromUtf8("自定义"));
+  EXPECT_EQ(GetPaperEntry(4).code, DMPAPER_USER);
+  EXPECT_EQ(GetPaperEntry(3).code, DMPAPER_B5);
+}
+
+}  // namespace
