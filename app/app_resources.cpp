@@ -9,6 +9,7 @@
 #include <cassert>
 #include <map>
 
+#include "platform/ui/dialog_text.h"
 #include "platform/ui/qt_text.h"
 
 void InitAppResources() {
@@ -167,40 +168,14 @@ void ApplyCommandIcons(QToolBar* bar) {
   }
 }
 
-namespace {
-
-const std::map<std::pair<UINT, QString>, QString>& DialogTexts() {
-  static const std::map<std::pair<UINT, QString>, QString> texts = [] {
-    std::map<std::pair<UINT, QString>, QString> out;
-    InitAppResources();
-    QFile file(QStringLiteral(":/app/dialog_text.txt"));
-    if (!file.open(QIODevice::ReadOnly)) return out;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    for (QString line : lines) {
-      if (line.endsWith('\r')) line.chop(1);
-      if (line.isEmpty() || line.startsWith('#')) continue;
-      QStringList fields = line.split('\t');
-      if (fields.size() < 3) continue;
-      QString text = fields.mid(2).join('\t');
-      text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-      out[{fields[0].toUInt(), fields[1]}] = text;
-    }
-    return out;
-  }();
+const CDialogTextTable& AppDialogTexts() {
+  static const CDialogTextTable texts(QStringLiteral(":/app/dialog_text.txt"), InitAppResources);
   return texts;
 }
 
-}  // namespace
+QString DialogText(UINT dialogId, const char* key) { return AppDialogTexts().Get(dialogId, key); }
 
-QString DialogText(UINT dialogId, const char* key) {
-  auto it = DialogTexts().find({dialogId, QString::fromLatin1(key)});
-  assert(it != DialogTexts().end() && "dialog text missing");
-  return it != DialogTexts().end() ? it->second : QString();
-}
-
-QString DialogText(UINT dialogId, UINT controlId) {
-  return DialogText(dialogId, QByteArray::number(controlId).constData());
-}
+QString DialogText(UINT dialogId, UINT controlId) { return AppDialogTexts().Get(dialogId, controlId); }
 
 QIcon TreeImage(int index) {
   // One drawn image per kind of tree item, as the images of bitmap 162 are indexed.

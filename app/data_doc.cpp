@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/app_ids.h"
+#include "app/business_menu.h"
 #include "app/child_frame.h"
 #include "app/data_view.h"
 #include "app/doc_template.h"
@@ -17,6 +18,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
+#include "users/users_ids.h"
 
 DWORD GetTickCount() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -37,10 +39,12 @@ CDataDoc::CDataDoc() : m_lastAutoSaveTick(GetTickCount()) {
   MapCommand(ID_EXPORT_ACCESS, this, &CDataDoc::OnExportToAccess);
   MapCommand(ID_CHANGE_PASSWORD, this, &CDataDoc::OnChangePassword);
   MapCommand(ID_SET_MODIFIED, [this] { SetModifiedFlag(TRUE); });
-  MapCommand(ID_SAVE_DATABASE_INFO, [this] {
-    SaveDatabaseInfoToADO();
-    SetModifiedFlag(TRUE);
-  });
+  MapCommand(ID_SAVE_DATABASE_INFO, this, &CDataDoc::OnSaveDatabaseInfo);
+  MapCommand(ID_EDIT_USERS, this, &CDataDoc::OnEditUsers);
+  MapCommand(ID_EDIT_DEPARTMENTS, this, &CDataDoc::OnEditDepartments);
+  MapCommand(ID_RIGHT_SETTING, this, &CDataDoc::OnTableRights);
+  MapCommand(ID_GENERAL_RIGHTS, this, &CDataDoc::OnGeneralRights);
+  MapCommandRange(ID_BUSINESS_MENU_FIRST, ID_BUSINESS_MENU_LAST, this, &CDataDoc::OnBusinessMenuCommand);
 }
 
 CDataDoc::~CDataDoc() {
@@ -100,11 +104,6 @@ BOOL CDataDoc::IsTableInFolders(const CString& name) const {
   return FALSE;
 }
 
-MenuData* CDataDoc::GetDefaultMenu() {
-  if (m_data.m_database == nullptr) return nullptr;
-  CTavelinApp* app = GetTavelinApp();
-  return app != nullptr && app->GetDocTemplate() != nullptr ? &app->GetDocTemplate()->m_menu : nullptr;
-}
 
 BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
   CODatabase* db = m_data.m_database.get();

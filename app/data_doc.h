@@ -13,7 +13,8 @@
 //
 // Files: data_doc.cpp (fields, views, framework behaviour, commands), data_doc_open.cpp
 // (opening, path, closing), data_doc_save.cpp (saving, backup, mail, export, import),
-// data_doc_autosave.cpp (autosave).
+// data_doc_autosave.cpp (autosave), data_doc_rights.cpp (users, departments, rights and
+// the business menu).
 
 #include <memory>
 #include <vector>
@@ -100,9 +101,12 @@ class CDataDoc : public CDocument {
   BOOL OpenTable(const CString& name, BOOL history);
   // TRUE when a favourite folder holds the name (ignoring case).
   BOOL IsTableInFolders(const CString& name) const;
-  // The document's menu bar: the document menu of the template while the document has
-  // a database; null otherwise (the main frame then keeps its own).
+  // The document's menu bar, built once: the document menu of the template with the
+  // business menu of the current user's department before its last pop-up, while the
+  // document has a database; null otherwise (the main frame then keeps its own).
   MenuData* GetDefaultMenu();
+  // Drops the built menu bar and lets the main frame show it built again.
+  void RebuildMenu();
 
   // ---- autosave ------------------------------------------------------------------------
   // The autosave values AutoSave0 to AutoSave99 a document may take.
@@ -143,6 +147,16 @@ class CDataDoc : public CDocument {
   void OnImportFromDocument();
   void OnExportToAccess();
   void OnChangePassword();
+  // Users, departments and rights (data_doc_rights.cpp).
+  void OnEditUsers();
+  void OnEditDepartments();
+  void OnTableRights();
+  void OnGeneralRights();
+  // Writes the database object of a database-backed document and marks the document
+  // modified (command 33552).
+  void OnSaveDatabaseInfo();
+  // Runs the entry `id` (33255 ...) of the business menu.
+  void OnBusinessMenuCommand(UINT id);
 
   // Writes the whole document into the new database file `path` (asked for when empty;
   // `proposal` names it, else the title) with `password` (asked for when empty: a typed
@@ -199,6 +213,7 @@ class CDataDoc : public CDocument {
   BOOL m_bModified = FALSE;
   std::vector<CDataView*> m_views;
   bool m_closing = false;
+  std::unique_ptr<MenuData> m_menu;  // built by GetDefaultMenu
 };
 
 // The system's tick count in milliseconds (it wraps, as the platform's does).

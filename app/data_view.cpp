@@ -8,11 +8,41 @@
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_text.h"
+#include "users/column_rights_dlg.h"
+#include "users/role_menu_dlg.h"
+#include "users/table_rights_dlg.h"
+#include "users/users_ids.h"
 
 CDataView::CDataView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
   setMinimumSize(160, 120);
+  MapCommand(ID_TABLE_RIGHTS, this, &CDataView::OnTableRights);
+  MapCommand(ID_ROW_RIGHTS_FORMULA, this, &CDataView::OnRowRightsFormula);
+  MapCommand(ID_ROLE_MENU, this, &CDataView::OnRoleMenu);
+}
+
+void CDataView::OnTableRights() {
+  CDataDoc* doc = GetDataDoc();
+  COTableDef* table = GetTableDef();
+  if (doc == nullptr || table == nullptr) return;
+  EditTableRights(table, this);
+  doc->SetModifiedFlag(TRUE);
+}
+
+void CDataView::OnRowRightsFormula() {
+  CDataDoc* doc = GetDataDoc();
+  COTableDef* table = GetTableDef();
+  if (doc != nullptr && table != nullptr && EditRowRightsFormula(table, this)) doc->SetModifiedFlag(TRUE);
+}
+
+void CDataView::OnRoleMenu() {
+  CDataDoc* doc = GetDataDoc();
+  COTableDef* table = GetTableDef();
+  if (doc == nullptr || table == nullptr || !EditRoleMenu(table, this)) return;
+  doc->RebuildMenu();
+  doc->SaveDatabaseInfoToADO();
+  doc->SetModifiedFlag(TRUE);
 }
 
 CDataView::~CDataView() {

@@ -49,6 +49,12 @@ class CDataView : public QWidget, public CView {
   // Titles the frame with the table's name (the document's title while no table is shown).
   void UpdateFrameTitle();
 
+  // The rights of the table shown (33449), its row-rights formula (33426) and the
+  // departments' business menus (33405).
+  void OnTableRights();
+  void OnRowRightsFormula();
+  void OnRoleMenu();
+
  private:
   CString m_tableName;
 };

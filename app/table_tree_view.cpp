@@ -28,6 +28,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/win_app.h"
+#include "users/general_rights_dlg.h"
 
 namespace {
 
@@ -632,11 +633,7 @@ void CTableTreeView::OnFolderRights() {
   if (doc == nullptr) return;
   CODatabase* db = doc->GetDatabase();
   CFolder* folder = ItemFolder(GetSelectedFolderItem());
-  if (db == nullptr || folder == nullptr) return;
-  if (!db->IsCurrentUserAdministrator() && db->m_currentUser.CompareNoCase(folder->m_creator) != 0) {
-    AfxMessageBox(IDS_ADMIN_ONLY, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  // The folder-rights dialog belongs to the administration of users and rights, which
-  // the program does not have yet.
+  if (db == nullptr || folder == nullptr || !EditFolderRights(*folder, *db, this)) return;
+  doc->SaveDatabaseInfoToADO();
+  doc->SetModifiedFlag(TRUE);
 }

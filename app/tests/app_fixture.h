@@ -18,6 +18,7 @@
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_profile.h"
+#include "platform/ui/tests/modal_script.h"
 
 class QDialog;
 
@@ -71,8 +72,6 @@ void WriteDocument(const CString& path, std::vector<std::unique_ptr<COTableDef>>
 // Reads the document at `path`; the table names in order.
 std::vector<CString> TableNamesIn(const CString& path);
 
-// Runs `action` on the next modal dialog with object name `id` once it shows.
-void WhenDialogShows(UINT id, std::function<void(QDialog*)> action);
 // Lets queued events and deferred deletions run.
 void ProcessEvents();
 

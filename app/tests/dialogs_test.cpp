@@ -32,16 +32,6 @@
 
 namespace {
 
-// Runs `steps` once `dialog` is up and returns DoModal's result.
-template <class Dialog>
-int RunModal(Dialog& dialog, std::function<void()> steps) {
-  QTimer::singleShot(0, &dialog, [&dialog, steps] {
-    steps();
-    if (dialog.isVisible()) dialog.reject();
-  });
-  return dialog.DoModal();
-}
-
 class DialogTest : public ::testing::Test {
  protected:
   CRecordingUiSink m_sink;

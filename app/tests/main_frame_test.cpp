@@ -80,7 +80,8 @@ TEST_F(MainFrameTest, CommandsReachViewDocumentChildFrameMainFrameAndApplication
 }
 
 TEST_F(MainFrameTest, OpeningAMenuEnablesAndChecksItsItems) {
-  EXPECT_EQ(m_frame->ShownMenuData(), &m_app->GetDocTemplate()->m_menu)
+  ASSERT_NE(m_frame->GetActiveDataView(), nullptr);
+  EXPECT_EQ(m_frame->ShownMenuData(), m_frame->GetActiveDataView()->GetDataDoc()->GetDefaultMenu())
       << "a document's window shows the document menu";
   QAction* fiveMinutes = UpdatedItem(ID_AUTOSAVE_5);
   ASSERT_NE(fiveMinutes, nullptr);
@@ -202,7 +203,8 @@ TEST_F(MainFrameTest, SwitchingMenusKeepsNoMenusOfTheMenuBarShownBefore) {
   EXPECT_EQ(menusKept(), menusShown());
   ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
   ProcessEvents();
-  ASSERT_EQ(m_frame->ShownMenuData(), &m_app->GetDocTemplate()->m_menu);
+  ASSERT_NE(m_frame->GetActiveDataView(), nullptr);
+  ASSERT_EQ(m_frame->ShownMenuData(), m_frame->GetActiveDataView()->GetDataDoc()->GetDefaultMenu());
   EXPECT_EQ(menusKept(), menusShown());
 }
 
