@@ -169,8 +169,6 @@ CTableTreeView::CTableTreeView(QWidget* parent) : QTreeWidget(parent) {
       ui->Enable(frame != nullptr && frame->OnCmdMsg(id, CmdPass::probe, nullptr));
     });
   }
-  // The folder-rights dialog belongs to the administration of users, not built yet.
-  MapUpdate(ID_TREE_FOLDER_RIGHTS, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
 
 quintptr CTableTreeView::ItemData(const QTreeWidgetItem* item) {

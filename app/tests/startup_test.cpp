@@ -11,6 +11,7 @@
 #include "app/app_ids.h"
 #include "app/app_paths.h"
 #include "app/data_doc.h"
+#include "app/data_view.h"
 #include "app/dialogs.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
@@ -180,7 +181,9 @@ TEST_F(StartupTest, TheMailItemIsAddedOnceBeforeTheLastItemOfTheFirstMenu) {
     for (const MenuItemData& item : file.items) count += item.id == ID_FILE_SEND_MAIL ? 1 : 0;
     return count;
   };
-  ASSERT_EQ(m_app->GetMainFrame()->ShownMenuData(), &m_app->GetDocTemplate()->m_menu);
+  ASSERT_NE(m_app->GetMainFrame()->GetActiveDataView(), nullptr);
+  ASSERT_EQ(m_app->GetMainFrame()->ShownMenuData(),
+            m_app->GetMainFrame()->GetActiveDataView()->GetDataDoc()->GetDefaultMenu());
   EXPECT_EQ(mailItems(), 1) << "the document menu offers mailing already: no second item";
 
   m_app->CloseAllDocuments();

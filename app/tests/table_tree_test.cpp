@@ -279,8 +279,7 @@ TEST_F(TreeTest, ItemsWhoseCommandsNobodyTakesAreDisabled) {
   CDataView view;
   view.SetDocument(&m_doc);
   m_tree.SetActiveDataView(&view);
-  for (UINT id :
-       {ID_TREE_DELETE, ID_TREE_RENAME, ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE, ID_TREE_FOLDER_RIGHTS}) {
+  for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME, ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE}) {
     struct Probe : CCmdUI {
       using CCmdUI::CCmdUI;
       void DoEnable(bool on) override { enabled = on; }
