@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "formula/builder/formula_builder_dlg.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "model/user.h"
@@ -21,14 +22,10 @@
 
 namespace {
 
-FormulaBuilderFunction g_formulaBuilder = nullptr;
-
 // The rights in the order of the check list.
 const char* const kRights[] = {kRightModify, kRightReadOnly, kRightStarHide};
 
 }  // namespace
-
-void SetFormulaBuilder(FormulaBuilderFunction builder) { g_formulaBuilder = builder; }
 
 // ---- column rights ------------------------------------------------------------------------------
 
@@ -146,10 +143,14 @@ CRowRightsFormulaDlg::CRowRightsFormulaDlg(QWidget* parent) : CDialog(IDD_ROW_RI
 void CRowRightsFormulaDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, 1079, m_formula); }
 
 void CRowRightsFormulaDlg::OnBuild() {
-  if (!UpdateData(TRUE) || g_formulaBuilder == nullptr) return;
-  CString formula = m_formula;
-  if (!g_formulaBuilder(this, m_table, FromQString(UsersText(IDD_ROW_RIGHTS_FORMULA, 1079)), formula)) return;
-  m_formula = formula;
+  if (!UpdateData(TRUE)) return;
+  CFormulaBuilderDlg builder(this);
+  builder.m_strPrompt = FromQString(UsersText(IDD_ROW_RIGHTS_FORMULA, 1079));
+  builder.m_pTableDef = m_table;
+  builder.m_pDatabase = m_table != nullptr ? m_table->GetDatabase() : nullptr;
+  builder.m_strFormula = m_formula;
+  if (builder.DoModal() != IDOK) return;
+  m_formula = builder.m_strFormula;
   UpdateData(FALSE);
 }
 

@@ -34,8 +34,8 @@ class CColumnRightsDlg : public CDialog {
   BOOL OnInitDialog() override;
 };
 
-// The formula (edit 1079), "…" (3) to build it in the formula builder, OK and Cancel. The
-// text is not checked here.
+// The formula (edit 1079), "…" (3) to build it in the formula builder (on the table and
+// its database), OK and Cancel. The text is not checked here.
 class CRowRightsFormulaDlg : public CDialog {
   Q_OBJECT
  public:
@@ -49,13 +49,6 @@ class CRowRightsFormulaDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
 };
-
-// The formula builder as the row-rights dialog opens it: with a parent, the table whose
-// fields it offers (and its database), a prompt and the formula, which it replaces on OK
-// (TRUE). Installed by whoever provides the builder; without one "…" does nothing.
-using FormulaBuilderFunction = BOOL (*)(QWidget* parent, COTableDef* table, const CString& prompt,
-                                        CString& formula);
-void SetFormulaBuilder(FormulaBuilderFunction builder);
 
 // Command 33197 on column `field` of `table`: nothing (FALSE) without a table in a
 // database or without a field; when the database has users, 34257 unless the current

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "formula/builder/formula_builder_dlg.h"
 #include "users/column_rights_dlg.h"
 #include "users/tests/users_fixture.h"
 #include "users/users_ids.h"
@@ -71,18 +72,22 @@ TEST_F(ColumnRightsTest, WhoMayOpenTheDialog) {
   EXPECT_FALSE(EditColumnRights(db->GetTable(0), "")) << "no field, no dialog";
 }
 
-// A builder that wraps the formula it is given.
-BOOL WrapFormula(QWidget*, COTableDef* table, const CString& prompt, CString& formula) {
-  EXPECT_EQ(table->GetName(), "Orders");
-  EXPECT_FALSE(prompt.IsEmpty());
-  formula = "SHOWROW(" + formula + ")";
-  return TRUE;
+// Answers the formula builder: checks what it was given and wraps the formula in SHOWROW.
+void AnswerBuilder() {
+  WhenDialogShows(CFormulaBuilderDlg::IDD, [](QDialog* dialog) {
+    auto* builder = static_cast<CFormulaBuilderDlg*>(dialog);
+    EXPECT_EQ(builder->m_pTableDef->GetName(), "Orders");
+    EXPECT_NE(builder->m_pDatabase, nullptr);
+    auto* edit = builder->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit);
+    edit->setText("SHOWROW(\"" + edit->text() + "\")");
+    builder->accept();
+    if (builder->isVisible()) builder->reject();
+  });
 }
 
 TEST_F(ColumnRightsTest, TheRowRightsFormulaIsForTheAdministratorAndStoredOnOkOnly) {
   auto db = MakeDatabase();
   COTableDef* table = db->GetTable(0);
-  SetFormulaBuilder(&WrapFormula);
   struct Step {
     const char* typed;
     bool ok;
@@ -90,15 +95,18 @@ TEST_F(ColumnRightsTest, TheRowRightsFormulaIsForTheAdministratorAndStoredOnOkOn
     BOOL changed;
   };
   const Step steps[] = {
-      {"[Name]=USER()", true, "SHOWROW([Name]=USER())", TRUE},
-      {"", false, "SHOWROW([Name]=USER())", FALSE},
-      {"", true, "SHOWROW(SHOWROW([Name]=USER()))", TRUE},
+      {"[Name]==USERNAME", true, "SHOWROW(\"[Name]==USERNAME\")", TRUE},
+      {"", false, "SHOWROW(\"[Name]==USERNAME\")", FALSE},
+      {"1", true, "SHOWROW(\"1\")", TRUE},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.stored);
     WhenDialogShows(IDD_ROW_RIGHTS_FORMULA, [&step](QDialog* dialog) {
-      if (*step.typed) dialog->findChild<QLineEdit*>("1079")->setText(step.typed);
-      Click(dialog, 3);
+      if (*step.typed) {
+        dialog->findChild<QLineEdit*>("1079")->setText(step.typed);
+        AnswerBuilder();
+        Click(dialog, 3);
+      }
       if (step.ok) {
         dialog->accept();
       } else {
@@ -108,8 +116,6 @@ TEST_F(ColumnRightsTest, TheRowRightsFormulaIsForTheAdministratorAndStoredOnOkOn
     EXPECT_EQ(EditRowRightsFormula(table), step.changed);
     EXPECT_EQ(table->m_userFilter, step.stored);
   }
-  SetFormulaBuilder(nullptr);
-
   db->m_currentUser = "Li";
   EXPECT_FALSE(EditRowRightsFormula(table));
   EXPECT_EQ(Messages(), std::vector<CString>{Text(IDS_USERS_ADMIN_ONLY)});
