@@ -66,6 +66,9 @@ class CDataDoc : public CDocument {
   // Closes the document: its autosave entry goes, its windows close and the document
   // is destroyed. The caller must not touch it afterwards.
   void OnCloseDocument();
+  // Writes a copy of a database-backed document's database file to `target` (a new file,
+  // the same database password). FALSE when there is no database file or the copy failed.
+  BOOL CopyDatabaseTo(const CString& target);
   // Deletes the database and the folders.
   void DeleteContents();
 

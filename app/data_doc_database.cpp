@@ -44,9 +44,7 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
 
   if (kind == "Access") {
     for (;;) {
-      connection.Format("Provider=%s;Data Source=%s;Jet OLEDB:Database Password=%s;",
-                        "Microsoft.Jet.OLEDB.4.0", ConnectionTextValue(path).GetString(),
-                        ConnectionTextValue(password).GetString());
+      connection = JetConnectionText(path, password);
       loaded = LoadDatabaseDocument(connection, silentLogin, error);
       if (loaded || error != kWrongPassword) break;
       CDbPasswordPromptDlg prompt;

@@ -16,6 +16,9 @@
 #include "app/tavelin_app.h"
 #include "document/document_file.h"
 #include "model/database.h"
+#include "platform/data/compact.h"
+#include "platform/data/connection_text.h"
+#include "platform/data/db_exception.h"
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -167,6 +170,20 @@ void CDataDoc::SetPathName(const CString& path, BOOL addToMRU) {
   }
 }
 
+BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
+  // The engine writes the copy: the open database keeps recent changes beside its file
+  // (write-ahead log), so a copy of the file alone can lack rows or whole tables.
+  const CString source = m_data.m_database != nullptr ? m_data.m_database->m_connectionString : CString();
+  if (source.IsEmpty()) return FALSE;
+  try {
+    CWaitCursor wait;
+    CompactDatabase(source, JetConnectionText(target, ParseConnectionText(source).password));
+    return TRUE;
+  } catch (const CDbException&) {
+    return FALSE;
+  }
+}
+
 void CDataDoc::OnCloseDocument() {
   if (m_closing) return;
   m_closing = true;
@@ -201,8 +218,10 @@ void CDataDoc::OnCloseDocument() {
           if (AfxMessageBox(IDS_FILE_EXISTS_RENAME, MB_YESNO | MB_ICONQUESTION) == IDYES) continue;
           break;
         }
-        if (QFile::copy(ToQString(m_strPathName), ToQString(target))) {
+        if (CopyDatabaseTo(target)) {
           AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
+        } else {
+          AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
         }
         break;
       }

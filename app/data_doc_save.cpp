@@ -270,11 +270,15 @@ void CDataDoc::OnImportFromDocument() {
   if (dlg.DoModal() != IDOK || dlg.m_database == nullptr) return;
   CTableTreeView* tree = frame->m_pTableTree;
   bool added = false;
+  bool stopped = false;
   for (std::size_t i = 0; i < dlg.m_names.size(); ++i) {
     if (i >= dlg.m_checked.size() || dlg.m_checked[i] == 0) continue;
     COTableDef* source = dlg.m_database->FindTable(dlg.m_names[i]);
     std::unique_ptr<COTableDef> copy = source != nullptr ? source->Clone() : nullptr;
-    if (copy == nullptr) break;
+    if (copy == nullptr) {
+      stopped = true;
+      break;
+    }
     if (db->HasTable(copy->GetName())) {
       CNewTableNameDlg nameDlg;
       nameDlg.m_database = db;
@@ -289,11 +293,14 @@ void CDataDoc::OnImportFromDocument() {
     view->ShowTable(db, name);
     tree->AddTableToFolder(name, TRUE);
   }
+  // Each table comes whole or not at all: a relation whose table did not come (its copy
+  // or its database table failed, or it was not chosen and the document has no table of
+  // that name) would join a table that is not there.
   const CODatabase& from = *dlg.m_database;
-  for (std::size_t i = 0; i < from.m_relations.size(); ++i) {
-    CString relation = from.m_relations[i];
-    int bar = relation.Find('|');
-    if (bar < 0) continue;
+  for (std::size_t i = 0; !stopped && i < from.m_relations.size(); ++i) {
+    const CString& relation = from.m_relations[i];
+    if (!db->HasRelationTables(relation)) continue;
+    const int bar = relation.Find('|');
     BOOL cascade = i < from.m_cascadeFlags.size() ? (from.m_cascadeFlags[i] != 0) : FALSE;
     db->AddRelation(relation.Left(bar), relation.Mid(bar + 1), cascade);
     added = true;

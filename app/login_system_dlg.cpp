@@ -175,13 +175,14 @@ void CDbLinkDlg::OnSelect(int index) {
 }
 
 void CDbLinkDlg::OnNew() {
+  m_kind.Empty();
   if (m_links.empty()) {
+    // The first link: what was typed so far is kept, name and connection text alike.
     ReadControls();
   } else {
     m_name.Empty();
+    m_connection.Empty();
   }
-  m_connection.Empty();
-  m_kind.Empty();
   auto* names = GetDlgItem<QComboBox>(1229);
   names->setCurrentIndex(-1);
   ShowValues();

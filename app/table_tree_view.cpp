@@ -59,12 +59,6 @@ QTreeWidgetItem* NewItem(CTableTreeView* tree, QTreeWidgetItem* parent, const CS
 
 quintptr FolderData(CFolder* folder) { return reinterpret_cast<quintptr>(folder); }
 
-// The part after the last "/" (or "\\" in paths of documents written elsewhere).
-CString EntryText(const CString& entry) {
-  int slash = std::max(entry.ReverseFind('/'), entry.ReverseFind('\\'));
-  return slash >= 0 ? entry.Mid(slash + 1) : entry;
-}
-
 bool IsInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
   for (const QTreeWidgetItem* i = item; i != nullptr; i = i->parent()) {
     if (i == ancestor) return true;
@@ -114,7 +108,7 @@ int AddFolderToTree(CTableTreeView* tree, CFolder* folder, QTreeWidgetItem* pare
   if (!IsFolderVisible(*folder, *database, database->m_currentUser)) return 0;
   QTreeWidgetItem* folderItem = NewItem(tree, parent, folder->GetName(), 0, 1, FolderData(folder));
   for (const CString& entry : folder->m_entries) {
-    CString text = EntryText(entry);
+    CString text = CFolder::EntryItemText(entry);
     COTableDef* table = database->HasTable(text) ? database->FindTable(text) : nullptr;
     if (table != nullptr && !CanViewTable(table)) continue;
     QTreeWidgetItem* item = NewItem(tree, folderItem, text, 4, 4, FolderData(folder));
@@ -350,7 +344,7 @@ void CTableTreeView::OnDoubleClick() {
   QTreeWidgetItem* item = selected.first();
   if (CFolder* folder = ItemFolder(item)) {
     CString text = ItemText(item);
-    CString entry = folder->FindEntryContaining(text);
+    CString entry = folder->FindEntryShownAs(text);
     if (!entry.IsEmpty() && entry != text && entry.Find('.') >= 0) {
       OpenWithShell(entry);
       return;
@@ -480,9 +474,10 @@ void CTableTreeView::Drop(QTreeWidgetItem* target) {
   } else {
     CFolder* source = ItemFolder(drag);
     CString text = ItemText(drag);
-    CString entry = source->FindEntryContaining(text);
-    source->RemoveTable(text, FALSE);
-    BOOL accepted = targetFolder->AddTable(entry);
+    // The entry the item shows, whole: "Order" must not take "Orders" along.
+    CString entry = source->FindEntryShownAs(text);
+    if (!entry.IsEmpty()) source->RemoveTable(entry, TRUE);
+    BOOL accepted = !entry.IsEmpty() && targetFolder->AddTable(entry);
     {
       QSignalBlocker block(this);
       std::unique_ptr<QTreeWidgetItem> gone(drag);
@@ -562,7 +557,7 @@ void CTableTreeView::OnAddFile() {
   if (folder == nullptr) return;
   folder->AddTable(path);
   SaveDatabaseInfo();
-  QTreeWidgetItem* item = NewItem(this, folderItem, EntryText(path), 4, 4, FolderData(folder));
+  QTreeWidgetItem* item = NewItem(this, folderItem, CFolder::EntryItemText(path), 4, 4, FolderData(folder));
   setCurrentItem(item);
 }
 

@@ -84,6 +84,19 @@ CString CFolder::FindEntryContaining(const CString& text) const {
   return CString();
 }
 
+CString CFolder::EntryItemText(const CString& entry) {
+  const int slash = std::max(entry.ReverseFind('/'), entry.ReverseFind('\\'));
+  return slash >= 0 ? entry.Mid(slash + 1) : entry;
+}
+
+CString CFolder::FindEntryShownAs(const CString& itemText) const {
+  if (itemText.IsEmpty()) return CString();
+  for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+    if (EntryItemText(*it) == itemText) return *it;
+  }
+  return CString();
+}
+
 BOOL CFolder::RemoveTable(const CString& name, BOOL exact) {
   // An empty name would otherwise find the last entry through FindEntryContaining.
   if (name.IsEmpty()) return FALSE;

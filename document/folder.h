@@ -39,6 +39,12 @@ class CFolder : public CObject {
   BOOL RemoveTable(const CString& name, BOOL exact);
   // The last entry containing `text` (case-sensitive substring); "" when none.
   CString FindEntryContaining(const CString& text) const;
+  // What the table tree shows of an entry: a table's name, or a file's name (the part
+  // after the last "/" or "\\" of its path).
+  static CString EntryItemText(const CString& entry);
+  // The last entry the tree shows as `itemText` (whole names, case-sensitive); "" when
+  // none. "Order" never finds "Orders".
+  CString FindEntryShownAs(const CString& itemText) const;
   // Takes the folder (nullptr ignored), makes this folder its parent and appends it.
   void AddSubFolder(std::unique_ptr<CFolder> folder);
   // Unlinks `folder` when it is a sub-folder of this one. With `remove` set it is deleted

@@ -8,5 +8,5 @@ CString ComparisonCondition(const CString& column, const CString& op, const Form
   const CString condition = "[" + column + "]" + op;
   if (value.m_nKind == kFormulaKindText) return condition + FormulaTextLiteral(value.m_strText);
   if (!std::isfinite(value.m_dNumber)) return condition + "(1/0)";
-  return condition + FormulaNumberLiteral(value.m_dNumber);
+  return condition + FormulaNumberLiteral(value.m_dNumber, false);
 }

@@ -9,7 +9,7 @@
 #include "platform/base/cstring.h"
 
 // "[column]operator" followed by the value: a text value (kind text) as a text literal,
-// any other value as a number literal ("[C]>5.000000"; a negative number in
-// parentheses). The operator is used as written. A number that is not finite has no
+// any other value as a number literal of six decimals ("[C]>5.000000", 1/3 as
+// 0.333333; a negative number in parentheses). The operator is used as written. A number that is not finite has no
 // literal and is written (1/0), which fails on every row.
 CString ComparisonCondition(const CString& column, const CString& op, const FormulaValue& value);

@@ -9,6 +9,7 @@ PivotTableFunction g_pivotTable = nullptr;
 
 void SetRelatedCellFunction(RelatedCellFunction function) { g_relatedCell = function; }
 void SetPivotTableFunction(PivotTableFunction function) { g_pivotTable = function; }
+bool HasTableServices() { return g_relatedCell != nullptr && g_pivotTable != nullptr; }
 
 int CallGetRelatedCell(const CString& currentColumn, int row, COTableDef* source, COTableDef* target,
                        const CString& targetColumn, FieldValue* out) {

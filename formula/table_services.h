@@ -20,6 +20,9 @@ using PivotTableFunction = std::unique_ptr<COTableDef> (*)(COTableDef* source, c
 
 void SetRelatedCellFunction(RelatedCellFunction function);
 void SetPivotTableFunction(PivotTableFunction function);
+// True when the table engines installed both functions: a program that links them
+// checks this at start-up, since formulas without them silently give nothing.
+bool HasTableServices();
 
 // The installed function's answer; -1 (out untouched) while none is installed.
 int CallGetRelatedCell(const CString& currentColumn, int row, COTableDef* source, COTableDef* target,

@@ -210,6 +210,7 @@ COTableDef* CODatabase::FindTableExact(const CString& name) const {
 
 COTableDef* CODatabase::FindTable(const CString& name) const {
   if (name.IsEmpty()) return nullptr;
+  if (COTableDef* exact = FindTableExact(name)) return exact;
   for (const auto& table : m_tables) {
     if (table->GetName().CompareNoCase(name) == 0) return table.get();
   }
@@ -256,6 +257,16 @@ void CODatabase::RemoveDuplicateRelations() {
   for (std::size_t i = compared; i < m_cascadeFlags.size(); ++i) flags.push_back(m_cascadeFlags[i]);
   m_relations = std::move(relations);
   m_cascadeFlags = std::move(flags);
+}
+
+BOOL CODatabase::HasRelationTables(const CString& relation) const {
+  CString first, second;
+  if (!SplitRelation(relation, first, second)) return FALSE;
+  for (const CString* end : {&first, &second}) {
+    const int at = end->ReverseFind('@');
+    if (at <= 0 || !FindTableExact(end->Left(at))) return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL CODatabase::AreTablesRelated(const CString& a, const CString& b, CStringArray* out,

@@ -57,7 +57,9 @@ class CODatabase : public CObject {
   BOOL HasTable(const CString& name) const;
   // The table named exactly `name` (case-sensitive); nullptr when none.
   COTableDef* FindTableExact(const CString& name) const;
-  // The first table whose name equals `name` ignoring case; nullptr for an empty name.
+  // The table named exactly `name` when there is one, else the first whose name equals
+  // `name` ignoring case; nullptr for an empty name or none. Names may differ only in
+  // case, and then the exact one is the table meant.
   COTableDef* FindTable(const CString& name) const;
   // Removes and deletes the table FindTable finds; FALSE when none.
   BOOL DeleteTable(const CString& name);
@@ -98,6 +100,9 @@ class CODatabase : public CObject {
   CString GetRelatedField(const CString& a, const CString& field, const CString& b) const;
   // Removes every relation equal to an earlier one ignoring case, with its flag.
   void RemoveDuplicateRelations();
+  // TRUE when both ends of the relation text "T@F|T@F" name tables of this database
+  // (exact names); FALSE for a text without "|" or an end without "@".
+  BOOL HasRelationTables(const CString& relation) const;
 
   // Navigation windows, owned by the database.
   // The window (its table link cleared), nullptr out of range.
@@ -107,9 +112,10 @@ class CODatabase : public CObject {
   // Takes ownership; null is ignored.
   void AddNavigationWindow(std::unique_ptr<CWndDesignDataBase> window);
   BOOL DeleteNavigationWindow(int index);
-  // A navigation window of that name (ignoring case), else the first input window of a
-  // table with exactly that name, bound to its table; nullptr when none. `create` asks the
-  // first table to create the window; tables cannot create windows yet, so it is ignored.
+  // A navigation window of that name, else the first input window of a table with that
+  // name (tables in order), bound to its table; names compare ignoring case. When none
+  // matches, `create` makes the first table create the window (COTableDef::FindInputWindow);
+  // nullptr when none and nothing was created.
   CWndDesignDataBase* FindAnyInputWindow(const CString& name, BOOL create);
 
   // Triggers, owned by the database.

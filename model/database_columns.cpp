@@ -20,14 +20,23 @@ int Whole(double number) {
   return static_cast<int>(std::trunc(number));
 }
 
-short Short(double number) { return static_cast<short>(std::clamp(Whole(number), -32768, 32767)); }
-
 }  // namespace
 
 CString ColumnNameOf(const CString& fieldName) {
   CString name(fieldName);
   name.TrimRight();
   return name;
+}
+
+CString FindColumn(CADORecordset& rs, const CString& column) {
+  if (column.IsEmpty() || !rs.HasField(column)) return CString();
+  if (rs.GetFieldIndex(column) >= 0) return column;
+  CStringArray names;
+  rs.GetFieldNames(names);
+  for (const CString& name : names) {
+    if (name.CompareNoCase(column) == 0) return name;
+  }
+  return CString();
 }
 
 CString CheckInfoColumnOf(const COField& field) { return FormatString("osys%d", field.m_fieldId); }
@@ -40,7 +49,8 @@ FieldColumn NewTableColumnOf(COField& field, bool fitTexts) {
       column.adoType = adBoolean;
       column.nullable = false;
       break;
-    case kFieldInteger: column.adoType = adSmallInt; break;
+    // An integer cell holds 32 bits in memory: a 16-bit column would cut it.
+    case kFieldInteger:
     case kFieldLong: column.adoType = adInteger; break;
     case kFieldByte: column.adoType = adNumeric; break;
     case kFieldDouble:
@@ -117,7 +127,7 @@ BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field,
   const double number = field.GetCellNumber(row, 0);
   switch (type) {
     case kFieldByte: return rs.SetFieldValueShort(column, static_cast<short>(Whole(number) & 0xFF));
-    case kFieldInteger: return rs.SetFieldValueShort(column, Short(number));
+    case kFieldInteger:
     case kFieldLong: return rs.SetFieldValueLong(column, Whole(number));
     case kFieldDouble:
     case kFieldFloat: return rs.SetFieldValueDouble(column, number);
@@ -138,7 +148,7 @@ BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue
   switch (value.m_type) {
     case kFieldLogical: return rs.SetFieldValueBool(column, value.m_logical != 0);
     case kFieldByte: return rs.SetFieldValueShort(column, value.m_byte);
-    case kFieldInteger: return rs.SetFieldValueShort(column, Short(value.m_integer));
+    case kFieldInteger: return rs.SetFieldValueLong(column, value.m_integer);
     case kFieldLong: return rs.SetFieldValueLong(column, value.m_long);
     case kFieldDouble: return rs.SetFieldValueDouble(column, value.m_double);
     case kFieldFloat: return rs.SetFieldValueDouble(column, static_cast<double>(value.m_float));

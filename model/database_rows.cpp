@@ -14,8 +14,10 @@ int CODatabase::DeleteTableRow(const CString& table, int row) {
 }
 
 void CODatabase::LoadAllRows() {
-  // A row count that asks to load makes a database-backed table read its rows once.
-  for (auto& table : m_tables) table->GetRowCount(TRUE);
+  // Read again even when read before: other users may have changed the database since,
+  // and a file or backup made from this document must hold what the database holds. An
+  // archive document's tables have no record set and keep their rows.
+  for (auto& table : m_tables) table->LoadRows();
 }
 
 CString CODatabase::GetFirstTableName() const {
@@ -27,16 +29,13 @@ CString CODatabase::GetFirstTableName() const {
 }
 
 CWndDesignDataBase* CODatabase::FindAnyInputWindow(const CString& name, BOOL create) {
-  (void)create;
   if (CWndDesignDataBase* window = FindNavigationWindow(name)) return window;
+  // Every table is asked before the first one creates the window: creating at once would
+  // hide a window of the same name that a later table holds.
   for (auto& table : m_tables) {
-    for (auto& window : table->m_inputWindows) {
-      if (window && window->GetName() == name) {
-        window->SetTable(table.get());
-        return window.get();
-      }
-    }
+    if (CWndDesignDataBase* window = table->FindInputWindow(name, FALSE)) return window;
   }
+  if (create && !m_tables.empty()) return m_tables.front()->FindInputWindow(name, TRUE);
   return nullptr;
 }
 

@@ -146,4 +146,14 @@ void COField::ReadFrom(CArchive& ar) {
     if (m_type == kFieldDouble) m_cellAlignment = 2;
     if (m_type == kFieldLogical) m_cellAlignment = 1;
   }
+  // One sub-table cell per row, whatever the archive held: a missing or extra cell would
+  // put every later row's sub-table beside another row.
+  if (m_type == kFieldSubTable) {
+    m_subTableCells.resize(m_cellTexts.size());
+    for (auto& cell : m_subTableCells) {
+      if (!cell) cell = std::make_unique<COCell>();
+    }
+  } else {
+    m_subTableCells.clear();
+  }
 }

@@ -95,15 +95,15 @@ CString FormulaTextLiteral(const CString& text) {
   return CString("\"" + body + "\"");
 }
 
-CString FormulaNumberLiteral(double number) {
+CString FormulaNumberLiteral(double number, bool exact) {
   if (!std::isfinite(number)) return "0";
-  if (number == 0) number = 0;  // no "-0.000000"
   char buffer[1024];
   for (int decimals = 6; decimals <= 340; ++decimals) {
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(number));
-    if (std::strtod(buffer, nullptr) == std::fabs(number)) break;
+    if (!exact || std::strtod(buffer, nullptr) == std::fabs(number)) break;
   }
-  // The grammar's numbers have no sign or exponent: digits and one point.
-  if (number < 0) return CString("(-") + buffer + ")";
+  // The grammar's numbers have no sign or exponent: digits and one point. A number that
+  // rounds to zero has no sign ("-0.000000" would be "(-0.000000)").
+  if (number < 0 && std::strtod(buffer, nullptr) != 0) return CString("(-") + buffer + ")";
   return CString(buffer);
 }

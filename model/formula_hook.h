@@ -73,8 +73,9 @@ CString FormulaTextLiteral(const CString& text);
 // A number literal that reads back as exactly `number`: six decimals (as "%f" writes
 // them) when they are enough, else as many as it takes; a negative number in
 // parentheses, so that its sign cannot take in what follows it. "0" for NaN and
-// infinities, which have no literal.
-CString FormulaNumberLiteral(double number);
+// infinities, which have no literal. With `exact` false always six decimals, so that a
+// computed value meets the stored texts it rounds to (1/3 gives 0.333333).
+CString FormulaNumberLiteral(double number, bool exact = true);
 
 // Marks an operation over many rows while it exists. Nests.
 class CFormulaOperation {

@@ -77,9 +77,9 @@ CString FormatNumber(double value, int decimals) {
 
 void InsertThousandsSeparators(CString& text) {
   if (text.IsEmpty() || text.Find(',') >= 0) return;
-  int minus = text.Find('-');
-  if (minus > 0) return;
-  int start = minus == 0 ? 1 : 0;
+  // A "-" anywhere but first (also a second one after a leading sign) is no number.
+  if (text.Find('-', 1) >= 0) return;
+  int start = text[0] == '-' ? 1 : 0;
   int end = text.Find('.');
   if (end < 0) end = text.GetLength();
   for (int pos = end - 3; pos > start; pos -= 3) text.Insert(pos, ',');

@@ -48,10 +48,27 @@ void COTableDef::SetRowValues(int row, const std::vector<FieldValue>& values, in
   }
 }
 
-void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough) {
+COField* COTableDef::ValueField(const CString& field, int row, FieldType type) const {
   COField* f = CellField(field, row);
-  if (!f || !value || value->m_type != f->GetType() || f->GetType() == kFieldInternalFile) return;
-  if (f->m_lockAfterInput && !f->IsCellEmpty(row)) return;
+  if (!f || type != f->GetType() || type == kFieldInternalFile) return nullptr;
+  if (f->m_lockAfterInput && !f->IsCellEmpty(row)) return nullptr;
+  return f;
+}
+
+void COTableDef::SetCellValueCopy(const CString& field, int row, const FieldValue& value, int writeThrough) {
+  FieldValue copy = value;
+  if (copy.m_type == kFieldSubTable && copy.m_subTable && !copy.m_null) {
+    if (!ValueField(field, row, copy.m_type)) return;
+    std::unique_ptr<COTableDef> own = copy.m_subTable->Clone();
+    if (!own) return;
+    copy.m_subTable = own.release();  // SetCellValue takes it: the field accepts the value
+  }
+  SetCellValue(field, row, &copy, writeThrough);
+}
+
+void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough) {
+  COField* f = value ? ValueField(field, row, value->m_type) : nullptr;
+  if (!f) return;
 
   CString text;
   std::unique_ptr<COTableDef> subTable;

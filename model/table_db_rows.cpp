@@ -52,7 +52,7 @@ bool NumberCellText(FieldType type, double number, CString& text) {
     case kFieldDateTime: text = NumberText(number); return true;
     case kFieldFloat: text = NumberText(static_cast<double>(static_cast<float>(number))); return true;
     case kFieldLogical: text = number != 0 ? "1" : "0"; return true;
-    case kFieldInteger: text = NumberText(std::clamp(Whole(number), -32768, 32767)); return true;
+    case kFieldInteger:
     case kFieldLong: text = NumberText(Whole(number)); return true;
     case kFieldByte: text = NumberText(Whole(number) & 0xFF); return true;
     default: return false;

@@ -198,6 +198,14 @@ CODatabase* COTableDef::GetDatabase() const {
   return nullptr;
 }
 
+CODatabase* COTableDef::OwningDatabase() const {
+  if (!m_owner) return nullptr;
+  for (const auto& table : m_owner->m_tables) {
+    if (table.get() == this) return m_owner;
+  }
+  return nullptr;
+}
+
 void COTableDef::AppendField(std::unique_ptr<COField> field) {
   if (!field) return;
   field->SetTableDef(this);

@@ -131,7 +131,9 @@ class DeletionScope {
 
 BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
   if (row < 0 || row >= GetRowCount(FALSE) || IsRowBeingDeleted(row) || !m_deletion) return FALSE;
-  CODatabase* database = GetDatabase();
+  // Only a table of the database has its triggers and relations: a sub-table or a copy
+  // kept in a cell may bear the name of one without being it.
+  CODatabase* database = OwningDatabase();
   if (database && database->HasTrigger(m_name) && !database->FireTriggers(m_name, row)) return FALSE;
   // Marked before the cascade, so a cascade that comes back to this table round a cycle
   // of relations finds the row's deletion under way and ends there.
@@ -209,14 +211,7 @@ BOOL COTableDef::AppendRowWithValues(const CStringArray* fields, const std::vect
   const std::size_t k = std::min(fields->size(), values->size());
   // Written through: a database-backed table keeps the values in the new record, not
   // only in memory where the next load would lose them.
-  for (std::size_t i = 0; i < k; ++i) {
-    FieldValue copy = (*values)[i];
-    // The cell takes the table it is given, and the caller's table stays the caller's:
-    // handing it over would leave two owners of one sub-table.
-    if (copy.m_type == kFieldSubTable && copy.m_subTable && !copy.m_null)
-      copy.m_subTable = copy.m_subTable->Clone().release();
-    SetCellValue((*fields)[i], before, &copy, 1);
-  }
+  for (std::size_t i = 0; i < k; ++i) SetCellValueCopy((*fields)[i], before, (*values)[i], 1);
   return TRUE;
 }
 

@@ -25,11 +25,7 @@ void WritePassiveValue(COTableDef* passive, const CString& field, int row, const
     case kFieldMemo:
     case kFieldExternalFile:
     case kFieldPicture: passive->SetCellText(field, row, value.ToText(), 1); break;
-    default: {
-      FieldValue copy = value;
-      passive->SetCellValue(field, row, &copy, 1);
-      break;
-    }
+    default: passive->SetCellValueCopy(field, row, value, 1); break;
   }
 }
 
@@ -99,7 +95,7 @@ BOOL Fire(const COTrigger& trigger, Event event, CODatabase* database, int activ
     for (std::size_t i = 0; i < activeFields.size() && i < passiveFields.size(); ++i) {
       FieldValue key;
       if (active->GetCellValue(activeFields[i], activeRow, &key, 0))
-        passive->SetCellValue(passiveFields[i], before, &key, 1);
+        passive->SetCellValueCopy(passiveFields[i], before, key, 1);
     }
     WritePassiveValue(passive, trigger.m_passiveField, before, value);
     ShowAlarms(trigger, passive, before);

@@ -279,6 +279,28 @@ TEST_F(AutoSaveTest, ACopyThatDoesNotOpenStaysRecorded) {
   CDataDoc* doc = ChangedDocument();
   doc->DoAutoSave(TRUE);
   EXPECT_NE(doc->m_autoSaveValueName, "AutoSave0");
+
+TEST_F(AutoSaveTest, AFileThatDoesNotOpenKeepsItsRecordAndItsNumber) {
+  // The version word of a document, then bytes that are no database.
+  const QByteArray kDamaged("\xDC\x07\x86garbage", 10);
+  SkipFirstRun();
+  CString damaged = ProgramFolder() + "AutoSave0.adb";  // where the autosave writes number 0
+  {
+    QFile file(ToQString(damaged));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kDamaged);
+  }
+  Profile().WriteProfileString("AutoSave", "AutoSave0", damaged.GetString());
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Offers(m_sink), 1);
+  EXPECT_EQ(Value(0), damaged) << "the only copy is offered again next time";
+  CDataDoc* doc = ChangedDocument();
+  doc->DoAutoSave(FALSE);
+  EXPECT_EQ(doc->m_autoSaveValueName, "AutoSave1");
+  QFile file(ToQString(damaged));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), kDamaged) << "not overwritten";
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <fstream>
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/db_dialogs.h"
-#include "platform/ui/file_dialog.h"
+#include "app/document_dialogs.h"
 #include "app/main_frame.h"
 #include "app/table_ops.h"
 #include "app/tests/app_fixture.h"
@@ -26,6 +27,7 @@
 #include "platform/data/adox_catalog.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -296,6 +298,77 @@ TEST_F(DatabaseDocumentTest, ADatabaseThatCannotBeOpenedIsNamedInAChineseMessage
   reason.Format(LoadResString(40117).GetString(), path.GetString());  // not a database file
   EXPECT_EQ(text.Find(reason), headline.GetLength()) << "the reason follows on the same line";
   EXPECT_GT(text.Find("Code = "), text.Find("\n\n")) << "the technical detail comes below";
+
+TEST_F(DatabaseDocumentTest, AnImportedTableThatFailsBringsNoRelation) {
+  // "syslog" is a table of the database file that the document never shows: adding a
+  // table of that name fails in the database.
+  CString path = Scratch("target.mdb");
+  MakePlainDatabase(path, FixedDatabasePassword());
+  CString source = Scratch("source.odb");
+  {
+    CDocumentData data;
+    data.m_database = std::make_unique<CODatabase>();
+    data.m_database->AddUser("Admin", "");
+    for (const char* name : {"syslog", "Parts"}) {
+      std::unique_ptr<COTableDef> table = MakeTable(name, 2);
+      table->SetDatabase(data.m_database.get());
+      data.m_database->m_tables.push_back(std::move(table));
+    }
+    data.m_database->AddRelation("syslog@Name", "Parts@Name", TRUE);
+    data.m_database->AddRelation("Goods@Name", "Parts@Note", FALSE);
+    data.m_database->AddRelation("Parts@Note", "Gone@Name", FALSE);
+    SaveDocumentFile(source, data);
+  }
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  QueueFileName(source);
+  WhenDialogShows(IDD_IMPORT_DOCUMENT, [](QDialog* dialog) {
+    static_cast<CImportDocumentDlg*>(dialog)->GetDlgItem<QPushButton>(1534)->click();
+    dialog->accept();
+  });
+  Frame()->SendCommand(ID_IMPORT_DOCUMENT);
+  CODatabase* db = doc->GetDatabase();
+  EXPECT_FALSE(db->HasTable("syslog"));
+  ASSERT_TRUE(db->HasTable("Parts"));
+  EXPECT_EQ(db->m_relations, (CStringArray{"Goods@Name|Parts@Note"}));
+  EXPECT_EQ(db->m_cascadeFlags, (CDWordArray{0}));
+}
+
+TEST_F(DatabaseDocumentTest, TheBackupOnClosingHoldsEveryRecentChange) {
+  CString path = Scratch("live.mdb");
+  MakePlainDatabase(path, FixedDatabasePassword());
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  // Written through the document's open connection just before closing.
+  ASSERT_TRUE(doc->GetDatabase()->AddTable(MakeTable("Fresh", 4)));
+  COTableDef* goods = doc->GetDatabase()->FindTable("Goods");
+  ASSERT_EQ(goods->GetRowCount(TRUE), 2);
+  goods->SetCellText("Name", 0, "quill", 1);
+
+  CString backup = Scratch("live-copy.mdb");
+  m_sink.QueueAnswer(IDYES);
+  QueueFileName(backup);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  ASSERT_EQ(m_sink.Messages().back(), LoadResString(IDS_BACKUP_DONE) + backup);
+  CDataDoc* copy = Open(backup);
+  ASSERT_NE(copy, nullptr) << "the copy keeps the database password";
+  COTableDef* fresh = copy->GetDatabase()->FindTable("Fresh");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetRowCount(TRUE), 4);
+  COTableDef* copiedGoods = copy->GetDatabase()->FindTable("Goods");
+  ASSERT_EQ(copiedGoods->GetRowCount(TRUE), 2);
+  CString name;
+  copiedGoods->GetCellText("Name", 0, &name, 0);
+  EXPECT_EQ(name, "quill");
+
+  // A copy that cannot be written is reported, not announced as done.
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDYES);
+  QueueFileName(Scratch("no-such-folder/copy.mdb"));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_BACKUP_FAILED));
 }
 
 }  // namespace

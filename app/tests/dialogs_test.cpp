@@ -219,8 +219,13 @@ TEST_F(LoginSystemTest, DeletingTheLastLinkDisablesSaveAndCancelLeavesTheFileAlo
       editor->OnDelete();
       EXPECT_TRUE(editor->m_links.empty());
       EXPECT_FALSE(editor->GetDlgItem(1231)->isEnabled());
+      editor->GetDlgItem<QComboBox>(1229)->setEditText("Typed");
+      editor->GetDlgItem<QPlainTextEdit>(1052)->setPlainText("DSN=typed");
       editor->OnNew();
       EXPECT_TRUE(editor->GetDlgItem(1231)->isEnabled());
+      // With no link listed, what was typed stays for the new one.
+      EXPECT_EQ(editor->GetDlgItem<QComboBox>(1229)->currentText(), "Typed");
+      EXPECT_EQ(editor->GetDlgItem<QPlainTextEdit>(1052)->toPlainText(), "DSN=typed");
       editor->reject();
     });
     dlg.OnOptions();

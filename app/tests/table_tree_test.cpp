@@ -2,8 +2,10 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "app/app_ids.h"
+#include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/cool_bar.h"
 #include "app/data_doc.h"
@@ -20,6 +22,7 @@
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -157,6 +160,24 @@ TEST_F(TreeTest, DraggingATableIntoAFolderMovesItsEntry) {
   EXPECT_EQ(b->m_entries, (std::vector<CString>{"SALES", "Open"})) << "the folder held it in another case";
   EXPECT_EQ(Item("Sales"), nullptr) << "no new item";
   EXPECT_EQ(m_tree.DragItem(), nullptr);
+}
+
+TEST_F(TreeTest, ADraggedEntryIsMatchedByItsWholeName) {
+  m_doc.m_data.m_currentUser = "Admin";
+  AddTableToDatabase(m_doc.GetDatabase(), MakeTable("Sale", 1));
+  CFolder* root = AddFolder("Root", {});
+  CFolder* a = AddFolder("A", {"Sale", "Sales", "/docs/Sale.txt"}, root);
+  CFolder* b = AddFolder("B", {}, root);
+  m_tree.SetFolders(&m_doc.GetFolders());
+  m_tree.expandAll();
+  m_tree.BeginDrag(Item("Sale"));
+  m_tree.Drop(Item("B"));
+  EXPECT_EQ(a->m_entries, (std::vector<CString>{"Sales", "/docs/Sale.txt"}));
+  EXPECT_EQ(b->m_entries, (std::vector<CString>{"Sale"}));
+  m_tree.BeginDrag(Item("Sale.txt"));
+  m_tree.Drop(Item("B"));
+  EXPECT_EQ(a->m_entries, (std::vector<CString>{"Sales"}));
+  EXPECT_EQ(b->m_entries, (std::vector<CString>{"Sale", "/docs/Sale.txt"})) << "a file moves with its path";
 }
 
 TEST_F(TreeTest, AFolderDroppedOnItsOwnSubFolderStaysWhereItWas) {
@@ -302,6 +323,14 @@ TEST_F(TreeTest, FolderRightsAreForTheAdministratorAndTheCreatorOnly) {
   m_tree.setCurrentItem(Item("F"));
   m_tree.OnFolderRights();
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_ADMIN_ONLY)});
+  // The item leads to the rights dialog, so the tree's menu offers it.
+  const MenuData& menu = LoadMenuResource(IDR_TREEMENU);
+  ASSERT_FALSE(menu.empty());
+  std::unique_ptr<QMenu> popup(BuildPopupMenu(menu.front().items, &m_tree, nullptr));
+  UpdateMenuItems(popup.get(), &m_tree);
+  QAction* rights = FindCommandAction(popup.get(), ID_TREE_FOLDER_RIGHTS);
+  ASSERT_NE(rights, nullptr);
+  EXPECT_TRUE(rights->isEnabled());
   m_tree.SetActiveDataView(nullptr);
   view.SetDocument(nullptr);
 }

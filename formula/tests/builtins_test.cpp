@@ -60,4 +60,28 @@ TEST(FormulaBuiltins, SelectFillComparesWithTheRowsAsTheyAreAfterEachAppend) {
   EXPECT_EQ(fixture.target->GetRowCount(FALSE), 4);
 }
 
+// A computed value meets a stored one as the condition text writes it: six decimals, so
+// 1/3 finds the stored 0.333333 and -2/3 the stored -0.666667.
+TEST(FormulaBuiltins, ComparisonValuesAreWrittenWithSixDecimals) {
+  FormulaFixture fixture;
+  FormulaFixture::AddField(fixture.AddTable("Thirds"), "x", kFieldDouble, {"0.333333", "-0.666667", "0.5"});
+  const struct {
+    const char* formula;
+    double expected;
+  } cases[] = {
+      {"DCOUNTFOR(\"x\", \"==\", 1/3, 0, 0, \"Thirds\")", 1},
+      {"DCOUNTFOR(\"x\", \"==\", -2/3, 0, 0, \"Thirds\")", 1},
+      {"DCOUNTFOR(\"x\", \"<\", 0-1/3, 0, 0, \"Thirds\")", 1},
+      {"DSUMFOR2(\"Thirds\", \"x\", \"x\", \"==\", 1/3)", 0.333333},
+      {"DFINDROW(\"x\", \"==\", 1/2, \"Thirds\")", 2},
+  };
+  for (const auto& c : cases) {
+    CDBExpression expr(fixture.goods, 0);
+    expr.m_pDatabase = fixture.database.get();
+    FormulaValue value;
+    ASSERT_EQ(expr.Evaluate(c.formula, value), 1) << c.formula;
+    EXPECT_DOUBLE_EQ(value.m_dNumber, c.expected) << c.formula;
+  }
+}
+
 }  // namespace

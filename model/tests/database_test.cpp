@@ -375,7 +375,15 @@ TEST(Database, NavigationWindows) {
   CWndDesignDataBase* entry = db.FindAnyInputWindow("Entry", FALSE);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetTable(), db.GetTable(0));
-  EXPECT_EQ(db.FindAnyInputWindow("entry", FALSE), nullptr);  // a table's windows match exactly
+  EXPECT_EQ(db.FindAnyInputWindow("ENTRY", FALSE), entry) << "names compare ignoring case";
+  // A window of a later table is found before the first table would create one.
+  auto later = MakeTable("Later", {});
+  later->m_inputWindows.push_back(MakeWindow("Form"));
+  CWndDesignDataBase* form = later->m_inputWindows[0].get();
+  db.m_tables.push_back(std::move(later));
+  EXPECT_EQ(db.FindAnyInputWindow("form", TRUE), form);
+  EXPECT_EQ(form->GetTable(), db.GetTable(1));
+  EXPECT_EQ(db.GetTable(0)->m_inputWindows.size(), 1u);
 
   EXPECT_FALSE(db.DeleteNavigationWindow(2));
   EXPECT_TRUE(db.DeleteNavigationWindow(0));

@@ -256,7 +256,8 @@ TEST(FieldArchive, LegacyCellsOfSchemaTwoBecomeTexts) {
     EXPECT_EQ(back->m_valueList, (CStringArray{"v"}));
     if (type == kFieldSubTable) {
       ASSERT_EQ(back->m_subTableCells.size(), 3u);  // a sub-table field keeps its cells
-      EXPECT_EQ(back->m_subTableCells[1], nullptr);
+      ASSERT_NE(back->m_subTableCells[1], nullptr) << "a missing cell becomes an empty one";
+      EXPECT_EQ(back->m_subTableCells[1]->GetValue(), nullptr);
       EXPECT_EQ(back->GetSubTable(0, 0), nullptr);  // holds a number, not a table
     } else {
       EXPECT_TRUE(back->m_subTableCells.empty());
@@ -293,6 +294,28 @@ TEST(FieldArchive, SubTableCellsRoundTrip) {
   COTableDef* sub = back->GetSubTable(1, 0);
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->m_fields[2]->m_cellTexts[0], CString("deep"));
+}
+
+TEST(FieldArchive, SubTableCellsMatchTheRowsAfterReading) {
+  // Archives written elsewhere may hold fewer or more cells than rows, or null ones.
+  for (std::size_t cells : {std::size_t{1}, std::size_t{5}}) {
+    SCOPED_TRACE(cells);
+    COField f("S", kFieldSubTable);
+    f.m_cellTexts = {"a", "b", "c"};
+    for (std::size_t i = 0; i < cells; ++i) f.m_subTableCells.push_back(i == 0 ? std::make_unique<COCell>() : nullptr);
+    f.GetSubTable(0, 0)->m_fields[0]->SetCellText(0, "first");
+    std::unique_ptr<COField> back = LoadObject<COField>(StoreObject(&f));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->m_subTableCells.size(), 3u);
+    for (const auto& cell : back->m_subTableCells) EXPECT_NE(cell, nullptr);
+    // A row inserted at the top moves every sub-table down with its row.
+    back->InsertCell(0);
+    ASSERT_EQ(back->m_subTableCells.size(), 4u);
+    COTableDef* moved = back->GetSubTable(1, 0);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->m_fields[0]->m_cellTexts[0], "first");
+    EXPECT_NE(back->GetSubTable(3, 0), nullptr) << "the last row has a cell of its own";
+  }
 }
 
 TEST(FieldArchive, FontLengthOtherThanZeroOrSixtyIsRefused) {

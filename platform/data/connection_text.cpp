@@ -134,6 +134,11 @@ CString ConnectionTextValue(const CString& value) {
   return value.IsEmpty() ? CString() : CString(OdbcConnectionValue(value.str()));
 }
 
+CString JetConnectionText(const CString& path, const CString& password) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnectionTextValue(path) +
+         ";Jet OLEDB:Database Password=" + ConnectionTextValue(password) + ";";
+}
+
 ConnectionTarget ParseConnectionText(const CString& text) {
   ConnectionTarget t;
   std::vector<Pair> pairs = Parse(text);

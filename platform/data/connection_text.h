@@ -44,3 +44,7 @@ std::string OdbcConnectionValue(const std::string& value);
 // when plain, otherwise in braces with "}" doubled, so a ";" or "=" in it can neither end
 // the value nor add a key. An empty value stays empty.
 CString ConnectionTextValue(const CString& value);
+
+// The text that reaches the database file at `path` guarded by `password`, each value
+// written with ConnectionTextValue.
+CString JetConnectionText(const CString& path, const CString& password);

@@ -118,6 +118,7 @@ CString FormatDoubleTrimmed(double value) {
       if (wasPoint) break;
     }
   }
+  if (s == "-0") s = "0";  // a negative number that rounds to zero has no sign
   return CString(s);
 }
 

@@ -25,6 +25,7 @@ struct StatColumn {
   CString kind;
   std::vector<double> numbers;
   std::vector<char> empty;  // cells MIN and MAX pass over
+  bool endsReadable = false;  // FIRSTVALUE and LASTVALUE read double and date-time fields only
 };
 
 // The statistic over source rows first .. last (both included, first <= last).
@@ -49,8 +50,8 @@ double Statistic(const StatColumn& column, int first, int last) {
     return result;
   }
   if (kind == "COUNT") return last - first + 1;
-  if (kind == "FIRSTVALUE") return at(first);
-  if (kind == "LASTVALUE") return at(last);
+  if (kind == "FIRSTVALUE") return column.endsReadable ? at(first) : 0;
+  if (kind == "LASTVALUE") return column.endsReadable ? at(last) : 0;
   return 0;
 }
 
@@ -100,6 +101,7 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
   for (std::size_t i = 0; i < statFields->size(); ++i) {
     StatColumn column{(*statFields)[i], (*statKinds)[i], {}, {}};
     if (COField* field = source->FindField(column.name)) {
+      column.endsReadable = field->GetType() == kFieldDouble || field->GetType() == kFieldDateTime;
       column.numbers.reserve(static_cast<std::size_t>(rows));
       column.empty.reserve(static_cast<std::size_t>(rows));
       for (int row = 0; row < rows; ++row) {

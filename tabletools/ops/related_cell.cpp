@@ -112,11 +112,10 @@ int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, CO
     const CString ends[2] = {text.Left(bar), text.Mid(bar + 1)};
     CString tables[2], fields[2];
     bool split[2] = {SplitEnd(ends[0], tables[0], fields[0]), SplitEnd(ends[1], tables[1], fields[1])};
-    // A first relation built on the looked-up column itself gives way to the next one.
-    if (i == 0 && relations.size() >= 2 &&
-        ((split[0] && fields[0] == targetColumn) || (split[1] && fields[1] == targetColumn))) {
+    // A first relation whose end names the looked-up column (any end containing its
+    // name) gives way to the next one.
+    if (i == 0 && relations.size() >= 2 && (ends[0].Find(targetColumn) >= 0 || ends[1].Find(targetColumn) >= 0))
       continue;
-    }
     for (int e = 0; e < 2; ++e) {
       if (!split[e]) continue;
       if (tables[e] == sourceName)

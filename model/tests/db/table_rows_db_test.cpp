@@ -9,6 +9,7 @@
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/data/ado_database.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/connection_text.h"
 
@@ -70,6 +71,50 @@ TEST_P(TableRowsDb, EditsAppendsAndDeletesReachTheirRecords) {
   auto reopened = ReopenDocument(Text());
   ExpectSameRows(*t, *reopened->FindTable(kOddTableName));
   EXPECT_EQ(CellOf(*reopened->FindTable(kOddTableName), "Name", 0), "pear again");
+}
+
+TEST_P(TableRowsDb, IntegersKeepTheirWholeValue) {
+  auto doc = NewDocument();
+  auto table = std::make_unique<COTableDef>("Wide");
+  table->AddField("n", kFieldInteger, FALSE);
+  for (const char* text : {"70000", "-70000", "12"}) {
+    const int row = table->GetRowCount(FALSE);
+    table->AppendRow(-1);
+    table->FindField("n")->SetCellText(row, text);
+  }
+  COTableDef* t = table.get();
+  ASSERT_TRUE(doc->AddTable(std::move(table)));
+  FieldValue value;
+  value.m_type = kFieldInteger;
+  value.m_integer = 99999;
+  t->SetCellValue("n", 2, &value, 1);
+
+  auto reopened = ReopenDocument(Text());
+  COTableDef* loaded = reopened->FindTable("Wide");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(CellOf(*loaded, "n", 0), "70000");
+  EXPECT_EQ(CellOf(*loaded, "n", 1), "-70000");
+  EXPECT_EQ(CellOf(*loaded, "n", 2), "99999");
+}
+
+TEST_P(TableRowsDb, LoadingAllRowsReadsWhatOthersWroteSince) {
+  auto doc = NewDocument();
+  auto table = std::make_unique<COTableDef>("Shared");
+  table->AddField("n", kFieldText, FALSE);
+  table->AppendRow(-1);
+  table->FindField("n")->SetCellText(0, "mine");
+  COTableDef* t = table.get();
+  ASSERT_TRUE(doc->AddTable(std::move(table)));
+  ASSERT_EQ(t->GetRowCount(TRUE), 1);
+  {
+    CADODataBase other;
+    ASSERT_TRUE(other.Open(Text()));
+    ASSERT_TRUE(other.Execute("INSERT INTO \"Shared\" (\"n\") VALUES ('theirs')")) << other.GetLastError().ToUtf8();
+  }
+  EXPECT_EQ(t->GetRowCount(TRUE), 1) << "read once, kept";
+  doc->LoadAllRows();
+  ASSERT_EQ(t->GetRowCount(FALSE), 2);
+  EXPECT_EQ(RowWith(*t, "n", "theirs"), 1);
 }
 
 TEST_P(TableRowsDb, SortedRowsWriteTheirOwnRecords) {

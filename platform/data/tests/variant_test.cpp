@@ -30,6 +30,9 @@ TEST(Variant, ReadersConvertByTheVariantType) {
       {"whole double", CVariant::FromDouble(3), TRUE, 3, TRUE, 3, TRUE, "3"},
       {"six decimals at most", CVariant::FromDouble(1.23456789), TRUE, 1.23456789, TRUE, 1, TRUE, "1.234568"},
       {"double beyond 32 bits", CVariant::FromDouble(3e10), TRUE, 3e10, FALSE, 0, TRUE, "30000000000"},
+      // A negative number that rounds to zero reads as 0, never "-0".
+      {"tiny negative", CVariant::FromDouble(-1e-9), TRUE, -1e-9, TRUE, 0, TRUE, "0"},
+      {"negative zero", CVariant::FromDouble(-0.0), TRUE, 0, TRUE, 0, TRUE, "0"},
       {"boolean true", CVariant::FromBool(true), TRUE, -1, TRUE, -1, FALSE, nullptr},
       {"boolean false", CVariant::FromBool(false), TRUE, 0, TRUE, 0, FALSE, nullptr},
       {"byte", CVariant::FromByte(200), TRUE, 200, TRUE, 200, TRUE, "200"},

@@ -75,6 +75,15 @@ TEST(GroupStat, EveryKindOverItsGroup) {
   }
 }
 
+TEST(GroupStat, FirstAndLastValuesReadOnlyDoubleAndDateFields) {
+  const std::string day = Date(2024, 3, 5);
+  auto t = MakeTable("T", {{"g", kFieldText}, {"n", kFieldLong}, {"d", kFieldDateTime}, {"s", kFieldText}},
+                     {{"x", "4", day.c_str(), "7"}, {"x", "6", "", "8"}});
+  auto r = Group(t.get(), {"g"}, {}, {"n", "d", "s"}, {"FIRSTVALUE", "FIRSTVALUE", "LASTVALUE"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(Rows(*r), (Lines{"S:x|0|" + day + "|0", "T|0|" + day + "|0"}));
+}
+
 TEST(GroupStat, DatesGroupByTheirUnit) {
   auto t = MakeTable(
       "T", {{"d", kFieldDateTime}, {"n", kFieldDouble}},

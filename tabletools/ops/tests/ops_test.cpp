@@ -106,6 +106,10 @@ TEST(RelatedCell, AFirstRelationBuiltOnTheLookedUpColumnGivesWay) {
   // Looking up "price": the first relation decides: name apple is row 0.
   EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "price", &out), 0);
   EXPECT_EQ(out.m_double, 1.5);
+  // An end that contains the looked-up name ("Items@name" holds "nam") gives way too.
+  Fill(shop.items, "nam", kFieldText, {"A", "B", "B2"});
+  EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "nam", &out), 1);
+  EXPECT_EQ(out.m_text, "B");
 }
 
 TEST(RelatedCell, TableNamesAreMatchedWhole) {
