@@ -15,6 +15,7 @@ constexpr UINT IDR_BARMENU = 241;     // the bars' pop-up menu
 constexpr UINT IDR_TABLEBAR = 264;    // images of the table commands
 
 constexpr UINT IDD_ABOUTBOX = 100;
+constexpr UINT IDD_VARIABLE_PROMPT = 130;
 constexpr UINT IDD_FAVORITE_NAME = 230;
 constexpr UINT IDD_IMPORT_DOCUMENT = 242;
 constexpr UINT IDD_EXPORT_DOCUMENT = 243;
@@ -30,6 +31,9 @@ constexpr UINT IDD_SQLSERVER_LOGIN = 360;
 constexpr UINT IDD_LOGIN_SYSTEM = 372;
 constexpr UINT IDD_MSSQL_SETTINGS = 107;
 constexpr UINT IDD_ACCESS_SETTINGS = 375;
+constexpr UINT IDD_EDIT_IN_FILE = 416;
+constexpr UINT IDD_CHECK_IN = 417;
+constexpr UINT IDD_CHECK_HISTORY = 418;
 constexpr UINT IDD_ORDER_ADJUST = 419;
 constexpr UINT IDD_DBLINK = 434;
 
@@ -192,3 +196,5 @@ constexpr UINT IDS_NO_TABLE_CHOSEN = 40321;
 constexpr UINT IDS_DATABASE_OPEN_FAILED = 40322;
 constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;
 constexpr UINT IDS_SEND_MAIL_ITEM = 40324;
+constexpr UINT IDS_NO_FORMULA_ENGINE = 40340;
+constexpr UINT IDS_NEW_FILE_NAME = 40341;

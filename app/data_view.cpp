@@ -124,3 +124,17 @@ void CDataView::UpdateFrameTitle() {
   frame->setWindowTitle(ToQString(title));
   if (CMainFrame* main = frame->GetMainFrame()) main->UpdateTitle();
 }
+
+void CDataView::SetFocusCell(const CString& field, int record) {
+  m_focusField = field;
+  m_focusRecord = record;
+}
+
+BOOL CDataView::GetFocusCell(CString& field, int& record) const {
+  if (m_focusField.IsEmpty() || m_focusRecord < 0 || GetTableDef() == nullptr) return FALSE;
+  field = m_focusField;
+  record = m_focusRecord;
+  return TRUE;
+}
+
+void CDataView::FillMenuPopup(QMenu* menu) { (void)menu; }

@@ -13,6 +13,7 @@
 #include "platform/ui/frame_route.h"
 
 class CDataDoc;
+class QMenu;
 class CODatabase;
 class COTableDef;
 class CTableTreeView;
@@ -55,6 +56,19 @@ class CDataView : public QWidget, public CView {
   void OnRowRightsFormula();
   void OnRoleMenu();
 
+  // The focus cell of the table's grid: its field and record index. The grid reports it
+  // as the focus moves (a negative record or an empty field: no focus cell); the status
+  // panes read it. FALSE while there is none.
+  void SetFocusCell(const CString& field, int record);
+  BOOL GetFocusCell(CString& field, int& record) const;
+
+  // Adds the view's own items to a pop-up menu that is about to open (the main frame asks
+  // after the menu's update pass). The table view's commands come with the data-table
+  // grid; until then nothing is added.
+  virtual void FillMenuPopup(QMenu* menu);
+
  private:
   CString m_tableName;
+  CString m_focusField;
+  int m_focusRecord = -1;
 };

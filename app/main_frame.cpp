@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QDropEvent>
+#include <QHash>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -124,6 +126,7 @@ BOOL CMainFrame::LoadFrame(UINT id) {
   CreateToolBars();
   CreateStatusBar();
   CreateDockingBars();
+  LoadBarState();
 
   m_defaultMenu = LoadMenuResource(id);
   m_defaultIcons = CommandImages({IDR_MAINFRAME});
@@ -408,6 +411,12 @@ void CMainFrame::RefreshMenu() {
   bar->clear();
   for (QMenu* menu : old) menu->deleteLater();
   BuildMenuBar(bar, *m_shownMenu, this, m_shownMenu == &m_defaultMenu ? &m_defaultIcons : &m_documentIcons);
+  // After each pop-up's update pass, the active data view adds its own items.
+  for (QMenu* menu : bar->findChildren<QMenu*>()) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      if (CDataView* view = GetActiveDataView()) view->FillMenuPopup(menu);
+    });
+  }
   if (QMenu* file = FindMenuHolding(bar, ID_FILE_MRU_FILE1)) {
     connect(file, &QMenu::aboutToShow, this, [this, file] { RefreshRecentFiles(file); });
     RefreshRecentFiles(file);
@@ -544,9 +553,23 @@ void CMainFrame::OnCalculator() {
 }
 
 void CMainFrame::OnUpdatePaneFormula(CCmdUI* ui) {
-  // The focus cell's formula comes from the grid, which the data view does not have yet:
-  // the pane keeps its text.
-  (void)ui;
+  if (!IsPaneUpdate(ui)) return;
+  CDataView* view = GetActiveDataView();
+  CString fieldName;
+  int record = -1;
+  COTableDef* table = view != nullptr ? view->GetTableDef() : nullptr;
+  COField* field = nullptr;
+  if (table != nullptr && view->GetFocusCell(fieldName, record)) field = table->FindField(fieldName);
+  // Without a focus cell bound to a field the pane keeps its text.
+  if (field == nullptr) return;
+  CString text;
+  const CString cellFormula = field->GetCellFormula(record);
+  if (!cellFormula.IsEmpty()) {
+    text.Format(LoadResString(IDS_CELL_FORMULA).GetString(), cellFormula.GetString());
+  } else if (!field->m_formula.IsEmpty()) {
+    text.Format("[%s]=%s", field->GetName().GetString(), field->m_formula.GetString());
+  }
+  ui->SetText(text);
 }
 
 void CMainFrame::OnUpdatePaneUser(CCmdUI* ui) {
@@ -581,11 +604,49 @@ void CMainFrame::OnUpdatePaneRecords(CCmdUI* ui) {
 
 void CMainFrame::OnUpdatePaneRecord(CCmdUI* ui) {
   if (!IsPaneUpdate(ui)) return;
-  // No focus cell without the grid.
-  ui->SetText(" ");
+  CDataView* view = GetActiveDataView();
+  CString field;
+  int record = -1;
+  if (view == nullptr || !view->GetFocusCell(field, record)) {
+    ui->SetText(" ");
+    return;
+  }
+  CString text;
+  text.Format(LoadResString(IDS_RECORD_NUMBER).GetString(), record);
+  ui->SetText(text);
+}
+
+namespace {
+constexpr char kBarStateSection[] = "BarState";
+constexpr char kBarStateEntry[] = "Layout";
+}  // namespace
+
+void CMainFrame::SaveBarState() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  const QByteArray state = saveState().toBase64();
+  app->WriteProfileString(kBarStateSection, kBarStateEntry, state.constData());
+}
+
+void CMainFrame::LoadBarState() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  const CString text = app->GetProfileString(kBarStateSection, kBarStateEntry);
+  if (text.IsEmpty()) return;
+  // The saved layout also says which bars were open; the frame's settings decide that,
+  // so the visibility is put back after the layout is restored.
+  QHash<QWidget*, bool> hidden;
+  const QList<QWidget*> bars = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* bar : bars) {
+    if (qobject_cast<QDockWidget*>(bar) != nullptr || qobject_cast<QToolBar*>(bar) != nullptr)
+      hidden.insert(bar, bar->isHidden());
+  }
+  restoreState(QByteArray::fromBase64(QByteArray(text.GetString())));
+  for (auto it = hidden.begin(); it != hidden.end(); ++it) it.key()->setHidden(it.value());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  SaveBarState();
   for (QWidget* bar : std::initializer_list<QWidget*>{m_wndImageBar, m_wndGridBar[0]}) {
     if (bar != nullptr) bar->hide();
   }

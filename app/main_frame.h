@@ -20,6 +20,7 @@
 
 class CChildFrame;
 class CDataView;
+class CInputView;
 class CFindBar;
 class CGridBar;
 class CImageBar;
@@ -46,12 +47,20 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // Creates the bars, the status bar and the menus from resource `id` and titles the
   // window. FALSE when a part cannot be created.
   BOOL LoadFrame(UINT id);
+  // The places and sizes of the tool bars and docking bars, kept in the profile (section
+  // "BarState", value "Layout") when the frame closes and laid out again by LoadFrame.
+  // Which bars show is decided by the frame's own settings, not by the saved layout.
+  void SaveBarState();
+  void LoadBarState();
 
   CMDIChildWnd* MDIGetActive() const override;
   // The active document window; null when none.
   CChildFrame* GetActiveChildFrame() const;
   // Its view; null when none.
   CDataView* GetActiveDataView() const;
+  // The active business-window view; null while the program has none (business windows
+  // are not built yet).
+  CInputView* GetActiveInputView() const { return nullptr; }
   // Shows `text` in the note bar, showing the bar for a text and hiding it for none.
   void SetNoteText(const CString& text);
   QMdiArea* MdiArea() const { return m_mdiArea; }

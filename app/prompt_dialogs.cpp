@@ -1,6 +1,7 @@
 #include "app/prompt_dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include "app/app_ids.h"
 #include "app/app_resources.h"
+#include "formula/formula_variables.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -152,4 +154,43 @@ void CNewTableNameDlg::OnOK() {
     }
   }
   EndDialog(IDOK);
+}
+
+CVariablePromptDlg::CVariablePromptDlg(QWidget* parent) : CDialog(IDD_VARIABLE_PROMPT, parent) {
+  setWindowTitle(DialogText(IDD_VARIABLE_PROMPT, "caption"));
+  auto* grid = MakeQtChild<QGridLayout>(this);
+  auto* question = MakeQtChild<QLabel>(DialogText(IDD_VARIABLE_PROMPT, 1588));
+  SetControlId(question, 1588);
+  grid->addWidget(question, 0, 0);
+  auto* ok = MakeQtChild<QPushButton>(DialogText(IDD_VARIABLE_PROMPT, IDOK));
+  SetControlId(ok, IDOK);
+  ok->setDefault(true);
+  grid->addWidget(ok, 0, 1);
+  auto* cancel = MakeQtChild<QPushButton>(DialogText(IDD_VARIABLE_PROMPT, IDCANCEL));
+  SetControlId(cancel, IDCANCEL);
+  grid->addWidget(cancel, 1, 1);
+  auto* answer = MakeQtChild<QLineEdit>();
+  SetControlId(answer, 1587);
+  grid->addWidget(answer, 2, 0, 1, 2);
+  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+void CVariablePromptDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1587, m_strValue);
+  DDX_Text(dx, 1588, m_strPrompt);
+}
+
+void InstallVariablePrompt(bool install) {
+  if (!install) {
+    SetVariablePrompt(nullptr);
+    return;
+  }
+  SetVariablePrompt([](const CString& prompt, CString& answer) {
+    CVariablePromptDlg dlg;
+    dlg.m_strPrompt = prompt;
+    if (dlg.DoModal() != IDOK) return false;
+    answer = dlg.m_strValue;
+    return true;
+  });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small modal dialogs of the shell's commands: the favourite-folder name (230), the
-// order of folders or entries (419) and the name of a new table (326).
+// order of folders or entries (419), the name of a new table (326), and the question
+// for a formula variable's value (130).
 
 #include <vector>
 
@@ -59,3 +60,20 @@ class CNewTableNameDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   void OnOK() override;
 };
+
+// "青格舟" with the question in static 1588 ("请输入变量:" until the caller sets
+// m_strPrompt) and the answer in edit 1587; OK and Cancel beside them.
+class CVariablePromptDlg : public CDialog {
+  Q_OBJECT
+ public:
+  explicit CVariablePromptDlg(QWidget* parent = nullptr);
+  CString m_strValue;
+  CString m_strPrompt;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+// Makes formula variables ask through CVariablePromptDlg (nullptr parent); `install`
+// false gives the question back to the UI sink.
+void InstallVariablePrompt(bool install);

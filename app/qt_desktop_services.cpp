@@ -1,12 +1,17 @@
 #include "app/qt_desktop_services.h"
 
 #include <QDesktopServices>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/ui/icon_handles.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
 
 namespace {
 constexpr int kShellOk = 33;
@@ -27,23 +32,63 @@ int CQtDesktopServices::OpenWithShell(const CString& path) {
   return kShellNotFound;
 }
 
-BOOL CQtDesktopServices::GetFileIcon(const CString&, SHFILEINFO*) { return FALSE; }
+namespace {
 
-BOOL CQtDesktopServices::GetExtensionIcon(const CString&, SHFILEINFO*) { return FALSE; }
+// Fills the record from an icon and the file's type; FALSE for a null icon.
+BOOL FillIconInfo(const QIcon& icon, const QMimeType& type, const QString& displayName, SHFILEINFO* info) {
+  if (info == nullptr || icon.isNull()) return FALSE;
+  info->hIcon = MakeIconHandle(icon);
+  info->iIcon = 0;
+  info->szDisplayName = FromQString(displayName);
+  info->szTypeName = FromQString(type.comment());
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CQtDesktopServices::GetFileIcon(const CString& path, SHFILEINFO* info) {
+  QFileInfo file(ToQString(path));
+  if (!file.exists()) return FALSE;
+  QFileIconProvider provider;
+  return FillIconInfo(provider.icon(file), QMimeDatabase().mimeTypeForFile(file), file.fileName(), info);
+}
+
+BOOL CQtDesktopServices::GetExtensionIcon(const CString& extension, SHFILEINFO* info) {
+  // A made-up name: the type comes from the name alone and the disk is not touched.
+  const QString name = QStringLiteral("foo.") + ToQString(extension);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  QIcon icon = QIcon::fromTheme(type.iconName());
+  if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+  if (icon.isNull()) icon = QFileIconProvider().icon(QAbstractFileIconProvider::File);
+  return FillIconInfo(icon, type, name, info);
+}
 
 int CQtDesktopServices::IsKeyDown(int virtualKey) {
   Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
   switch (virtualKey) {
     case 0x10:  // VK_SHIFT
+    case 0xA0:  // VK_LSHIFT
+    case 0xA1:  // VK_RSHIFT
       return mods.testFlag(Qt::ShiftModifier) ? 1 : 0;
     case 0x11:  // VK_CONTROL
+    case 0xA2:  // VK_LCONTROL
+    case 0xA3:  // VK_RCONTROL
       return mods.testFlag(Qt::ControlModifier) ? 1 : 0;
     case 0x12:  // VK_MENU
+    case 0xA4:  // VK_LMENU
+    case 0xA5:  // VK_RMENU
       return mods.testFlag(Qt::AltModifier) ? 1 : 0;
     default: return 0;
   }
 }
 
-long CQtDesktopServices::ReadRegistryDefault(const CString&, const CString&, CString&) {
-  return kRegistryNotFound;
+long CQtDesktopServices::ReadRegistryDefault(const CString& root, const CString& subKey, CString& out) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || subKey.IsEmpty()) return kRegistryNotFound;
+  const CString section = root.IsEmpty() ? subKey : root + "\\" + subKey;
+  constexpr char kMissing[] = "\x01missing";
+  CString value = app->GetProfileString(section.GetString(), "Default", kMissing);
+  if (value == kMissing) return kRegistryNotFound;
+  out = value;
+  return kRegistryOk;
 }

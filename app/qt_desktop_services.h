@@ -2,7 +2,8 @@
 // The desktop as the program reaches it: paths and addresses open with the desktop's
 // default application (through QDesktopServices, which runs xdg-open with the address
 // as its argument, never through a shell), falling back to a web browser; the modifier
-// keys from Qt. File icons and registry values are not offered.
+// keys from Qt; file icons from the desktop's icon theme (QFileIconProvider), handed out
+// as handles of platform/ui/icon_handles.h; registry values from the program's settings.
 
 #include "model/desktop_services.h"
 
@@ -12,6 +13,10 @@ class CQtDesktopServices : public IDesktopServices {
   int OpenWithShell(const CString& path) override;
   BOOL GetFileIcon(const CString& path, SHFILEINFO* info) override;
   BOOL GetExtensionIcon(const CString& extension, SHFILEINFO* info) override;
+  // Shift, Control and Alt (virtual keys 0x10 to 0x12, and their left and right forms
+  // 0xA0 to 0xA5); 0 for every other key, whose state Qt does not keep.
   int IsKeyDown(int virtualKey) override;
+  // The value "Default" of the settings section "<root>\<subKey>"; kRegistryNotFound when
+  // the program has no settings or the section holds no such value.
   long ReadRegistryDefault(const CString& root, const CString& subKey, CString& out) override;
 };

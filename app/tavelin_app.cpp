@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMdiArea>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTranslator>
 #include <clocale>
 
@@ -19,23 +21,29 @@
 #include "app/data_view.h"
 #include "app/dialogs.h"
 #include "app/doc_template.h"
+#include "app/internal_file_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
 #include "app/main_frame.h"
+#include "app/prompt_dialogs.h"
 #include "app/qt_desktop_services.h"
 #include "app/splash_wnd.h"
 #include "controls/core/jpeg_decoder.h"
 #include "controls/flat_style.h"
 #include "controls/printer_list.h"
 #include "document/login_prompt.h"
+#include "formula/table_services.h"
+#include "forms/model/system_look.h"
 #include "model/app_settings.h"
 #include "model/dibmap.h"
+#include "model/formula_hook.h"
 #include "model/text_utils.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/colors.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
@@ -94,6 +102,8 @@ CTavelinApp::~CTavelinApp() {
   if (m_uiSink) SetUiSink(nullptr);
   if (m_desktop) SetDesktopServices(nullptr);
   if (m_loginPrompt) SetLoginPrompt(nullptr);
+  InstallVariablePrompt(false);
+  SetInternalFileUi(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -151,6 +161,32 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   SetJpegToBitmapConverter(JpegFileToBitmap);
 
   InstallQtTranslations();
+
+  // Formula cells, defaults, conditions and row rights all go through the engines the
+  // libraries install when they are loaded: without them every formula would quietly
+  // give nothing, so the program refuses to start.
+  if (GetFormulaEngine() == nullptr || !HasTableServices()) {
+    AfxMessageBox(IDS_NO_FORMULA_ENGINE, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+
+  // Design objects made from now on record the desktop's button face and scroll-bar
+  // size, as the platform's settings gave them.
+  WndSystemLook look;
+  look.buttonFace = GetSysColor(COLOR_BTNFACE);
+  if (QStyle* style = QApplication::style()) {
+    look.vScrollWidth = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    look.vScrollHeight = look.vScrollWidth;
+  }
+  SetWndSystemLook(look);
+  InstallVariablePrompt(true);
+  // Files kept inside a database are checked out below the user's documents folder, and
+  // their operations ask through the program's dialogs.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty()) SetDocumentsFolder(FromQString(documents + '/'));
+  static CDialogInternalFileUi fileUi;
+  SetInternalFileUi(&fileUi);
+
   CCommandLineInfo first;
   ParseCommandLine(arguments, first);
   CSplashWnd::EnableSplashScreen(first.m_bShowSplash != FALSE);

@@ -13,6 +13,16 @@ CMapStringToString& Answers() {
   return answers;
 }
 
+VariablePromptFn& Prompt() {
+  static VariablePromptFn prompt;
+  return prompt;
+}
+
+bool AskVariable(const CString& prompt, CString& answer) {
+  if (Prompt()) return Prompt()(prompt, answer);
+  return UiSink().PromptText(prompt, CString(), answer);
+}
+
 }  // namespace
 
 BOOL FormulaVariableCache::Lookup(const CString& name, CString& answer) {
@@ -25,13 +35,15 @@ void FormulaVariableCache::SetAt(const CString& name, const CString& answer) {
 
 void FormulaVariableCache::RemoveAll() { Answers().RemoveAll(); }
 
+void SetVariablePrompt(VariablePromptFn prompt) { Prompt() = std::move(prompt); }
+
 FormulaValue EvaluateFormulaVariable(const CString& name) {
   CString answer;
   if (!FormulaVariableCache::Lookup(name, answer) && !IsVariableCancelledInBatch(name)) {
     CString prompt;
     prompt.Format(LoadResString(IDS_FORMULA_VARIABLE_PROMPT).GetString(), name.GetString());
     CString typed;
-    if (UiSink().PromptText(prompt, CString(), typed)) {
+    if (AskVariable(prompt, typed)) {
       answer = typed;
       FormulaVariableCache::SetAt(name, answer);
     } else {

@@ -1,5 +1,8 @@
 #include "model/app_settings.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/base/logfont.h"
 #include "platform/base/string_table.h"
 
@@ -17,6 +20,14 @@ CString& AppFolder() {
   return folder;
 }
 
+CString& DocumentsFolder() {
+  static CString folder = [] {
+    const char* home = std::getenv("HOME");
+    return CString::FromUtf8((std::string(home ? home : "") + "/Documents/").c_str());
+  }();
+  return folder;
+}
+
 }  // namespace
 
 BYTE DefaultCharset() { return g_charset; }
@@ -27,3 +38,6 @@ void SetDefaultFontName(const CString& name) { FontName() = name; }
 
 const CString& GetAppFolder() { return AppFolder(); }
 void SetAppFolder(const CString& folder) { AppFolder() = folder; }
+
+const CString& GetDocumentsFolder() { return DocumentsFolder(); }
+void SetDocumentsFolder(const CString& folder) { DocumentsFolder() = folder; }

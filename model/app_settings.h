@@ -18,3 +18,9 @@ void SetDefaultFontName(const CString& name);
 // start-up); empty until then. Callers append file names directly.
 const CString& GetAppFolder();
 void SetAppFolder(const CString& folder);
+
+// The user's documents folder (ending with its separator), where files kept inside a
+// database are checked out: the application sets it at start-up; until then
+// "$HOME/Documents/".
+const CString& GetDocumentsFolder();
+void SetDocumentsFolder(const CString& folder);

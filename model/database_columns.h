@@ -25,6 +25,8 @@ inline constexpr char kCheckInfoTag[] = "sysCheckInfo";
 // The column of a field: its name without trailing white space, so a field whose name
 // ends in blanks still finds the column made for it.
 CString ColumnNameOf(const CString& fieldName);
+// The open record set's name for `column` (names compare ignoring case); empty when none.
+CString FindColumn(CADORecordset& rs, const CString& column);
 // "osys" followed by the field's number: the column of its files' check records.
 CString CheckInfoColumnOf(const COField& field);
 

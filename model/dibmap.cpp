@@ -6,6 +6,8 @@
 #include <new>
 
 #include "model/text_utils.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 
 IMPLEMENT_SERIAL(CDibmap, CObject, VERSIONABLE_SCHEMA | 2000)
 IMPLEMENT_SERIAL(CMetaFile, CObject, VERSIONABLE_SCHEMA | 2000)
@@ -24,6 +26,8 @@ constexpr DWORD kInfoClrUsedAt = kInfoAt + 32;
 constexpr DWORD kCoreWidthAt = kInfoAt + 4;
 constexpr DWORD kCoreHeightAt = kInfoAt + 6;
 constexpr DWORD kCoreBitCountAt = kInfoAt + 10;
+
+constexpr UINT kIdsNoJpegReader = 40330;  // no JPEG decoder installed
 
 JpegToBitmapFn& JpegConverter() {
   static JpegToBitmapFn converter;
@@ -195,7 +199,13 @@ std::unique_ptr<CDibmap> LoadDibmapFromFile(const CString& path) {
     // The decoded picture stays in memory rather than passing through a "temp.bmp" in the
     // program folder.
     std::vector<BYTE> bitmapFile;
-    if (!JpegConverter() || !JpegConverter()(path, &bitmapFile)) return nullptr;
+    if (!JpegConverter()) {
+      // Said, not swallowed: the user sees why the picture stays empty.
+      AfxMessageBox(FormatString(LoadResString(kIdsNoJpegReader).GetString(), path.GetString()),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return nullptr;
+    }
+    if (!JpegConverter()(path, &bitmapFile)) return nullptr;
     CMemFile file(std::move(bitmapFile));
     auto dibmap = std::make_unique<CDibmap>();
     dibmap->ReadFromFile(&file);

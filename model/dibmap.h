@@ -78,7 +78,7 @@ CString GetFileExtension(const CString& path);
 
 // Turns a JPEG file into the bytes of a bitmap file; FALSE when it cannot. The program
 // installs the JPEG decoder here at start-up (the decoder lives with the picture
-// controls); without one, JPEG files do not load.
+// controls); without one, loading a JPEG file tells the user so and gives nullptr.
 using JpegToBitmapFn = std::function<bool(const CString& jpegPath, std::vector<BYTE>* bitmapFile)>;
 void SetJpegToBitmapConverter(JpegToBitmapFn converter);
 

@@ -85,6 +85,12 @@ class COField : public CObject {
   CConditionFormat* GetConditionFormat(int index) const;
   void AddConditionFormat(std::unique_ptr<CConditionFormat> format);  // nullptr ignored
   void RemoveAllConditionFormats() { m_conditionFormats.clear(); }
+  // The conditional format a cell of `row` takes: the last of the list whose condition,
+  // evaluated on the row with this field as the formula's column, gives exactly 1;
+  // formats without a font or condition never apply. nullptr when none applies (the
+  // cell keeps the field's font and colour). Callers over many rows hold a
+  // CFormulaOperation so that each condition is parsed once.
+  const CConditionFormat* GetAppliedConditionFormat(int row) const;
   // Width of the text column made for the field in a new database: the longest cell text
   // (at least 50 bytes) plus 30, at most 255.
   int GetSuggestedTextSize() const;

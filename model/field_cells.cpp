@@ -498,3 +498,15 @@ void COField::SetRowCount(int count, BOOL writeThrough) {
     if (writeThrough && m_table) m_table->WriteCellToRecord(m_name, row, record);
   }
 }
+
+const CConditionFormat* COField::GetAppliedConditionFormat(int row) const {
+  if (row < 0 || !m_table) return nullptr;
+  const CConditionFormat* applied = nullptr;
+  for (const auto& format : m_conditionFormats) {
+    if (!format || !format->m_font || format->m_condition.IsEmpty()) continue;
+    FormulaValue value;
+    if (EvaluateFormula(m_table, row, m_name, format->m_condition, value) && value.m_dNumber == 1)
+      applied = format.get();
+  }
+  return applied;
+}

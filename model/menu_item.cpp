@@ -32,3 +32,47 @@ void COMenuItem::CopyFrom(const COMenuItem* source) {
   source->m_properties.ForEach(
       [this](const CString& key, const CString& value) { m_properties.SetAt(key, value); });
 }
+
+BOOL COMenuItem::HasCaption(const CString& text) const {
+  return !text.IsEmpty() && text.CompareNoCase(m_caption) == 0 ? TRUE : FALSE;
+}
+
+BOOL COMenuItem::HasProperty(const CString& key) const { return m_properties.PLookup(key) ? TRUE : FALSE; }
+
+void COMenuItem::SetProperty(const CString& key, const CString& value) {
+  if (!key.IsEmpty()) m_properties.SetAt(key, value);
+}
+
+void COMenuItem::SetOrRemoveProperty(const CString& key, const CString& value) {
+  if (key.IsEmpty()) return;
+  if (value.IsEmpty()) {
+    m_properties.RemoveKey(key);
+  } else {
+    m_properties.SetAt(key, value);
+  }
+}
+
+void COMenuItem::RemoveProperty(const CString& key) { m_properties.RemoveKey(key); }
+
+CString COMenuItem::GetProperty(const CString& key) {
+  if (key == m_caption) return CString();
+  return m_properties[key];
+}
+
+void COMenuItem::AddChild(std::unique_ptr<COMenuItem> child) {
+  if (!child) return;
+  child->m_parent = this;
+  m_children.push_back(std::move(child));
+}
+
+std::unique_ptr<COMenuItem> COMenuItem::RemoveChild(COMenuItem* child, BOOL remove) {
+  for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+    if (it->get() != child) continue;
+    std::unique_ptr<COMenuItem> taken = std::move(*it);
+    m_children.erase(it);
+    taken->m_parent = nullptr;
+    if (remove) return nullptr;
+    return taken;
+  }
+  return nullptr;
+}

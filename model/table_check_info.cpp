@@ -70,6 +70,20 @@ void COTableDef::StoreCheckInfo(const CString& field, int row, const CCheckInfo*
   }
 }
 
+void COTableDef::ClearCheckInfo(const CString& field, int row) {
+  const int record = GetRecordOfRow(row);
+  const CString column = PrepareCheckColumn(*this, field, false);
+  if (column.IsEmpty() || record < 0) return;
+  try {
+    if (!m_recordset.MoveTo(record)) return;
+    m_recordset.Edit();
+    if (m_recordset.SaveObject(column, kCheckInfoTag, nullptr) && m_recordset.Update()) return;
+    m_recordset.CancelUpdate();
+  } catch (const CDbException&) {
+    m_recordset.CancelUpdate();
+  }
+}
+
 void COTableDef::UpdateCheckInfo(const CString& field, int row, std::unique_ptr<CCheckHistory> history,
                                  BOOL keepCheckedOut, const CString& path, const CString& remark) {
   if (!history || GetRecordOfRow(row) < 0) return;

@@ -15,18 +15,6 @@
 
 namespace {
 
-// The open record set's name for `column` (names compare ignoring case); empty when none.
-CString FindColumn(CADORecordset& rs, const CString& column) {
-  if (column.IsEmpty() || !rs.HasField(column)) return CString();
-  if (rs.GetFieldIndex(column) >= 0) return column;
-  CStringArray names;
-  rs.GetFieldNames(names);
-  for (const CString& name : names) {
-    if (name.CompareNoCase(column) == 0) return name;
-  }
-  return CString();
-}
-
 bool IsBooleanColumn(CADORecordset& rs, const CString& column) {
   int index = rs.GetFieldIndex(column);
   return index >= 0 && rs.GetFieldType(index) == adBoolean;

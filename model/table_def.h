@@ -130,6 +130,9 @@ class COTableDef : public CObject {
   // sub-table value hands its table to the cell (the cell then owns it) unless the value
   // is refused.
   virtual void SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough);
+  // SetCellValue with a copy of a sub-table value: the caller keeps its table, so a value
+  // read from another cell never leaves two owners of one sub-table.
+  void SetCellValueCopy(const CString& field, int row, const FieldValue& value, int writeThrough);
   virtual void SetCellBinary(const CString& field, int row, const void* data, int writeThrough);  // 24
   virtual void SetCellByte(const CString& field, int row, BYTE value, int writeThrough);          // 2
   virtual void SetCellDouble(const CString& field, int row, double value, int writeThrough);      // 7, 23
@@ -241,6 +244,33 @@ class COTableDef : public CObject {
   // remark loses every "*". Nothing without a history entry.
   void UpdateCheckInfo(const CString& field, int row, std::unique_ptr<CCheckHistory> history,
                        BOOL keepCheckedOut, const CString& path, const CString& remark);
+
+  // ---- files kept in internal-file fields (table_internal_files.cpp) ------------------
+  // Each works on the cell of `field` (exact name, type 28) in data row `row` of a
+  // database-backed table and does nothing, silently, in an archive document, for another
+  // field type or a row out of range. They ask the user through InternalFileUi(), tell
+  // failures in message boxes, and keep working copies in the check-out folder
+  // (GetCheckOutFolder). The cell text is the stored file name, with "*" in front while
+  // the current user holds the file checked out.
+  // Picks a file, stores it zipped with a first history entry ("生成"); returns the new
+  // cell text ("" when nothing was stored).
+  CString InsertInternalFile(const CString& field, int row);
+  // Opens the holder's own working copy, else a read-only copy, or checks out and opens.
+  void EditInternalFile(const CString& field, int row);
+  // Extracts the stored file into the check-out folder and marks it held by the user.
+  void CheckOutInternalFile(const CString& field, int row);
+  // Stores the working copy as a new version ("入库"); the file stays held when asked.
+  void CheckInInternalFile(const CString& field, int row);
+  // Releases the file without storing it; the local copy becomes read-only.
+  void UndoCheckOutInternalFile(const CString& field, int row);
+  // Extracts the stored version into the check-out folder, nothing else.
+  void GetLatestInternalFile(const CString& field, int row);
+  // The history dialog, or message 34352 without a record.
+  void ShowInternalFileHistory(const CString& field, int row);
+  // Clears the file, its check record and the text (after a question).
+  void DeleteInternalFile(const CString& field, int row);
+  // Stores the file under a new name.
+  void RenameInternalFile(const CString& field, int row);
 
   // ---- rights (table_rights.cpp) -------------------------------------------------------
   // Who may do what with the table. A table outside any database passes every check; an
@@ -610,6 +640,22 @@ class COTableDef : public CObject {
   // The field a cell operation names, or nullptr for an empty name, a negative row or no
   // such field.
   COField* CellField(const CString& field, int row) const;
+  // Files kept in fields (table_internal_files.cpp): the field of an operation's cell, or
+  // nullptr when the operation does nothing; the zip archive of a cell written into (an
+  // empty one makes the column null) and read from its record (each false on failure);
+  // the stored file extracted into the check-out folder under the cell's name, through
+  // the temporary archive: the working path, or empty after message 34301.
+  COField* InternalFileCell(const CString& field, int row);
+  bool StoreInternalFileBytes(const CString& field, int row, const CString& name, const std::vector<BYTE>& bytes);
+  bool LoadInternalFileBytes(const CString& field, int row, std::vector<BYTE>& bytes);
+  CString ExtractInternalFile(const CString& field, int row);
+  // Makes the cell's check-record column null (table_check_info.cpp).
+  void ClearCheckInfo(const CString& field, int row);
+  // The field SetCellValue writes a value of `type` into, or nullptr when it refuses it.
+  COField* ValueField(const CString& field, int row, FieldType type) const;
+  // The database whose table list holds this very table; nullptr for a sub-table, a copy
+  // kept in a cell and any table outside a database.
+  CODatabase* OwningDatabase() const;
   // The lock test (when asked) and the growth every setter starts with; false when the
   // cell may not be written.
   bool PrepareCellWrite(COField* field, int row, int writeThrough, bool lockTest);

@@ -23,6 +23,8 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "model/field.h"
+#include "model/table_def.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
@@ -218,6 +220,37 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   EXPECT_EQ(bar->GetPaneText(4), records);
   EXPECT_EQ(bar->GetPaneText(5), " ");
 
+  // The focus cell's formula and record number.
+  CDataView* view = m_frame->GetActiveDataView();
+  ASSERT_NE(view, nullptr);
+  COTableDef* goods = view->GetTableDef();
+  bar->SetPaneText(1, "old");
+  view->SetFocusCell("Name", 2);
+  goods->FindField("Note")->m_formula = "[Name]+\"!\"";
+  goods->FindField("Name")->SetCellFormula(2, "\"x\"");
+  const struct {
+    const char* field;
+    CString formula;
+  } cases[] = {
+      {"Name", FormatString(LoadResString(IDS_CELL_FORMULA).GetString(), "\"x\"")},
+      {"Note", "[Note]=[Name]+\"!\""},
+      {"Missing", ""},  // no such field: the pane keeps its text
+  };
+  for (const auto& c : cases) {
+    view->SetFocusCell(c.field, 2);
+    bar->SetPaneText(1, "old");
+    RunIdleUpdates();
+    EXPECT_EQ(bar->GetPaneText(1), c.formula.IsEmpty() ? CString("old") : c.formula) << c.field;
+    EXPECT_EQ(bar->GetPaneText(5), FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), 2)) << c.field;
+  }
+  goods->FindField("Note")->m_formula.Empty();
+  view->SetFocusCell("Note", 2);
+  RunIdleUpdates();
+  EXPECT_EQ(bar->GetPaneText(1), "") << "a cell without formulas";
+  view->SetFocusCell("", -1);
+  RunIdleUpdates();
+  EXPECT_EQ(bar->GetPaneText(5), " ");
+
   m_app->CloseAllDocuments();
   ProcessEvents();
   RunIdleUpdates();
@@ -326,6 +359,22 @@ TEST_F(MainFrameTest, TheWorkspaceBarCollapsesAndExpandsTo150) {
   ProcessEvents();
   EXPECT_FALSE(bar->IsCollapsed());
   EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
+}
+
+TEST_F(MainFrameTest, BarPlacesAreKeptAcrossStartsButNotWhichBarsShow) {
+  // The workspace bar moves to the right; the note bar is shown but not for the next start.
+  m_frame->show();
+  ProcessEvents();
+  m_frame->addDockWidget(Qt::RightDockWidgetArea, m_frame->m_wndWorkSpace);
+  m_frame->m_wndNoteBar->show();
+  m_frame->SaveBarState();
+  EXPECT_FALSE(Profile().GetProfileString("BarState", "Layout").IsEmpty());
+
+  CMainFrame next;
+  ASSERT_TRUE(next.LoadFrame(IDR_MAINFRAME));
+  EXPECT_EQ(next.dockWidgetArea(next.m_wndWorkSpace), Qt::RightDockWidgetArea);
+  EXPECT_FALSE(next.m_wndWorkSpace->isHidden());
+  EXPECT_TRUE(next.m_wndNoteBar->isHidden()) << "the note bar starts hidden whatever was saved";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTimer>
@@ -15,7 +17,13 @@
 #include "app/dialogs.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
+#include "app/prompt_dialogs.h"
 #include "app/tests/app_fixture.h"
+#include "document/document_file.h"
+#include "formula/db_expression.h"
+#include "formula/formula_variables.h"
+#include "forms/model/system_look.h"
+#include "model/database.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
@@ -238,6 +246,87 @@ TEST(CommandLine, ParsesFilesAndSwitches) {
   EXPECT_EQ(printTo.m_nShellCommand, CCommandLineInfo::FilePrintTo);
   EXPECT_EQ(printTo.m_strPrinterName, "printer");
   EXPECT_EQ(printTo.m_strPortName, "port");
+}
+
+TEST_F(StartupTest, TheProgramComputesFormulas) {
+  // What the program links: a column formula, a condition and a reference to a related
+  // table's cell all compute.
+  SkipFirstRun();
+  CString path = Scratch("computed.odb");
+  {
+    std::unique_ptr<COTableDef> orders = MakeTable("Orders", 2);
+    orders->AddField("Qty", kFieldDouble, FALSE);
+    orders->AddField("Twice", kFieldDouble, FALSE);
+    orders->FindField("Twice")->m_formula = "[Qty]*2";
+    orders->AddField("Price", kFieldDouble, FALSE);
+    orders->FindField("Price")->m_formula = "[Goods@Cost]";
+    orders->FindField("Qty")->SetCellText(0, "3");
+    orders->FindField("Qty")->SetCellText(1, "5");
+    std::unique_ptr<COTableDef> goods = MakeTable("Goods", 2);
+    goods->AddField("Cost", kFieldDouble, FALSE);
+    goods->FindField("Cost")->SetCellText(0, "7");
+    goods->FindField("Cost")->SetCellText(1, "1.5");
+    for (const char* key : {"k2", "k1"}) goods->FindField("Note")->SetCellText(key[1] == '2' ? 0 : 1, key);
+    orders->FindField("Note")->SetCellText(0, "k1");
+    orders->FindField("Note")->SetCellText(1, "k2");
+    CDocumentData data;
+    data.m_database = std::make_unique<CODatabase>();
+    data.m_database->AddUser("Admin", "");
+    for (auto* table : {&orders, &goods}) {
+      (*table)->SetDatabase(data.m_database.get());
+      data.m_database->m_tables.push_back(std::move(*table));
+    }
+    data.m_database->AddRelation("Orders@Note", "Goods@Note", FALSE);
+    SaveDocumentFile(path, data);
+  }
+  ASSERT_TRUE(Start({ToQString(path)}));
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  CODatabase* db = m_app->GetDocuments().front()->GetDatabase();
+  COTableDef* orders = db->FindTable("Orders");
+  ASSERT_NE(orders, nullptr);
+  CString text;
+  orders->GetCellText("Twice", 1, &text, 0);
+  EXPECT_EQ(text, "10");
+  orders->GetCellText("Price", 1, &text, 0);
+  EXPECT_EQ(text, "7");
+  EXPECT_EQ(orders->CountRowsWhere("[Twice]>6", 0, 1), 1);
+}
+
+TEST_F(StartupTest, DesignObjectsTakeTheDesktopsButtonFace) {
+  SkipFirstRun();
+  const QPalette saved = QApplication::palette();
+  QPalette palette = saved;
+  palette.setColor(QPalette::Button, QColor(12, 34, 56));
+  QApplication::setPalette(palette);
+  const WndSystemLook before = GetWndSystemLook();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(GetWndSystemLook().buttonFace, RGB(12, 34, 56));
+  EXPECT_GT(GetWndSystemLook().vScrollWidth, 0);
+  QApplication::setPalette(saved);
+  SetWndSystemLook(before);
+}
+
+TEST_F(StartupTest, FormulaVariablesAreAskedInTheirOwnDialog) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  FormulaVariableCache::RemoveAll();
+  CString asked;
+  WhenDialogShows(IDD_VARIABLE_PROMPT, [&asked](QDialog* dialog) {
+    auto* prompt = static_cast<CVariablePromptDlg*>(dialog);
+    asked = FromQString(prompt->GetDlgItem<QLabel>(1588)->text());
+    prompt->GetDlgItem<QLineEdit>(1587)->setText("12");
+    dialog->accept();
+  });
+  FormulaValue value;
+  CDBExpression expr(nullptr, 0);
+  ASSERT_EQ(expr.Evaluate(CString::FromUtf8("[{最低}]+[{最低}]"), value), 1);
+  EXPECT_EQ(value.m_dNumber, 24) << "asked once, answered 12";
+  CString expected;
+  expected.Format(LoadResString(IDS_FORMULA_VARIABLE_PROMPT).GetString(), CString::FromUtf8("最低").GetString());
+  EXPECT_EQ(asked, expected);
+  EXPECT_TRUE(m_sink.m_calls.empty() || m_sink.m_calls.back().kind != CRecordingUiSink::Kind::prompt)
+      << "not the generic text box";
+  FormulaVariableCache::RemoveAll();
 }
 
 }  // namespace

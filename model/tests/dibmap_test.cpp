@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "model/tests/table_archive_util.h"
+#include "platform/base/ui_sink.h"
 
 namespace {
 
@@ -200,7 +201,13 @@ TEST_F(LoadDibmapTest, BitmapFilesByTheirExactExtension) {
 
 TEST_F(LoadDibmapTest, JpegFilesGoThroughTheInstalledDecoder) {
   CString jpeg = Write("photo.JPG", {0xFF, 0xD8, 0xFF});
-  EXPECT_EQ(LoadDibmapFromFile(jpeg), nullptr);  // no decoder installed
+  {
+    CRecordingUiSink sink;
+    CScopedUiSink scope(&sink);
+    EXPECT_EQ(LoadDibmapFromFile(jpeg), nullptr);  // no decoder installed
+    ASSERT_EQ(sink.Messages().size(), 1u) << "the user is told why";
+    EXPECT_GE(sink.Messages()[0].Find(jpeg), 0);
+  }
 
   CString seen;
   SetJpegToBitmapConverter([&seen](const CString& path, std::vector<BYTE>* out) {

@@ -101,6 +101,41 @@ TEST(MenuItem, CloneIsDeep) {
   EXPECT_EQ(target.m_caption, "Pop");
 }
 
+TEST(MenuItem, PropertiesAndChildrenAsTheRoleMenuDialogEditsThem) {
+  COMenuItem pop("Pop", nullptr);
+  EXPECT_TRUE(pop.HasCaption("POP"));
+  EXPECT_FALSE(pop.HasCaption(""));
+  pop.SetProperty("Open", "OpenTable(T)");
+  pop.SetProperty("", "ignored");
+  EXPECT_EQ(pop.m_properties.GetCount(), 1);
+  EXPECT_EQ(pop.GetProperty("Pop"), "") << "the caption itself";
+  EXPECT_FALSE(pop.HasProperty("Pop")) << "and nothing added for it";
+  EXPECT_EQ(pop.GetProperty("Report"), "");
+  EXPECT_TRUE(pop.HasProperty("Report")) << "a key read is a key kept";
+  pop.SetOrRemoveProperty("Report", "OpenReport(T,R)");
+  EXPECT_EQ(pop.GetProperty("Report"), "OpenReport(T,R)");
+  pop.SetOrRemoveProperty("Open", "");
+  EXPECT_FALSE(pop.HasProperty("Open")) << "an empty command removes the item";
+  pop.RemoveProperty("Report");
+  EXPECT_EQ(pop.m_properties.GetCount(), 0);
+
+  auto inner = std::make_unique<COMenuItem>("Inner", nullptr);
+  COMenuItem* raw = inner.get();
+  pop.AddChild(std::move(inner));
+  pop.AddChild(nullptr);
+  ASSERT_EQ(pop.m_children.size(), 1u);
+  EXPECT_EQ(raw->m_parent, &pop);
+  COMenuItem stranger;
+  EXPECT_EQ(pop.RemoveChild(&stranger, FALSE), nullptr);
+  std::unique_ptr<COMenuItem> back = pop.RemoveChild(raw, FALSE);
+  ASSERT_EQ(back.get(), raw);
+  EXPECT_EQ(back->m_parent, nullptr);
+  EXPECT_TRUE(pop.m_children.empty());
+  pop.AddChild(std::move(back));
+  EXPECT_EQ(pop.RemoveChild(raw, TRUE), nullptr);
+  EXPECT_TRUE(pop.m_children.empty());
+}
+
 TEST(MenuItem, ArchiveRebuildsParents) {
   COMenuItem root;
   root.m_caption = "root";

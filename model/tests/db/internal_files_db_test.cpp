@@ -1,0 +1,220 @@
+// Files kept in internal-file fields: insert, check in and out, undo, fetch, rename and
+// delete, answered by a scripted user, on SQLite and PostgreSQL.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "model/app_settings.h"
+#include "model/check_info.h"
+#include "model/internal_file_ui.h"
+#include "model/tests/db/db_doc_support.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the file dialogs as a test script says.
+class CScriptedFileUi : public IInternalFileUi {
+ public:
+  CString AskFileToInsert() override { return m_insert; }
+  BOOL AskCheckIn(const CString& source, BOOL& keep, CString& remark) override {
+    m_shownSource = source;
+    if (m_checkIns.empty()) return FALSE;
+    keep = m_checkIns.front();
+    m_checkIns.pop_front();
+    remark = "note";
+    return TRUE;
+  }
+  BOOL AskEditChoice(int& choice) override {
+    choice = 1;
+    return FALSE;
+  }
+  void ShowHistory(const CCheckInfo& info) override { m_historyShown = static_cast<int>(info.m_history.size()); }
+  BOOL AskNewName(CString& name) override {
+    if (m_newName.IsEmpty()) return FALSE;
+    name = m_newName;
+    return TRUE;
+  }
+
+  CString m_insert;
+  std::deque<BOOL> m_checkIns;  // one "keep checked out" answer per check-in dialog
+  CString m_shownSource;
+  CString m_newName;
+  int m_historyShown = -1;
+};
+
+class InternalFilesDb : public DbDocTest {
+ protected:
+  void SetUp() override {
+    DbDocTest::SetUp();
+    m_dir = fs::temp_directory_path() / ("internal_files_" + std::to_string(::getpid()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "docs");
+    m_savedDocuments = GetDocumentsFolder();
+    SetDocumentsFolder(CString((m_dir / "docs").string().c_str()) + "/");
+    SetInternalFileUi(&m_ui);
+  }
+  void TearDown() override {
+    SetInternalFileUi(nullptr);
+    SetDocumentsFolder(m_savedDocuments);
+    std::error_code ec;
+    fs::permissions(m_dir, fs::perms::owner_all, ec);
+    fs::remove_all(m_dir, ec);
+  }
+  // A table "Files" with an internal-file field "Doc" and one row, in a new document.
+  COTableDef* MakeTable(CODatabase& doc) {
+    auto t = std::make_unique<COTableDef>("Files");
+    t->AddField("Doc", kFieldText, FALSE);
+    t->GetField(0)->m_type = kFieldInternalFile;
+    t->AppendRow(-1);
+    COTableDef* raw = t.get();
+    EXPECT_TRUE(doc.AddTable(std::move(t)));
+    return raw;
+  }
+  CString Path(const std::string& name) const { return CString((m_dir / name).string().c_str()); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::error_code ec;
+    fs::remove(m_dir / name, ec);
+    std::ofstream(m_dir / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool ReadOnly(const fs::path& path) const {
+    return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+  }
+  fs::path Working(const char* name) const {
+    return fs::path(GetCheckOutFolder().ToUtf8()) / name;
+  }
+
+  CScriptedFileUi m_ui;
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_scope{&m_sink};
+  fs::path m_dir;
+  CString m_savedDocuments;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, InternalFilesDb, TV_DB_BACKENDS, BackendName);
+
+TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
+  auto doc = NewDocument();
+  COTableDef* files = MakeTable(*doc);
+  Write("plan.txt", "version 1");
+  m_ui.m_insert = Path("plan.txt");
+  m_ui.m_checkIns = {TRUE};
+  EXPECT_EQ(files->InsertInternalFile("Doc", 0), "*plan.txt") << "inserted and kept checked out";
+  std::unique_ptr<CCheckInfo> info = files->LoadCheckInfo("Doc", 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->m_holder, "Admin");
+  EXPECT_EQ(info->m_localPath, Path("plan.txt")) << "the inserted file is the working copy";
+  ASSERT_EQ(info->m_history.size(), 1u);
+  EXPECT_EQ(info->GetHistory(0)->m_action, LoadResString(34346));
+  EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Files"), "Doc", 0), "*plan.txt");
+
+  // Checked in without keeping it: a new version, the local file read-only.
+  Write("plan.txt", "version 2");
+  m_ui.m_checkIns = {FALSE};
+  files->CheckInInternalFile("Doc", 0);
+  EXPECT_EQ(m_ui.m_shownSource, Path("plan.txt"));
+  EXPECT_EQ(CellOf(*files, "Doc", 0), "plan.txt");
+  EXPECT_TRUE(ReadOnly(m_dir / "plan.txt"));
+  info = files->LoadCheckInfo("Doc", 0);
+  ASSERT_EQ(info->m_history.size(), 2u);
+  EXPECT_EQ(info->GetHistory(1)->m_action, LoadResString(34344));
+  EXPECT_TRUE(info->m_holder.IsEmpty());
+
+  // The latest version comes out into the check-out folder.
+  files->GetLatestInternalFile("Doc", 0);
+  EXPECT_EQ(Read(Working("plan.txt")), "version 2");
+  EXPECT_TRUE(m_sink.Messages().empty());
+
+  // Checked out: held, writable; a second check-out is refused, and so is another user's.
+  files->CheckOutInternalFile("Doc", 0);
+  EXPECT_EQ(CellOf(*files, "Doc", 0), "*plan.txt");
+  EXPECT_FALSE(ReadOnly(Working("plan.txt")));
+  files->CheckOutInternalFile("Doc", 0);
+  doc->m_currentUser = "Li";
+  files->CheckOutInternalFile("Doc", 0);
+  files->RenameInternalFile("Doc", 0);
+  EXPECT_EQ(m_sink.Messages(),
+            (std::vector<CString>{LoadResString(34348), FormatString(LoadResString(34347).GetString(), "Admin"),
+                                  FormatString(LoadResString(34347).GetString(), "Admin")}));
+  doc->m_currentUser = "Admin";
+
+  // Undone: released, nothing stored, the local copy read-only.
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDYES);
+  files->UndoCheckOutInternalFile("Doc", 0);
+  EXPECT_EQ(CellOf(*files, "Doc", 0), "plan.txt");
+  EXPECT_TRUE(ReadOnly(Working("plan.txt")));
+  EXPECT_EQ(files->LoadCheckInfo("Doc", 0)->m_history.size(), 2u);
+
+  // Renamed (a folder in the new name is dropped), then shown and deleted.
+  m_ui.m_newName = "../renamed.txt";
+  files->RenameInternalFile("Doc", 0);
+  EXPECT_EQ(CellOf(*files, "Doc", 0), "renamed.txt");
+  files->GetLatestInternalFile("Doc", 0);
+  EXPECT_EQ(Read(Working("renamed.txt")), "version 2");
+  EXPECT_FALSE(fs::exists(m_dir / "docs" / "renamed.txt"));
+  files->ShowInternalFileHistory("Doc", 0);
+  EXPECT_EQ(m_ui.m_historyShown, 2);
+  m_sink.QueueAnswer(IDYES);
+  files->DeleteInternalFile("Doc", 0);
+  EXPECT_EQ(CellOf(*files, "Doc", 0), "");
+  EXPECT_EQ(files->LoadCheckInfo("Doc", 0), nullptr);
+  auto reopened = ReopenDocument(Text());
+  EXPECT_EQ(CellOf(*reopened->FindTable("Files"), "Doc", 0), "");
+  m_sink.Clear();
+  files->ShowInternalFileHistory("Doc", 0);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(34352)});
+}
+
+TEST_P(InternalFilesDb, ADamagedStoredFileChangesNothingOnDisk) {
+  auto doc = NewDocument();
+  COTableDef* files = MakeTable(*doc);
+  ASSERT_TRUE(files->OpenRecordset(FALSE));
+  ASSERT_TRUE(files->m_recordset.MoveTo(0));
+  files->m_recordset.Edit();
+  const BYTE garbage[] = {'P', 'K', 3, 4, 'x', 'y'};
+  ASSERT_TRUE(files->m_recordset.SaveFile("Doc", "../../outside.txt", 6, garbage));
+  ASSERT_TRUE(files->m_recordset.Update());
+  auto reopened = ReopenDocument(Text());
+  COTableDef* t = reopened->FindTable("Files");
+  fs::create_directories(Working(""));
+  std::ofstream(Working("outside.txt")) << "mine";
+  t->GetLatestInternalFile("Doc", 0);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(34301)});
+  EXPECT_EQ(Read(Working("outside.txt")), "mine") << "a stored name never leaves the folder either";
+  EXPECT_FALSE(fs::exists(m_dir / "outside.txt"));
+}
+
+TEST(InternalFilesArchive, AnArchiveDocumentDoesNothingAndSaysNothing) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  CODatabase db;
+  auto table = std::make_unique<COTableDef>("Files");
+  table->SetDatabase(&db);
+  table->AddField("Doc", kFieldText, FALSE);
+  table->GetField(0)->m_type = kFieldInternalFile;
+  table->AppendRow(-1);
+  table->GetField(0)->SetCellText(0, "kept.txt");
+  COTableDef* t = table.get();
+  db.m_tables.push_back(std::move(table));
+  EXPECT_EQ(t->InsertInternalFile("Doc", 0), "");
+  t->CheckOutInternalFile("Doc", 0);
+  t->CheckInInternalFile("Doc", 0);
+  t->DeleteInternalFile("Doc", 0);
+  t->ShowInternalFileHistory("Doc", 0);
+  EXPECT_TRUE(sink.m_calls.empty());
+  EXPECT_EQ(t->GetField(0)->m_cellTexts[0], "kept.txt");
+}
+
+}  // namespace
