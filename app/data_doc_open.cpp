@@ -177,7 +177,7 @@ BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
   if (source.IsEmpty()) return FALSE;
   try {
     CWaitCursor wait;
-    CompactDatabase(source, JetConnectionText(target, ParseConnectionText(source).password));
+    CopyOpenDatabase(source, JetConnectionText(target, ParseConnectionText(source).password));
     return TRUE;
   } catch (const CDbException&) {
     return FALSE;

@@ -47,19 +47,29 @@ std::vector<CString> DatabaseSideFiles(const CString& path) {
   return found;
 }
 
-void CompactDatabase(const CString& source, const CString& destination) {
-  ConnectionTarget from = JetTarget(source);
-  ConnectionTarget to = JetTarget(destination);
-  std::filesystem::path target(to.path.ToUtf8());
-  std::error_code ec;
-  if (std::filesystem::exists(target, ec))
-    tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
+namespace {
 
+// Checks both texts and that the destination is free; the source opened (read-only or
+// not) with its password checked.
+std::unique_ptr<tvdb::Backend> OpenSource(const CString& source, const CString& destination, bool readOnly,
+                                          ConnectionTarget& from, ConnectionTarget& to) {
+  from = JetTarget(source);
+  to = JetTarget(destination);
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::path(to.path.ToUtf8()), ec))
+    tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
   tvdb::SqliteOpenOptions options;
+  options.readOnly = readOnly;
   std::unique_ptr<tvdb::Backend> db = tvdb::OpenSqliteBackend(from.path, options);
   tvdb::CheckDatabasePassword(*db, from.password);
-  SettleJournal(*db);
+  return db;
+}
 
+// Writes the compacted copy of `db` to a temporary file beside the destination and
+// moves it into place; the source connection is closed on the way.
+void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, const ConnectionTarget& to) {
+  std::filesystem::path target(to.path.ToUtf8());
+  std::error_code ec;
   std::random_device random;
   std::filesystem::path temp =
       target.parent_path() / (".tv-compact-" + std::to_string(random()) + "-" + target.filename().string());
@@ -82,4 +92,18 @@ void CompactDatabase(const CString& source, const CString& destination) {
     std::filesystem::remove(temp, ec);
     throw;
   }
+}
+
+}  // namespace
+
+void CompactDatabase(const CString& source, const CString& destination) {
+  ConnectionTarget from, to;
+  std::unique_ptr<tvdb::Backend> db = OpenSource(source, destination, false, from, to);
+  SettleJournal(*db);
+  WriteCopy(std::move(db), from, to);
+}
+
+void CopyOpenDatabase(const CString& source, const CString& destination) {
+  ConnectionTarget from, to;
+  WriteCopy(OpenSource(source, destination, true, from, to), from, to);
 }

@@ -17,6 +17,11 @@
 // destination is refused.
 void CompactDatabase(const CString& source, const CString& destination);
 
+// The same copy of a database that other connections (the open document) may hold open:
+// the source is only read, with everything committed so far, also what still waits in its
+// write-ahead log; its journal is left as it is. Throws as CompactDatabase.
+void CopyOpenDatabase(const CString& source, const CString& destination);
+
 // The files SQLite keeps beside the database at `path` (its "-journal", "-wal" and "-shm"
 // files) that exist now. A database file moved away from them would leave their content
 // behind, or have another file's log replayed into it under its old name.
