@@ -279,6 +279,7 @@ TEST_F(AutoSaveTest, ACopyThatDoesNotOpenStaysRecorded) {
   CDataDoc* doc = ChangedDocument();
   doc->DoAutoSave(TRUE);
   EXPECT_NE(doc->m_autoSaveValueName, "AutoSave0");
+}
 
 TEST_F(AutoSaveTest, AFileThatDoesNotOpenKeepsItsRecordAndItsNumber) {
   // The version word of a document, then bytes that are no database.

@@ -298,6 +298,7 @@ TEST_F(DatabaseDocumentTest, ADatabaseThatCannotBeOpenedIsNamedInAChineseMessage
   reason.Format(LoadResString(40117).GetString(), path.GetString());  // not a database file
   EXPECT_EQ(text.Find(reason), headline.GetLength()) << "the reason follows on the same line";
   EXPECT_GT(text.Find("Code = "), text.Find("\n\n")) << "the technical detail comes below";
+}
 
 TEST_F(DatabaseDocumentTest, AnImportedTableThatFailsBringsNoRelation) {
   // "syslog" is a table of the database file that the document never shows: adding a
