@@ -15,12 +15,12 @@
 
 #include "model/app_settings.h"
 #include "model/check_info.h"
-#include "model/database_columns.h"
 #include "model/database.h"
+#include "model/database_columns.h"
 #include "model/desktop_services.h"
-#include "model/text_utils.h"
 #include "model/internal_file_ui.h"
 #include "model/table_def.h"
+#include "model/text_utils.h"
 #include "model/zip_archive.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -28,18 +28,18 @@
 
 namespace {
 
-constexpr UINT IDS_NO_INSERT_RIGHT = 34299;     // 你无权插入外部文件。
-constexpr UINT IDS_OPERATION_FAILED = 34301;    // 操作失败！
-constexpr UINT IDS_DELETE_CONFIRM = 34274;      // 真的要删除？
-constexpr UINT IDS_CHECKED_IN_WORD = 34344;     // 入库
-constexpr UINT IDS_CREATED_WORD = 34346;        // 生成
-constexpr UINT IDS_HELD_BY_OTHER = 34347;       // 用户%s已经出库此文件！
-constexpr UINT IDS_HELD_BY_YOU = 34348;         // 你已出库了此文件！
-constexpr UINT IDS_UNDO_CONFIRM = 34349;        // 是否真的撤消出库？...
-constexpr UINT IDS_CHECK_OUT_FOLDER = 34350;    // C:\My Documents\青格舟出库文件
-constexpr UINT IDS_NO_HISTORY = 34352;          // 没有历史记录。
-constexpr UINT IDS_CHECK_IN_FIRST = 34353;      // 请先入库此文件。
-constexpr UINT IDS_NOT_HELD = 34354;            // 你没有出库此文件。
+constexpr UINT IDS_NO_INSERT_RIGHT = 34299;   // 你无权插入外部文件。
+constexpr UINT IDS_OPERATION_FAILED = 34301;  // 操作失败！
+constexpr UINT IDS_DELETE_CONFIRM = 34274;    // 真的要删除？
+constexpr UINT IDS_CHECKED_IN_WORD = 34344;   // 入库
+constexpr UINT IDS_CREATED_WORD = 34346;      // 生成
+constexpr UINT IDS_HELD_BY_OTHER = 34347;     // 用户%s已经出库此文件！
+constexpr UINT IDS_HELD_BY_YOU = 34348;       // 你已出库了此文件！
+constexpr UINT IDS_UNDO_CONFIRM = 34349;      // 是否真的撤消出库？...
+constexpr UINT IDS_CHECK_OUT_FOLDER = 34350;  // C:\My Documents\青格舟出库文件
+constexpr UINT IDS_NO_HISTORY = 34352;        // 没有历史记录。
+constexpr UINT IDS_CHECK_IN_FIRST = 34353;    // 请先入库此文件。
+constexpr UINT IDS_NOT_HELD = 34354;          // 你没有出库此文件。
 
 class CCancellingUi : public IInternalFileUi {
  public:
@@ -105,17 +105,16 @@ bool WriteWholeFile(const CString& path, const BYTE* bytes, std::size_t size) {
 
 void ShowFailure() { AfxMessageBox(IDS_OPERATION_FAILED, MB_OK | MB_ICONEXCLAMATION); }
 
-void ShowHeldByOther(const CString& holder) {
-  AfxMessageBox(FormatString(LoadResString(IDS_HELD_BY_OTHER).GetString(), holder.GetString()),
-                MB_OK | MB_ICONEXCLAMATION);
-}
-
-// Whether the record says `user` holds the file; whether someone else does.
+// Whether the record says `user` holds the file.
 bool HeldBy(const CCheckInfo* info, const CString& user) {
   return info && !info->m_holder.IsEmpty() && info->m_holder.CompareNoCase(user) == 0;
 }
-bool HeldByOther(const CCheckInfo* info, const CString& user) {
-  return info && !info->m_holder.IsEmpty() && info->m_holder.CompareNoCase(user) != 0;
+// Whether someone other than `user` holds the file; when so, tells the user who.
+bool RefusedAsHeldByOther(const CCheckInfo* info, const CString& user) {
+  if (!info || info->m_holder.IsEmpty() || info->m_holder.CompareNoCase(user) == 0) return false;
+  AfxMessageBox(FormatString(LoadResString(IDS_HELD_BY_OTHER).GetString(), info->m_holder.GetString()),
+                MB_OK | MB_ICONEXCLAMATION);
+  return true;
 }
 
 // Holds the wait cursor for its lifetime.
@@ -157,9 +156,9 @@ bool COTableDef::StoreInternalFileBytes(const CString& field, int row, const CSt
   try {
     if (!m_recordset.MoveTo(record)) return false;
     m_recordset.Edit();
-    const BOOL saved = bytes.empty() ? m_recordset.SetFieldEmpty(column)
-                                     : m_recordset.SaveFile(column, name, static_cast<LONG>(bytes.size()),
-                                                            bytes.data());
+    const BOOL saved =
+        bytes.empty() ? m_recordset.SetFieldEmpty(column)
+                      : m_recordset.SaveFile(column, name, static_cast<LONG>(bytes.size()), bytes.data());
     if (saved && m_recordset.Update()) return true;
     m_recordset.CancelUpdate();
   } catch (const CDbException&) {
@@ -176,7 +175,8 @@ bool COTableDef::LoadInternalFileBytes(const CString& field, int row, std::vecto
     if (!m_recordset.MoveTo(record)) return false;
     CString name;
     LONG count = 0;
-    std::unique_ptr<BYTE[]> data = m_recordset.LoadFile(FindColumn(m_recordset, ColumnNameOf(field)), name, count);
+    std::unique_ptr<BYTE[]> data =
+        m_recordset.LoadFile(FindColumn(m_recordset, ColumnNameOf(field)), name, count);
     if (!data || count <= 0) return false;
     bytes.assign(data.get(), data.get() + count);
     return true;
@@ -209,10 +209,8 @@ CString COTableDef::InsertInternalFile(const CString& field, int row) {
     AfxMessageBox(IDS_NO_INSERT_RIGHT, MB_OK | MB_ICONEXCLAMATION);
     return CString();
   }
-  if (std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row); HeldByOther(info.get(), user)) {
-    ShowHeldByOther(info->m_holder);
+  if (std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row); RefusedAsHeldByOther(info.get(), user))
     return CString();
-  }
   const CString source = InternalFileUi().AskFileToInsert();
   if (source.IsEmpty()) return CString();
   BOOL keep = TRUE;
@@ -269,10 +267,7 @@ void COTableDef::CheckOutInternalFile(const CString& field, int row) {
   if (!f) return;
   const CString user = m_owner->m_currentUser;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
-  if (HeldByOther(info.get(), user)) {
-    ShowHeldByOther(info->m_holder);
-    return;
-  }
+  if (RefusedAsHeldByOther(info.get(), user)) return;
   if (HeldBy(info.get(), user)) {
     AfxMessageBox(IDS_HELD_BY_YOU, MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -299,10 +294,7 @@ void COTableDef::CheckInInternalFile(const CString& field, int row) {
     AfxMessageBox(IDS_NOT_HELD, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (HeldByOther(info.get(), user)) {
-    ShowHeldByOther(info->m_holder);
-    return;
-  }
+  if (RefusedAsHeldByOther(info.get(), user)) return;
   if (info->m_localPath.IsEmpty()) {
     AfxMessageBox(IDS_NOT_HELD, MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -372,10 +364,7 @@ void COTableDef::DeleteInternalFile(const CString& field, int row) {
   COField* f = InternalFileCell(field, row);
   if (!f) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
-  if (HeldByOther(info.get(), m_owner->m_currentUser)) {
-    ShowHeldByOther(info->m_holder);
-    return;
-  }
+  if (RefusedAsHeldByOther(info.get(), m_owner->m_currentUser)) return;
   if (AfxMessageBox(IDS_DELETE_CONFIRM, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!StoreInternalFileBytes(field, row, CString(), {})) return;
   ClearCheckInfo(field, row);
@@ -386,10 +375,7 @@ void COTableDef::RenameInternalFile(const CString& field, int row) {
   COField* f = InternalFileCell(field, row);
   if (!f) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
-  if (HeldByOther(info.get(), m_owner->m_currentUser)) {
-    ShowHeldByOther(info->m_holder);
-    return;
-  }
+  if (RefusedAsHeldByOther(info.get(), m_owner->m_currentUser)) return;
   if (HeldBy(info.get(), m_owner->m_currentUser)) {
     AfxMessageBox(IDS_CHECK_IN_FIRST, MB_OK | MB_ICONEXCLAMATION);
     return;
