@@ -74,6 +74,8 @@ class CReportObj : public CObject {
   void OffsetPosition(int dx, int dy) { m_rect.OffsetRect(dx, dy); }
 
   const CRect& GetRect() const { return m_rect; }
+  // The stored rectangle itself, for structure edits that move single edges as they are.
+  CRect& MutableRect() { return m_rect; }
   int GetLeft() const { return m_rect.left; }
   int GetTop() const { return m_rect.top; }
   int GetRight() const { return m_rect.right; }

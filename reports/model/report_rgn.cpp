@@ -100,3 +100,19 @@ int CReportRgn::GetContentBottom() const {
   }
   return bottom;
 }
+
+int CReportRgn::IndexOfObject(const CReportObj* object) const {
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    if (m_objects[i].get() == object) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CReportRgn::MoveObjectTo(const CReportObj* object, int index) {
+  int from = IndexOfObject(object);
+  if (from < 0) return;
+  index = std::clamp(index, 0, GetObjectCount() - 1);
+  std::unique_ptr<CReportObj> taken = std::move(m_objects[static_cast<std::size_t>(from)]);
+  m_objects.erase(m_objects.begin() + from);
+  m_objects.insert(m_objects.begin() + index, std::move(taken));
+}

@@ -49,6 +49,10 @@ class CReportRgn : public CReportObj {
   // Takes the first matching child out of the band; the caller owns it (dropping it
   // deletes it). nullptr when the object is not a child.
   std::unique_ptr<CReportObj> RemoveObject(const CReportObj* object);
+  // The child's place in the drawing order, -1 when it is no child.
+  int IndexOfObject(const CReportObj* object) const;
+  // Moves a child to `index` of the drawing order (clamped); nothing for a stranger.
+  void MoveObjectTo(const CReportObj* object, int index);
   bool IsFirstObject(const CReportObj* object) const;
   bool IsLastObject(const CReportObj* object) const;
 

@@ -55,3 +55,15 @@ enum class ReportCursor { sizeNWSE, sizeWE, sizeNESW, sizeNS };
 constexpr int SaturateInt(LONGLONG v) {
   return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
 }
+
+// Virtual key codes the report table answers in its editing mode.
+enum ReportKey : UINT {
+  kKeyTab = 0x09,
+  kKeyReturn = 0x0D,
+  kKeyEnd = 0x23,
+  kKeyHome = 0x24,
+  kKeyLeft = 0x25,
+  kKeyUp = 0x26,
+  kKeyRight = 0x27,
+  kKeyDown = 0x28,
+};
