@@ -84,6 +84,7 @@ constexpr UINT AFX_ID_PREVIEW_PREV = 58115;
 constexpr UINT AFX_ID_PREVIEW_PRINT = 58116;
 constexpr UINT AFX_ID_PREVIEW_ZOOMIN = 58117;
 constexpr UINT AFX_ID_PREVIEW_ZOOMOUT = 58118;
+constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 61718;  // a text longer than its limit (one %d)
 
 // Commands from this id on are the system's; menus never disable them for lack of a handler.
 constexpr UINT ID_FIRST_SYSTEM_COMMAND = 0xF000;

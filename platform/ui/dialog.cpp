@@ -158,6 +158,9 @@ void ExchangeNumber(CDataExchange* dx, UINT id, T& value, const char* format, bo
   value = parsed;
 }
 
+// The number of characters of a code page 936 text (a lead byte and its trail count one).
+int CharacterCount(const CString& text) { return ToQString(text).size(); }
+
 }  // namespace
 
 CDialog::CDialog(UINT dialogId, QWidget* parent) : QDialog(parent) {
@@ -234,6 +237,10 @@ QWidget* CDataExchange::PrepareCtrl(UINT id) {
   return w;
 }
 
+QWidget* CDataExchange::LastControl() const {
+  return m_idLastControl != 0 ? m_pDlgWnd->GetDlgItem(m_idLastControl) : nullptr;
+}
+
 void CDataExchange::Fail() {
   m_failed = true;
   if (QWidget* w = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
@@ -284,6 +291,28 @@ void DDX_Text(CDataExchange* dx, UINT id, float& value) {
 
 void DDX_Text(CDataExchange* dx, UINT id, UINT& value) {
   ExchangeNumber<UINT>(dx, id, value, "%u", ParseUInt, AFX_IDP_PARSE_UINT);
+}
+
+void DDX_Radio(CDataExchange* dx, std::initializer_list<UINT> ids, int& value) {
+  if (dx->Failed()) return;
+  int position = 0;
+  int checked = -1;
+  for (UINT id : ids) {
+    auto* button = qobject_cast<QAbstractButton*>(dx->PrepareCtrl(id));
+    assert(button && "DDX_Radio on a control that is not a button");
+    if (button == nullptr) return;
+    if (dx->m_bSaveAndValidate) {
+      if (checked < 0 && button->isChecked()) checked = position;
+    } else {
+      // Exclusive buttons cannot be unchecked one by one: lift the rule while setting.
+      bool exclusive = button->autoExclusive();
+      button->setAutoExclusive(false);
+      button->setChecked(position == value);
+      button->setAutoExclusive(exclusive);
+    }
+    ++position;
+  }
+  if (dx->m_bSaveAndValidate) value = checked;
 }
 
 void DDX_Check(CDataExchange* dx, UINT id, int& value) {
@@ -398,6 +427,19 @@ void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue)
   if (value >= minValue && value <= maxValue) return;
   CString text;
   text.Format(LoadResString(AFX_IDP_PARSE_UINT_RANGE).GetString(), minValue, maxValue);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
+  if (dx->Failed()) return;
+  if (!dx->m_bSaveAndValidate) {
+    if (auto* edit = qobject_cast<QLineEdit*>(dx->LastControl())) edit->setMaxLength(maxChars);
+    return;
+  }
+  if (CharacterCount(value) <= maxChars) return;
+  CString text;
+  text.Format(LoadResString(AFX_IDP_PARSE_STRING_SIZE).GetString(), maxChars);
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   dx->Fail();
 }

@@ -14,6 +14,7 @@
 // so, the control gets the focus and UpdateData returns FALSE: OK keeps the dialog open.
 
 #include <QDialog>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -88,6 +89,8 @@ class CDataExchange {
   // remaining DDX_/DDV_ calls do nothing.
   void Fail();
   bool Failed() const { return m_failed; }
+  // The control prepared last; null before any.
+  QWidget* LastControl() const;
 
   BOOL m_bSaveAndValidate;
   CDialog* m_pDlgWnd;
@@ -116,8 +119,15 @@ void DDX_CBIndex(CDataExchange* dx, UINT id, int& index);
 void DDX_LBIndex(CDataExchange* dx, UINT id, int& index);
 // The selected rows of a multiple-selection list, ascending.
 void DDX_LBSelections(CDataExchange* dx, UINT id, std::vector<int>& rows);
+// The radio button of a group that is checked: its position in `ids`, -1 for none.
+// Writing checks the button at `value` (none for a value outside the group).
+void DDX_Radio(CDataExchange* dx, std::initializer_list<UINT> ids, int& value);
 // On reading: fails with message 61713 when value lies outside min..max.
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 // The same for numbers (message 61715) and whole numbers of 0 or more (61717).
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float minValue, float maxValue);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue);
+// On writing: a line edit of the last exchanged control takes no more than `maxChars`
+// characters. On reading: fails with message 61716 when the text has more (characters,
+// not bytes).
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);

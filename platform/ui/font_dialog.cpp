@@ -1,14 +1,35 @@
 #include "platform/ui/font_dialog.h"
 
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 
+#include "platform/base/string_table.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/font.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
 
 namespace {
 
 FontDialogHook& Hook() {
   static FontDialogHook hook;
   return hook;
+}
+
+FontColourDialogHook& ColourHook() {
+  static FontColourDialogHook hook;
+  return hook;
+}
+
+void ShowSwatch(QPushButton* button, const QColor& colour) {
+  QPixmap swatch(16, 16);
+  swatch.fill(colour);
+  button->setIcon(QIcon(swatch));
 }
 
 }  // namespace
@@ -26,3 +47,38 @@ BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
 }
 
 void SetFontDialogHook(FontDialogHook hook) { Hook() = std::move(hook); }
+
+void SetFontColourDialogHook(FontColourDialogHook hook) { ColourHook() = std::move(hook); }
+
+std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent) {
+  if (ColourHook()) return ColourHook()(initial);
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QFontDialog::tr("Select Font"));
+  auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
+  auto* fonts = MakeQtChild<QFontDialog>(LogFontToQFont(initial.font));
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setOptions(QFontDialog::NoButtons);
+  layout->addWidget(fonts);
+  QColor colour = ToQColor(initial.colour);
+  auto* pick = MakeQtChild<QPushButton>(QColorDialog::tr("Select Color"));
+  ShowSwatch(pick, colour);
+  layout->addWidget(pick);
+  QObject::connect(pick, &QPushButton::clicked, &dialog, [&] {
+    QColor chosen = QColorDialog::getColor(colour, &dialog);
+    if (!chosen.isValid()) return;
+    colour = chosen;
+    ShowSwatch(pick, colour);
+  });
+  auto* buttons = MakeQtChild<QDialogButtonBox>();
+  buttons->addButton(ToQString(LoadResString(IDS_BUTTON_OK)), QDialogButtonBox::AcceptRole);
+  buttons->addButton(ToQString(LoadResString(IDS_BUTTON_CANCEL)), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  FontChoice choice;
+  choice.font = QFontToLogFont(fonts->currentFont(), initial.font.lfCharSet ? initial.font.lfCharSet : GB2312_CHARSET,
+                               parent ? parent->logicalDpiY() : 96);
+  choice.colour = FromQColor(colour);
+  return choice;
+}

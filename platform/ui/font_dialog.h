@@ -1,10 +1,13 @@
 #pragma once
-// The font dialog of the settings pages: screen fonts with effects (underline,
-// strike-out), started from a LOGFONT and written back into it on OK.
+// The font dialogs: screen fonts with effects (underline, strike-out) on a LOGFONT, and
+// the same with the text colour beside it (Qt's font dialog has no colour, so a colour
+// button sits beside it). Tests answer both through hooks instead of windows.
 
 #include <functional>
+#include <optional>
 
 #include "platform/base/logfont.h"
+#include "platform/base/types.h"
 
 class QWidget;
 
@@ -14,3 +17,17 @@ BOOL ChooseFont(LOGFONT* font, QWidget* parent = nullptr);
 // While a hook is set, ChooseFont asks it instead of showing the dialog. Null removes it.
 using FontDialogHook = std::function<BOOL(LOGFONT*)>;
 void SetFontDialogHook(FontDialogHook hook);
+
+struct FontChoice {
+  LOGFONT font{};
+  COLORREF colour = 0;
+};
+
+// Shows the dialog with the colour button starting from `initial`; the choice after OK,
+// nullopt when cancelled.
+std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent = nullptr);
+
+// While a hook is set, ChooseFontAndColour asks it instead (nullopt: cancelled). Null
+// removes it.
+using FontColourDialogHook = std::function<std::optional<FontChoice>(const FontChoice& initial)>;
+void SetFontColourDialogHook(FontColourDialogHook hook);

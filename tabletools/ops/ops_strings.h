@@ -21,3 +21,5 @@ constexpr UINT IDS_UNIT_DAY = 33967;               // 天
 // For the callers of CartesianTables: the product would not fit in memory (row count as
 // text).
 constexpr UINT IDS_CARTESIAN_TOO_LARGE = 34990;
+// Structure changes a database refused (the field names, joined).
+constexpr UINT IDS_FIELD_CHANGES_REFUSED = 40501;

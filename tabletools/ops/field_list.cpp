@@ -1,0 +1,439 @@
+#include "tabletools/ops/field_list.h"
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <unordered_set>
+
+#include "model/database.h"
+#include "model/database_columns.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/adox_catalog.h"
+#include "platform/data/column_types.h"
+#include "tabletools/ops/ops_strings.h"
+
+namespace {
+
+// The column type and length a field of that type and size gets.
+struct ColumnShape {
+  CString type;
+  int length = 0;
+  friend bool operator==(const ColumnShape& a, const ColumnShape& b) {
+    return a.type.CompareNoCase(b.type) == 0 && a.length == b.length;
+  }
+};
+
+ColumnShape ShapeOf(short fieldType, int size) {
+  ColumnShape shape;
+  shape.length = size;
+  int scale = 0;
+  GetSqlServerColumnType(fieldType, shape.type, shape.length, scale);
+  return shape;
+}
+
+short EditStyleOfNewField(FieldType type) {
+  if (type == kFieldLogical) return 2;
+  if (type == kFieldDateTime) return 3;
+  return 0;
+}
+
+short EditStyleOfExistingField(const COField& field) {
+  if (field.m_type == kFieldLogical) return 2;
+  if (field.m_type == kFieldDateTime) return 3;
+  switch (field.m_candidateKind) {
+    case 1: return 8;
+    case 2:
+    case 3:
+    case 4: return 1;
+    default: break;
+  }
+  return field.m_type == kFieldDouble && field.m_editStyle == 7 ? 7 : 0;
+}
+
+void CopySettings(const FieldDesignItem& item, COField& field) {
+  field.m_textSize = item.size;
+  field.SetFormula(item.formula);
+  field.m_validationFormula = item.validation;
+  field.m_required = static_cast<short>(item.required);
+  field.m_pictureDisplay = item.displayMode;
+  field.SetDefaultData(item.defaultData);
+  field.m_multiLine = item.multiLine;
+}
+
+// What the database did with each entry and each deleted field.
+struct DatabaseOutcome {
+  std::vector<char> renamed;   // per entry: the column now bears the new name
+  std::vector<char> retyped;   // per entry: the column now has the new type and size
+  std::vector<char> added;     // per entry: the new column exists
+  std::vector<char> dropped;   // per deleted field
+  std::vector<char> storeNew;  // per entry: a column that was there already gets the new cells
+};
+
+class DatabaseChange {
+ public:
+  DatabaseChange(CODatabase& database, COTableDef& table) : m_database(database), m_table(table) {}
+
+  // False when the connection or the table cannot be reached: nothing changed.
+  bool Open() {
+    m_table.m_recordset.Close();  // it reads the old columns; reopened on next use
+    if (!m_database.EnsureConnection(FALSE)) return false;
+    try {
+      m_catalog = std::make_unique<CADOXCatalog>(m_database.m_connection.GetActiveConnection());
+      if (!m_catalog->HasTable(m_table.GetName())) return false;
+      m_columns = std::make_unique<CADOXTable>(m_catalog.get(), m_table.GetName());
+    } catch (const CDbException&) {
+      return false;
+    }
+    return true;
+  }
+
+  bool HasColumn(const CString& column) {
+    try {
+      return m_columns->HasField(column) != FALSE;
+    } catch (const CDbException&) {
+      return false;
+    }
+  }
+
+  // A column name ignoring case, as the engines fold them; empty when none.
+  CString FindColumnNoCase(const CString& column) {
+    for (LONG i = 0; i < m_columns->GetFieldCount(); ++i) {
+      CString name = m_columns->GetFieldName(i);
+      if (name.CompareNoCase(column) == 0) return name;
+    }
+    return CString();
+  }
+
+  bool Drop(const CString& column) {
+    if (FindColumnNoCase(column).IsEmpty()) return true;
+    return m_columns->DeleteField(FindColumnNoCase(column)) != FALSE;
+  }
+
+  bool Rename(const CString& from, const CString& to) {
+    try {
+      return m_columns->RenameField(to, from) != FALSE;
+    } catch (const CDbException&) {
+      return false;
+    }
+  }
+
+  bool Alter(const CString& column, short type, int size) {
+    ColumnShape shape = ShapeOf(type, size);
+    return m_columns->AlterField(column, AdoTypeOfSqlServerColumnType(shape.type), shape.length) != FALSE;
+  }
+
+  bool Add(const CString& column, short type, int size) {
+    ColumnShape shape = ShapeOf(type, size);
+    return m_columns->AddField(column, AdoTypeOfSqlServerColumnType(shape.type), shape.length) != FALSE;
+  }
+
+  CDbConnection* Connection() { return m_database.m_connection.GetActiveConnection().get(); }
+
+ private:
+  CODatabase& m_database;
+  COTableDef& m_table;
+  std::unique_ptr<CADOXCatalog> m_catalog;
+  std::unique_ptr<CADOXTable> m_columns;
+};
+
+// Renames the columns of `renames` (entry index, old column, new column). When one's new
+// name is taken by another column (a swap, or a change of letter case only), every column
+// first goes to a temporary name, so no rename meets a name still in use.
+void RenameColumns(DatabaseChange& db, const std::vector<std::tuple<int, CString, CString>>& renames,
+                   std::vector<char>& renamed) {
+  bool viaTemporary = false;
+  for (const auto& [index, from, to] : renames) {
+    if (!db.FindColumnNoCase(to).IsEmpty()) viaTemporary = true;
+  }
+  std::vector<CString> current;
+  for (const auto& [index, from, to] : renames) {
+    (void)index;
+    (void)to;
+    current.push_back(from);
+  }
+  if (viaTemporary) {
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+      CString temporary = FormatString("osysRename%d", static_cast<int>(i));
+      if (db.Rename(current[i], temporary)) current[i] = temporary;
+    }
+  }
+  for (std::size_t i = 0; i < renames.size(); ++i) {
+    const auto& [index, from, to] = renames[i];
+    if (db.Rename(current[i], to)) {
+      renamed[index] = 1;
+    } else if (current[i] != from && db.Rename(current[i], from)) {
+      // Back to its old name, so the field that keeps its name still finds its column.
+    }
+  }
+}
+
+DatabaseOutcome ChangeColumns(DatabaseChange& db, const std::vector<FieldDesignItem>& items,
+                              const std::vector<COField*>& deleted) {
+  DatabaseOutcome out;
+  out.renamed.assign(items.size(), 0);
+  out.retyped.assign(items.size(), 0);
+  out.added.assign(items.size(), 0);
+  out.storeNew.assign(items.size(), 0);
+  out.dropped.assign(deleted.size(), 0);
+
+  for (std::size_t i = deleted.size(); i-- > 0;) {
+    out.dropped[i] = db.Drop(ColumnNameOf(deleted[i]->GetName())) ? 1 : 0;
+  }
+
+  std::vector<std::tuple<int, CString, CString>> renames;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FieldDesignItem& item = items[i];
+    if (item.field == nullptr) continue;
+    if (item.name == item.field->GetName()) {
+      out.renamed[i] = 1;  // nothing to rename
+      continue;
+    }
+    CString from = ColumnNameOf(item.field->GetName());
+    CString to = ColumnNameOf(item.name);
+    if (from == to || !db.HasColumn(from)) {
+      out.renamed[i] = 1;  // no column to rename: the definition alone changes
+      continue;
+    }
+    renames.emplace_back(static_cast<int>(i), from, to);
+  }
+  RenameColumns(db, renames, out.renamed);
+
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FieldDesignItem& item = items[i];
+    if (item.field == nullptr) continue;
+    COField& field = *item.field;
+    if (item.type == field.m_type && item.size == field.m_textSize) {
+      out.retyped[i] = 1;  // nothing to change
+      continue;
+    }
+    CString column = ColumnNameOf(out.renamed[i] ? item.name : field.GetName());
+    // A column whose declaration stays the same needs no change (and no table rebuild).
+    if (ShapeOf(item.type, item.size) == ShapeOf(field.m_type, field.m_textSize) || !db.HasColumn(column)) {
+      out.retyped[i] = 1;
+      continue;
+    }
+    out.retyped[i] = db.Alter(column, item.type, item.size) ? 1 : 0;
+  }
+
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FieldDesignItem& item = items[i];
+    if (item.field != nullptr || item.name.IsEmpty()) continue;
+    CString column = ColumnNameOf(item.name);
+    if (db.HasColumn(column)) {
+      // A column left behind by an earlier failure: it takes the new field's cells.
+      out.added[i] = 1;
+      out.storeNew[i] = 1;
+      continue;
+    }
+    out.added[i] = db.Add(column, item.type, item.size) ? 1 : 0;
+  }
+  return out;
+}
+
+// The definition of a field before the pass, to put back when the database rolls back.
+struct SavedDefinition {
+  COField* field;
+  CString name;
+  FieldType type;
+  int size;
+};
+
+}  // namespace
+
+FieldDesignItem MakeFieldDesignItem(COField* field) {
+  FieldDesignItem item;
+  item.field = field;
+  item.oldName = item.name = field->GetName();
+  item.type = field->GetType();
+  item.formula = field->GetFormula();
+  item.validation = field->m_validationFormula;
+  item.defaultData = field->GetDefaultData();
+  item.required = field->m_required;
+  item.displayMode = field->m_pictureDisplay;
+  item.multiLine = field->m_multiLine;
+  item.size = field->m_textSize;
+  return item;
+}
+
+CString BuildColumnDeclaration(short fieldType, int size) {
+  ColumnShape shape = ShapeOf(fieldType, size);
+  return shape.length == 0 ? FormatString("%s null", shape.type.GetString())
+                           : FormatString("%s (%d) null", shape.type.GetString(), shape.length);
+}
+
+CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items) {
+  CStringArray refused;
+  if (table == nullptr || items.empty()) return refused;
+
+  // Each entry's field, found again by its old name; a field claimed twice is claimed once.
+  std::unordered_set<COField*> claimed;
+  for (FieldDesignItem& item : items) {
+    item.field = item.oldName.IsEmpty() ? nullptr : table->FindField(item.oldName);
+    if (item.field != nullptr && !claimed.insert(item.field).second) item.field = nullptr;
+    // An existing field never loses its name (and with it its cells) to an empty entry.
+    if (item.field != nullptr && item.name.IsEmpty()) item.name = item.field->GetName();
+  }
+  // New entries whose names are taken (ignoring case, as database columns are) are skipped.
+  std::vector<char> skipped(items.size(), 0);
+  {
+    std::vector<CString> placed;
+    auto taken = [&placed](const CString& name) {
+      return std::any_of(placed.begin(), placed.end(), [&](const CString& p) { return p.CompareNoCase(name) == 0; });
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const FieldDesignItem& item = items[i];
+      if (item.name.IsEmpty() || (item.field == nullptr && taken(item.name))) {
+        skipped[i] = 1;
+        continue;
+      }
+      placed.push_back(item.name);
+    }
+  }
+  std::vector<COField*> deleted;
+  for (const auto& field : table->m_fields) {
+    if (field && claimed.count(field.get()) == 0) deleted.push_back(field.get());
+  }
+  const int rows = table->GetRowCount(TRUE);
+
+  CODatabase* database = table->m_owner;
+  const bool databaseTable = database != nullptr && !database->m_connectionString.IsEmpty();
+  DatabaseOutcome outcome;
+  std::unique_ptr<DatabaseChange> change;
+  std::unique_ptr<CDbWriteBatch> batch;
+  if (databaseTable) {
+    change = std::make_unique<DatabaseChange>(*database, *table);
+    if (change->Open()) {
+      batch = std::make_unique<CDbWriteBatch>(change->Connection());
+      std::vector<FieldDesignItem> placedItems = items;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (skipped[i]) placedItems[i].name.Empty();
+      }
+      outcome = ChangeColumns(*change, placedItems, deleted);
+    } else {
+      // Nothing reached the database: every column change counts as refused.
+      outcome.renamed.assign(items.size(), 0);
+      outcome.retyped.assign(items.size(), 0);
+      outcome.added.assign(items.size(), 0);
+      outcome.storeNew.assign(items.size(), 0);
+      outcome.dropped.assign(deleted.size(), 0);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        COField* f = items[i].field;
+        if (f == nullptr) continue;
+        outcome.renamed[i] = items[i].name == f->GetName();
+        outcome.retyped[i] = items[i].type == f->m_type && items[i].size == f->m_textSize;
+      }
+    }
+  }
+
+  std::vector<SavedDefinition> saved;
+  for (const auto& field : table->m_fields) {
+    if (field) saved.push_back({field.get(), field->m_name, field->m_type, field->m_textSize});
+  }
+
+  // The new list, built aside from the table's own; fields change in place.
+  std::vector<COField*> order;
+  COwnedArray<COField> created;
+  std::vector<COField*> retypedColumns;
+  std::vector<COField*> storedColumns;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (skipped[i]) continue;
+    FieldDesignItem& item = items[i];
+    if (item.field == nullptr) {
+      if (databaseTable && !outcome.added[i]) {
+        refused.push_back(item.name);
+        continue;
+      }
+      auto field = std::make_unique<COField>(item.name, item.type);
+      CopySettings(item, *field);
+      field->SetTableDef(table);
+      field->SetRowCount(rows, FALSE);
+      field->m_editStyle = EditStyleOfNewField(item.type);
+      if (databaseTable && outcome.storeNew[i]) storedColumns.push_back(field.get());
+      order.push_back(field.get());
+      created.push_back(std::move(field));
+      continue;
+    }
+    COField& field = *item.field;
+    bool failed = false;
+    if (databaseTable) {
+      if (!outcome.renamed[i]) {
+        item.name = field.GetName();
+        failed = true;
+      }
+      if (!outcome.retyped[i]) {
+        item.type = field.m_type;
+        item.size = field.m_textSize;
+        failed = true;
+      }
+    }
+    if (failed) refused.push_back(field.GetName());
+    const FieldType oldType = field.m_type;
+    field.m_name = item.name;
+    field.ChangeType(item.type);
+    CopySettings(item, field);
+    field.m_editStyle = EditStyleOfExistingField(field);
+    if (databaseTable && oldType != field.m_type) retypedColumns.push_back(&field);
+    order.push_back(&field);
+  }
+  // A field whose column could not be dropped stays, as the database keeps its column.
+  std::unordered_set<COField*> kept;
+  for (std::size_t i = 0; i < deleted.size(); ++i) {
+    if (databaseTable && !outcome.dropped[i]) {
+      refused.push_back(deleted[i]->GetName());
+      order.push_back(deleted[i]);
+      kept.insert(deleted[i]);
+    }
+  }
+
+  // The swap: the table's list becomes `order`; deleted fields leave with the old list.
+  COwnedArray<COField> old = std::move(table->m_fields);
+  table->m_fields.clear();
+  table->m_fields.reserve(order.size());
+  for (COField* field : order) {
+    auto inOld = std::find_if(old.begin(), old.end(), [field](const auto& p) { return p.get() == field; });
+    if (inOld != old.end()) {
+      table->m_fields.push_back(std::move(*inOld));
+    } else {
+      auto inNew =
+          std::find_if(created.begin(), created.end(), [field](const auto& p) { return p.get() == field; });
+      table->m_fields.push_back(std::move(*inNew));
+    }
+  }
+  if (batch) {
+    for (COField* field : retypedColumns) table->StoreColumn(field);
+    for (COField* field : storedColumns) table->StoreColumn(field);
+    if (!batch->End()) {
+      // The database kept nothing of the pass: the fields and cells go back to what it
+      // holds. Fields added in memory go; the names and types come back; cells are read again.
+      COwnedArray<COField> restored;
+      for (const SavedDefinition& s : saved) {
+        auto owns = [&](const auto& p) { return p.get() == s.field; };
+        auto it = std::find_if(table->m_fields.begin(), table->m_fields.end(), owns);
+        std::unique_ptr<COField>* owner = it != table->m_fields.end() ? &*it : nullptr;
+        if (owner == nullptr) owner = &*std::find_if(old.begin(), old.end(), owns);
+        s.field->m_name = s.name;
+        s.field->m_type = s.type;
+        s.field->m_textSize = s.size;
+        restored.push_back(std::move(*owner));
+      }
+      table->m_fields = std::move(restored);
+      table->m_recordset.Close();
+      table->LoadRows();
+      refused.clear();
+      for (const FieldDesignItem& item : items) refused.push_back(item.name);
+    }
+  }
+  old.clear();  // the deleted fields and their cells
+  if (table->m_fields.empty()) table->m_rowInfos.clear();
+  if (!refused.empty()) {
+    CString names;
+    for (const CString& name : refused) names += (names.IsEmpty() ? "" : "\xA1\xA2") + name;  // 、
+    CString text;
+    text.Format(LoadResString(IDS_FIELD_CHANGES_REFUSED).GetString(), names.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return refused;
+}

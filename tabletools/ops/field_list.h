@@ -1,0 +1,51 @@
+#pragma once
+// A table's structure as the table design dialog edits it: one entry per field, in the
+// new order, and ApplyFieldList, which turns the list into the table's fields and, for a
+// table of a database-backed document, into the columns of its database table.
+
+#include <vector>
+
+#include "model/field_value.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+
+class COField;
+class COTableDef;
+
+// One line of the design dialog's field list.
+struct FieldDesignItem {
+  COField* field = nullptr;  // the field it stands for; nullptr for a field added in the dialog
+  CString oldName;           // the field's name when the dialog opened; empty for a new field
+  CString name;
+  FieldType type = kFieldText;
+  CString formula;
+  CString validation;
+  CString defaultData;
+  int required = 0;
+  int displayMode = 1;  // picture and file fields: 0 none, 1 an icon, 2 the picture
+  int multiLine = 0;
+  int size = 50;
+};
+
+// The entry of an existing field, filled from it.
+FieldDesignItem MakeFieldDesignItem(COField* field);
+
+// Gives `table` the fields of `items`, in their order: existing fields (found again by
+// their old names) are renamed, retyped (cells converted) and given the entry's settings,
+// entries without a field become new fields with one cell per row, and fields no entry
+// names are deleted. The new list is built aside and swapped in whole.
+//
+// A table of a database-backed document changes its database table first, through the
+// catalog, in one transaction: dropped columns go first (so a field deleted and added
+// again under its name in one pass gets its new column), then renames, type changes and
+// new columns; each converted column is written back. A change the database refuses
+// leaves its field as it was (a new field is not created, a field that could not be
+// dropped is kept at the end) and is written back into its entry, so a later pass over
+// the same list sees what was applied; the refused fields are reported once, in one
+// message, and their names returned. Archive tables and sub-tables change in memory only.
+// The caller stores the definition. Nothing for a null table or an empty list.
+CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items);
+
+// The declaration a column of the field type and size gets: "char (50) null",
+// "int null" (GetSqlServerColumnType with "%s (%d) null" or "%s null").
+CString BuildColumnDeclaration(short fieldType, int size);

@@ -1,0 +1,148 @@
+// Applying a design list to tables of database-backed documents (SQLite and PostgreSQL):
+// the database's columns follow the fields, in one pass, and what the database refuses
+// leaves its field as the database holds it.
+
+#include <gtest/gtest.h>
+
+#include "model/field.h"
+#include "model/tests/db/db_doc_support.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/adox_catalog.h"
+#include "tabletools/ops/field_list.h"
+
+namespace {
+
+class FieldListDb : public DbDocTest {
+ protected:
+  // Table "T": A text, B text holding numbers, C long, D text; three rows.
+  COTableDef* AddTable(CODatabase& doc) {
+    auto t = std::make_unique<COTableDef>("T");
+    t->AddField("A", kFieldText, FALSE);
+    t->AddField("B", kFieldText, FALSE);
+    t->AddField("C", kFieldLong, FALSE);
+    t->AddField("D", kFieldText, FALSE);
+    const char* b[] = {"1.5", "2", "x"};
+    for (int r = 0; r < 3; ++r) {
+      t->SetCellText("A", r, FormatString("a%d", r), 0);
+      t->SetCellText("B", r, b[r], 0);
+      t->SetCellLong("C", r, r * 10, 0);
+      t->SetCellText("D", r, FormatString("d%d", r), 0);
+    }
+    COTableDef* raw = t.get();
+    EXPECT_TRUE(doc.AddTable(std::move(t)));
+    return raw;
+  }
+
+  // The database table's columns, without the hidden ones.
+  std::vector<std::string> Columns() {
+    CADODataBase connection;
+    EXPECT_TRUE(connection.Open(Text()));
+    CADOXCatalog catalog(connection.GetActiveConnection());
+    CADOXTable table(&catalog, "T");
+    std::vector<std::string> out;
+    for (LONG i = 0; i < table.GetFieldCount(); ++i) {
+      CString name = table.GetFieldName(i);
+      if (name.Left(4).CompareNoCase("osys") != 0 && name != "ORowInfo") out.push_back(name.str());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  static std::vector<FieldDesignItem> ItemsOf(COTableDef& table) {
+    std::vector<FieldDesignItem> items;
+    for (const auto& field : table.m_fields) items.push_back(MakeFieldDesignItem(field.get()));
+    return items;
+  }
+
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_scope{&m_sink};
+};
+INSTANTIATE_TEST_SUITE_P(Backends, FieldListDb, TV_DB_BACKENDS, BackendName);
+
+std::vector<std::string> Texts(COTableDef& t, const char* field) {
+  std::vector<std::string> out;
+  for (int r = 0; r < t.GetRowCount(TRUE); ++r) out.push_back(CellOf(t, field, r).str());
+  return out;
+}
+
+}  // namespace
+
+TEST_P(FieldListDb, RenameAddReorderRetypeAndDeleteReachTheColumns) {
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[0].name = "Title";       // A renamed
+  items[2].type = kFieldDouble;  // C retyped
+  FieldDesignItem added;
+  added.name = "E";
+  added.type = kFieldText;
+  items.insert(items.begin(), added);  // E first
+  items.pop_back();                    // D deleted
+  std::swap(items[1], items[2]);       // E, B, Title, C
+  EXPECT_TRUE(ApplyFieldList(t, items).empty());
+  EXPECT_TRUE(t->SaveTableDef());
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"B", "C", "E", "Title"}));
+
+  auto reopened = ReopenDocument(Text());
+  COTableDef* back = reopened->FindTable("T");
+  ASSERT_NE(back, nullptr);
+  std::vector<std::string> names;
+  for (const auto& f : back->m_fields) names.push_back(f->GetName().str());
+  EXPECT_EQ(names, (std::vector<std::string>{"E", "B", "Title", "C"}));
+  EXPECT_EQ(Texts(*back, "Title"), (std::vector<std::string>{"a0", "a1", "a2"}));
+  EXPECT_EQ(back->FindField("C")->GetType(), kFieldDouble);
+  EXPECT_EQ(back->FindField("C")->GetCellNumber(2, 0), 20.0);
+  EXPECT_EQ(Texts(*back, "E"), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_P(FieldListDb, AFieldDeletedAndAddedUnderItsNameGetsANewColumn) {
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items.pop_back();  // D deleted ...
+  FieldDesignItem again;
+  again.name = "D";  // ... and added again, as a number
+  again.type = kFieldDouble;
+  items.push_back(again);
+  EXPECT_TRUE(ApplyFieldList(t, items).empty());
+  t->SaveTableDef();
+  ASSERT_NE(t->FindField("D"), nullptr);
+  EXPECT_EQ(t->FindField("D")->GetType(), kFieldDouble);
+  auto reopened = ReopenDocument(Text());
+  COTableDef* back = reopened->FindTable("T");
+  EXPECT_EQ(back->FindField("D")->GetType(), kFieldDouble);
+  EXPECT_EQ(Texts(*back, "D"), (std::vector<std::string>{"", "", ""})) << "the old values went with the old column";
+}
+
+TEST_P(FieldListDb, SwappedNamesTakeTheirValuesAlong) {
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[0].name = "D";
+  items[3].name = "a";  // a change of letter case only, after a swap
+  EXPECT_TRUE(ApplyFieldList(t, items).empty());
+  t->SaveTableDef();
+  auto reopened = ReopenDocument(Text());
+  COTableDef* back = reopened->FindTable("T");
+  EXPECT_EQ(Texts(*back, "D"), (std::vector<std::string>{"a0", "a1", "a2"}));
+  EXPECT_EQ(Texts(*back, "a"), (std::vector<std::string>{"d0", "d1", "d2"}));
+}
+
+TEST_P(FieldListDb, ARefusedTypeChangeLeavesTheFieldAsTheDatabaseHoldsIt) {
+  if (GetParam() == TestDatabase::sqlite) GTEST_SKIP() << "SQLite keeps any value in any column";
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[1].type = kFieldDouble;  // B holds "x", which PostgreSQL cannot convert
+  items[0].name = "Title";       // while the rename goes through
+  CStringArray refused = ApplyFieldList(t, items);
+  EXPECT_EQ(refused, CStringArray{"B"});
+  EXPECT_EQ(m_sink.Messages().size(), 1u) << "refusals are reported once";
+  EXPECT_EQ(items[1].type, kFieldText) << "the entry says what was applied";
+  EXPECT_EQ(t->FindField("B")->GetType(), kFieldText);
+  EXPECT_EQ(CellOf(*t, "B", 2), "x");
+  t->SaveTableDef();
+  auto reopened = ReopenDocument(Text());
+  EXPECT_EQ(Texts(*reopened->FindTable("T"), "Title"), (std::vector<std::string>{"a0", "a1", "a2"}));
+}

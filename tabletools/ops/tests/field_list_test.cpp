@@ -1,0 +1,125 @@
+// Applying a design list to an archive table: renames, type changes with converted
+// cells, new and deleted fields, order, and the entries that are skipped.
+
+#include "tabletools/ops/field_list.h"
+
+#include <gtest/gtest.h>
+
+#include "model/field.h"
+#include "platform/base/ui_sink.h"
+#include "tabletools/ops/design_names.h"
+#include "tabletools/ops/tests/engine_fixture.h"
+
+namespace {
+
+using engine_test::Header;
+using engine_test::MakeTable;
+
+std::vector<FieldDesignItem> ItemsOf(COTableDef& table) {
+  std::vector<FieldDesignItem> items;
+  for (const auto& field : table.m_fields) items.push_back(MakeFieldDesignItem(field.get()));
+  return items;
+}
+
+FieldDesignItem NewItem(const char* name, FieldType type) {
+  FieldDesignItem item;
+  item.name = name;
+  item.type = type;
+  return item;
+}
+
+TEST(FieldList, RenamesRetypesReordersAddsAndDeletesInMemory) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  auto table = MakeTable("T", {{"Name", kFieldText}, {"Qty", kFieldText}, {"Gone", kFieldText}, {"Day", kFieldDateTime}},
+                         {{"a", "12", "x", "45000"}, {"b", "zz", "y", ""}});
+  COField* name = table->FindField("Name");
+  std::vector<FieldDesignItem> items = ItemsOf(*table);
+  items[0].name = "Title";
+  items[1].type = kFieldDouble;
+  items[1].formula = "[Title]";
+  items.erase(items.begin() + 2);                     // Gone
+  std::swap(items[0], items[2]);                      // Day, Qty, Title
+  items.insert(items.begin() + 1, NewItem("Flag", kFieldLogical));
+  items.push_back(NewItem("", kFieldText));            // an empty line is skipped
+  items.push_back(NewItem("flag", kFieldText));        // a taken name (case aside) too
+
+  EXPECT_TRUE(ApplyFieldList(table.get(), items).empty());
+  EXPECT_TRUE(sink.Messages().empty());
+  EXPECT_EQ(Header(*table), "Day|Flag|Qty|Title");
+  EXPECT_EQ(table->FindField("Title"), name) << "the field object keeps its cells";
+  EXPECT_EQ(name->m_cellTexts, (std::vector<CString>{"a", "b"}));
+  COField* qty = table->FindField("Qty");
+  EXPECT_EQ(qty->GetType(), kFieldDouble);
+  EXPECT_EQ(qty->m_cellTexts, (std::vector<CString>{"12", "0"})) << "cells are converted";
+  EXPECT_EQ(qty->GetFormula(), "[Title]");
+  COField* flag = table->FindField("Flag");
+  EXPECT_EQ(flag->GetValueCount(), 2) << "a new field gets a cell per row";
+  EXPECT_EQ(flag->m_editStyle, 2);
+  EXPECT_EQ(table->FindField("Day")->m_editStyle, 3);
+  EXPECT_EQ(flag->GetTableDef(), table.get());
+}
+
+TEST(FieldList, ExistingFieldsKeepTheirCandidateEditStyle) {
+  auto table = MakeTable("T", {{"Pick", kFieldText}, {"List", kFieldText}, {"Money", kFieldDouble}, {"Plain", kFieldText}},
+                         {{"a", "b", "1", "c"}});
+  table->FindField("Pick")->m_candidateKind = 1;
+  table->FindField("List")->m_candidateKind = 4;
+  table->FindField("Money")->m_editStyle = 7;
+  table->FindField("Plain")->m_editStyle = 5;
+  std::vector<FieldDesignItem> items = ItemsOf(*table);
+  ApplyFieldList(table.get(), items);
+  std::vector<short> styles;
+  for (const auto& f : table->m_fields) styles.push_back(f->m_editStyle);
+  EXPECT_EQ(styles, (std::vector<short>{8, 1, 7, 0}));
+}
+
+TEST(FieldList, AnExistingFieldNeverLosesItsCellsToAnEmptyName) {
+  auto table = MakeTable("T", {{"A", kFieldText}}, {{"kept"}});
+  std::vector<FieldDesignItem> items = ItemsOf(*table);
+  items[0].name.Empty();
+  ApplyFieldList(table.get(), items);
+  ASSERT_NE(table->FindField("A"), nullptr);
+  EXPECT_EQ(table->FindField("A")->m_cellTexts[0], "kept");
+}
+
+TEST(FieldList, ColumnDeclarations) {
+  struct Case {
+    short type;
+    int size;
+    const char* declaration;
+  };
+  const Case cases[] = {{kFieldText, 1, "char (50) null"},      {kFieldText, 300, "char (255) null"},
+                        {kFieldText, -5, "char (50) null"},     {kFieldExternalFile, 10, "char (100) null"},
+                        {kFieldMemo, 0, "text null"},           {kFieldSubTable, 0, "image null"},
+                        {kFieldInternalFile, 0, "image null"},  {kFieldLong, 9, "int null"},
+                        {kFieldLogical, 0, "Bit null"}};
+  for (const Case& c : cases) EXPECT_EQ(BuildColumnDeclaration(c.type, c.size), c.declaration) << c.type;
+}
+
+TEST(DesignNames, RefusedNamesOfTablesAndFields) {
+  auto table = MakeTable("Orders", {{"Name", kFieldText}, {"Qty", kFieldLong}}, {});
+  COField* qty = table->FindField("Qty");
+  struct Case {
+    const char* name;
+    UINT field;
+  };
+  const Case fields[] = {{"Price", 0},     {"qty", 0},          {"NAME", 34128},  {"a|b", 34153},
+                         {"x@y", 34153},   {"osysTask", 40502}, {"OSYS1", 40502}, {"myORowInfo", 34158},
+                         {"\xB1\xCA|", 34153}};
+  for (const Case& c : fields) EXPECT_EQ(CheckFieldName(table.get(), qty, c.name), c.field) << c.name;
+  // A trail byte 0x7C of a double-byte character is no "|".
+  EXPECT_EQ(CheckFieldName(table.get(), nullptr, "\x81\x7C"), 0u);
+  EXPECT_EQ(StripFieldNameChars("a.b[c]^d"), "abcd");
+
+  CODatabase db;
+  auto other = MakeTable("Items", {{"A", kFieldText}}, {});
+  COTableDef* self = table.get();
+  db.AddTable(std::move(table));
+  db.AddTable(std::move(other));
+  const Case tables[] = {{"Orders", 0}, {"ORDERS", 0}, {"items", 34260}, {"a-b", 34150}, {"a|b", 34150},
+                         {"osysX", 40502}};
+  for (const Case& c : tables) EXPECT_EQ(CheckTableName(&db, self, c.name), c.field) << c.name;
+}
+
+}  // namespace
