@@ -194,10 +194,12 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   if (m_installDesktop) CFlatControlPainter::Install();
   SetRegistryKey(QStringLiteral("Kestrune"));
   m_recentFiles.ReadList(*this);
-  // The printer of the last session when it is still installed; else printing takes the
-  // system's default printer, or a PDF file, when it first needs one.
+  // The installed printers, and the printer of the last session when it is still
+  // installed; else printing takes the system's default printer, or a PDF file, when it
+  // first needs one.
+  SetAppPrinterList(CPrinterList());
   PrinterSettings printer;
-  if (CPrinterList().LoadDefaultPrinter(&printer)) AfxGetAppPrinter().SelectPrinter(printer);
+  if (AfxGetPrinterList().LoadDefaultPrinter(&printer)) AfxGetAppPrinter().SelectPrinter(printer);
   CString folder = programFolder;
   if (folder.IsEmpty()) folder = FromQString(QCoreApplication::applicationDirPath() + '/');
   if (folder.Right(1) != "/") folder += "/";
@@ -461,6 +463,14 @@ void CTavelinApp::WinHelp() {
   } else {
     AfxMessageBox(IDS_NO_HELP, MB_OK | MB_ICONEXCLAMATION);
   }
+}
+
+CString CTavelinApp::GetPrinterDeviceName() { return AfxGetAppPrinter().GetPrinterDeviceName(); }
+
+BOOL CTavelinApp::SelectPrinter(int index) { return SelectAppPrinter(index); }
+
+void CTavelinApp::SetPrinterPaper(int paperSize, int width, int length, int orientation) {
+  AfxGetAppPrinter().SetPrinterPaper(paperSize, width, length, orientation);
 }
 
 void CTavelinApp::OnFileOpen() {

@@ -76,6 +76,16 @@ class CTavelinApp : public CWinApp {
   // Opens the help file ("Help.html" in the program folder), or says it is missing.
   void WinHelp();
 
+  // The application's printer. The device name, after taking the system's default
+  // printer when none is chosen yet; "Failed" when there is none.
+  CString GetPrinterDeviceName();
+  // Makes the printer at `index` of the printer list (read at start-up) the
+  // application's printer; FALSE for an index outside the list.
+  BOOL SelectPrinter(int index);
+  // The paper of the next printouts: a paper code, or DMPAPER_USER with the width and
+  // length in 0.1 mm; orientation 1 portrait, 2 landscape.
+  void SetPrinterPaper(int paperSize, int width, int length, int orientation);
+
   // Program-wide values.
   static int s_enterDirection;  // 0: Enter moves down; else right
   CString m_pendingConnection;

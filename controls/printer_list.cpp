@@ -1,6 +1,7 @@
 #include "controls/printer_list.h"
 
 #include <QPrinterInfo>
+#include <memory>
 
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
@@ -63,5 +64,28 @@ BOOL CPrinterList::LoadDefaultPrinter(PrinterSettings* out) const {
 BOOL CPrinterList::SetOrientation(PrinterSettings* settings, int code) {
   if (!settings || (code != 1 && code != 2)) return FALSE;
   settings->orientation = code;
+  return TRUE;
+}
+
+namespace {
+
+std::unique_ptr<CPrinterList>& AppList() {
+  static std::unique_ptr<CPrinterList> list;
+  return list;
+}
+
+}  // namespace
+
+CPrinterList& AfxGetPrinterList() {
+  if (!AppList()) AppList() = std::make_unique<CPrinterList>();
+  return *AppList();
+}
+
+void SetAppPrinterList(const CPrinterList& list) { AppList() = std::make_unique<CPrinterList>(list); }
+
+BOOL SelectAppPrinter(int index) {
+  PrinterSettings settings;
+  if (!AfxGetPrinterList().SelectPrinter(&settings, index)) return FALSE;
+  AfxGetAppPrinter().SelectPrinter(settings);
   return TRUE;
 }

@@ -49,3 +49,12 @@ class CPrinterList {
 
 // The system's printers (QPrinterInfo).
 std::vector<PrinterInfo> SystemPrinters();
+
+// The application's printer list: the printers installed when the program started (read
+// from the system the first time it is asked for), as the page set-up pages list them.
+CPrinterList& AfxGetPrinterList();
+// Replaces the application's printer list (start-up reads it again; tests give theirs).
+void SetAppPrinterList(const CPrinterList& list);
+// Makes the printer at `index` of the application's list the application's printer; the
+// paper stays. FALSE (nothing changed) for an index outside the list.
+BOOL SelectAppPrinter(int index);

@@ -19,6 +19,7 @@
 #include "app/main_frame.h"
 #include "app/prompt_dialogs.h"
 #include "app/tests/app_fixture.h"
+#include "controls/printer_list.h"
 #include "document/document_file.h"
 #include "formula/db_expression.h"
 #include "formula/formula_variables.h"
@@ -26,6 +27,7 @@
 #include "model/database.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
@@ -214,6 +216,29 @@ TEST_F(StartupTest, TheMailItemIsAddedOnceBeforeTheLastItemOfTheFirstMenu) {
 TEST_F(StartupTest, RegistrationSwitchesEndTheStart) {
   SkipFirstRun();
   EXPECT_FALSE(Start({"-Unregister"}));
+}
+
+TEST_F(StartupTest, ThePrinterOfTheLastSessionIsTheApplicationsPrinter) {
+  SkipFirstRun();
+  // The first installed printer, or the PDF printer on a machine without printers.
+  const CString name = CPrinterList().GetPrinterName(0);
+  Profile().WriteProfileString("PrinterConfig", "PrinterName", name.GetString());
+  Profile().WriteProfileString("PrinterConfig", "Spooler", "winspool");
+  Profile().WriteProfileString("PrinterConfig", "Port", "FILE:");
+  Profile().WriteProfileInt("PrinterConfig", "Landscape", 2);
+  AfxGetAppPrinter().Reset();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(AfxGetAppPrinter().GetSettings().device, name);
+  EXPECT_EQ(AfxGetAppPrinter().GetOrientation(), DMORIENT_LANDSCAPE);
+  EXPECT_EQ(m_app->GetPrinterDeviceName(), name);
+  EXPECT_EQ(AfxGetPrinterList().GetPrinterName(0), name) << "the list read at start-up";
+  EXPECT_FALSE(m_app->SelectPrinter(AfxGetPrinterList().GetCount()));
+  EXPECT_TRUE(m_app->SelectPrinter(0));
+  m_app->SetPrinterPaper(DMPAPER_USER, 1840, 2600, DMORIENT_PORTRAIT);
+  EXPECT_EQ(AfxGetAppPrinter().GetPaperSize(), DMPAPER_USER);
+  EXPECT_EQ(AfxGetAppPrinter().GetPaperWidth(), 1840);
+  EXPECT_EQ(AfxGetAppPrinter().GetOrientation(), DMORIENT_PORTRAIT);
+  AfxGetAppPrinter().Reset();
 }
 
 TEST(CommandLine, ParsesFilesAndSwitches) {

@@ -80,4 +80,23 @@ TEST(PrinterList, DefaultPrinterFromTheProfile) {
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
+TEST(PrinterList, TheApplicationsListChoosesTheApplicationsPrinter) {
+  SetAppPrinterList(CPrinterList(TwoPrinters));
+  AfxGetAppPrinter().Reset();
+  AfxGetAppPrinter().SetPrinterPaper(DMPAPER_A3, 0, 0, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(AfxGetPrinterList().GetCount(), 2);
+  EXPECT_TRUE(SelectAppPrinter(1));
+  EXPECT_EQ(AfxGetAppPrinter().GetSettings().device, "Plotter");
+  EXPECT_EQ(AfxGetAppPrinter().GetSettings().port, "usb2");
+  EXPECT_EQ(AfxGetAppPrinter().GetPaperSize(), DMPAPER_A3) << "the paper stays";
+  EXPECT_FALSE(SelectAppPrinter(2));
+  EXPECT_FALSE(SelectAppPrinter(-1));
+  EXPECT_EQ(AfxGetAppPrinter().GetSettings().device, "Plotter");
+  AfxGetAppPrinter().Reset();
+  SetAppPrinterList(CPrinterList([] { return std::vector<PrinterInfo>{}; }));
+  EXPECT_TRUE(SelectAppPrinter(0));
+  EXPECT_TRUE(AfxGetAppPrinter().GetSettings().pdf);
+  AfxGetAppPrinter().Reset();
+}
+
 }  // namespace
