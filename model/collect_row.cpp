@@ -69,20 +69,21 @@ double CCollectStatement::Compute(COTableDef* table) {
   return 0;
 }
 
+CString CCollectStatement::StatisticText(const COField* field, double value) {
+  if (!field) return CString();
+  if (field->GetType() == kFieldDouble && field->m_editStyle == 7) return FormatNumber(value, 2);
+  if (field->GetType() == kFieldDouble && field->GetNumberFormat())
+    return field->GetNumberFormat()->Format(field, value);
+  return FormatNumber(value, -1);
+}
+
 void CCollectStatement::FormatValue(CString& out, COTableDef* table) {
   const double x = Compute(table);
   COField* field = table ? table->FindField(m_fieldName) : nullptr;
   out.Empty();
   if (!field) return;
   const bool hiddenZero = !field->GetFormula().IsEmpty() && table->m_hideZero && x == 0;
-  if (field->GetType() == kFieldDouble && field->m_editStyle == 7) {
-    if (!hiddenZero) out = FormatNumber(x, 2);
-  } else if (field->GetType() == kFieldDouble && field->GetNumberFormat()) {
-    out = field->GetNumberFormat()->Format(field, x);
-    if (hiddenZero) out.Empty();
-  } else {
-    out = FormatNumber(x, -1);
-  }
+  if (!hiddenZero) out = StatisticText(field, x);
 }
 
 void CCollectRow::GetItemText(CString& out, COTableDef* table, const CString& fieldName) const {

@@ -11,6 +11,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/object.h"
 
+class COField;
 class COTableDef;
 
 class CCollectStatement : public CObject {
@@ -32,6 +33,9 @@ class CCollectStatement : public CObject {
   // text, else the shortest number text; empty for a missing field, and for a 0 of a
   // formula column while the table hides zero results.
   void FormatValue(CString& out, COTableDef* table);
+  // A statistic's value as `field` shows it: two decimals for a money ledger, the number
+  // format's text, else the shortest number text; empty for nullptr.
+  static CString StatisticText(const COField* field, double value);
 
   CString m_fieldName;
   CString m_keyword;  // "SUM", "AVERAGE", "MIN", "MAX", "COUNT", "FIRSTVALUE", "LASTVALUE"

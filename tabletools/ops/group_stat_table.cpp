@@ -1,5 +1,7 @@
 #include "tabletools/ops/group_stat_table.h"
 
+#include "tabletools/ops/group_statistic.h"
+
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/ops_strings.h"
@@ -8,52 +10,6 @@
 namespace {
 
 constexpr unsigned kNoDateUnit = static_cast<unsigned>(-1);
-
-CString UnitWord(unsigned unit) {
-  switch (unit) {
-    case kGroupByDay: return LoadResString(IDS_UNIT_DAY);
-    case kGroupByWeek: return LoadResString(IDS_UNIT_WEEK);
-    case kGroupByMonth: return LoadResString(IDS_UNIT_MONTH);
-    case kGroupByQuarter: return LoadResString(IDS_UNIT_QUARTER);
-    default: return LoadResString(IDS_UNIT_YEAR);
-  }
-}
-
-// One statistic column: the numbers of its source field read once.
-struct StatColumn {
-  CString name;
-  CString kind;
-  std::vector<double> numbers;
-  std::vector<char> empty;  // cells MIN and MAX pass over
-  bool endsReadable = false;  // FIRSTVALUE and LASTVALUE read double and date-time fields only
-};
-
-// The statistic over source rows first .. last (both included, first <= last).
-double Statistic(const StatColumn& column, int first, int last) {
-  if (column.numbers.empty()) return 0;  // not a field of the source
-  const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
-  const CString& kind = column.kind;
-  if (kind == "SUM" || kind == "AVERAGE") {
-    double sum = 0;
-    for (int row = first; row <= last; ++row) sum += at(row);
-    return kind == "SUM" ? sum : sum / (last - first + 1);
-  }
-  if (kind == "MIN" || kind == "MAX") {
-    bool found = false;
-    double result = 0;
-    for (int row = first; row <= last; ++row) {
-      if (column.empty[static_cast<std::size_t>(row)]) continue;
-      const double x = at(row);
-      if (!found || (kind == "MIN" ? x <= result : x >= result)) result = x;
-      found = true;
-    }
-    return result;
-  }
-  if (kind == "COUNT") return last - first + 1;
-  if (kind == "FIRSTVALUE") return column.endsReadable ? at(first) : 0;
-  if (kind == "LASTVALUE") return column.endsReadable ? at(last) : 0;
-  return 0;
-}
 
 }  // namespace
 
@@ -97,28 +53,17 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
     }
   }
 
-  std::vector<StatColumn> stats;
-  for (std::size_t i = 0; i < statFields->size(); ++i) {
-    StatColumn column{(*statFields)[i], (*statKinds)[i], {}, {}};
-    if (COField* field = source->FindField(column.name)) {
-      column.endsReadable = field->GetType() == kFieldDouble || field->GetType() == kFieldDateTime;
-      column.numbers.reserve(static_cast<std::size_t>(rows));
-      column.empty.reserve(static_cast<std::size_t>(rows));
-      for (int row = 0; row < rows; ++row) {
-        column.numbers.push_back(field->GetCellNumber(row, 0));
-        column.empty.push_back(field->IsCellEmpty(row) ? 1 : 0);
-      }
-    }
-    stats.push_back(std::move(column));
-  }
+  std::vector<GroupStatColumn> stats;
+  for (std::size_t i = 0; i < statFields->size(); ++i)
+    stats.push_back(ReadGroupStatColumn(source, (*statFields)[i], (*statKinds)[i], rows));
 
   const CString ownSubtotal = source->m_subtotalLabel;
   std::vector<int> groupStart(levelCount, 0);
   int label = 1;
   int out = 0;
   auto writeStats = [&](int row, int first, int last) {
-    for (const StatColumn& column : stats)
-      result->SetCellDouble(column.name, row, Statistic(column, first, last), 0);
+    for (const GroupStatColumn& column : stats)
+      result->SetCellDouble(column.name, row, GroupStatistic(column, first, last), 0);
   };
   for (int r = 0; r < rows; ++r) {
     std::size_t breakLevel = levelCount;
@@ -139,7 +84,7 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
         if (j == k) {
           if (levels[k]->GetType() == kFieldDateTime && units[k] != kNoDateUnit) {
             text = FormatString(LoadResString(IDS_DATE_GROUP_LABEL).GetString(), ownSubtotal.GetString(),
-                                label++, UnitWord(units[k]).GetString());
+                                label++, DateUnitWord(units[k]).GetString());
           } else {
             text = subtotalCaption + text;
           }
