@@ -162,6 +162,40 @@ BOOL CPictureObject::DrawTiled(CDC* dc, const CRect& rect) {
   return TRUE;
 }
 
+BOOL CPictureObject::DrawTiled(CDC* dc, const CRect& rect, const CSize& tile) {
+  if (!dc || !HasPicture() || tile.cx <= 0 || tile.cy <= 0 || rect.Width() <= 0 || rect.Height() <= 0) return FALSE;
+  CRect clip;
+  dc->GetClipBox(&clip);
+  CRect visible;
+  if (!visible.IntersectRect(rect, clip)) return TRUE;
+  if (m_metafile) {
+    return Render(dc, CRect(rect.left, rect.top, rect.left + std::min<LONG>(tile.cx, rect.Width()),
+                            rect.top + std::min<LONG>(tile.cy, rect.Height())));
+  }
+  // The image is drawn scaled by the painter, not scaled into a new image: a tile can be
+  // larger than the picture (a printer's pixels) without a copy of that size.
+  const double sx = double(tile.cx) / m_image.width(), sy = double(tile.cy) / m_image.height();
+  QPainter* painter = dc->GetPainter();
+  painter->save();
+  painter->setClipRect(QRect(visible.left, visible.top, visible.Width(), visible.Height()), Qt::IntersectClip);
+  painter->translate(rect.left, rect.top);
+  painter->scale(sx, sy);
+  // Whole tiles before the visible part are skipped; the drawing starts with the tile
+  // holding its top-left corner.
+  const LONGLONG skipX = (LONGLONG(visible.left) - rect.left) / tile.cx, skipY = (LONGLONG(visible.top) - rect.top) / tile.cy;
+  const double x0 = skipX * m_image.width(), y0 = skipY * m_image.height();
+  const double w = visible.right - rect.left - skipX * double(tile.cx), h = visible.bottom - rect.top - skipY * double(tile.cy);
+  painter->drawTiledPixmap(QRectF(x0, y0, w / sx, h / sy), QPixmap::fromImage(m_image));
+  painter->restore();
+  return TRUE;
+}
+
+BOOL CPictureObject::RenderHimetric(CDC* dc, const CRect& dest, double x, double y, double w, double h) {
+  if (!dc || !HasPicture() || w <= 0 || h <= 0) return FALSE;
+  DrawHimetric(dc, dest, x, y, w, h);
+  return TRUE;
+}
+
 BOOL CPictureObject::DrawCentered(CDC* dc, const CRect& rect) {
   const int rw = rect.Width(), rh = rect.Height();
   if (!dc || m_width == 0 || m_height == 0 || rw == 0 || rh == 0) return FALSE;

@@ -44,6 +44,12 @@ class CPictureObject {
   // Tiles at the picture's own size from the rectangle's top-left corner, cut at its right
   // and bottom edges.
   BOOL DrawTiled(CDC* dc, const CRect& rect);
+  // Copies `tile` DC units large from the rectangle's top-left corner, cut at its edges;
+  // only what the DC's clip box shows is drawn, in one tiled draw, so a tiny tile over a
+  // huge rectangle costs no more than the visible part. FALSE without a picture or tile.
+  BOOL DrawTiled(CDC* dc, const CRect& rect, const CSize& tile);
+  // The part of the picture at (x, y), w x h in HIMETRIC units, stretched into `dest`.
+  BOOL RenderHimetric(CDC* dc, const CRect& dest, double x, double y, double w, double h);
   // At its own size in the middle; a larger picture shows its middle part.
   BOOL DrawCentered(CDC* dc, const CRect& rect);
   // Covers the rectangle with its proportions kept, from the top-left corner (it may

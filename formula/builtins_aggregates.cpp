@@ -146,7 +146,9 @@ FormulaValue PageSum(CDBExpression& expr, const FormulaNode* call) {
   if (!table || column.IsEmpty() || expr.m_nPageFirstRow == -1 || expr.m_nPageLastRow == -1)
     return FormulaValue::Number(0);
   const int first = call->m_nCode == kFnPageSum ? expr.m_nPageFirstRow : 0;
-  const double sum = table->SumColumn(column, first, expr.m_nPageLastRow, expr.m_bIncludeFiltered);
+  const double sum = expr.m_pColumnSums
+                         ? expr.m_pColumnSums->SumColumn(table, column, first, expr.m_nPageLastRow, expr.m_bIncludeFiltered)
+                         : table->SumColumn(column, first, expr.m_nPageLastRow, expr.m_bIncludeFiltered);
   return FormulaValue::Number(RoundedForColumn(table, column, sum));
 }
 

@@ -22,6 +22,15 @@ class CODatabase;
 class COField;
 class COTableDef;
 
+// Column sums a caller computes once for many evaluations: a report printout answers
+// PAGESUM and TOPAGESUM of every page from sums it prepared for the whole job.
+class IColumnSums {
+ public:
+  virtual ~IColumnSums() = default;
+  // Exactly what table->SumColumn(column, first, last, includeFiltered) gives.
+  virtual double SumColumn(COTableDef* table, const CString& column, int first, int last, BOOL includeFiltered) = 0;
+};
+
 // Evaluation status (m_nStatus).
 constexpr int kStatusOk = 0;
 constexpr int kStatusDivideByZero = 1;
@@ -110,6 +119,7 @@ class CDBExpression : public CObject {
   int m_nTotalLast = 0;
   BOOL m_bCheckSelfReference = FALSE;
   BOOL m_bIncludeFiltered = TRUE;  // aggregates also count rows filtered out
+  IColumnSums* m_pColumnSums = nullptr;  // page sums of a printout, when it has them; not owned
   CString m_strFormula;            // the text being parsed, followed by two zero bytes
   int m_nPos = 0;                  // the parser's position in m_strFormula
 

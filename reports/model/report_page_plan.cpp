@@ -58,7 +58,8 @@ CReportPagePlan CReportPagePlan::ForReport(const CReporterData& report, const CR
   for (const auto& band : report.GetBands()) bands.push_back({band->GetType(), canvas.ToPixels(band->GetHeight())});
   LONGLONG free = static_cast<LONGLONG>(pageHeight) - canvas.ToPixels(report.m_topMargin) -
                   canvas.ToPixels(report.m_bottomMargin);
-  return CReportPagePlan(bands, SaturateInt(free), report.m_columnCount, records, onePage);
+  return CReportPagePlan(bands, SaturateInt(free), std::clamp(report.m_columnCount, 1, kMaxReportColumns), records,
+                         onePage);
 }
 
 std::size_t CReportPagePlan::GetPageStart(UINT page) const {

@@ -23,6 +23,8 @@ enum ReportBandType : int {
   kBandPageFooter = 8,
 };
 constexpr int kBandTypeCount = 9;
+// Detail columns a page prints (the settings page offers 1 to 30).
+constexpr int kMaxReportColumns = 30;
 constexpr bool IsValidBandType(int type) { return type >= 0 && type < kBandTypeCount; }
 
 // Shapes of a box.
