@@ -122,12 +122,10 @@ BENCHMARK(BM_SelectAllThenIsSelected)->Unit(benchmark::kMicrosecond);
 void BM_CopyToClipboardText(benchmark::State& state) {
   auto grid = MakeGrid(100001, 9);  // 100,000 data rows x 8 data columns
   grid->SetSelectedRange(1, 1, 100000, 8);
-  std::int64_t bytes = 0;
-  for (auto _ : state) {
-    std::unique_ptr<QMimeData> data = grid->CopySelectionText();
-    bytes += data->text().size() * 2;
-  }
-  state.SetBytesProcessed(bytes);
+  // Bytes of the table's text as the program keeps it (code page 936).
+  const std::int64_t textBytes = grid->GetSelectionText().GetLength();
+  for (auto _ : state) benchmark::DoNotOptimize(grid->CopySelectionText());
+  state.SetBytesProcessed(textBytes * static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_CopyToClipboardText)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "grid/grid_cell.h"
 #include "grid/grid_ctrl.h"
 #include "grid/inplace_editor.h"
+#include "platform/base/codepage.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
@@ -53,32 +54,71 @@ void CGridCtrl::MapEditCommands() {
 
 // ---- Copying ---------------------------------------------------------------------------
 
-CString CGridCtrl::GetSelectionText() {
+void CGridCtrl::WriteSelectionText(const std::function<void(std::string_view)>& write, std::size_t* firstRowBytes) {
   const CCellRange sel = GetSelectedCellRange();
-  if (!IsValidRange(sel)) return CString();
+  if (!IsValidRange(sel)) return;
   if (m_bVirtualMode) SendCacheHint(sel);
-  std::string out;
+  std::vector<int> cols;
+  for (int col = sel.GetMinCol(); col <= sel.GetMaxCol(); ++col) {
+    if (GetColumnWidth(col) > 0) cols.push_back(col);
+  }
   bool firstLine = true;
+  std::size_t bytes = 0;
   for (int row = sel.GetMinRow(); row <= sel.GetMaxRow(); ++row) {
     if (GetRowHeight(row) <= 0) continue;
-    if (!firstLine) out += '\n';
-    firstLine = false;
-    for (int col = sel.GetMinCol(); col <= sel.GetMaxCol(); ++col) {
-      if (GetColumnWidth(col) <= 0) continue;
+    if (!firstLine) write("\n");
+    for (int col : cols) {
       if (m_Selection.IsSelected(row, col)) {
-        if (const CGridCellBase* cell = GetCell(row, col)) out += cell->GetText().str();
+        if (const CGridCellBase* cell = GetCell(row, col)) {
+          const CString text = cell->GetText();
+          write(text.view());
+          bytes += static_cast<std::size_t>(text.GetLength());
+        }
       }
-      if (col != sel.GetMaxCol()) out += '\t';
+      if (col != sel.GetMaxCol()) {
+        write("\t");
+        ++bytes;
+      }
     }
+    // The first row tells the writer how long the text will be.
+    if (firstLine && firstRowBytes) *firstRowBytes = (bytes + 1) * static_cast<std::size_t>(sel.GetRowSpan());
+    firstLine = false;
   }
   if (m_bVirtualMode) SendCacheHint(CCellRange());
+}
+
+CString CGridCtrl::GetSelectionText() {
+  std::string out;
+  std::size_t estimate = 0;
+  WriteSelectionText([&](std::string_view piece) {
+    out += piece;
+    if (estimate) {
+      out.reserve(estimate + estimate / 8);
+      estimate = 0;
+    }
+  }, &estimate);
   return CString(std::move(out));
 }
 
 std::unique_ptr<QMimeData> CGridCtrl::CopySelectionText() {
   if (!IsValidRange(GetSelectedCellRange())) return nullptr;
+  // Decoded cell by cell into the clipboard's string, without a copy of the whole text
+  // in between.
+  QString text;
+  std::size_t estimate = 0;
+  WriteSelectionText([&](std::string_view piece) {
+    const qsizetype used = text.size();
+    if (text.capacity() < used + static_cast<qsizetype>(piece.size())) text.reserve(2 * (used + piece.size()) + 64);
+    text.resize(used + static_cast<qsizetype>(piece.size()));
+    const std::size_t units = cp936::ToUtf16(piece, reinterpret_cast<char16_t*>(text.data()) + used);
+    text.resize(used + static_cast<qsizetype>(units));
+    if (estimate) {
+      text.reserve(static_cast<qsizetype>(estimate + estimate / 8));
+      estimate = 0;
+    }
+  }, &estimate);
   auto data = std::make_unique<QMimeData>();
-  data->setText(ToQString(GetSelectionText()));
+  data->setText(text);
   return data;
 }
 

@@ -630,6 +630,9 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
   std::int64_t ClampScrollPos(int bar, std::int64_t pos) const;
   // The Edit commands (copy, cut, paste, select all) and their update handlers.
   void MapEditCommands();
+  // Writes the selection's clipboard text in pieces (cell texts, tabs, line feeds);
+  // after the first row `firstRowBytes` (when given) gets an estimate of the whole size.
+  void WriteSelectionText(const std::function<void(std::string_view)>& write, std::size_t* firstRowBytes);
   // Moves the non-fixed rows into `order` (order[i] goes to the first non-fixed row + i)
   // with their cells, heights and record indexes.
   void ApplyRowOrder(const std::vector<int>& order);

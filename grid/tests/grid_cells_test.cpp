@@ -49,7 +49,8 @@ TEST_F(GridCells, CheckCellBoxAndClicks) {
   EXPECT_TRUE(check->GetCellRect().IsRectEmpty());
   check->SetCheck(TRUE);  // never drawn: nothing to repaint
   check->OnClick(CPoint(5, 8));
-  EXPECT_FALSE(check->GetCheck()) << "a box never drawn lies at the client origin, where (5, 8) hits it";
+  EXPECT_TRUE(check->GetCheck()) << "a box never drawn has no size: a click misses it";
+  check->SetCheck(FALSE);
 
   Render();
   const CRect cellRect = check->GetCellRect();

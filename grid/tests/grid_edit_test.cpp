@@ -24,6 +24,7 @@ class GridEdit : public GridTest {
     GridTest::SetUp();
     m_grid->MapCommand(ID_FILL_GRID_DATA, [this] { ++m_fills; });
     m_grid->SetItemText(2, 2, "old");
+    m_grid->SetModified(FALSE);
   }
   CCellEditBox* Box() { return m_grid->viewport()->findChild<CCellEditBox*>(); }
   CCellEditBox* OpenBox(int row, int col, UINT ch = VK_LBUTTON) {

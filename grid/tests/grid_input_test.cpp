@@ -149,27 +149,27 @@ TEST_F(GridInput, KeysThatStartEditing) {
 
 TEST_F(GridInput, DraggingADividerResizesTheSelectedColumnsOrOne) {
   const QPoint divider(2 * 60 - 1, 10);  // the right edge of column 1 in the header row
-  auto drag = [&](int dx) {
+  // The new width is where the button comes up, less the column's left edge (60).
+  auto drag = [&](int toX) {
     QTest::mousePress(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, divider);
-    QTest::mouseMove(m_grid->viewport(), divider + QPoint(dx, 0));
-    QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, divider + QPoint(dx, 0));
-    QTest::qWait(0);
+    QTest::mouseMove(m_grid->viewport(), QPoint(toX, divider.y()));
+    QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(toX, divider.y()));
   };
   QTest::mouseMove(m_grid->viewport(), divider);
-  drag(20);
+  drag(140);
   EXPECT_EQ(m_grid->GetColumnWidth(1), 80);
   EXPECT_EQ(m_grid->GetColumnWidth(2), 60);
 
   MakeGrid(10, 5);
   m_grid->SetSelectedRange(1, 1, 9, 3);
   QTest::mouseMove(m_grid->viewport(), divider);
-  drag(-20);
+  drag(100);
   for (int col = 1; col <= 3; ++col) EXPECT_EQ(m_grid->GetColumnWidth(col), 40) << col;
   EXPECT_EQ(m_grid->GetColumnWidth(4), 60);
 
   MakeGrid(10, 5);
   QTest::mouseMove(m_grid->viewport(), divider);
-  drag(0);
+  drag(divider.x());
   EXPECT_EQ(m_grid->GetColumnWidth(1), 60) << "released where it went down: no change";
 }
 
@@ -197,7 +197,7 @@ TEST_F(GridInput, TheWheelScrollsThreeRowsANotch) {
   m_grid->SetRowHeight(5, 0);
   m_grid->OnVScroll(SB_LINEDOWN);
   m_grid->OnVScroll(SB_LINEDOWN);
-  EXPECT_EQ(m_grid->GetTopLeftCell().row, 6) << "a hidden row is passed over";
+  EXPECT_EQ(m_grid->GetTopLeftCell().row, 7) << "two rows scrolled away: 4 and 6; the hidden 5 is passed over";
 }
 
 TEST_F(GridInput, TheAutoScrollTimerExtendsTheSelectionPastTheEdge) {
@@ -209,11 +209,15 @@ TEST_F(GridInput, TheAutoScrollTimerExtendsTheSelectionPastTheEdge) {
   const CCellID before = m_grid->GetFocusCell();
   m_grid->OnTimer(CGridCtrl::kAutoScrollTimerId + 1);
   EXPECT_EQ(m_grid->GetFocusCell(), before) << "another timer does nothing";
+  const int lastVisible = m_grid->GetVisibleCellRange().GetMaxRow();
   m_grid->OnTimer(CGridCtrl::kAutoScrollTimerId);
-  m_grid->OnTimer(CGridCtrl::kAutoScrollTimerId);
-  EXPECT_GT(m_grid->GetTopLeftCell().row, 1) << "the grid scrolled down";
+  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(4, 1)) << "each tick moves the focus a row down";
+  EXPECT_EQ(m_grid->GetSelectedCellRange(), CCellRange(3, 1, lastVisible, 1)) << "to the bottom edge";
+  for (int i = 0; i < 20; ++i) m_grid->OnTimer(CGridCtrl::kAutoScrollTimerId);
+  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(24, 1));
+  EXPECT_GT(m_grid->GetTopLeftCell().row, 10) << "the grid scrolled down with it";
   EXPECT_EQ(m_grid->GetSelectedCellRange().GetMinRow(), 3);
-  EXPECT_GT(m_grid->GetSelectedCellRange().GetMaxRow(), 9);
+  EXPECT_GE(m_grid->GetSelectedCellRange().GetMaxRow(), 24);
   QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, below);
 }
 
@@ -226,6 +230,7 @@ TEST_F(GridInput, RightClicksAndDoubleClicks) {
 
   m_grid->SetItemText(4, 2, "text");
   const QPoint textPoint = CellCentre(4, 2) - QPoint(15, 0);
+  Click(4, 2);
   QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, textPoint);
   EXPECT_NE(OpenEditBox(m_grid), nullptr) << "a double click on the text edits";
   EXPECT_EQ(m_host->Of(NM_DBLCLK).size(), 1u);

@@ -15,6 +15,7 @@
 #include "grid/grid_ctrl.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/dc.h"
 
 // Test failures show texts readably.
 inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
