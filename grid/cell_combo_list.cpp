@@ -175,16 +175,8 @@ void CCellComboList::EndWithKey(UINT key) {
   if (m_pGrid && (hasFocus() || (lineEdit() && lineEdit()->hasFocus()))) m_pGrid->setFocus(Qt::OtherFocusReason);
   if (m_bEnded) return;
   m_bEnded = true;
-  GridDispInfo info;
-  info.hdr.hwndFrom = this;
-  info.hdr.idFrom = m_nID;
-  info.hdr.code = LVN_ENDLABELEDIT;
-  info.item.row = m_nRow;
-  info.item.col = m_nCol;
-  info.item.mask = GI_TEXT | GI_PARAM;
-  info.item.lParam = static_cast<LPARAM>(m_nLastChar);
-  info.item.strText = GetWindowText();
+  const CString text = GetWindowText();
   hide();
   deleteLater();
-  if (m_pGrid) m_pGrid->OnEndInPlaceEdit(&info);
+  ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nCol, m_nLastChar, text);
 }

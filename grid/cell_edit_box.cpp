@@ -227,17 +227,9 @@ void CCellEditBox::EndWithKey(UINT key) {
   if (m_bEnded || g_bEnding) return;
   g_bEnding = true;
   m_bEnded = true;
-  GridDispInfo info;
-  info.hdr.hwndFrom = this;
-  info.hdr.idFrom = m_nID;
-  info.hdr.code = LVN_ENDLABELEDIT;
-  info.item.row = m_nRow;
-  info.item.col = m_nColumn;
-  info.item.mask = GI_TEXT | GI_PARAM;
-  info.item.lParam = static_cast<LPARAM>(m_nLastChar);
-  info.item.strText = GetWindowText();
+  const CString text = GetWindowText();
   hide();
   deleteLater();
-  if (m_pGrid) m_pGrid->OnEndInPlaceEdit(&info);
+  ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nColumn, m_nLastChar, text);
   g_bEnding = false;
 }

@@ -497,6 +497,15 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
   // Shows the title tip for the cell under the pointer when its text does not fit;
   // true when it was shown.
   bool OfferTitleTip(const CCellID& cell);
+  // The rows an auto-size of `style` measures.
+  void MeasuredRows(UINT style, int* startRow, int* endRow) const;
+  // Whether every cell of the block has merge words and none is merged yet.
+  bool IsBlockFree(int row, int col, int lastRow, int lastCol) const;
+  // Sets an edited text: the cell validates it and the owner may refuse it (the old
+  // text comes back); TRUE when it stands.
+  BOOL ApplyEditedText(int row, int col, const CString& text, const CString& old);
+  // Starts a drag of the divider at `point`: which row (column) it sizes.
+  void BeginSizing(bool rows, const CPoint& point);
   // Whether the point lies on a column (row) divider that a drag can move.
   bool MouseOverColumnDivider(const CPoint& point);
   bool MouseOverRowDivider(const CPoint& point);

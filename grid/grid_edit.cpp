@@ -2,6 +2,7 @@
 
 #include "grid/grid_cell_base.h"
 #include "grid/grid_ctrl.h"
+#include "grid/inplace_editor.h"
 #include "grid/title_tip.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dc.h"
@@ -19,6 +20,20 @@ void CGridCtrl::OnEditCell(int row, int col, CPoint point, UINT ch) {
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return;
   cell->Edit(row, col, rect, point, IDC_INPLACE_CONTROL, ch);
+}
+
+void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, UINT key, const CString& text) {
+  if (!grid) return;
+  GridDispInfo info;
+  info.hdr.hwndFrom = editor;
+  info.hdr.idFrom = id;
+  info.hdr.code = LVN_ENDLABELEDIT;
+  info.item.row = row;
+  info.item.col = col;
+  info.item.mask = GI_TEXT | GI_PARAM;
+  info.item.lParam = static_cast<LPARAM>(key);
+  info.item.strText = text;
+  grid->OnEndInPlaceEdit(&info);
 }
 
 LRESULT CGridCtrl::OnEndInPlaceEdit(GridDispInfo* info) {
@@ -62,13 +77,7 @@ void CGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
   if (!cell) return;
   const CString old = cell->GetText();
   if (text != old) {
-    SetItemText(row, col, text);
-    if (ValidateEdit(row, col, text) && SendEndEdit(this, GetOwner(), row, col, text) >= 0) {
-      SetModified(TRUE, row, col);
-      RedrawCell(row, col);
-    } else {
-      SetItemText(row, col, old);
-    }
+    ApplyEditedText(row, col, text, old);
     SendCommand(ID_FILL_GRID_DATA);
   }
   if ((cell = GetCell(row, col)) != nullptr) cell->OnEndEdit();
@@ -92,14 +101,18 @@ void CGridCtrl::SetCellTextAsEdited(int row, int col, const CString& text) {
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return;
   const CString old = cell->GetText();
-  if (text == old) return;
+  if (text != old) ApplyEditedText(row, col, text, old);
+}
+
+BOOL CGridCtrl::ApplyEditedText(int row, int col, const CString& text, const CString& old) {
   SetItemText(row, col, text);
   if (ValidateEdit(row, col, text) && SendEndEdit(this, GetOwner(), row, col, text) >= 0) {
     SetModified(TRUE, row, col);
     RedrawCell(row, col);
-  } else {
-    SetItemText(row, col, old);
+    return TRUE;
   }
+  SetItemText(row, col, old);
+  return FALSE;
 }
 
 bool CGridCtrl::OfferTitleTip(const CCellID& cell) {

@@ -166,18 +166,23 @@ BOOL CGridCtrl::IsValidRange(const CCellRange& range) const {
   return range.IsValid() && range.GetMaxRow() < m_nRows && range.GetMaxCol() < m_nCols;
 }
 
+bool CGridCtrl::IsBlockFree(int row, int col, int lastRow, int lastCol) const {
+  for (int r = row; r <= lastRow; ++r) {
+    for (int c = col; c <= lastCol; ++c) {
+      const CGridCellBase* cell = GetMergeSource(r, c);
+      if (!cell || cell->IsMerged()) return false;
+    }
+  }
+  return true;
+}
+
 BOOL CGridCtrl::MergeCells(int row, int col, int extraRows, int extraCols) {
   if (!IsValid(row, col)) return FALSE;
   extraRows = std::abs(extraRows);
   extraCols = std::abs(extraCols);
   const int lastRow = row + extraRows, lastCol = col + extraCols;
   if (!IsValid(lastRow, lastCol) || !IsCellFixed(lastRow, lastCol)) return FALSE;
-  for (int r = row; r <= lastRow; ++r) {
-    for (int c = col; c <= lastCol; ++c) {
-      const CGridCellBase* cell = GetMergeSource(r, c);
-      if (!cell || cell->IsMerged()) return FALSE;
-    }
-  }
+  if (!IsBlockFree(row, col, lastRow, lastCol)) return FALSE;
   for (int r = row; r <= lastRow; ++r) {
     for (int c = col; c <= lastCol; ++c) {
       CGridCellBase* cell = GetMergeSource(r, c);
@@ -200,12 +205,7 @@ BOOL CGridCtrl::MergeCellsEx(int row, int col, int extraRows, int extraCols, int
   extraCols = std::abs(extraCols);
   const int lastRow = row + extraRows, lastCol = col + extraCols;
   if (!IsValid(row, col) || !IsValid(lastRow, lastCol) || IsCellFixed(row, col)) return FALSE;
-  for (int r = row; r <= lastRow; ++r) {
-    for (int c = col; c <= lastCol; ++c) {
-      const CGridCellBase* cell = GetMergeSource(r, c);
-      if (!cell || cell->IsMerged()) return FALSE;
-    }
-  }
+  if (!IsBlockFree(row, col, lastRow, lastCol)) return FALSE;
   for (int r = row; r <= lastRow; ++r) {
     for (int c = col; c <= lastCol; ++c) {
       CGridCellBase* cell = GetMergeSource(r, c);

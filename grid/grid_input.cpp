@@ -331,57 +331,10 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
       m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
     }
   }
-  const CRect client = GetClientRect();
-  if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
-    m_MouseMode = MOUSE_SIZING_COL;
-    CRect visible;
-    GetVisibleCellRange(FALSE, &visible);
-    const int last = m_nCols - 1;
-    if (GetColumnWidth(last) < m_nResizeCaptureRange && std::abs(point.x - visible.right) < m_nResizeCaptureRange)
-      m_LeftClickDownCell.col = last;
-    CPoint start;
-    if (!GetCellOrigin(0, m_LeftClickDownCell.col, &start)) return;
-    if (!m_bHiddenColUnhide) {
-      const bool onLastRightBorder = m_LeftClickDownCell.col == last && point.x - start.x >= m_nResizeCaptureRange;
-      if (!onLastRightBorder) {
-        int col = point.x - start.x < m_nResizeCaptureRange ? m_LeftClickDownCell.col - 1 : m_LeftClickDownCell.col;
-        while (col >= 0 && GetColumnWidth(col) == 0) --col;
-        if (col < 0) return;
-        if (col != m_LeftClickDownCell.col && point.x - start.x < m_nResizeCaptureRange) col += 1;
-        m_LeftClickDownCell.col = std::min(col, last);
-        if (!GetCellOrigin(0, m_LeftClickDownCell.col, &start)) return;
-      }
-    }
-    m_pOverlay->InvertRect(CRect(point.x, 0, point.x + 2, client.bottom));
-    if (point.x - start.x < m_nResizeCaptureRange &&
-        !(m_LeftClickDownCell.col == last && GetColumnWidth(last) < m_nResizeCaptureRange)) {
-      if (m_LeftClickDownCell.col > 0) m_LeftClickDownCell.col--;
-    }
-  } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
-    m_MouseMode = MOUSE_SIZING_ROW;
-    CRect visible;
-    GetVisibleCellRange(FALSE, &visible);
-    const int last = m_nRows - 1;
-    if (GetRowHeight(last) < m_nResizeCaptureRange && std::abs(point.y - visible.bottom) < m_nResizeCaptureRange)
-      m_LeftClickDownCell.row = last;
-    CPoint start;
-    if (!GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) return;
-    if (!m_bHiddenRowUnhide) {
-      const bool onLastBottomBorder = m_LeftClickDownCell.row == last && point.y - start.y >= m_nResizeCaptureRange;
-      if (!onLastBottomBorder) {
-        int row = point.y - start.y < m_nResizeCaptureRange ? m_LeftClickDownCell.row - 1 : m_LeftClickDownCell.row;
-        while (row >= 0 && GetRowHeight(row) == 0) --row;
-        if (row < 0) return;
-        if (row != m_LeftClickDownCell.row && point.y - start.y < m_nResizeCaptureRange) row += 1;
-        m_LeftClickDownCell.row = std::min(row, last);
-        if (!GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) return;
-      }
-    }
-    m_pOverlay->InvertRect(CRect(0, point.y, client.right, point.y + 2));
-    if (point.y - start.y < m_nResizeCaptureRange &&
-        !(m_LeftClickDownCell.row == last && GetRowHeight(last) < m_nResizeCaptureRange)) {
-      if (m_LeftClickDownCell.row > 0) m_LeftClickDownCell.row--;
-    }
+  if (m_MouseMode == MOUSE_OVER_COL_DIVIDE || m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
+    const bool rows = m_MouseMode == MOUSE_OVER_ROW_DIVIDE;
+    m_MouseMode = rows ? MOUSE_SIZING_ROW : MOUSE_SIZING_COL;
+    BeginSizing(rows, point);
   } else if (m_MouseMode != MOUSE_PREPARE_DRAG) {
     SendMessageToParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, LVN_ITEMCHANGING);
     m_PrevSelection.Clear();
@@ -397,6 +350,42 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
     }
   }
   m_LastMousePoint = point;
+}
+
+void CGridCtrl::BeginSizing(bool rows, const CPoint& point) {
+  // The same steps for a column (x, widths) and a row (y, heights).
+  int& item = rows ? m_LeftClickDownCell.row : m_LeftClickDownCell.col;
+  const int last = (rows ? m_nRows : m_nCols) - 1;
+  const LONG pos = rows ? point.y : point.x;
+  auto size = [&](int i) { return rows ? GetRowHeight(i) : GetColumnWidth(i); };
+  auto origin = [&](int i, LONG* at) {
+    CPoint p;
+    if (!GetCellOrigin(rows ? i : 0, rows ? 0 : i, &p)) return false;
+    *at = rows ? p.y : p.x;
+    return true;
+  };
+  CRect visible;
+  GetVisibleCellRange(FALSE, &visible);
+  if (size(last) < m_nResizeCaptureRange && std::abs(pos - (rows ? visible.bottom : visible.right)) < m_nResizeCaptureRange)
+    item = last;
+  LONG start = 0;
+  if (!origin(item, &start)) return;
+  if (!(rows ? m_bHiddenRowUnhide : m_bHiddenColUnhide)) {
+    // Hidden items stay hidden: the border dragged is that of the nearest shown item, from
+    // the item itself (its right border) or from the one before it (its left border).
+    const bool leftBorder = pos - start < m_nResizeCaptureRange;
+    if (!(item == last && !leftBorder)) {
+      int shown = leftBorder ? item - 1 : item;
+      while (shown >= 0 && size(shown) == 0) --shown;
+      if (shown < 0) return;
+      item = shown;
+      if (!origin(item, &start)) return;
+    }
+  }
+  const CRect client = GetClientRect();
+  m_pOverlay->InvertRect(rows ? CRect(0, point.y, client.right, point.y + 2) : CRect(point.x, 0, point.x + 2, client.bottom));
+  // On an item's left border the item before it is sized.
+  if (pos - start < m_nResizeCaptureRange && !(item == last && size(last) < m_nResizeCaptureRange) && item > 0) --item;
 }
 
 void CGridCtrl::OnFixedRowClick(CCellID& cell) {

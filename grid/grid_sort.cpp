@@ -86,16 +86,21 @@ void CGridCtrl::ApplyRowOrder(const std::vector<int>& order) {
   ResetTopLeft();
 }
 
+void CGridCtrl::MeasuredRows(UINT style, int* startRow, int* endRow) const {
+  if (style == AUTOSIZE_DEFAULT) style = m_nAutoSizeColumnStyle;
+  *startRow = (style & AUTOSIZE_HEADER) ? 0 : m_nFixedRows;
+  *endRow = m_nFixedRows - 1;
+  if (style & AUTOSIZE_DATA) {
+    *endRow = m_nRows - 1;
+  } else if (m_bVirtualMode) {
+    *endRow = std::min(m_nRows - 1, kVirtualMeasureRows);
+  }
+}
+
 BOOL CGridCtrl::AutoSizeColumn(int col, UINT style, BOOL resetScrollBars) {
   if (col < 0 || col >= m_nCols) return FALSE;
-  if (style == AUTOSIZE_DEFAULT) style = m_nAutoSizeColumnStyle;
-  const int startRow = (style & AUTOSIZE_HEADER) ? 0 : m_nFixedRows;
-  int endRow = m_nFixedRows - 1;
-  if (style & AUTOSIZE_DATA) {
-    endRow = m_nRows - 1;
-  } else if (m_bVirtualMode) {
-    endRow = std::min(m_nRows - 1, kVirtualMeasureRows);
-  }
+  int startRow = 0, endRow = 0;
+  MeasuredRows(style, &startRow, &endRow);
   CMeasureDC dc(viewport());
   if (m_bVirtualMode) SendCacheHint(CCellRange(startRow, col, endRow, col));
   int width = 0;
@@ -134,14 +139,8 @@ void CGridCtrl::AutoSizeColumns(UINT style) {
 }
 
 void CGridCtrl::AutoSize(UINT style, BOOL resetScrollBars) {
-  if (style == AUTOSIZE_DEFAULT) style = m_nAutoSizeColumnStyle;
-  const int startRow = (style & AUTOSIZE_HEADER) ? 0 : m_nFixedRows;
-  int endRow = m_nFixedRows - 1;
-  if (style & AUTOSIZE_DATA) {
-    endRow = m_nRows - 1;
-  } else if (m_bVirtualMode) {
-    endRow = std::min(m_nRows - 1, kVirtualMeasureRows);
-  }
+  int startRow = 0, endRow = 0;
+  MeasuredRows(style, &startRow, &endRow);
   CMeasureDC dc(viewport());
   if (m_bVirtualMode) SendCacheHint(CCellRange(startRow, 0, endRow, m_nCols - 1));
   for (int row = startRow; row <= endRow; ++row) {

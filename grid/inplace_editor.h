@@ -4,7 +4,10 @@
 // LVN_ENDLABELEDIT and closes itself) and take a character typed on the grid while the
 // editor is open.
 
-#include "platform/base/types.h"
+#include "platform/base/cstring.h"
+
+class CGridCtrl;
+class QWidget;
 
 class IInPlaceEditor {
  public:
@@ -16,3 +19,7 @@ class IInPlaceEditor {
   // Pastes the clipboard's text into the editor; false when it has no text box.
   virtual bool PasteClipboard() { return false; }
 };
+
+// Reports the end of an in-place edit to `grid` (null: nobody to tell): LVN_ENDLABELEDIT
+// from `editor` with control id `id`, the cell, its new text and the key that ended it.
+void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, UINT key, const CString& text);

@@ -1,7 +1,6 @@
 #include "grid/tests/grid_test_support.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "grid/grid_cell.h"
@@ -10,33 +9,6 @@
 #include "platform/ui/win_app.h"
 
 namespace {
-
-class GridAppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-    static int argc = 1;
-    static char name[] = "grid_tests";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QApplication>(argc, argv);
-    m_winApp = std::make_unique<CWinApp>("grid_tests");
-    m_winApp->SetMainWnd(&MainWnd());
-  }
-  void TearDown() override {
-    m_winApp.reset();
-    m_app.reset();
-    m_config.reset();
-  }
-
- private:
-  std::unique_ptr<QTemporaryDir> m_config;
-  std::unique_ptr<QApplication> m_app;
-  std::unique_ptr<CWinApp> m_winApp;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GridAppEnvironment);  // gtest owns it
 
 // The face every test grid uses.
 LOGFONT TestFont() {
@@ -130,6 +102,12 @@ void CGridHost::Clear() {
 }
 
 void GridTest::SetUp() {
+  // The application object, whose main window records what the grids post to it.
+  static std::unique_ptr<CWinApp> app;
+  if (!app) {
+    app = std::make_unique<CWinApp>("grid_tests");
+    app->SetMainWnd(&MainWnd());
+  }
   m_scopedSink = std::make_unique<CScopedUiSink>(&m_sink);
   MainWnd().Clear();
   MakeGrid(10, 5);
