@@ -10,7 +10,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/mem_dc.h"
+#include "platform/ui/measure_dc.h"
 #include "platform/ui/qt_owned.h"
 
 IMPLEMENT_DYNAMIC(CGridCellBase, CObject)

@@ -13,7 +13,7 @@
 #include "grid/title_tip.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/mem_dc.h"
+#include "controls/mem_dc.h"
 
 namespace {
 

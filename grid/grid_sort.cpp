@@ -5,7 +5,7 @@
 
 #include "grid/grid_cell.h"
 #include "grid/grid_ctrl.h"
-#include "platform/ui/mem_dc.h"
+#include "platform/ui/measure_dc.h"
 
 namespace {
 // In virtual mode, sizing to the headers measures no rows past this one.

@@ -1,4 +1,5 @@
-#include "platform/ui/mem_dc.h"
+#include "platform/ui/measure_dc.h"
+#include "platform/ui/dc.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 COLORREF At(const QImage& image, int x, int y) { return FromQColor(image.pixelColor(x, y)); }
 
@@ -20,44 +19,6 @@ QImage WhiteImage() {
   QImage image(100, 60, QImage::Format_RGB32);
   image.fill(Qt::white);
   return image;
-}
-
-TEST(MemDc, DrawsInTheTargetsCoordinatesAndCopiesOnlyItsClipBox) {
-  QImage image = WhiteImage();
-  QPainter painter(&image);
-  {
-    CDC target(&painter);
-    target.IntersectClipRect(CRect(20, 10, 60, 40));
-    CMemDC mem(&target);
-    ASSERT_TRUE(mem.IsOffscreen());
-    CRect clip;
-    mem.GetClipBox(&clip);
-    EXPECT_EQ(clip, CRect(20, 10, 60, 40)) << "the clip box keeps the target's coordinates";
-    mem.FillSolidRect(clip, kBlue);
-    mem.FillSolidRect(CRect(30, 20, 35, 25), kRed);
-    EXPECT_EQ(At(image, 30, 20), kWhite) << "nothing reaches the target before the end";
-  }
-  painter.end();
-  EXPECT_EQ(At(image, 20, 10), kBlue);
-  EXPECT_EQ(At(image, 59, 39), kBlue);
-  EXPECT_EQ(At(image, 30, 20), kRed);
-  EXPECT_EQ(At(image, 19, 10), kWhite) << "outside the clip box the target is untouched";
-  EXPECT_EQ(At(image, 60, 39), kWhite);
-}
-
-TEST(MemDc, APrintingTargetIsDrawnOnDirectly) {
-  QImage image = WhiteImage();
-  QPainter painter(&image);
-  {
-    CDC target(&painter);
-    target.SetPrinting(true);
-    CMemDC mem(&target);
-    EXPECT_FALSE(mem.IsOffscreen());
-    EXPECT_TRUE(mem.IsPrinting());
-    mem.FillSolidRect(CRect(5, 5, 10, 10), kRed);
-    EXPECT_EQ(At(image, 5, 5), kRed) << "drawn at once, with nothing kept to copy";
-  }
-  painter.end();
 }
 
 TEST(DcEdges, SunkenInnerEdgeAndAdjust) {
@@ -103,6 +64,19 @@ TEST(DcFrameControls, CheckBoxShowsATickOnlyWhenChecked) {
   CDC dc(&painter);
   CRect r;
   EXPECT_FALSE(dc.DrawFrameControl(&r, DFC_CAPTION, 0)) << "kinds not drawn here say so";
+}
+
+TEST(MeasureDc, MeasuresWithTheSelectedFont) {
+  CMeasureDC dc;
+  CFont small, large;
+  small.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+  large.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+  dc.SelectObject(&small);
+  const CSize a = dc.GetTextExtent("measure");
+  dc.SelectObject(&large);
+  const CSize b = dc.GetTextExtent("measure");
+  EXPECT_GT(b.cx, a.cx);
+  EXPECT_GT(b.cy, a.cy);
 }
 
 TEST(SystemMetrics, ScrollBarSizesComeFromTheStyle) {
