@@ -4,6 +4,7 @@
 // The framework's ids (new, open, save, ...) are in platform/ui/command_ids.h.
 
 #include "platform/base/types.h"
+#include "platform/ui/command_ids.h"  // ID_SET_MODIFIED, which controls post to the shell
 
 // ---- resources ----------------------------------------------------------------------
 constexpr UINT IDR_MAINFRAME = 128;   // menu, accelerators and tool bar of the main window
@@ -78,7 +79,6 @@ constexpr UINT ID_BACKUP = 32884;
 constexpr UINT ID_IMPORT_DOCUMENT = 32880;
 constexpr UINT ID_EXPORT_DOCUMENT = 32881;
 constexpr UINT ID_EXPORT_ACCESS = 33195;
-constexpr UINT ID_SET_MODIFIED = 32865;
 constexpr UINT ID_SAVE_DATABASE_INFO = 33552;
 constexpr UINT ID_NEW_DATA_TABLE = 33439;
 constexpr UINT ID_NEW_QUERY_TABLE = 33244;

@@ -38,22 +38,11 @@ bool IsAbandonedLoad(const CException& error) {
 }  // namespace
 
 CString CDataDoc::DescribeFileError(const CException& error, const CString& path, bool reading) {
-  UINT id = 40314;
-  if (const auto* file = dynamic_cast<const CFileException*>(&error)) {
-    switch (file->m_cause) {
-      case CFileException::fileNotFound:
-      case CFileException::badPath: id = 40311; break;
-      case CFileException::accessDenied: id = 40312; break;
-      case CFileException::sharingViolation:
-      case CFileException::lockViolation: id = 40313; break;
-      case CFileException::diskFull: id = 40315; break;
-      default: break;
-    }
-  } else if (reading && dynamic_cast<const CArchiveException*>(&error) != nullptr) {
-    id = 40310;
-  }
+  if (const auto* file = dynamic_cast<const CFileException*>(&error)) return FileErrorText(*file, path);
   CString text;
-  text.Format(LoadResString(id).GetString(), path.GetString());
+  text.Format(LoadResString(reading && dynamic_cast<const CArchiveException*>(&error) != nullptr ? 40310 : 40314)
+                  .GetString(),
+              path.GetString());
   return text;
 }
 

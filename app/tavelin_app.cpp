@@ -77,7 +77,6 @@ bool SameFile(const CString& a, const CString& b) {
 
 }  // namespace
 
-int CTavelinApp::s_enterDirection = 0;
 
 CTavelinApp* GetTavelinApp() { return g_app; }
 
@@ -129,8 +128,8 @@ void CTavelinApp::MapCommands() {
             [this](CCmdUI* ui) { ui->Enable(FileExists(GetAppFolder() + LoadResString(IDS_FAQ_FILE))); });
   MapCommand(ID_HELP_SUPPORT, this, &CTavelinApp::OnSupport);
   MapCommand(ID_HELP_HOMEPAGE, this, &CTavelinApp::OnHomePage);
-  MapCommand(ID_ENTER_DIRECTION, [] { s_enterDirection = s_enterDirection == 0 ? 1 : 0; });
-  MapUpdate(ID_ENTER_DIRECTION, [](CCmdUI* ui) { ui->SetCheck(s_enterDirection != 0 ? 1 : 0); });
+  MapCommand(ID_ENTER_DIRECTION, [] { SetEnterDirection(GetEnterDirection() == 0 ? 1 : 0); });
+  MapUpdate(ID_ENTER_DIRECTION, [](CCmdUI* ui) { ui->SetCheck(GetEnterDirection() != 0 ? 1 : 0); });
   MapCommand(ID_XP_MENU_STYLE, this, &CTavelinApp::OnXpMenuStyle);
   MapUpdate(ID_XP_MENU_STYLE,
             [this](CCmdUI* ui) { ui->SetCheck(GetProfileInt("Settings", "XP_STYLE", 1) != 0); });
@@ -210,6 +209,7 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   ApplyMenuLook(GetProfileInt("Settings", "XP_MENU", 1));
   m_mainFrame = std::make_unique<CMainFrame>();
   if (!m_mainFrame->LoadFrame(IDR_MAINFRAME)) return FALSE;
+  SetMainWnd(m_mainFrame.get());
   if (m_uiSink) m_uiSink->SetStatusBar(m_mainFrame->m_wndStatusBar);
   QApplication::setWindowIcon(QIcon(TreeImage(4)));
 

@@ -87,7 +87,6 @@ class CTavelinApp : public CWinApp {
   void SetPrinterPaper(int paperSize, int width, int length, int orientation);
 
   // Program-wide values.
-  static int s_enterDirection;  // 0: Enter moves down; else right
   CString m_pendingConnection;
   CString m_pendingUser;
   CString m_pendingPassword;

@@ -9,7 +9,7 @@
 class CMemDC : public CDC {
  public:
   // The target (not owned) must outlive it.
-  explicit CMemDC(CDC* target) : CDC(target->GetPainter()) {}
+  explicit CMemDC(CDC* target) : CDC(target->GetPainter()) { SetPrinting(target->IsPrinting()); }
   CMemDC(const CMemDC&) = delete;
   CMemDC& operator=(const CMemDC&) = delete;
 };

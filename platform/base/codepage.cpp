@@ -112,13 +112,86 @@ std::string FromUtf8(std::string_view utf8Text) {
   return Convert(utf8Text, "UTF-8", "CP936", "?");
 }
 
-std::u16string ToUtf16(std::string_view cp936Text) {
-  std::string bytes = Convert(cp936Text, "CP936", "UTF-16LE", std::string_view("?\0", 2));
-  std::u16string out(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+namespace {
+
+// Code page 936 decoded by table: every single byte and every lead/trail pair, as iconv
+// converts it, made once. Decoding by table is many times faster than iconv, which
+// matters for the large texts the grids copy to the clipboard.
+constexpr char16_t kInvalid = 0xFFFF;  // never the result of a code page 936 character
+
+struct DecodeTable {
+  char16_t single[256];
+  std::unique_ptr<char16_t[]> pair;  // index lead << 8 | trail
+  DecodeTable() : pair(std::make_unique<char16_t[]>(65536)) {
+    const std::string_view question("?\0", 2);
+    auto unit = [](const std::string& utf16, std::size_t i) {
+      return static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
+                                   (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
+    };
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      if (b < 0x80) {
+        single[b] = static_cast<char16_t>(b);
+        continue;
+      }
+      const std::string utf16 = Convert(std::string_view(&c, 1), "CP936", "UTF-16LE", question);
+      single[b] = utf16.size() == 2 && unit(utf16, 0) != u'?' ? unit(utf16, 0) : kInvalid;
+    }
+    for (int i = 0; i < 65536; ++i) pair[i] = kInvalid;
+    // One conversion per lead byte: each pair gives one unit, a "?" for an invalid pair
+    // (no code page 936 character decodes to "?").
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      std::string bytes;
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        bytes += static_cast<char>(lead);
+        bytes += static_cast<char>(trail);
+      }
+      const std::string utf16 = Convert(bytes, "CP936", "UTF-16LE", question);
+      if (utf16.size() != bytes.size()) continue;  // not one unit per pair: leave them invalid
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        const char16_t v = unit(utf16, static_cast<std::size_t>(trail - 0x40));
+        if (v != u'?') pair[lead << 8 | trail] = v;
+      }
+    }
   }
+};
+
+const DecodeTable& Table() {
+  static const DecodeTable table;
+  return table;
+}
+
+}  // namespace
+
+std::size_t ToUtf16(std::string_view cp936Text, char16_t* out) {
+  const std::size_t n = cp936Text.size();
+  std::size_t i = 0, used = 0;
+  // ASCII needs no table.
+  for (; i < n && static_cast<unsigned char>(cp936Text[i]) < 0x80; ++i) out[used++] = static_cast<char16_t>(cp936Text[i]);
+  if (i == n) return used;
+  const DecodeTable& table = Table();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(cp936Text[i]);
+    if (c < 0x80) {
+      out[used++] = static_cast<char16_t>(c);
+      ++i;
+    } else if (IsLeadByte(c) && i + 1 < n) {
+      // A lead byte takes its trail byte with it, also when the pair is not valid.
+      const char16_t v = table.pair[c << 8 | static_cast<unsigned char>(cp936Text[i + 1])];
+      out[used++] = v == kInvalid ? u'?' : v;
+      i += 2;
+    } else {
+      const char16_t v = table.single[c];
+      out[used++] = v == kInvalid ? u'?' : v;
+      ++i;
+    }
+  }
+  return used;
+}
+
+std::u16string ToUtf16(std::string_view cp936Text) {
+  std::u16string out(cp936Text.size(), u'\0');
+  out.resize(ToUtf16(cp936Text, out.data()));
   return out;
 }
 

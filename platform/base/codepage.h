@@ -25,6 +25,9 @@ inline std::size_t CharLength(std::string_view s, std::size_t pos) {
 std::string ToUtf8(std::string_view cp936Text);
 std::string FromUtf8(std::string_view utf8Text);
 std::u16string ToUtf16(std::string_view cp936Text);
+// Decodes into `out`, which must hold cp936Text.size() units (no character takes more);
+// returns the units written.
+std::size_t ToUtf16(std::string_view cp936Text, char16_t* out);
 std::string FromUtf16(std::u16string_view utf16Text);
 
 // Converts from any encoding iconv knows (e.g. "GB18030") into code page 936, with the

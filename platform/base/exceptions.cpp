@@ -1,5 +1,7 @@
 #include "platform/base/exceptions.h"
 
+#include "platform/base/string_table.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -52,4 +54,20 @@ CFileException::Cause CFileException::CauseFromErrno(int err) {
     case EINVAL: return badSeek;
     default: return genericException;
   }
+}
+
+CString FileErrorText(const CFileException& error, const CString& path) {
+  UINT id = 40314;
+  switch (error.m_cause) {
+    case CFileException::fileNotFound:
+    case CFileException::badPath: id = 40311; break;
+    case CFileException::accessDenied: id = 40312; break;
+    case CFileException::sharingViolation:
+    case CFileException::lockViolation: id = 40313; break;
+    case CFileException::diskFull: id = 40315; break;
+    default: break;
+  }
+  CString text;
+  text.Format(LoadResString(id).GetString(), path.GetString());
+  return text;
 }

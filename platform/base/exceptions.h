@@ -58,3 +58,7 @@ class CFileException : public CException {
   int m_lOsError;
   CString m_strFileName;
 };
+
+// The text that tells the user a file error: which file and why (not found, no access,
+// in use, disk full, or a read or write error), from the string table.
+CString FileErrorText(const CFileException& error, const CString& path);

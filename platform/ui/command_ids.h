@@ -6,6 +6,10 @@
 
 constexpr UINT ID_SEPARATOR = 0;  // a status bar's message pane; a separator in resource data
 
+// The program's "document modified" command: controls that changed table data post it
+// to the main window (AfxGetMainWnd), which hands it to the active document.
+constexpr UINT ID_SET_MODIFIED = 32865;
+
 // File menu.
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;

@@ -43,6 +43,43 @@ constexpr UINT DT_PATH_ELLIPSIS = 0x4000;  // drawn as DT_END_ELLIPSIS
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x40000;  // drawn as DT_END_ELLIPSIS
 
+// DrawEdge kinds and sides.
+constexpr UINT BDR_RAISEDOUTER = 0x0001;
+constexpr UINT BDR_SUNKENOUTER = 0x0002;
+constexpr UINT BDR_RAISEDINNER = 0x0004;
+constexpr UINT BDR_SUNKENINNER = 0x0008;
+constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+constexpr UINT BF_LEFT = 0x0001;
+constexpr UINT BF_TOP = 0x0002;
+constexpr UINT BF_RIGHT = 0x0004;
+constexpr UINT BF_BOTTOM = 0x0008;
+constexpr UINT BF_RECT = 0x000F;
+constexpr UINT BF_MIDDLE = 0x0800;
+constexpr UINT BF_SOFT = 0x1000;
+constexpr UINT BF_ADJUST = 0x2000;
+constexpr UINT BF_FLAT = 0x4000;
+constexpr UINT BF_MONO = 0x8000;
+
+// DrawFrameControl kinds and states.
+constexpr UINT DFC_CAPTION = 1;
+constexpr UINT DFC_MENU = 2;
+constexpr UINT DFC_SCROLL = 3;
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+constexpr UINT DFCS_SCROLLUP = 0x0000;
+constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
+constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+constexpr UINT DFCS_INACTIVE = 0x0100;
+constexpr UINT DFCS_PUSHED = 0x0200;
+constexpr UINT DFCS_CHECKED = 0x0400;
+constexpr UINT DFCS_FLAT = 0x4000;
+constexpr UINT DFCS_MONO = 0x8000;
+
 // GetDeviceCaps indexes.
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
@@ -78,6 +115,10 @@ class CDC {
   CDC& operator=(const CDC&) = delete;
 
   QPainter* GetPainter() const { return m_painter; }
+  // Whether the DC draws on a printer (or a print preview of one); painting code lays
+  // out and colours some things differently then. Set by whoever makes a printer DC.
+  BOOL IsPrinting() const { return m_bPrinting; }
+  void SetPrinting(bool printing) { m_bPrinting = printing; }
 
   // Attributes; each setter returns the previous value.
   COLORREF SetTextColor(COLORREF color);
@@ -168,6 +209,16 @@ class CDC {
   CSize GetTextExtent(const CString& text) const;
   BOOL GetTextMetrics(TEXTMETRIC* tm) const;
 
+  // The platform's 3-D edges (BDR_*/EDGE_* kinds, BF_* sides and options) in the system
+  // colours; with BF_ADJUST `rect` shrinks by the edge drawn. TRUE.
+  BOOL DrawEdge(CRect* rect, UINT edge, UINT flags);
+  // The platform's standard control parts (frame_control.cpp): DFC_BUTTON with
+  // DFCS_BUTTONCHECK (a check box in the largest square of `rect`, centred vertically),
+  // DFC_SCROLL with DFCS_SCROLLUP/DOWN/LEFT/RIGHT/COMBOBOX (an arrow button), with the
+  // DFCS_CHECKED, DFCS_PUSHED, DFCS_INACTIVE, DFCS_FLAT and DFCS_MONO states. FALSE for
+  // another kind, which draws nothing.
+  BOOL DrawFrameControl(CRect* rect, UINT type, UINT state);
+
  protected:
   // What GetClipBox and ExcludeClipRect start from, in device units (a CPaintDC's
   // update area).
@@ -209,6 +260,7 @@ class CDC {
   int ClipResult() const;
 
   QPainter* m_painter;
+  bool m_bPrinting = false;
   QTransform m_baseTransform;
   QFont m_initialFont;
   CRect m_deviceBox;

@@ -5,12 +5,16 @@
 #include <QString>
 #include <string_view>
 
+#include "platform/base/codepage.h"
 #include "platform/base/cstring.h"
 
 // The text as Qt shows it; bytes that are not valid code page 936 become "?".
 inline QString ToQString(const CString& text) {
-  std::u16string u = text.ToUtf16();
-  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+  // Decoded straight into the string's buffer: large texts (clipboard copies of whole
+  // tables) cost one pass and one allocation.
+  QString out(static_cast<qsizetype>(text.GetLength()), Qt::Uninitialized);
+  out.resize(static_cast<qsizetype>(cp936::ToUtf16(text.view(), reinterpret_cast<char16_t*>(out.data()))));
+  return out;
 }
 
 // The text as the program keeps it; characters that code page 936 cannot hold become "?".

@@ -5,7 +5,8 @@
 
 namespace {
 CWinApp* g_app = nullptr;
-}
+int g_enterDirection = 0;
+}  // namespace
 
 CWinApp::CWinApp(const QString& profileName)
     : m_profileName(profileName),
@@ -25,3 +26,8 @@ void CWinApp::SetRegistryKey(const QString& key) {
 }
 
 CWinApp* AfxGetApp() { return g_app; }
+
+CCmdTarget* AfxGetMainWnd() { return g_app ? g_app->GetMainWnd() : nullptr; }
+
+int GetEnterDirection() { return g_enterDirection; }
+void SetEnterDirection(int direction) { g_enterDirection = direction; }

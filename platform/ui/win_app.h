@@ -38,11 +38,24 @@ class CWinApp : public CCmdTarget {
   CAppProfile& Profile() { return *m_profile; }
   const QString& ProfileName() const { return m_profileName; }
 
+  // The program's main window as a command target (the main frame), where controls post
+  // commands such as "document modified"; null until the program sets it. Not owned.
+  void SetMainWnd(CCmdTarget* mainWnd) { m_mainWnd = mainWnd ? mainWnd->GetRef() : CCmdTargetRef(); }
+  CCmdTarget* GetMainWnd() const { return m_mainWnd.Get(); }
+
  private:
   QString m_profileName;
   CString m_appTitle;
+  CCmdTargetRef m_mainWnd;
   std::unique_ptr<CAppProfile> m_profile;
 };
 
 // The application object; null when none exists.
 CWinApp* AfxGetApp();
+// The application's main window; null without application or main window.
+CCmdTarget* AfxGetMainWnd();
+
+// The program-wide Enter-key direction the grids follow: 0 (the start) moves the current
+// cell down, any other value moves it right.
+int GetEnterDirection();
+void SetEnterDirection(int direction);

@@ -54,3 +54,37 @@ TEST(Codepage, FromOtherEncodings) {
   EXPECT_EQ(cp936::FromEncoding("\xD6\xD0\x81\x30\x81\x30", "GB18030"), "\xD6\xD0?");
   EXPECT_EQ(CString::FromUtf8("\xE4\xB8\xAD").ToUtf8(), "\xE4\xB8\xAD");
 }
+
+namespace {
+std::string Utf8Of(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+}  // namespace
+
+// UTF-16 is decoded by table; it must read every byte and pair (valid or not, with a
+// trail byte in the ASCII range or not) exactly as the converter does.
+TEST(Codepage, Utf16DecodingAgreesWithTheConverter) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const std::string bytes{'a', static_cast<char>(b), 'z'};
+    ASSERT_EQ(Utf8Of(cp936::ToUtf16(bytes)), cp936::ToUtf8(bytes)) << std::hex << b;
+  }
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      const std::string bytes{static_cast<char>(lead), static_cast<char>(trail), 'x'};
+      ASSERT_EQ(Utf8Of(cp936::ToUtf16(bytes)), cp936::ToUtf8(bytes)) << std::hex << lead << " " << trail;
+    }
+  }
+}

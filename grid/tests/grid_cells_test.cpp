@@ -1,0 +1,129 @@
+// The cell classes and the title tip.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+#include "grid/cell_combo_list.h"
+#include "grid/check_cell.h"
+#include "grid/grid_cell.h"
+#include "grid/tests/grid_test_support.h"
+#include "grid/title_tip.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/system_metrics.h"
+
+namespace {
+
+using GridCells = GridTest;
+
+TEST_F(GridCells, BaseAndDefaultCellRules) {
+  CGridCellBase* cell = m_grid->GetCell(2, 2);
+  const CGridDefaultCell* def = m_grid->GetDefaultCell(FALSE, FALSE);
+  EXPECT_EQ(cell->GetTextExtent(""), CSize(def->GetWidth(), def->GetHeight())) << "no text: the default size";
+  EXPECT_TRUE(def->GetState() & GCS_READONLY) << "a default cell reports read-only";
+  CGridDefaultCell standalone;
+  standalone.SetState(GCS_SELECTED);
+  standalone.SetData(5);
+  EXPECT_EQ(standalone.GetState(), GCS_READONLY) << "and ignores state and data";
+  EXPECT_EQ(standalone.GetData(), 0);
+
+  m_grid->SetItemData(2, 2, 77);
+  m_grid->SetItemText(2, 2, "t");
+  cell->Reset();
+  EXPECT_EQ(cell->GetData(), 77) << "Reset keeps the data word";
+  EXPECT_EQ(cell->GetText(), CString(""));
+
+  LOGFONT lf = *m_grid->GetFont();
+  cell->SetGrid(m_grid);
+  const CSize flat = cell->GetTextExtent("wide text");
+  lf.lfEscapement = 900;
+  cell->SetFont(&lf);
+  const CSize turned = cell->GetTextExtent("wide text");
+  EXPECT_EQ(turned.cx, flat.cy) << "a quarter-turned font swaps the extent";
+  EXPECT_GT(turned.cy, flat.cx);
+}
+
+TEST_F(GridCells, CheckCellBoxAndClicks) {
+  ASSERT_TRUE(m_grid->SetCellType(3, 2, RUNTIME_CLASS(CCheckCell)));
+  auto* check = static_cast<CCheckCell*>(m_grid->GetCell(3, 2));
+  EXPECT_TRUE(check->GetCellRect().IsRectEmpty());
+  check->SetCheck(TRUE);  // never drawn: nothing to repaint
+  check->OnClick(CPoint(5, 8));
+  EXPECT_TRUE(check->GetCheck()) << "a box never drawn has no size: a click misses it";
+  check->SetCheck(FALSE);
+
+  Render();
+  const CRect cellRect = check->GetCellRect();
+  ASSERT_FALSE(cellRect.IsRectEmpty());
+  const CRect box = check->GetCheckBoxRect(cellRect);
+  check->OnClick(CPoint(box.right + 5 - cellRect.left, 8));
+  EXPECT_FALSE(check->GetCheck()) << "beside the box";
+  check->OnClick(CPoint(box.left + 2 - cellRect.left, box.top + 2 - cellRect.top));
+  EXPECT_TRUE(check->GetCheck()) << "in the box";
+  const QImage image = Render();
+  int ink = 0;
+  for (int y = box.top + 1; y < box.bottom - 1; ++y)
+    for (int x = box.left + 1; x < box.right - 1; ++x) ink += PixelAt(image, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+  EXPECT_GT(ink, 3) << "the drawn box shows the tick where the click was taken";
+}
+
+TEST_F(GridCells, ComboCellButtonAndList) {
+  ASSERT_TRUE(m_grid->SetCellType(3, 2, RUNTIME_CLASS(CComboCell)));
+  auto* combo = static_cast<CComboCell*>(m_grid->GetCell(3, 2));
+  combo->SetOptions({"one", "two"});
+  m_grid->SetItemText(3, 2, "zero");
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  CRect rect;
+  m_grid->GetCellRect(3, 2, &rect);
+  QImage image = Render();
+  EXPECT_EQ(PixelAt(image, rect.right - w / 2, rect.top + 5), GetSysColor(COLOR_WINDOW))
+      << "unselected: the button area is kept free but no button is drawn";
+  m_grid->SetSelectedRange(3, 2, 3, 2);
+  image = Render();
+  EXPECT_NE(PixelAt(image, rect.right - w / 2, rect.top + 5), GetSysColor(COLOR_HIGHLIGHT)) << "selected: the button";
+
+  m_grid->SetFocusCell(CCellID(3, 2));
+  m_grid->OnEditCell(3, 2, CPoint(-1, -1), VK_LBUTTON);
+  auto* list = m_grid->viewport()->findChild<CCellComboList*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->itemText(0), QString("zero")) << "a text not among the options comes first";
+  EXPECT_EQ(list->currentIndex(), 0);
+  list->setCurrentIndex(2);
+  QTest::keyClick(list, Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_EQ(m_grid->GetItemText(3, 2), CString("two"));
+  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(3, 2)) << "Enter from the list does not move the focus";
+}
+
+TEST_F(GridCells, TitleTipsShowOnlyForCutTexts) {
+  m_grid->SetItemText(2, 1, "short");
+  m_grid->SetItemText(2, 2, "a text far too long for its cell");
+  QTest::mouseMove(m_grid->viewport(), CellCentre(2, 1));
+  EXPECT_TRUE(m_grid->GetTitleTip() == nullptr || !m_grid->GetTitleTip()->isVisible()) << "it fits";
+  QTest::mouseMove(m_grid->viewport(), CellCentre(2, 2));
+  CGridTitleTip* tip = m_grid->GetTitleTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->GetText(), CString(" a text far too long for its cell "));
+  m_grid->SetFocusCell(CCellID(2, 2));
+  Key(Qt::Key_Down);
+  EXPECT_FALSE(tip->isVisible()) << "a key hides the tip";
+  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(3, 2)) << "and reaches the grid";
+
+  CRect rect;
+  m_grid->GetCellRect(2, 1, &rect);
+  EXPECT_TRUE(tip->Show(rect, "short", 0, nullptr, nullptr, CLR_DEFAULT, CLR_DEFAULT, TRUE)) << "force shows anyway";
+  tip->Hide();
+
+  m_grid->SetItemFormat(4, 2, DT_WORDBREAK);
+  m_grid->SetItemText(4, 2, "a multi-line text far too long for its cell");
+  QTest::mouseMove(m_grid->viewport(), CellCentre(4, 2));
+  EXPECT_FALSE(tip->isVisible()) << "a multi-line cell gets no tip";
+  ProcessEvents();
+  bool headerTip = false;
+  for (const auto& [message, w, l] : m_host->m_messages) headerTip |= message == WM_GRID_HEADERTIP;
+  EXPECT_FALSE(headerTip) << "the header tip is for row 0 only";
+}
+
+}  // namespace
