@@ -36,6 +36,8 @@ void CTableLayout::BuildColumns(COTableDef* table) {
 void CTableLayout::Build(COTableDef* table, bool groupRows) {
   BuildColumns(table);
   const int records = table->GetRowCount(TRUE);
+  // Rows are laid out column by column: without a visible field there are none.
+  if (m_columnFields.empty()) return;
   std::vector<GroupRowBreak> breaks;
   if (groupRows) breaks = BuildGroupStatRows(table);
   m_rowRecords.reserve(static_cast<std::size_t>(records) + breaks.size() + table->m_summaryRows.size());

@@ -16,7 +16,8 @@ class CTableLayout {
  public:
   // Lays out `table`, which must not be nullptr. With `groupRows` (display mode 2) the
   // table's group descriptors are rebuilt (BuildGroupStatRows). Records flagged
-  // filtered-out and hidden fields are left out and counted.
+  // filtered-out and hidden fields are left out and counted. Without a visible field the
+  // grid is its header rows alone.
   void Build(COTableDef* table, bool groupRows);
   // Only the header rows and columns (no body rows).
   void BuildColumns(COTableDef* table);

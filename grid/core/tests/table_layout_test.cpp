@@ -92,7 +92,15 @@ TEST(TableLayout, FilteredRecordsAndHiddenFieldsAreLeftOutAndMappedBothWays) {
   EXPECT_EQ(layout.SummaryIndexOfRow(4), 0);
   EXPECT_EQ(layout.SummaryIndexOfRow(3), -1);
 
+  // Without a visible field there are no body rows, whatever the records.
+  for (int f = 0; f < 3; ++f) table->GetField(f)->m_hidden = 1;
+  CTableLayout bare;
+  bare.Build(table.get(), false);
+  EXPECT_EQ(bare.RowCount(), 1);
+  EXPECT_EQ(bare.ColumnCount(), 1);
+
   // The query dialog appends rows one by one after the columns.
+  for (int f = 0; f < 3; ++f) table->GetField(f)->m_hidden = f == 1;
   CTableLayout columns;
   columns.BuildColumns(table.get());
   columns.AppendRecordRow(3);
