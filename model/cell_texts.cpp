@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "model/number_text.h"
+#include "platform/base/large_arrays.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ constexpr std::size_t kMinGarbage = std::size_t{1} << 16;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// The mantissa and decimals of a canonical decimal text: "-"? ("0" | [1-9][0-9]*)
-// ("." [0-9]*[1-9])?, not "-0", its digits forming an integer below 2^53. Exactly the
-// texts that NumberText() writes back byte for byte.
+// The mantissa and decimals of a plain decimal text: "-"? ("0" | [1-9][0-9]*)
+// ("." [0-9]+)?, not "-0" or "-0.00", its digits forming an integer below 2^53 ("5.70"
+// is 570 with 2 decimals). Exactly the texts that NumberText() writes back byte for byte.
 bool ParseCanonicalNumber(std::string_view text, std::int64_t* mantissa, unsigned* decimals) {
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -38,7 +39,7 @@ bool ParseCanonicalNumber(std::string_view text, std::int64_t* mantissa, unsigne
   }
   unsigned scale = 0;
   if (i < n) {
-    if (text[i] != '.' || i + 1 == n || text[n - 1] == '0') return false;  // "5.", "1.50"
+    if (text[i] != '.' || i + 1 == n) return false;  // "5."
     for (++i; i < n; ++i) {
       if (text[i] < '0' || text[i] > '9' || ++scale > kMaxDecimals || ++digits > 16) return false;
       m = m * 10 + static_cast<unsigned>(text[i] - '0');
@@ -90,7 +91,36 @@ CCellTexts& CCellTexts::operator=(const std::vector<CString>& texts) {
   return *this;
 }
 
-void CCellTexts::ReserveTextBytes(std::size_t bytes) { m_heap.reserve(m_heap.size() + bytes); }
+CCellTexts::CCellTexts(const CCellTexts& other) { *this = other; }
+
+CCellTexts& CCellTexts::operator=(const CCellTexts& other) {
+  if (this == &other) return *this;
+  // Made at their sizes first, so that large columns get large pages before they fill.
+  std::vector<std::uint64_t> cells;
+  cells.reserve(other.m_cells.size());
+  AdviseLargeArray(cells);
+  cells.assign(other.m_cells.begin(), other.m_cells.end());
+  std::vector<char> heap;
+  heap.reserve(other.m_heap.size());
+  AdviseLargeArray(heap);
+  heap.assign(other.m_heap.begin(), other.m_heap.end());
+  m_cells.swap(cells);
+  m_heap.swap(heap);
+  m_heapGarbage = other.m_heapGarbage;
+  return *this;
+}
+
+void CCellTexts::reserve(std::size_t cells) {
+  if (cells <= m_cells.capacity()) return;
+  m_cells.reserve(cells);
+  AdviseLargeArray(m_cells);
+}
+
+void CCellTexts::ReserveTextBytes(std::size_t bytes) {
+  if (m_heap.size() + bytes <= m_heap.capacity()) return;
+  m_heap.reserve(m_heap.size() + bytes);
+  AdviseLargeArray(m_heap);
+}
 
 void CCellTexts::clear() {
   m_cells.clear();
@@ -100,13 +130,15 @@ void CCellTexts::clear() {
 
 void CCellTexts::resize(std::size_t count) {
   for (std::size_t i = count; i < m_cells.size(); ++i) Forget(m_cells[i]);
+  if (count > m_cells.capacity()) reserve(std::max(count, m_cells.capacity() * 2));
   m_cells.resize(count, 0);
   CompactIfWasteful();
 }
 
 void CCellTexts::ShrinkToFit() {
-  m_cells.shrink_to_fit();
-  m_heap.shrink_to_fit();
+  // A little room to spare is not worth a copy of the whole column.
+  if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) m_cells.shrink_to_fit();
+  if (m_heap.capacity() - m_heap.size() > m_heap.size() / 8) m_heap.shrink_to_fit();
 }
 
 CString CCellTexts::operator[](std::size_t i) const {
@@ -149,6 +181,13 @@ bool CCellTexts::Number(std::size_t i, double* out) const {
   return TextToValue(CString(View(i, buffer)), out) != 0;
 }
 
+bool CCellTexts::NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const {
+  if (!IsNumberCell(i)) return false;
+  *mantissa = Mantissa(m_cells[i]);
+  *decimals = Tag(m_cells[i]) - kNumberTag;
+  return true;
+}
+
 std::uint64_t CCellTexts::Encode(std::string_view text) {
   std::int64_t mantissa;
   unsigned decimals;
@@ -162,9 +201,13 @@ std::uint64_t CCellTexts::Encode(std::string_view text) {
   }
   const std::size_t offset = m_heap.size();
   const auto length = static_cast<std::uint32_t>(text.size());
-  m_heap.resize(offset + kLengthBytes + text.size());
-  std::memcpy(m_heap.data() + offset, &length, kLengthBytes);
-  std::memcpy(m_heap.data() + offset + kLengthBytes, text.data(), text.size());
+  if (offset + kLengthBytes + text.size() > m_heap.capacity()) {
+    ReserveTextBytes(std::max(kLengthBytes + text.size(), m_heap.capacity()));
+  }
+  char lengthBytes[kLengthBytes];
+  std::memcpy(lengthBytes, &length, kLengthBytes);
+  m_heap.insert(m_heap.end(), lengthBytes, lengthBytes + kLengthBytes);
+  m_heap.insert(m_heap.end(), text.begin(), text.end());
   return (std::uint64_t{kHeapTag} << 56) | offset;
 }
 
@@ -179,6 +222,7 @@ void CCellTexts::CompactIfWasteful() {
   if (m_heapGarbage < kMinGarbage || m_heapGarbage * 2 < m_heap.size()) return;
   std::vector<char> heap;
   heap.reserve(m_heap.size() - m_heapGarbage);
+  AdviseLargeArray(heap);
   for (std::uint64_t& cell : m_cells) {
     if (Tag(cell) != kHeapTag) continue;
     const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
@@ -215,16 +259,48 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
   m_cells[i] = Encode(text);
 }
 
+void CCellTexts::SetNumber(std::size_t i, double number) {
+  std::int64_t mantissa = 0;
+  if (!NumberInMillionths(number, &mantissa) || mantissa >= static_cast<std::int64_t>(kMaxMantissa) ||
+      mantissa <= -static_cast<std::int64_t>(kMaxMantissa)) {
+    Set(i, FormatNumber(number, -1).view());
+    return;
+  }
+  // FormatNumber drops the trailing zeros of the six decimals: four, two, then one.
+  unsigned decimals = 6;
+  if (mantissa % 10000 == 0) mantissa /= 10000, decimals -= 4;
+  if (mantissa % 100 == 0) mantissa /= 100, decimals -= 2;
+  if (decimals > 0 && mantissa % 10 == 0) mantissa /= 10, decimals -= 1;
+  Forget(m_cells[i]);
+  m_cells[i] = (std::uint64_t{kNumberTag + decimals} << 56) | (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
+  CompactIfWasteful();
+}
+
+void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) {
+  const std::uint64_t cell = other.m_cells[j];
+  if (Tag(cell) == kHeapTag) {
+    Buffer buffer;
+    Set(i, other.View(j, buffer));
+    return;
+  }
+  Forget(m_cells[i]);
+  m_cells[i] = cell;  // inline texts and numbers are the whole word
+  CompactIfWasteful();
+}
+
 void CCellTexts::push_back(std::string_view text) {
   if (Holds(text)) {
     const std::string copy(text);
-    m_cells.push_back(Encode(copy));
+    push_back(std::string_view(copy));
     return;
   }
-  m_cells.push_back(Encode(text));
+  const std::uint64_t cell = Encode(text);
+  MakeRoomForCell();
+  m_cells.push_back(cell);
 }
 
 void CCellTexts::InsertEmpty(std::size_t i) {
+  MakeRoomForCell();
   m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, m_cells.size())), 0);
 }
 
@@ -238,6 +314,7 @@ void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
   if (first + order.size() > m_cells.size()) return;
   std::vector<std::uint64_t> moved;
   moved.reserve(order.size());
+  AdviseLargeArray(moved);
   for (int from : order) moved.push_back(m_cells[first + static_cast<std::size_t>(from)]);
   std::copy(moved.begin(), moved.end(), m_cells.begin() + static_cast<std::ptrdiff_t>(first));
 }

@@ -3,10 +3,10 @@
 // holds millions of cells, nearly all of them short, so a cell is one 64-bit word:
 //
 //   - a text of up to 7 bytes lies in the word itself;
-//   - a decimal number text that the word can hold exactly ("12", "-3.25", "38418.5":
-//     no leading zeros, no trailing zeros after the point, no "-0", at most 15 decimals
-//     and a mantissa below 2^53) is kept as that mantissa and its count of decimals, so
-//     its number is read without parsing and its text is written back byte for byte;
+//   - a decimal number text that the word can hold exactly ("12", "-3.25", "5.70":
+//     no leading zeros, no "-0", at most 15 decimals and all its digits an integer
+//     below 2^53) is kept as that integer and its count of decimals, so its number is
+//     read without parsing and its text is written back byte for byte;
 //   - any longer text is kept in the column's text heap, the word holding its offset.
 //
 // Every cell still is a text: what goes in comes out unchanged, whatever its form, so
@@ -16,6 +16,7 @@
 // Reading by operator[] or an iterator gives a copy of the text as a CString. View()
 // gives the bytes without copying, valid until the column next changes.
 
+#include <algorithm>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -70,19 +71,25 @@ class CCellTexts {
   using size_type = std::size_t;
 
   CCellTexts() = default;
+  CCellTexts(const CCellTexts& other);
+  CCellTexts& operator=(const CCellTexts& other);
+  CCellTexts(CCellTexts&&) noexcept = default;
+  CCellTexts& operator=(CCellTexts&&) noexcept = default;
   CCellTexts& operator=(std::initializer_list<CString> texts);
   CCellTexts& operator=(const std::vector<CString>& texts);
 
   std::size_t size() const { return m_cells.size(); }
   bool empty() const { return m_cells.empty(); }
-  void reserve(std::size_t cells) { m_cells.reserve(cells); }
+  void reserve(std::size_t cells);
   std::size_t capacity() const { return m_cells.capacity(); }
   // Reserves heap room for `bytes` more bytes of long texts.
   void ReserveTextBytes(std::size_t bytes);
+  // The heap bytes the long texts of the cells take.
+  std::size_t TextBytes() const { return m_heap.size() - m_heapGarbage; }
   void clear();
   // Cells past `count` are dropped; new cells are empty.
   void resize(std::size_t count);
-  // Memory not in use given back (after a load of a known size, for instance).
+  // Memory not in use given back, unless it is little (after a load, for instance).
   void ShrinkToFit();
 
   // A copy of the text of cell `i`; at() checks `i` (std::out_of_range).
@@ -99,10 +106,16 @@ class CCellTexts {
   // The number TextToValue reads from the text of cell `i`: true with *out set for a
   // number text, false (out untouched) for any other text.
   bool Number(std::size_t i, double* out) const;
-  // Whether cell `i` is kept as a number (its number is then read without parsing).
+  // Whether cell `i` is kept as a number (its number is then read without parsing), and
+  // which: the text is `mantissa` with `decimals` decimals.
   bool IsNumberCell(std::size_t i) const { return Tag(m_cells[i]) >= kNumberTag && Tag(m_cells[i]) < kHeapTag; }
+  bool NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const;
 
   void Set(std::size_t i, std::string_view text);
+  // Set(i, FormatNumber(number, -1)), without writing the text out and reading it back.
+  void SetNumber(std::size_t i, double number);
+  // Set(i, other.View(j)), without writing a number cell out as text.
+  void SetFrom(std::size_t i, const CCellTexts& other, std::size_t j);
   void push_back(std::string_view text);
   void push_back(const CString& text) { push_back(text.view()); }
   void push_back(const char* text) { push_back(std::string_view(text ? text : "")); }
@@ -129,6 +142,10 @@ class CCellTexts {
 
   // The word for `text`, storing it in the heap when it needs to.
   std::uint64_t Encode(std::string_view text);
+  // Room for one more cell.
+  void MakeRoomForCell() {
+    if (m_cells.size() == m_cells.capacity()) reserve(std::max<std::size_t>(16, m_cells.capacity() * 2));
+  }
   // Whether `text` lies in this column's own storage.
   bool Holds(std::string_view text) const;
   // Accounts for the heap bytes of a cell that is overwritten or removed.

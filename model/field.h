@@ -118,6 +118,9 @@ class COField : public CObject {
   virtual CString GetCellText(int row, int writeThrough);
   // The value as a number (a date as its serial; a logical 1 or 0); 0 for no number text.
   virtual double GetCellNumber(int row, int writeThrough);
+  // What GetCellNumber(row, 0) gives when the cell is plain (no column formula, no cell
+  // formula in its row): true with *out set; false (out untouched) for another cell.
+  bool GetPlainNumber(int row, double* out) const;
   // The stored text without evaluating, unless it begins with "$=" or the table pauses
   // calculation (then GetCellText(row, 0)).
   CString GetStoredText(int row);
@@ -157,6 +160,18 @@ class COField : public CObject {
   // the default formula evaluated on the row. FALSE when neither gives one.
   BOOL GetNewRowValue(int row, FormulaValue* out);
 
+  // ---- copying many cells (field_value_copy.cpp) --------------------------------------
+  // Whether GetCellValue (writeThrough 0) reads every row's stored text as it is and
+  // changes nothing: no column formula, no cell formula in any row of the table, not a
+  // sub-table field. Takes a walk over the table's rows.
+  bool ReadsStoredCells() const;
+  // For each k, row `to[k]` of this field takes what SetCellValue (writeThrough 0) stores
+  // for the value GetCellValue reads from row `from[k]` of `source`, as the table
+  // operations copy cells: the text for texts, the number's text for numbers, nothing
+  // into a filled cell of a lock-after-input field. `source` must read stored cells and
+  // have this field's type, which must not be 27 or 28; every row must exist.
+  void CopyStoredValuesFrom(const COField& source, const int* from, const int* to, std::size_t count);
+
   // ---- type change, candidate lists and content rights (field_type_change.cpp) --------
   // Gives the field `newType` and converts the stored text of every row (cells holding
   // "$=" keep theirs): to texts (a date as its text in the field's date style), to
@@ -185,6 +200,8 @@ class COField : public CObject {
   int GetValueCount() const { return static_cast<int>(m_cellTexts.size()); }
   // Stores `text` at `row`; nothing for a row out of range. No evaluation, no database.
   void SetCellText(int row, const CString& text);
+  // SetCellText(row, FormatNumber(number, -1)).
+  void SetCellNumberText(int row, double number);
   // Appends a row; a sub-table field also appends `cell` (a new empty cell for nullptr).
   void AppendCell(const CString& text, std::unique_ptr<COCell> cell = nullptr);
   // Inserts an empty row at `row` (clamped: below 0 at the top, past the end appended).
@@ -266,7 +283,11 @@ class COField : public CObject {
     CString column;
     COTableDef* table = nullptr;
     CODatabase* database = nullptr;
+    COField* target = nullptr;  // the field the table finds under this one's name
+    std::size_t fieldCount = 0;  // the table's fields when `target` was found
   };
+  // The field SetCellValue(m_name, ...) writes a computed result into.
+  COField* WriteBackField();
   std::unique_ptr<CompiledFormula> m_compiled;
 
   void WriteTo(CArchive& ar);

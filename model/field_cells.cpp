@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/cell.h"
+#include "model/cell_keys.h"
 #include "model/cell_numbers.h"
 #include "model/database.h"
 #include "model/display_format.h"
@@ -143,10 +144,10 @@ CString COField::GetCellText(int row, int writeThrough) {
 
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
-      SetCellText(row, FormatNumber(value.m_dNumber, -1));
+      SetCellNumberText(row, value.m_dNumber);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, value.m_dNumber, false);
-      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+      m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (IsTextLike(m_type)) {
     if (cellFormula) {
@@ -155,7 +156,7 @@ CString COField::GetCellText(int row, int writeThrough) {
       FieldValue result;
       result.m_type = m_type;
       result.m_text = text;
-      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+      m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (m_type == kFieldSubTable && !cellFormula && m_table && !m_lockAfterInput) {
     if (auto* subTable = DynamicDowncast<COTableDef>(value.m_pObject)) {
@@ -174,7 +175,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
     if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
     return StoredNumber(row);
   }
-  const CString cellText = GetCellFormula(row);
+  const CString cellText = HasCellFormulas(row) ? GetCellFormula(row) : CString();
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
   if (formula.IsEmpty()) {
@@ -193,10 +194,10 @@ double COField::GetCellNumber(int row, int writeThrough) {
   // computed sub-table by an empty cell. GetCellText writes it.
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
-      SetCellText(row, FormatNumber(number, -1));
+      SetCellNumberText(row, number);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, number, true);
-      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+      m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   }
   return number;
@@ -244,6 +245,27 @@ BOOL COField::EvaluateColumnFormula(int row, FormulaValue& out) {
     m_compiled = std::move(compiled);
   }
   return m_compiled->formula->Evaluate(row, out);
+}
+
+COField* COField::WriteBackField() {
+  if (!m_table) return nullptr;
+  // Within an operation the table's fields stay as they are; the field found for the
+  // name is looked up again when their number changes.
+  if (m_compiled && m_compiled->operation != 0 && m_compiled->operation == FormulaOperationId() &&
+      m_compiled->table == m_table) {
+    if (!m_compiled->target || m_compiled->fieldCount != m_table->m_fields.size()) {
+      m_compiled->target = m_table->FindField(m_name);
+      m_compiled->fieldCount = m_table->m_fields.size();
+    }
+    return m_compiled->target;
+  }
+  return m_table->FindField(m_name);
+}
+
+bool COField::GetPlainNumber(int row, double* out) const {
+  if (row < 0 || row >= GetValueCount() || !m_formula.IsEmpty() || HasCellFormulas(row)) return false;
+  *out = StoredNumber(row);
+  return true;
 }
 
 bool COField::HasCellFormulas(int row) const {
@@ -418,6 +440,18 @@ int COField::CompareCells(int a, int b, unsigned dateUnit) {
 }
 
 BOOL COField::HasUniqueValues() {
+  if (ReadsStoredCells()) {
+    // Each row's stored cell hashed once; nothing computes, so rows are read as stored.
+    const CRowKeys keys({this}, CellRule::value);
+    CRowSet seen(keys, m_cellTexts.size());
+    bool unique = true;
+    ForEachHashedRow(keys, GetValueCount(), seen, [&](int row, std::uint64_t hash) {
+      if (!unique) return;
+      if (seen.Find(keys, row, hash) >= 0) unique = false;
+      seen.Add(row, hash);
+    });
+    return unique ? TRUE : FALSE;
+  }
   // Equal values hash alike (see EqualityKey), so one pass finds any equal pair.
   CFormulaOperation operation;
   std::unordered_set<std::string> seen;
@@ -459,6 +493,10 @@ void COField::SetRowCount(int count, BOOL writeThrough) {
   }
   const bool detail =
       m_table && m_table->GetDatabase() && !m_table->m_masterTable.IsEmpty() && m_table->m_masterRow >= 0;
+  if (m_defaultData.IsEmpty() && !detail && m_type != kFieldSubTable) {
+    m_cellTexts.resize(static_cast<std::size_t>(count));  // plain empty rows
+    return;
+  }
   std::unique_ptr<CFormulaOperation> operation;
   if (!m_defaultData.IsEmpty() && count - GetValueCount() > 1)
     operation = std::make_unique<CFormulaOperation>();

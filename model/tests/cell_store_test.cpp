@@ -19,9 +19,9 @@ namespace {
 // near misses that must stay texts, and texts read as numbers only by parsing.
 const std::vector<std::string> kEdgeTexts = {
     "", "0", "5", "-5", "12.5", "0.05", "-0.5", "100", "38418.604167", "9007199254740991",
-    "-9007199254740991", "0.000000000000001",
+    "-9007199254740991", "0.000000000000001", "1.50", "0.10", "-3.000",
     // near misses: kept as texts, byte for byte
-    "-0", "-0.0", "007", "00.5", "1.50", "5.", ".5", "1,234", " 12", "12 ", "+5", "-", "1e5", "0.10",
+    "-0", "-0.0", "007", "00.5", "5.", ".5", "1,234", " 12", "12 ", "+5", "-", "1e5",
     "9007199254740992", "123456789012345678", "0.0000000000000001", "1.2.3", "--1",
     // inline and heap texts
     "abcdefg", "abcdefgh", std::string("a\0b", 3), std::string(1, '\0'), "\xBD\xF0\xB6\xEE",
@@ -43,6 +43,22 @@ TEST(CellTexts, EveryTextComesBackAsItWentInAndReadsAsTextToValueReadsIt) {
       EXPECT_EQ(actual, expected) << text;
       EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << text;
     }
+  }
+}
+
+TEST(CellTexts, ANumberIsStoredAsFormatNumberWritesIt) {
+  std::mt19937_64 random(5);
+  std::vector<double> values = {0, -0.0, 1e-7, -1e-7, 0.5, -2.25, 1.0 / 128, 9007199254.740993, 1e13, -1e13,
+                                1e300, 123456789.123456789, 38418.604166666664, 4.9e-324};
+  for (int i = 0; i < 5000; ++i) {
+    values.push_back(std::uniform_real_distribution<double>(-1, 1)(random) *
+                     std::pow(10.0, static_cast<int>(random() % 30) - 12));
+  }
+  CCellTexts texts;
+  texts.resize(1);
+  for (double value : values) {
+    texts.SetNumber(0, value);
+    EXPECT_EQ(texts[0], FormatNumber(value, -1)) << value;
   }
 }
 
