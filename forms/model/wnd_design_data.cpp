@@ -80,6 +80,24 @@ CWndObj* CWndDesignData::GetItem(int index) const {
   return m_objects[index].get();
 }
 
+BOOL CWndDesignData::ReorderObjects(const std::vector<CWndObj*>& order) {
+  if (order.size() != m_objects.size()) return FALSE;
+  std::vector<int> indexes;
+  indexes.reserve(order.size());
+  std::vector<bool> taken(m_objects.size(), false);
+  for (CWndObj* obj : order) {
+    const int index = IndexOfObject(obj);
+    if (index < 0 || taken[index]) return FALSE;
+    taken[index] = true;
+    indexes.push_back(index);
+  }
+  COwnedArray<CWndObj> reordered;
+  reordered.reserve(order.size());
+  for (int index : indexes) reordered.push_back(std::move(m_objects[index]));
+  m_objects = std::move(reordered);
+  return TRUE;
+}
+
 BOOL CWndDesignData::IsFirstObject(const CWndObj* obj) const {
   return (obj && !m_objects.empty() && m_objects.front().get() == obj) ? TRUE : FALSE;
 }

@@ -12,6 +12,7 @@
 // the run-time control ids (1000 + index).
 
 #include <memory>
+#include <vector>
 
 #include "forms/model/wnd_obj.h"
 #include "model/design_links.h"
@@ -65,6 +66,9 @@ class CWndDesignData : public CWndDesignDataBase {
   // The object at index, owned by the design; nullptr out of range.
   CWndObj* GetItem(int index) const;
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  // Rebuilds the object array in the given order, which must hold each object of the
+  // design exactly once; FALSE (and nothing changed) for anything else.
+  BOOL ReorderObjects(const std::vector<CWndObj*>& order);
   BOOL IsFirstObject(const CWndObj* obj) const;
   BOOL IsLastObject(const CWndObj* obj) const;
 
@@ -79,6 +83,14 @@ class CWndDesignData : public CWndDesignDataBase {
   // The first grid object that shows the window's own table (field "this"), owned by
   // the design; nullptr when there is none.
   CWndDefGrid* FindResultGrid() const;
+
+  // Fill the design with a default window for its bound table, after the objects it
+  // already has: a label and a bound control per field and two rows of record buttons
+  // (input window), or condition controls, a result grid and query buttons (query
+  // window, which also makes the design's kind a query window). The size grows to hold
+  // every object. Nothing without a bound table.
+  void GenerateInputWindow();
+  void GenerateQueryWindow();
 
   // Stored fields (the name lives in the base).
   int m_width = 300;

@@ -39,3 +39,22 @@ BOOL CWndTabCtrl::RemovePage(int index) {
   m_pages.erase(m_pages.begin() + index);
   return TRUE;
 }
+
+BOOL CWndTabCtrl::ReorderPages(const std::vector<CWndDesignData*>& order) {
+  if (order.size() != m_pages.size()) return FALSE;
+  std::vector<int> indexes;
+  std::vector<bool> taken(m_pages.size(), false);
+  for (const CWndDesignData* page : order) {
+    int index = -1;
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+      if (m_pages[i].get() == page) index = static_cast<int>(i);
+    }
+    if (index < 0 || taken[index]) return FALSE;
+    taken[index] = true;
+    indexes.push_back(index);
+  }
+  COwnedArray<CWndDesignData> reordered;
+  for (int index : indexes) reordered.push_back(std::move(m_pages[index]));
+  m_pages = std::move(reordered);
+  return TRUE;
+}

@@ -6,6 +6,8 @@
 // Pages keep no run-time fields of their own in the archive; GetPage hands them the
 // owner's bound table and files folder whenever a page is fetched.
 
+#include <vector>
+
 #include "forms/model/wnd_obj.h"
 #include "platform/base/collections.h"
 
@@ -28,6 +30,9 @@ class CWndTabCtrl : public CWndObj {
   // Deletes the page at index; FALSE out of range.
   BOOL RemovePage(int index);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+  // The pages take the given order, which must hold each page exactly once; FALSE (and
+  // nothing changed) for anything else.
+  BOOL ReorderPages(const std::vector<CWndDesignData*>& order);
 
  private:
   COwnedArray<CWndDesignData> m_pages;

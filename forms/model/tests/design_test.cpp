@@ -263,3 +263,15 @@ TEST(Design, TheModelClonesADesignThroughItsBase) {
 }
 
 }  // namespace
+
+#include "forms/model/auto_command_names.h"
+
+namespace {
+
+TEST(AutoCommandNames, TheButtonPagesCancelEditIsTheEditCancelCommand) {
+  EXPECT_EQ(CanonicalAutoCommandName("CANCELEDIT"), "EDITCANCEL");
+  EXPECT_EQ(CanonicalAutoCommandName("EDITCANCEL"), "EDITCANCEL");
+  EXPECT_EQ(CanonicalAutoCommandName("CANCEL"), "CANCEL");
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "forms/model/label_formula.h"
+
+#include "formula/db_expression.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+
+CString EvaluateLabelFormula(COTableDef* table, int row, const CString& formula) {
+  CDBExpression expression(table, row);
+  expression.m_pDatabase = table ? table->GetDatabase() : nullptr;
+  FormulaValue value;
+  if (!expression.Evaluate(formula, value)) return "####";
+  if (value.m_nKind == kFormulaKindText) return value.m_strText;
+  if (value.m_nKind == kFormulaKindNumber) return FormatNumber(value.m_dNumber, -1);
+  return "####";
+}
