@@ -75,11 +75,9 @@ void DrawShape(const CReportCanvas& canvas, CDC* dc, const CReportRect& box, con
   painter->restore();
 }
 
-// A picture in a box (units, the DC's origin at the box's parent): stretched over the
-// box, centred at its natural size (its middle part when larger) or tiled from the top-
-// left corner. The natural size is the picture's size at 96 dots per inch, on the screen
-// and on paper alike.
-void DrawPicture(CReportPrinter& canvas, CDC* dc, const CRect& rect, const CString& path, int placement) {
+}  // namespace
+
+void DrawReportPicture(CReportPrinter& canvas, CDC* dc, const CRect& rect, const CString& path, int placement) {
   CPictureObject* picture = canvas.FindPicture(path);
   if (!picture) return;
   const CRect px = canvas.ToPixels(rect);
@@ -100,6 +98,8 @@ void DrawPicture(CReportPrinter& canvas, CDC* dc, const CRect& rect, const CStri
                           shownH * 10.0);
 }
 
+namespace {
+
 void DrawBox(CReportPrinter& canvas, CDC* dc, const CReportRect& box) {
   const bool printing = IsPrintingDC(dc);
   if (printing && box.GetPrintMode() == CReportObj::kPrintNever) return;
@@ -116,7 +116,7 @@ void DrawBox(CReportPrinter& canvas, CDC* dc, const CReportRect& box) {
   if (printing) text = canvas.GetObjectText(text, box.GetRecord(), box.m_expression);
   if (IsPictureName(text)) {
     const int placement = box.m_position >= 0 && box.m_position <= 2 ? box.m_position : 2;
-    DrawPicture(canvas, dc, box.GetRect(), canvas.ResolvePicturePath(text), placement);
+    DrawReportPicture(canvas, dc, box.GetRect(), canvas.ResolvePicturePath(text), placement);
     text.Empty();
   } else if (printing && canvas.GetReferencedFieldType(box.m_text) == kFieldMemo) {
     CString name;

@@ -26,6 +26,12 @@ void DrawReportObject(CReportPrinter& canvas, CDC* dc, const CReportObj& object)
 // printed and x = 150 lands on the left margin.
 void DrawBandForPrint(CReportPrinter& canvas, CDC* dc, const CReportRgn& band);
 
+// A picture file (units, the DC's origin at the parent): placement 0 centred at its
+// natural size (its middle part when larger), 1 tiled from the top-left corner, 2
+// stretched. The natural size is the picture's size at 96 dots per inch, on the screen
+// and on paper alike. Nothing when the file holds no picture.
+void DrawReportPicture(CReportPrinter& canvas, CDC* dc, const CRect& rect, const CString& path, int placement);
+
 // A rectangle border (pixels) in a report pen style, its width in units (the canvas
 // converts it; without one it is taken as pixels).
 void DrawRectBorder(const CReportCanvas* canvas, CDC* dc, const CRect& rect, int style, int width, COLORREF color);

@@ -1,0 +1,204 @@
+#include "reports/ui/report_design_dlg.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cassert>
+
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/resource_data.h"
+#include "reports/model/reporter_data.h"
+#include "reports/ui/report_ctrl.h"
+#include "reports/ui/report_dialogs.h"
+#include "reports/ui/report_ui_ids.h"
+
+namespace {
+
+template <class Data>
+Data LoadResource(const char* name, bool (*parse)(std::string_view, Data&, std::string&)) {
+  InitReportUiResources();
+  QFile file(QStringLiteral(":/reports_ui/") + QString::fromLatin1(name));
+  Data data;
+  std::string error;
+  const bool ok = file.open(QIODevice::ReadOnly) && parse(file.readAll().toStdString(), data, error);
+  assert(ok && "a designer resource is missing or malformed");
+  (void)ok;
+  return data;
+}
+
+FileDialogRequest ReportFileRequest(bool open) {
+  FileDialogRequest request;
+  request.open = open;
+  request.filter = LoadResString(IDS_REPORT_FILE_FILTER);
+  request.defaultExtension = "orp";
+  request.initialName = LoadResString(IDS_REPORT_FILE_NAME);
+  request.overwritePrompt = !open;
+  return request;
+}
+
+}  // namespace
+
+CReportDesignDlg::CReportDesignDlg(QWidget* parent) : CDialog(IDD_REPORT_DESIGN, parent) {
+  setWindowTitle(ReportUiText(IDD_REPORT_DESIGN, "caption"));
+  auto* layout = MakeQtChild<QVBoxLayout>(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_menuBar = MakeQtChild<QMenuBar>(this);
+  layout->setMenuBar(m_menuBar);
+  layout->addWidget(m_objectBar.Create(LoadResource<ToolBarData>("toolbar_202.txt", ParseToolBarData), this));
+  layout->addWidget(m_tableBar.Create(LoadResource<ToolBarData>("toolbar_351.txt", ParseToolBarData), this));
+  // The ruler window holds the canvas.
+  auto* ruler = MakeQtChild<QWidget>(this);
+  SetControlId(ruler, IDC_RULER_WND);
+  auto* rulerLayout = MakeQtChild<QVBoxLayout>(ruler);
+  rulerLayout->setContentsMargins(0, 0, 0, 0);
+  m_canvas = MakeQtChild<CReporterCtrl>(ruler);
+  rulerLayout->addWidget(m_canvas);
+  layout->addWidget(ruler, 1);
+  BuildMenuBar(m_menuBar, LoadResource<MenuData>("menu_197.txt", ParseMenuData), this);
+  AddIdleUpdate(this, [this] { UpdateToolBars(); });
+  MapCommands();
+  resize(900, 640);
+}
+
+CReportDesignDlg::~CReportDesignDlg() {
+  // The canvas goes with the dialog's widgets; it must not keep the working copy.
+  if (m_canvas) m_canvas->ClosePreview();
+}
+
+void CReportDesignDlg::MapCommands() {
+  MapCommand(ID_SAVE_REPORT, this, &CReportDesignDlg::OnSaveReport);
+  MapCommand(ID_IMPORT_REPORT, this, &CReportDesignDlg::OnImportReport);
+  MapCommand(ID_EXPORT_REPORT, this, &CReportDesignDlg::OnExportReport);
+  MapCommand(ID_AUTO_REPORT, this, &CReportDesignDlg::OnAutoReport);
+  MapCommand(ID_BACKGROUND_PICTURE, this, &CReportDesignDlg::OnBackgroundPicture);
+  MapCommand(ID_CLOSE_DESIGNER, this, &CReportDesignDlg::OnClose);
+}
+
+bool CReportDesignDlg::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
+  if (OnOwnCmdMsg(id, pass, ui)) return true;
+  if (m_canvas && m_canvas->OnCmdMsg(id, pass, ui)) return true;
+  return CDialog::OnCmdMsg(id, pass, ui);
+}
+
+BOOL CReportDesignDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_canvas->SetCurrentRecord(m_currentRecord);
+  m_canvas->SetShownRecords(m_shownRecords);
+  m_canvas->SetReportData(m_pWorkingCopy.get());
+  m_canvas->SetTableDef(m_pTableDef);
+  m_canvas->SetFilesFolder(m_filesFolder);
+  if (m_pWorkingCopy) setWindowTitle(ReportUiText(IDD_REPORT_DESIGN, "caption") + "-" + ToQString(m_pWorkingCopy->GetName()));
+  setWindowState(windowState() | Qt::WindowMaximized);
+  GetDlgItem(IDC_RULER_WND)->setFocus();
+  if (m_bAskAutoReport && AfxMessageBox(IDS_ASK_AUTO_REPORT, MB_YESNO | MB_ICONQUESTION) == IDYES) OnAutoReport();
+  if (m_bPreviewAtStart) {
+    m_canvas->SetAskFlag(false);
+    m_canvas->SetPrintRange(m_presetPrintRange);
+    m_canvas->ShowPreview();
+  }
+  return TRUE;
+}
+
+void CReportDesignDlg::UpdateToolBars() {
+  m_objectBar.OnIdleUpdateCmdUI(true);
+  m_tableBar.OnIdleUpdateCmdUI(true);
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CReportDesignDlg::OnSaveReport() {
+  if (!m_pStoredReport || !m_pWorkingCopy) return;
+  m_pStoredReport->CopyFrom(*m_pWorkingCopy);
+  if (m_pTableDef) m_pTableDef->SaveTableDef();
+  m_bSaveOnClose = FALSE;
+  m_canvas->SetModified(false);
+}
+
+void CReportDesignDlg::OnImportReport() {
+  const CString path = AskFileName(ReportFileRequest(true), this);
+  if (path.IsEmpty()) return;
+  if (AfxMessageBox(IDS_IMPORT_REPLACES, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  m_canvas->ImportReport(path);
+}
+
+void CReportDesignDlg::OnExportReport() {
+  const CString path = AskFileName(ReportFileRequest(false), this);
+  if (!path.IsEmpty()) m_canvas->ExportReport(path);
+}
+
+void CReportDesignDlg::OnAutoReport() {
+  if (AfxMessageBox(IDS_AUTO_REPORT_REPLACES, MB_YESNO | MB_ICONQUESTION) == IDYES) m_canvas->AutoReport();
+}
+
+void CReportDesignDlg::OnBackgroundPicture() {
+  CReporterData* report = m_canvas->GetReportData();
+  if (!report) return;
+  FileDialogRequest request;
+  request.open = true;
+  request.filter = LoadResString(IDS_PICTURE_FILTER);
+  request.fileMustExist = true;
+  const CString path = AskFileName(request, this);
+  if (path.IsEmpty()) return;
+  report->m_backgroundPicture = path;
+  m_canvas->viewport()->update();
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void CReportDesignDlg::OnClose() {
+  if (m_closing) return;
+  if (m_canvas->IsPreviewRunning()) {
+    AfxMessageBox(IDS_CLOSE_PREVIEW_FIRST, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_bSaveOnClose = m_canvas->IsModified() ? TRUE : FALSE;
+  if (m_bSaveOnClose) {
+    switch (AfxMessageBox(IDS_SAVE_MODIFIED_REPORT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case IDYES: break;
+      case IDNO:
+        m_bSaveOnClose = FALSE;
+        m_canvas->SetModified(false);
+        break;
+      default: return;
+    }
+  }
+  m_closing = true;
+  EndDialog(IDCANCEL);
+}
+
+void CReportDesignDlg::OnCancel() { OnClose(); }
+
+void CReportDesignDlg::closeEvent(QCloseEvent* event) {
+  if (!m_closing && isVisible()) {
+    event->ignore();
+    OnClose();
+    return;
+  }
+  CDialog::closeEvent(event);
+}
+
+void CReportDesignDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter never ends the designer; Escape reaches here only from outside the canvas.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    OnClose();
+    return;
+  }
+  CDialog::keyPressEvent(event);
+}

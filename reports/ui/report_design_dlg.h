@@ -1,0 +1,75 @@
+#pragma once
+// CReportDesignDlg: the modal dialog (180, "设计报表") in which a user edits one report of a
+// table. It edits a working copy on its canvas; the stored report changes only through
+// the save command or, after the dialog, when the caller finds SaveOnClose set (the
+// user closed a modified report and answered Yes) and copies the working copy back.
+//
+// The dialog ends only through its close command (2), the close box or Escape outside
+// the canvas, always with IDCANCEL; Enter never ends it. While the preview is open it
+// refuses to close (34117); a modified report asks 34372 (Yes/No/Cancel).
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "controls/dialog_bar.h"
+#include "platform/ui/dialog.h"
+
+class COTableDef;
+class CReporterCtrl;
+class CReporterData;
+class QMenuBar;
+
+class CReportDesignDlg : public CDialog {
+ public:
+  explicit CReportDesignDlg(QWidget* parent = nullptr);
+  ~CReportDesignDlg() override;
+
+  // What the caller sets before DoModal. The stored report and the table stay the
+  // caller's; the dialog owns the working copy (a clone of the stored report).
+  CReporterData* m_pStoredReport = nullptr;
+  std::unique_ptr<CReporterData> m_pWorkingCopy;
+  COTableDef* m_pTableDef = nullptr;
+  CString m_filesFolder;
+  int m_currentRecord = 0;
+  std::vector<DWORD> m_shownRecords;
+  // A new report is offered the automatic report.
+  BOOL m_bAskAutoReport = FALSE;
+  // The preview opens at once, with `m_presetPrintRange` and no range question.
+  BOOL m_bPreviewAtStart = FALSE;
+  int m_presetPrintRange = 3;
+  // The answer for the caller: Yes to saving a modified report on closing.
+  BOOL m_bSaveOnClose = FALSE;
+
+  CReporterCtrl* GetCanvas() const { return m_canvas; }
+  QMenuBar* GetMenuBar() const { return m_menuBar; }
+  COStarDialogBar& GetObjectBar() { return m_objectBar; }
+  COStarDialogBar& GetTableBar() { return m_tableBar; }
+  // Runs the closing steps (command 2).
+  void OnClose();
+  // Refreshes the tool bar buttons as the idle loop does.
+  void UpdateToolBars();
+
+  bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void MapCommands();
+  void OnSaveReport();
+  void OnImportReport();
+  void OnExportReport();
+  void OnAutoReport();
+  void OnBackgroundPicture();
+
+  CReporterCtrl* m_canvas = nullptr;
+  QMenuBar* m_menuBar = nullptr;
+  COStarDialogBar m_objectBar;
+  COStarDialogBar m_tableBar;
+  bool m_closing = false;
+};

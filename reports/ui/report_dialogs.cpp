@@ -1,0 +1,126 @@
+#include "reports/ui/report_dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "platform/base/ui_sink.h"
+#include "platform/ui/dialog_text.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "reports/ui/report_ui_ids.h"
+
+void InitReportUiResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(reports_ui);
+}
+
+namespace {
+
+const CDialogTextTable& Texts() {
+  static const CDialogTextTable texts(QStringLiteral(":/reports_ui/dialog_text.txt"), InitReportUiResources);
+  return texts;
+}
+
+// A form of labelled edits, one per control id, then OK and Cancel.
+void LayOutNumberForm(CDialog* dialog, UINT dialogId, std::initializer_list<UINT> ids) {
+  dialog->setWindowTitle(ReportUiText(dialogId, "caption"));
+  auto* layout = MakeQtChild<QVBoxLayout>(dialog);
+  auto* form = MakeQtChild<QFormLayout>();
+  layout->addLayout(form);
+  for (UINT id : ids) {
+    auto* edit = MakeQtChild<QLineEdit>(dialog);
+    CDialog::SetControlId(edit, id);
+    form->addRow(ReportUiText(dialogId, id), edit);
+  }
+  layout->addWidget(dialog->CreateOkCancelButtons());
+}
+
+}  // namespace
+
+QString ReportUiText(UINT dialogId, const char* key) { return Texts().Get(dialogId, key); }
+QString ReportUiText(UINT dialogId, UINT controlId) { return Texts().Get(dialogId, controlId); }
+
+// ---- the automatic report's field list ---------------------------------------------------
+
+CAutoReportDlg::CAutoReportDlg(QWidget* parent) : CDialog(IDD_AUTO_REPORT, parent) {
+  setWindowTitle(ReportUiText(IDD_AUTO_REPORT, "caption"));
+  auto* layout = MakeQtChild<QVBoxLayout>(this);
+  layout->addWidget(MakeQtChild<QLabel>(ReportUiText(IDD_AUTO_REPORT, "label")));
+  auto* list = MakeQtChild<QListWidget>(this);
+  SetControlId(list, IDC_FIELD_LIST);
+  layout->addWidget(list, 1);
+  layout->addWidget(CreateOkCancelButtons());
+  resize(260, 320);
+}
+
+BOOL CAutoReportDlg::OnInitDialog() {
+  auto* list = GetDlgItem<QListWidget>(IDC_FIELD_LIST);
+  list->clear();
+  for (const CString& name : m_fieldNames) {
+    auto* item = MakeQtChild<QListWidgetItem>(ToQString(name), list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+  }
+  return CDialog::OnInitDialog();
+}
+
+void CAutoReportDlg::OnOK() {
+  auto* list = GetDlgItem<QListWidget>(IDC_FIELD_LIST);
+  m_fieldNames.clear();
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->checkState() == Qt::Checked) m_fieldNames.push_back(FromQString(list->item(i)->text()));
+  }
+  EndDialog(IDOK);
+}
+
+// ---- a new table -------------------------------------------------------------------------
+
+CCustomTableDlg::CCustomTableDlg(QWidget* parent) : CDialog(IDD_CUSTOM_TABLE, parent) {
+  LayOutNumberForm(this, IDD_CUSTOM_TABLE, {IDC_COLUMNS, IDC_ROWS, IDC_COLUMN_WIDTH, IDC_ROW_HEIGHT});
+}
+
+void CCustomTableDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_COLUMNS, m_columns);
+  DDV_MinMaxInt(dx, m_columns, 1, 100);
+  DDX_Text(dx, IDC_ROWS, m_rows);
+  DDV_MinMaxInt(dx, m_rows, 1, 9999);
+  DDX_Text(dx, IDC_COLUMN_WIDTH, m_columnWidth);
+  DDV_MinMaxInt(dx, m_columnWidth, 6, 1000);
+  DDX_Text(dx, IDC_ROW_HEIGHT, m_rowHeight);
+  DDV_MinMaxInt(dx, m_rowHeight, 2, 500);
+}
+
+// ---- splitting a cell --------------------------------------------------------------------
+
+CSplitCellDlg::CSplitCellDlg(QWidget* parent) : CDialog(IDD_SPLIT_CELL, parent) {
+  LayOutNumberForm(this, IDD_SPLIT_CELL, {IDC_COLUMNS, IDC_ROWS});
+}
+
+BOOL CSplitCellDlg::OnInitDialog() {
+  if (m_rowLimit == 1 && m_columnLimit == 1) {
+    for (UINT id : {static_cast<UINT>(IDOK), IDC_COLUMNS, IDC_ROWS}) GetDlgItem(id)->setEnabled(false);
+  } else {
+    if (m_rowLimit == 1) {
+      m_rows = 1;
+      m_rowLimit = 2;
+    }
+    if (m_columnLimit == 1) {
+      m_columns = 1;
+      m_columnLimit = 2;
+    }
+  }
+  return CDialog::OnInitDialog();
+}
+
+void CSplitCellDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_COLUMNS, m_columns);
+  DDV_MinMaxInt(dx, m_columns, 1, m_columnLimit);
+  DDX_Text(dx, IDC_ROWS, m_rows);
+  DDV_MinMaxInt(dx, m_rows, 1, m_rowLimit);
+}
