@@ -93,23 +93,49 @@ void CADORecordset::IndexFields() {
 }
 
 BOOL CADORecordset::Open(const CString& source, int kind) {
+  if (!source.IsEmpty()) m_query = source;
+  if (kind < openUnknown || kind > openStoredProc) {
+    try {
+      Close();  // as any open does, but no error for the kind
+    } catch (const CDbException& e) {
+      ReportComError(e);
+    }
+    m_query.TrimLeft();
+    return FALSE;
+  }
+  return OpenWith(m_query, [kind](tvdb::RecordSource& s, const std::string& text) {
+    if (kind == openStoredProc) {
+      s.OpenProcedure(text);
+    } else {
+      s.Open(text, kind == openTable);
+    }
+  });
+}
+
+BOOL CADORecordset::OpenQuery(const CString& sql, const std::vector<CVariant>& params) {
+  return OpenWith(sql, [&params](tvdb::RecordSource& s, const std::string& text) {
+    std::vector<tvdb::Value> values;
+    values.reserve(params.size());
+    for (const CVariant& param : params) {
+      std::optional<tvdb::Value> v = tvdb::ValueFromVariant(param, adEmpty, s.dialect().kind);
+      if (!v) throw CDbException(kResultTypeMismatch, kSource, ErrorCodeMeaning(kResultTypeMismatch));
+      values.push_back(std::move(*v));
+    }
+    s.Open(text, false, values);
+  });
+}
+
+BOOL CADORecordset::OpenWith(const CString& query, const std::function<void(tvdb::RecordSource&, const std::string&)>& open) {
   try {
     Close();
   } catch (const CDbException& e) {
     ReportComError(e);
     return FALSE;
   }
-  if (!source.IsEmpty()) m_query = source;
+  m_query = query;
   m_query.TrimLeft();
-  if (kind < openUnknown || kind > openStoredProc) return FALSE;
   try {
-    tvdb::RecordSource& s = Source();
-    std::string text = m_query.ToUtf8();
-    if (kind == openStoredProc) {
-      s.OpenProcedure(text);
-    } else {
-      s.Open(text, kind == openTable);
-    }
+    open(Source(), m_query.ToUtf8());
     IndexFields();
     m_editMode = dbEditNone;
     return TRUE;

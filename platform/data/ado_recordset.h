@@ -13,7 +13,10 @@
 // too when the show-errors flag is set) and answer FALSE; those marked "passes" throw
 // CDbException.
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/collections.h"
 #include "platform/base/object.h"
@@ -46,6 +49,10 @@ class CADORecordset {
   // stored procedure of that name; any other kind answers FALSE without an error.
   // Catches.
   BOOL Open(const CString& source = CString(), int kind = openUnknown);
+  // Runs `sql` with `params` bound to its "?" marks in order, the way to put values a
+  // user typed into a query. Closes first. Catches: a value that cannot be bound
+  // answers FALSE with the code kResultTypeMismatch.
+  BOOL OpenQuery(const CString& sql, const std::vector<CVariant>& params);
   // Cancels a pending addition or edit, then closes. Passes.
   void Close();
   BOOL IsOpen() const;
@@ -145,6 +152,9 @@ class CADORecordset {
 
  private:
   void ReportComError(const CDbException& e);
+  // Closes, takes `query` as the query text and lets `open` run it on the source; the
+  // errors it throws are caught and recorded.
+  BOOL OpenWith(const CString& query, const std::function<void(tvdb::RecordSource&, const std::string&)>& open);
   tvdb::RecordSource& Source() const;
   // The field of that name ignoring case; throws kResultItemNotFound.
   int FindField(const CString& field) const;

@@ -181,7 +181,7 @@ void RecordSource::EnsureOpen() const {
   if (!IsOpen()) ThrowDbText(kResultObjectClosed, kLayerSource, IDS_DATA_CLOSED);
 }
 
-void RecordSource::Open(const std::string& source, bool isTable) {
+void RecordSource::Open(const std::string& source, bool isTable, const std::vector<Value>& params) {
   Reset();
   Backend& b = m_connection->Engine();
   const Dialect& d = b.dialect();
@@ -234,6 +234,9 @@ void RecordSource::Open(const std::string& source, bool isTable) {
     }
   }
   std::unique_ptr<Statement> stream = b.Prepare(sql);
+  // The rowid and the key order go in after the select list and at the end, never
+  // before a "?" of the caller's, so the marks keep their numbers.
+  for (std::size_t i = 0; i < params.size(); ++i) stream->Bind(static_cast<int>(i) + 1, params[i], nullptr);
   stream->Execute();
   SetUp(std::move(stream), table, plan, plan.kind == KeyPlan::rowid);
 }

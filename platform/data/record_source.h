@@ -67,8 +67,9 @@ class RecordSource : public ConnectionParticipant {
   RecordSource& operator=(const RecordSource&) = delete;
   virtual ~RecordSource();
 
-  // Runs a query (`isTable`: `source` is a table name). Throws CDbException.
-  void Open(const std::string& source, bool isTable);
+  // Runs a query (`isTable`: `source` is a table name) with `params` bound to its "?"
+  // marks in order (they stay bound when the query runs again). Throws CDbException.
+  void Open(const std::string& source, bool isTable, const std::vector<Value>& params = {});
   // Calls a stored procedure; its rows are read-only. Throws.
   void OpenProcedure(const std::string& name);
   void Close();

@@ -49,6 +49,15 @@ class CFlowMachine : public CObject {
   // Deletes the step at the position and closes the gap; FALSE out of range.
   BOOL RemoveItem(int position);
 
+  // Completes the current step and appends the one that follows (flow_advance.cpp):
+  // "ConJudge" by the first condition that holds on the linked row, "ManualJudge" by the
+  // answer (0 agree, 1 disagree, 2 to be studied), "Other" to its fixed target; a
+  // "Notify" step notifies its people and ends the path. A completed step changes
+  // nothing and succeeds. Leaving a step marked as the end step removes the flow's open
+  // task once the advance succeeded. FALSE without a store or steps, for an unknown
+  // step type, and when the step cannot complete (nothing then changes in the store).
+  BOOL Advance(int answer);
+
   CString m_name;
   CString m_applicantName;  // empty in a template
   CString m_tableName;

@@ -382,6 +382,37 @@ TEST_P(BackendTest, NamesAndValuesWithQuotesNeverChangeAStatement) {
   EXPECT_TRUE(catalog.HasTable(table));
 }
 
+TEST_P(BackendTest, BoundValuesFilterAQueryWhoseRowsStayChangeable) {
+  MakeItems();
+  CADORecordset rs(&m_conn);
+  ASSERT_TRUE(rs.Open("Items", CADORecordset::openTable));
+  const CString hostile = "x' OR '1'='1";
+  AddItem(rs, hostile, 1);
+  AddItem(rs, "plain", 2);
+  AddItem(rs, hostile, 3);
+  AddItem(rs, kShuJu, 4);
+
+  CADORecordset found(&m_conn);
+  const CString sql = "SELECT * FROM " + Q("Items") + " WHERE " + Q("Name") + " = ? AND " + Q("Amount") + " > ?";
+  ASSERT_TRUE(found.OpenQuery(sql, {CVariant::FromText(hostile), CVariant::FromDouble(0.5)})) << found.GetLastError();
+  ASSERT_EQ(found.GetRecordCount(), 2);  // the quote is a value, not SQL
+  ASSERT_TRUE(found.MoveTo(1));
+  double amount = 0;
+  ASSERT_TRUE(found.GetFieldValueDouble("Amount", amount));
+  EXPECT_EQ(amount, 3);
+  // The rows are the table's records: an edit and a delete reach exactly them, and the
+  // stream that ends for the change keeps its values when it runs again.
+  found.Edit();
+  ASSERT_TRUE(found.SetFieldValueDouble("Amount", 30));
+  ASSERT_TRUE(found.Update()) << found.GetLastError();
+  ASSERT_TRUE(found.MoveTo(0));
+  ASSERT_TRUE(found.Delete());
+  EXPECT_EQ(Names("SELECT * FROM " + Q("Items")), (std::vector<CString>{"plain", hostile, kShuJu}));
+
+  ASSERT_TRUE(found.OpenQuery("SELECT * FROM " + Q("Items") + " WHERE " + Q("Name") + " = ?", {CVariant::FromText(kShuJu)}));
+  ASSERT_EQ(found.GetRecordCount(), 1);
+}
+
 TEST_P(BackendTest, AQueryOverSeveralTablesCanBeReadButNotChanged) {
   MakeItems();
   CADORecordset rs(&m_conn);

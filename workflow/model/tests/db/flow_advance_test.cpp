@@ -1,0 +1,255 @@
+// Flows moving on SQLite and PostgreSQL: starting, judging, notifying, conditions on the
+// flow's row, automatic steps, failures, the lists and the history.
+
+#include <gtest/gtest.h>
+
+#include "model/table_def.h"
+#include "platform/base/date_time.h"
+#include "workflow/model/tests/db/flow_db_support.h"
+
+namespace {
+
+// 同意 (agree) and 未审批 (not judged), code page 936.
+#define TV_AGREE "\xCD\xAC\xD2\xE2"
+#define TV_NOT_JUDGED "\xCE\xB4\xC9\xF3\xC5\xFA"
+
+class FlowAdvanceDb : public FlowDbTest {
+ protected:
+  // "manual judgement by Admin, then notify the applicant"
+  void SaveApproval() {
+    ASSERT_TRUE(m_store.SaveTemplate(Template("approval", Judge("judge", "Admin", {"tell", "tell", ""}),
+                                              Notify("tell", "Applicant"))
+                                         .get()));
+  }
+  std::unique_ptr<CFlowMachine> Instance(const char* flow, int id) {
+    std::unique_ptr<CFlowMachine> instance = m_store.LoadInstance(flow, id);
+    EXPECT_NE(instance, nullptr);
+    return instance;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, FlowAdvanceDb, TV_DB_BACKENDS, BackendName);
+
+TEST_P(FlowAdvanceDb, AJudgedFlowNotifiesItsApplicantAndLeavesTheInBox) {
+  SaveApproval();
+  CFlowStore::StartResult started{};
+  const int id = StartFlow("approval", 120, "ann", &started);
+  ASSERT_EQ(id, 0);
+  EXPECT_EQ(started, CFlowStore::StartResult::started);
+  EXPECT_EQ(m_doc->FindTable("Orders")->FindRowByMachineId(id), 0);
+  std::unique_ptr<CFlowMachine> instance = Instance("approval", id);
+  ASSERT_EQ(instance->GetItemCount(), 1);
+  EXPECT_EQ(instance->m_applicantName, "ann");
+  EXPECT_EQ(instance->m_instanceId, id);
+  EXPECT_NE(instance->GetItem(0)->m_arrivalTime, 0);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"approval#0"}));
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "ann").empty());
+  EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann"), (std::vector<std::string>{"approval#0"}));
+
+  EXPECT_EQ(m_store.Judge("approval", id, "Admin"), CFlowStore::JudgeResult::unanswered);
+  Answer("approval", id, CFlowItem::kAgree);
+  std::vector<CFlowStore::HistoryRow> history;
+  ASSERT_TRUE(m_store.ReadHistory("approval", id, history));
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].decision, TV_AGREE);
+  EXPECT_EQ(history[0].time, "");  // answered, not yet submitted
+
+  EXPECT_EQ(m_store.Judge("approval", id, "Admin"), CFlowStore::JudgeResult::judged);
+  instance = Instance("approval", id);
+  ASSERT_EQ(instance->GetItemCount(), 2);
+  EXPECT_NE(instance->GetItem(0)->m_completionTime, 0);
+  EXPECT_NE(instance->GetItem(1)->m_completionTime, 0);  // the notification ran by itself
+  EXPECT_EQ(instance->m_status, "");
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "Admin").empty());  // the task is gone
+  EXPECT_EQ(List(CFlowStore::kNotifications, "ann"), (std::vector<std::string>{"approval#0"}));
+  EXPECT_EQ(List(CFlowStore::kJudgedFlows, "Admin"), (std::vector<std::string>{"approval#0"}));
+  EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann"), (std::vector<std::string>{"approval#0"}));
+  ASSERT_TRUE(m_store.ReadHistory("approval", id, history));
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].handler, "Admin");
+  EXPECT_EQ(history[0].decision, TV_AGREE);
+  EXPECT_EQ(history[0].time, CFlowStore::FormatFlowTime(instance->GetItem(0)->m_completionTime));
+  EXPECT_FALSE(history[0].time.IsEmpty());
+
+  // Submitting a finished flow again changes nothing.
+  EXPECT_TRUE(m_store.Submit("approval", id, 0));
+  EXPECT_EQ(Instance("approval", id)->GetItemCount(), 2);
+}
+
+TEST_P(FlowAdvanceDb, ListsShowTheNewestFirstAndOnlyTheUsersOwn) {
+  SaveApproval();
+  // Judged by the head of the applicant's department.
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("by head", Judge("judge", "\xC9\xEA\xC7\xEB\xD5\xDF\xB2\xBF\xC3\xC5\xB8\xBA\xD4\xF0\xC8\xCB",
+                                {"tell", "tell", "tell"}),
+               Notify("tell", "Applicant"))
+          .get()));
+  ASSERT_EQ(StartFlow("approval", 1, "ann"), 0);
+  ASSERT_EQ(StartFlow("approval", 2, "bob"), 1);
+  ASSERT_EQ(StartFlow("by head", 3, "ann"), 0);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"approval#1", "approval#0"}));
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"by head#0"}));
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "ann").empty());
+  EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann"), (std::vector<std::string>{"by head#0", "approval#0"}));
+  std::vector<CFlowStore::ListRow> rows;
+  ASSERT_TRUE(m_store.ReadFlowList(CFlowStore::kAwaiting, "bob", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].stepName, "judge");
+  EXPECT_EQ(rows[0].applicant, "ann");
+  EXPECT_NE(rows[0].startTime, 0);
+
+  // Removing one user's row keeps the instance and the others' rows.
+  ASSERT_TRUE(m_store.RemoveSubmitted("approval", 0, "ann"));
+  EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann"), (std::vector<std::string>{"by head#0"}));
+  EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "bob"), (std::vector<std::string>{"approval#1"}));
+  EXPECT_NE(m_store.LoadInstance("approval", 0), nullptr);
+  EXPECT_FALSE(m_store.ReadFlowList(5, "ann", rows));
+}
+
+TEST_P(FlowAdvanceDb, ConditionsJudgeTheFlowsOwnRow) {
+  ASSERT_TRUE(m_store.SaveTemplate(Template("route",
+                                            Conditions("check", {{"[Amount]>100", "big"}, {"[Amount]<=100", "small"}}),
+                                            Judge("big", "Admin", {"", "", ""}), Judge("small", "bob", {"", "", ""}))
+                                       .get()));
+  // A row without a number before the flows' rows is passed over.
+  COTableDef* orders = m_doc->FindTable("Orders");
+  ASSERT_TRUE(orders->AppendRow(-1));
+  ASSERT_TRUE(orders->m_recordset.MoveTo(0));
+  orders->m_recordset.Edit();
+  ASSERT_TRUE(orders->m_recordset.SetFieldEmpty("osysMachineID"));
+  ASSERT_TRUE(orders->m_recordset.Update());
+  orders->SetCellDouble("Amount", 0, 500, 1);
+
+  const int small = StartFlow("route", 50);
+  const int big = StartFlow("route", 150);
+  std::unique_ptr<CFlowMachine> instance = Instance("route", small);
+  ASSERT_EQ(instance->GetItemCount(), 2);
+  EXPECT_EQ(instance->GetItemName(1), "small");
+  EXPECT_NE(instance->GetItem(0)->m_completionTime, 0);
+  const CFlowItem* check = instance->GetItem(0);
+  int position = 0;
+  int expected = -1;
+  check->m_conditions.ForEach([&](const CString& formula, const CString&) {
+    if (formula == "[Amount]<=100") expected = position;
+    ++position;
+  });
+  EXPECT_EQ(check->m_chosenCondition, expected);
+  EXPECT_EQ(instance->GetItem(1)->m_answer, CFlowItem::kNoAnswer);
+  EXPECT_EQ(Instance("route", big)->GetItemName(1), "big");
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"route#0"}));
+
+  // A flow whose row is gone judges nobody else's row: its start does not advance.
+  int id = -1;
+  ASSERT_TRUE(m_store.AllocateMachineID("route", id));
+  EXPECT_EQ(m_store.StartInstance("route", id, "ann"), CFlowStore::StartResult::notAdvanced);
+  instance = Instance("route", id);
+  EXPECT_EQ(instance->GetItemCount(), 1);
+  EXPECT_EQ(instance->GetItem(0)->m_completionTime, 0);
+  EXPECT_EQ(instance->m_status, "");  // the first step failed: nothing above it to mark
+}
+
+TEST_P(FlowAdvanceDb, ACircleOfAutomaticStepsStopsAndMarksTheFlow) {
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("circle", Judge("start", "Admin", {"a", "", ""}), Conditions("a", {{"1", "b"}}),
+               Conditions("b", {{"1", "a"}}))
+          .get()));
+  const int id = StartFlow("circle", 1);
+  Answer("circle", id, CFlowItem::kAgree);
+  EXPECT_EQ(m_store.Judge("circle", id, "Admin"), CFlowStore::JudgeResult::failed);
+  std::unique_ptr<CFlowMachine> instance = Instance("circle", id);
+  EXPECT_EQ(instance->m_status, "Error");
+  EXPECT_LE(instance->GetItemCount(), CFlowStore::kMaxAutomaticSteps + 3);
+  EXPECT_GT(instance->GetItemCount(), 2);
+  EXPECT_TRUE(List(CFlowStore::kJudgedFlows, "Admin").empty());
+}
+
+TEST_P(FlowAdvanceDb, AFailedAdvanceKeepsTheFlowOpenAndListed) {
+  // The end step itself waits for an answer whose target is missing.
+  auto judge = Judge("judge", "Admin", {"tell", "tell", ""});
+  judge->m_endStep = 1;
+  ASSERT_TRUE(m_store.SaveTemplate(Template("f", std::move(judge), Notify("tell", "")).get()));
+  const int id = StartFlow("f", 1);
+  Answer("f", id, CFlowItem::kToBeStudied);
+  EXPECT_EQ(m_store.Judge("f", id, "Admin"), CFlowStore::JudgeResult::failed);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"f#0"}));
+  std::unique_ptr<CFlowMachine> instance = Instance("f", id);
+  EXPECT_EQ(instance->GetItemCount(), 1);
+  EXPECT_EQ(instance->GetItem(0)->m_completionTime, 0);
+  EXPECT_FALSE(m_store.Submit("f", id, 3));  // no such answer
+
+  // Agreeing leaves the end step (the task goes), but the notification that follows
+  // reaches nobody: the flow is marked.
+  Answer("f", id, CFlowItem::kAgree);
+  EXPECT_EQ(m_store.Judge("f", id, "Admin"), CFlowStore::JudgeResult::failed);
+  instance = Instance("f", id);
+  EXPECT_EQ(instance->m_status, "Error");
+  ASSERT_EQ(instance->GetItemCount(), 2);
+  EXPECT_EQ(instance->GetItem(1)->m_completionTime, 0);
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "Admin").empty());
+  EXPECT_TRUE(List(CFlowStore::kNotifications, "ann").empty());
+}
+
+TEST_P(FlowAdvanceDb, OtherStepsGoToTheirTargetWithoutAnAnswer) {
+  auto handle = Step("handle", "Other", "bob");
+  handle->m_otherTarget = "TELL";
+  auto nowhere = Step("nowhere", "Other", "bob");
+  nowhere->m_otherTarget = "missing";
+  ASSERT_TRUE(m_store.SaveTemplate(Template("other", std::move(handle), Notify("tell", "Applicant,bob,")).get()));
+  ASSERT_TRUE(m_store.SaveTemplate(Template("stuck", std::move(nowhere)).get()));
+  const int id = StartFlow("other", 1);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"other#0"}));
+  EXPECT_EQ(m_store.Judge("other", id, "bob"), CFlowStore::JudgeResult::judged);
+  std::unique_ptr<CFlowMachine> instance = Instance("other", id);
+  ASSERT_EQ(instance->GetItemCount(), 2);
+  EXPECT_EQ(instance->GetItem(0)->m_answer, CFlowItem::kNoAnswer);
+  EXPECT_EQ(List(CFlowStore::kNotifications, "bob"), (std::vector<std::string>{"other#0"}));
+  EXPECT_EQ(List(CFlowStore::kNotifications, "ann"), (std::vector<std::string>{"other#0"}));
+
+  const int stuck = StartFlow("stuck", 1);
+  EXPECT_EQ(m_store.Judge("stuck", stuck, "bob"), CFlowStore::JudgeResult::failed);
+  EXPECT_EQ(Instance("stuck", stuck)->GetItemCount(), 1);
+  EXPECT_EQ(m_store.Judge("none", 0, "bob"), CFlowStore::JudgeResult::nothing);
+}
+
+TEST_P(FlowAdvanceDb, ACancelledNewFlowLosesItsRowButKeepsItsNumber) {
+  SaveApproval();
+  int id = -1;
+  ASSERT_TRUE(m_store.AllocateMachineID("approval", id));
+  COTableDef* orders = m_doc->FindTable("Orders");
+  ASSERT_TRUE(orders->AppendRow(id));
+  ASSERT_EQ(orders->GetRowCount(TRUE), 1);
+  ASSERT_TRUE(m_store.CancelNewFlow("approval", id));
+  EXPECT_EQ(orders->GetRowCount(TRUE), 0);
+  EXPECT_FALSE(m_store.CancelNewFlow("approval", id));
+  EXPECT_FALSE(m_store.CancelNewFlow("missing", id));
+  EXPECT_EQ(StartFlow("approval", 1), id + 1);
+}
+
+TEST_P(FlowAdvanceDb, TheHistoryListsJudgementsNewestFirst) {
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("two", Judge("first", "Admin", {"second", "", ""}),
+               Judge("second", "Sales\xB8\xBA\xD4\xF0\xC8\xCB", {"", "", ""}))  // Sales负责人
+          .get()));
+  const int id = StartFlow("two", 1);
+  Answer("two", id, CFlowItem::kAgree);
+  ASSERT_EQ(m_store.Judge("two", id, "Admin"), CFlowStore::JudgeResult::judged);
+  std::unique_ptr<CFlowMachine> instance = Instance("two", id);
+  instance->GetItem(0)->m_description = "fine";
+  ASSERT_TRUE(m_store.SaveInstance("two", id, instance.get()));
+  std::vector<CFlowStore::HistoryRow> history;
+  ASSERT_TRUE(m_store.ReadHistory("two", id, history));
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].handler, "bob");
+  EXPECT_EQ(history[0].decision, TV_NOT_JUDGED);
+  EXPECT_EQ(history[0].time, "");
+  EXPECT_EQ(history[1].handler, "Admin");
+  EXPECT_EQ(history[1].opinion, "fine");
+  EXPECT_FALSE(m_store.ReadHistory("two", -1, history));
+  EXPECT_TRUE(history.empty());
+}
+
+TEST(FlowTime, IsWrittenWithoutLeadingZeros) {
+  EXPECT_EQ(CFlowStore::FormatFlowTime(0), "");
+  EXPECT_EQ(CFlowStore::FormatFlowTime(COleDateTime(2004, 3, 5, 9, 7, 30)), "2004-3-5 9:7");
+}
+
+}  // namespace
