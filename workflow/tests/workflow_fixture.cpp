@@ -1,0 +1,79 @@
+#include "workflow/tests/workflow_fixture.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QImage>
+#include <atomic>
+
+#include "model/table_def.h"
+#include "model/user.h"
+#include "platform/data/adox_catalog.h"
+
+void WorkflowTest::SetUp() {
+  static std::atomic<int> counter{0};
+  m_folder = std::filesystem::temp_directory_path() /
+             ("tv-flows-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(m_folder);
+  const CString text =
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + CString((m_folder / "flows.mdb").string()) + ";";
+  {
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.CreateDatabase(text)) << catalog.GetLastError().GetString();
+  }
+  m_doc = std::make_unique<CODatabase>();
+  m_doc->m_connectionString = text;
+  m_doc->m_currentUser = "Admin";
+  for (const char* name : {"Admin", "ann", "bob"}) m_doc->AddUser(name, "");
+  m_doc->m_users[1]->m_department = "Sales";
+  m_doc->m_users[2]->m_department = "Sales";
+  m_doc->AddDepartment("Sales");
+  m_doc->m_departments[0]->m_heads = {"bob"};
+  auto orders = std::make_unique<COTableDef>("Orders");
+  orders->AddField("Name", kFieldText, FALSE);
+  orders->AddField("Amount", kFieldDouble, FALSE);
+  ASSERT_TRUE(m_doc->AddTable(std::move(orders)));
+  m_store.SetDatabase(m_doc.get());
+}
+
+void WorkflowTest::TearDown() {
+  m_doc.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(m_folder, ec);
+}
+
+void WorkflowTest::SaveApproval(const CString& name) {
+  CFlowMachine flow;
+  flow.m_name = name;
+  flow.m_tableName = "Orders";
+  auto judge = std::make_unique<CFlowItem>();
+  judge->m_name = "judge";
+  judge->m_stepType = "ManualJudge";
+  judge->m_handler = "Admin";
+  judge->m_answerTargets = {"tell", "tell", ""};
+  auto tell = std::make_unique<CFlowItem>();
+  tell->m_name = "tell";
+  tell->m_stepType = "Notify";
+  tell->m_notifyTargets = "Applicant";
+  tell->m_endStep = 1;
+  flow.Append(std::move(judge));
+  flow.Append(std::move(tell));
+  ASSERT_TRUE(m_store.SaveTemplate(&flow));
+}
+
+int WorkflowTest::StartFlow(const CString& flow, const CString& applicant) {
+  int id = -1;
+  if (!m_store.AllocateMachineID(flow, id)) return -1;
+  COTableDef* orders = m_doc->FindTable("Orders");
+  EXPECT_TRUE(orders->AppendRow(id));
+  EXPECT_EQ(m_store.StartInstance(flow, id, applicant), CFlowStore::StartResult::started);
+  return id;
+}
+
+void SaveScreenshot(QWidget* widget, const char* name) {
+  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/workflow"));
+  const QString file = QStringLiteral(TV_BINARY_DIR "/workflow/") + name;
+  const QImage shot = widget->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}

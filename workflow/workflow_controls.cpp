@@ -1,0 +1,67 @@
+#include "workflow/workflow_controls.h"
+
+#include <QFile>
+#include <cassert>
+
+#include "model/database.h"
+#include "model/user.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/dialog_text.h"
+#include "platform/ui/qt_text.h"
+#include "workflow/model/flow_machine.h"
+#include "workflow/workflow_ids.h"
+
+void InitWorkflowResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(workflow);
+}
+
+namespace {
+
+const CDialogTextTable& Texts() {
+  static const CDialogTextTable texts(QStringLiteral(":/workflow/dialog_text.txt"), InitWorkflowResources);
+  return texts;
+}
+
+}  // namespace
+
+QString WorkflowText(UINT dialogId, const char* key) { return Texts().Get(dialogId, key); }
+
+QString WorkflowText(UINT dialogId, UINT controlId) { return Texts().Get(dialogId, controlId); }
+
+QString WorkflowString(UINT stringId) { return ToQString(LoadResString(stringId)); }
+
+const MenuData& FlowTemplateMenu() {
+  static const MenuData items = [] {
+    InitWorkflowResources();
+    QFile file(QStringLiteral(":/workflow/menu_425.txt"));
+    MenuData data;
+    std::string error;
+    bool ok = file.open(QIODevice::ReadOnly) && ParseMenuData(file.readAll().toStdString(), data, error);
+    assert(ok && !data.empty() && "menu 425 missing or malformed");
+    return ok && !data.empty() ? data.front().items : MenuData();
+  }();
+  return items;
+}
+
+CStringArray FlowHandlerChoices(const CODatabase* database) {
+  CStringArray out;
+  if (database == nullptr) return out;
+  out.push_back(LoadResString(IDS_APPLICANT_HEAD));
+  const CString suffix = LoadResString(IDS_HEAD_SUFFIX);
+  for (const auto& department : database->m_departments) out.push_back(department->m_name + suffix);
+  for (const auto& user : database->m_users) out.push_back(user->m_name);
+  return out;
+}
+
+CStringArray OtherStepNames(const CFlowMachine* steps, const CString& excluded) {
+  CStringArray out;
+  if (steps == nullptr) return out;
+  for (int i = 0; i < steps->GetItemCount(); ++i) {
+    CString name = steps->GetItemName(i);
+    if (name != excluded) out.push_back(name);
+  }
+  return out;
+}
