@@ -182,9 +182,10 @@ BOOL CGridCellBase::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
 
   if (IsFixed() && gridLines) {
     const CCellID focus = grid->GetFocusCell();
-    if (grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == row || focus.col == col)) {
+    if (grid->GetTrackFocusCell() && grid->IsValid(focus) && DrawsFocusEdge(row, col, focus)) {
       rect.right++;
       rect.bottom++;
+      DrawFocusEdgeMark(dc, rect);
       dc->DrawEdge(&rect, BDR_SUNKENINNER, BF_RECT);
       rect.DeflateRect(1, 1);
     } else {
@@ -205,33 +206,39 @@ BOOL CGridCellBase::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
   if (!dc->IsPrinting()) {
     if (CFont* font = GetFontObject()) dc->SelectObject(font);
   }
-  const int margin = static_cast<int>(GetMargin());
-  rect.DeflateRect(margin, 0);
+  rect.DeflateRect(static_cast<int>(GetMargin()), 0);
+  DrawContents(dc, row, col, rect);
+  dc->RestoreDC(saved);
+  return TRUE;
+}
 
+void CGridCellBase::DrawContents(CDC* dc, int row, int col, CRect rect) {
+  CGridCtrl* grid = GetGrid();
+  const int margin = static_cast<int>(GetMargin());
   if (const QImage* image = grid->GetImage(GetImage())) {
     const int w = image->width(), h = image->height();
     if (w + rect.left <= rect.right + 2 * margin && h + rect.top <= rect.bottom + 2 * margin)
       dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
   }
-
-  if (col == grid->GetSortColumn() && row == 0) {
-    int size = dc->GetTextExtent("M").cy - 4;
-    if (size >= rect.Height()) size = rect.Height() - 4;
-    if (rect.left + size < rect.right + 2 * margin) {
-      const bool vertical = GetFont() && GetFont()->lfEscapement == 900;
-      const int left = vertical ? (rect.left + rect.right - size) / 2 : rect.right - size;
-      const int top = rect.bottom - size - 2;
-      const bool ascending = grid->GetSortAscending();
-      DrawSortMark(dc, left + 1, top + 1, size, ascending, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-      DrawSortMark(dc, left, top, size, ascending, ::GetSysColor(COLOR_BTNSHADOW));
-      if (!vertical) rect.right -= size;
-    }
-  }
-
+  DrawSortMarkIn(dc, row, col, rect);
   GetTextRect(&rect);
   dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
-  dc->RestoreDC(saved);
-  return TRUE;
+}
+
+void CGridCellBase::DrawSortMarkIn(CDC* dc, int row, int col, CRect& rect) {
+  CGridCtrl* grid = GetGrid();
+  if (col != grid->GetSortColumn() || row != 0) return;
+  const int margin = static_cast<int>(GetMargin());
+  int size = dc->GetTextExtent("M").cy - 4;
+  if (size >= rect.Height()) size = rect.Height() - 4;
+  if (rect.left + size >= rect.right + 2 * margin) return;
+  const bool vertical = GetFont() && GetFont()->lfEscapement == 900;
+  const int left = vertical ? (rect.left + rect.right - size) / 2 : rect.right - size;
+  const int top = rect.bottom - size - 2;
+  const bool ascending = grid->GetSortAscending();
+  DrawSortMark(dc, left + 1, top + 1, size, ascending, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  DrawSortMark(dc, left, top, size, ascending, ::GetSysColor(COLOR_BTNSHADOW));
+  if (!vertical) rect.right -= size;
 }
 
 BOOL CGridCellBase::GetTextRect(CRect* rect) {
@@ -300,12 +307,27 @@ BOOL CGridCellBase::PrintCell(CDC* dc, int row, int col, CRect rect) {
   if (!grid || !dc || rect.IsRectEmpty()) return FALSE;
   const int saved = dc->SaveDC();
   dc->SetBkMode(TRANSPARENT);
+  if (!PrintColours(dc, rect)) {
+    dc->RestoreDC(saved);
+    return FALSE;
+  }
+  if (CFont* font = GetFontObject()) dc->SelectObject(font);
+  const int margin = static_cast<int>(GetMargin());
+  rect.DeflateRect(margin, 0);
+  if (const QImage* image = grid->GetImage(GetImage())) {
+    dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
+    rect.left += image->width() + margin;
+  }
+  dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
+  dc->RestoreDC(saved);
+  return TRUE;
+}
+
+BOOL CGridCellBase::PrintColours(CDC* dc, CRect rect) {
+  CGridCtrl* grid = GetGrid();
   if (grid->GetShadedPrintOut()) {
     CGridDefaultCell* def = GetDefaultCell();
-    if (!def) {
-      dc->RestoreDC(saved);
-      return FALSE;
-    }
+    if (!def) return FALSE;
     COLORREF back = CLR_DEFAULT, text;
     if (IsFixed() && !dc->IsPrinting()) {
       back = GetBackClr() == CLR_DEFAULT ? def->GetBackClr() : GetBackClr();
@@ -330,15 +352,6 @@ BOOL CGridCellBase::PrintCell(CDC* dc, int row, int col, CRect rect) {
   } else {
     dc->SetTextColor(RGB(0, 0, 0));
   }
-  if (CFont* font = GetFontObject()) dc->SelectObject(font);
-  const int margin = static_cast<int>(GetMargin());
-  rect.DeflateRect(margin, 0);
-  if (const QImage* image = grid->GetImage(GetImage())) {
-    dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
-    rect.left += image->width() + margin;
-  }
-  dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
-  dc->RestoreDC(saved);
   return TRUE;
 }
 

@@ -145,5 +145,20 @@ class CGridCellBase : public CObject {
   int m_MasterCol = 0;
 
  protected:
+  // Draw's last part, after background, focus, fixed edges, font and margins: the image,
+  // the sort mark of a header and the text, in `rect` (already inside the margins).
+  virtual void DrawContents(CDC* dc, int row, int col, CRect rect);
+  // Whether a fixed cell draws the sunken edge of the focus cell's row or column.
+  virtual BOOL DrawsFocusEdge(int row, int col, const CCellID& focus) const {
+    return focus.row == row || focus.col == col;
+  }
+  // Drawn inside a fixed cell's sunken edge before the edge (a current-row mark).
+  virtual void DrawFocusEdgeMark(CDC* dc, const CRect& rect) { (void)dc, (void)rect; }
+  // The sort mark of row 0 of the sort column; the text's room shrinks by its size.
+  void DrawSortMarkIn(CDC* dc, int row, int col, CRect& rect);
+  // The colours of a printed cell: with shaded printing the cell's own background and
+  // text colours, else black text; FALSE without the default cell shaded printing needs.
+  BOOL PrintColours(CDC* dc, CRect rect);
+
   DWORD m_nState = 0;
 };

@@ -18,7 +18,10 @@
 #include "platform/ui/dc.h"
 
 // Test failures show texts readably.
+#ifndef TV_CSTRING_PRINT_TO  // one printer of texts when several test helpers meet
+#define TV_CSTRING_PRINT_TO
 inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
+#endif
 inline std::ostream& operator<<(std::ostream& os, const CCellID& c) { return os << "(" << c.row << ", " << c.col << ")"; }
 inline std::ostream& operator<<(std::ostream& os, const CCellRange& r) {
   return os << "(" << r.GetMinRow() << ", " << r.GetMinCol() << ", " << r.GetMaxRow() << ", " << r.GetMaxCol() << ")";

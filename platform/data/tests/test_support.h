@@ -13,7 +13,10 @@
 
 // Texts in test messages (code page 936 bytes as they are).
 inline std::ostream& operator<<(std::ostream& os, const CString& s) { return os << s.GetString(); }
+#ifndef TV_CSTRING_PRINT_TO  // one printer of texts when several test helpers meet
+#define TV_CSTRING_PRINT_TO
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.GetString() << '"'; }
+#endif
 
 class TempFolder {
  public:

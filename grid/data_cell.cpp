@@ -1,0 +1,629 @@
+#include "grid/data_cell.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "controls/picture_object.h"
+#include "formula/db_expression.h"
+#include "grid/cell_edit_box.h"
+#include "grid/database_grid_ctrl.h"
+#include "grid/grid_dialogs.h"
+#include "grid/record_ctrl.h"
+#include "grid/table_cells.h"
+#include "model/condition_format.h"
+#include "model/database.h"
+#include "model/dibmap.h"
+#include "model/field.h"
+#include "model/number_text.h"
+#include "model/table_def.h"
+#include "model/text_utils.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/input_confirm_dlg.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
+
+IMPLEMENT_DYNCREATE(CDataCell, CGridCell)
+
+namespace {
+
+constexpr UINT IDS_REQUIRED = 34332;         // "[%s]为必填内容！"
+constexpr UINT IDS_DUPLICATE = 33943;        // "输入的数据不能重复。"
+constexpr UINT IDS_RULE_FAILED = 33944;      // "输入值不符合以下条件：\n\n%s\n\n请核对！"
+constexpr UINT IDS_NOT_A_NUMBER = 33945;     // "输入值不是数值型！"
+constexpr UINT IDS_NOT_LOGICAL = 33946;      // "逻辑字段，只能输入逻辑值。"
+constexpr UINT IDS_LOCKED_INPUT = 33947;
+constexpr UINT IDS_GROUP_ROW = 33948;
+constexpr UINT IDS_SUMMARY_ROW = 33949;
+constexpr UINT IDS_FORMULA_COLUMN = 33950;
+constexpr UINT IDS_BITMAP = 33951;           // "位图图像"
+constexpr UINT IDS_DESIGN_SUBTABLE = 33961;  // "设计格中表"
+constexpr UINT IDS_CELL_LOCKED = 33962;      // "[%s]已被锁定，不能编辑。"
+constexpr UINT IDS_EDIT_FORMULA = 34124;     // "当前表元设置了公式，是否编辑？"
+constexpr UINT IDS_FORMULA_PROMPT = 34125;
+constexpr UINT IDS_NO_MODIFY = 34355;        // "你无权修改数据！"
+constexpr UINT IDS_COLUMN_N = 34278;         // "列%d"
+constexpr UINT IDS_BAD_FORMULA = 59394;      // "公式有误！"
+constexpr UINT IDS_NOT_A_DATE = 61765;       // a date field's text that is no date
+constexpr UINT IDS_NOT_A_BYTE = 61766;       // a byte field's value outside 0..255
+
+constexpr int kFileIconWidth = 17;
+constexpr int kMaxCellWidth = 460;
+constexpr int kDefaultCellWidth = 88;
+constexpr int kLongTextBytes = 36;
+
+const CRuntimeClass* g_tablePickClass = nullptr;
+
+CString Formatted(UINT id, const CString& argument) {
+  CString text;
+  text.Format(LoadResString(id).GetString(), argument.GetString());
+  return text;
+}
+
+// A picture file decoded once and kept while its file is unchanged, so that painting
+// never decodes per paint. Only regular files are read: a FIFO or a device named in a
+// cell must not hold up painting.
+class CPictureCache {
+ public:
+  const QImage* Find(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return nullptr;
+    const QString key = info.absoluteFilePath();
+    auto it = m_images.find(key);
+    if (it != m_images.end() && it->modified == info.lastModified() && it->size == info.size()) return &it->image;
+    CPictureObject picture;
+    if (!picture.Load(FromQString(path))) return nullptr;
+    QImage image(picture.GetWidth(), picture.GetHeight(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      CDC dc(&painter);
+      picture.Render(&dc, CRect(0, 0, image.width(), image.height()));
+    }
+    if (m_images.size() > 64) m_images.clear();
+    return &m_images.insert(key, Entry{info.lastModified(), info.size(), image}).value().image;
+  }
+
+ private:
+  struct Entry {
+    QDateTime modified;
+    qint64 size = 0;
+    QImage image;
+  };
+  QHash<QString, Entry> m_images;
+};
+
+CPictureCache& Pictures() {
+  static CPictureCache cache;
+  return cache;
+}
+
+// The small icon of a file type, by the name's extension (no file is touched).
+QPixmap FileIcon(const CString& name) {
+  static QFileIconProvider provider;
+  static QHash<QString, QPixmap> icons;
+  const QString suffix = QFileInfo(ToQString(name)).suffix().toLower();
+  auto it = icons.find(suffix);
+  if (it != icons.end()) return *it;
+  QIcon icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+  if (icon.isNull()) icon = provider.icon(QFileIconProvider::File);
+  return *icons.insert(suffix, icon.pixmap(16, 16));
+}
+
+// Fits `size` into `box` keeping its proportions, centred.
+QRect FitInto(const QSize& size, const QRect& box) {
+  if (size.isEmpty() || box.isEmpty()) return QRect();
+  const QSize scaled = size.scaled(box.size(), Qt::KeepAspectRatio);
+  return QRect(box.left() + (box.width() - scaled.width()) / 2, box.top() + (box.height() - scaled.height()) / 2,
+               scaled.width(), scaled.height());
+}
+
+bool IsFileType(FieldType type) {
+  return type == kFieldExternalFile || type == kFieldPicture || type == kFieldInternalFile;
+}
+
+}  // namespace
+
+void SetTablePickCellClass(const CRuntimeClass* cls) { g_tablePickClass = cls; }
+
+// ---- Binding ---------------------------------------------------------------------------
+
+CODatabaseGridCtrl* CDataCell::GetBoundGrid() const { return dynamic_cast<CODatabaseGridCtrl*>(GetGrid()); }
+
+COTableDef* CDataCell::GetTableDef() const {
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  return grid ? grid->GetTableDef() : nullptr;
+}
+
+COField* CDataCell::GetField() const {
+  COTableDef* table = m_nFieldIndex >= 0 ? GetTableDef() : nullptr;
+  return table && m_nFieldIndex < table->GetFieldCount() ? table->GetField(m_nFieldIndex) : nullptr;
+}
+
+CString CDataCell::GetFieldName() const {
+  COTableDef* table = GetTableDef();
+  return table ? table->GetFieldName(m_nFieldIndex) : CString();
+}
+
+CSize CDataCell::GetCellExtent(CDC* dc) {
+  CSize size;
+  const COField* field = GetField();
+  CGridCtrl* grid = GetGrid();
+  if (grid && field) {
+    size.cx = field->m_columnWidth >= 1 ? field->m_columnWidth : kDefaultCellWidth;
+    size.cy = grid->GetDefaultCell(FALSE, FALSE)->GetHeight();
+  } else {
+    size = CGridCell::GetCellExtent(dc);
+    if (grid) size.cy = grid->GetDefaultCell(FALSE, FALSE)->GetHeight();
+  }
+  size.cx = std::min<LONG>(size.cx, kMaxCellWidth);
+  return size;
+}
+
+BOOL CDataCell::GetTextRect(CRect* rect) {
+  CGridCtrl* grid = GetGrid();
+  if (grid && GetImage() >= 0 && grid->GetImage(GetImage())) {
+    rect->left += grid->GetImage(GetImage())->width() + static_cast<int>(GetMargin()) + 1;
+  } else if (const COField* field = GetField();
+             field && IsFileType(field->GetType()) && field->m_pictureDisplay != 0 && !IsFixedRow()) {
+    rect->left += kFileIconWidth;
+  }
+  return TRUE;
+}
+
+// ---- Editing ---------------------------------------------------------------------------
+
+BOOL CDataCell::Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT ch) {
+  if (m_bEditing) return CGridCell::Edit(row, col, rect, point, id, ch);
+  CString text = GetText();
+  if (COField* field = GetField(); field && m_nRecordIndex >= 0) text = field->GetCellText(m_nRecordIndex, 1);
+  const CString shown = m_strText;
+  m_strText = text;  // the box starts from the record's current text
+  const BOOL result = CGridCell::Edit(row, col, rect, point, id, ch);
+  m_strText = shown;
+  return result;
+}
+
+void CDataCell::ShowWhenSingle(const CString& text) const {
+  CGridCtrl* grid = GetGrid();
+  if (!grid) return;
+  const CCellRange sel = grid->GetSelectedCellRange();
+  if (grid->IsValidRange(sel) && sel.GetRowSpan() * sel.GetColSpan() > 1) return;
+  AfxMessageBox(text, MB_ICONEXCLAMATION);
+  grid->setFocus(Qt::OtherFocusReason);
+}
+
+BOOL CDataCell::ValidateEdit(const CString& text) {
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  COTableDef* table = GetTableDef();
+  if (!grid || !table) return FALSE;
+  COField* field = table->FindField(GetFieldName());
+  if (!field) return FALSE;
+  const CString name = field->GetName();
+  const int record = m_nRecordIndex;
+
+  if (field->m_lockAfterInput && CInputConfirmDlg::ShouldAsk() && GridDialogs().ConfirmInput(grid, table, name) != IDOK)
+    return FALSE;
+
+  FieldValue old;
+  const FieldType type = field->GetType();
+  if (IsTextFieldType(type) && type != kFieldInternalFile) {
+    if (text.IsEmpty() && field->m_required) {
+      ShowWhenSingle(Formatted(IDS_REQUIRED, name));
+      return FALSE;
+    }
+    if (!text.IsEmpty() && !field->m_duplicatesAllowed && grid->IsDuplicateValue(field, record, FieldValueOfText(type, text))) {
+      ShowWhenSingle(LoadResString(IDS_DUPLICATE));
+      return FALSE;
+    }
+    table->GetCellValue(name, record, &old, 0);
+    grid->WriteCellText(field, record, text);
+    if (!RunValidationRule(table, field, old)) return FALSE;
+  } else if (IsNumberFieldType(type) || type == kFieldDateTime) {
+    if (text.IsEmpty() && type != kFieldLogical) {
+      if (field->m_required) {
+        ShowWhenSingle(Formatted(IDS_REQUIRED, name));
+        return FALSE;
+      }
+      grid->WriteCellEmpty(field, record);
+      SpreadToBlock(table);
+      FinishValidation(table, field);
+      return TRUE;
+    }
+    double value = 0;
+    if (type == kFieldDateTime) {
+      // A date typed into a plain cell is stored, or refused (not silently dropped).
+      if (!ParseDateTimeText(text, &value)) {
+        ShowWhenSingle(LoadResString(IDS_NOT_A_DATE));
+        return FALSE;
+      }
+    } else if (!TextToValue(text, &value)) {
+      if (type != kFieldLogical) {
+        ShowWhenSingle(LoadResString(IDS_NOT_A_NUMBER));
+        return FALSE;
+      }
+      value = 0;
+    }
+    if (type == kFieldLogical) {
+      value = std::trunc(value);
+      if (value != 0 && value != 1) {
+        ShowWhenSingle(LoadResString(IDS_NOT_LOGICAL));
+        return FALSE;
+      }
+    } else if (type == kFieldByte && (std::trunc(value) < 0 || std::trunc(value) > 255)) {
+      ShowWhenSingle(LoadResString(IDS_NOT_A_BYTE));
+      return FALSE;
+    }
+    FieldValue typed = FieldValueOfNumber(type, value);
+    if (!field->m_duplicatesAllowed && grid->IsDuplicateValue(field, record, typed)) {
+      ShowWhenSingle(LoadResString(IDS_DUPLICATE));
+      return FALSE;
+    }
+    table->GetCellValue(name, record, &old, 0);
+    grid->WriteCellValue(field, record, typed);
+    CString stored;
+    table->GetCellText(name, record, &stored, 0);
+    SetText(stored);
+    if (!RunValidationRule(table, field, old)) return FALSE;
+  }
+  // Other types (binary, sub-table, internal file) are not written from text.
+  SpreadToBlock(table);
+  FinishValidation(table, field);
+  return TRUE;
+}
+
+BOOL CDataCell::RunValidationRule(COTableDef* table, COField* field, const FieldValue& old) {
+  const CString rule = field->m_validationFormula;
+  if (rule.IsEmpty()) return TRUE;
+  CDBExpression expression(table, m_nRecordIndex);
+  expression.m_strColumn = field->GetName();
+  expression.m_pDatabase = table->GetDatabase();
+  FormulaValue result;
+  if (expression.Evaluate(rule, result) == 1 && result.IsNumber() && result.m_dNumber == 1) return TRUE;
+  // A rule that fails always says so, also for a block, and the old value goes back.
+  const CString message = field->m_spareText.IsEmpty() ? Formatted(IDS_RULE_FAILED, rule) : field->m_spareText;
+  AfxMessageBox(message, MB_ICONEXCLAMATION);
+  if (CGridCtrl* grid = GetGrid()) grid->setFocus(Qt::OtherFocusReason);
+  FieldValue back = old;
+  if (CODatabaseGridCtrl* grid = GetBoundGrid()) grid->WriteCellValue(field, m_nRecordIndex, back);
+  return FALSE;
+}
+
+void CDataCell::SpreadToBlock(COTableDef* table) {
+  CGridCtrl* grid = GetGrid();
+  if (!grid || m_nRow < 0) return;
+  const CGridCellBase* source = grid->GetMergeSource(m_nRow, m_nCol);
+  if (!source || !source->IsMerged()) return;
+  const CCellID master = grid->GetMergeMaster(m_nRow, m_nCol);
+  const CGridCellBase* masterCell = grid->GetMergeSource(master.row, master.col);
+  if (!masterCell) return;
+  FieldValue value;
+  if (!table->GetCellValue(GetFieldName(), m_nRecordIndex, &value, 0)) return;
+  // The typed value reaches every data cell of the block, each in its own field and
+  // record (the cell list is read first: the writes may refill the grid).
+  std::vector<std::pair<int, int>> targets;
+  for (int r = master.row; r <= master.row + masterCell->m_ExtraRows; ++r) {
+    for (int c = master.col; c <= master.col + masterCell->m_ExtraCols; ++c) {
+      const auto* cell = DynamicDowncast<CDataCell>(grid->GetCell(r, c));
+      if (cell && cell->GetField()) targets.emplace_back(cell->m_nFieldIndex, cell->m_nRecordIndex);
+    }
+  }
+  CODatabaseGridCtrl* bound = GetBoundGrid();
+  for (const auto& [fieldIndex, record] : targets) {
+    COField* f = table->GetField(fieldIndex);
+    if (f && bound && record >= 0 && f->GetType() == value.m_type) bound->WriteCellValue(f, record, value);
+  }
+}
+
+void CDataCell::FinishValidation(COTableDef* table, COField* field) {
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  const auto displayText = [&]() {
+    return grid && grid->IsCalcPaused() && !field->GetFormula().IsEmpty() ? CString()
+                                                                          : field->FormatCellText(m_nRecordIndex, 0);
+  };
+  if (field->GetType() == kFieldDouble && (field->GetNumberFormat() || field->m_editStyle == 7)) SetText(displayText());
+  if (auto* record = dynamic_cast<CORecordCtrl*>(grid))
+    record->PostMessageToOwner(WM_GRID_CELLCHANGED, static_cast<WPARAM>(m_nFieldIndex), m_nRecordIndex);
+  if (field->GetConditionFormat(0)) {
+    SetFont(field->m_font.get());
+    SetTextClr(field->m_textColour);
+    if (!displayText().IsEmpty()) {
+      for (int i = 0; const CConditionFormat* format = field->GetConditionFormat(i); ++i) {
+        if (!format->m_font || format->GetCondition().IsEmpty()) continue;
+        CDBExpression expression(table, m_nRecordIndex);
+        expression.m_strColumn = field->GetName();
+        expression.m_pDatabase = table->GetDatabase();
+        FormulaValue result;
+        if (expression.Evaluate(format->GetCondition(), result) == 1 && result.IsNumber() && result.m_dNumber == 1) {
+          SetFont(format->m_font.get());
+          SetTextClr(format->m_colour);
+        }
+      }
+    }
+  }
+}
+
+// ---- Clicks ----------------------------------------------------------------------------
+
+void CDataCell::OnClickDown(CPoint point) {
+  (void)point;
+  COTableDef* table = GetTableDef();
+  CODatabase* database = table ? table->GetDatabase() : nullptr;
+  COField* field = GetField();
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  if (!database || database->m_connectionString.IsEmpty() || !field || m_nRecordIndex < 0 || !grid) return;
+  // Another user may have changed the record: it is read again.
+  const CString text = grid->IsCalcPaused() && !field->GetFormula().IsEmpty()
+                           ? CString()
+                           : field->FormatCellText(m_nRecordIndex, 1);
+  if (text != GetText()) grid->SendCommand(ID_RECALC_GRID);
+  SetText(text);
+  grid->RedrawCell(m_nRow, m_nCol);
+}
+
+void CDataCell::OnDblClick(CPoint point) {
+  (void)point;
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  COTableDef* table = GetTableDef();
+  if (!grid || !table || !grid->IsValid(m_nRow, m_nCol)) return;
+  COField* field = GetField();
+  const int record = m_nRecordIndex;
+  auto fileCommands = [&] {
+    if (!field || record < 0 || (field->GetType() != kFieldExternalFile && field->GetType() != kFieldPicture)) return;
+    CString text;
+    table->GetCellText(field->GetName(), record, &text, 0);
+    if (text.IsEmpty()) {
+      grid->SendCommandToParent(field->GetType() == kFieldPicture ? ID_INSERT_PICTURE : ID_INSERT_FILE);
+    } else if (field->m_pictureDisplay != 2) {
+      grid->PostCommand(ID_OPEN_CELL_LINK);
+    }
+  };
+  if (field && grid->IsCellEditable(m_nRow, m_nCol)) {
+    fileCommands();
+    return;
+  }
+  const CString user = grid->CurrentUser();
+  if (!table->CanModify(user)) {
+    AfxMessageBox(IDS_NO_MODIFY);
+    return;
+  }
+  if (!field) return;
+  if (const CString formula = field->GetCellFormula(record); record >= 0 && !formula.IsEmpty()) {
+    if (AfxMessageBox(IDS_EDIT_FORMULA, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CString text = formula;
+    if (!GridDialogs().EditCellFormula(grid, table, field->GetName(), LoadResString(IDS_FORMULA_PROMPT), text)) return;
+    text.Trim();
+    if (!text.IsEmpty()) {
+      CDBExpression check(table, record);
+      check.m_strColumn = field->GetName();
+      check.m_pDatabase = table->GetDatabase();
+      if (check.CheckFormula(text) != -1) {
+        AfxMessageBox(IDS_BAD_FORMULA);
+        return;
+      }
+    }
+    field->SetCellFormula(record, text);
+    grid->PostCommand(ID_RECALC_GRID);
+    return;
+  }
+  if (field->m_lockAfterInput) {
+    AfxMessageBox(IDS_LOCKED_INPUT);
+    return;
+  }
+  if (field->GetType() == kFieldInternalFile) {
+    grid->PostCommand(GetText().IsEmpty() ? ID_INSERT_FILE : ID_EDIT_FILE);
+    return;
+  }
+  if (grid->IsEditable()) {
+    if (record <= -100) {
+      AfxMessageBox(IDS_GROUP_ROW);
+      return;
+    }
+    if (record <= -2) {
+      AfxMessageBox(IDS_SUMMARY_ROW);
+      return;
+    }
+    if (!field->GetFormula().IsEmpty()) {
+      AfxMessageBox(Formatted(IDS_FORMULA_COLUMN, field->GetFormula()));
+      return;
+    }
+  }
+  switch (field->GetType()) {
+    case kFieldBinary: {
+      std::unique_ptr<CDibmap> picture;
+      if (GridDialogs().BrowsePicture(grid, picture) && grid->IsEditable()) {
+        FieldValue value;
+        value.m_type = kFieldBinary;
+        table->SetCellValue(field->GetName(), record, &value, 0);
+        SetText(LoadResString(IDS_BITMAP));
+        grid->RedrawCell(m_nRow, m_nCol);
+      }
+      return;
+    }
+    case kFieldSubTable: {
+      if (table->GetFieldRight(field->GetName()) == "StarHide") {
+        AfxMessageBox("\xC4\xE3\xCE\xDE\xC8\xA8\xB2\xE9\xBF\xB4\xB8\xF1\xD6\xD0\xB1\xED\xC4\xDA\xC8\xDD\xA1\xA3");  // 你无权查看格中表内容。
+        return;
+      }
+      if (!field->m_subTableTemplate) {
+        auto templ = std::make_unique<COTableDef>(CString());
+        for (int i = 1; i <= 5; ++i) {
+          CString name;
+          name.Format(LoadResString(IDS_COLUMN_N).GetString(), i);
+          templ->AddField(name, kFieldText, FALSE);
+          if (COField* f = templ->FindField(name)) f->m_columnWidth = 80;
+        }
+        templ->AppendRow(-1);
+        field->m_subTableTemplate = std::move(templ);
+        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE));
+        table->SaveTableDef();
+      }
+      COTableDef* sub = field->GetSubTable(record, 1);
+      if (!sub) return;
+      const bool canModify = table->CanModify(user) && table->GetFieldRight(field->GetName()) != "ReadOnly";
+      const IGridDialogs::SubTableResult result = GridDialogs().ShowSubTable(grid, table, field, sub, canModify);
+      if (result.changed) {
+        table->StoreColumnByName(field->GetName());
+        table->SaveTableDef();
+      }
+      if (!result.name.IsEmpty()) {
+        sub->SetTableName(result.name);
+        field->SetCellText(record, result.name);
+        SetText(result.name);
+      }
+      if (result.designRequested) {
+        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE));
+        table->SaveTableDef();
+      }
+      grid->OnGridMessage(WM_GRID_STOREVALUE, static_cast<WPARAM>(m_nFieldIndex), record);
+      grid->SetFocusCell(grid->GetFocusCell());
+      grid->SendCommand(ID_RECALC_GRID);
+      return;
+    }
+    default: break;
+  }
+  CODatabase* database = table->GetDatabase();
+  if (!grid->IsInBusinessWindow() && database && database->HasTrigger(table->GetTableName())) {
+    if (!table->FindInputWindow(table->GetDefaultInputWnd(), FALSE)) {
+      CString name;
+      if (GridDialogs().ChooseInputWindow(grid, table, name)) table->SetDefaultInputWnd(name);
+    }
+    if (!table->GetDefaultInputWnd().IsEmpty()) grid->ShowInputWindowByName(table->GetDefaultInputWnd());
+  } else if ((field->GetType() == kFieldText || field->GetType() == kFieldMemo) && (GetFormat() & DT_SINGLELINE) &&
+             field->GetCellText(record, 0).GetLength() > kLongTextBytes &&
+             table->GetFieldRight(field->GetName()) != "StarHide") {
+    CString text = field->GetCellText(record, 0);
+    if (GridDialogs().EditText(grid, text) && grid->IsEditable() && table->GetFieldRight(field->GetName()) == "Modify") {
+      FieldValue value;
+      value.m_type = field->GetType();
+      value.m_text = text;
+      table->SetCellValue(field->GetName(), record, &value, 1);
+      SetText(text);
+      grid->RedrawCell(m_nRow, m_nCol);
+    }
+  } else if (record >= 0 && grid->IsEditable()) {
+    AfxMessageBox(Formatted(IDS_CELL_LOCKED, field->GetName()));
+  }
+  fileCommands();
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+CString CDataCell::DisplayText(int row, int col) const {
+  if (col == 0 && GetText().IsEmpty() && GetGrid()) {
+    const int record = GetGrid()->GetRowRecordIndex(row);
+    if (record >= 0) return IntToText(record);
+  }
+  return GetText();
+}
+
+bool CDataCell::DrawFile(CDC* dc, int col, CRect& rect, bool anyColumn) {
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  COTableDef* table = GetTableDef();
+  const COField* field = GetField();
+  if (!grid || !table || !field || (!anyColumn && col <= 0) || !IsFileType(field->GetType()) ||
+      field->m_pictureDisplay == 0 || m_nRecordIndex < 0)
+    return false;
+  CString text;
+  table->GetCellText(field->GetName(), m_nRecordIndex, &text, 0);
+  if (text.IsEmpty()) return false;
+  if (field->m_pictureDisplay == 1) {
+    const QPixmap icon = FileIcon(text);
+    if (!icon.isNull()) dc->GetPainter()->drawPixmap(QPoint(rect.left, rect.top), icon);
+    return false;
+  }
+  if (field->m_pictureDisplay == 2 && field->GetType() == kFieldPicture) {
+    QString path = ToQString(grid->GetFilesFolder() + "/" + text);
+    if (grid->GetFilesFolder().IsEmpty() || !QFileInfo(path).isFile()) path = ToQString(text);
+    if (const QImage* image = Pictures().Find(path)) {
+      const QRect box(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1);
+      dc->GetPainter()->drawImage(FitInto(image->size(), box), *image);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
+  CGridCtrl* grid = GetGrid();
+  const int margin = static_cast<int>(GetMargin());
+  if (const QImage* image = grid->GetImage(GetImage())) {
+    if (image->width() + 1 + rect.left <= rect.right + 2 * margin && image->height() + 1 + rect.top <= rect.bottom + 2 * margin)
+      dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
+  } else if (DrawFile(dc, col, rect, false)) {
+    return;
+  }
+  DrawSortMarkIn(dc, row, col, rect);
+  GetTextRect(&rect);
+  UINT format = GetFormat() | DT_NOPREFIX;
+  if (col == 0) format |= DT_CENTER;
+  if (IsFixed() && (m_ExtraRows || m_ExtraCols)) format |= DT_CENTER;
+  const CString text = DisplayText(row, col);
+  if (!(format & DT_SINGLELINE)) {
+    // Multi-line text is centred vertically.
+    CRect calc = rect;
+    dc->DrawText(text, &calc, format | DT_CALCRECT);
+    const int spare = rect.Height() - calc.Height();
+    if (spare > 0) rect.DeflateRect(0, spare / 2);
+  }
+  dc->DrawText(text, &rect, format);
+}
+
+BOOL CDataCell::PrintCell(CDC* dc, int row, int col, CRect rect) {
+  if (m_Covered) return TRUE;  // the master prints the block
+  CGridCtrl* grid = GetGrid();
+  if (!grid || !dc || rect.IsRectEmpty()) return FALSE;
+  const int saved = dc->SaveDC();
+  dc->SetBkMode(TRANSPARENT);
+  if (!PrintColours(dc, rect)) {
+    dc->RestoreDC(saved);
+    return FALSE;
+  }
+  if (CFont* font = GetFontObject()) dc->SelectObject(font);
+  const int margin = static_cast<int>(GetMargin());
+  rect.DeflateRect(margin, 0);
+  if (const QImage* image = grid->GetImage(GetImage())) {
+    dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
+    rect.left += margin + image->width();
+  } else if (const COField* field = GetField(); field && IsFileType(field->GetType()) && field->m_pictureDisplay != 0) {
+    CRect fileRect = rect;
+    if (DrawFile(dc, col, fileRect, true)) {
+      dc->RestoreDC(saved);
+      return TRUE;
+    }
+    if (field->m_pictureDisplay == 1) rect.left += margin + 16;
+  }
+  UINT format = GetFormat() | DT_NOPREFIX;
+  if (IsFixed() && (m_ExtraRows || m_ExtraCols)) format |= DT_CENTER;
+  if (GetTextClr() != CLR_DEFAULT) dc->SetTextColor(GetTextClr());
+  const CString text = DisplayText(row, col);
+  if (!(format & DT_SINGLELINE)) {
+    CRect calc = rect;
+    dc->DrawText(text, &calc, format | DT_CALCRECT);
+    const int spare = rect.Height() - calc.Height();
+    if (spare > 0) rect.DeflateRect(0, spare / 2);
+  }
+  dc->DrawText(text, &rect, format);
+  dc->RestoreDC(saved);
+  return TRUE;
+}
+
+// ---- Cell classes ----------------------------------------------------------------------
+
+const CRuntimeClass* DataCellClassFor(const COField* field) {
+  if (!field) return RUNTIME_CLASS(CDataCell);
+  switch (field->m_editStyle) {
+    case 1: return RUNTIME_CLASS(CGridCellCombo);
+    case 2: return RUNTIME_CLASS(CGridCellCheck);
+    case 3: return RUNTIME_CLASS(CGridCellDateTime);
+    case 7: return field->GetType() == kFieldDouble ? RUNTIME_CLASS(CChinaMoneyCell) : RUNTIME_CLASS(CDataCell);
+    case 8: return g_tablePickClass ? g_tablePickClass : RUNTIME_CLASS(CDataCell);
+    default: return RUNTIME_CLASS(CDataCell);
+  }
+}

@@ -1,0 +1,607 @@
+#include "grid/database_grid_ctrl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <cmath>
+#include <map>
+
+#include "grid/data_cell.h"
+#include "grid/grid_dialogs.h"
+#include "grid/grid_menus.h"
+#include "model/database.h"
+#include "model/desktop_services.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
+
+namespace {
+
+constexpr UINT IDS_NO_RIGHT = 34145;          // "你无权进行此操作！"
+constexpr UINT IDS_SAVE_FIRST = 34298;        // "请先保存文件！"
+constexpr UINT IDS_NO_FILE_RIGHT = 34299;     // "你无权插入外部文件。"
+constexpr UINT IDS_ALL_FILES = 34300;         // "所有文件(*.*)|*.*||"
+constexpr UINT IDS_MOVE_FAILED = 34302;
+constexpr UINT IDS_COPY_FAILED = 34303;
+constexpr UINT IDS_PICTURE_FILTER = 34240;
+constexpr UINT IDS_MENU_PICTURE = 33970;  // "插入图片..."
+constexpr UINT IDS_MENU_FILE = 33971;     // "插入文件..."
+constexpr UINT IDS_MENU_OPEN = 33972;     // "打开文件..."
+constexpr UINT IDS_MENU_MAIL = 33973;     // "发送邮件..."
+constexpr UINT IDS_MENU_WEB = 33974;      // "打开网页..."
+constexpr UINT IDS_MENU_MEMO = 33975;     // "备注编辑框..."
+constexpr UINT IDS_MENU_JUMPS = 33976;    // "关联跳转"
+
+bool Contains(const CString& text, const char* part) { return text.Find(part) >= 0; }
+
+// Whether a path names an existing regular file (never a device or a FIFO).
+bool RegularFileExists(const CString& path) {
+  const QFileInfo info(ToQString(path));
+  return info.exists() && info.isFile();
+}
+
+}  // namespace
+
+CODatabaseGridCtrl::CODatabaseGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
+    : CGridCtrl(rows, cols, fixedRows, fixedCols, parent) {
+  m_UndoManager.SetOwnerGrid(this);
+  SetDefaultCellType(RUNTIME_CLASS(CDataCell));
+  MapCommand(ID_EDIT_UNDO, [this] { Undo(); });
+  MapCommand(ID_EDIT_REDO, [this] { Redo(); });
+  MapUpdate(ID_EDIT_UNDO, [this](CCmdUI* ui) { ui->Enable(m_UndoManager.CanUndo()); });
+  MapUpdate(ID_EDIT_REDO, [this](CCmdUI* ui) { ui->Enable(m_UndoManager.CanRedo()); });
+  MapCommand(ID_FILL_GRID_DATA, [this] { RefreshGrid(); });
+  MapCommand(ID_EDIT_MEMO, [this] { EditMemo(); });
+  MapUpdate(ID_EDIT_MEMO, [](CCmdUI*) {});  // stays enabled
+  MapCommand(ID_OPEN_CELL_LINK, [this] { OpenCellLink(); });
+  MapCommand(ID_INSERT_FILE, [this] {
+    COTableDef* table = GetTableDef();
+    if (!table || !table->GetDatabase()) return;
+    if (!table->CanModify(CurrentUser())) {
+      AfxMessageBox(IDS_NO_FILE_RIGHT);
+      return;
+    }
+    if (GetFocusRecordIndex() < 0) return;
+    if (const COField* field = GetFocusField(); field && field->GetType() == kFieldExternalFile)
+      InsertExternalFile(LoadResString(IDS_ALL_FILES));
+  });
+  MapUpdate(ID_INSERT_FILE, [this](CCmdUI* ui) {
+    const COField* field = GetFocusField();
+    ui->Enable(GetTableDef() && IsValidRange(GetSelectedCellRange()) && field &&
+               (field->GetType() == kFieldExternalFile || field->GetType() == kFieldInternalFile));
+  });
+  MapCommand(ID_INSERT_PICTURE, [this] { InsertExternalFile(LoadResString(IDS_PICTURE_FILTER)); });
+  MapUpdate(ID_INSERT_PICTURE, [this](CCmdUI* ui) {
+    const COField* field = GetFocusField();
+    ui->Enable(GetTableDef() && IsValidRange(GetSelectedCellRange()) && field && field->GetType() == kFieldPicture);
+  });
+  MapCommand(ID_TABLE_RIGHTS, [this] {
+    EditTableRights(GetTableDef());
+    NotifyDocumentModified();
+  });
+}
+
+CODatabaseGridCtrl::~CODatabaseGridCtrl() = default;
+
+// ---- Binding ---------------------------------------------------------------------------
+
+COTableDef* CODatabaseGridCtrl::FindBoundTableDef() const {
+  CODatabase* database = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;
+  return database ? database->FindTable(m_strTableName) : nullptr;
+}
+
+void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const CString& viewName) {
+  (void)refreshMode, (void)viewName;
+  m_bCalcPaused = FALSE;
+  setFocus(Qt::OtherFocusReason);
+  if (table == m_pTableDef) return;
+  m_UndoManager.ClearUndo();
+  m_UndoManager.ClearRedo();
+  InvalidateValueIndexes();
+  m_pTableDef = table;
+  if (table) {
+    m_bCalcPaused = table->m_pauseCalculation;
+    m_strTableName = table->GetTableName();
+  }
+  RefreshGrid();
+  SetFocusCell(CCellID(1, 1));
+  SetSelectedRange(1, 1, 1, 1);
+  if (table && table->GetDatabase()) SetEditable(table->CanModify(CurrentUser()));
+}
+
+CString CODatabaseGridCtrl::CurrentUser() const {
+  CODatabase* database = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;
+  return database ? database->m_currentUser : CString();
+}
+
+// ---- Fields and records ----------------------------------------------------------------
+
+COField* CODatabaseGridCtrl::GetCellField(int row, int col) const {
+  const auto* cell = DynamicDowncast<CDataCell>(IsValid(row, col) ? GetCell(row, col) : nullptr);
+  return cell ? cell->GetField() : nullptr;
+}
+
+CString CODatabaseGridCtrl::GetCellFieldName(int row, int col) const {
+  const auto* cell = DynamicDowncast<CDataCell>(IsValid(row, col) ? GetCell(row, col) : nullptr);
+  return cell ? cell->GetFieldName() : CString();
+}
+
+COField* CODatabaseGridCtrl::GetFocusField() const {
+  return IsValid(m_idCurrentCell) ? GetCellField(m_idCurrentCell.row, m_idCurrentCell.col) : nullptr;
+}
+
+int CODatabaseGridCtrl::GetFocusRecordIndex() const {
+  if (!IsValid(m_idCurrentCell)) return -1;
+  const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+  return cell ? cell->GetRecordIndex() : -1;
+}
+
+void CODatabaseGridCtrl::GetRowRecordIndexes(std::vector<int>& out) const {
+  if (!m_pTableDef) return;
+  const auto rows = static_cast<unsigned>(m_pTableDef->GetRowCount(FALSE));
+  for (int row = m_nFixedRows; row < m_nRows; ++row) {
+    const int index = GetRowRecordIndex(row);
+    if (static_cast<unsigned>(index) < rows) out.push_back(index);
+  }
+}
+
+void CODatabaseGridCtrl::SetFilesFolder(const CString& path) { m_strFilesFolder = path; }
+
+void CODatabaseGridCtrl::NotifyDocumentModified() {
+  if (CCmdTarget* main = AfxGetMainWnd()) main->PostCommand(ID_SET_MODIFIED);
+}
+
+void CODatabaseGridCtrl::EditTableRights(COTableDef* table) {
+  if (!table || !table->GetDatabase()) return;
+  if (!table->CanDesign(CurrentUser())) {
+    AfxMessageBox(IDS_NO_RIGHT);
+    return;
+  }
+  if (GridDialogs().EditTableRights(this, table)) table->SaveTableDef();
+}
+
+// ---- Writing cells and the value index -------------------------------------------------
+
+namespace {
+
+// The number of writes made to a table through any table-bound grid; an index built at
+// one generation is out of date once another grid writes.
+std::uint64_t& WriteGeneration(const COTableDef* table) {
+  static std::unordered_map<const COTableDef*, std::uint64_t> generations;
+  return generations[table];
+}
+
+// The key of a cell's value for the uniqueness test: the text of text fields (compared
+// byte for byte), the exact number of numeric fields (an empty cell counts as 0).
+std::string KeyOf(COField* field, int record) {
+  if (IsTextFieldType(field->GetType())) return field->GetCellText(record, 0).str();
+  double number = field->GetCellNumber(record, 0);
+  if (number == 0) number = 0;  // -0 and 0 are equal
+  return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+std::string KeyOf(const FieldValue& value) {
+  if (IsTextFieldType(value.m_type)) return value.m_text.str();
+  double number = value.ToDouble();
+  if (number == 0) number = 0;
+  return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+}  // namespace
+
+FieldValue FieldValueOfText(FieldType type, const CString& text) {
+  FieldValue value;
+  value.m_type = type;
+  value.m_text = text;
+  value.m_null = text.IsEmpty();
+  return value;
+}
+
+FieldValue FieldValueOfNumber(FieldType type, double number) {
+  FieldValue value;
+  value.m_type = type;
+  const double whole = std::trunc(number);
+  switch (type) {
+    case kFieldLogical: value.m_logical = whole != 0 ? 1 : 0; break;
+    case kFieldByte: value.m_byte = static_cast<BYTE>(whole); break;
+    case kFieldInteger: value.m_integer = static_cast<int>(whole); break;
+    case kFieldLong: value.m_long = static_cast<LONG>(whole); break;
+    case kFieldFloat: value.m_float = static_cast<float>(number); break;
+    case kFieldDateTime: value.m_dateSerial = number; break;
+    default: value.m_double = number; break;
+  }
+  return value;
+}
+
+CODatabaseGridCtrl::ValueIndex& CODatabaseGridCtrl::IndexOf(COField* field) {
+  COTableDef* table = GetTableDef();
+  ValueIndex& index = m_valueIndexes[field];
+  const int rows = table ? table->GetRowCount(FALSE) : 0;
+  const std::uint64_t generation = WriteGeneration(table);
+  if (index.generation != generation || index.rows != rows || (index.counts.empty() && rows > 0)) {
+    index.counts.clear();
+    for (int row = 0; row < rows; ++row) ++index.counts[KeyOf(field, row)];
+    index.generation = generation;
+    index.rows = rows;
+  }
+  return index;
+}
+
+bool CODatabaseGridCtrl::IsDuplicateValue(COField* field, int record, const FieldValue& value) {
+  if (!field || !GetTableDef()) return false;
+  ValueIndex& index = IndexOf(field);
+  const std::string key = KeyOf(value);
+  auto it = index.counts.find(key);
+  if (it == index.counts.end()) return false;
+  const int own = record >= 0 && record < index.rows && KeyOf(field, record) == key ? 1 : 0;
+  return it->second - own > 0;
+}
+
+template <class Write>
+void CODatabaseGridCtrl::TrackedWrite(COField* field, int record, Write write) {
+  COTableDef* table = GetTableDef();
+  if (!table || !field) return;
+  auto found = m_valueIndexes.find(field);
+  const bool tracked = found != m_valueIndexes.end() && found->second.generation == WriteGeneration(table) &&
+                       found->second.rows == table->GetRowCount(FALSE) && record >= 0 && record < found->second.rows;
+  const std::string before = tracked ? KeyOf(field, record) : std::string();
+  write(table);
+  const std::uint64_t generation = ++WriteGeneration(table);
+  // Other fields' indexes of this grid stay true: the write changed this field only.
+  for (auto& [f, index] : m_valueIndexes) {
+    if (f != field && index.generation == generation - 1) index.generation = generation;
+  }
+  if (!tracked || table->GetRowCount(FALSE) != found->second.rows) return;
+  ValueIndex& index = found->second;
+  if (--index.counts[before] == 0) index.counts.erase(before);
+  ++index.counts[KeyOf(field, record)];
+  index.generation = generation;
+}
+
+void CODatabaseGridCtrl::WriteCellText(COField* field, int record, const CString& text) {
+  TrackedWrite(field, record, [&](COTableDef* table) { table->SetCellText(field->GetName(), record, text, 1); });
+}
+
+void CODatabaseGridCtrl::WriteCellValue(COField* field, int record, FieldValue value) {
+  if (value.m_null) {  // see CDelCell::WriteBack: a null value would not reach the record
+    WriteCellEmpty(field, record);
+    return;
+  }
+  TrackedWrite(field, record, [&](COTableDef* table) { table->SetCellValue(field->GetName(), record, &value, 1); });
+}
+
+void CODatabaseGridCtrl::WriteCellEmpty(COField* field, int record) {
+  TrackedWrite(field, record, [&](COTableDef* table) { table->SetCellEmpty(field->GetName(), record, 1); });
+}
+
+// ---- The edit road ---------------------------------------------------------------------
+
+std::vector<std::unique_ptr<CDelCell>> CODatabaseGridCtrl::SnapshotCell(int row, int col, bool skipSaved,
+                                                                       std::vector<std::unique_ptr<CDelCell>>* into) {
+  std::vector<std::unique_ptr<CDelCell>> own;
+  std::vector<std::unique_ptr<CDelCell>>& cells = into ? *into : own;
+  COTableDef* table = GetTableDef();
+  const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
+  if (!table || !cell || !cell->GetField()) return own;
+  auto save = [&](const CDataCell* c, int record) {
+    if (!c || !c->GetField() || record < 0) return;
+    const CString name = c->GetFieldName();
+    if (skipSaved) {
+      for (const auto& saved : cells) {
+        if (saved->m_nRecordIndex == record && saved->m_strFieldName == name) return;
+      }
+    }
+    if (auto saved = SaveCell(table, name, record)) cells.push_back(std::move(saved));
+  };
+  // A merged block changes together: every field cell of it is saved.
+  int masterRow = row, masterCol = col;
+  const CGridCellBase* source = GetMergeSource(row, col);
+  if (source && source->m_Covered) {
+    masterRow = source->m_MasterRow;
+    masterCol = source->m_MasterCol;
+  }
+  const CGridCellBase* master = GetMergeSource(masterRow, masterCol);
+  if (source && source->IsMerged() && master) {
+    for (int r = masterRow; r <= masterRow + master->m_ExtraRows; ++r) {
+      for (int c = masterCol; c <= masterCol + master->m_ExtraCols; ++c) {
+        const auto* blockCell = DynamicDowncast<CDataCell>(GetCell(r, c));
+        save(blockCell, blockCell ? blockCell->GetRecordIndex() : -1);
+      }
+    }
+  } else {
+    save(cell, cell->GetRecordIndex());
+  }
+  return own;
+}
+
+void CODatabaseGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
+  CGridCellBase* cell = GetCell(row, col);
+  if (!cell) return;
+  const CString old = cell->GetText();
+  if (text != old) {
+    if (const auto* data = DynamicDowncast<CDataCell>(cell); data && data->GetField()) {
+      // The values the edit can change are saved before the cell validates and writes;
+      // a refused edit still leaves its action, whose undo changes nothing.
+      if (data->GetRecordIndex() >= 0) {
+        const CGridCellBase* source = GetMergeSource(row, col);
+        if (source && source->m_Covered && !GetCell(source->m_MasterRow, source->m_MasterCol)) return;
+      }
+      m_UndoManager.Record(2, data->GetRecordIndex() >= 0 ? SnapshotCell(row, col)
+                                                           : std::vector<std::unique_ptr<CDelCell>>());
+    }
+    ApplyEditedText(row, col, text, old);
+    PostCommand(ID_RECALC_GRID);
+  }
+  if ((cell = GetCell(row, col)) != nullptr) cell->OnEndEdit();
+}
+
+void CODatabaseGridCtrl::ClearCells(int minRow, int minCol, int maxRow, int maxCol) {
+  std::vector<std::unique_ptr<CDelCell>> saved;
+  for (int row = minRow; row <= maxRow; ++row) {
+    if (GetRowHeight(row) <= 0 || GetRowRecordIndex(row) < 0) continue;
+    for (int col = minCol; col <= maxCol; ++col) {
+      if (GetColumnWidth(col) <= 0) continue;
+      const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
+      if (!cell || !cell->GetField()) continue;
+      SnapshotCell(row, col, true, &saved);
+      const CCellID master = GetMergeMaster(row, col);
+      SetCellTextAsEdited(master.row, master.col, CString());
+    }
+  }
+  m_UndoManager.Record(2, std::move(saved));
+  Refresh();
+  SendCommand(ID_RECALC_GRID);
+}
+
+BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
+  if (!IsValid(target) || !IsCellEditable(target) || !data || !data->hasText()) return FALSE;
+  const std::string text = FromQString(data->text()).str();
+  std::vector<std::unique_ptr<CDelCell>> saved;
+  COTableDef* table = GetTableDef();
+  int row = target.row;
+  std::size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+    while (row < m_nRows && GetRowHeight(row) == 0) ++row;
+    int col = target.col;
+    int firstSet = -1, lastSet = -1;
+    while (!line.empty()) {
+      const std::size_t sep = line.find_first_of("\t,");
+      CString field(std::string(line.substr(0, sep)));
+      while (col < m_nCols && GetColumnWidth(col) == 0) ++col;
+      // Only what fits: cells past the last row or column of the grid, and rows that show
+      // no record of the table, take nothing.
+      if (IsValid(row, col)) {
+        field.Trim();
+        const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
+        if (table && cell && cell->GetField() && cell->GetRecordIndex() >= 0 &&
+            cell->GetRecordIndex() < table->GetRowCount(FALSE)) {
+          if (auto s = SaveCell(table, cell->GetFieldName(), cell->GetRecordIndex())) saved.push_back(std::move(s));
+          SetCellTextAsEdited(row, col, field);
+        } else if (!cell || !cell->GetField()) {
+          SetCellTextAsEdited(row, col, field);
+        }
+        if (firstSet < 0) firstSet = col;
+        lastSet = col;
+      }
+      line = sep == std::string_view::npos ? std::string_view() : line.substr(sep + 1);
+      ++col;
+    }
+    if (firstSet >= 0) m_Selection.Add(CCellRange(row, firstSet, row, lastSet), false);
+    ++row;
+    if (lineEnd == text.size()) break;
+    lineStart = lineEnd + 1;
+  }
+  m_UndoManager.Record(2, std::move(saved));
+  Refresh();
+  SendCommand(ID_RECALC_GRID);
+  return TRUE;
+}
+
+void CODatabaseGridCtrl::Undo() {
+  setFocus(Qt::OtherFocusReason);
+  ++WriteGeneration(GetTableDef());  // undo writes past the value indexes
+  m_UndoManager.Undo();
+}
+
+void CODatabaseGridCtrl::Redo() {
+  setFocus(Qt::OtherFocusReason);
+  ++WriteGeneration(GetTableDef());
+  m_UndoManager.Redo();
+}
+
+// ---- Cell commands ---------------------------------------------------------------------
+
+void CODatabaseGridCtrl::EditMemo() {
+  COTableDef* table = GetTableDef();
+  if (!table || !IsValid(m_idCurrentCell)) return;
+  COField* field = GetFocusField();
+  const int record = GetFocusRecordIndex();
+  if (!field || field->GetType() != kFieldMemo || record < 0) return;
+  FieldValue value;
+  field->GetCellValue(record, &value, 0);
+  CString text = value.m_text;
+  if (!GridDialogs().EditText(this, text) || !IsEditable()) return;
+  value.m_text = text;
+  value.m_type = kFieldMemo;
+  value.m_null = 0;
+  table->SetCellValue(field->GetName(), record, &value, 1);
+  SetItemText(m_idCurrentCell.row, m_idCurrentCell.col, text);
+  RedrawCell(m_idCurrentCell);
+}
+
+void CODatabaseGridCtrl::OpenCellLink() {
+  COTableDef* table = GetTableDef();
+  if (!table || !IsValid(m_idCurrentCell)) return;
+  const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+  if (!cell) return;
+  CString text;
+  table->GetCellText(table->GetFieldName(cell->GetFieldIndex()), cell->GetRecordIndex(), &text, 0);
+  if (text.IsEmpty()) return;
+  if (text.Find('@') < 0) {
+    if (!RegularFileExists(text) && !m_strFilesFolder.IsEmpty()) {
+      const CString inFolder = m_strFilesFolder + "/" + text;
+      if (QFileInfo::exists(ToQString(inFolder))) text = inFolder;
+    }
+  } else {
+    // Mail to the addresses of the focus column over the selected rows.
+    const CCellRange sel = GetSelectedCellRange();
+    CString to;
+    for (int row = sel.GetMinRow(); IsValidRange(sel) && row <= sel.GetMaxRow(); ++row) {
+      if (!to.IsEmpty()) to += ";";
+      to += GetItemText(row, m_idCurrentCell.col);
+    }
+    to.Remove(' ');
+    to.Remove('\t');
+    text = "mailto:" + to;
+  }
+  OpenWithShell(text);
+}
+
+void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
+  COTableDef* table = GetTableDef();
+  if (!table) return;
+  if (m_strFilesFolder.IsEmpty()) {
+    AfxMessageBox(IDS_SAVE_FIRST);
+    return;
+  }
+  QDir().mkpath(ToQString(m_strFilesFolder));
+  if (table->GetDatabase() && !table->CanModify(CurrentUser())) {
+    AfxMessageBox(IDS_NO_FILE_RIGHT);
+    return;
+  }
+  const COField* field = GetFocusField();
+  const int record = GetFocusRecordIndex();
+  if (!field || (field->GetType() != kFieldExternalFile && field->GetType() != kFieldPicture) || record < 0) return;
+  FileDialogRequest request;
+  request.open = true;
+  request.fileMustExist = true;
+  request.filter = filterText.IsEmpty() ? LoadResString(IDS_ALL_FILES) : filterText;
+  const CString source = AskFileName(request, this);
+  if (source.IsEmpty()) return;
+  const QFileInfo sourceInfo(ToQString(source));
+  const CString name = FromQString(sourceInfo.fileName());
+  const CString target = m_strFilesFolder + "/" + name;
+  bool move = false;
+  CString stored = source;
+  if (GridDialogs().CopyOrMoveFile(this, source, target + "?", move) == IDOK) {
+    bool ok = true;
+    const QString from = ToQString(source), to = ToQString(target);
+    if (QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath()) {
+      if (move) {
+        ok = !QFileInfo::exists(to) && QFile::rename(from, to);
+      } else {
+        QFile::remove(to);
+        ok = QFile::copy(from, to);
+      }
+    }
+    if (ok) {
+      stored = name;
+    } else {
+      AfxMessageBox(move ? IDS_MOVE_FAILED : IDS_COPY_FAILED);
+    }
+  }
+  table->SetCellText(field->GetName(), record, stored, 1);
+  SetItemText(m_idCurrentCell.row, m_idCurrentCell.col, stored);
+  const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+  PostGridMessage(WM_GRID_CELLCHANGED, static_cast<WPARAM>(cell ? cell->GetFieldIndex() : -1), record);
+  NotifyDocumentModified();
+}
+
+// ---- Cell menu -------------------------------------------------------------------------
+
+std::unique_ptr<QMenu> CODatabaseGridCtrl::BuildCellMenu() {
+  COTableDef* table = GetTableDef();
+  if (!table || m_nCellMenuId == 0) return nullptr;
+  const COField* field = GetFocusField();
+  const CString text = IsValid(m_idCurrentCell) ? GetItemText(m_idCurrentCell.row, m_idCurrentCell.col) : CString();
+  if (field && field->GetType() == kFieldInternalFile) {
+    const MenuData* menu = FindGridMenu(415);
+    return std::unique_ptr<QMenu>(BuildPopupMenu(menu && !menu->empty() ? menu->front().items : MenuData(), this, nullptr));
+  }
+  const MenuData* menu = FindGridMenu(m_nCellMenuId);
+  MenuData items = menu && !menu->empty() ? menu->front().items : MenuData();
+  if (field) {
+    const FieldType type = field->GetType();
+    if (type == kFieldMemo) {
+      items.push_back(MenuItemData::Separator());
+      items.push_back(MenuItemData::Command(ID_EDIT_MEMO, LoadResString(IDS_MENU_MEMO)));
+    } else if ((type == kFieldExternalFile || type == kFieldPicture) && !text.IsEmpty()) {
+      UINT caption = IDS_MENU_OPEN;
+      if (Contains(text, "@")) {
+        caption = IDS_MENU_MAIL;
+      } else if (Contains(text, "http") || Contains(text, "www.") || Contains(text, ".htm")) {
+        caption = IDS_MENU_WEB;
+      }
+      items.push_back(MenuItemData::Separator());
+      items.push_back(MenuItemData::Command(ID_OPEN_CELL_LINK, LoadResString(caption)));
+    } else if (type == kFieldPicture) {
+      items.push_back(MenuItemData::Separator());
+      items.push_back(MenuItemData::Command(ID_INSERT_PICTURE, LoadResString(IDS_MENU_PICTURE)));
+    } else if (type == kFieldExternalFile) {
+      items.push_back(MenuItemData::Separator());
+      items.push_back(MenuItemData::Command(ID_INSERT_FILE, LoadResString(IDS_MENU_FILE)));
+    }
+  }
+  CODatabase* database = table->GetDatabase();
+  if (database && m_bRelationJumps) {
+    MenuData jumps;
+    UINT id = ID_RELATION_JUMP_FIRST;
+    for (int i = 0; i < database->GetTableCount() && jumps.size() < 10; ++i) {
+      COTableDef* other = database->GetTable(i);
+      if (!other || other == table) continue;
+      if (!database->AreTablesRelated(table->GetTableName(), other->GetTableName(), nullptr, FALSE) &&
+          !database->AreTablesRelated(other->GetTableName(), table->GetTableName(), nullptr, FALSE))
+        continue;
+      jumps.push_back(MenuItemData::Command(id, other->GetTableName()));
+      id = id == ID_RELATION_JUMP_LAST - 2 ? ID_RELATION_JUMP_LAST : id + 1;  // 33105 is not used
+    }
+    if (!jumps.empty()) items.push_back(MenuItemData::Popup(LoadResString(IDS_MENU_JUMPS), std::move(jumps)));
+  }
+  return std::unique_ptr<QMenu>(BuildPopupMenu(items, this, nullptr));
+}
+
+void CODatabaseGridCtrl::ShowCellMenu(CPoint point) {
+  std::unique_ptr<QMenu> menu = BuildCellMenu();
+  if (menu) menu->exec(viewport()->mapToGlobal(QPoint(point.x, point.y)));
+}
+
+void CODatabaseGridCtrl::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) {
+    CGridCtrl::mousePressEvent(event);
+    return;
+  }
+  m_bRMouseButtonDown = TRUE;
+  setFocus(Qt::MouseFocusReason);
+  const CPoint point(static_cast<LONG>(event->position().x()), static_cast<LONG>(event->position().y()));
+  const CCellID cell = GetCellFromPt(point, TRUE);
+  if (IsValid(cell) && !GetSelectedCellRange().InRange(cell)) {
+    m_SelectionStartCell = cell;
+    SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+    SetFocusCell(cell);
+  }
+  ShowCellMenu(point);
+  event->accept();
+}
+
+void CODatabaseGridCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) return;  // the right button shows it
+  CRect rect;
+  if (IsValid(m_idCurrentCell) && IsCellVisible(m_idCurrentCell) && GetCellRect(m_idCurrentCell, &rect))
+    ShowCellMenu(CPoint(rect.left, rect.bottom));
+}

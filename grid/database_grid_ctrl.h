@@ -1,0 +1,159 @@
+#pragma once
+// CODatabaseGridCtrl: the grid bound to one table definition, base of the table grid and
+// of the record grid. Its cells are data cells (data_cell.h), which validate what the user
+// types and write it through the table (a database-backed table stores it at once). It
+// adds the undo and redo of its edits (undo_manager.h), pastes and clears that record undo,
+// the cell menu with the memo, file, picture and link commands of the focus cell, the
+// table-rights command, and the operations that tell the document it was modified.
+//
+// Filling the cells from the table is the subclasses' part (RefreshGrid); this grid keeps
+// no copy of the table's values.
+
+#include <QPointer>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "grid/grid_ctrl.h"
+#include "grid/undo_manager.h"
+
+class COField;
+class COTableDef;
+class QMenu;
+
+// Commands of the table-bound grids.
+constexpr UINT ID_EDIT_MEMO = 32888;
+constexpr UINT ID_OPEN_CELL_LINK = 33634;
+constexpr UINT ID_INSERT_FILE = 33633;
+constexpr UINT ID_INSERT_PICTURE = 33533;
+constexpr UINT ID_EDIT_FILE = 33781;
+constexpr UINT ID_TABLE_RIGHTS = 33449;
+constexpr UINT ID_RELATION_JUMP_FIRST = 33096;  // 33096 to 33104, then 33106
+constexpr UINT ID_RELATION_JUMP_LAST = 33106;
+
+class CODatabaseGridCtrl : public CGridCtrl {
+  Q_OBJECT
+
+ public:
+  CODatabaseGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget* parent = nullptr);
+  ~CODatabaseGridCtrl() override;
+
+  // ---- Binding ----
+  virtual COTableDef* GetTableDef() const { return m_pTableDef; }
+  // The table of the bound table's name in its database; null without either.
+  virtual COTableDef* FindBoundTableDef() const;
+  // Binds `table` (not owned; null unbinds): a different table clears both undo lists,
+  // refills the grid, focuses (1, 1) and, for a table of a database, makes the grid
+  // editable exactly when the current user may modify it. The view name and refresh mode
+  // are the table grid's.
+  virtual void SetTableDef(COTableDef* table, short refreshMode = 0, const CString& viewName = CString());
+  // Fills the cells from the table; the base does nothing.
+  virtual void RefreshGrid() {}
+  virtual void RecalcGrid() { RefreshGrid(); }
+  virtual BOOL ShowInputWindow(int index) {
+    (void)index;
+    return FALSE;
+  }
+  virtual BOOL ShowInputWindowByName(const CString& name) {
+    (void)name;
+    return FALSE;
+  }
+  // Shows the cell menu of the focus cell at `point` (client coordinates).
+  virtual void ShowCellMenu(CPoint point);
+  // The cell menu as it would be shown now (tests read its items); owned by the caller.
+  std::unique_ptr<QMenu> BuildCellMenu();
+
+  // ---- Fields and records of cells ----
+  int GetRecordIndex(int row) const { return GetRowRecordIndex(row); }
+  COField* GetCellField(int row, int col) const;
+  CString GetCellFieldName(int row, int col) const;
+  COField* GetFocusField() const;
+  int GetFocusRecordIndex() const;
+  // The record indexes of the data rows in grid order (summary and group rows left out).
+  void GetRowRecordIndexes(std::vector<int>& out) const;
+
+  // ---- Places and rights ----
+  void SetFilesFolder(const CString& path);
+  CString GetFilesFolder() const { return m_strFilesFolder; }
+  void SetDocumentPath(const CString& path) { m_strDocumentPath = path; }
+  CString GetDocumentPath() const { return m_strDocumentPath; }
+  void EditTableRights(COTableDef* table);
+  // Posts "document modified" (32865) to the main window.
+  void NotifyDocumentModified();
+  // The current user of the bound table's database ("" without one).
+  CString CurrentUser() const;
+
+  BOOL IsCalcPaused() const { return m_bCalcPaused; }
+  void SetCalcPaused(BOOL paused) { m_bCalcPaused = paused; }
+  void SetRelationJumps(BOOL jumps) { m_bRelationJumps = jumps; }
+  void SetInBusinessWindow(BOOL in) { m_bInBusinessWindow = in; }
+  BOOL IsInBusinessWindow() const { return m_bInBusinessWindow; }
+  void SetCellMenuId(UINT id) { m_nCellMenuId = id; }
+  CUndoManager& GetUndoManager() { return m_UndoManager; }
+
+  // ---- Writing cells ----
+  // Whether another record than `record` holds `value` in `field` (the uniqueness test of
+  // fields without duplicates): a per-field index of values, built on first use and kept
+  // by this grid's writes, so a test costs O(1); a write by any other grid or an undo
+  // makes it rebuild.
+  bool IsDuplicateValue(COField* field, int record, const FieldValue& value);
+  // Writes through the table (write-through) and keeps the value index.
+  void WriteCellText(COField* field, int record, const CString& text);
+  void WriteCellValue(COField* field, int record, FieldValue value);
+  void WriteCellEmpty(COField* field, int record);
+  // Drops the value indexes (after changes this grid did not make cell by cell).
+  void InvalidateValueIndexes() { m_valueIndexes.clear(); }
+
+  // ---- The edit road, with undo ----
+  void OnEndEditCell(int row, int col, const CString& text) override;
+  void ClearCells(int minRow, int minCol, int maxRow, int maxCol) override;
+  BOOL PasteTextToGrid(CCellID cell, const QMimeData* data) override;
+  // The saved values an edit of (row, col) can change: its merged block's field cells,
+  // or the cell alone; none for a summary or group row.
+  std::vector<std::unique_ptr<CDelCell>> SnapshotCell(int row, int col, bool skipSaved = false,
+                                                      std::vector<std::unique_ptr<CDelCell>>* into = nullptr);
+  void Undo();
+  void Redo();
+  // Opens the memo editor on the focus cell (32888).
+  void EditMemo();
+  // Opens the focus cell's file, folder, web or mail link (33634).
+  void OpenCellLink();
+  // Puts a file (or a picture, with the picture filter) into the focus cell (33633, 33533).
+  void InsertExternalFile(const CString& filter);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+  COTableDef* m_pTableDef = nullptr;
+  BOOL m_bCalcPaused = FALSE;
+  CUndoManager m_UndoManager;
+  BOOL m_bRelationJumps = FALSE;
+  CString m_strTableName;
+  BOOL m_bInBusinessWindow = FALSE;
+  CString m_strFilesFolder;
+  CString m_strDocumentPath;
+  UINT m_nCellMenuId = 134;
+  CString m_strMasterTableName;
+  int m_nMasterRecord = -1;
+
+ private:
+  struct ValueIndex {
+    std::uint64_t generation = 0;  // the table's write generation it matches
+    int rows = 0;
+    std::unordered_map<std::string, int> counts;  // value key -> rows holding it
+  };
+  // The index of `field`, built when missing or out of date.
+  ValueIndex& IndexOf(COField* field);
+  // Runs `write` on (field, record) and moves the record's key in an up-to-date index.
+  template <class Write>
+  void TrackedWrite(COField* field, int record, Write write);
+
+  std::unordered_map<const COField*, ValueIndex> m_valueIndexes;
+};
+
+// The value a text gives a text-like field, and a number a numeric or date field
+// (integers truncated toward zero).
+FieldValue FieldValueOfText(FieldType type, const CString& text);
+FieldValue FieldValueOfNumber(FieldType type, double number);

@@ -1,0 +1,39 @@
+#include "grid/grid_dialogs.h"
+
+#include "model/dibmap.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/file_copy_move_dlg.h"
+#include "platform/ui/input_confirm_dlg.h"
+
+int IGridDialogs::ConfirmInput(QWidget* parent, COTableDef*, const CString&) {
+  CInputConfirmDlg dialog(parent);
+  return static_cast<int>(dialog.DoModal());
+}
+bool IGridDialogs::EditCellFormula(QWidget*, COTableDef*, const CString&, const CString&, CString&) { return false; }
+bool IGridDialogs::BrowsePicture(QWidget*, std::unique_ptr<CDibmap>&) { return false; }
+bool IGridDialogs::DesignTable(QWidget*, COTableDef*, const CString&) { return false; }
+IGridDialogs::SubTableResult IGridDialogs::ShowSubTable(QWidget*, COTableDef*, COField*, COTableDef*, bool) {
+  return SubTableResult();
+}
+bool IGridDialogs::EditText(QWidget*, CString&) { return false; }
+bool IGridDialogs::ChooseInputWindow(QWidget*, COTableDef*, CString&) { return false; }
+int IGridDialogs::CopyOrMoveFile(QWidget* parent, const CString& source, const CString& target, bool& move) {
+  CFileCopyMoveDlg dialog(parent);
+  dialog.m_source = source;
+  dialog.m_target = target;
+  const int result = static_cast<int>(dialog.DoModal());
+  move = dialog.m_move != 0;
+  return result;
+}
+bool IGridDialogs::EditTableRights(QWidget*, COTableDef*) { return false; }
+
+namespace {
+IGridDialogs* g_dialogs = nullptr;
+}  // namespace
+
+IGridDialogs& GridDialogs() {
+  static IGridDialogs cancelling;
+  return g_dialogs ? *g_dialogs : cancelling;
+}
+
+void SetGridDialogs(IGridDialogs* dialogs) { g_dialogs = dialogs; }

@@ -1,0 +1,145 @@
+#include "grid/record_ctrl.h"
+
+#include <QKeyEvent>
+
+#include "grid/data_cell.h"
+#include "grid/table_cells.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/ui/dc.h"
+
+CORecordCtrl::CORecordCtrl(QWidget* parent) : CODatabaseGridCtrl(0, 0, 0, 0, parent) {
+  SetGridLineColor(RGB(210, 210, 210));
+  for (const bool fixedRow : {false, true}) {
+    for (const bool fixedCol : {false, true}) GetDefaultCell(fixedRow, fixedCol)->SetHeight(14);
+  }
+  SetCellMenuId(359);
+  MapCommand(ID_RECALC_GRID, [this] { RefreshFormulaValues(); });
+}
+
+void CORecordCtrl::SetRecord(int record) {
+  m_nRecord = record;
+  RefreshGrid();
+}
+
+void CORecordCtrl::RefreshGrid() {
+  COTableDef* table = GetTableDef();
+  if (!table || m_nRecord < 0 || m_nRecord >= table->GetRowCount(TRUE)) {
+    DeleteAllItems();
+    return;
+  }
+  InvalidateValueIndexes();
+  SetRowCount(table->GetFieldCount());
+  SetColumnCount(2);
+  LOGFONT lf = *GetDefaultCell(FALSE, FALSE)->GetFont();
+  lf.lfHeight = -12;
+  GetDefaultCell(FALSE, FALSE)->SetFont(&lf);
+  int row = 0;
+  for (int index = 0; index < table->GetFieldCount(); ++index) {
+    COField* field = table->GetField(index);
+    if (!field || !field->m_showInRecordGrid || field->IsHidden()) continue;
+    SetRowRecordIndex(row, m_nRecord);
+    SetCellType(row, 0, RUNTIME_CLASS(CDataCell));
+    CGridCellBase* name = GetCell(row, 0);
+    name->SetText(field->GetName());
+    name->SetFieldIndex(index);
+    name->SetFormat(DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    name->SetState(name->GetState() | GCS_READONLY);
+    name->SetMargin(1);
+    SetValueCell(row, field);
+    ++row;
+  }
+  SetRowCount(row);
+  for (int r = 0; r < row; ++r) SetRowHeight(r, GetDefaultCell(FALSE, FALSE)->GetHeight());
+  AutoSizeColumn(0, AUTOSIZE_DEFAULT, TRUE);
+  const int rest = GetClientRect().Width() - GetColumnWidth(0);
+  SetColumnWidth(1, rest >= 80 ? rest : 80);
+  ResetScrollBars();
+  Refresh();
+}
+
+void CORecordCtrl::SetValueCell(int row, COField* field) {
+  COTableDef* table = GetTableDef();
+  const CRuntimeClass* cls = RUNTIME_CLASS(CDataCell);
+  switch (field->m_editStyle) {
+    case 1: cls = RUNTIME_CLASS(CGridCellCombo); break;
+    case 2: cls = RUNTIME_CLASS(CGridCellCheck); break;
+    case 3: cls = RUNTIME_CLASS(CGridCellDateTime); break;
+    case 8: cls = DataCellClassFor(field); break;
+    default: break;  // money ledger cells are not used here
+  }
+  SetCellType(row, 1, cls);
+  CGridCellBase* cell = GetCell(row, 1);
+  CString text;
+  table->GetCellText(field->GetName(), m_nRecord, &text, 0);
+  cell->SetText(text);
+  cell->SetFormat(DT_VCENTER | DT_SINGLELINE);
+  cell->SetState(cell->GetState() & ~GCS_READONLY);
+  cell->SetFieldIndex(table->GetFieldIndex(field->GetName()));
+  cell->SetRecordIndex(m_nRecord);
+  cell->SetMargin(2);
+  if (auto* check = DynamicDowncast<CGridCellCheck>(cell)) {
+    short value = 0;
+    table->GetCellShort(field->GetName(), m_nRecord, &value, 0);
+    check->SetCheck(value);
+  } else if (auto* date = DynamicDowncast<CGridCellDateTime>(cell)) {
+    date->SetText(CString());
+    FieldValue value;
+    table->GetCellValue(field->GetName(), m_nRecord, &value, 0);
+    if (value.m_type == kFieldDateTime && !value.m_null && value.m_dateSerial != 0) {
+      date->SetStyle(static_cast<WORD>(field->m_dateStyle));
+      date->SetTime(value.m_dateSerial);
+    }
+  }
+}
+
+void CORecordCtrl::RefreshFormulaValues() {
+  COTableDef* table = GetTableDef();
+  if (!table || m_nRecord < 0 || m_nRecord >= table->GetRowCount(TRUE)) {
+    DeleteAllItems();
+    return;
+  }
+  for (int row = 0; row < GetRowCount(); ++row) {
+    CGridCellBase* cell = GetCell(row, 1);
+    const auto* data = DynamicDowncast<CDataCell>(cell);
+    COField* field = data ? data->GetField() : nullptr;
+    if (!field || field->GetFormula().IsEmpty()) continue;
+    SetValueCell(row, field);
+  }
+  Refresh();
+}
+
+BOOL CORecordCtrl::IsCellEditable(int row, int col) const {
+  BOOL editable = TRUE;
+  if (COField* field = GetCellField(row, col)) {
+    COTableDef* table = GetTableDef();
+    editable = !(field->GetFlags() & COField::kLockedColumnFlag);
+    const FieldType type = field->GetType();
+    if (!field->GetFormula().IsEmpty() || type == kFieldBinary || type == kFieldSubTable) {
+      editable = FALSE;
+    } else if (type == kFieldText || type == kFieldMemo) {
+      CString text;
+      table->GetCellText(field->GetName(), m_nRecord, &text, 0);
+      if (text.GetLength() > 36) editable = FALSE;  // the memo editor takes long texts
+    } else if (editable) {
+      editable = !table->IsRowPicked(m_nRecord);
+    }
+  }
+  return editable && CODatabaseGridCtrl::IsCellEditable(row, col);
+}
+
+void CORecordCtrl::keyPressEvent(QKeyEvent* event) {
+  // The focus stays in the value column and never leaves the grid at its ends.
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: return;
+    case Qt::Key_Up:
+      if (GetFocusCell().row == 0) return;
+      break;
+    case Qt::Key_Down:
+      if (GetFocusCell().row == GetRowCount() - 1) return;
+      break;
+    default: break;
+  }
+  CODatabaseGridCtrl::keyPressEvent(event);
+}

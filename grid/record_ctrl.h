@@ -1,0 +1,32 @@
+#pragma once
+// CORecordCtrl: one record of a table as a two-column form, one row per field (the
+// fields the record window shows and the user may see): the field's name on the left,
+// the record's value on the right, edited in place with the table's data cells.
+
+#include "grid/database_grid_ctrl.h"
+
+class CORecordCtrl : public CODatabaseGridCtrl {
+  Q_OBJECT
+
+ public:
+  explicit CORecordCtrl(QWidget* parent = nullptr);
+
+  // Shows record `record` of the bound table (the owner binds the table first).
+  void SetRecord(int record);
+  int GetRecord() const { return m_nRecord; }
+  // Rebuilds every row from the table and the record; an unbound grid or a record
+  // outside the table leaves no rows and no columns.
+  void RefreshGrid() override;
+  // Refreshes the values of formula fields (command 105).
+  void RefreshFormulaValues();
+  BOOL IsCellEditable(int row, int col) const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Gives the value cell of `row` the class and value the field's edit style asks for.
+  void SetValueCell(int row, COField* field);
+
+  int m_nRecord = -1;
+};

@@ -1,0 +1,366 @@
+// Table-bound grids: undo and redo of edits, pastes and clears; check, combo, date-time
+// and money ledger cells; the record grid; a database-backed table.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "grid/cell_combo_list.h"
+#include "grid/record_ctrl.h"
+#include "grid/table_cells.h"
+#include "grid/tests/bound_grid_support.h"
+#include "model/database_document.h"
+#include "model/tests/db/db_doc_support.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+using BoundGrid = BoundGridTest;
+
+std::unique_ptr<QMimeData> Text(const char* text) {
+  auto data = std::make_unique<QMimeData>();
+  data->setText(QString::fromUtf8(text));
+  return data;
+}
+
+TEST_F(BoundGrid, UndoAndRedoOfEdits) {
+  Bind(MakeTable({{"A", kFieldText}}, 2));
+  const CCellID a0 = CellOf("A", 0);
+  Type(a0.row, a0.col, "one");
+  Type(a0.row, a0.col, "two");
+  CUndoManager& undo = m_bound->GetUndoManager();
+  EXPECT_EQ(undo.UndoCount(), 2);
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Stored("A", 0), CString("one"));
+  EXPECT_EQ(m_bound->GetItemText(a0.row, a0.col), CString("one")) << "the grid refilled";
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Stored("A", 0), CString(""));
+  EXPECT_EQ(undo.RedoCount(), 2);
+  m_bound->SendCommand(ID_EDIT_REDO);
+  EXPECT_EQ(Stored("A", 0), CString("one"));
+  Type(a0.row, a0.col, "three");
+  EXPECT_EQ(undo.RedoCount(), 0) << "a new edit empties the redo list";
+  for (int i = 0; i < 40; ++i) Type(a0.row, a0.col, CString(std::to_string(i)));
+  EXPECT_EQ(undo.UndoCount(), CUndoManager::kLimit) << "never more than 30";
+  m_bound->SetTableDef(nullptr);
+  EXPECT_EQ(undo.UndoCount(), 0) << "another table clears both lists";
+}
+
+TEST_F(BoundGrid, ARefusedEditStillLeavesAnActionThatChangesNothing) {
+  Bind(MakeTable({{"N", kFieldInteger}}, 1));
+  m_table->FindField("N")->SetCellText(0, "5");
+  const CCellID n = CellOf("N", 0);
+  Type(n.row, n.col, "x");
+  EXPECT_EQ(m_bound->GetUndoManager().UndoCount(), 1);
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Stored("N", 0), CString("5"));
+  EXPECT_EQ(m_bound->GetUndoManager().RedoCount(), 1);
+}
+
+TEST_F(BoundGrid, PastesAndClearsAreOneUndoActionAndNeverWritePastTheTable) {
+  Bind(MakeTable({{"A", kFieldText}, {"B", kFieldText}}, 3));
+  const CCellID b1 = CellOf("B", 1);
+  ASSERT_TRUE(m_bound->PasteTextToGrid(b1, Text("x\ty\tz\np\tq\nlost\tlost").get()));
+  EXPECT_EQ(Stored("B", 1), CString("x"));
+  EXPECT_EQ(Stored("B", 2), CString("p"));
+  EXPECT_EQ(m_table->GetRowCount(FALSE), 3) << "the third line found no row";
+  EXPECT_EQ(m_table->GetFieldCount(), 2) << "y and z found no field";
+  EXPECT_EQ(m_bound->GetUndoManager().UndoCount(), 1);
+  m_bound->SetSelectedRange(CellOf("A", 0).row, CellOf("A", 0).col, CellOf("B", 2).row, CellOf("B", 2).col);
+  m_bound->ClearSelection();
+  EXPECT_EQ(Stored("B", 1), CString(""));
+  EXPECT_EQ(m_bound->GetUndoManager().UndoCount(), 2);
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Stored("B", 1), CString("x")) << "the clear is undone";
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Stored("B", 1), CString("")) << "the paste is undone";
+  EXPECT_EQ(Stored("B", 2), CString(""));
+}
+
+TEST_F(BoundGrid, UndoRestoresASubTableAfterItChangedAgain) {
+  auto table = MakeTable({{"S", kFieldSubTable}}, 1);
+  Bind(std::move(table));
+  COTableDef* sub = m_table->GetSubTable("S", 0, 1);
+  ASSERT_NE(sub, nullptr);
+  sub->SetTableName("first");
+  const CCellID s = CellOf("S", 0);
+  m_bound->SetSelectedRange(s.row, s.col, s.row, s.col);
+  m_bound->ClearCells(s.row, s.col, s.row, s.col);  // saves the cell (a copy of its sub-table)
+  auto replacement = std::make_unique<COTableDef>("second");
+  m_table->SetSubTable("S", 0, std::move(replacement), 1);  // the old sub-table is freed
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  COTableDef* back = m_table->GetSubTable("S", 0, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetTableName(), CString("first"));
+  m_bound->SendCommand(ID_EDIT_REDO);
+  m_bound->SendCommand(ID_EDIT_UNDO);  // the saved copy serves again
+  EXPECT_EQ(m_table->GetSubTable("S", 0, 0)->GetTableName(), CString("first"));
+}
+
+TEST_F(BoundGrid, CheckCellsToggleInTheirBoxOnly) {
+  auto table = MakeTable({{"C", kFieldLogical}, {"Y", kFieldLogical}}, 2);
+  table->FindField("C")->m_editStyle = 2;
+  table->FindField("Y")->m_editStyle = 2;
+  table->FindField("Y")->AddListItem("\xCA\xC7");  // 是
+  table->FindField("Y")->AddListItem("\xB7\xF1");  // 否
+  Bind(std::move(table));
+  Render();
+  auto* check = DynamicDowncast<CGridCellCheck>(m_bound->GetCell(CellOf("C", 0).row, CellOf("C", 0).col));
+  ASSERT_NE(check, nullptr);
+  const CRect drawn = check->GetDrawnRect();
+  const CRect box = check->GetCheckBoxRect(drawn);
+  check->OnClick(CPoint(2, 2));
+  EXPECT_EQ(Stored("C", 0), CString("")) << "beside the box";
+  check->OnClick(CPoint(box.left - drawn.left, box.top - drawn.top));
+  EXPECT_EQ(Stored("C", 0), CString("1")) << "the box's corner is in it";
+  EXPECT_EQ(check->GetCheck(), 1);
+  check->OnClick(CPoint(box.right - 1 - drawn.left, box.bottom - 1 - drawn.top));
+  EXPECT_EQ(Stored("C", 0), CString("0"));
+  ProcessEvents();
+  EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 2);
+
+  auto* yes = DynamicDowncast<CGridCellCheck>(m_bound->GetCell(CellOf("Y", 0).row, CellOf("Y", 0).col));
+  yes->OnClick(CPoint(box.left - drawn.left + 2, box.top - drawn.top + 2));
+  EXPECT_EQ(Stored("Y", 0), CString("")) << "a field with two display texts shows them and takes no click";
+}
+
+TEST_F(BoundGrid, ComboOptionsComeFromTheCandidateSource) {
+  auto goods = MakeTable({{"Name", kFieldText}}, 4);
+  goods->SetTableName("Goods");
+  const char* names[] = {"pen", "ink", "pen", "cup"};
+  for (int i = 0; i < 4; ++i) goods->SetCellText("Name", i, names[i], 0);
+  auto table = MakeTable({{"F", kFieldText}, {"G", kFieldText}, {"H", kFieldText}}, 1);
+  table->FindField("F")->m_editStyle = 1;
+  table->FindField("F")->m_candidateKind = 2;
+  table->FindField("F")->m_candidateSource = "Goods@Name";
+  table->FindField("G")->m_editStyle = 1;
+  table->FindField("G")->m_candidateKind = 3;
+  table->FindField("G")->m_candidateFormula = "\"|a|b|\"";
+  table->FindField("H")->m_editStyle = 1;
+  table->FindField("H")->m_candidateKind = 4;
+  table->FindField("H")->AddListItem("x");
+  table->FindField("H")->AddListItem("y");
+  Bind(std::move(table));
+  m_database->AddTable(std::move(goods));
+  auto options = [&](const char* field) {
+    const CCellID cell = CellOf(field, 0);
+    return DynamicDowncast<CGridCellCombo>(m_bound->GetCell(cell.row, cell.col))->CandidateOptions();
+  };
+  EXPECT_EQ(options("F"), (std::vector<CString>{"pen", "ink", "cup"})) << "each name once, in row order";
+  EXPECT_EQ(options("G"), (std::vector<CString>{"a", "b", ""}));
+  EXPECT_EQ(options("H"), (std::vector<CString>{"x", "y"}));
+
+  const CCellID f = CellOf("F", 0);
+  m_bound->SetFocusCell(f);
+  m_bound->OnEditCell(f.row, f.col, CPoint(1, 1), VK_LBUTTON);
+  auto* list = m_bound->viewport()->findChild<CCellComboList*>();
+  ASSERT_NE(list, nullptr);
+  list->setCurrentIndex(list->findText("cup"));
+  QTest::keyClick(list, Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_EQ(Stored("F", 0), CString("cup"));
+}
+
+TEST_F(BoundGrid, DateTimeCellsShowTheFieldsKindAndStorePastedDates) {
+  auto table = MakeTable({{"D", kFieldDateTime}, {"M", kFieldDateTime}}, 1);
+  table->FindField("D")->m_editStyle = 3;
+  table->FindField("D")->m_dateStyle = 4;
+  table->FindField("M")->m_editStyle = 3;
+  table->FindField("M")->m_dateStyle = 100;
+  table->SetCellDouble("D", 0, 45356, 0);  // 5 March 2024
+  table->SetCellDouble("M", 0, 45356, 0);
+  Bind(std::move(table));
+  const CCellID d = CellOf("D", 0), m = CellOf("M", 0);
+  EXPECT_EQ(m_bound->GetItemText(d.row, d.col), CString::FromUtf8("2024\xE5\xB9\xB4" "3\xE6\x9C\x88" "5\xE6\x97\xA5"));
+  EXPECT_EQ(m_bound->GetItemText(m.row, m.col), CString::FromUtf8("3\xE6\x9C\x88" "5\xE6\x97\xA5"));
+  auto* mcell = DynamicDowncast<CGridCellDateTime>(m_bound->GetCell(m.row, m.col));
+  EXPECT_EQ(mcell->GetStyle(), DTS_LONGDATEFORMAT) << "kind 100 edits as a long date";
+
+  ASSERT_TRUE(m_bound->PasteTextToGrid(d, Text("2025-01-02").get()));
+  FieldValue value;
+  m_table->GetCellValue("D", 0, &value, 0);
+  EXPECT_EQ(std::floor(value.m_dateSerial), 45659);
+  ASSERT_TRUE(m_bound->PasteTextToGrid(d, Text("no date").get()));
+  m_table->GetCellValue("D", 0, &value, 0);
+  EXPECT_TRUE(value.m_null) << "a text that is no date empties the value";
+
+  m_bound->SetColumnWidth(m.col, 60);
+  m_bound->SetFocusCell(m);
+  m_bound->OnEditCell(m.row, m.col, CPoint(-1, -1), VK_LBUTTON);
+  auto* picker = m_bound->viewport()->findChild<CCellDateTimeCtrl*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->width(), 115) << "a long date gets a wider picker";
+  picker->EndEdit();
+  ProcessEvents();
+}
+
+TEST_F(BoundGrid, MoneyLedgerColumnsAndDigits) {
+  auto table = MakeTable({{"Amount", kFieldDouble}}, 2);
+  table->FindField("Amount")->m_editStyle = 7;
+  table->SetCellDouble("Amount", 0, 1234.5, 0);
+  table->SetCellDouble("Amount", 1, -12, 0);
+  Bind(std::move(table));
+  const CCellID a = CellOf("Amount", 0);
+  m_bound->SetColumnWidth(a.col, 112);  // 100 pixels of text after the margins: 10 columns
+  m_bound->SetItemText(a.row, a.col, "1234.50");
+  m_bound->SetItemText(a.row + 1, a.col, "-12.00");
+  m_bound->SetFocusCell(CCellID(a.row + 1, 0));
+  const QImage image = Render();
+  SaveScreenshot(image, "money.png");
+  CRect cell;
+  m_bound->GetCellRect(a.row + 1, a.col, &cell);  // the row that is not selected
+  CRect text = cell;
+  text.DeflateRect(1, 1);
+  text.DeflateRect(static_cast<int>(m_bound->GetCell(a.row, a.col)->GetMargin()), 0);
+  const int right = text.right;
+  EXPECT_EQ(PixelAt(image, right - 20 + 1, cell.top + 5), RGB(255, 0, 0)) << "the red line between 元 and 角";
+  EXPECT_EQ(PixelAt(image, right - 50 + 1, cell.top + 5), RGB(140, 140, 140)) << "a grey thousands line";
+}
+
+TEST_F(BoundGrid, RecordGridShowsOneRecordFieldByField) {
+  auto table = MakeTable({{"Name", kFieldText}, {"Hidden", kFieldText}, {"Money", kFieldDouble}, {"Note", kFieldText}}, 2);
+  table->FindField("Hidden")->m_showInRecordGrid = 0;
+  table->FindField("Money")->m_editStyle = 7;
+  table->SetCellText("Name", 1, "second", 0);
+  table->SetCellText("Note", 1, CString(std::string(37, 'n')), 0);
+  Bind(std::move(table));
+  auto* record = MakeQtChild<CORecordCtrl>(m_host.get());
+  record->Create(CRect(0, 0, 300, 200), m_host.get(), 1002);
+  record->SetTableDef(m_table);
+  record->SetRecord(5);
+  EXPECT_EQ(record->GetRowCount(), 0);
+  EXPECT_EQ(record->GetColumnCount(), 0);
+  record->SetRecord(1);
+  ASSERT_EQ(record->GetRowCount(), 3) << "the field off the record window gets no row";
+  EXPECT_EQ(record->GetItemText(0, 1), CString("second"));
+  EXPECT_EQ(record->GetCell(1, 0)->GetFieldIndex(), 2) << "rows carry their field index";
+  EXPECT_FALSE(record->GetCell(1, 1)->IsKindOf(RUNTIME_CLASS(CChinaMoneyCell))) << "no money ledger here";
+  EXPECT_GE(record->GetColumnWidth(1), 80);
+  EXPECT_TRUE(record->IsCellEditable(0, 1));
+  EXPECT_FALSE(record->IsCellEditable(2, 1)) << "37 characters go to the memo editor";
+  EXPECT_FALSE(record->IsCellEditable(0, 0)) << "the names are read-only";
+  record->SetFocusCell(CCellID(0, 1));
+  record->OnEndEditCell(0, 1, "changed");
+  ProcessEvents();
+  EXPECT_EQ(Stored("Name", 1), CString("changed"));
+  bool told = false;
+  for (const auto& [message, w, l] : m_host->m_messages) told |= message == WM_GRID_CELLCHANGED && l == 1;
+  EXPECT_TRUE(told) << "the record window hears of the change";
+}
+
+TEST_F(BoundGrid, PaintingNeverWaitsOnAFileThatIsNoRegularFile) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  auto table = MakeTable({{"P", kFieldPicture}, {"Q", kFieldPicture}}, 1);
+  table->FindField("P")->m_pictureDisplay = 2;
+  table->FindField("Q")->m_pictureDisplay = 2;
+  table->SetCellText("P", 0, FromQString(fifo), 0);
+  table->SetCellText("Q", 0, FromQString(dir.filePath("missing.bmp")), 0);
+  Bind(std::move(table));
+  const QImage image = Render();  // returns: the pipe is not opened
+  EXPECT_FALSE(image.isNull());
+}
+
+// ---- A database-backed table -----------------------------------------------------------
+
+class BoundGridDb : public BoundGridTest {
+ protected:
+  void SetUp() override {
+    BoundGridTest::SetUp();
+    std::string skip;
+    m_db = TestDatabase::Make(TestDatabase::sqlite, &skip);
+    if (!m_db) GTEST_SKIP() << skip;
+  }
+  std::unique_ptr<TestDatabase> m_db;
+};
+
+TEST_F(BoundGridDb, TheDatabaseHoldsWhatTheGridShowsAfterEachStep) {
+  auto database = std::make_unique<CODatabase>();
+  database->m_currentUser = "Admin";
+  database->m_connectionString = m_db->Text();
+  auto table = MakeTable({{"Name", kFieldText}, {"N", kFieldInteger}}, 0);
+  COTableDef* raw = table.get();
+  ASSERT_TRUE(database->AddTable(std::move(table)));
+  raw->AppendRow(-1);
+  raw->AppendRow(-1);
+  MakeGrid(0, 0, 0, 0);
+  m_grid->hide();
+  m_database = std::move(database);
+  m_table = raw;
+  m_bound = MakeQtChild<CTableTestGrid>(0, 0, 0, 0, m_host.get());
+  m_bound->Create(CRect(0, 0, 500, 300), m_host.get(), 1001);
+  m_bound->SetTableDef(m_table);
+  m_grid = m_bound;
+
+  auto reopened = [&](const char* field, int record) {
+    std::unique_ptr<CODatabase> again = ReopenDocument(m_db->Text());
+    COTableDef* t = again->FindTable("T");
+    CString text;
+    if (t) t->GetCellText(field, record, &text, 0);
+    return text;
+  };
+  Type(CellOf("Name", 0).row, CellOf("Name", 0).col, "typed");
+  Type(CellOf("N", 1).row, CellOf("N", 1).col, "12,345");
+  EXPECT_EQ(reopened("Name", 0), CString("typed"));
+  EXPECT_EQ(reopened("N", 1), CString("12345"));
+  Type(CellOf("N", 1).row, CellOf("N", 1).col, "1,23");  // refused
+  EXPECT_EQ(reopened("N", 1), CString("12345")) << "a refused value changes no record";
+  ASSERT_TRUE(m_bound->PasteTextToGrid(CellOf("Name", 1), Text("p1,9").get()));
+  EXPECT_EQ(reopened("Name", 1), CString("p1"));
+  EXPECT_EQ(reopened("N", 1), CString("9"));
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(reopened("Name", 1), CString(""));
+  EXPECT_EQ(reopened("N", 1), CString("12345"));
+  m_bound->SendCommand(ID_EDIT_REDO);
+  EXPECT_EQ(reopened("N", 1), CString("9"));
+  m_bound->SetSelectedRange(CellOf("Name", 0).row, CellOf("Name", 0).col, CellOf("Name", 0).row, CellOf("Name", 0).col);
+  m_bound->ClearSelection();
+  EXPECT_EQ(reopened("Name", 0), CString(""));
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(reopened("Name", 0), CString("typed"));
+  EXPECT_EQ(m_bound->GetItemText(CellOf("Name", 0).row, CellOf("Name", 0).col), CString("typed"));
+}
+
+// ---- The screenshot ----------------------------------------------------------------------
+
+TEST_F(BoundGrid, ScreenshotWithMoneyCheckAndPictureColumns) {
+  QTemporaryDir dir;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(40, 120, 200));
+  const QString path = dir.filePath("blue.png");
+  ASSERT_TRUE(picture.save(path));
+  auto table = MakeTable({{"Item", kFieldText}, {"Amount", kFieldDouble}, {"Paid", kFieldLogical}, {"Photo", kFieldPicture}}, 3);
+  table->FindField("Amount")->m_editStyle = 7;
+  table->FindField("Paid")->m_editStyle = 2;
+  table->FindField("Photo")->m_pictureDisplay = 2;
+  const char* items[] = {"pens", "paper", "ink"};
+  const double amounts[] = {1234.5, 87.25, 9};
+  for (int i = 0; i < 3; ++i) {
+    table->SetCellText("Item", i, items[i], 0);
+    table->SetCellDouble("Amount", i, amounts[i], 0);
+    table->SetCellShort("Paid", i, static_cast<short>(i % 2), 0);
+    table->SetCellText("Photo", i, FromQString(path), 0);
+  }
+  Bind(std::move(table), QSize(560, 200));
+  m_bound->SetColumnWidth(2, 170);
+  for (int r = 1; r <= 3; ++r) m_bound->SetRowHeight(r, 36);
+  m_bound->SetRowHeight(0, 34);
+  m_bound->SetFocusCell(CCellID(2, 1));
+  const QImage image = Render();
+  SaveScreenshot(image, "bound_grid.png");
+  CRect photo;
+  m_bound->GetCellRect(1, 4, &photo);
+  EXPECT_EQ(PixelAt(image, (photo.left + photo.right) / 2, (photo.top + photo.bottom) / 2), RGB(40, 120, 200))
+      << "the picture is drawn in its cell";
+}
+
+}  // namespace
