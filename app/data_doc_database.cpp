@@ -7,7 +7,6 @@
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
-#include "app/db_dialogs.h"
 #include "app/doc_template.h"
 #include "app/tavelin_app.h"
 #include "document/document_file.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/db_dialogs.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "app/doc_template.h"
 #include "app/document_dialogs.h"
 #include "app/main_frame.h"
-#include "app/prompt_dialogs.h"
 #include "app/table_ops.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
@@ -27,6 +26,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/new_table_name_dlg.h"
 
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
   return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);

@@ -11,7 +11,6 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
-#include "app/prompt_dialogs.h"
 #include "app/tab_sizing_bar.h"
 #include "app/table_rights.h"
 #include "document/folder.h"
@@ -28,6 +27,8 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/win_app.h"
+#include "tabletools/favorite_name_dlg.h"
+#include "tabletools/order_adjust_dlg.h"
 #include "users/general_rights_dlg.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/stored_document.h"
 #include "model/database.h"
 #include "model/database_document.h"
 #include "model/table_def.h"
@@ -55,17 +56,7 @@ struct BenchDocument {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
   }
   // A document opened on the file with its table's stored definition, rows not loaded.
-  std::unique_ptr<CODatabase> Open() const {
-    auto doc = std::make_unique<CODatabase>();
-    CADODataBase connection;
-    connection.Open(text);
-    std::vector<BYTE> head;
-    COwnedArray<COTableDef> stored;
-    ReadSystemTable(connection, head, stored);
-    for (auto& table : stored) doc->AddTable(std::move(table));
-    doc->m_connectionString = text;
-    return doc;
-  }
+  std::unique_ptr<CODatabase> Open() const { return bench_documents::OpenStoredDocument(text); }
 };
 
 BenchDocument& Document() {

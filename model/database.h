@@ -166,6 +166,8 @@ class CODatabase : public CObject {
   CDWordArray m_cascadeFlags;
   CString m_firstTable;
   COwnedArray<COTableDef> m_tables;
+  // The summary texts: author, keywords, manager, comments, category, subject, title,
+  // company, hyperlink base.
   CString m_reservedTexts[kReservedTexts];
   CString m_currentUser;
   CString m_currentUserNavigationWindow;

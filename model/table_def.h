@@ -575,7 +575,7 @@ class COTableDef : public CObject {
   int m_rowsLoaded = 0;                 // set when the rows were first read from the database
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
-  CStringArray m_reservedTexts;            // stored and copied only
+  CStringArray m_reservedTexts;            // the related tables shown beside the current record
   COwnedArray<CDatabaseView> m_views;
   CString m_currentView;  // string 33892
   WORD m_rowHeight = kDefaultRowHeight;

@@ -62,7 +62,9 @@ void CBrowsePictureDlg::OnOpen() {
   CString path = AskFileName(request, this);
   if (path.IsEmpty()) return;
   std::unique_ptr<CDibmap> loaded = LoadDibmapFromFile(path);
-  if (!loaded || loaded->IsEmpty()) {
+  // A file that is no bitmap is read whole all the same: without a width and a height
+  // it is no picture.
+  if (!loaded || loaded->IsEmpty() || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) {
     ShowMessage(IDS_PICTURE_NOT_LOADED, path);
     return;
   }

@@ -30,7 +30,10 @@ CStringArray ListItemsOf(const CString& list) {
 
 void FillComboFromStringList(QComboBox* combo, UINT stringId) {
   if (combo == nullptr) return;
+  // Qt chooses the first item added to an empty box; filling must choose nothing.
+  const int chosen = combo->currentIndex();
   for (const CString& item : ListItemsOf(LoadResString(stringId))) combo->addItem(ToQString(item));
+  combo->setCurrentIndex(chosen);
 }
 
 BOOL RunFormulaBuilder(QWidget* parent, COTableDef* table, CODatabase* database, const CString& prompt,
@@ -88,7 +91,8 @@ bool CheckFormulaText(COTableDef* table, CODatabase* database, const CString& fo
                       UINT failureMessage, bool onlyWhenSilent) {
   if (formula.IsEmpty()) return true;
   CDBExpression expression(table, 0);
-  expression.m_pDatabase = database != nullptr ? database : (table != nullptr ? table->GetDatabase() : nullptr);
+  expression.m_pDatabase =
+      database != nullptr ? database : (table != nullptr ? table->GetDatabase() : nullptr);
   expression.m_strColumn = column;
   expression.m_bCheckSelfReference = !column.IsEmpty();
   if (expression.CheckFormula(formula) == -1) return true;

@@ -16,6 +16,7 @@
 #include "platform/ui/qt_text.h"
 #include "tabletools/alarm_dlg.h"
 #include "tabletools/dialog_util.h"
+#include "tabletools/ops/related_tables.h"
 #include "tabletools/ops/trigger_results.h"
 #include "tabletools/tabletools_strings.h"
 
@@ -86,8 +87,8 @@ void CTriggerPropDlg::FillForActiveTable() {
   QComboBox* fields = Combo(kActiveField);
   passive->clear();
   fields->clear();
-  CStringArray related;
-  m_pDatabase->GetRelatedTables(m_trigger.m_activeTable, related, FALSE);
+  // The tables related to exactly this one (the database's own list matches by prefix).
+  const CStringArray related = ExactlyRelatedTables(*m_pDatabase, m_trigger.m_activeTable);
   for (const CString& name : related) passive->addItem(ToQString(name));
   if (COTableDef* table = m_pDatabase->FindTableExact(m_trigger.m_activeTable)) {
     for (const auto& field : table->m_fields) fields->addItem(ToQString(field->GetName()));

@@ -13,7 +13,6 @@
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
-#include "app/db_dialogs.h"
 #include "app/document_dialogs.h"
 #include "app/main_frame.h"
 #include "app/table_ops.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/db_dialogs.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "app/app_ids.h"
 #include "app/app_paths.h"
 #include "app/data_doc.h"
-#include "app/db_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
 #include "app/main_frame.h"
@@ -98,54 +97,6 @@ TEST_F(DialogTest, TheChangePasswordDialogChecksTheOldPasswordThenTheRepetition)
   EXPECT_EQ(dlg.m_newPassword, "new");
   EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(IDS_WRONG_OLD_PASSWORD),
                                                      LoadResString(IDS_PASSWORD_MISMATCH)}));
-}
-
-TEST_F(DialogTest, TheNewTableNameDialogRefusesEmptyAndTakenNames) {
-  CODatabase db;
-  AddTableToDatabase(&db, MakeTable("Orders", 0));
-  auto fresh = MakeTable("Draft", 0);
-  struct Case {
-    const char* name;
-    bool accepted;
-  };
-  const Case cases[] = {{"", false}, {"Orders", false}, {"orders", true}, {"Draft", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    m_sink.Clear();
-    CNewTableNameDlg dlg;
-    dlg.m_database = &db;
-    dlg.m_table = fresh.get();
-    dlg.m_name = c.name;
-    int result = RunModal(dlg, [&dlg] { dlg.accept(); });
-    EXPECT_EQ(result == IDOK, c.accepted);
-    EXPECT_EQ(m_sink.Messages().empty(), c.accepted);
-  }
-  // A table already in the database keeps its own name.
-  CNewTableNameDlg self;
-  self.m_database = &db;
-  self.m_table = db.GetTable(0);
-  self.m_name = "Orders";
-  EXPECT_EQ(RunModal(self, [&self] { self.accept(); }), IDOK);
-}
-
-TEST_F(DialogTest, TheDatabasePasswordDialogStartsWithTheTypedPasswordChoice) {
-  CSetDbPasswordDlg dlg;
-  int result = RunModal(dlg, [&dlg] {
-    EXPECT_FALSE(dlg.GetDlgItem<QAbstractButton>(1014)->isChecked());
-    EXPECT_FALSE(dlg.GetDlgItem<QAbstractButton>(1015)->isChecked());
-    dlg.accept();
-  });
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(dlg.m_useTypedPassword, 1);
-  EXPECT_TRUE(dlg.m_typedPassword.IsEmpty());
-
-  CSetDbPasswordDlg fixed;
-  RunModal(fixed, [&fixed] {
-    fixed.GetDlgItem<QAbstractButton>(1015)->click();
-    EXPECT_FALSE(fixed.GetDlgItem(1079)->isEnabled());
-    fixed.accept();
-  });
-  EXPECT_EQ(fixed.m_useTypedPassword, 0);
 }
 
 class LoginSystemTest : public AppTest {

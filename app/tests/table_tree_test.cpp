@@ -11,7 +11,6 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
-#include "app/prompt_dialogs.h"
 #include "app/table_ops.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/favorite_name_dlg.h"
 
 namespace {
 

@@ -1,21 +1,56 @@
 #include "tabletools/ops/candidate_values.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "model/field.h"
 
+namespace {
+
+// A text of the list by its place in it. The list only grows at its end, so a place
+// stays valid, and the set keeps two small numbers per value instead of a copy.
+struct Place {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+
+struct PlaceHash {
+  const std::string* list;
+  std::size_t operator()(Place p) const noexcept {
+    return std::hash<std::string_view>()(std::string_view(*list).substr(p.offset, p.length));
+  }
+};
+
+struct PlaceEqual {
+  const std::string* list;
+  bool operator()(Place a, Place b) const noexcept {
+    const std::string_view all(*list);
+    return all.substr(a.offset, a.length) == all.substr(b.offset, b.length);
+  }
+};
+
+}  // namespace
+
 CString ExtractDistinctValues(COField* field) {
-  CString list("|");
-  if (field == nullptr) return list;
-  std::unordered_set<CString> seen;
-  FieldValue value;
+  std::string list("|");
+  if (field == nullptr) return CString(list);
   const int rows = field->GetValueCount();
+  std::unordered_set<Place, PlaceHash, PlaceEqual> seen(0, PlaceHash{&list}, PlaceEqual{&list});
+  seen.reserve(static_cast<std::size_t>(rows));
+  FieldValue value;
   for (int row = 0; row < rows; ++row) {
     field->GetCellValue(row, &value, 0);
-    CString text = value.ToText();
-    if (!seen.insert(text).second) continue;
-    list += text;
-    list += '|';
+    const CString text = value.ToText();
+    // Written at the end first; taken back when the value is there already.
+    const Place place{static_cast<std::uint32_t>(list.size()), static_cast<std::uint32_t>(text.GetLength())};
+    list += text.str();
+    if (seen.insert(place).second) {
+      list += '|';
+    } else {
+      list.resize(place.offset);
+    }
   }
-  return list;
+  return CString(list);
 }

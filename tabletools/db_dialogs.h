@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of database-backed documents: the SQL Server login (360), the password of
 // a database the fixed password did not open (357) and the password of an exported
-// database (358).
+// database (358). None checks its input.
 
 #include "platform/ui/dialog.h"
 
@@ -9,6 +9,7 @@
 class CSqlServerLoginDlg : public CDialog {
   Q_OBJECT
  public:
+  static constexpr UINT IDD = 360;
   explicit CSqlServerLoginDlg(QWidget* parent = nullptr);
   CString m_user;
   CString m_password;
@@ -23,6 +24,7 @@ class CSqlServerLoginDlg : public CDialog {
 class CDbPasswordPromptDlg : public CDialog {
   Q_OBJECT
  public:
+  static constexpr UINT IDD = 357;
   explicit CDbPasswordPromptDlg(QWidget* parent = nullptr);
   CString m_password;
 
@@ -36,6 +38,7 @@ class CDbPasswordPromptDlg : public CDialog {
 class CSetDbPasswordDlg : public CDialog {
   Q_OBJECT
  public:
+  static constexpr UINT IDD = 358;
   explicit CSetDbPasswordDlg(QWidget* parent = nullptr);
   int m_useTypedPassword = 1;
   CString m_typedPassword;

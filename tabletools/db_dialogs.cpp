@@ -1,31 +1,35 @@
-#include "app/db_dialogs.h"
+#include "tabletools/db_dialogs.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/app_ids.h"
-#include "app/app_resources.h"
-#include "app/dialog_controls.h"
-#include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
+#include "tabletools/dialog_util.h"
 
-CSqlServerLoginDlg::CSqlServerLoginDlg(QWidget* parent) : CDialog(IDD_SQLSERVER_LOGIN, parent) {
-  setWindowTitle(DialogText(IDD_SQLSERVER_LOGIN, "caption"));
+namespace {
+QLineEdit* MakeEdit(UINT id, bool password = false) {
+  auto* edit = MakeQtChild<QLineEdit>();
+  CDialog::SetControlId(edit, id);
+  if (password) edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+}  // namespace
+
+CSqlServerLoginDlg::CSqlServerLoginDlg(QWidget* parent) : CDialog(IDD, parent) {
+  setWindowTitle(QStringLiteral("登陆SQL服务器 "));
   auto* layout = MakeQtChild<QVBoxLayout>(this);
   auto* form = MakeQtChild<QFormLayout>();
   layout->addLayout(form);
-  form->addRow(DialogText(IDD_SQLSERVER_LOGIN, 1021), MakeEdit(1021));
-  form->addRow(DialogText(IDD_SQLSERVER_LOGIN, 1018), MakeEdit(1018, true));
-  form->addRow(DialogText(IDD_SQLSERVER_LOGIN, 1081), MakeEdit(1081));
-  form->addRow(DialogText(IDD_SQLSERVER_LOGIN, 1082), MakeEdit(1082));
+  form->addRow(QStringLiteral("用  户:"), MakeEdit(1021));
+  form->addRow(QStringLiteral("密  码:"), MakeEdit(1018, true));
+  form->addRow(QStringLiteral("服务器:"), MakeEdit(1081));
+  form->addRow(QStringLiteral("初始数据库:"), MakeEdit(1082));
   layout->addWidget(CreateOkCancelButtons());
-  GetDlgItem<QPushButton>(IDOK)->setText(DialogText(IDD_SQLSERVER_LOGIN, IDOK));
+  GetDlgItem<QPushButton>(IDOK)->setText(QStringLiteral("登陆"));
 }
 
 void CSqlServerLoginDlg::DoDataExchange(CDataExchange* dx) {
@@ -35,28 +39,25 @@ void CSqlServerLoginDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, 1082, m_initialCatalog);
 }
 
-CDbPasswordPromptDlg::CDbPasswordPromptDlg(QWidget* parent) : CDialog(IDD_DB_PASSWORD_PROMPT, parent) {
-  setWindowTitle(DialogText(IDD_DB_PASSWORD_PROMPT, "caption"));
+CDbPasswordPromptDlg::CDbPasswordPromptDlg(QWidget* parent) : CDialog(IDD, parent) {
+  setWindowTitle(QStringLiteral("青格舟"));
   auto* layout = MakeQtChild<QVBoxLayout>(this);
-  layout->addWidget(MakeQtChild<QLabel>(DialogText(IDD_DB_PASSWORD_PROMPT, "label")));
+  layout->addWidget(MakeLabel(QStringLiteral("数据库的密码不是系统密码，请输入密码：")));
   layout->addWidget(MakeEdit(1018, true));
   layout->addWidget(CreateOkCancelButtons());
 }
 
 void CDbPasswordPromptDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, 1018, m_password); }
 
-CSetDbPasswordDlg::CSetDbPasswordDlg(QWidget* parent) : CDialog(IDD_SET_DB_PASSWORD, parent) {
-  setWindowTitle(DialogText(IDD_SET_DB_PASSWORD, "caption"));
+CSetDbPasswordDlg::CSetDbPasswordDlg(QWidget* parent) : CDialog(IDD, parent) {
+  setWindowTitle(QStringLiteral("设置数据库密码"));
   auto* layout = MakeQtChild<QVBoxLayout>(this);
-  auto* typed = MakeQtChild<QRadioButton>(DialogText(IDD_SET_DB_PASSWORD, 1014));
-  SetControlId(typed, 1014);
-  layout->addWidget(typed);
+  auto* typed = AddControl(layout, 1014, MakeQtChild<QRadioButton>(QStringLiteral("用户自定数据库密码:")));
   QLineEdit* edit = MakeEdit(1079, true);
   layout->addWidget(edit);
-  auto* fixed = MakeQtChild<QRadioButton>(DialogText(IDD_SET_DB_PASSWORD, 1015));
-  SetControlId(fixed, 1015);
-  layout->addWidget(fixed);
-  layout->addWidget(MakeQtChild<QLabel>(DialogText(IDD_SET_DB_PASSWORD, "note")));
+  auto* fixed = AddControl(layout, 1015, MakeQtChild<QRadioButton>(QStringLiteral("青格舟系统数据库密码")));
+  layout->addWidget(
+      MakeLabel(QStringLiteral("注意:如导出的Access文件专用于青格舟，建议你使用青格舟系统密码。")));
   layout->addWidget(CreateOkCancelButtons());
   connect(typed, &QRadioButton::clicked, this, [this, edit] {
     m_useTypedPassword = 1;

@@ -1,0 +1,34 @@
+#include "tabletools/merge_table_dlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+
+#include "model/database.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "tabletools/dialog_util.h"
+
+CMergeTableDlg::CMergeTableDlg(QWidget* parent) : CDialog(IDD, parent) {
+  setWindowTitle(QStringLiteral("合并数据表"));
+  auto* layout = MakeQtChild<QVBoxLayout>(this);
+  layout->addWidget(MakeLabel(QStringLiteral("请选择数据表:")));
+  auto* list = AddControl(layout, kList, MakeQtChild<QComboBox>());
+  layout->addWidget(CreateOkCancelButtons());
+  connect(list, &QComboBox::activated, this,
+          [this, list] { m_tableName = FromQString(list->currentText()); });
+}
+
+BOOL CMergeTableDlg::OnInitDialog() {
+  auto* list = GetDlgItem<QComboBox>(kList);
+  list->clear();
+  if (m_pDatabase != nullptr) {
+    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i)
+      list->addItem(ToQString(m_pDatabase->GetTableName(i)));
+    if (list->count() > 0) {
+      m_tableName = m_pDatabase->GetTableName(0);
+      list->setCurrentIndex(0);
+    }
+  }
+  return CDialog::OnInitDialog();
+}

@@ -1,0 +1,64 @@
+#include "tabletools/sql_statement_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/database.h"
+#include "platform/data/ado_recordset.h"
+#include "platform/data/data_strings.h"
+#include "platform/ui/qt_owned.h"
+#include "tabletools/dialog_util.h"
+#include "tabletools/tabletools_strings.h"
+
+CSqlStatementDlg::CSqlStatementDlg(QWidget* parent) : CDialog(IDD, parent) {
+  setWindowTitle(QStringLiteral("SQL"));
+  auto* layout = MakeQtChild<QVBoxLayout>(this);
+  layout->addWidget(MakeLabel(QStringLiteral("请输入SQL语句：")));
+  AddControl(layout, kStatement, MakeQtChild<QPlainTextEdit>());
+  QDialogButtonBox* buttons = CreateOkCancelButtons();
+  auto* verify = MakeQtChild<QPushButton>(QStringLiteral("验证"));
+  SetControlId(verify, kVerify);
+  buttons->addButton(verify, QDialogButtonBox::ActionRole);
+  connect(verify, &QPushButton::clicked, this, [this] { OnVerify(); });
+  layout->addWidget(buttons);
+  resize(420, 260);
+}
+
+void CSqlStatementDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kStatement, m_statement); }
+
+CSqlStatementDlg::Test CSqlStatementDlg::TestStatement() {
+  if (m_pDatabase == nullptr || !m_pDatabase->EnsureConnection(FALSE)) return Test::kUntested;
+  BOOL readOnly = FALSE;
+  try {
+    readOnly = m_pDatabase->m_connection.IsReadOnlyQuery(m_statement);
+  } catch (const CDbException&) {
+    readOnly = FALSE;
+  }
+  if (!readOnly) {
+    ShowMessage(IDS_DATA_NOT_READ_ONLY_QUERY);
+    return Test::kRefused;
+  }
+  CADORecordset records(&m_pDatabase->m_connection);
+  records.SetShowErrors(TRUE);
+  if (!records.Open(m_statement, CADORecordset::openQuery)) return Test::kRefused;
+  try {
+    records.Close();
+  } catch (const CDbException&) {
+    // The statement opened; closing it cannot make it wrong.
+  }
+  return Test::kOpened;
+}
+
+void CSqlStatementDlg::OnVerify() {
+  if (!UpdateData(TRUE)) return;
+  if (TestStatement() == Test::kOpened) ShowMessage(IDS_SQL_CORRECT);
+}
+
+void CSqlStatementDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (TestStatement() == Test::kRefused) return;
+  EndDialog(IDOK);
+}
