@@ -11,7 +11,7 @@
 namespace bench_orders {
 
 struct OrderRow {
-  char code[12], region[8], month[8], amount[16];
+  char code[16], region[16], month[16], amount[16];
 };
 
 // The texts of order `n`.

@@ -149,6 +149,13 @@ bool CCellTexts::Number(std::size_t i, double* out) const {
   return TextToValue(CString(View(i, buffer)), out) != 0;
 }
 
+bool CCellTexts::NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const {
+  if (!IsNumberCell(i)) return false;
+  *mantissa = Mantissa(m_cells[i]);
+  *decimals = Tag(m_cells[i]) - kNumberTag;
+  return true;
+}
+
 std::uint64_t CCellTexts::Encode(std::string_view text) {
   std::int64_t mantissa;
   unsigned decimals;
@@ -213,6 +220,18 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
   m_cells[i] = 0;  // the old text is garbage before the heap may move
   CompactIfWasteful();
   m_cells[i] = Encode(text);
+}
+
+void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) {
+  const std::uint64_t cell = other.m_cells[j];
+  if (Tag(cell) == kHeapTag) {
+    Buffer buffer;
+    Set(i, other.View(j, buffer));
+    return;
+  }
+  Forget(m_cells[i]);
+  m_cells[i] = cell;  // inline texts and numbers are the whole word
+  CompactIfWasteful();
 }
 
 void CCellTexts::push_back(std::string_view text) {

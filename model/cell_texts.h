@@ -79,6 +79,8 @@ class CCellTexts {
   std::size_t capacity() const { return m_cells.capacity(); }
   // Reserves heap room for `bytes` more bytes of long texts.
   void ReserveTextBytes(std::size_t bytes);
+  // The heap bytes the long texts of the cells take.
+  std::size_t TextBytes() const { return m_heap.size() - m_heapGarbage; }
   void clear();
   // Cells past `count` are dropped; new cells are empty.
   void resize(std::size_t count);
@@ -99,10 +101,14 @@ class CCellTexts {
   // The number TextToValue reads from the text of cell `i`: true with *out set for a
   // number text, false (out untouched) for any other text.
   bool Number(std::size_t i, double* out) const;
-  // Whether cell `i` is kept as a number (its number is then read without parsing).
+  // Whether cell `i` is kept as a number (its number is then read without parsing), and
+  // which: the text is `mantissa` with `decimals` decimals.
   bool IsNumberCell(std::size_t i) const { return Tag(m_cells[i]) >= kNumberTag && Tag(m_cells[i]) < kHeapTag; }
+  bool NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const;
 
   void Set(std::size_t i, std::string_view text);
+  // Set(i, other.View(j)), without writing a number cell out as text.
+  void SetFrom(std::size_t i, const CCellTexts& other, std::size_t j);
   void push_back(std::string_view text);
   void push_back(const CString& text) { push_back(text.view()); }
   void push_back(const char* text) { push_back(std::string_view(text ? text : "")); }

@@ -157,6 +157,18 @@ class COField : public CObject {
   // the default formula evaluated on the row. FALSE when neither gives one.
   BOOL GetNewRowValue(int row, FormulaValue* out);
 
+  // ---- copying many cells (field_value_copy.cpp) --------------------------------------
+  // Whether GetCellValue (writeThrough 0) reads every row's stored text as it is and
+  // changes nothing: no column formula, no cell formula in any row of the table, not a
+  // sub-table field. Takes a walk over the table's rows.
+  bool ReadsStoredCells() const;
+  // For each k, row `to[k]` of this field takes what SetCellValue (writeThrough 0) stores
+  // for the value GetCellValue reads from row `from[k]` of `source`, as the table
+  // operations copy cells: the text for texts, the number's text for numbers, nothing
+  // into a filled cell of a lock-after-input field. `source` must read stored cells and
+  // have this field's type, which must not be 27 or 28; every row must exist.
+  void CopyStoredValuesFrom(const COField& source, const int* from, const int* to, std::size_t count);
+
   // ---- type change, candidate lists and content rights (field_type_change.cpp) --------
   // Gives the field `newType` and converts the stored text of every row (cells holding
   // "$=" keep theirs): to texts (a date as its text in the field's date style), to

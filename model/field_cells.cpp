@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/cell.h"
+#include "model/cell_keys.h"
 #include "model/cell_numbers.h"
 #include "model/database.h"
 #include "model/display_format.h"
@@ -418,6 +419,18 @@ int COField::CompareCells(int a, int b, unsigned dateUnit) {
 }
 
 BOOL COField::HasUniqueValues() {
+  if (ReadsStoredCells()) {
+    // Each row's stored cell hashed once; nothing computes, so rows are read as stored.
+    const CRowKeys keys({this}, CellRule::value);
+    CRowSet seen(keys, m_cellTexts.size());
+    bool unique = true;
+    ForEachHashedRow(keys, GetValueCount(), seen, [&](int row, std::uint64_t hash) {
+      if (!unique) return;
+      if (seen.Find(keys, row, hash) >= 0) unique = false;
+      seen.Add(row, hash);
+    });
+    return unique ? TRUE : FALSE;
+  }
   // Equal values hash alike (see EqualityKey), so one pass finds any equal pair.
   CFormulaOperation operation;
   std::unordered_set<std::string> seen;
@@ -459,6 +472,10 @@ void COField::SetRowCount(int count, BOOL writeThrough) {
   }
   const bool detail =
       m_table && m_table->GetDatabase() && !m_table->m_masterTable.IsEmpty() && m_table->m_masterRow >= 0;
+  if (m_defaultData.IsEmpty() && !detail && m_type != kFieldSubTable) {
+    m_cellTexts.resize(static_cast<std::size_t>(count));  // plain empty rows
+    return;
+  }
   std::unique_ptr<CFormulaOperation> operation;
   if (!m_defaultData.IsEmpty() && count - GetValueCount() > 1)
     operation = std::make_unique<CFormulaOperation>();

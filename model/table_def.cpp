@@ -227,6 +227,15 @@ CORowInfo* COTableDef::GetRowInfo(int row) {
   return m_rowInfos[static_cast<std::size_t>(row)].get();
 }
 
+bool COTableDef::HasCellFormulas() const {
+  for (const CORowInfoSlot& row : m_rowInfos) {
+    if (row->HasCellFormulas()) return true;
+  }
+  return false;
+}
+
+bool COTableDef::IsDatabaseBacked() const { return m_owner && !m_owner->m_connectionString.IsEmpty(); }
+
 const CORowInfo* COTableDef::PeekRowInfo(int row) const {
   if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return nullptr;
   return m_rowInfos[static_cast<std::size_t>(row)].get();

@@ -85,6 +85,11 @@ class COTableDef : public CObject {
   BOOL AddRowInfo(std::unique_ptr<CORowInfo> rowInfo);
   // 17 for 0 or anything above 200.
   void SetRowHeight(WORD height);
+  // Whether some row holds a cell formula.
+  bool HasCellFormulas() const;
+  // Whether the table keeps its rows in a database (its document is database-backed),
+  // so that writing through reaches records.
+  bool IsDatabaseBacked() const;
   // The row information of a data row, for reading or changing it (the row gets an
   // object of its own, see CORowInfoSlot); nullptr for a negative row or one past the list.
   CORowInfo* GetRowInfo(int row);

@@ -1,10 +1,12 @@
 #include "tabletools/ops/table_algebra.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "model/cell_keys.h"
 #include "model/database.h"
 #include "model/field_value.h"
 #include "model/table_def.h"
@@ -41,6 +43,36 @@ bool RowEqualityKey(COTableDef* table, const CStringArray& names, int row, std::
     if (!AppendEqualityBytes(value, key)) return false;
   }
   return true;
+}
+
+// The fields of `table` of the given names (as FindField finds them), when every one
+// exists and reads its stored cells; empty otherwise.
+std::vector<COField*> StoredFields(COTableDef* table, const CStringArray& names) {
+  std::vector<COField*> fields;
+  if (table->HasCellFormulas()) return fields;
+  for (const CString& name : names) {
+    COField* field = table->FindField(name);
+    if (!field || !field->ReadsStoredCells()) return {};
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+// The rows of `table` (read by `keys`) that equal some row of `other` (read by
+// `otherKeys`) by value, each row hashed once.
+std::vector<char> RowsFoundIn(COTableDef* table, const CRowKeys& keys, COTableDef* other,
+                              const CRowKeys& otherKeys) {
+  const int otherRows = other->GetRowCount(TRUE);
+  CRowSet set(otherKeys, static_cast<std::size_t>(otherRows));
+  ForEachHashedRow(otherKeys, otherRows, set, [&](int row, std::uint64_t hash) {
+    if (set.Find(otherKeys, row, hash) < 0) set.Add(row, hash);
+  });
+  const int rows = table->GetRowCount(TRUE);
+  std::vector<char> found(static_cast<std::size_t>(rows), 0);
+  ForEachHashedRow(keys, rows, set, [&](int row, std::uint64_t hash) {
+    found[static_cast<std::size_t>(row)] = set.Find(keys, row, hash) >= 0;
+  });
+  return found;
 }
 
 // The equality keys of every row of `table` over `names` that can equal anything.
@@ -102,13 +134,28 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
 
   const int first = result->GetRowCount(FALSE);
   const int rowsB = b->GetRowCount(TRUE);
-  const CStringArray namesB = TableFieldNames(b);
-  for (int i = 0; i < rowsB; ++i) CopyRowInto(b, namesB, i, result.get(), first + i, 0);
+  CopyRowsInto(b, TableFieldNames(b), RowRange(0, rowsB), result.get(), RowRange(first, rowsB), 0);
 
   // Duplicates by the sort comparison of every field; the first occurrence stays. A row
   // with a NaN cell equals no other row, as in the table's own duplicate removal.
   const int rows = result->GetRowCount(FALSE);
   const auto count = static_cast<std::size_t>(rows);
+  if (std::vector<COField*> fields = StoredFields(result.get(), TableFieldNames(result.get())); !fields.empty()) {
+    const CRowKeys keys(std::move(fields), CellRule::sort);
+    CRowSet seen(keys, count);
+    std::vector<char> remove(count, 0);
+    bool removed = false;
+    ForEachHashedRow(keys, rows, seen, [&](int row, std::uint64_t hash) {
+      if (seen.Find(keys, row, hash) >= 0) {
+        remove[static_cast<std::size_t>(row)] = 1;
+        removed = true;
+      } else {
+        seen.Add(row, hash);
+      }
+    });
+    if (removed) RemoveMarkedRows(result.get(), remove);
+    return result;
+  }
   std::vector<std::string> rowKeys(count);
   std::vector<char> comparable(count, 1);
   for (auto& field : result->m_fields) {
@@ -135,6 +182,19 @@ std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b) {
   AddFieldsOf(result.get(), a);
 
   const CStringArray names = TableFieldNames(a);
+  b->GetRowCount(TRUE);  // rows are read before their formulas are looked for
+  a->GetRowCount(TRUE);
+  std::vector<COField*> fieldsA = StoredFields(a, names), fieldsB = StoredFields(b, names);
+  if (!names.empty() && !fieldsA.empty() && !fieldsB.empty()) {
+    const std::vector<char> found =
+        RowsFoundIn(a, CRowKeys(std::move(fieldsA), CellRule::value), b, CRowKeys(std::move(fieldsB), CellRule::value));
+    std::vector<int> rows;
+    for (std::size_t row = 0; row < found.size(); ++row) {
+      if (found[row]) rows.push_back(static_cast<int>(row));
+    }
+    CopyRowsInto(a, names, rows, result.get(), RowRange(0, static_cast<int>(rows.size())), 0);
+    return result;
+  }
   const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
   const int rowsA = a->GetRowCount(TRUE);
   std::string key;
@@ -153,6 +213,14 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b) {
   result->m_name = FormatString("%s-%s", a->GetName().GetString(), b->GetName().GetString());
 
   const CStringArray names = TableFieldNames(a);
+  b->GetRowCount(TRUE);  // rows are read before their formulas are looked for
+  std::vector<COField*> fieldsR = StoredFields(result.get(), names), fieldsB = StoredFields(b, names);
+  if (!names.empty() && !fieldsR.empty() && !fieldsB.empty()) {
+    const std::vector<char> remove = RowsFoundIn(result.get(), CRowKeys(std::move(fieldsR), CellRule::value), b,
+                                                 CRowKeys(std::move(fieldsB), CellRule::value));
+    if (std::find(remove.begin(), remove.end(), 1) != remove.end()) RemoveMarkedRows(result.get(), remove);
+    return result;
+  }
   const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
   const int rows = result->GetRowCount(FALSE);
   std::vector<char> remove(static_cast<std::size_t>(rows), 0);
@@ -192,7 +260,7 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields) {
   }
   if (taken.empty()) return nullptr;
   const int rows = t->GetRowCount(TRUE);
-  for (int row = 0; row < rows; ++row) CopyRowInto(t, taken, row, result.get(), row, 0);
+  CopyRowsInto(t, taken, RowRange(0, rows), result.get(), RowRange(0, rows), 0);
   return result;
 }
 
@@ -276,9 +344,33 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
   const BOOL inDatabase = a->GetDatabase() ? TRUE : FALSE;
   for (const CString& name : joined) a->AddField(name, copyOfB->GetFieldType(name), inDatabase);
 
+  const int rowsB = copyOfB->GetRowCount(FALSE);
+  const int rowsA = a->GetRowCount(TRUE);
+  std::vector<COField*> keyA = StoredFields(a, {key}), keyB = StoredFields(copyOfB.get(), {key});
+  if (!keyA.empty() && !keyB.empty()) {
+    // Each of b's rows joins the first row of a with its key (b's keys are unique).
+    const CRowKeys keysA(std::move(keyA), CellRule::value), keysB(std::move(keyB), CellRule::value);
+    CRowSet rowsOfB(keysB, static_cast<std::size_t>(rowsB));
+    ForEachHashedRow(keysB, rowsB, rowsOfB, [&](int j, std::uint64_t hash) { rowsOfB.Add(j, hash); });
+    std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
+    std::vector<int> from, to;
+    ForEachHashedRow(keysA, rowsA, rowsOfB, [&](int i, std::uint64_t hash) {
+      const int j = rowsOfB.Find(keysA, i, hash);
+      if (j < 0 || used[static_cast<std::size_t>(j)]) return;
+      used[static_cast<std::size_t>(j)] = 1;
+      from.push_back(j);
+      to.push_back(i);
+    });
+    CopyRowsInto(copyOfB.get(), joined, from, a, to, 1);
+    from.clear();
+    for (int j = 0; j < rowsB; ++j) {
+      if (!used[static_cast<std::size_t>(j)]) from.push_back(j);
+    }
+    AppendRowsFrom(copyOfB.get(), namesB, from, a, 1);
+    return TRUE;
+  }
   // The first row of b's copy for each key value; b's keys are unique.
   std::unordered_map<std::string, int> rowOfKey;
-  const int rowsB = copyOfB->GetRowCount(FALSE);
   std::string bytes;
   for (int j = 0; j < rowsB; ++j) {
     FieldValue value;
@@ -287,7 +379,6 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
     if (AppendEqualityBytes(value, bytes)) rowOfKey.emplace(bytes, j);
   }
   std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
-  const int rowsA = a->GetRowCount(TRUE);
   for (int i = 0; i < rowsA; ++i) {
     FieldValue value;
     a->GetCellValue(key, i, &value, 0);

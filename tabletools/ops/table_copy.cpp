@@ -2,6 +2,9 @@
 
 #include "model/table_def.h"
 
+#include <algorithm>
+#include <numeric>
+
 BOOL HaveSameStructure(const COTableDef* a, const COTableDef* b) {
   if (!a || !b || a->GetFieldCount() != b->GetFieldCount()) return FALSE;
   for (int i = 0; i < a->GetFieldCount(); ++i) {
@@ -38,4 +41,77 @@ void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTable
     source->GetCellValue(name, row, &value, 0);
     CopyValueInto(target, name, targetRow, value, writeThrough);
   }
+}
+
+namespace {
+
+// Whether new rows of `table` are plain empty rows that no record, default formula or
+// master row gives values.
+bool GrowsPlainRows(const COTableDef* table, int writeThrough) {
+  if (writeThrough && table->IsDatabaseBacked()) return false;
+  if (table->GetDatabase() && !table->m_masterTable.IsEmpty() && table->m_masterRow >= 0) return false;
+  return std::none_of(table->m_fields.begin(), table->m_fields.end(),
+                      [](const auto& field) { return field && !field->GetDefaultData().IsEmpty(); });
+}
+
+// The fields that take values from `source` into `target` by the copy rule (a source
+// field and a target field of its type that is not 28), when all the named source
+// fields exist only as stored cells at the listed rows and `target` grows plain rows;
+// false when the cells must go one by one.
+bool StoredPairs(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                 COTableDef* target, int writeThrough, std::vector<std::pair<COField*, COField*>>* pairs) {
+  if (!GrowsPlainRows(target, writeThrough) || source->HasCellFormulas()) return false;
+  for (const CString& name : names) {
+    COField* from = source->FindField(name);
+    if (!from) continue;
+    if (!from->ReadsStoredCells()) return false;
+    COField* to = target->FindField(name);
+    if (to && to->GetType() == from->GetType() && to->GetType() != kFieldInternalFile) pairs->emplace_back(from, to);
+  }
+  const int rowCount = source->GetRowCount(FALSE);
+  return std::all_of(rows.begin(), rows.end(), [rowCount](int row) { return row >= 0 && row < rowCount; });
+}
+
+void CopyPairs(const std::vector<std::pair<COField*, COField*>>& pairs, const std::vector<int>& rows,
+               const std::vector<int>& targetRows) {
+  for (const auto& [from, to] : pairs) to->CopyStoredValuesFrom(*from, rows.data(), targetRows.data(), rows.size());
+}
+
+}  // namespace
+
+void CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                  COTableDef* target, const std::vector<int>& targetRows, int writeThrough) {
+  if (rows.empty() || rows.size() != targetRows.size()) return;
+  std::vector<std::pair<COField*, COField*>> pairs;
+  if (!StoredPairs(source, names, rows, target, writeThrough, &pairs) ||
+      *std::min_element(targetRows.begin(), targetRows.end()) < 0) {
+    for (std::size_t k = 0; k < rows.size(); ++k) CopyRowInto(source, names, rows[k], target, targetRows[k], writeThrough);
+    return;
+  }
+  if (pairs.empty()) return;  // nothing is written, so the target does not grow either
+  const int last = *std::max_element(targetRows.begin(), targetRows.end());
+  if (last >= target->GetRowCount(FALSE)) target->GrowRows(last + 1, 0);
+  CopyPairs(pairs, rows, targetRows);
+}
+
+void AppendRowsFrom(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                    COTableDef* target, int writeThrough) {
+  std::vector<std::pair<COField*, COField*>> pairs;
+  const int first = target->GetRowCount(FALSE);
+  if (target->m_fields.empty() || !StoredPairs(source, names, rows, target, 1, &pairs)) {
+    for (int row : rows) {
+      const int at = target->GetRowCount(FALSE);
+      target->AppendRow(-1);
+      CopyRowInto(source, names, row, target, at, writeThrough);
+    }
+    return;
+  }
+  target->GrowRows(first + static_cast<int>(rows.size()), 0);
+  CopyPairs(pairs, rows, RowRange(first, static_cast<int>(rows.size())));
+}
+
+std::vector<int> RowRange(int first, int count) {
+  std::vector<int> rows(static_cast<std::size_t>(std::max(count, 0)));
+  std::iota(rows.begin(), rows.end(), first);
+  return rows;
 }

@@ -2,6 +2,8 @@
 // What the table operations share: the structure test and the rule by which a cell, or
 // a row, is copied into another table.
 
+#include <vector>
+
 #include "model/field_value.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -26,3 +28,19 @@ CStringArray TableFieldNames(const COTableDef* table);
 // `targetRow` of `target`, by the rule of CopyValueInto.
 void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTableDef* target, int targetRow,
                  int writeThrough);
+
+// CopyRowInto for each pair rows[k] -> targetRows[k] in order (the lists are as long).
+// When nothing is computed on the way (the source's fields read stored cells, the target
+// gives new rows no values of their own and writes no records), the cells go column by
+// column straight between the stored texts, with the same result.
+void CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                  COTableDef* target, const std::vector<int>& targetRows, int writeThrough);
+
+// For each listed row of `source` in order, appends a row to `target` (AppendRow(-1))
+// and copies the named fields into it (CopyRowInto); all rows at once, column by
+// column, when new rows are plain and nothing is computed on the way.
+void AppendRowsFrom(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                    COTableDef* target, int writeThrough);
+
+// The rows first .. first + count - 1.
+std::vector<int> RowRange(int first, int count);

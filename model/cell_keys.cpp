@@ -1,0 +1,234 @@
+#include "model/cell_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "model/cell_numbers.h"
+#include "model/field.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  // splitmix64's finaliser over the running hash and the new part.
+  std::uint64_t x = h ^ (v + kSeed + (h << 6) + (h >> 2));
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t BytesHash(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+
+std::uint64_t DoubleBits(double d) {
+  if (d == 0) d = 0;  // 0 and -0 are equal
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
+}
+
+// The text as CString::MakeLower gives it: ASCII capitals that stand alone (not the trail
+// byte of a double-byte character) lower-cased.
+void Fold(std::string_view text, std::string& out) {
+  out.assign(text);
+  for (std::size_t i = 0; i < out.size(); i += cp936::CharLength(out, i)) {
+    char& c = out[i];
+    if (c >= 'A' && c <= 'Z' && cp936::CharLength(out, i) == 1) c = static_cast<char>(c + 32);
+  }
+}
+
+bool IsNumberKeyType(FieldType type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case kFieldDateTime: return true;
+    default: return false;
+  }
+}
+
+// What GetCellValue puts into the member that value equality compares, as a double
+// (exact for every member), for the number types; false for a type equal to nothing.
+bool ValueNumber(FieldType type, double number, double* out) {
+  switch (type) {
+    case kFieldLogical: *out = number != 0 ? 1 : 0; return true;
+    case kFieldByte: *out = TruncToInt(number) & 0xFF; return true;
+    case kFieldInteger:
+    case kFieldLong: *out = TruncToInt(number); return true;
+    case kFieldDouble:
+    case kFieldDateTime: *out = number; return !std::isnan(number);
+    case kFieldFloat: {
+      const float f = static_cast<float>(number);
+      *out = f;
+      return !std::isnan(f);
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+CRowKeys::CRowKeys(std::vector<COField*> fields, CellRule rule) : m_fields(std::move(fields)), m_rule(rule) {
+  m_positions.resize(m_fields.size());
+  if (rule != CellRule::sort) return;
+  for (std::size_t f = 0; f < m_fields.size(); ++f) {
+    const auto& order = m_fields[f]->m_customSortOrder;
+    for (std::size_t i = 0; i < order.size(); ++i) m_positions[f].emplace(order[i].view(), static_cast<int>(i));
+  }
+}
+
+int CRowKeys::Position(std::size_t f, std::string_view text) const {
+  auto it = m_positions[f].find(text);
+  return it == m_positions[f].end() ? 999 : it->second;
+}
+
+bool CRowKeys::CellHash(std::size_t f, int row, std::uint64_t* hash) const {
+  const COField& field = *m_fields[f];
+  const FieldType type = field.GetType();
+  const CCellTexts& cells = field.m_cellTexts;
+  const auto i = static_cast<std::size_t>(row);
+  CCellTexts::Buffer buffer;
+  if (m_rule == CellRule::sort) {
+    if (IsNumberKeyType(type)) {
+      double number = 0;
+      cells.Number(i, &number);
+      if (std::isnan(number)) return false;
+      *hash = Mix(1, DoubleBits(number));
+    } else if (IsTextFieldType(type)) {
+      if (!field.m_customSortOrder.empty()) {
+        *hash = Mix(1, static_cast<std::uint64_t>(Position(f, cells.View(i, buffer))));
+      } else {
+        Fold(cells.View(i, buffer), m_foldA);
+        *hash = Mix(2, BytesHash(m_foldA));
+      }
+    } else {
+      *hash = 3;
+    }
+    return true;
+  }
+  const bool null = cells.IsEmpty(i);
+  std::uint64_t h = Mix(static_cast<std::uint64_t>(type), null ? 1 : 0);
+  if (IsTextFieldType(type)) {
+    *hash = Mix(h, BytesHash(cells.View(i, buffer)));
+    return true;
+  }
+  if (type == kFieldBinary) {
+    *hash = h;
+    return true;
+  }
+  double number = 0, member = 0;
+  cells.Number(i, &number);
+  if (!ValueNumber(type, number, &member)) return false;
+  *hash = Mix(h, DoubleBits(member));
+  return true;
+}
+
+bool CRowKeys::CellEqual(std::size_t f, int row, const CRowKeys& other, int otherRow) const {
+  const COField& a = *m_fields[f];
+  const COField& b = *other.m_fields[f];
+  const FieldType type = a.GetType();
+  const auto i = static_cast<std::size_t>(row), j = static_cast<std::size_t>(otherRow);
+  CCellTexts::Buffer x, y;
+  if (m_rule == CellRule::sort) {
+    if (IsNumberKeyType(type)) {
+      double p = 0, q = 0;
+      a.m_cellTexts.Number(i, &p);
+      b.m_cellTexts.Number(j, &q);
+      return p == q;  // NaN equals nothing
+    }
+    if (IsTextFieldType(type)) {
+      if (!a.m_customSortOrder.empty()) {
+        return Position(f, a.m_cellTexts.View(i, x)) == other.Position(f, b.m_cellTexts.View(j, y));
+      }
+      Fold(a.m_cellTexts.View(i, x), m_foldA);
+      Fold(b.m_cellTexts.View(j, y), m_foldB);
+      return m_foldA == m_foldB;
+    }
+    return true;
+  }
+  if (type != b.GetType() || a.m_cellTexts.IsEmpty(i) != b.m_cellTexts.IsEmpty(j)) return false;
+  if (IsTextFieldType(type)) return a.m_cellTexts.View(i, x) == b.m_cellTexts.View(j, y);
+  if (type == kFieldBinary) return true;
+  double p = 0, q = 0, pm = 0, qm = 0;
+  a.m_cellTexts.Number(i, &p);
+  b.m_cellTexts.Number(j, &q);
+  return ValueNumber(type, p, &pm) && ValueNumber(type, q, &qm) && pm == qm;
+}
+
+bool CRowKeys::Hash(int row, std::uint64_t* hash) const {
+  std::uint64_t h = m_fields.size();
+  for (std::size_t f = 0; f < m_fields.size(); ++f) {
+    std::uint64_t cell;
+    if (!CellHash(f, row, &cell)) return false;
+    h = Mix(h, cell);
+  }
+  *hash = h;
+  return true;
+}
+
+bool CRowKeys::Equal(int row, const CRowKeys& other, int otherRow) const {
+  if (m_fields.size() != other.m_fields.size()) return false;
+  for (std::size_t f = 0; f < m_fields.size(); ++f) {
+    if (!CellEqual(f, row, other, otherRow)) return false;
+  }
+  return true;
+}
+
+// ---- the row set ------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint64_t kRowMask = 0xFFFFFFFFull;
+
+std::uint64_t Slot(int row, std::uint64_t hash) {
+  return (hash & ~kRowMask) | (static_cast<std::uint64_t>(row) + 1);
+}
+
+}  // namespace
+
+CRowSet::CRowSet(const CRowKeys& keys, std::size_t expected) : m_keys(keys) {
+  m_slots.assign(std::max<std::size_t>(16, expected + expected / 2), 0);
+}
+
+int CRowSet::Find(const CRowKeys& probe, int row, std::uint64_t hash) const {
+  const std::size_t size = m_slots.size();
+  const std::uint64_t high = hash & ~kRowMask;
+  for (std::size_t slot = Home(hash);; slot = slot + 1 == size ? 0 : slot + 1) {
+    const std::uint64_t entry = m_slots[slot];
+    if (entry == 0) return -1;
+    const int candidate = static_cast<int>((entry & kRowMask) - 1);
+    if ((entry & ~kRowMask) == high && m_keys.Equal(candidate, probe, row)) return candidate;
+  }
+}
+
+void CRowSet::Add(int row, std::uint64_t hash) {
+  if ((m_count + 1) * 3 > m_slots.size() * 2) Grow();
+  const std::size_t size = m_slots.size();
+  std::size_t slot = Home(hash);
+  while (m_slots[slot] != 0) slot = slot + 1 == size ? 0 : slot + 1;
+  m_slots[slot] = Slot(row, hash);
+  ++m_count;
+}
+
+void CRowSet::Grow() {
+  std::vector<std::uint64_t> old(m_slots.size() * 2, 0);
+  old.swap(m_slots);
+  const std::size_t size = m_slots.size();
+  for (std::uint64_t entry : old) {
+    if (entry == 0) continue;
+    std::size_t slot = Home(entry);
+    while (m_slots[slot] != 0) slot = slot + 1 == size ? 0 : slot + 1;
+    m_slots[slot] = entry;
+  }
+}
