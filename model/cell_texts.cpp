@@ -222,6 +222,24 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
   m_cells[i] = Encode(text);
 }
 
+void CCellTexts::SetNumber(std::size_t i, double number) {
+  std::int64_t mantissa = 0;
+  if (!NumberInMillionths(number, &mantissa) || mantissa >= static_cast<std::int64_t>(kMaxMantissa) ||
+      mantissa <= -static_cast<std::int64_t>(kMaxMantissa)) {
+    Set(i, FormatNumber(number, -1).view());
+    return;
+  }
+  // FormatNumber drops the trailing zeros of the six decimals.
+  unsigned decimals = 6;
+  while (decimals > 0 && mantissa % 10 == 0) {
+    mantissa /= 10;
+    --decimals;
+  }
+  Forget(m_cells[i]);
+  m_cells[i] = (std::uint64_t{kNumberTag + decimals} << 56) | (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
+  CompactIfWasteful();
+}
+
 void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) {
   const std::uint64_t cell = other.m_cells[j];
   if (Tag(cell) == kHeapTag) {

@@ -107,6 +107,8 @@ class CCellTexts {
   bool NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const;
 
   void Set(std::size_t i, std::string_view text);
+  // Set(i, FormatNumber(number, -1)), without writing the text out and reading it back.
+  void SetNumber(std::size_t i, double number);
   // Set(i, other.View(j)), without writing a number cell out as text.
   void SetFrom(std::size_t i, const CCellTexts& other, std::size_t j);
   void push_back(std::string_view text);

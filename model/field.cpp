@@ -227,6 +227,10 @@ void COField::SetCellText(int row, const CString& text) {
   if (row >= 0 && row < GetValueCount()) m_cellTexts.Set(static_cast<std::size_t>(row), text.view());
 }
 
+void COField::SetCellNumberText(int row, double number) {
+  if (row >= 0 && row < GetValueCount()) m_cellTexts.SetNumber(static_cast<std::size_t>(row), number);
+}
+
 void COField::AppendCell(const CString& text, std::unique_ptr<COCell> cell) {
   m_cellTexts.push_back(text);
   if (m_type == kFieldSubTable)

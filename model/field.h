@@ -197,6 +197,8 @@ class COField : public CObject {
   int GetValueCount() const { return static_cast<int>(m_cellTexts.size()); }
   // Stores `text` at `row`; nothing for a row out of range. No evaluation, no database.
   void SetCellText(int row, const CString& text);
+  // SetCellText(row, FormatNumber(number, -1)).
+  void SetCellNumberText(int row, double number);
   // Appends a row; a sub-table field also appends `cell` (a new empty cell for nullptr).
   void AppendCell(const CString& text, std::unique_ptr<COCell> cell = nullptr);
   // Inserts an empty row at `row` (clamped: below 0 at the top, past the end appended).

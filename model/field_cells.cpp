@@ -144,7 +144,7 @@ CString COField::GetCellText(int row, int writeThrough) {
 
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
-      SetCellText(row, FormatNumber(value.m_dNumber, -1));
+      SetCellNumberText(row, value.m_dNumber);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, value.m_dNumber, false);
       m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
@@ -194,7 +194,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
   // computed sub-table by an empty cell. GetCellText writes it.
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
-      SetCellText(row, FormatNumber(number, -1));
+      SetCellNumberText(row, number);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, number, true);
       m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);

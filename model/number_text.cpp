@@ -1,9 +1,12 @@
 #include "model/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/string_table.h"
 
@@ -54,7 +57,60 @@ int UnitIndex(int pos) {
   return pos % 4 - 1;  // 1 -> ten, 2 -> hundred, 3 -> thousand
 }
 
+// |value| in millionths, rounded to nearest with ties to even as printf rounds the exact
+// binary value to six decimals, for |value| below 1e13: the value's integer mantissa
+// times a million, shifted by its binary exponent. False for any other value.
+bool MagnitudeInMillionths(double value, std::uint64_t* out) {
+  if (!(std::fabs(value) < 1e13)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = biased == 0 ? 1074 : 1075 - biased;  // value = mantissa / 2^shift, shift > 0 here
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
+  std::uint64_t millionths = 0;
+  if (shift < 128) {
+    const unsigned __int128 one = 1;
+    const unsigned __int128 rest = scaled & ((one << shift) - 1);
+    const unsigned __int128 half = one << (shift - 1);
+    millionths = static_cast<std::uint64_t>(scaled >> shift);
+    if (rest > half || (rest == half && (millionths & 1) != 0)) ++millionths;
+  }  // else below half a millionth: 0
+  *out = millionths;
+  return true;
+}
+
+// "%f" of `value` (six decimals) into `out`, for |value| below 1e13; false otherwise.
+bool FixedSixDecimals(double value, char* out, std::size_t* length) {
+  std::uint64_t millionths = 0;
+  if (!MagnitudeInMillionths(value, &millionths)) return false;
+  const bool negative = std::signbit(value);
+  char digits[32];
+  std::size_t count = 0;
+  std::uint64_t whole = millionths / 1000000, part = millionths % 1000000;
+  for (int k = 0; k < 6; ++k, part /= 10) digits[count++] = static_cast<char>('0' + part % 10);
+  digits[count++] = '.';
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  std::size_t n = 0;
+  if (negative) out[n++] = '-';
+  while (count > 0) out[n++] = digits[--count];
+  *length = n;
+  return true;
+}
+
 }  // namespace
+
+bool NumberInMillionths(double value, std::int64_t* millionths) {
+  std::uint64_t magnitude = 0;
+  if (!MagnitudeInMillionths(value, &magnitude)) return false;
+  // A tiny negative number is written "0", not "-0".
+  *millionths = value < 0 ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  return true;
+}
 
 CString FormatNumber(double value, int decimals) {
   if (decimals > 30) decimals = 30;
@@ -63,16 +119,35 @@ CString FormatNumber(double value, int decimals) {
     text.Format("%.*f", decimals, value);
     return text;
   }
-  // Every stored number goes through here: the same text as "%f", without printf's cost.
+  // Every stored number goes through here: the same text as "%f", without printf's cost,
+  // trimmed as TrimTrailingZeros and TrimZeroDecimals trim it.
   char buffer[400];
-  auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  if (written.ec == std::errc()) text = CString(buffer, static_cast<int>(written.ptr - buffer));
-  else text.Format("%f", value);
-  TrimTrailingZeros(text);
-  TrimZeroDecimals(text);
+  std::size_t length = 0;
+  std::to_chars_result written{buffer, std::errc()};
+  if (FixedSixDecimals(value, buffer, &length)) {
+    written.ptr = buffer + length;
+  } else {
+    written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  }
+  if (written.ec != std::errc()) {
+    text.Format("%f", value);
+    TrimTrailingZeros(text);
+    TrimZeroDecimals(text);
+    if (text == "-0") text = "0";
+    return text;
+  }
+  const char* begin = buffer;
+  const char* end = written.ptr;
+  if (std::find(begin, end, '.') != end) {
+    while (end > begin && end[-1] == '0') --end;
+    if (end > begin && end[-1] == '.') --end;
+  }
+  while (end - begin >= 2 && begin[0] == '0' && begin[1] != '.') ++begin;
+  // What is left holds no "." followed only by zeros, so TrimZeroDecimals keeps it.
+  std::string_view trimmed(begin, static_cast<std::size_t>(end - begin));
   // A tiny negative number shown without decimals is zero, not "-0".
-  if (text == "-0") text = "0";
-  return text;
+  if (trimmed == "-0") trimmed = "0";
+  return CString(trimmed);
 }
 
 void InsertThousandsSeparators(CString& text) {

@@ -3,11 +3,17 @@
 // amount words. Texts are code page 936. Nothing here keeps state (RandomBetween's
 // generator aside) or reports an error.
 
+#include <cstdint>
+
 #include "platform/base/cstring.h"
 
 // Fixed-point text with `decimals` decimals (at most 30). Negative decimals keep the
 // decimals as entered: six at most, trailing zeros and a trailing "." removed.
 CString FormatNumber(double value, int decimals);
+
+// The number that FormatNumber(value, -1) writes, as a count of millionths: true for
+// |value| below 1e13, where the count is exact; false otherwise.
+bool NumberInMillionths(double value, std::int64_t* millionths);
 
 // Puts "," between groups of three integer digits. A text that is empty, already holds
 // a ",", or holds a "-" anywhere but first is left as it is.

@@ -3,7 +3,9 @@
 // form in the field; with write-through (1) a database-backed table also writes the
 // record. Writing past the last row grows the table first.
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "model/cell.h"
 #include "model/cell_numbers.h"
@@ -22,6 +24,11 @@ bool COTableDef::PrepareCellWrite(COField* field, int row, int writeThrough, boo
 }
 
 void COTableDef::EnsureRowCount(int count, int writeThrough) {
+  // Every field long enough already: nothing would grow.
+  if (!m_fields.empty() && std::all_of(m_fields.begin(), m_fields.end(),
+                  [count](const auto& field) { return !field || field->GetValueCount() >= count; })) {
+    return;
+  }
   if (!writeThrough) {
     GrowRows(count, 0);
     return;
@@ -71,15 +78,16 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
   if (!f) return;
 
   CString text;
+  std::optional<double> number;  // a number is stored as FormatNumber(number, -1) writes it
   std::unique_ptr<COTableDef> subTable;
   switch (value->m_type) {
-    case kFieldLogical: text = value->m_logical ? "1" : "0"; break;
-    case kFieldByte: text = FormatNumber(value->m_byte, -1); break;
-    case kFieldInteger: text = FormatNumber(value->m_integer, -1); break;
-    case kFieldLong: text = FormatNumber(value->m_long, -1); break;
-    case kFieldDouble: text = FormatNumber(value->m_double, -1); break;
-    case kFieldFloat: text = FormatNumber(value->m_float, -1); break;
-    case kFieldDateTime: text = FormatNumber(value->m_dateSerial, -1); break;
+    case kFieldLogical: number = value->m_logical ? 1 : 0; break;
+    case kFieldByte: number = value->m_byte; break;
+    case kFieldInteger: number = value->m_integer; break;
+    case kFieldLong: number = value->m_long; break;
+    case kFieldDouble: number = value->m_double; break;
+    case kFieldFloat: number = value->m_float; break;
+    case kFieldDateTime: number = value->m_dateSerial; break;
     case kFieldText:
     case kFieldMemo:
     case kFieldExternalFile:
@@ -112,6 +120,10 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
     f->SetCellTextAndValue(row, text, std::make_unique<CInTableDefObj>(std::move(subTable)));
     return;
   }
+  if (number) {
+    f->SetCellNumberText(row, *number);
+    return;
+  }
   f->SetCellText(row, text);
 }
 
@@ -129,7 +141,7 @@ void COTableDef::SetCellNumberText(const CString& field, int row, double number,
   bool accepted = false;
   for (FieldType type : types) accepted = accepted || f->GetType() == type;
   if (!accepted || !PrepareCellWrite(f, row, writeThrough, true)) return;
-  f->SetCellText(row, FormatNumber(number, -1));
+  f->SetCellNumberText(row, number);
   if (writeRecord && writeThrough == 1) {
     FieldValue value;
     value.m_type = f->GetType();

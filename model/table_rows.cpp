@@ -13,8 +13,13 @@ int COTableDef::GetRowCount(BOOL load) {
 
 COField* COTableDef::FindField(const CString& name) const {
   if (name.IsEmpty()) return nullptr;
+  const std::string_view wanted = name.view();
   for (const auto& field : m_fields) {
-    if (field && field->m_name == name) return field.get();
+    // The first byte turns most other names away before a whole comparison.
+    if (field && field->m_name.GetLength() == name.GetLength() && field->m_name.view()[0] == wanted[0] &&
+        field->m_name.view() == wanted) {
+      return field.get();
+    }
   }
   return nullptr;
 }

@@ -46,6 +46,22 @@ TEST(CellTexts, EveryTextComesBackAsItWentInAndReadsAsTextToValueReadsIt) {
   }
 }
 
+TEST(CellTexts, ANumberIsStoredAsFormatNumberWritesIt) {
+  std::mt19937_64 random(5);
+  std::vector<double> values = {0, -0.0, 1e-7, -1e-7, 0.5, -2.25, 1.0 / 128, 9007199254.740993, 1e13, -1e13,
+                                1e300, 123456789.123456789, 38418.604166666664, 4.9e-324};
+  for (int i = 0; i < 5000; ++i) {
+    values.push_back(std::uniform_real_distribution<double>(-1, 1)(random) *
+                     std::pow(10.0, static_cast<int>(random() % 30) - 12));
+  }
+  CCellTexts texts;
+  texts.resize(1);
+  for (double value : values) {
+    texts.SetNumber(0, value);
+    EXPECT_EQ(texts[0], FormatNumber(value, -1)) << value;
+  }
+}
+
 TEST(CellTexts, OverwrittenLongTextsAreReclaimedWithoutLosingTheOthers) {
   CCellTexts texts;
   std::vector<std::string> expected;
