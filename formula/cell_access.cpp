@@ -8,7 +8,10 @@ namespace formula_internal {
 
 CString ReadCellText(COField* field, int row) { return field->GetCellText(row, 0); }
 
-double ReadCellNumber(COField* field, int row) { return field->GetCellNumber(row, 0); }
+double ReadCellNumber(COField* field, int row) {
+  double number;
+  return field->GetPlainNumber(row, &number) ? number : field->GetCellNumber(row, 0);
+}
 
 double RoundByDisplayFormat(const COField* field, double number) {
   const CCell_Attrib* format = field ? field->GetNumberFormat() : nullptr;

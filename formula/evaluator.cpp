@@ -210,6 +210,20 @@ FormulaValue CDBExpression::ResolveOtherTable(const CString& name) {
       formula_internal::RoundByDisplayFormat(other->FindField(columnName), value.ToDouble()));
 }
 
+namespace {
+
+// Names are short: compared byte by byte, without a call.
+bool SameName(const CString& a, const CString& b) {
+  const std::string_view x = a.view(), y = b.view();
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 COField* CDBExpression::ColumnOf(const FormulaNode* node) {
   if (!m_pTableDef) return nullptr;
   const auto& fields = m_pTableDef->m_fields;
@@ -219,7 +233,7 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
     ResolvedColumn& c = m_resolved[i];
     if (c.node != node) continue;
     if (c.table == m_pTableDef && c.fieldCount == fields.size() && c.index < fields.size() &&
-        fields[c.index].get() == c.field && c.field->m_name == name) {
+        fields[c.index].get() == c.field && SameName(c.field->m_name, name)) {
       return c.field;
     }
     slot = &c;  // the table changed: look again

@@ -20,9 +20,9 @@ constexpr std::size_t kMinGarbage = std::size_t{1} << 16;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// The mantissa and decimals of a canonical decimal text: "-"? ("0" | [1-9][0-9]*)
-// ("." [0-9]*[1-9])?, not "-0", its digits forming an integer below 2^53. Exactly the
-// texts that NumberText() writes back byte for byte.
+// The mantissa and decimals of a plain decimal text: "-"? ("0" | [1-9][0-9]*)
+// ("." [0-9]+)?, not "-0" or "-0.00", its digits forming an integer below 2^53 ("5.70"
+// is 570 with 2 decimals). Exactly the texts that NumberText() writes back byte for byte.
 bool ParseCanonicalNumber(std::string_view text, std::int64_t* mantissa, unsigned* decimals) {
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -38,7 +38,7 @@ bool ParseCanonicalNumber(std::string_view text, std::int64_t* mantissa, unsigne
   }
   unsigned scale = 0;
   if (i < n) {
-    if (text[i] != '.' || i + 1 == n || text[n - 1] == '0') return false;  // "5.", "1.50"
+    if (text[i] != '.' || i + 1 == n) return false;  // "5."
     for (++i; i < n; ++i) {
       if (text[i] < '0' || text[i] > '9' || ++scale > kMaxDecimals || ++digits > 16) return false;
       m = m * 10 + static_cast<unsigned>(text[i] - '0');

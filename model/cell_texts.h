@@ -3,10 +3,10 @@
 // holds millions of cells, nearly all of them short, so a cell is one 64-bit word:
 //
 //   - a text of up to 7 bytes lies in the word itself;
-//   - a decimal number text that the word can hold exactly ("12", "-3.25", "38418.5":
-//     no leading zeros, no trailing zeros after the point, no "-0", at most 15 decimals
-//     and a mantissa below 2^53) is kept as that mantissa and its count of decimals, so
-//     its number is read without parsing and its text is written back byte for byte;
+//   - a decimal number text that the word can hold exactly ("12", "-3.25", "5.70":
+//     no leading zeros, no "-0", at most 15 decimals and all its digits an integer
+//     below 2^53) is kept as that integer and its count of decimals, so its number is
+//     read without parsing and its text is written back byte for byte;
 //   - any longer text is kept in the column's text heap, the word holding its offset.
 //
 // Every cell still is a text: what goes in comes out unchanged, whatever its form, so

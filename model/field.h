@@ -118,6 +118,9 @@ class COField : public CObject {
   virtual CString GetCellText(int row, int writeThrough);
   // The value as a number (a date as its serial; a logical 1 or 0); 0 for no number text.
   virtual double GetCellNumber(int row, int writeThrough);
+  // What GetCellNumber(row, 0) gives when the cell is plain (no column formula, no cell
+  // formula in its row): true with *out set; false (out untouched) for another cell.
+  bool GetPlainNumber(int row, double* out) const;
   // The stored text without evaluating, unless it begins with "$=" or the table pauses
   // calculation (then GetCellText(row, 0)).
   CString GetStoredText(int row);

@@ -247,6 +247,12 @@ BOOL COField::EvaluateColumnFormula(int row, FormulaValue& out) {
   return m_compiled->formula->Evaluate(row, out);
 }
 
+bool COField::GetPlainNumber(int row, double* out) const {
+  if (row < 0 || row >= GetValueCount() || !m_formula.IsEmpty() || HasCellFormulas(row)) return false;
+  *out = StoredNumber(row);
+  return true;
+}
+
 bool COField::HasCellFormulas(int row) const {
   const CORowInfo* info = m_table ? m_table->PeekRowInfo(row) : nullptr;
   return info && info->HasCellFormulas();

@@ -75,7 +75,9 @@ void COField::CopyStoredValuesFrom(const COField& source, const int* from, const
         break;
       case kFieldDouble:
       case kFieldDateTime:
-        if (numberCell && decimals <= kFormatDecimals && number < kExactSixDecimals && number > -kExactSixDecimals) {
+        // A decimal ending in 0 ("5.70") is written without its trailing zeros.
+        if (numberCell && decimals <= kFormatDecimals && (decimals == 0 || mantissa % 10 != 0) &&
+            number < kExactSixDecimals && number > -kExactSixDecimals) {
           m_cellTexts.SetFrom(t, cells, i);
         } else {
           m_cellTexts.Set(t, FormatNumber(number, -1).view());
