@@ -229,12 +229,11 @@ void CCellTexts::SetNumber(std::size_t i, double number) {
     Set(i, FormatNumber(number, -1).view());
     return;
   }
-  // FormatNumber drops the trailing zeros of the six decimals.
+  // FormatNumber drops the trailing zeros of the six decimals: four, two, then one.
   unsigned decimals = 6;
-  while (decimals > 0 && mantissa % 10 == 0) {
-    mantissa /= 10;
-    --decimals;
-  }
+  if (mantissa % 10000 == 0) mantissa /= 10000, decimals -= 4;
+  if (mantissa % 100 == 0) mantissa /= 100, decimals -= 2;
+  if (decimals > 0 && mantissa % 10 == 0) mantissa /= 10, decimals -= 1;
   Forget(m_cells[i]);
   m_cells[i] = (std::uint64_t{kNumberTag + decimals} << 56) | (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
   CompactIfWasteful();

@@ -283,7 +283,11 @@ class COField : public CObject {
     CString column;
     COTableDef* table = nullptr;
     CODatabase* database = nullptr;
+    COField* target = nullptr;  // the field the table finds under this one's name
+    std::size_t fieldCount = 0;  // the table's fields when `target` was found
   };
+  // The field SetCellValue(m_name, ...) writes a computed result into.
+  COField* WriteBackField();
   std::unique_ptr<CompiledFormula> m_compiled;
 
   void WriteTo(CArchive& ar);

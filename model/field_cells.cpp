@@ -147,7 +147,7 @@ CString COField::GetCellText(int row, int writeThrough) {
       SetCellNumberText(row, value.m_dNumber);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, value.m_dNumber, false);
-      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+      m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (IsTextLike(m_type)) {
     if (cellFormula) {
@@ -156,7 +156,7 @@ CString COField::GetCellText(int row, int writeThrough) {
       FieldValue result;
       result.m_type = m_type;
       result.m_text = text;
-      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+      m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (m_type == kFieldSubTable && !cellFormula && m_table && !m_lockAfterInput) {
     if (auto* subTable = DynamicDowncast<COTableDef>(value.m_pObject)) {
@@ -175,7 +175,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
     if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
     return StoredNumber(row);
   }
-  const CString cellText = GetCellFormula(row);
+  const CString cellText = HasCellFormulas(row) ? GetCellFormula(row) : CString();
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
   if (formula.IsEmpty()) {
@@ -197,7 +197,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
       SetCellNumberText(row, number);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, number, true);
-      m_table->SetCellValue(m_name, row, &result, writeThrough != 0 ? 1 : 0);
+      m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   }
   return number;
@@ -245,6 +245,21 @@ BOOL COField::EvaluateColumnFormula(int row, FormulaValue& out) {
     m_compiled = std::move(compiled);
   }
   return m_compiled->formula->Evaluate(row, out);
+}
+
+COField* COField::WriteBackField() {
+  if (!m_table) return nullptr;
+  // Within an operation the table's fields stay as they are; the field found for the
+  // name is looked up again when their number changes.
+  if (m_compiled && m_compiled->operation != 0 && m_compiled->operation == FormulaOperationId() &&
+      m_compiled->table == m_table) {
+    if (!m_compiled->target || m_compiled->fieldCount != m_table->m_fields.size()) {
+      m_compiled->target = m_table->FindField(m_name);
+      m_compiled->fieldCount = m_table->m_fields.size();
+    }
+    return m_compiled->target;
+  }
+  return m_table->FindField(m_name);
 }
 
 bool COField::GetPlainNumber(int row, double* out) const {

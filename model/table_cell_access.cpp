@@ -57,9 +57,12 @@ void COTableDef::SetRowValues(int row, const std::vector<FieldValue>& values, in
 
 COField* COTableDef::ValueField(const CString& field, int row, FieldType type) const {
   COField* f = CellField(field, row);
-  if (!f || type != f->GetType() || type == kFieldInternalFile) return nullptr;
-  if (f->m_lockAfterInput && !f->IsCellEmpty(row)) return nullptr;
-  return f;
+  return f && AcceptsValue(f, row, type) ? f : nullptr;
+}
+
+bool COTableDef::AcceptsValue(const COField* f, int row, FieldType type) {
+  if (row < 0 || type != f->GetType() || type == kFieldInternalFile) return false;
+  return !(f->m_lockAfterInput && !f->IsCellEmpty(row));
 }
 
 void COTableDef::SetCellValueCopy(const CString& field, int row, const FieldValue& value, int writeThrough) {
@@ -74,8 +77,12 @@ void COTableDef::SetCellValueCopy(const CString& field, int row, const FieldValu
 }
 
 void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough) {
-  COField* f = value ? ValueField(field, row, value->m_type) : nullptr;
-  if (!f) return;
+  SetFieldValue(CellField(field, row), row, value, writeThrough);
+}
+
+void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int writeThrough) {
+  if (!f || !value || !AcceptsValue(f, row, value->m_type)) return;
+  const CString& field = f->m_name;
 
   CString text;
   std::optional<double> number;  // a number is stored as FormatNumber(number, -1) writes it

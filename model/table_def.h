@@ -138,6 +138,9 @@ class COTableDef : public CObject {
   // SetCellValue with a copy of a sub-table value: the caller keeps its table, so a value
   // read from another cell never leaves two owners of one sub-table.
   void SetCellValueCopy(const CString& field, int row, const FieldValue& value, int writeThrough);
+  // SetCellValue into `field` (nothing for nullptr): a field of this table, the one
+  // FindField finds for its name.
+  void SetFieldValue(COField* field, int row, FieldValue* value, int writeThrough);
   virtual void SetCellBinary(const CString& field, int row, const void* data, int writeThrough);  // 24
   virtual void SetCellByte(const CString& field, int row, BYTE value, int writeThrough);          // 2
   virtual void SetCellDouble(const CString& field, int row, double value, int writeThrough);      // 7, 23
@@ -658,6 +661,8 @@ class COTableDef : public CObject {
   void ClearCheckInfo(const CString& field, int row);
   // The field SetCellValue writes a value of `type` into, or nullptr when it refuses it.
   COField* ValueField(const CString& field, int row, FieldType type) const;
+  // Whether `field` (not null) takes a value of `type` into row `row` (not a locked cell).
+  static bool AcceptsValue(const COField* field, int row, FieldType type);
   // The database whose table list holds this very table; nullptr for a sub-table, a copy
   // kept in a cell and any table outside a database.
   CODatabase* OwningDatabase() const;
