@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "model/number_text.h"
+#include "platform/base/large_arrays.h"
 
 namespace {
 
@@ -90,7 +91,36 @@ CCellTexts& CCellTexts::operator=(const std::vector<CString>& texts) {
   return *this;
 }
 
-void CCellTexts::ReserveTextBytes(std::size_t bytes) { m_heap.reserve(m_heap.size() + bytes); }
+CCellTexts::CCellTexts(const CCellTexts& other) { *this = other; }
+
+CCellTexts& CCellTexts::operator=(const CCellTexts& other) {
+  if (this == &other) return *this;
+  // Made at their sizes first, so that large columns get large pages before they fill.
+  std::vector<std::uint64_t> cells;
+  cells.reserve(other.m_cells.size());
+  AdviseLargeArray(cells);
+  cells.assign(other.m_cells.begin(), other.m_cells.end());
+  std::vector<char> heap;
+  heap.reserve(other.m_heap.size());
+  AdviseLargeArray(heap);
+  heap.assign(other.m_heap.begin(), other.m_heap.end());
+  m_cells.swap(cells);
+  m_heap.swap(heap);
+  m_heapGarbage = other.m_heapGarbage;
+  return *this;
+}
+
+void CCellTexts::reserve(std::size_t cells) {
+  if (cells <= m_cells.capacity()) return;
+  m_cells.reserve(cells);
+  AdviseLargeArray(m_cells);
+}
+
+void CCellTexts::ReserveTextBytes(std::size_t bytes) {
+  if (m_heap.size() + bytes <= m_heap.capacity()) return;
+  m_heap.reserve(m_heap.size() + bytes);
+  AdviseLargeArray(m_heap);
+}
 
 void CCellTexts::clear() {
   m_cells.clear();
@@ -100,13 +130,15 @@ void CCellTexts::clear() {
 
 void CCellTexts::resize(std::size_t count) {
   for (std::size_t i = count; i < m_cells.size(); ++i) Forget(m_cells[i]);
+  if (count > m_cells.capacity()) reserve(std::max(count, m_cells.capacity() * 2));
   m_cells.resize(count, 0);
   CompactIfWasteful();
 }
 
 void CCellTexts::ShrinkToFit() {
-  m_cells.shrink_to_fit();
-  m_heap.shrink_to_fit();
+  // A little room to spare is not worth a copy of the whole column.
+  if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) m_cells.shrink_to_fit();
+  if (m_heap.capacity() - m_heap.size() > m_heap.size() / 8) m_heap.shrink_to_fit();
 }
 
 CString CCellTexts::operator[](std::size_t i) const {
@@ -169,9 +201,13 @@ std::uint64_t CCellTexts::Encode(std::string_view text) {
   }
   const std::size_t offset = m_heap.size();
   const auto length = static_cast<std::uint32_t>(text.size());
-  m_heap.resize(offset + kLengthBytes + text.size());
-  std::memcpy(m_heap.data() + offset, &length, kLengthBytes);
-  std::memcpy(m_heap.data() + offset + kLengthBytes, text.data(), text.size());
+  if (offset + kLengthBytes + text.size() > m_heap.capacity()) {
+    ReserveTextBytes(std::max(kLengthBytes + text.size(), m_heap.capacity()));
+  }
+  char lengthBytes[kLengthBytes];
+  std::memcpy(lengthBytes, &length, kLengthBytes);
+  m_heap.insert(m_heap.end(), lengthBytes, lengthBytes + kLengthBytes);
+  m_heap.insert(m_heap.end(), text.begin(), text.end());
   return (std::uint64_t{kHeapTag} << 56) | offset;
 }
 
@@ -186,6 +222,7 @@ void CCellTexts::CompactIfWasteful() {
   if (m_heapGarbage < kMinGarbage || m_heapGarbage * 2 < m_heap.size()) return;
   std::vector<char> heap;
   heap.reserve(m_heap.size() - m_heapGarbage);
+  AdviseLargeArray(heap);
   for (std::uint64_t& cell : m_cells) {
     if (Tag(cell) != kHeapTag) continue;
     const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
@@ -254,13 +291,16 @@ void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) 
 void CCellTexts::push_back(std::string_view text) {
   if (Holds(text)) {
     const std::string copy(text);
-    m_cells.push_back(Encode(copy));
+    push_back(std::string_view(copy));
     return;
   }
-  m_cells.push_back(Encode(text));
+  const std::uint64_t cell = Encode(text);
+  MakeRoomForCell();
+  m_cells.push_back(cell);
 }
 
 void CCellTexts::InsertEmpty(std::size_t i) {
+  MakeRoomForCell();
   m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, m_cells.size())), 0);
 }
 
@@ -274,6 +314,7 @@ void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
   if (first + order.size() > m_cells.size()) return;
   std::vector<std::uint64_t> moved;
   moved.reserve(order.size());
+  AdviseLargeArray(moved);
   for (int from : order) moved.push_back(m_cells[first + static_cast<std::size_t>(from)]);
   std::copy(moved.begin(), moved.end(), m_cells.begin() + static_cast<std::ptrdiff_t>(first));
 }

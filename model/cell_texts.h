@@ -16,6 +16,7 @@
 // Reading by operator[] or an iterator gives a copy of the text as a CString. View()
 // gives the bytes without copying, valid until the column next changes.
 
+#include <algorithm>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -70,12 +71,16 @@ class CCellTexts {
   using size_type = std::size_t;
 
   CCellTexts() = default;
+  CCellTexts(const CCellTexts& other);
+  CCellTexts& operator=(const CCellTexts& other);
+  CCellTexts(CCellTexts&&) noexcept = default;
+  CCellTexts& operator=(CCellTexts&&) noexcept = default;
   CCellTexts& operator=(std::initializer_list<CString> texts);
   CCellTexts& operator=(const std::vector<CString>& texts);
 
   std::size_t size() const { return m_cells.size(); }
   bool empty() const { return m_cells.empty(); }
-  void reserve(std::size_t cells) { m_cells.reserve(cells); }
+  void reserve(std::size_t cells);
   std::size_t capacity() const { return m_cells.capacity(); }
   // Reserves heap room for `bytes` more bytes of long texts.
   void ReserveTextBytes(std::size_t bytes);
@@ -84,7 +89,7 @@ class CCellTexts {
   void clear();
   // Cells past `count` are dropped; new cells are empty.
   void resize(std::size_t count);
-  // Memory not in use given back (after a load of a known size, for instance).
+  // Memory not in use given back, unless it is little (after a load, for instance).
   void ShrinkToFit();
 
   // A copy of the text of cell `i`; at() checks `i` (std::out_of_range).
@@ -137,6 +142,10 @@ class CCellTexts {
 
   // The word for `text`, storing it in the heap when it needs to.
   std::uint64_t Encode(std::string_view text);
+  // Room for one more cell.
+  void MakeRoomForCell() {
+    if (m_cells.size() == m_cells.capacity()) reserve(std::max<std::size_t>(16, m_cells.capacity() * 2));
+  }
   // Whether `text` lies in this column's own storage.
   bool Holds(std::string_view text) const;
   // Accounts for the heap bytes of a cell that is overwritten or removed.

@@ -68,35 +68,28 @@ std::string Convert(std::string_view input, const char* from, const char* to,
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
 
+  // Converted a piece at a time into a small buffer, so that a large text is not first
+  // written over with zeros at twice its size.
   std::string out;
-  out.resize(input.size() * 2 + 16);
+  out.reserve(input.size() + 16);
+  char piece[16384];
   char* in = const_cast<char*>(input.data());
   std::size_t inLeft = input.size();
-  std::size_t used = 0;
   while (inLeft > 0) {
-    if (out.size() - used < 16) out.resize(out.size() * 2);
-    char* dst = out.data() + used;
-    std::size_t dstLeft = out.size() - used;
+    char* dst = piece;
+    std::size_t dstLeft = sizeof piece;
     std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    used = out.size() - dstLeft;
+    out.append(piece, static_cast<std::size_t>(dst - piece));
     if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-    } else if (errno == EILSEQ || errno == EINVAL) {
-      std::size_t skip = errno == EINVAL ? inLeft : BadCharLength(from, in, inLeft);
-      if (skip == 0) skip = 1;
-      in += skip;
-      inLeft -= skip;
-      out.resize(used);
-      out.append(question);
-      used = out.size();
-      out.resize(used + inLeft * 2 + 16);
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    } else {
-      break;
-    }
+    if (errno == E2BIG) continue;
+    if (errno != EILSEQ && errno != EINVAL) break;
+    std::size_t skip = errno == EINVAL ? inLeft : BadCharLength(from, in, inLeft);
+    if (skip == 0) skip = 1;
+    in += skip;
+    inLeft -= skip;
+    out.append(question);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  out.resize(used);
   return out;
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// Large arrays that a program fills from end to end (the columns of a table of a million
+// rows, the hash tables over its rows): mapping their memory a small page at a time can
+// cost more than filling it, so the system is asked to use large pages for them.
+
+#include <cstddef>
+#include <vector>
+
+// Asks that the whole 2 MB stretches of [data, data + bytes) be backed by large pages
+// when first touched. Does nothing for ranges below 4 MB, and where the system has no
+// such pages. Never changes the contents.
+void AdviseLargeArray(void* data, std::size_t bytes);
+
+// The same for the room a vector holds (its capacity).
+template <class T>
+void AdviseLargeArray(std::vector<T>& items) {
+  AdviseLargeArray(items.data(), items.capacity() * sizeof(T));
+}
