@@ -41,23 +41,6 @@ void Fold(std::string_view text, std::string& out) {
   }
 }
 
-bool IsNumberKeyType(FieldType type) {
-  switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 16:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case kFieldDateTime: return true;
-    default: return false;
-  }
-}
-
 // What GetCellValue puts into the member that value equality compares, as a double
 // (exact for every member), for the number types; false for a type equal to nothing.
 bool ValueNumber(FieldType type, double number, double* out) {

@@ -13,6 +13,23 @@ bool IsNumberFieldType(FieldType type) {
          type == kFieldDouble || type == kFieldFloat;
 }
 
+bool IsNumberKeyType(FieldType type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case kFieldDateTime: return true;
+    default: return false;
+  }
+}
+
 void FieldValue::Reset() {
   CString text = std::move(m_text);
   *this = FieldValue();

@@ -31,6 +31,9 @@ constexpr FieldType kFieldInternalFile = 28;  // a file kept in the database
 bool IsTextFieldType(FieldType type);
 // True for the types whose value is a number member (1, 2, 3, 4, 7, 21).
 bool IsNumberFieldType(FieldType type);
+// True for the types whose cells sort and compare by their number (1, 2, 3, 4, 7, 16,
+// 18 to 21, and dates).
+bool IsNumberKeyType(FieldType type);
 
 // A plain record: copyable, no ownership. The sub-table is observed, never owned.
 struct FieldValue {

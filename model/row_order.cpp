@@ -10,23 +10,6 @@
 
 namespace {
 
-bool IsNumberKeyType(FieldType type) {
-  switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 16:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case kFieldDateTime: return true;
-    default: return false;
-  }
-}
-
 template <class T>
 void PermuteRange(std::vector<T>& items, int first, const std::vector<int>& order) {
   const std::size_t begin = static_cast<std::size_t>(first);
