@@ -7,6 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$here/build"}
 shift || true
+# The comparison with SQLite works on this many rows in the brief pass (1,000,000 when
+# run alone).
+export TV_BENCH_ROWS=${TV_BENCH_ROWS:-100000}
 status=0
 for program in "$build"/bench/bench_*; do
   [ -x "$program" ] && [ -f "$program" ] || continue
