@@ -92,9 +92,9 @@ CString FormatCodePattern(const CString& pattern, double value) {
       ok = ok && precision <= 2;
     }
     if (!used && ok && j < text.size() && std::string("feEgG").find(text[j]) != std::string::npos) {
-      const std::string spec = text.substr(i, j - i + 1);
+      const std::string conversion = text.substr(i, j - i + 1);
       char buffer[512];
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), value);  // NOLINT: one checked conversion
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);  // NOLINT: one checked conversion
       out += buffer;
       used = true;
       i = j;
