@@ -368,45 +368,19 @@ void CODatabaseGridCtrl::ClearCells(int minRow, int minCol, int maxRow, int maxC
 
 BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
   if (!IsValid(target) || !IsCellEditable(target) || !data || !data->hasText()) return FALSE;
-  const std::string text = FromQString(data->text()).str();
   std::vector<std::unique_ptr<CDelCell>> saved;
   COTableDef* table = GetTableDef();
-  int row = target.row;
-  std::size_t lineStart = 0;
-  while (lineStart <= text.size()) {
-    std::size_t lineEnd = text.find('\n', lineStart);
-    if (lineEnd == std::string::npos) lineEnd = text.size();
-    std::string_view line(text.data() + lineStart, lineEnd - lineStart);
-    while (row < m_nRows && GetRowHeight(row) == 0) ++row;
-    int col = target.col;
-    int firstSet = -1, lastSet = -1;
-    while (!line.empty()) {
-      const std::size_t sep = line.find_first_of("\t,");
-      CString field(std::string(line.substr(0, sep)));
-      while (col < m_nCols && GetColumnWidth(col) == 0) ++col;
-      // Only what fits: cells past the last row or column of the grid, and rows that show
-      // no record of the table, take nothing.
-      if (IsValid(row, col)) {
-        field.Trim();
-        const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
-        if (table && cell && cell->GetField() && cell->GetRecordIndex() >= 0 &&
-            cell->GetRecordIndex() < table->GetRowCount(FALSE)) {
-          if (auto s = SaveCell(table, cell->GetFieldName(), cell->GetRecordIndex())) saved.push_back(std::move(s));
-          SetCellTextAsEdited(row, col, field);
-        } else if (!cell || !cell->GetField()) {
-          SetCellTextAsEdited(row, col, field);
-        }
-        if (firstSet < 0) firstSet = col;
-        lastSet = col;
-      }
-      line = sep == std::string_view::npos ? std::string_view() : line.substr(sep + 1);
-      ++col;
+  // Only what fits: rows that show no record of the table take nothing.
+  PasteTextCells(target, FromQString(data->text()).str(), [&](int row, int col, const CString& field) {
+    const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
+    if (table && cell && cell->GetField() && cell->GetRecordIndex() >= 0 &&
+        cell->GetRecordIndex() < table->GetRowCount(FALSE)) {
+      if (auto s = SaveCell(table, cell->GetFieldName(), cell->GetRecordIndex())) saved.push_back(std::move(s));
+      SetCellTextAsEdited(row, col, field);
+    } else if (!cell || !cell->GetField()) {
+      SetCellTextAsEdited(row, col, field);
     }
-    if (firstSet >= 0) m_Selection.Add(CCellRange(row, firstSet, row, lastSet), false);
-    ++row;
-    if (lineEnd == text.size()) break;
-    lineStart = lineEnd + 1;
-  }
+  });
   m_UndoManager.Record(2, std::move(saved));
   Refresh();
   SendCommand(ID_RECALC_GRID);

@@ -183,7 +183,15 @@ void CGridCtrl::CopyCellAbove() {
 
 BOOL CGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
   if (!IsValid(target) || !IsCellEditable(target) || !data || !data->hasText()) return FALSE;
-  const std::string text = FromQString(data->text()).str();
+  PasteTextCells(target, FromQString(data->text()).str(),
+                 [this](int row, int col, const CString& field) { SetCellTextAsEdited(row, col, field); });
+  Refresh();
+  SendCommand(ID_FILL_GRID_DATA);
+  return TRUE;
+}
+
+void CGridCtrl::PasteTextCells(CCellID target, const std::string& text,
+                               const std::function<void(int, int, const CString&)>& setCell) {
   int row = target.row;
   std::size_t lineStart = 0;
   while (lineStart <= text.size()) {
@@ -199,7 +207,7 @@ BOOL CGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
       while (col < m_nCols && GetColumnWidth(col) == 0) ++col;
       if (IsValid(row, col)) {
         field.Trim();
-        SetCellTextAsEdited(row, col, field);
+        setCell(row, col, field);
         if (firstSet < 0) firstSet = col;
         lastSet = col;
       }
@@ -212,9 +220,6 @@ BOOL CGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
     if (lineEnd == text.size()) break;
     lineStart = lineEnd + 1;
   }
-  Refresh();
-  SendCommand(ID_FILL_GRID_DATA);
-  return TRUE;
 }
 
 // ---- Dragging out ----------------------------------------------------------------------

@@ -384,6 +384,11 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
   // The text the selection gives, code page 936 (cells by tab, rows by line feed).
   CString GetSelectionText();
   virtual BOOL PasteTextToGrid(CCellID cell, const QMimeData* data);
+  // Lays clipboard text (rows by line feed, cells by tab or comma) over the grid from
+  // `target`, skipping hidden rows and columns, and hands each cell that exists to
+  // `setCell` with its trimmed text; each row's pasted cells leave the selection.
+  void PasteTextCells(CCellID target, const std::string& text,
+                      const std::function<void(int row, int col, const CString& text)>& setCell);
   virtual void OnEditCut();
   virtual void OnEditCopy();
   virtual void CopyCellAbove();
