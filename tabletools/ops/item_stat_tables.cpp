@@ -14,6 +14,7 @@
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_conditions.h"
 #include "tabletools/ops/row_keys.h"
+#include "tabletools/ops/stat_settings.h"
 #include "tabletools/ops/table_copy.h"
 
 using ops_internal::ConditionResult;
@@ -171,10 +172,10 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
   result->AddField(itemColumn, kFieldText, FALSE);
   CStringArray rowConditions;
   for (std::size_t j = 0; j < rowItems->size(); ++j) {
-    const CString name = GetListItem((*rowItems)[j], 1);
-    if (name.IsEmpty()) return nullptr;
-    result->SetCellText(itemColumn, static_cast<int>(j), name, 0);
-    rowConditions.push_back(GetListItem((*rowItems)[j], 2));
+    const CStatRowItem item = ParseRowItem((*rowItems)[j]);
+    if (item.name.IsEmpty()) return nullptr;
+    result->SetCellText(itemColumn, static_cast<int>(j), item.name, 0);
+    rowConditions.push_back(item.condition);
   }
   if (addSummaryRow) AddSummaryRow(result.get());
 
@@ -190,13 +191,14 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
   };
 
   for (const CString& columnItem : *columnItems) {
-    const CString name = GetListItem(columnItem, 1);
+    const CStatColumnItem item = ParseColumnItem(columnItem);
+    const CString& name = item.name;
     if (name.IsEmpty()) return nullptr;
     result->AddField(name, kFieldDouble, FALSE);
     if (addSummaryRow) AddSumStatement(result.get(), name);
-    const CString kind = GetListItem(columnItem, 2);
-    const CString sumField = GetListItem(columnItem, 3);
-    const CString condition = GetListItem(columnItem, 4);
+    const CString& kind = item.kind;
+    const CString& sumField = item.sumField;
+    const CString& condition = item.condition;
     if (condition.IsEmpty()) continue;
     const bool count = kind == "COUNT";
     if (!count && !(kind == "SUM" && !sumField.IsEmpty())) continue;

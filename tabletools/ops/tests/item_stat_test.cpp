@@ -137,3 +137,17 @@ TEST(UniversalStat, EveryItemNeedsAName) {
   EXPECT_FALSE(BuildUniversalStatTable(t.get(), &rows, &empty, FALSE, ""));
   EXPECT_FALSE(BuildUniversalStatTable(nullptr, &rows, &columns, FALSE, ""));
 }
+
+namespace {
+TEST(UniversalStat, ConditionsKeepTheirOr) {
+  // The conditions come last in each item: "||" inside one is the formula's Or, not the
+  // end of the item.
+  auto t = MakeTable("T", {{"g", kFieldText}, {"n", kFieldDouble}},
+                     {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"a", "4"}});
+  CStringArray rows{"|ab|[g]==\"a\"||[g]==\"b\"|"};
+  CStringArray columns{"|cnt|COUNT||[n]==1||[n]==2||[n]==4|", "|sum|SUM|n|[n]>3||[n]<2|"};
+  auto r = BuildUniversalStatTable(t.get(), &rows, &columns, FALSE, "[n]>0||[g]==\"c\"");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(Rows(*r), (Lines{"ab|3|5"}));
+}
+}  // namespace

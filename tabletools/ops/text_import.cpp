@@ -1,0 +1,300 @@
+#include "tabletools/ops/text_import.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+#include "tabletools/ops/design_names.h"
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 22;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// The encoding the byte-order mark at the start names; false without one.
+bool EncodingOfMark(std::string_view head, TextEncoding* encoding) {
+  if (StartsWith(head, kUtf8Bom)) *encoding = TextEncoding::kUtf8Bom;
+  else if (StartsWith(head, kUtf16LeBom)) *encoding = TextEncoding::kUtf16LeBom;
+  else if (StartsWith(head, kUtf16BeBom)) *encoding = TextEncoding::kUtf16BeBom;
+  else return false;
+  return true;
+}
+
+std::size_t MarkBytes(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8Bom: return kUtf8Bom.size();
+    case TextEncoding::kUtf16LeBom:
+    case TextEncoding::kUtf16BeBom: return 2;
+    default: return 0;
+  }
+}
+
+// Where the incomplete UTF-8 character at the end of `s` starts (s.size() when the last
+// character is whole), so that a block can be checked without cutting one in two.
+std::size_t Utf8WholeEnd(std::string_view s) {
+  const std::size_t n = s.size();
+  for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(s[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: the lead is further back
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    return len > back ? n - back : n;
+  }
+  return n;
+}
+
+// Reads a file a block at a time. Next() hands out the raw bytes up to the end of the
+// last line break read so far (all that is left at the end of the file), so that no
+// character and no line is ever cut between two blocks.
+class CLineBlockReader {
+ public:
+  CLineBlockReader(CFile& file, TextEncoding encoding) : m_file(file), m_encoding(encoding) {}
+
+  bool Next(std::string_view* bytes) {
+    m_pending.erase(0, m_taken);
+    m_taken = 0;
+    while (true) {
+      const std::size_t end = LastBreakEnd();
+      if (end > 0 && (m_eof || m_pending.size() >= kBlockBytes)) {
+        m_taken = end;
+        break;
+      }
+      if (m_eof) {
+        m_taken = m_pending.size();
+        break;
+      }
+      const std::size_t old = m_pending.size();
+      m_pending.resize(old + kBlockBytes);
+      const UINT got = m_file.Read(m_pending.data() + old, static_cast<UINT>(kBlockBytes));
+      m_pending.resize(old + got);
+      m_read += got;
+      if (m_first) {
+        m_pending.erase(0, std::min(m_pending.size(), MarkBytes(m_encoding)));
+        m_first = false;
+      }
+      m_eof = got == 0;
+    }
+    *bytes = std::string_view(m_pending).substr(0, m_taken);
+    return m_taken > 0;
+  }
+  std::uint64_t BytesRead() const { return m_read; }
+
+ private:
+  // One past the last line feed of the pending bytes; 0 when none.
+  std::size_t LastBreakEnd() const {
+    if (m_encoding == TextEncoding::kUtf16LeBom || m_encoding == TextEncoding::kUtf16BeBom) {
+      const std::string_view unit = m_encoding == TextEncoding::kUtf16LeBom ? std::string_view("\n\0", 2)
+                                                                            : std::string_view("\0\n", 2);
+      for (std::size_t at = m_pending.size() & ~std::size_t{1}; at >= 2; at -= 2) {
+        if (std::string_view(m_pending).substr(at - 2, 2) == unit) return at;
+      }
+      return 0;
+    }
+    // A line feed is never part of a longer character in UTF-8 or GB18030.
+    const std::size_t at = m_pending.rfind('\n');
+    return at == std::string::npos ? 0 : at + 1;
+  }
+
+  CFile& m_file;
+  TextEncoding m_encoding;
+  std::string m_pending;
+  std::size_t m_taken = 0;
+  std::uint64_t m_read = 0;
+  bool m_first = true;
+  bool m_eof = false;
+};
+
+std::string ToCodePage(std::string_view bytes, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8Bom:
+    case TextEncoding::kUtf8: return cp936::FromUtf8(bytes);
+    case TextEncoding::kUtf16LeBom: return cp936::FromEncoding(bytes, "UTF-16LE");
+    case TextEncoding::kUtf16BeBom: return cp936::FromEncoding(bytes, "UTF-16BE");
+    case TextEncoding::kGb18030: return cp936::FromEncoding(bytes, "GB18030");
+  }
+  return std::string(bytes);
+}
+
+// Hands out the lines of decoded text (without their breaks), each with whether it ended
+// without a line break: only the last line of a file can, and only there a trailing
+// separator gives no empty piece. Stops when visit answers false.
+template <class Visit>
+void SplitLines(std::string_view text, Visit visit) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool broken = end != std::string_view::npos;
+    if (!broken) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    start = broken ? end + 1 : end;
+    if (!visit(line, !broken)) return;
+  }
+}
+
+CString Numbered(const char* prefix, std::size_t n) { return FormatString("%s%zu", prefix, n); }
+
+}  // namespace
+
+const char* TextEncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8Bom: return "UTF-8 (BOM)";
+    case TextEncoding::kUtf16LeBom: return "UTF-16LE (BOM)";
+    case TextEncoding::kUtf16BeBom: return "UTF-16BE (BOM)";
+    case TextEncoding::kUtf8: return "UTF-8";
+    case TextEncoding::kGb18030: return "GB18030";
+  }
+  return "";
+}
+
+TextEncoding DetectTextEncoding(std::string_view bytes) {
+  TextEncoding encoding;
+  if (EncodingOfMark(bytes, &encoding)) return encoding;
+  return cp936::IsValidUtf8(bytes) ? TextEncoding::kUtf8 : TextEncoding::kGb18030;
+}
+
+BOOL DetectTextFileEncoding(const CString& path, TextEncoding* encoding) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return FALSE;
+  std::string block(kBlockBytes, '\0');
+  std::string carry;  // an incomplete UTF-8 character left at the end of the last block
+  bool first = true;
+  try {
+    while (true) {
+      const UINT got = file.Read(block.data(), static_cast<UINT>(block.size()));
+      if (first) {
+        first = false;
+        if (EncodingOfMark(std::string_view(block.data(), got), encoding)) return TRUE;
+      }
+      if (got == 0) break;
+      carry.append(block.data(), got);
+      const std::size_t whole = Utf8WholeEnd(carry);
+      if (!cp936::IsValidUtf8(std::string_view(carry).substr(0, whole))) {
+        *encoding = TextEncoding::kGb18030;
+        return TRUE;
+      }
+      carry.erase(0, whole);
+    }
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  *encoding = carry.empty() ? TextEncoding::kUtf8 : TextEncoding::kGb18030;
+  return TRUE;
+}
+
+void SplitTextLine(std::string_view line, std::string_view separator, bool dropEmptyLast,
+                   const std::function<void(std::string_view)>& visit) {
+  if (separator.empty()) separator = ",";
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t len = cp936::CharLength(line, i);
+    if (line.substr(i, len) == separator) {
+      visit(line.substr(start, i - start));
+      start = i + len;
+    }
+    i += len;
+  }
+  if (start < line.size() || !dropEmptyLast || line.empty()) visit(line.substr(start));
+}
+
+std::vector<CString> CleanHeadingNames(const std::vector<CString>& headings) {
+  std::vector<CString> names;
+  names.reserve(headings.size());
+  auto taken = [&](const CString& name) {
+    return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; });
+  };
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    CString name = StripFieldNameChars(headings[i]);
+    name.Trim();
+    if (name.IsEmpty() || CheckFieldName(nullptr, nullptr, name) != 0) name = Numbered("Col", i + 1);
+    if (taken(name)) {
+      const CString base = name;
+      for (std::size_t n = 2;; ++n) {
+        name = base + Numbered("", n);
+        if (!taken(name)) break;
+      }
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& tableName,
+                                            const TextImportOptions& options, TextImportInfo* info) {
+  TextImportInfo local;
+  TextImportInfo& out = info != nullptr ? *info : local;
+  out = TextImportInfo();
+  TextEncoding encoding = options.encoding;
+  if (options.autoEncoding && !DetectTextFileEncoding(path, &encoding)) {
+    out.error = CString("cannot read ") + path;
+    return nullptr;
+  }
+  out.encoding = encoding;
+
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
+    out.error = CString("cannot read ") + path;
+    return nullptr;
+  }
+  const std::uint64_t total = file.GetLength();
+  const std::string separator = options.separator.IsEmpty() ? std::string(",") : options.separator.str();
+
+  std::unique_ptr<COTableDef> table;
+  std::vector<COField*> fields;
+  std::size_t rows = 0;
+  bool stopped = false;
+  auto addLine = [&](std::string_view line, bool last) {
+    if (!table) {
+      std::vector<CString> headings;
+      SplitTextLine(line, separator, last, [&](std::string_view piece) { headings.emplace_back(piece); });
+      table = std::make_unique<COTableDef>(tableName);
+      for (const CString& name : CleanHeadingNames(headings)) table->AddField(name, kFieldText, FALSE);
+      for (auto& field : table->m_fields) fields.push_back(field.get());
+      return true;
+    }
+    if (rows >= options.maxRows) {
+      out.truncated = true;
+      return false;
+    }
+    std::size_t column = 0;
+    SplitTextLine(line, separator, last, [&](std::string_view piece) {
+      if (column < fields.size()) fields[column++]->m_cellTexts.push_back(piece);
+    });
+    for (; column < fields.size(); ++column) fields[column]->m_cellTexts.push_back(std::string_view());
+    ++rows;
+    return true;
+  };
+
+  try {
+    CLineBlockReader reader(file, encoding);
+    std::string_view bytes;
+    std::string text;
+    while (!stopped && !out.truncated && reader.Next(&bytes)) {
+      text = ToCodePage(bytes, encoding);
+      SplitLines(text, addLine);
+      if (options.progress && !options.progress(reader.BytesRead(), total)) stopped = true;
+    }
+  } catch (const CFileException&) {
+    out.error = CString("cannot read ") + path;
+    return nullptr;
+  }
+  if (stopped) {
+    out.error = "stopped";
+    return nullptr;
+  }
+  if (!table) {
+    out.error = CString("no line in ") + path;
+    return nullptr;
+  }
+  for (COField* field : fields) field->m_cellTexts.ShrinkToFit();
+  table->m_rowInfos.resize(fields.empty() ? 0 : rows);
+  out.rows = rows;
+  return table;
+}
