@@ -47,7 +47,8 @@ CStatSettings ReadStatSettings(const CString& path) {
   settings.range = GetPrivateProfileString("Settings", "StatRange", "", path, kValueBytes);
   const int rows = GetPrivateProfileInt("RowItem", "RowItemCount", 0, path);
   for (int i = 0; i < rows; ++i)
-    settings.rowItems.push_back(ParseRowItem(GetPrivateProfileString("RowItem", ItemKey(i).GetString(), "", path, kValueBytes)));
+    settings.rowItems.push_back(
+        ParseRowItem(GetPrivateProfileString("RowItem", ItemKey(i).GetString(), "", path, kValueBytes)));
   const int columns = GetPrivateProfileInt("ColItem", "ColItemCount", 0, path);
   for (int i = 0; i < columns; ++i) {
     settings.columnItems.push_back(
@@ -61,13 +62,17 @@ BOOL WriteStatSettings(const CString& path, const CStatSettings& settings) {
   int n = 0;
   for (const CStatRowItem& item : settings.rowItems) {
     if (item.name.IsEmpty()) continue;
-    if (!WritePrivateProfileString("RowItem", ItemKey(n++).GetString(), RowItemText(item).GetString(), path)) return FALSE;
+    if (!WritePrivateProfileString("RowItem", ItemKey(n++).GetString(), RowItemText(item).GetString(), path))
+      return FALSE;
   }
-  if (!WritePrivateProfileString("RowItem", "RowItemCount", FormatString("%d", n).GetString(), path)) return FALSE;
+  if (!WritePrivateProfileString("RowItem", "RowItemCount", FormatString("%d", n).GetString(), path))
+    return FALSE;
   n = 0;
   for (const CStatColumnItem& item : settings.columnItems) {
     if (item.name.IsEmpty() || item.condition.IsEmpty()) continue;
-    if (!WritePrivateProfileString("ColItem", ItemKey(n++).GetString(), ColumnItemText(item).GetString(), path)) return FALSE;
+    if (!WritePrivateProfileString("ColItem", ItemKey(n++).GetString(), ColumnItemText(item).GetString(),
+                                   path))
+      return FALSE;
   }
   return WritePrivateProfileString("ColItem", "ColItemCount", FormatString("%d", n).GetString(), path);
 }

@@ -21,10 +21,14 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 // The encoding the byte-order mark at the start names; false without one.
 bool EncodingOfMark(std::string_view head, TextEncoding* encoding) {
-  if (StartsWith(head, kUtf8Bom)) *encoding = TextEncoding::kUtf8Bom;
-  else if (StartsWith(head, kUtf16LeBom)) *encoding = TextEncoding::kUtf16LeBom;
-  else if (StartsWith(head, kUtf16BeBom)) *encoding = TextEncoding::kUtf16BeBom;
-  else return false;
+  if (StartsWith(head, kUtf8Bom))
+    *encoding = TextEncoding::kUtf8Bom;
+  else if (StartsWith(head, kUtf16LeBom))
+    *encoding = TextEncoding::kUtf16LeBom;
+  else if (StartsWith(head, kUtf16BeBom))
+    *encoding = TextEncoding::kUtf16BeBom;
+  else
+    return false;
   return true;
 }
 
@@ -90,8 +94,8 @@ class CLineBlockReader {
   // One past the last line feed of the pending bytes; 0 when none.
   std::size_t LastBreakEnd() const {
     if (m_encoding == TextEncoding::kUtf16LeBom || m_encoding == TextEncoding::kUtf16BeBom) {
-      const std::string_view unit = m_encoding == TextEncoding::kUtf16LeBom ? std::string_view("\n\0", 2)
-                                                                            : std::string_view("\0\n", 2);
+      const std::string_view unit =
+          m_encoding == TextEncoding::kUtf16LeBom ? std::string_view("\n\0", 2) : std::string_view("\0\n", 2);
       for (std::size_t at = m_pending.size() & ~std::size_t{1}; at >= 2; at -= 2) {
         if (std::string_view(m_pending).substr(at - 2, 2) == unit) return at;
       }
@@ -208,7 +212,8 @@ std::vector<CString> CleanHeadingNames(const std::vector<CString>& headings) {
   std::vector<CString> names;
   names.reserve(headings.size());
   auto taken = [&](const CString& name) {
-    return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const CString& n) { return n.CompareNoCase(name) == 0; });
   };
   for (std::size_t i = 0; i < headings.size(); ++i) {
     CString name = StripFieldNameChars(headings[i]);
@@ -267,7 +272,8 @@ std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& 
     SplitTextLine(line, separator, last, [&](std::string_view piece) {
       if (column < fields.size()) fields[column++]->m_cellTexts.push_back(piece);
     });
-    for (; column < fields.size(); ++column) fields[column]->m_cellTexts.push_back(std::string_view());
+    for (; column < fields.size(); ++column)
+      fields[column]->m_cellTexts.push_back(std::string_view(""));  // never a null pointer, even empty
     ++rows;
     return true;
   };

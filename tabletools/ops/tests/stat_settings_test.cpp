@@ -13,8 +13,9 @@ namespace {
 class StatSettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_path = (std::filesystem::path(::testing::TempDir()) / ("dsetting_" + std::to_string(::getpid()) + ".ini"))
-                 .string();
+    m_path =
+        (std::filesystem::path(::testing::TempDir()) / ("dsetting_" + std::to_string(::getpid()) + ".ini"))
+            .string();
     std::filesystem::remove(m_path);
   }
   void TearDown() override { std::filesystem::remove(m_path); }
@@ -67,7 +68,8 @@ TEST_F(StatSettingsFile, RoundTripKeepsTheFormat) {
   CStatSettings settings;
   settings.range = "[n]>0||[m]>0";
   settings.rowItems = {{"r1", "[g]==\"a\"||[g]==\"b\""}, {"", "skipped"}, {"r2", ""}};
-  settings.columnItems = {{"c1", "COUNT", "", "[n]>1||[n]<0"}, {"c2", "SUM", "n", ""}, {"c3", "SUM", "n", "[n]>2"}};
+  settings.columnItems = {
+      {"c1", "COUNT", "", "[n]>1||[n]<0"}, {"c2", "SUM", "n", ""}, {"c3", "SUM", "n", "[n]>2"}};
   ASSERT_TRUE(WriteStatSettings(Path(), settings));
 
   EXPECT_EQ(GetPrivateProfileString("RowItem", "Item0", "", Path()).str(), "|r1|[g]==\"a\"||[g]==\"b\"|");
