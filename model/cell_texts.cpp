@@ -196,7 +196,8 @@ std::uint64_t CCellTexts::Encode(std::string_view text) {
   }
   if (text.size() <= kInlineBytes) {
     std::uint64_t cell = 0;
-    std::memcpy(&cell, text.data(), text.size());
+    // An empty view may carry a null pointer, which memcpy must never see.
+    if (!text.empty()) std::memcpy(&cell, text.data(), text.size());
     return cell | (std::uint64_t{text.size()} << 56);
   }
   const std::size_t offset = m_heap.size();

@@ -142,8 +142,11 @@ TEST_P(FlowStoreDb, TwoUsersStartingAtOnceGetDifferentNumbers) {
   otherStore.SetDatabase(other.get());
   // Between this user's read and claim, the other user takes the number read.
   int theirs = -1;
+  // The hook must not reset itself: that would destroy the running lambda's captures.
+  bool interfered = false;
   m_store.m_beforeClaimForTests = [&] {
-    m_store.m_beforeClaimForTests = nullptr;
+    if (interfered) return;
+    interfered = true;
     ASSERT_TRUE(otherStore.AllocateMachineID("f", theirs));
   };
   int mine = -1;
