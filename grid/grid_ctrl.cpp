@@ -8,6 +8,7 @@
 #include <new>
 
 #include "grid/grid_cell.h"
+#include "grid/grid_preview.h"
 #include "grid/title_tip.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -63,6 +64,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 }
 
 CGridCtrl::~CGridCtrl() {
+  // The preview draws through the grid: it closes first.
+  if (m_pPreview) m_pPreview->SourceGone();
   // Cells may still reach the grid through their editors while they go.
   m_RowData.clear();
 }

@@ -32,9 +32,12 @@
 
 #include "grid/cell_selection.h"
 #include "grid/grid_defs.h"
+#include "grid/page_plan.h"
 #include "grid/position_index.h"
 #include "platform/base/geometry.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/font.h"
+#include "platform/ui/print_preview.h"
 
 class CDC;
 class CGridCell;
@@ -43,6 +46,7 @@ class CGridDefaultCell;
 class CGridTitleTip;
 class CXorOverlay;
 class QMimeData;
+class QPrinter;
 struct CRuntimeClass;
 
 // Fills a virtual cell's contents (the display request); the second argument is the
@@ -83,7 +87,7 @@ constexpr int DROPEFFECT_NONE = 0;
 constexpr int DROPEFFECT_COPY = 1;
 constexpr int DROPEFFECT_MOVE = 2;
 
-class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
+class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSource {
   Q_OBJECT
 
  public:
@@ -415,6 +419,36 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
   void AutoSizeColumns(UINT style = AUTOSIZE_DEFAULT);
   virtual void AutoSize(UINT style = AUTOSIZE_DEFAULT, BOOL resetScrollBars = TRUE);
 
+  // ---- Printing and preview (grid_print.cpp) ----
+  // Prints the grid on `printer`, or, without one, on the printer the print dialog gives
+  // (the name of a PDF file when no printer is installed). FALSE when the dialog was
+  // cancelled or the job failed (the user was told).
+  virtual BOOL Print(QPrinter* printer = nullptr);
+  // The page loop's calls (print_source.h). OnBeginPrinting lays the printout out on
+  // `dc`: the paper in grid units, scaled so that the whole width fits unless WYSIWYG
+  // printing is on (then at the screen's size, split over pages across), and one page
+  // plan; OnPrint draws page info->m_nCurPage of that plan.
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // The preview's print button: Print with the print dialog.
+  void OnFilePrint() override;
+  void OnPreviewClosed() override;
+  // The parts of a page, in logical units of the page (grid pixels), the origin at the
+  // part's top-left corner. Fixed cells of `row` from `firstCol` while below `endCol`,
+  // each to the right of `rect` (whose right edge moves along); `firstCell` asks for a
+  // left line on the first cell and is cleared by it.
+  virtual void PrintHeaderRowCells(int firstCol, int endCol, int row, CRect& rect, CDC* dc, BOOL& firstCell);
+  virtual void PrintColumnHeadings(CDC* dc, CPrintInfo* info);
+  virtual void PrintHeader(CDC* dc, CPrintInfo* info);
+  virtual void PrintFooter(CDC* dc, CPrintInfo* info);
+  virtual void PrintRowHeadings(CDC* dc, CPrintInfo* info);
+  // The pages of the last layout.
+  const CGridPagePlan& GetPagePlan() const { return m_PagePlan; }
+  // Opens the preview of the grid in a window of its own, or brings the open one forward.
+  void StartPreview();
+  BOOL IsPreviewRunning() const { return m_pPreview != nullptr; }
+
   // ---- Messages to the owner ----
   LRESULT SendMessageToParent(int row, int col, int code) const;
   LRESULT SendDisplayRequest(GridDispInfo* info) const;
@@ -604,6 +638,24 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
   int m_nPrintFirstRow = 1;
   int m_nPrintEndRow = -1;
 
+  // Printing: the printer font (created by the first layout), the average character of
+  // it in printer pixels, the printable area in printer pixels and the page in grid
+  // units, the room for the non-fixed rows and columns of one page, and the page plan.
+  CFont m_PrinterFont;
+  CSize m_CharSize;
+  CSize m_PaperSize;
+  CSize m_LogicalPageSize;
+  int m_nPageHeight = 0;
+  int m_nPageWidth = 0;
+  int m_nPageMultiplier = 1;
+  CGridPagePlan m_PagePlan;
+  // The page being printed: its first row and column, and where its rows and columns end.
+  int m_nCurrPrintRow = 0;
+  int m_nPrintColumn = 0;
+  int m_nPrintBandEnd = 0;
+  int m_nPrintEndColumn = 0;
+  QPointer<CPrintPreviewWnd> m_pPreview;
+
   // Focus and selection.
   CCellID m_idCurrentCell;
   CCellID m_SelectionStartCell;
@@ -650,5 +702,10 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget {
   // Moves the non-fixed rows into `order` (order[i] goes to the first non-fixed row + i)
   // with their cells, heights and record indexes.
   void ApplyRowOrder(const std::vector<int>& order);
+  // One past the last printable row.
+  int GetPrintEndRowClamped() const;
+  // The grid lines of a printed cell: bottom and right edges by the setting, the top and
+  // left edges where asked; `extendLeft` and `extendUp` join them to the cells before.
+  void PrintCellLines(CDC* dc, const CRect& rect, bool top, bool left, bool extendLeft, bool extendUp);
   friend class CGridTitleTip;
 };

@@ -38,10 +38,20 @@ PageMetrics MetricsOf(QPrinter* printer) {
   return m;
 }
 
-CPrintDC::CPrintDC(QPainter* painter) : CDC(painter) {}
+CPrintDC::CPrintDC(QPainter* painter) : CDC(painter) { SetPrinting(true); }
 
 CPrintDC::CPrintDC(QPainter* painter, const PageMetrics& metrics) : CDC(painter) {
+  SetPrinting(true);
   SetDeviceMetrics(metrics.horzRes, metrics.vertRes, metrics.dpiX, metrics.dpiY);
+}
+
+void WithLayoutDC(const PageMetrics& metrics, const std::function<void(CDC&)>& fn) {
+  QImage image(1, 1, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(metrics.dpiX / 0.0254));
+  image.setDotsPerMeterY(qRound(metrics.dpiY / 0.0254));
+  QPainter painter(&image);
+  CPrintDC dc(&painter, metrics);
+  fn(dc);
 }
 
 BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& docName, CPrintInfo* info) {

@@ -44,6 +44,10 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
 // the printable area of `metrics`, drawn through a CPrintDC scaled from printer pixels.
 QImage RenderPreviewPage(IPrintSource* source, CPrintInfo* info, const PageMetrics& metrics, QSize size);
 
+// Runs `fn` on a DC with the printer's metrics that draws nowhere: where a printout is
+// laid out (OnBeginPrinting) and ended for the preview.
+void WithLayoutDC(const PageMetrics& metrics, const std::function<void(CDC&)>& fn);
+
 // Where to print, asked the way the printouts ask: with a printer, the print dialog
 // (no selection, no page range and no print-to-file, as every printout prints all its
 // pages; copies go to the driver); with the PDF printer (no printer installed), the name

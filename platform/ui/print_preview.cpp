@@ -57,17 +57,6 @@ QString TipOf(UINT id) {
   return ToQString(line >= 0 ? text.Mid(line + 1) : text);
 }
 
-// A DC with the printer's metrics that draws nowhere: the source lays its pages out on it.
-template <class Fn>
-void WithLayoutDC(const PageMetrics& metrics, Fn fn) {
-  QImage image(1, 1, QImage::Format_RGB32);
-  image.setDotsPerMeterX(qRound(metrics.dpiX / 0.0254));
-  image.setDotsPerMeterY(qRound(metrics.dpiY / 0.0254));
-  QPainter painter(&image);
-  CPrintDC dc(&painter, metrics);
-  fn(dc);
-}
-
 }  // namespace
 
 // The pages on show: zoomed out, one or two whole sheets fitted into the view, the

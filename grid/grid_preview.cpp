@@ -1,0 +1,34 @@
+#include "grid/grid_preview.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+#include "grid/grid_ctrl.h"
+#include "grid/grid_dialog_text.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt_owned.h"
+
+CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
+    : CPrintPreviewWnd(grid, owner, IDD_GRID_PREVIEW_BAR), m_grid(grid) {
+  m_splitBox = MakeQtChild<QCheckBox>(GridDialogText(IDD_GRID_PREVIEW_BAR, IDC_SPLIT_ACROSS));
+  AddBarControl(m_splitBox, IDC_SPLIT_ACROSS);
+  auto* settings = MakeQtChild<QToolButton>();
+  AddBarControl(settings, ID_GRID_PRINT_SETTINGS);
+  settings->setVisible(false);
+
+  MapCommand(IDC_SPLIT_ACROSS, this, &CGridPreviewView::OnSplitAcross);
+  MapUpdate(IDC_SPLIT_ACROSS, [this](CCmdUI* ui) {
+    ui->SetCheck(m_fromGridView ? m_grid->GetWysiwygPrinting() : m_splitAcross);
+  });
+  MapCommand(ID_GRID_PRINT_SETTINGS, [this] {
+    if (m_fromGridView) m_grid->SendCommand(ID_GRID_PRINT_SETTINGS);
+  });
+}
+
+void CGridPreviewView::OnSplitAcross() {
+  m_splitAcross = !m_splitAcross;
+  m_grid->EnableWysiwygPrinting(m_splitAcross);
+  Repaginate();
+  UpdateBar();
+}
