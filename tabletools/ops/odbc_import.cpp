@@ -1,0 +1,365 @@
+#include "tabletools/ops/odbc_import.h"
+
+#include <string>
+
+#include "model/database.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/base/codepage.h"
+#include "platform/base/date_time.h"
+#include "platform/data/connection_text.h"
+#include "tabletools/ops/text_import.h"
+
+// The ODBC headers declare Windows type names (ULONG as 64 bits) that platform/base
+// defines for stored formats; kept in their own namespace.
+namespace odbc {
+#include <sql.h>
+#include <sqlext.h>
+}  // namespace odbc
+
+using namespace odbc;  // NOLINT: the ODBC API reads best unqualified
+
+namespace {
+
+// Texts from the source: UTF-8 as the drivers here deliver them, GB18030 otherwise.
+CString FromSource(std::string_view bytes) {
+  return CString(cp936::IsValidUtf8(bytes) ? cp936::FromUtf8(bytes) : cp936::FromEncoding(bytes, "GB18030"));
+}
+
+// The diagnostic records of a handle, joined.
+CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+  std::string out;
+  SQLCHAR state[6];
+  SQLCHAR message[1024];
+  SQLINTEGER native = 0;
+  SQLSMALLINT length = 0;
+  for (SQLSMALLINT i = 1;
+       SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length) == SQL_SUCCESS; ++i) {
+    if (!out.empty()) out += "; ";
+    out += reinterpret_cast<const char*>(message);
+  }
+  return FromSource(out.empty() ? std::string("ODBC error") : out);
+}
+
+bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// A statement handle freed when it goes.
+class CStatement {
+ public:
+  explicit CStatement(SQLHDBC dbc) {
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_stmt))) m_stmt = SQL_NULL_HSTMT;
+  }
+  ~CStatement() {
+    if (m_stmt != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+  }
+  CStatement(const CStatement&) = delete;
+  CStatement& operator=(const CStatement&) = delete;
+  SQLHSTMT get() const { return m_stmt; }
+  CString Error() const { return Diagnostics(SQL_HANDLE_STMT, m_stmt); }
+
+  // The column's value as bytes (read in pieces, any length); false for a null value.
+  bool GetText(SQLUSMALLINT column, std::string* out) {
+    out->clear();
+    char buffer[4096];
+    while (true) {
+      SQLLEN indicator = 0;
+      const SQLRETURN rc = SQLGetData(m_stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+      if (rc == SQL_NO_DATA) break;
+      if (!Ok(rc)) throw Error();
+      if (indicator == SQL_NULL_DATA) return false;
+      const std::size_t room = sizeof buffer - 1;
+      const std::size_t got = indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room
+                                  ? room
+                                  : static_cast<std::size_t>(indicator);
+      out->append(buffer, got);
+      if (rc == SQL_SUCCESS) break;
+    }
+    return true;
+  }
+
+ private:
+  SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+};
+
+CString Column(CStatement& statement, SQLUSMALLINT column) {
+  std::string bytes;
+  return statement.GetText(column, &bytes) ? FromSource(bytes) : CString();
+}
+
+enum class Kind { number, date, text };
+
+Kind KindOfSqlType(SQLSMALLINT type) {
+  switch (type) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return Kind::number;
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP: return Kind::date;
+    default: return Kind::text;
+  }
+}
+
+}  // namespace
+
+struct COdbcSource::Handles {
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  bool connected = false;
+  char quote = '"';  // the source's identifier quote
+};
+
+CString CatalogTableName(const CTableCatalogRow& row) {
+  return row.owner.IsEmpty() ? row.name : row.owner + "." + row.name;
+}
+
+std::vector<CString> ListOdbcDataSources() {
+  std::vector<CString> names;
+  SQLHENV env = SQL_NULL_HENV;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return names;
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+  SQLCHAR description[256];
+  SQLSMALLINT nameLength = 0, descriptionLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+       Ok(SQLDataSources(env, direction, name, sizeof name, &nameLength, description, sizeof description,
+                         &descriptionLength));
+       direction = SQL_FETCH_NEXT) {
+    names.push_back(FromSource(reinterpret_cast<const char*>(name)));
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return names;
+}
+
+COdbcSource::COdbcSource() : m_handles(std::make_unique<Handles>()) {}
+
+COdbcSource::~COdbcSource() {
+  Close();
+  if (m_handles->env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, m_handles->env);
+}
+
+BOOL COdbcSource::IsOpen() const { return m_handles->connected; }
+
+void COdbcSource::Close() {
+  if (m_handles->connected) SQLDisconnect(m_handles->dbc);
+  m_handles->connected = false;
+  if (m_handles->dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, m_handles->dbc);
+  m_handles->dbc = SQL_NULL_HDBC;
+}
+
+BOOL COdbcSource::Open(const CString& connectionText, CString* error) {
+  Close();
+  Handles& h = *m_handles;
+  if (h.env == SQL_NULL_HENV) {
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env))) {
+      h.env = SQL_NULL_HENV;
+      *error = "ODBC: no environment";
+      return FALSE;
+    }
+    SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  }
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc))) {
+    h.dbc = SQL_NULL_HDBC;
+    *error = Diagnostics(SQL_HANDLE_ENV, h.env);
+    return FALSE;
+  }
+  SQLSetConnectAttr(h.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+  std::string text = cp936::ToUtf8(connectionText.view());
+  SQLSMALLINT outLength = 0;
+  const SQLRETURN rc =
+      SQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                       static_cast<SQLSMALLINT>(text.size()), nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
+  if (!Ok(rc)) {
+    // The driver's message can repeat the connection text: hide its passwords.
+    *error = RedactConnectionText(Diagnostics(SQL_HANDLE_DBC, h.dbc));
+    SQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
+    h.dbc = SQL_NULL_HDBC;
+    return FALSE;
+  }
+  h.connected = true;
+  SQLCHAR quote[8] = {0};
+  SQLSMALLINT length = 0;
+  if (Ok(SQLGetInfo(h.dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)) && quote[0] != ' ' &&
+      quote[0] != 0) {
+    h.quote = static_cast<char>(quote[0]);
+  }
+  return TRUE;
+}
+
+CString COdbcSource::GetDatabaseName() const {
+  CString name;
+  if (m_handles->connected) {
+    SQLCHAR buffer[512] = {0};
+    SQLSMALLINT length = 0;
+    if (Ok(SQLGetInfo(m_handles->dbc, SQL_DATABASE_NAME, buffer, sizeof buffer, &length)))
+      name = FromSource(reinterpret_cast<const char*>(buffer));
+  }
+  const int slash = name.ReverseFind('\\');
+  if (slash >= 0) name = name.Mid(slash + 1);
+  return name.IsEmpty() ? CString("database0") : name;
+}
+
+BOOL COdbcSource::ListTables(std::vector<CTableCatalogRow>* rows, CString* error) {
+  rows->clear();
+  if (!m_handles->connected) return TRUE;
+  SQLUSMALLINT supported = SQL_FALSE;
+  if (!Ok(SQLGetFunctions(m_handles->dbc, SQL_API_SQLTABLES, &supported)) || supported != SQL_TRUE)
+    return TRUE;
+  CStatement statement(m_handles->dbc);
+  if (statement.get() == SQL_NULL_HSTMT) {
+    *error = Diagnostics(SQL_HANDLE_DBC, m_handles->dbc);
+    return FALSE;
+  }
+  SQLCHAR type[] = "TABLE";
+  SQLRETURN rc;
+  while ((rc = SQLTables(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS)) ==
+         SQL_STILL_EXECUTING) {
+  }
+  if (!Ok(rc)) {
+    *error = statement.Error();
+    return FALSE;
+  }
+  try {
+    while (true) {
+      rc = SQLFetch(statement.get());
+      if (rc == SQL_NO_DATA) break;
+      if (!Ok(rc)) throw statement.Error();
+      CTableCatalogRow row{Column(statement, 1), Column(statement, 2), Column(statement, 3),
+                           Column(statement, 4), Column(statement, 5)};
+      rows->push_back(std::move(row));
+    }
+  } catch (const CString& message) {
+    *error = message;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, const CString& name,
+                                                   CString* error) {
+  if (!m_handles->connected) {
+    *error = "ODBC: not connected";
+    return nullptr;
+  }
+  const char q = m_handles->quote;
+  auto quoted = [q](const CString& part) {
+    std::string out(1, q);
+    for (char c : cp936::ToUtf8(part.view())) {
+      out += c;
+      if (c == q) out += q;
+    }
+    return out + q;
+  };
+  std::string sql = "SELECT * FROM ";
+  if (!row.owner.IsEmpty()) sql += quoted(row.owner) + ".";
+  sql += quoted(row.name);
+
+  CStatement statement(m_handles->dbc);
+  if (statement.get() == SQL_NULL_HSTMT) {
+    *error = Diagnostics(SQL_HANDLE_DBC, m_handles->dbc);
+    return nullptr;
+  }
+  SQLRETURN rc;
+  while ((rc = SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)) ==
+         SQL_STILL_EXECUTING) {
+  }
+  if (!Ok(rc)) {
+    *error = statement.Error();
+    return nullptr;
+  }
+  SQLSMALLINT columns = 0;
+  if (!Ok(SQLNumResultCols(statement.get(), &columns))) {
+    *error = statement.Error();
+    return nullptr;
+  }
+  std::vector<CString> headings;
+  std::vector<Kind> kinds;
+  for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+    SQLCHAR columnName[512] = {0};
+    SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    if (!Ok(SQLDescribeCol(statement.get(), c, columnName, sizeof columnName, &nameLength, &type, &size,
+                           &digits, &nullable))) {
+      *error = statement.Error();
+      return nullptr;
+    }
+    headings.push_back(FromSource(reinterpret_cast<const char*>(columnName)));
+    kinds.push_back(KindOfSqlType(type));
+  }
+  auto table = std::make_unique<COTableDef>(name);
+  std::vector<COField*> fields;
+  const std::vector<CString> names = CleanHeadingNames(headings);
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    table->AddField(names[c],
+                    kinds[c] == Kind::number ? kFieldDouble
+                    : kinds[c] == Kind::date ? kFieldDateTime
+                                             : kFieldText,
+                    FALSE);
+    COField* field = table->GetField(static_cast<int>(c));
+    if (kinds[c] == Kind::date) field->m_editStyle = 3;
+    fields.push_back(field);
+  }
+
+  std::string bytes;
+  try {
+    for (int r = 0;; ++r) {
+      rc = SQLFetch(statement.get());
+      if (rc == SQL_NO_DATA) break;
+      if (!Ok(rc)) throw statement.Error();
+      table->AppendRow(-1);
+      for (std::size_t c = 0; c < fields.size(); ++c) {
+        const auto column = static_cast<SQLUSMALLINT>(c + 1);
+        const CString& field = names[c];
+        SQLLEN indicator = 0;
+        switch (kinds[c]) {
+          case Kind::number: {
+            double value = 0;
+            if (!Ok(SQLGetData(statement.get(), column, SQL_C_DOUBLE, &value, 0, &indicator)))
+              throw statement.Error();
+            if (indicator != SQL_NULL_DATA) table->SetCellDouble(field, r, value, 0);
+            break;
+          }
+          case Kind::date: {
+            SQL_TIMESTAMP_STRUCT t{};
+            if (!Ok(SQLGetData(statement.get(), column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator)))
+              throw statement.Error();
+            if (indicator == SQL_NULL_DATA) break;
+            COleDateTime date;
+            // Fractions of a second are dropped; a date the calendar cannot hold stays empty.
+            if (date.SetDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second) == 0)
+              table->SetCellDouble(field, r, date, 0);
+            break;
+          }
+          case Kind::text: {
+            if (!statement.GetText(column, &bytes)) break;
+            CString text = FromSource(bytes);
+            text.Trim();
+            table->SetCellText(field, r, text, 0);
+            break;
+          }
+        }
+      }
+    }
+  } catch (const CString& message) {
+    *error = message;
+    return nullptr;
+  }
+  return table;
+}
+
+BOOL ImportOdbcDatabase(COdbcSource& source, CODatabase* target, CString* error) {
+  target->Clear();
+  target->SetName(source.GetDatabaseName());
+  std::vector<CTableCatalogRow> rows;
+  if (!source.ListTables(&rows, error)) return FALSE;
+  for (const CTableCatalogRow& row : rows) {
+    const CString name = CatalogTableName(row);
+    if (target->FindTable(name) != nullptr) continue;
+    auto table = source.ReadTable(row, name, error);
+    if (!table) return FALSE;
+    target->AddTable(std::move(table));
+  }
+  return TRUE;
+}

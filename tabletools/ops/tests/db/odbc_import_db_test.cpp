@@ -1,0 +1,160 @@
+// Tables imported from ODBC data sources: SQLite's ODBC driver and the PostgreSQL server
+// the test fixture starts, each read through the source's own catalog and types.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/field.h"
+#include "model/field_value.h"
+#include "model/tests/db/db_doc_support.h"
+#include "platform/base/date_time.h"
+#include "platform/data/ado_database.h"
+#include "tabletools/ops/odbc_import.h"
+
+namespace {
+
+class OdbcImportDb : public DbDocTest {
+ protected:
+  void SetUp() override {
+    DbDocTest::SetUp();
+    if (IsSkipped()) return;
+    CADODataBase db;
+    ASSERT_TRUE(db.Open(Text())) << db.GetLastError().str();
+    const char* statements[] = {
+        "CREATE TABLE \"A\" (i integer, s smallint, d double precision, t varchar(20), dt date, "
+        "ts timestamp, tm time, r real, \"x?y\" varchar(5))",
+        "INSERT INTO \"A\" VALUES (1, -5, 2.5, '  x  ', '2024-03-05', '2024-03-05 10:20:30.75', '10:20:30', "
+        "1.5, "
+        "'p')",
+        "INSERT INTO \"A\" VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+        "CREATE TABLE \"B\" (n integer)",
+        "CREATE TABLE \"q]\"\"t\" (n integer)",
+        "INSERT INTO \"q]\"\"t\" VALUES (7)",
+    };
+    for (const char* sql : statements) ASSERT_TRUE(db.Execute(sql)) << sql << ": " << db.GetLastError().str();
+  }
+
+  // What a name of this source is listed as: PostgreSQL's catalog gives the owner.
+  CString Listed(const char* name) const {
+    return GetParam() == TestDatabase::postgres ? CString("public.") + name : CString(name);
+  }
+
+  static double CellNumber(COTableDef& table, const char* field, int row, bool* empty) {
+    FieldValue value;
+    table.GetCellValue(field, row, &value, 0);
+    *empty = value.m_null != 0;
+    return value.m_type == kFieldDateTime ? value.m_dateSerial : value.ToDouble();
+  }
+
+  static std::vector<CString> Names(const std::vector<CTableCatalogRow>& rows) {
+    std::vector<CString> names;
+    for (const auto& row : rows) names.push_back(CatalogTableName(row));
+    return names;
+  }
+};
+
+TEST_P(OdbcImportDb, CatalogListsEveryTableWithoutReadingRows) {
+  COdbcSource source;
+  CString error;
+  ASSERT_TRUE(source.Open(Text(), &error)) << error.str();
+  std::vector<CTableCatalogRow> rows;
+  ASSERT_TRUE(source.ListTables(&rows, &error)) << error.str();
+  std::vector<CString> names = Names(rows);
+  for (const char* name : {"A", "B", "q]\"t"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), Listed(name)), names.end()) << name;
+  }
+}
+
+TEST_P(OdbcImportDb, ColumnsMapByTheirSqlType) {
+  COdbcSource source;
+  CString error;
+  ASSERT_TRUE(source.Open(Text(), &error)) << error.str();
+  std::vector<CTableCatalogRow> rows;
+  ASSERT_TRUE(source.ListTables(&rows, &error));
+  auto it = std::find_if(rows.begin(), rows.end(), [](const CTableCatalogRow& r) { return r.name == "A"; });
+  ASSERT_NE(it, rows.end());
+  auto table = source.ReadTable(*it, "A", &error);
+  ASSERT_TRUE(table) << error.str();
+
+  struct Field {
+    const char* name;
+    FieldType type;
+  } fields[] = {{"i", kFieldDouble}, {"s", kFieldDouble},    {"d", kFieldDouble},
+                {"t", kFieldText},   {"dt", kFieldDateTime}, {"ts", kFieldDateTime},
+                {"tm", kFieldText},  {"r", kFieldText},      {"xy", kFieldText}};
+  // SQLite's driver reports a real column as a double.
+  if (GetParam() == TestDatabase::sqliteOdbc) fields[7].type = kFieldDouble;
+  ASSERT_EQ(table->GetFieldCount(), 9);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(fields[i].name);
+    EXPECT_EQ(table->GetField(i)->GetName().str(), fields[i].name);
+    EXPECT_EQ(table->GetField(i)->GetType(), fields[i].type);
+  }
+  EXPECT_EQ(table->GetField(4)->m_editStyle, 3);
+  ASSERT_EQ(table->GetRowCount(FALSE), 2);
+
+  bool empty = true;
+  EXPECT_EQ(CellNumber(*table, "i", 0, &empty), 1);
+  EXPECT_EQ(CellNumber(*table, "s", 0, &empty), -5);
+  EXPECT_EQ(CellNumber(*table, "d", 0, &empty), 2.5);
+  EXPECT_EQ(CellOf(*table, "t", 0).str(), "x");
+  EXPECT_EQ(CellNumber(*table, "dt", 0, &empty), double(COleDateTime(2024, 3, 5, 0, 0, 0)));
+  // Fractions of a second are dropped (0.75 s would be 8.7e-6 of a day; the stored text keeps six decimals).
+  EXPECT_NEAR(CellNumber(*table, "ts", 0, &empty), double(COleDateTime(2024, 3, 5, 10, 20, 30)), 2e-6);
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(CellOf(*table, "tm", 0).str(), "10:20:30");
+  EXPECT_EQ(CellOf(*table, "r", 0).str(), "1.5");  // as text or as a number
+  for (const char* name : {"i", "s", "d", "dt", "ts"}) {
+    CellNumber(*table, name, 1, &empty);
+    EXPECT_TRUE(empty) << name;
+  }
+  EXPECT_EQ(CellOf(*table, "t", 1).str(), "");
+}
+
+TEST_P(OdbcImportDb, WholeSourceUnderCatalogNames) {
+  COdbcSource source;
+  CString error;
+  ASSERT_TRUE(source.Open(Text(), &error)) << error.str();
+  CODatabase target;
+  target.AddTable(std::make_unique<COTableDef>("old"));
+  ASSERT_TRUE(ImportOdbcDatabase(source, &target, &error)) << error.str();
+  EXPECT_EQ(target.FindTable("old"), nullptr);
+  EXPECT_FALSE(target.GetName().IsEmpty());
+  COTableDef* odd = target.FindTable(Listed("q]\"t"));
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(CellOf(*odd, "n", 0).str(), "7");
+  ASSERT_NE(target.FindTable(Listed("B")), nullptr);
+  EXPECT_EQ(target.FindTable(Listed("B"))->GetRowCount(FALSE), 0);
+
+  // Importing again replaces what was read.
+  ASSERT_TRUE(ImportOdbcDatabase(source, &target, &error));
+  EXPECT_EQ(target.GetTableCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, OdbcImportDb,
+                         ::testing::Values(TestDatabase::sqliteOdbc, TestDatabase::postgres), BackendName);
+
+TEST(OdbcImport, RefusedConnectionHidesThePassword) {
+  COdbcSource source;
+  CString error;
+  EXPECT_FALSE(source.Open("Driver={NoSuchDriver};Server=x;PWD=topsecret", &error));
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_EQ(error.Find("topsecret"), -1) << error.str();
+  EXPECT_FALSE(source.IsOpen());
+  std::vector<CTableCatalogRow> rows;
+  EXPECT_TRUE(source.ListTables(&rows, &error));
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(source.GetDatabaseName().str(), "database0");
+}
+
+TEST(OdbcImport, DataSourcesOfTheDriverManager) {
+  // The fixture's odbc.ini names one data source while its server runs.
+  PgServer server;
+  std::string why;
+  if (!FindPgServer(&server, &why)) GTEST_SKIP() << why;
+  std::vector<CString> names = ListOdbcDataSources();
+  EXPECT_NE(std::find(names.begin(), names.end(), CString("tavelin_pg")), names.end());
+}
+
+}  // namespace
