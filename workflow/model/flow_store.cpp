@@ -1,6 +1,7 @@
 #include "workflow/model/flow_store.h"
 
 #include <climits>
+#include <functional>
 
 #include "model/database.h"
 #include "platform/base/codepage.h"
@@ -50,6 +51,38 @@ int CharacterCount(const CString& text) {
   int count = 0;
   for (std::size_t pos = 0; pos < s.size(); pos += cp936::CharLength(s, pos)) ++count;
   return count;
+}
+
+// How a write meets the row a recordset was opened on.
+enum class RowMode { kAddOrEdit, kAddIfMissing, kEditExisting };
+
+// Writes the row `rs` stands on, or a new one: `write` sets the fields and is told whether
+// the row is new. A refused field or a database error cancels the pending row, so the
+// recordset never keeps half a change. kAddIfMissing leaves an existing row as it is and
+// succeeds; kEditExisting fails when there is no row. `*added` (optional) says whether a
+// row was added. Returns FALSE on any failure.
+BOOL WriteRow(CADORecordset& rs, RowMode mode, const std::function<bool(bool adding)>& write,
+              bool* added = nullptr) {
+  try {
+    const bool adding = rs.IsEOF();
+    if (adding && mode == RowMode::kEditExisting) return FALSE;
+    if (!adding && mode == RowMode::kAddIfMissing) return TRUE;
+    if (adding) {
+      rs.AddNew();
+    } else {
+      rs.Edit();
+    }
+    if (!write(adding)) {
+      rs.CancelUpdate();
+      return FALSE;
+    }
+    if (!rs.Update()) return FALSE;
+    if (added) *added = adding;
+    return TRUE;
+  } catch (const CDbException&) {
+    rs.CancelUpdate();
+    return FALSE;
+  }
 }
 
 }  // namespace
@@ -148,25 +181,16 @@ BOOL CFlowStore::WriteTemplate(const CString& rowName, CFlowMachine* machine) {
   if (!EnsureTable(kTemplates)) return FALSE;
   CADORecordset rs(&m_database->m_connection);
   if (!OpenMatching(rs, kTemplates, rowName, nullptr, nullptr)) return FALSE;
-  try {
-    const bool adding = rs.IsEOF();
-    if (adding) {
-      rs.AddNew();
-      if (!rs.SetFieldValueText(kNameColumn, rowName)) return FALSE;
-    } else {
-      rs.Edit();
-    }
-    if (!rs.SaveObject(kDataColumn, kDataTag, machine)) {
-      rs.CancelUpdate();
-      return FALSE;
-    }
-    if (!rs.Update()) return FALSE;
-    if (adding) machine->m_store = this;
-    return TRUE;
-  } catch (const CDbException&) {
-    rs.CancelUpdate();
-    return FALSE;
-  }
+  bool added = false;
+  const BOOL written = WriteRow(
+      rs, RowMode::kAddOrEdit,
+      [&](bool adding) {
+        return (!adding || rs.SetFieldValueText(kNameColumn, rowName)) &&
+               rs.SaveObject(kDataColumn, kDataTag, machine);
+      },
+      &added);
+  if (written && added) machine->m_store = this;
+  return written;
 }
 
 BOOL CFlowStore::IsTemplateNameTaken(const CString& name) {
@@ -188,18 +212,9 @@ BOOL CFlowStore::RenameTemplate(const CString& oldName, const CString& newName) 
   if (newName.IsEmpty() || !IsFlowNameStorable(newName) || !IsConnected()) return FALSE;
   if (IsTemplateNameTaken(newName)) return FALSE;
   CADORecordset rs(&m_database->m_connection);
-  try {
-    if (!OpenMatching(rs, kTemplates, oldName, nullptr, nullptr) || rs.IsEOF()) return FALSE;
-    rs.Edit();
-    if (!rs.SetFieldValueText(kNameColumn, newName)) {
-      rs.CancelUpdate();
-      return FALSE;
-    }
-    return rs.Update();
-  } catch (const CDbException&) {
-    rs.CancelUpdate();
-    return FALSE;
-  }
+  if (!OpenMatching(rs, kTemplates, oldName, nullptr, nullptr)) return FALSE;
+  return WriteRow(rs, RowMode::kEditExisting,
+                  [&](bool) { return rs.SetFieldValueText(kNameColumn, newName); });
 }
 
 BOOL CFlowStore::GetTemplateNames(CStringArray& names) {
@@ -274,18 +289,8 @@ BOOL CFlowStore::SetMaxMachineID(const CString& name, int value) {
   if (!IsConnected()) return FALSE;
   CADORecordset rs(&m_database->m_connection);
   if (!OpenMatching(rs, kTemplates, name, nullptr, nullptr)) return FALSE;
-  try {
-    if (rs.IsEOF()) return FALSE;
-    rs.Edit();
-    if (!rs.SetFieldValueLong(kMaxIdColumn, value)) {
-      rs.CancelUpdate();
-      return FALSE;
-    }
-    return rs.Update();
-  } catch (const CDbException&) {
-    rs.CancelUpdate();
-    return FALSE;
-  }
+  return WriteRow(rs, RowMode::kEditExisting,
+                  [&](bool) { return rs.SetFieldValueLong(kMaxIdColumn, value); });
 }
 
 BOOL CFlowStore::AllocateMachineID(const CString& name, int& id) {
@@ -354,44 +359,20 @@ BOOL CFlowStore::SaveInstance(const CString& name, int id, CFlowMachine* machine
   if (!machine || !IsConnected() || !EnsureTable(kInstances)) return FALSE;
   CADORecordset rs(&m_database->m_connection);
   if (!OpenMatching(rs, kInstances, name, &id, nullptr)) return FALSE;
-  try {
-    if (rs.IsEOF()) {
-      rs.AddNew();
-      if (!rs.SetFieldValueText(kNameColumn, name) || !rs.SetFieldValueLong(kIdColumn, id)) {
-        rs.CancelUpdate();
-        return FALSE;
-      }
-    } else {
-      rs.Edit();
-    }
-    if (!rs.SaveObject(kDataColumn, kDataTag, machine)) {
-      rs.CancelUpdate();
-      return FALSE;
-    }
-    return rs.Update();
-  } catch (const CDbException&) {
-    rs.CancelUpdate();
-    return FALSE;
-  }
+  return WriteRow(rs, RowMode::kAddOrEdit, [&](bool adding) {
+    return (!adding || (rs.SetFieldValueText(kNameColumn, name) && rs.SetFieldValueLong(kIdColumn, id))) &&
+           rs.SaveObject(kDataColumn, kDataTag, machine);
+  });
 }
 
 BOOL CFlowStore::AddListRow(Table table, const CString& name, int id, const CString* user) {
   if (!IsConnected() || !EnsureTable(table)) return FALSE;
   CADORecordset rs(&m_database->m_connection);
   if (!OpenMatching(rs, table, name, &id, user)) return FALSE;
-  try {
-    if (!rs.IsEOF()) return TRUE;
-    rs.AddNew();
-    if (!rs.SetFieldValueText(kNameColumn, name) || !rs.SetFieldValueLong(kIdColumn, id) ||
-        (user && !rs.SetFieldValueText(kUserColumn, *user))) {
-      rs.CancelUpdate();
-      return FALSE;
-    }
-    return rs.Update();
-  } catch (const CDbException&) {
-    rs.CancelUpdate();
-    return FALSE;
-  }
+  return WriteRow(rs, RowMode::kAddIfMissing, [&](bool) {
+    return rs.SetFieldValueText(kNameColumn, name) && rs.SetFieldValueLong(kIdColumn, id) &&
+           (!user || rs.SetFieldValueText(kUserColumn, *user));
+  });
 }
 
 BOOL CFlowStore::RemoveListRow(Table table, const CString& name, int id, const CString* user) {
