@@ -48,6 +48,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/qt_ui_sink.h"
+#include "reports/ui/print_range_question.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ CTavelinApp::~CTavelinApp() {
   if (m_desktop) SetDesktopServices(nullptr);
   if (m_loginPrompt) SetLoginPrompt(nullptr);
   InstallVariablePrompt(false);
+  InstallPrintRangeDialog(false);
   SetInternalFileUi(nullptr);
   if (g_app == this) g_app = nullptr;
 }
@@ -179,6 +181,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   }
   SetWndSystemLook(look);
   InstallVariablePrompt(true);
+  // Reports ask which records to print with the print range dialog.
+  InstallPrintRangeDialog(true);
   // Files kept inside a database are checked out below the user's documents folder, and
   // their operations ask through the program's dialogs.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
