@@ -375,7 +375,8 @@ BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) 
     const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
     if (table && cell && cell->GetField() && cell->GetRecordIndex() >= 0 &&
         cell->GetRecordIndex() < table->GetRowCount(FALSE)) {
-      if (auto s = SaveCell(table, cell->GetFieldName(), cell->GetRecordIndex())) saved.push_back(std::move(s));
+      // A merged block takes the text in every field cell: each is saved once.
+      SnapshotCell(row, col, true, &saved);
       SetCellTextAsEdited(row, col, field);
     } else if (!cell || !cell->GetField()) {
       SetCellTextAsEdited(row, col, field);

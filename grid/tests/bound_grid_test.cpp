@@ -85,6 +85,28 @@ TEST_F(BoundGrid, PastesAndClearsAreOneUndoActionAndNeverWritePastTheTable) {
   EXPECT_EQ(Stored("B", 2), CString(""));
 }
 
+TEST_F(BoundGrid, UndoOfAPasteIntoAMergedBlockRestoresEveryCellOfIt) {
+  auto table = MakeTable({{"A", kFieldText}, {"B", kFieldText}}, 3);
+  for (int record : {0, 1}) {
+    table->SetCellText("A", record, FormatString("a%d", record), 0);
+    table->SetCellText("B", record, FormatString("b%d", record), 0);
+  }
+  Bind(std::move(table));
+  ASSERT_TRUE(m_bound->MergeCellsEx(1, 1, 1, 1, 0));  // records 0-1, fields A-B
+  ASSERT_TRUE(m_bound->PasteTextToGrid(CellOf("A", 0), Text("x").get()));
+  for (const char* field : {"A", "B"}) {
+    for (int record : {0, 1}) ASSERT_EQ(Stored(field, record), CString("x")) << field << record;
+  }
+  m_bound->SendCommand(ID_EDIT_UNDO);
+  for (const char* field : {"A", "B"}) {
+    for (int record : {0, 1}) {
+      EXPECT_EQ(Stored(field, record), FormatString("%s%d", field[0] == 'A' ? "a" : "b", record)) << field << record;
+    }
+  }
+  m_bound->SendCommand(ID_EDIT_REDO);
+  EXPECT_EQ(Stored("B", 1), CString("x"));
+}
+
 TEST_F(BoundGrid, UndoRestoresASubTableAfterItChangedAgain) {
   auto table = MakeTable({{"S", kFieldSubTable}}, 1);
   Bind(std::move(table));
