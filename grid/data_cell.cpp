@@ -550,20 +550,25 @@ bool CDataCell::DrawFile(CDC* dc, int col, CRect& rect, bool anyColumn) {
   return false;
 }
 
-void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
-  CGridCtrl* grid = GetGrid();
+bool CDataCell::DrawImageAndMarks(CDC* dc, int row, int col, CRect& rect, bool anyColumn, UINT* format) {
   const int margin = static_cast<int>(GetMargin());
-  if (const QImage* image = grid->GetImage(GetImage())) {
+  if (const QImage* image = GetGrid()->GetImage(GetImage())) {
     if (image->width() + 1 + rect.left <= rect.right + 2 * margin && image->height() + 1 + rect.top <= rect.bottom + 2 * margin)
       dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
-  } else if (DrawFile(dc, col, rect, false)) {
-    return;
+  } else if (DrawFile(dc, col, rect, anyColumn)) {
+    return false;
   }
   DrawSortMarkIn(dc, row, col, rect);
   GetTextRect(&rect);
-  UINT format = GetFormat() | DT_NOPREFIX;
+  *format = GetFormat() | DT_NOPREFIX;
+  if (IsFixed() && (m_ExtraRows || m_ExtraCols)) *format |= DT_CENTER;
+  return true;
+}
+
+void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
+  UINT format = 0;
+  if (!DrawImageAndMarks(dc, row, col, rect, false, &format)) return;
   if (col == 0) format |= DT_CENTER;
-  if (IsFixed() && (m_ExtraRows || m_ExtraCols)) format |= DT_CENTER;
   const CString text = DisplayText(row, col);
   if (!(format & DT_SINGLELINE)) {
     // Multi-line text is centred vertically.

@@ -62,18 +62,9 @@ void CChinaMoneyCell::DrawFocusEdgeMark(CDC* dc, const CRect& rect) {
 }
 
 void CChinaMoneyCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
+  UINT format = 0;
+  if (!DrawImageAndMarks(dc, row, col, rect, true, &format)) return;
   CGridCtrl* grid = GetGrid();
-  const int margin = static_cast<int>(GetMargin());
-  if (const QImage* image = grid->GetImage(GetImage())) {
-    if (image->width() + 1 + rect.left <= rect.right + 2 * margin && image->height() + 1 + rect.top <= rect.bottom + 2 * margin)
-      dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
-  } else if (DrawFile(dc, col, rect, true)) {
-    return;
-  }
-  DrawSortMarkIn(dc, row, col, rect);
-  GetTextRect(&rect);
-  UINT format = GetFormat() | DT_NOPREFIX;
-  if (IsFixed() && (m_ExtraRows || m_ExtraCols)) format |= DT_CENTER;
   const int columns = std::clamp<int>(rect.Width() / kColumnWidth, 0, kMaxColumns);
   if (!IsFixedRow()) {
     for (int k = 1; k <= columns; ++k) {
