@@ -569,7 +569,10 @@ void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
   UINT format = 0;
   if (!DrawImageAndMarks(dc, row, col, rect, false, &format)) return;
   if (col == 0) format |= DT_CENTER;
-  const CString text = DisplayText(row, col);
+  DrawCellText(dc, DisplayText(row, col), rect, format);
+}
+
+void CDataCell::DrawCellText(CDC* dc, const CString& text, CRect rect, UINT format) {
   if (!(format & DT_SINGLELINE)) {
     // Multi-line text is centred vertically.
     CRect calc = rect;
@@ -584,15 +587,9 @@ BOOL CDataCell::PrintCell(CDC* dc, int row, int col, CRect rect) {
   if (m_Covered) return TRUE;  // the master prints the block
   CGridCtrl* grid = GetGrid();
   if (!grid || !dc || rect.IsRectEmpty()) return FALSE;
-  const int saved = dc->SaveDC();
-  dc->SetBkMode(TRANSPARENT);
-  if (!PrintColours(dc, rect)) {
-    dc->RestoreDC(saved);
-    return FALSE;
-  }
-  if (CFont* font = GetFontObject()) dc->SelectObject(font);
+  int saved = 0;
+  if (!BeginPrintCell(dc, rect, &saved)) return FALSE;
   const int margin = static_cast<int>(GetMargin());
-  rect.DeflateRect(margin, 0);
   if (const QImage* image = grid->GetImage(GetImage())) {
     dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
     rect.left += margin + image->width();
@@ -607,14 +604,7 @@ BOOL CDataCell::PrintCell(CDC* dc, int row, int col, CRect rect) {
   UINT format = GetFormat() | DT_NOPREFIX;
   if (IsFixed() && (m_ExtraRows || m_ExtraCols)) format |= DT_CENTER;
   if (GetTextClr() != CLR_DEFAULT) dc->SetTextColor(GetTextClr());
-  const CString text = DisplayText(row, col);
-  if (!(format & DT_SINGLELINE)) {
-    CRect calc = rect;
-    dc->DrawText(text, &calc, format | DT_CALCRECT);
-    const int spare = rect.Height() - calc.Height();
-    if (spare > 0) rect.DeflateRect(0, spare / 2);
-  }
-  dc->DrawText(text, &rect, format);
+  DrawCellText(dc, DisplayText(row, col), rect, format);
   dc->RestoreDC(saved);
   return TRUE;
 }

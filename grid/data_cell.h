@@ -65,6 +65,8 @@ class CDataCell : public CGridCell {
   // The start every data cell's drawing shares: the cell's image, or else its file (see
   // DrawFile), then the sort mark. False when a picture took the place of the text (the
   // cell is drawn); else `rect` is the text rectangle and `format` the text format.
+  // Draws `text` in `rect`; multi-line text is centred vertically.
+  static void DrawCellText(CDC* dc, const CString& text, CRect rect, UINT format);
   bool DrawImageAndMarks(CDC* dc, int row, int col, CRect& rect, bool anyColumn, UINT* format);
   // Shows `text` as a validation message only when at most one cell is selected (a paste
   // or fill over a block raises no box per cell); the focus goes back to the grid.

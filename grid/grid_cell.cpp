@@ -305,22 +305,27 @@ BOOL CGridCellBase::PrintCell(CDC* dc, int row, int col, CRect rect) {
   (void)row, (void)col;
   CGridCtrl* grid = GetGrid();
   if (!grid || !dc || rect.IsRectEmpty()) return FALSE;
-  const int saved = dc->SaveDC();
-  dc->SetBkMode(TRANSPARENT);
-  if (!PrintColours(dc, rect)) {
-    dc->RestoreDC(saved);
-    return FALSE;
-  }
-  if (CFont* font = GetFontObject()) dc->SelectObject(font);
-  const int margin = static_cast<int>(GetMargin());
-  rect.DeflateRect(margin, 0);
+  int saved = 0;
+  if (!BeginPrintCell(dc, rect, &saved)) return FALSE;
   if (const QImage* image = grid->GetImage(GetImage())) {
     dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
-    rect.left += image->width() + margin;
+    rect.left += image->width() + static_cast<int>(GetMargin());
   }
   dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
   dc->RestoreDC(saved);
   return TRUE;
+}
+
+bool CGridCellBase::BeginPrintCell(CDC* dc, CRect& rect, int* saved) {
+  *saved = dc->SaveDC();
+  dc->SetBkMode(TRANSPARENT);
+  if (!PrintColours(dc, rect)) {
+    dc->RestoreDC(*saved);
+    return false;
+  }
+  if (CFont* font = GetFontObject()) dc->SelectObject(font);
+  rect.DeflateRect(static_cast<int>(GetMargin()), 0);
+  return true;
 }
 
 BOOL CGridCellBase::PrintColours(CDC* dc, CRect rect) {

@@ -159,6 +159,10 @@ class CGridCellBase : public CObject {
   // The colours of a printed cell: with shaded printing the cell's own background and
   // text colours, else black text; FALSE without the default cell shaded printing needs.
   BOOL PrintColours(CDC* dc, CRect rect);
+  // The start of every cell's printing: saves the DC (its id in `saved`), transparent
+  // text, the colours (PrintColours) and the cell's font, and takes the margins off
+  // `rect`. False, with the DC restored, when the colours cannot be printed.
+  bool BeginPrintCell(CDC* dc, CRect& rect, int* saved);
 
   DWORD m_nState = 0;
 };

@@ -133,6 +133,19 @@ CRect CGridCellCheck::GetCheckBoxRect(const CRect& rect) const {
   return CRect(cx - h - 1, cy - h, cx + h, cy + h + 1);
 }
 
+bool CGridCellCheck::ShowStateAsText() {
+  CString checked, unchecked;
+  if (StarHidden(*this)) {
+    m_strText = "***";
+  } else if (DisplayTexts(checked, unchecked)) {
+    m_strText = m_bChecked ? checked : unchecked;
+  } else {
+    m_strText.Empty();
+    return true;
+  }
+  return false;
+}
+
 bool CGridCellCheck::DisplayTexts(CString& checked, CString& unchecked) const {
   const COField* field = GetField();
   if (!field || static_cast<int>(field->m_valueList.size()) != 2) return false;
@@ -143,16 +156,7 @@ bool CGridCellCheck::DisplayTexts(CString& checked, CString& unchecked) const {
 
 BOOL CGridCellCheck::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
   const CString kept = m_strText;
-  CString checked, unchecked;
-  bool box = false;
-  if (StarHidden(*this)) {
-    m_strText = "***";
-  } else if (DisplayTexts(checked, unchecked)) {
-    m_strText = m_bChecked ? checked : unchecked;
-  } else {
-    m_strText.Empty();
-    box = true;
-  }
+  const bool box = ShowStateAsText();
   const BOOL result = CDataCell::Draw(dc, row, col, rect, erase);
   m_strText = kept;
   if (box && result) {
@@ -165,16 +169,7 @@ BOOL CGridCellCheck::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
 
 BOOL CGridCellCheck::PrintCell(CDC* dc, int row, int col, CRect rect) {
   const CString kept = m_strText;
-  CString checked, unchecked;
-  bool box = false;
-  if (StarHidden(*this)) {
-    m_strText = "***";
-  } else if (DisplayTexts(checked, unchecked)) {
-    m_strText = m_bChecked ? checked : unchecked;
-  } else {
-    m_strText.Empty();
-    box = true;
-  }
+  const bool box = ShowStateAsText();
   const BOOL result = CDataCell::PrintCell(dc, row, col, rect);
   m_strText = kept;
   if (box && result) {

@@ -51,6 +51,10 @@ class CGridCellCheck : public CDataCell {
  private:
   // The field's two display texts (checked, unchecked), when it has exactly two.
   bool DisplayTexts(CString& checked, CString& unchecked) const;
+  // Puts the text the cell shows for its state into its text ("***" for a hidden field,
+  // the field's display text, else none); true when a box is drawn instead. Drawing and
+  // printing keep the stored text and put it back after.
+  bool ShowStateAsText();
   // Toggles and stores the state through the table.
   void ToggleAndStore();
   void InvalidateDrawn() const;
