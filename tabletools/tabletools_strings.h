@@ -90,3 +90,15 @@ constexpr UINT IDS_VIEW_NAME_EXISTS = 40503;       // %s
 constexpr UINT IDS_CONDITION_NAME_EXISTS = 40504;  // %s
 constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;     // %s (app.txt)
 constexpr UINT IDS_PICTURE_NOT_LOADED = 40506;     // %s: the file
+
+// The dialogs that show a grid.
+constexpr UINT IDS_TEXT_FILE_FILTER = 33884;      // 文本文件(*.txt)|*.txt|CSV文件(*.csv)|*.csv||
+constexpr UINT IDS_NO_QUERY_RESULT = 33933;       // 查询结果不存在。
+constexpr UINT IDS_NEW_TABLE_NUMBERED = 34002;    // 数据表%d
+constexpr UINT IDS_CHOOSE_STAT_ITEM = 34133;      // 请选择统计项目
+constexpr UINT IDS_NO_ROW_STAT_ITEM = 34134;      // 行统计项目不存在。
+constexpr UINT IDS_NO_COLUMN_STAT_ITEM = 34135;   // 列统计项目不存在。
+constexpr UINT IDS_STAT_COLUMN_NAME = 34138;      // 名称 (34139 类型, 34140 汇总字段, 34141 条件)
+constexpr UINT IDS_TEXT_FILE_UNREADABLE = 40560;  // %s: the file
+constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;   // %s: the driver's message
+constexpr UINT IDS_ODBC_READ_FAILED = 40562;      // %s: the driver's message
