@@ -6,18 +6,24 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 #include <fstream>
 
 #include "model/field.h"
 #include "model/table_def.h"
+#include "model/tests/db/db_doc_support.h"
+#include "model/text_utils.h"
 #include "platform/base/codepage.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/data/ado_database.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "tabletools/import_data_dlg.h"
 #include "tabletools/import_text_dlg.h"
 #include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
@@ -126,5 +132,85 @@ TEST_F(ImportDialogTest, NoFileGivesNoTableAndAnUnreadableFileIsSaid) {
             IDOK);
   EXPECT_FALSE(empty.m_pTable);
 }
+
+// The ODBC import on SQLite's driver and on the PostgreSQL server the tests start.
+class OdbcImportDialogTest : public DbDocTest {
+ protected:
+  void SetUp() override {
+    DbDocTest::SetUp();
+    if (IsSkipped()) return;
+    CADODataBase db;
+    ASSERT_TRUE(db.Open(Text())) << db.GetLastError().str();
+    for (const char* sql :
+         {"CREATE TABLE \"people\" (name varchar(20), age integer)",
+          "INSERT INTO \"people\" VALUES ('O''Neil', 40)", "INSERT INTO \"people\" VALUES ('Li', 30)",
+          "CREATE TABLE \"empty\" (n integer)"}) {
+      ASSERT_TRUE(db.Execute(sql)) << sql;
+    }
+  }
+  CString Listed(const char* name) const {
+    return GetParam() == TestDatabase::postgres ? CString("public.") + name : CString(name);
+  }
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_scope{&m_sink};
+};
+
+TEST_P(OdbcImportDialogTest, ListsPreviewsAndImportsTheCheckedTables) {
+  CImportDataDlg dlg;
+  dlg.m_strConnection = Text();
+  int result = RunModal(dlg, [&] {
+    EXPECT_FALSE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled()) << "no source yet";
+    dlg.OnSelectSource();
+    ASSERT_TRUE(m_sink.Messages().empty()) << m_sink.Messages()[0].str();
+    EXPECT_TRUE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled());
+    auto* list = dlg.GetDlgItem<QListWidget>(CImportDataDlg::kTables);
+    const QStringList items = Items(list);
+    const int people = items.indexOf(ToQString(Listed("people")));
+    const int empty = items.indexOf(ToQString(Listed("empty")));
+    ASSERT_GE(people, 0);
+    ASSERT_GE(empty, 0);
+    EXPECT_EQ(list->item(empty)->checkState(), Qt::Checked);
+    // The first table is previewed at once; the others are read only when previewed.
+    EXPECT_NE(dlg.m_database.FindTable(FromQString(items[0])), nullptr);
+    const int later = people == 0 ? empty : people;
+    EXPECT_EQ(dlg.m_database.FindTable(FromQString(items[later])), nullptr);
+    list->setCurrentRow(later);
+    EXPECT_NE(dlg.m_database.FindTable(FromQString(items[later])), nullptr);
+    list->setCurrentRow(people);
+    EXPECT_EQ(dlg.PreviewGrid()->GetItemText(0, 1), CString("age"));
+    EXPECT_EQ(dlg.PreviewGrid()->GetItemText(1, 0), CString("O'Neil"));
+    list->item(empty)->setCheckState(Qt::Unchecked);
+    if (GetParam() == TestDatabase::postgres) {
+      EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/import_odbc.png"));
+    }
+    dlg.accept();
+  });
+  ASSERT_EQ(result, IDOK);
+  const int people = FindStringInArray(dlg.m_names, Listed("people"));
+  const int empty = FindStringInArray(dlg.m_names, Listed("empty"));
+  ASSERT_GE(people, 0);
+  EXPECT_EQ(dlg.m_flags[static_cast<std::size_t>(people)], 1u);
+  EXPECT_EQ(dlg.m_flags[static_cast<std::size_t>(empty)], 0u);
+  COTableDef* table = dlg.m_database.FindTable(Listed("people"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetField(1)->GetType(), kFieldDouble);
+  EXPECT_EQ(table->GetRowCount(FALSE), 2);
+}
+
+TEST_P(OdbcImportDialogTest, ARefusedSourceIsSaidAndListsNothing) {
+  CImportDataDlg dlg;
+  dlg.m_strConnection = "Driver={NoSuchDriver};PWD=secret";
+  RunModal(dlg, [&] {
+    dlg.OnSelectSource();
+    ASSERT_EQ(m_sink.Messages().size(), 1u);
+    EXPECT_EQ(m_sink.Messages()[0].Find("secret"), -1);
+    EXPECT_EQ(dlg.GetDlgItem<QListWidget>(CImportDataDlg::kTables)->count(), 0);
+    EXPECT_FALSE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled());
+    dlg.reject();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, OdbcImportDialogTest,
+                         ::testing::Values(TestDatabase::sqliteOdbc, TestDatabase::postgres), BackendName);
 
 }  // namespace
