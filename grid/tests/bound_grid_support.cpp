@@ -72,13 +72,17 @@ void BoundGridTest::TearDown() {
   GridTest::TearDown();
 }
 
-CTableTestGrid& BoundGridTest::Bind(std::unique_ptr<COTableDef> table, QSize size) {
+void BoundGridTest::Adopt(std::unique_ptr<COTableDef> table, QSize size) {
   MakeGrid(0, 0, 0, 0, size);
   m_grid->hide();
   m_database = std::make_unique<CODatabase>();
   m_database->m_currentUser = "Admin";
   m_table = table.get();
   m_database->AddTable(std::move(table));
+}
+
+CTableTestGrid& BoundGridTest::Bind(std::unique_ptr<COTableDef> table, QSize size) {
+  Adopt(std::move(table), size);
   m_bound = MakeQtChild<CTableTestGrid>(0, 0, 0, 0, m_host.get());
   m_bound->Create(CRect(0, 0, size.width(), size.height()), m_host.get(), 1001);
   m_bound->SetTableDef(m_table);

@@ -40,6 +40,8 @@ class BoundGridTest : public GridTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // A host window (its grid hidden) and a database that owns `table` (m_table).
+  void Adopt(std::unique_ptr<COTableDef> table, QSize size);
   // A database with the table `table` (owned by the database), bound to a new grid.
   CTableTestGrid& Bind(std::unique_ptr<COTableDef> table, QSize size = QSize(600, 300));
   // Types `text` into (row, col) as an edit that ended with Enter.

@@ -1,0 +1,198 @@
+#pragma once
+// COTableDefCtrl: the table grid, the grid that shows one table in the table view, the
+// query dialog and the sub-table window. One column per visible field, the header rows
+// ("A-B" stacks A above B, equal neighbours merged), one row per record not filtered out,
+// the group rows of display mode 2 and the summary rows.
+//
+// No cell object exists for a body row at any table size: GetCell composes the cell of
+// (row, col) from the table (grid/core: the layout, the statistics of the last
+// recalculation, the cell's text) into a scratch cell of the class the field's edit style
+// asks for, so a table looks the same at 999 and at 1,001 rows and a million rows cost
+// their row heights and record indexes only. Header rows are fixed rows with real
+// cells. Cells handed to a handler that can show a window (validation, the end of an
+// edit) are pinned until it returns: a repaint meanwhile composes into other objects.
+//
+// Records and grid rows are mapped both ways (CTableLayout), so finds, jumps and change
+// notices cost O(1). Summary and group rows are computed once per recalculation
+// (command 105), which also brings formula columns up to date.
+
+#include <map>
+#include <memory>
+
+#include "grid/core/fill_series.h"
+#include "grid/core/table_layout.h"
+#include "grid/core/table_statistics.h"
+#include "grid/database_grid_ctrl.h"
+
+class COTableDef;
+class ITableGridDialogs;
+
+// Commands of the table grid.
+constexpr UINT ID_INSERT_ROW = 33492;
+constexpr UINT ID_DELETE_ROWS = 33451;
+constexpr UINT ID_ADD_ROWS = 33524;
+constexpr UINT ID_INSERT_ROWS = 33532;
+constexpr UINT ID_FILTER_EQUAL = 33494;  // 33494 .. 33499: kinds 1 .. 6
+constexpr UINT ID_FILTER_NOT_LESS = 33499;
+constexpr UINT ID_FILTER_MAX = 33616;
+constexpr UINT ID_FILTER_MIN = 33615;
+constexpr UINT ID_FILTER_SAME_YEAR = 33617;
+constexpr UINT ID_FILTER_SAME_QUARTER = 33112;
+constexpr UINT ID_FILTER_SAME_MONTH = 33618;
+constexpr UINT ID_FILTER_SAME_WEEK = 33113;
+constexpr UINT ID_FILTER_SAME_DAY = 33619;
+constexpr UINT ID_FILTER_FUZZY = 32903;
+constexpr UINT ID_FILTER_BLANK = 33620;
+constexpr UINT ID_FILTER_NOT_BLANK = 33621;
+constexpr UINT ID_FILTER_CONDITION = 33588;
+constexpr UINT ID_CANCEL_FILTER = 33485;
+constexpr UINT ID_SORT_ASCENDING = 33444;
+constexpr UINT ID_SORT_DESCENDING = 33445;
+constexpr UINT ID_CANCEL_SORT = 33199;
+constexpr UINT ID_ADVANCED_SORT = 33612;
+constexpr UINT ID_MANAGE_VIEWS = 33502;
+constexpr UINT ID_MERGE_MODE = 32895;
+
+class COTableDefCtrl : public CODatabaseGridCtrl {
+  Q_OBJECT
+
+ public:
+  // Greatest width a column takes when sized to its texts.
+  static constexpr int kMaxAutoWidth = 460;
+  // Above this many records a database-backed table (not in merge mode) is shown on
+  // demand: recalculation then costs one repaint.
+  static constexpr int kOnDemandRecords = 1000;
+
+  COTableDefCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget* parent = nullptr);
+  ~COTableDefCtrl() override;
+
+  // ---- Binding and building ----
+  // Binds `table` (nullptr unbinds and empties the grid). Mode 0 (and 2) builds
+  // everything, mode 1 only the header rows and columns; binding the bound table again
+  // with mode 1 only clears the pause flag. `viewName` selects a saved view; empty: the
+  // current user's view of a database table.
+  void SetTableDef(COTableDef* table, short mode = 0, const CString& viewName = CString()) override;
+  // Rebuilds the grid from the bound table (reloading a database-backed table's rows
+  // first while the reload flag is set, which the build sets again).
+  void RefreshGrid() override;
+  // Recalculation (command 105): formula columns written through, cell formulas, the
+  // hidden rows' formulas, then the summary and group statistics, once each.
+  void RecalcGrid() override;
+  void LayoutColumns();
+  // Appends one row showing `record` (the query dialog).
+  void AppendRecordRow(int record);
+  void SetReloadFlag(BOOL reload) { m_bReload = reload; }
+  BOOL GetReloadFlag() const { return m_bReload; }
+  // A condition formula the next RefreshGrid applies once.
+  void SetPendingCondition(const CString& condition) { m_strPendingCondition = condition; }
+  BOOL IsOnDemand() const { return m_bOnDemand; }
+  int GetFilteredOutCount() const { return m_layout.FilteredOutCount(); }
+  int GetHiddenFieldCount() const { return m_layout.HiddenFieldCount(); }
+  const CTableLayout& GetLayout() const { return m_layout; }
+  const CTableStatistics& GetStatistics() const { return m_statistics; }
+  void SetDialogs(ITableGridDialogs* dialogs) { m_pDialogs = dialogs; }
+  // Scratch and pinned cell objects alive now (body rows own none): a test hook.
+  int GetComposedCellObjectCount() const;
+
+  // ---- Cells ----
+  CGridCellBase* GetCell(int row, int col) const override;
+  BOOL IsCellEditable(int row, int col) const override;
+  BOOL ValidateEdit(int row, int col, const CString& text) override;
+  void OnEndEditCell(int row, int col, const CString& text) override;
+  BOOL SetRowHeight(int row, int height) override;
+  BOOL SetColumnWidth(int col, int width, BOOL resetScrollBars = TRUE) override;
+  BOOL SetFixedColumnCount(int count = 1) override;
+  void AutoSize(UINT style = AUTOSIZE_DEFAULT, BOOL resetScrollBars = TRUE) override;
+  // Sizes a column to its texts (the first 1,000 rows of a large table), at most 460
+  // pixels, and stores the width in the field.
+  BOOL AutoSizeTableColumn(int col);
+
+  // ---- Rows, records and fields ----
+  int GetFocusRecordIndex() const;
+  COField* GetFocusField() const;
+  int FindRowOfRecord(int record, int col = 1) const;
+  int FindColumnByFieldName(const CString& name) const;
+  int GetFieldCount() const;
+  BOOL AddFieldAndRefresh(const CString& name, short type);
+  BOOL AppendRecord();
+  void InsertRecord(int record);
+  void InsertRecords(int record, int count);
+  void DeleteGridRows(int first, int last);
+  void HideField(const CString& name);
+  void ShowHiddenFields();
+  void HideSelectedRows();
+  void CancelFilter();
+  BOOL HasDataFocus() const;
+
+  // ---- Typed access, forwarded to the bound table ----
+  void SetCellNumber(const CString& field, int row, double value);
+  void SetCellText(const CString& field, int row, const CString& text);
+  void SetCellLong(const CString& field, int row, LONG value);
+  void SetCellInt(const CString& field, int row, short value);
+  double GetCellNumber(const CString& field, int row) const;
+  CString GetCellText(const CString& field, int row) const;
+
+  // ---- Messages ----
+  void OnCellChanged(int field, int record);
+  void OnGotoRecord(int record);
+  void OnStoreValue(int field, int record);
+  void OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // ---- Commands (public for the table view and tests) ----
+  void OnAddRow();
+  void OnInsertRow();
+  void OnDeleteRows();
+  void OnAddRows();
+  void OnInsertRows();
+  void OnValueFilter(UINT id);
+  void OnExtremeFilter(UINT id);
+  void OnPeriodFilter(UINT id);
+  void OnFuzzyFilter();
+  void OnConditionFilter();
+  void OnSort(UINT id);
+  void OnCancelSort();
+  void OnAdvancedSort();
+  void OnManageViews();
+  void OnMergeMode();
+
+  // ---- Fill series (the fill engine writes through this grid) ----
+  // The grid the fill engine works on; valid while this grid lives.
+  IFillGrid& FillGrid();
+
+ private:
+  void MapTableCommands();
+  // Without a table: one row and one column, the header corner.
+  void EmptyGrid();
+  void BuildHeaderRows();
+  void ApplyFont();
+  void ApplyRowLayout();
+  int RowHeaderWidth(int records) const;
+  // Fills `cell` for (row, col) of a body row.
+  void Compose(CGridCellBase* cell, int row, int col) const;
+  CGridCellBase* ScratchCell(const CRuntimeClass* cls) const;
+  const CRuntimeClass* CellClassFor(int row, int col) const;
+  // Runs `fn` with (row, col) pinned to a cell of its own.
+  template <class Fn>
+  auto WithPinnedCell(int row, int col, Fn fn);
+  // The gate of the four adding commands; false when the command ends.
+  bool PassAddGate();
+  bool EnsureFirstField();
+  bool CanChangeRows(bool deleting);
+  void RefreshKeepingFilters();
+  bool FocusField(COField** field, int* record);
+
+  CTableLayout m_layout;
+  CTableStatistics m_statistics;
+  BOOL m_bReload = TRUE;
+  BOOL m_bOnDemand = FALSE;
+  BOOL m_bMoneyColumn = FALSE;
+  CString m_strPendingCondition;
+  ITableGridDialogs* m_pDialogs = nullptr;
+  // Composed cells: one scratch cell per class for painting, and the pinned cells of
+  // handlers under way.
+  mutable std::map<const CRuntimeClass*, std::unique_ptr<CGridCellBase>> m_scratch;
+  std::map<std::pair<int, int>, std::unique_ptr<CGridCellBase>> m_pinned;
+  class FillAdapter;
+  friend class FillAdapter;
+  std::unique_ptr<IFillGrid> m_fill;  // a FillAdapter, made on first use
+};

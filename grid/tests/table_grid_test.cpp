@@ -1,0 +1,255 @@
+// The table grid end to end, offscreen: header rows from field names, composed cells,
+// recalculation with undo, summary and group rows, filters, sorting and views through
+// save and reopen, row commands and fills.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+
+#include "grid/core/fill_series.h"
+#include "grid/table_def_ctrl.h"
+#include "grid/table_grid_dialogs.h"
+#include "grid/tests/bound_grid_support.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_owned.h"
+
+namespace {
+
+CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+class CScriptedTableDialogs : public ITableGridDialogs {
+ public:
+  bool AskRowCount(bool, int& count) override {
+    count = m_rowCount;
+    return m_rowCount > 0;
+  }
+  bool AskFieldName(CString& name) override {
+    name = m_fieldName;
+    return !name.IsEmpty();
+  }
+  bool BuildCondition(COTableDef*, const CString&, CString& formula) override {
+    formula = m_condition;
+    return !formula.IsEmpty();
+  }
+  bool AskFuzzyFilter(CString& text, int& mode) override {
+    text = m_fuzzy;
+    mode = 0;
+    return !text.IsEmpty();
+  }
+  bool AskSortKeys(COTableDef*, CString keys[3], BOOL ascending[3]) override {
+    keys[0] = m_sortKey;
+    ascending[0] = TRUE;
+    return !m_sortKey.IsEmpty();
+  }
+  bool ChooseView(COTableDef*, const CString&, CString& chosen) override {
+    chosen = m_view;
+    return true;
+  }
+  int m_rowCount = 0;
+  CString m_fieldName, m_condition, m_fuzzy, m_sortKey, m_view;
+};
+
+class TableGridTest : public BoundGridTest {
+ protected:
+  // `table` joins a new database and is shown in a new table grid.
+  COTableDefCtrl& Show(std::unique_ptr<COTableDef> table, QSize size = QSize(600, 300)) {
+    Adopt(std::move(table), size);
+    return ShowBound(size);
+  }
+  // Shows m_table, which already belongs to m_database, in a new table grid.
+  COTableDefCtrl& ShowBound(QSize size = QSize(600, 300)) {
+    if (!m_host) MakeGrid(0, 0, 0, 0, size);
+    if (m_grid) m_grid->hide();
+    m_tableGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, m_host.get());
+    m_tableGrid->Create(CRect(0, 0, size.width(), size.height()), m_host.get(), 1000);
+    m_tableGrid->SetDialogs(&m_tableDialogs);
+    m_tableGrid->SetTableDef(m_table);
+    m_grid = m_tableGrid;
+    ProcessEvents();
+    return *m_tableGrid;
+  }
+  void TypeInto(int row, int col, const CString& text) {
+    m_tableGrid->SetFocusCell(CCellID(row, col));
+    m_tableGrid->OnEndEditCell(row, col, text);
+    ProcessEvents();
+  }
+  CString At(int row, int col) { return m_tableGrid->GetItemText(row, col); }
+
+  COTableDefCtrl* m_tableGrid = nullptr;
+  CScriptedTableDialogs m_tableDialogs;
+};
+
+std::unique_ptr<COTableDef> FormulaTable() {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("A-B", kFieldDouble, FALSE);
+  table->AddField("A-C", kFieldDouble, FALSE);
+  table->AddField("F", kFieldDouble, FALSE);
+  table->FindField("F")->SetFormula("[A-B]+[A-C]");
+  for (int r = 0; r < 3; ++r) {
+    table->AppendRow(-1);
+    table->SetCellDouble("A-B", r, r + 1, 0);
+    table->SetCellDouble("A-C", r, 10 * (r + 1), 0);
+  }
+  auto sum = std::make_unique<CCollectRow>();
+  sum->m_rowKey = -2;
+  sum->m_caption = U("合计");
+  sum->SetStatistic("F");
+  sum->SetStatistic("A-B");
+  table->AddSummaryRow(std::move(sum));
+  return table;
+}
+
+}  // namespace
+
+TEST_F(TableGridTest, HeaderRowsSpanAndTypingRecalculatesFormulaAndSumWithUndo) {
+  COTableDefCtrl& grid = Show(FormulaTable());
+  ASSERT_EQ(grid.GetFixedRowCount(), 2);
+  EXPECT_EQ(At(0, 1), "A");
+  EXPECT_EQ(grid.GetMergeMaster(0, 2), CCellID(0, 1));  // "A" spans B and C
+  EXPECT_EQ(At(1, 1), "B");
+  EXPECT_EQ(At(1, 2), "C");
+  EXPECT_EQ(grid.GetMergeMaster(1, 3), CCellID(0, 3));  // F reaches down both rows
+  const int sumRow = grid.GetLayout().FirstSummaryRow();
+  EXPECT_EQ(At(2, 3), "11");
+  EXPECT_EQ(At(sumRow, 3), "66");
+  EXPECT_EQ(At(sumRow, 1), U("合计"));
+
+  TypeInto(2, 1, "5");
+  EXPECT_EQ(At(2, 3), "15");
+  EXPECT_EQ(At(sumRow, 3), "70");
+  grid.SendCommand(ID_EDIT_UNDO);
+  ProcessEvents();
+  EXPECT_EQ(At(2, 1), "1");
+  EXPECT_EQ(At(2, 3), "11");
+  EXPECT_EQ(At(sumRow, 3), "66");
+  // No body row owns a cell object: only the scratch cells of the classes painted.
+  grid.viewport()->repaint();
+  EXPECT_LE(grid.GetComposedCellObjectCount(), 3);
+}
+
+TEST_F(TableGridTest, SummaryAndGroupRowsScreenshot) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField(U("部门"), kFieldText, FALSE);
+  table->AddField(U("金额"), kFieldDouble, FALSE);
+  const char* depts[] = {"A", "A", "B", "B", "B", "C"};
+  for (int r = 0; r < 6; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText(U("部门"), r, depts[r], 0);
+    table->SetCellDouble(U("金额"), r, r + 1, 0);
+  }
+  table->m_groupFields = {U("部门")};
+  table->m_statFields = {U("金额")};
+  table->m_statKinds = {"SUM"};
+  table->m_subtotalLabel = U("小计");
+  table->m_displayMode = 2;
+  auto sum = std::make_unique<CCollectRow>();
+  sum->m_rowKey = -2;
+  sum->m_caption = U("总计");
+  sum->SetStatistic(U("金额"));
+  table->AddSummaryRow(std::move(sum));
+  COTableDefCtrl& grid = Show(std::move(table), QSize(320, 260));
+  // A, A, subtotal A, B, B, B, subtotal B, C, subtotal C, total.
+  EXPECT_EQ(grid.GetRowCount(), 11);
+  EXPECT_EQ(At(3, 1), U("小计A"));
+  EXPECT_EQ(At(3, 2), "3");
+  EXPECT_EQ(At(7, 2), "12");
+  EXPECT_EQ(At(10, 2), "21");
+  EXPECT_FALSE(grid.IsCellEditable(3, 2));
+  EXPECT_FALSE(grid.IsCellEditable(10, 2));
+  EXPECT_TRUE(grid.IsCellEditable(1, 2));
+  SaveScreenshot(Render(), "table_grid_groups.png");
+}
+
+TEST_F(TableGridTest, RecordsAndRowsMapBothWaysUnderFilters) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("n", kFieldDouble, FALSE);
+  for (int r = 0; r < 6; ++r) {
+    table->AppendRow(-1);
+    table->SetCellDouble("n", r, r % 3, 0);
+  }
+  COTableDefCtrl& grid = Show(std::move(table));
+  grid.SetFocusCell(CCellID(2, 1));  // record 1 holds 1
+  grid.OnValueFilter(ID_FILTER_EQUAL);
+  EXPECT_EQ(grid.GetRowCount(), 3);
+  EXPECT_EQ(grid.FindRowOfRecord(4), 2);
+  EXPECT_EQ(grid.FindRowOfRecord(3), -1);
+  // The table keeps no filter flags after showing them; the next refresh shows all.
+  EXPECT_EQ(m_table->IsRowFiltered(3), 0);
+  grid.OnGotoRecord(3);
+  EXPECT_EQ(grid.GetFocusCell().row, -1);
+  grid.RefreshGrid();
+  EXPECT_EQ(grid.GetRowCount(), 7);
+}
+
+TEST_F(TableGridTest, SortAndViewsRoundTripThroughTheDocument) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("k", kFieldText, FALSE);
+  table->AddField("v", kFieldDouble, FALSE);
+  const char* keys[] = {"b", "c", "a"};
+  for (int r = 0; r < 3; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText("k", r, keys[r], 0);
+  }
+  auto view = std::make_unique<CDatabaseView>();
+  view->m_name = "only k";
+  view->m_columns.push_back("k");
+  table->AddView(std::move(view));
+  COTableDefCtrl& grid = Show(std::move(table));
+  grid.SetFocusCell(CCellID(1, 1));
+  grid.OnSort(ID_SORT_DESCENDING);
+  EXPECT_EQ(At(1, 1), "c");
+  EXPECT_EQ(At(3, 1), "a");
+  m_tableDialogs.m_view = "only k";
+  grid.OnManageViews();
+  EXPECT_EQ(grid.GetColumnCount(), 2);
+  EXPECT_EQ(grid.GetHiddenFieldCount(), 1);
+  m_table->m_userViews.SetAt("Admin", "only k");
+
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    m_database->Serialize(out);
+  }
+  CMemFile saved(file.Detach());
+  CODatabase copy;
+  copy.m_currentUser = "Admin";
+  {
+    CArchive in(&saved, CArchive::load);
+    copy.Serialize(in);
+  }
+  COTableDef* reopened = copy.GetTable(0);
+  ASSERT_NE(reopened, nullptr);
+  // Bound without a view name, the grid shows the current user's view.
+  grid.SetTableDef(reopened);
+  EXPECT_EQ(grid.GetColumnCount(), 2);
+  EXPECT_EQ(At(1, 1), "c");
+  EXPECT_EQ(At(3, 1), "a");
+  grid.SetTableDef(nullptr);
+}
+
+TEST_F(TableGridTest, RowCommandsAndFillsWriteThroughWithOneUndo) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("d", kFieldText, FALSE);
+  for (int r = 0; r < 4; ++r) table->AppendRow(-1);
+  table->SetCellText("d", 0, "Mon", 0);
+  COTableDefCtrl& grid = Show(std::move(table));
+  grid.SetSelectedRange(1, 1, 4, 1);
+  CFillSeries().AutoFill(grid.FillGrid());
+  EXPECT_EQ(At(4, 1), "Thur");
+  EXPECT_EQ(grid.GetUndoManager().UndoCount(), 1);
+  grid.Undo();
+  ProcessEvents();
+  EXPECT_EQ(At(4, 1), "");
+
+  m_tableDialogs.m_rowCount = 3;
+  grid.SetFocusCell(CCellID(2, 1));
+  grid.OnInsertRows();
+  EXPECT_EQ(m_table->GetRowCount(TRUE), 7);
+  EXPECT_EQ(At(5, 1), "");
+  m_sink.QueueAnswer(IDYES);
+  grid.SetSelectedRange(1, 1, 7, 1);
+  grid.OnDeleteRows();
+  EXPECT_EQ(m_table->GetRowCount(TRUE), 0);
+}
