@@ -9,6 +9,7 @@
 #include "model/cell_numbers.h"
 #include "model/field.h"
 #include "platform/base/codepage.h"
+#include "platform/base/large_arrays.h"
 
 namespace {
 
@@ -181,7 +182,9 @@ std::uint64_t Slot(int row, std::uint64_t hash) {
 }  // namespace
 
 CRowSet::CRowSet(const CRowKeys& keys, std::size_t expected) : m_keys(keys) {
-  m_slots.assign(std::max<std::size_t>(16, expected + expected / 2), 0);
+  m_slots.reserve(std::max<std::size_t>(16, expected + expected / 2));
+  AdviseLargeArray(m_slots);
+  m_slots.assign(m_slots.capacity(), 0);
 }
 
 int CRowSet::Find(const CRowKeys& probe, int row, std::uint64_t hash) const {
@@ -205,7 +208,10 @@ void CRowSet::Add(int row, std::uint64_t hash) {
 }
 
 void CRowSet::Grow() {
-  std::vector<std::uint64_t> old(m_slots.size() * 2, 0);
+  std::vector<std::uint64_t> old;
+  old.reserve(m_slots.size() * 2);
+  AdviseLargeArray(old);
+  old.assign(old.capacity(), 0);
   old.swap(m_slots);
   const std::size_t size = m_slots.size();
   for (std::uint64_t entry : old) {

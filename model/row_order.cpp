@@ -39,23 +39,27 @@ int RemoveByMask(std::vector<T>& items, const std::vector<char>& remove) {
 
 }  // namespace
 
-std::vector<CellSortKey> MakeSortKeys(COField* field, int first, int last) {
-  std::vector<CellSortKey> keys;
-  if (!field || first < 0 || last < first) return keys;
-  keys.resize(static_cast<std::size_t>(last - first + 1));
+namespace {
+
+// The keys of `count` rows of `field`, key i of row rowAt(i).
+template <class RowAt>
+std::vector<CellSortKey> SortKeysOfRows(COField* field, std::size_t count, RowAt rowAt) {
+  std::vector<CellSortKey> keys(count);
   const FieldType type = field->GetType();
   // Reading a cell first looks for a cell formula in its row's information, which a sort
   // leaves scattered over the heap: fetching it a few rows ahead hides most of the wait.
   const COTableDef* table = field->GetTableDef();
-  auto prefetch = [table](int row) {
+  auto prefetch = [table, count, &rowAt](std::size_t i) {
+    if (i >= count) return;
+    const int row = rowAt(i);
     if (table && row < static_cast<int>(table->m_rowInfos.size()))
       __builtin_prefetch(table->m_rowInfos[static_cast<std::size_t>(row)].get());
   };
   if (IsNumberKeyType(type)) {
-    for (int row = first; row <= last; ++row) {
-      prefetch(row + 16);
-      CellSortKey& key = keys[static_cast<std::size_t>(row - first)];
-      const double number = field->GetCellNumber(row, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      prefetch(i + 16);
+      CellSortKey& key = keys[i];
+      const double number = field->GetCellNumber(rowAt(i), 0);
       key.kind = std::isnan(number) ? CellSortKey::kNotANumber : CellSortKey::kNumber;
       key.number = number == 0 ? 0 : number;  // -0 equals 0 and must hash alike
     }
@@ -66,10 +70,10 @@ std::vector<CellSortKey> MakeSortKeys(COField* field, int first, int last) {
     for (std::size_t i = 0; i < field->m_customSortOrder.size(); ++i)
       positions.emplace(field->m_customSortOrder[i].str(), static_cast<int>(i));
     const bool custom = !field->m_customSortOrder.empty();
-    for (int row = first; row <= last; ++row) {
-      prefetch(row + 16);
-      CellSortKey& key = keys[static_cast<std::size_t>(row - first)];
-      CString text = field->GetCellText(row, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      prefetch(i + 16);
+      CellSortKey& key = keys[i];
+      CString text = field->GetCellText(rowAt(i), 0);
       if (custom) {
         // An earlier position compares greater; unlisted texts (999) are the smallest.
         auto it = positions.find(text.str());
@@ -82,6 +86,19 @@ std::vector<CellSortKey> MakeSortKeys(COField* field, int first, int last) {
     }
   }
   return keys;
+}
+
+}  // namespace
+
+std::vector<CellSortKey> MakeSortKeys(COField* field, int first, int last) {
+  if (!field || first < 0 || last < first) return {};
+  return SortKeysOfRows(field, static_cast<std::size_t>(last - first + 1),
+                        [first](std::size_t i) { return first + static_cast<int>(i); });
+}
+
+std::vector<CellSortKey> MakeSortKeys(COField* field, const std::vector<int>& rows) {
+  if (!field) return {};
+  return SortKeysOfRows(field, rows.size(), [&rows](std::size_t i) { return rows[i]; });
 }
 
 int CompareSortKeys(const CellSortKey& a, const CellSortKey& b) {

@@ -29,6 +29,9 @@ struct CellSortKey {
 // The keys of rows `first` .. `last` of `field` (formulas evaluated, as the comparison
 // reads the cells); key i belongs to row first + i.
 std::vector<CellSortKey> MakeSortKeys(COField* field, int first, int last);
+// The keys of the listed rows of `field`; key i belongs to rows[i], every row of which
+// must exist.
+std::vector<CellSortKey> MakeSortKeys(COField* field, const std::vector<int>& rows);
 
 // -1, 0 or 1 as COField::CompareCells gives for the two cells. A strict weak order: a
 // NaN compares equal to another NaN and greater than every number.

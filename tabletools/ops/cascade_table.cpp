@@ -54,12 +54,12 @@ std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStr
   for (int r = 0; r < rowsA; ++r) {
     FieldValue value;
     a->GetCellValue(key, r, &value, 0);
-    CopyValueInto(result.get(), key, r, value, 0);
+    result->SetCellValueCopy(key, r, value, 0);
     keyRows.Add(value, r);
     for (const CString& column : *columns) {
       FieldValue cell;
       a->GetCellValue(column, r, &cell, 0);
-      CopyValueInto(result.get(), column, r, cell, 0);
+      result->SetCellValueCopy(column, r, cell, 0);
     }
   }
 
@@ -73,7 +73,7 @@ std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStr
       for (const CString& column : *columns) {
         FieldValue cell;
         b->GetCellValue(column, r, &cell, 0);
-        CopyValueInto(result.get(), column, row, cell, 0);
+        result->SetCellValueCopy(column, row, cell, 0);
       }
       // The new row's key cell stays empty, and a later row with an empty key meets it.
       FieldValue emptyKey;

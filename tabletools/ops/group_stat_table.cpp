@@ -2,6 +2,9 @@
 
 #include "tabletools/ops/group_statistic.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/ops_strings.h"
@@ -10,6 +13,9 @@
 namespace {
 
 constexpr unsigned kNoDateUnit = static_cast<unsigned>(-1);
+
+using ops_internal::MakeSortRanks;
+using ops_internal::SortRanks;
 
 }  // namespace
 
@@ -34,15 +40,22 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
   for (const CString& name : *groupFields) result->AddField(name, kFieldText, FALSE);
   for (const CString& name : *statFields) result->AddField(name, kFieldDouble, FALSE);
 
+  // The ranks of each group field's cells, in the rows' order after the sort.
+  std::vector<SortRanks> ranks;
   if (sortOrder != -1) {
     // All group fields at once: sorting each field only within runs of the previous one
     // would let a run that spans two outer groups mix their rows.
-    std::vector<std::vector<CellSortKey>> keys;
-    keys.reserve(levels.size());
-    for (COField* field : levels) keys.push_back(MakeSortKeys(field, 0, rows - 1));
-    std::vector<const std::vector<CellSortKey>*> columns;
-    for (const auto& column : keys) columns.push_back(&column);
-    ReorderRows(source, 0, ops_internal::StableRowOrder(columns, rows, sortOrder == 1));
+    ranks.reserve(levels.size());
+    for (COField* field : levels) ranks.push_back(MakeSortRanks(field, rows));
+    std::vector<const SortRanks*> columns;
+    for (const SortRanks& column : ranks) columns.push_back(&column);
+    const std::vector<int> order = ops_internal::StableRowOrder(columns, rows, sortOrder == 1);
+    ReorderRows(source, 0, order);
+    std::vector<std::uint32_t> sorted(order.size());
+    for (SortRanks& column : ranks) {
+      for (std::size_t r = 0; r < order.size(); ++r) sorted[r] = column.ranks[static_cast<std::size_t>(order[r])];
+      column.ranks.swap(sorted);
+    }
   }
 
   const std::size_t levelCount = levels.size();
@@ -51,6 +64,14 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
     for (std::size_t k = 0; k < levelCount; ++k) {
       if ((*dateModes)[k] <= kGroupByYear) units[k] = (*dateModes)[k];
     }
+  }
+
+  // Where the ranks tell group breaks as CompareCells would: stored cells (a formula
+  // could read otherwise once its row moved), compared without a date unit.
+  std::vector<char> byRanks(levelCount, 0);
+  for (std::size_t k = 0; k < levelCount && !ranks.empty(); ++k) {
+    byRanks[k] = levels[k]->ReadsStoredCells() &&
+                 (units[k] == kNoDateUnit || levels[k]->GetType() != kFieldDateTime);
   }
 
   std::vector<GroupStatColumn> stats;
@@ -73,6 +94,13 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
       for (std::size_t k = 0; k < levelCount && breakLevel == levelCount; ++k) {
         const FieldType type = levels[k]->GetType();
         if (type == kFieldBinary || type == kFieldSubTable) continue;
+        if (byRanks[k]) {
+          // Equal ranks are equal cells, but for NaN numbers, which equal nothing.
+          const std::uint32_t a = ranks[k].ranks[static_cast<std::size_t>(r)];
+          const std::uint32_t b = ranks[k].ranks[static_cast<std::size_t>(r) + 1];
+          if (a != b || (a == ranks[k].nan && levels[k]->CompareCells(r, r + 1, units[k]) != 0)) breakLevel = k;
+          continue;
+        }
         if (levels[k]->CompareCells(r, r + 1, units[k]) != 0) breakLevel = k;
       }
     }

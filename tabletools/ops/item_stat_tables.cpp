@@ -151,7 +151,7 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
 
   for (std::size_t i = 0; i < items.size(); ++i) {
     const int row = static_cast<int>(i);
-    CopyValueInto(result.get(), itemColumn, row, items[i], 0);
+    result->SetCellValueCopy(itemColumn, row, items[i], 0);
     const Totals& t = totals[ItemKey(items[i], item->GetType())];
     result->SetCellDouble(countColumn, row, t.count, 0);
     for (std::size_t s = 0; s < sums.size(); ++s) result->SetCellDouble(sums[s], row, t.sums[s], 0);

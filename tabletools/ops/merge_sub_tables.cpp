@@ -42,7 +42,7 @@ std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& sub
     for (std::size_t i = 0; i < owners.size(); ++i) table->GetCellValue(owners[i], r, &values[i], 0);
     for (int row = before; row < after; ++row) {
       for (std::size_t i = 0; i < owners.size(); ++i)
-        CopyValueInto(result.get(), owners[i], row, values[i], 0);
+        result->SetCellValueCopy(owners[i], row, values[i], 0);
     }
   }
   return result;

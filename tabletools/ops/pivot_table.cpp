@@ -1,6 +1,7 @@
 #include "tabletools/ops/pivot_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,7 +20,13 @@ namespace {
 struct Pair {
   int row;     // the first working row with the pair: its texts name the result
   double sum;  // the value field summed over the pair's rows, as the cell keeps it
+  std::uint32_t rowRank, columnRank;
 };
+
+constexpr std::uint32_t kNoPair = UINT32_MAX;
+
+using ops_internal::MakeSortRanks;
+using ops_internal::SortRanks;
 
 bool IsEmptyCell(COTableDef* table, const CString& field, int row) {
   FieldValue value;
@@ -44,38 +51,55 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
     return nullptr;
   }
   const int rows = work->GetRowCount(FALSE);
-  const std::vector<CellSortKey> rowKeys = MakeSortKeys(work->FindField(rowField), 0, rows - 1);
-  const std::vector<CellSortKey> columnKeys = MakeSortKeys(work->FindField(columnField), 0, rows - 1);
+  COField* rowCells = work->FindField(rowField);
+  COField* columnCells = work->FindField(columnField);
+  COField* valueCells = work->FindField(valueField);
+  const SortRanks rowRanks = MakeSortRanks(rowCells, rows);
+  const SortRanks columnRanks = MakeSortRanks(columnCells, rows);
+  const bool plainKeys = rowCells->ReadsStoredCells() && columnCells->ReadsStoredCells() &&
+                         rowCells->GetValueCount() >= rows && columnCells->GetValueCount() >= rows;
+  auto empty = [&](COField* field, const CString& name, int r) {
+    // A stored cell is empty exactly when its text is.
+    return plainKeys ? field->m_cellTexts.IsEmpty(static_cast<std::size_t>(r)) : IsEmptyCell(work.get(), name, r);
+  };
+  const bool plainValues = valueCells->ReadsStoredCells() && valueCells->GetValueCount() >= rows;
 
-  // Every pair once, its sum added up in row order as the merge of neighbours does.
+  // Every pair once, its sum added up in row order as the merge of neighbours does. A
+  // pair's number is its row rank times the column ranks plus its column rank; a table
+  // of them when it is not much larger than the rows, else a hash map.
   std::vector<Pair> pairs;
-  std::unordered_map<std::string, std::size_t> pairOfKey;
-  std::string key;
+  const std::uint64_t columnCount = columnRanks.count;
+  const std::uint64_t pairCount = static_cast<std::uint64_t>(rowRanks.count) * columnCount;
+  const bool dense = pairCount <= 4 * static_cast<std::uint64_t>(rows) + 65536;
+  std::vector<std::uint32_t> pairOfNumber(dense ? pairCount : 0, kNoPair);
+  std::unordered_map<std::uint64_t, std::uint32_t> pairOfKey;
   for (int r = 0; r < rows; ++r) {
-    if (IsEmptyCell(work.get(), rowField, r) || IsEmptyCell(work.get(), columnField, r)) continue;
+    if (empty(rowCells, rowField, r) || empty(columnCells, columnField, r)) continue;
     double value = 0;
-    work->GetCellDouble(valueField, r, &value, 0);
-    key.clear();
-    AppendSortKeyBytes(rowKeys[static_cast<std::size_t>(r)], key);
-    AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(r)], key);
-    auto [it, added] = pairOfKey.emplace(key, pairs.size());
-    if (added) {
-      pairs.push_back(Pair{r, value});
+    if (plainValues) {
+      valueCells->m_cellTexts.Number(static_cast<std::size_t>(r), &value);
     } else {
-      Pair& pair = pairs[it->second];
+      work->GetCellDouble(valueField, r, &value, 0);
+    }
+    const auto i = static_cast<std::size_t>(r);
+    const std::uint64_t number = rowRanks.ranks[i] * columnCount + columnRanks.ranks[i];
+    std::uint32_t* index = nullptr;
+    if (dense) {
+      index = &pairOfNumber[number];
+    } else {
+      index = &pairOfKey.try_emplace(number, kNoPair).first->second;
+    }
+    if (*index == kNoPair) {
+      *index = static_cast<std::uint32_t>(pairs.size());
+      pairs.push_back(Pair{r, value, rowRanks.ranks[i], columnRanks.ranks[i]});
+    } else {
+      Pair& pair = pairs[*index];
       pair.sum = ops_internal::StoredDouble(pair.sum + value);
     }
   }
-  auto byRow = [&](const Pair& a, const Pair& b) {
-    return CompareSortKeys(rowKeys[static_cast<std::size_t>(a.row)],
-                           rowKeys[static_cast<std::size_t>(b.row)]) < 0;
-  };
-  auto byColumn = [&](const Pair& a, const Pair& b) {
-    return CompareSortKeys(columnKeys[static_cast<std::size_t>(a.row)],
-                           columnKeys[static_cast<std::size_t>(b.row)]) < 0;
-  };
-  std::sort(pairs.begin(), pairs.end(),
-            [&](const Pair& a, const Pair& b) { return byRow(a, b) || (!byRow(b, a) && byColumn(a, b)); });
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+    return a.rowRank != b.rowRank ? a.rowRank < b.rowRank : a.columnRank < b.columnRank;
+  });
 
   auto result = std::make_unique<COTableDef>(source->GetName() + LoadResString(IDS_PIVOT_TABLE_SUFFIX));
   result->AddField(rowField, source->GetFieldType(rowField), FALSE);
@@ -83,31 +107,27 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   // One column per distinct column value, in ascending order, named by the first of its
   // texts in that order (equal values in row order): values that compare equal are one
   // column as they are one pair.
-  std::vector<Pair> byColumnOrder = pairs;
-  std::stable_sort(byColumnOrder.begin(), byColumnOrder.end(), byColumn);
-  std::unordered_map<std::string, CString> columnOfKey;
-  for (const Pair& pair : byColumnOrder) {
-    key.clear();
-    AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(pair.row)], key);
-    if (columnOfKey.count(key)) continue;
-    CString text;
-    work->GetCellText(columnField, pair.row, &text, 0);
-    columnOfKey.emplace(key, text);
-    if (!text.IsEmpty()) result->AddField(text, kFieldDouble, FALSE);
+  std::vector<CString> columnNames(columnRanks.count);
+  std::vector<char> named(columnRanks.count, 0);
+  for (const Pair& pair : pairs) {
+    if (named[pair.columnRank]) continue;
+    named[pair.columnRank] = 1;
+    work->GetCellText(columnField, pair.row, &columnNames[pair.columnRank], 0);
+  }
+  for (std::size_t c = 0; c < columnNames.size(); ++c) {
+    if (named[c] && !columnNames[c].IsEmpty()) result->AddField(columnNames[c], kFieldDouble, FALSE);
   }
 
   int resultRow = -1;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const Pair& pair = pairs[i];
-    if (i == 0 || byRow(pairs[i - 1], pair)) {
+    if (i == 0 || pairs[i - 1].rowRank != pair.rowRank) {
       ++resultRow;
       FieldValue value;
       work->GetCellValue(rowField, pair.row, &value, 0);
-      CopyValueInto(result.get(), rowField, resultRow, value, 0);
+      result->SetCellValueCopy(rowField, resultRow, value, 0);
     }
-    key.clear();
-    AppendSortKeyBytes(columnKeys[static_cast<std::size_t>(pair.row)], key);
-    const CString& column = columnOfKey[key];
+    const CString& column = columnNames[pair.columnRank];
     if (!column.IsEmpty()) result->SetCellDouble(column, resultRow, pair.sum, 0);
   }
   return result;

@@ -10,6 +10,7 @@
 //   - value equality (FieldValue::IsEqual: type, null flag, then the exact value):
 //     intersection, difference and join keys.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,25 @@ bool AppendEqualityBytes(const FieldValue& value, std::string& out);
 // after the other; `ascending` FALSE reverses the comparison (ties keep their order).
 std::vector<int> StableRowOrder(const std::vector<const std::vector<CellSortKey>*>& columns, int rows,
                                 BOOL ascending);
+
+// Rows of one field by their sort keys, as whole numbers: two rows' ranks compare as
+// CompareSortKeys compares their keys (a NaN key is one rank, after every number).
+struct SortRanks {
+  std::vector<std::uint32_t> ranks;  // one per row
+  std::uint32_t count = 0;           // the ranks are 0 .. count - 1
+  // The rank of NaN numbers (UINT32_MAX when none): as keys they are equal, but two NaN
+  // cells never compare equal (COField::CompareCells).
+  std::uint32_t nan = UINT32_MAX;
+};
+
+// The ranks of rows 0 .. rows - 1 of `field` (which must exist). A field that reads its
+// stored cells is hashed cell by cell and only its distinct keys are made and sorted;
+// any other has every key made once (formulas evaluated, as MakeSortKeys does).
+SortRanks MakeSortRanks(COField* field, int rows);
+
+// StableRowOrder by ranks (each column's ranks of the same rows), in time linear in
+// the rows and the ranks.
+std::vector<int> StableRowOrder(const std::vector<const SortRanks*>& columns, int rows, BOOL ascending);
 
 // The stored number a double cell holds after `value` is written and read back: the
 // cell keeps FormatNumber(value, -1), six decimals at most.

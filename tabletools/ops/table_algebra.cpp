@@ -311,9 +311,9 @@ std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b) {
     for (std::size_t f = 0; f < namesA.size(); ++f) a->GetCellValue(namesA[f], i, &valuesA[f], 0);
     for (int j = 0; j < rowsB; ++j, ++row) {
       for (std::size_t f = 0; f < namesA.size(); ++f)
-        CopyValueInto(result.get(), namesA[f], row, valuesA[f], 0);
+        result->SetCellValueCopy(namesA[f], row, valuesA[f], 0);
       const FieldValue* rowB = valuesB.data() + static_cast<std::size_t>(j) * namesB.size();
-      for (std::size_t f = 0; f < namesB.size(); ++f) CopyValueInto(result.get(), namesB[f], row, rowB[f], 0);
+      for (std::size_t f = 0; f < namesB.size(); ++f) result->SetCellValueCopy(namesB[f], row, rowB[f], 0);
     }
   }
   return result;

@@ -8,7 +8,7 @@
 // (FieldValue::IsEqual); the union drops duplicates by the sort comparison of each field
 // (COField::CompareCells), so texts that differ only in letter case are duplicates there.
 // Every operation hashes rows, so two tables of a million rows take seconds, not hours.
-// A copied picture or sub-table cell gets a copy of its own (CopyValueInto).
+// A copied picture or sub-table cell gets a copy of its own (COTableDef::SetCellValueCopy).
 
 #include <memory>
 

@@ -14,18 +14,12 @@ class COTableDef;
 // of `b` with the same name and type (in any order); TRUE for two tables without fields.
 BOOL HaveSameStructure(const COTableDef* a, const COTableDef* b);
 
-// Writes `value`, read from another table, into `field` at `row` of `target` through
-// COTableDef::SetCellValue. A sub-table is written as a copy of its own (the target then
-// owns it); a copy is made only when the target accepts the value, so nothing leaks when
-// the types differ or the cell is locked.
-void CopyValueInto(COTableDef* target, const CString& field, int row, const FieldValue& value,
-                   int writeThrough);
-
 // The names of the fields of `table`, in order.
 CStringArray TableFieldNames(const COTableDef* table);
 
 // Copies each named field of row `row` of `source` into the field of the same name in row
-// `targetRow` of `target`, by the rule of CopyValueInto.
+// `targetRow` of `target` by COTableDef::SetCellValueCopy (a sub-table cell gets a
+// copy of its own).
 void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTableDef* target, int targetRow,
                  int writeThrough);
 

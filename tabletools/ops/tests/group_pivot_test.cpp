@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "formula/table_services.h"
 #include "model/number_text.h"
 #include "platform/base/date_time.h"
@@ -188,6 +191,37 @@ TEST(Pivot, OrdersColumnsAndRowsByValue) {
   ASSERT_TRUE(p);
   EXPECT_EQ(Header(*p), "r|9|10") << "numbers in numeric order, not text order";
   EXPECT_EQ(Rows(*p), (Lines{"9|2|", "10|4|1"}));
+}
+
+TEST(Pivot, ManyDistinctPairsSumAsFewDo) {
+  // 300 row values by 300 column values, each pair in one row (and one pair twice): far
+  // more possible pairs than rows.
+  auto t = MakeTable("T", {{"r", kFieldText}, {"c", kFieldText}, {"v", kFieldDouble}}, {});
+  char r[16], c[16];
+  for (int i = 0; i <= 300; ++i) {
+    const int k = i < 300 ? i : 5;
+    std::snprintf(r, sizeof r, "r%03d", k);
+    std::snprintf(c, sizeof c, "C%03d", k * 7 % 300);
+    t->AppendRow(-1);
+    t->GetField(0)->SetCellText(i, r);
+    t->GetField(1)->SetCellText(i, c);
+    t->GetField(2)->SetCellText(i, i < 300 ? std::to_string(k).c_str() : "0.25");
+  }
+  auto p = BuildPivotTable(t.get(), "r", "c", "v");
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->GetFieldCount(), 301);
+  ASSERT_EQ(p->GetRowCount(FALSE), 300);
+  for (int k = 0; k < 300; ++k) {
+    std::snprintf(r, sizeof r, "r%03d", k);
+    std::snprintf(c, sizeof c, "C%03d", k * 7 % 300);
+    EXPECT_EQ(p->GetField(0)->m_cellTexts[static_cast<std::size_t>(k)], r);
+    EXPECT_EQ(p->GetField(k * 7 % 300 + 1)->GetName(), c);
+    int filled = 0;
+    for (int f = 1; f <= 300; ++f) filled += p->GetField(f)->m_cellTexts.IsEmpty(static_cast<std::size_t>(k)) ? 0 : 1;
+    EXPECT_EQ(filled, 1) << r;
+    EXPECT_EQ(p->GetField(k * 7 % 300 + 1)->m_cellTexts[static_cast<std::size_t>(k)],
+              k == 5 ? "5.25" : std::to_string(k).c_str());
+  }
 }
 
 TEST(Pivot, RefusesWhatItCannotSum) {

@@ -1,11 +1,12 @@
-// Set operations, joins and projections read and copy cells straight from the stored
-// texts when no formula is involved, and cell by cell through typed values otherwise.
-// Both ways must build the same tables. A cell formula under a name no field has sends
+// Set operations, joins, projections and group statistics read and copy cells straight
+// from the stored texts when no formula is involved, and cell by cell through typed
+// values otherwise. Both ways must build the same tables. A cell formula under a name no field has sends
 // an operation the typed way without changing any value.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/table_algebra.h"
 #include "tabletools/ops/tests/engine_fixture.h"
 
@@ -74,6 +75,30 @@ TEST(StoredCells, SetOperationsAndJoinsBuildTheSameTablesEitherWay) {
     EXPECT_TRUE(NaturalJoinTables(a, b, "Code"));
     return a->Clone();
   });
+}
+
+TEST(StoredCells, GroupStatisticsGroupAndSortAlikeEitherWay) {
+  // Each column as the outer group field, sorted both ways and not at all, so that
+  // every type's ranks and group breaks are compared.
+  for (const Column& column : kColumns) {
+    for (int sort : {1, 0, -1}) {
+      const std::string what = std::string("group by ") + column.name + ", sort " + std::to_string(sort);
+      ExpectBothWaysAlike(what.c_str(), [&](COTableDef* a, COTableDef*) {
+        CStringArray groups{column.name, "Name"}, stats{"Qty", "Price"}, kinds{"SUM", "MAX"};
+        std::vector<UINT> modes;
+        auto result = BuildGroupStatTable(a, &groups, &modes, &stats, &kinds, "S", "T", sort);
+        // The source is sorted in place: its order is part of the result.
+        if (result) {
+          for (const std::string& line : Rows(*a)) {
+            const int row = result->GetRowCount(FALSE);
+            result->AppendRow(-1);
+            result->GetField(0)->SetCellText(row, line.c_str());
+          }
+        }
+        return result;
+      });
+    }
+  }
 }
 
 }  // namespace
