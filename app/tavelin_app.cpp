@@ -25,6 +25,7 @@
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
 #include "app/main_frame.h"
+#include "app/program_grid_dialogs.h"
 #include "app/prompt_dialogs.h"
 #include "app/qt_desktop_services.h"
 #include "app/splash_wnd.h"
@@ -34,6 +35,7 @@
 #include "document/login_prompt.h"
 #include "formula/table_services.h"
 #include "forms/model/system_look.h"
+#include "grid/grid_dialogs.h"
 #include "model/app_settings.h"
 #include "model/dibmap.h"
 #include "model/formula_hook.h"
@@ -104,6 +106,7 @@ CTavelinApp::~CTavelinApp() {
   if (m_loginPrompt) SetLoginPrompt(nullptr);
   InstallVariablePrompt(false);
   InstallPrintRangeDialog(false);
+  SetGridDialogs(nullptr);
   SetInternalFileUi(nullptr);
   if (g_app == this) g_app = nullptr;
 }
@@ -183,6 +186,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   InstallVariablePrompt(true);
   // Reports ask which records to print with the print range dialog.
   InstallPrintRangeDialog(true);
+  // Grids bound to tables open the table tools' dialogs.
+  static CProgramGridDialogs gridDialogs;
+  SetGridDialogs(&gridDialogs);
   // Files kept inside a database are checked out below the user's documents folder, and
   // their operations ask through the program's dialogs.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

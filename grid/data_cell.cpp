@@ -461,7 +461,8 @@ void CDataCell::OnDblClick(CPoint point) {
         }
         templ->AppendRow(-1);
         field->m_subTableTemplate = std::move(templ);
-        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE));
+        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE), table,
+                                  field->GetName());
         table->SaveTableDef();
       }
       COTableDef* sub = field->GetSubTable(record, 1);
@@ -478,7 +479,8 @@ void CDataCell::OnDblClick(CPoint point) {
         SetText(result.name);
       }
       if (result.designRequested) {
-        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE));
+        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE), table,
+                                  field->GetName());
         table->SaveTableDef();
       }
       grid->OnGridMessage(WM_GRID_STOREVALUE, static_cast<WPARAM>(m_nFieldIndex), record);

@@ -233,6 +233,7 @@ CODatabaseGridCtrl::ValueIndex& CODatabaseGridCtrl::IndexOf(COField* field) {
   const std::uint64_t generation = WriteGeneration(table);
   if (index.generation != generation || index.rows != rows || (index.counts.empty() && rows > 0)) {
     index.counts.clear();
+    index.counts.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) ++index.counts[KeyOf(field, row)];
     index.generation = generation;
     index.rows = rows;
@@ -285,6 +286,14 @@ void CODatabaseGridCtrl::WriteCellValue(COField* field, int record, FieldValue v
 
 void CODatabaseGridCtrl::WriteCellEmpty(COField* field, int record) {
   TrackedWrite(field, record, [&](COTableDef* table) { table->SetCellEmpty(field->GetName(), record, 1); });
+}
+
+void CODatabaseGridCtrl::WriteBackSaved(const CDelCell& cell) {
+  COTableDef* table = GetTableDef();
+  if (!table) return;
+  COField* field = table->FindField(cell.m_strFieldName);
+  if (!field) return;  // the field went: the table takes nothing
+  TrackedWrite(field, cell.m_nRecordIndex, [&](COTableDef* t) { cell.WriteBack(t); });
 }
 
 // ---- The edit road ---------------------------------------------------------------------
@@ -390,13 +399,11 @@ BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) 
 
 void CODatabaseGridCtrl::Undo() {
   setFocus(Qt::OtherFocusReason);
-  ++WriteGeneration(GetTableDef());  // undo writes past the value indexes
   m_UndoManager.Undo();
 }
 
 void CODatabaseGridCtrl::Redo() {
   setFocus(Qt::OtherFocusReason);
-  ++WriteGeneration(GetTableDef());
   m_UndoManager.Redo();
 }
 

@@ -102,6 +102,8 @@ class CODatabaseGridCtrl : public CGridCtrl {
   void WriteCellText(COField* field, int record, const CString& text);
   void WriteCellValue(COField* field, int record, FieldValue value);
   void WriteCellEmpty(COField* field, int record);
+  // Writes a saved cell back (undo, redo) and keeps the value index.
+  void WriteBackSaved(const CDelCell& cell);
   // Drops the value indexes (after changes this grid did not make cell by cell).
   void InvalidateValueIndexes() { m_valueIndexes.clear(); }
 

@@ -9,9 +9,13 @@ int IGridDialogs::ConfirmInput(QWidget* parent, COTableDef*, const CString&) {
   CInputConfirmDlg dialog(parent);
   return static_cast<int>(dialog.DoModal());
 }
-bool IGridDialogs::EditCellFormula(QWidget*, COTableDef*, const CString&, const CString&, CString&) { return false; }
+bool IGridDialogs::EditCellFormula(QWidget*, COTableDef*, const CString&, const CString&, CString&) {
+  return false;
+}
 bool IGridDialogs::BrowsePicture(QWidget*, std::unique_ptr<CDibmap>&) { return false; }
-bool IGridDialogs::DesignTable(QWidget*, COTableDef*, const CString&) { return false; }
+bool IGridDialogs::DesignTable(QWidget*, COTableDef*, const CString&, COTableDef*, const CString&) {
+  return false;
+}
 IGridDialogs::SubTableResult IGridDialogs::ShowSubTable(QWidget*, COTableDef*, COField*, COTableDef*, bool) {
   return SubTableResult();
 }

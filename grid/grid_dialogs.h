@@ -20,21 +20,24 @@ class IGridDialogs {
   // The confirmation before changing a field locked after input (IDD 306): IDOK to go on.
   virtual int ConfirmInput(QWidget* parent, COTableDef* table, const CString& field);
   // The formula builder on a cell formula (IDD 165): true and the text on OK.
-  virtual bool EditCellFormula(QWidget* parent, COTableDef* table, const CString& field, const CString& prompt,
-                               CString& formula);
+  virtual bool EditCellFormula(QWidget* parent, COTableDef* table, const CString& field,
+                               const CString& prompt, CString& formula);
   // The picture browser (IDD 214), starting from `picture` (null: none): true on OK, with
   // the chosen picture (null: none) in `picture`.
   virtual bool BrowsePicture(QWidget* parent, std::unique_ptr<CDibmap>& picture);
-  // The table design dialog (IDD 166) on `table` with `caption`: true on OK.
-  virtual bool DesignTable(QWidget* parent, COTableDef* table, const CString& caption);
+  // The table design dialog (IDD 166) on `table` with `caption`: true on OK. For the
+  // template of a sub-table field, `owner` and `subTableField` name the field, whose
+  // sub-tables take the new structure on OK (else null and empty).
+  virtual bool DesignTable(QWidget* parent, COTableDef* table, const CString& caption, COTableDef* owner,
+                           const CString& subTableField);
   // The sub-table window (IDD 275) on the sub-table of a cell.
   struct SubTableResult {
-    bool changed = false;         // its editing commands changed the sub-table
-    CString name;                 // the sub-table's name as the window hands it back
+    bool changed = false;          // its editing commands changed the sub-table
+    CString name;                  // the sub-table's name as the window hands it back
     bool designRequested = false;  // closed through its "design" button (1659)
   };
-  virtual SubTableResult ShowSubTable(QWidget* parent, COTableDef* table, COField* field, COTableDef* subTable,
-                                      bool canModify);
+  virtual SubTableResult ShowSubTable(QWidget* parent, COTableDef* table, COField* field,
+                                      COTableDef* subTable, bool canModify);
   // The text editor (IDD 215): true and the text on OK.
   virtual bool EditText(QWidget* parent, CString& text);
   // The input-window chooser (IDD 400) for `table`: true and the window's name on OK.

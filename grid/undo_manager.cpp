@@ -56,7 +56,8 @@ BOOL CDelRowsAction::Do() {
     if (auto saved = SaveCell(table, cell->m_strFieldName, cell->m_nRecordIndex)) mirror.push_back(std::move(saved));
   }
   m_pManager->Record(m_nKind == 1 ? 0 : 1, std::move(mirror));
-  for (const auto& cell : m_Cells) cell->WriteBack(table);
+  // Through the grid, so its value indexes follow the restored values.
+  for (const auto& cell : m_Cells) grid->WriteBackSaved(*cell);
   grid->SendCommand(ID_FILL_GRID_DATA);
   return TRUE;
 }

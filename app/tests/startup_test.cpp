@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "app/app_ids.h"
@@ -21,16 +22,23 @@
 #include "app/tests/app_fixture.h"
 #include "controls/printer_list.h"
 #include "document/document_file.h"
+#include "forms/model/system_look.h"
+#include "formula/builder/formula_builder_dlg.h"
 #include "formula/db_expression.h"
 #include "formula/formula_variables.h"
-#include "forms/model/system_look.h"
+#include "grid/grid_dialogs.h"
 #include "model/database.h"
+#include "model/dibmap.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/browse_picture_dlg.h"
+#include "tabletools/input_wnd_list_dlg.h"
+#include "tabletools/table_design_dlg.h"
+#include "tabletools/text_edit_dlg.h"
 
 namespace {
 
@@ -347,11 +355,61 @@ TEST_F(StartupTest, FormulaVariablesAreAskedInTheirOwnDialog) {
   ASSERT_EQ(expr.Evaluate(CString::FromUtf8("[{最低}]+[{最低}]"), value), 1);
   EXPECT_EQ(value.m_dNumber, 24) << "asked once, answered 12";
   CString expected;
-  expected.Format(LoadResString(IDS_FORMULA_VARIABLE_PROMPT).GetString(), CString::FromUtf8("最低").GetString());
+  expected.Format(LoadResString(IDS_FORMULA_VARIABLE_PROMPT).GetString(),
+                  CString::FromUtf8("最低").GetString());
   EXPECT_EQ(asked, expected);
   EXPECT_TRUE(m_sink.m_calls.empty() || m_sink.m_calls.back().kind != CRecordingUiSink::Kind::prompt)
       << "not the generic text box";
   FormulaVariableCache::RemoveAll();
+}
+
+TEST_F(StartupTest, BoundGridsOpenTheTableToolsDialogs) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  CODatabase database;
+  database.AddTable(MakeTable("T", 1));
+  COTableDef* table = database.GetTable(0);
+  CString text = "old", formula = "[Name]", window;
+  std::unique_ptr<CDibmap> picture;
+  struct Case {
+    const char* name;
+    UINT dialog;
+    std::function<void(QDialog*)> answer;
+    std::function<bool()> ask;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"text editor", CTextEditDlg::IDD,
+       [](QDialog* d) {
+         d->findChild<QPlainTextEdit*>(QString::number(CTextEditDlg::kText))->setPlainText("new");
+         d->accept();
+       },
+       [&] { return GridDialogs().EditText(nullptr, text); }, true},
+      {"formula builder", CFormulaBuilderDlg::IDD,
+       [](QDialog* d) {
+         d->findChild<QLineEdit*>(QString::number(CFormulaBuilderDlg::kFormulaEdit))->setText("[Note]");
+         d->accept();
+       },
+       [&] { return GridDialogs().EditCellFormula(nullptr, table, "Name", "?", formula); }, true},
+      {"picture browser", CBrowsePictureDlg::IDD, [](QDialog* d) { d->accept(); },
+       [&] { return GridDialogs().BrowsePicture(nullptr, picture); }, true},
+      {"table design", CTableDesignDlg::IDD, [](QDialog* d) { d->reject(); },
+       [&] { return GridDialogs().DesignTable(nullptr, table, "T", nullptr, CString()); }, false},
+      {"input windows", CInputWndListDlg::IDD, [](QDialog* d) { d->reject(); },
+       [&] { return GridDialogs().ChooseInputWindow(nullptr, table, window); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shown = false;
+    WhenDialogShows(c.dialog, [&](QDialog* dialog) {
+      shown = true;
+      c.answer(dialog);
+    });
+    EXPECT_EQ(c.ask(), c.ok);
+    EXPECT_TRUE(shown);
+  }
+  EXPECT_EQ(text, CString("new"));
+  EXPECT_EQ(formula, CString("[Note]"));
 }
 
 }  // namespace

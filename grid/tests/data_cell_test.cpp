@@ -90,6 +90,23 @@ TEST_F(DataCell, RequiredUniqueAndRuleChecks) {
   Type(CellOf("Name", 0).row, name.col, "a");  // its own value again
   EXPECT_EQ(m_sink.Messages().size(), 2u) << "a value equal to the record's own is no duplicate";
 
+  // Undo and redo move values the uniqueness test must see at once.
+  m_bound->SendCommand(ID_EDIT_UNDO);  // record 2 back to empty: "c" is free again
+  Type(CellOf("Name", 1).row, name.col, "c");
+  EXPECT_EQ(Stored("Name", 1), CString("c"));
+  m_bound->SendCommand(ID_EDIT_UNDO);  // record 1 back to "b"
+  m_bound->SendCommand(ID_EDIT_REDO);  // and to "c" again
+  const size_t before = m_sink.Messages().size();
+  Type(name.row, name.col, "c");
+  EXPECT_EQ(m_sink.Messages().size(), before + 1) << "\"c\" is taken by record 1 after the redo";
+  EXPECT_EQ(Stored("Name", 2), CString(""));
+  m_bound->SendCommand(ID_EDIT_UNDO);  // the refused edit's action: nothing changes
+  m_bound->SendCommand(ID_EDIT_UNDO);  // record 1 back to "b"
+  Type(name.row, name.col, "c");
+  EXPECT_EQ(Stored("Name", 2), CString("c"));
+  Type(name.row, name.col, "b");
+  EXPECT_EQ(Stored("Name", 2), CString("c")) << "\"b\" is record 1's after the undo";
+
   // With a block selected, the check fails silently.
   m_sink.Clear();
   m_bound->SetSelectedRange(1, 1, 3, 2);

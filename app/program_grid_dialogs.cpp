@@ -1,0 +1,57 @@
+#include "app/program_grid_dialogs.h"
+
+#include <utility>
+
+#include "model/dibmap.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "tabletools/browse_picture_dlg.h"
+#include "tabletools/dialog_util.h"
+#include "tabletools/input_wnd_list_dlg.h"
+#include "tabletools/table_design_dlg.h"
+#include "tabletools/text_edit_dlg.h"
+#include "users/table_rights_dlg.h"
+
+bool CProgramGridDialogs::EditCellFormula(QWidget* parent, COTableDef* table, const CString& field,
+                                          const CString& prompt, CString& formula) {
+  return RunFormulaBuilder(parent, table, nullptr, prompt, formula, field) != FALSE;
+}
+
+bool CProgramGridDialogs::BrowsePicture(QWidget* parent, std::unique_ptr<CDibmap>& picture) {
+  CBrowsePictureDlg dlg(parent);
+  dlg.m_picture = std::move(picture);
+  const bool ok = dlg.DoModal() == IDOK;
+  // On Cancel the caller's picture comes back as it was.
+  picture = std::move(dlg.m_picture);
+  return ok;
+}
+
+bool CProgramGridDialogs::DesignTable(QWidget* parent, COTableDef* table, const CString& caption,
+                                      COTableDef* owner, const CString& subTableField) {
+  CTableDesignDlg dlg(parent);
+  dlg.m_pTableDef = table;
+  dlg.m_strCaption = caption;
+  dlg.m_pOwnerTable = owner;
+  dlg.m_strSubTableField = subTableField;
+  return dlg.DoModal() == IDOK;
+}
+
+bool CProgramGridDialogs::EditText(QWidget* parent, CString& text) {
+  CTextEditDlg dlg(parent);
+  dlg.m_text = text;
+  if (dlg.DoModal() != IDOK) return false;
+  text = dlg.m_text;
+  return true;
+}
+
+bool CProgramGridDialogs::ChooseInputWindow(QWidget* parent, COTableDef* table, CString& name) {
+  CInputWndListDlg dlg(parent);
+  dlg.m_pTableDef = table;
+  if (dlg.DoModal() != IDOK) return false;
+  name = dlg.m_name;
+  return true;
+}
+
+bool CProgramGridDialogs::EditTableRights(QWidget* parent, COTableDef* table) {
+  return ::EditTableRights(table, parent) != FALSE;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's answers to the table-bound grids' dialogs (IGridDialogs): the formula
+// builder, the picture browser, the table design dialog, the text editor, the input
+// window chooser and the table rights dialog, installed once at start-up. The sub-table
+// window is not built yet: a sub-table cell opens nothing.
+
+#include "grid/grid_dialogs.h"
+
+class CProgramGridDialogs : public IGridDialogs {
+ public:
+  bool EditCellFormula(QWidget* parent, COTableDef* table, const CString& field, const CString& prompt,
+                       CString& formula) override;
+  bool BrowsePicture(QWidget* parent, std::unique_ptr<CDibmap>& picture) override;
+  bool DesignTable(QWidget* parent, COTableDef* table, const CString& caption, COTableDef* owner,
+                   const CString& subTableField) override;
+  bool EditText(QWidget* parent, CString& text) override;
+  bool ChooseInputWindow(QWidget* parent, COTableDef* table, CString& name) override;
+  bool EditTableRights(QWidget* parent, COTableDef* table) override;
+};
