@@ -1,7 +1,6 @@
 #include "forms/designer/designer_resources.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QFile>
 #include <QStyle>
 #include <cassert>
@@ -35,11 +34,6 @@ std::string ReadResource(const QString& name) {
   [[maybe_unused]] const bool opened = file.open(QIODevice::ReadOnly);
   assert(opened && "a designer resource is missing");
   return file.readAll().toStdString();
-}
-
-ColorPickHook& Hook() {
-  static ColorPickHook hook;
-  return hook;
 }
 
 }  // namespace
@@ -88,12 +82,3 @@ void InitWndSystemLookFromStyle() {
   }
   SetWndSystemLook(look);
 }
-
-std::optional<COLORREF> PickColor(COLORREF initial, QWidget* parent) {
-  if (Hook()) return Hook()(initial);
-  const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
-  if (!chosen.isValid()) return std::nullopt;
-  return FromQColor(chosen);
-}
-
-void SetColorPickHook(ColorPickHook hook) { Hook() = std::move(hook); }

@@ -1,12 +1,13 @@
 #pragma once
 // What the designer's windows are built from: the dialog texts, menus and tool bars of
-// this library (forms/designer/res), the desktop settings the design objects read, and
-// the colour chooser of the font colour command.
+// this library (forms/designer/res), the desktop settings the design objects read (the colour
+// chooser of the font colour command is platform/ui/color_dialog.h).
 
 #include <QString>
 #include <functional>
 #include <optional>
 
+#include "platform/ui/color_dialog.h"
 #include "platform/ui/resource_data.h"
 
 class QWidget;
@@ -25,9 +26,3 @@ const ToolBarData& DesignerToolBar(UINT id);
 // Takes the button face, the scroll-bar arrow size and the caption height from the
 // application's style into the design objects' system look (once).
 void InitWndSystemLookFromStyle();
-
-// The system colour chooser preset with `initial`; nullopt when cancelled.
-std::optional<COLORREF> PickColor(COLORREF initial, QWidget* parent);
-// While set, PickColor asks the hook instead of showing a window (tests).
-using ColorPickHook = std::function<std::optional<COLORREF>(COLORREF initial)>;
-void SetColorPickHook(ColorPickHook hook);

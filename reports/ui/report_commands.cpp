@@ -21,6 +21,8 @@
 #include "reports/model/table_frame.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_dialogs.h"
+#include "reports/ui/report_properties.h"
+#include "reports/ui/report_settings.h"
 #include "reports/ui/report_ui_ids.h"
 
 namespace {
@@ -119,6 +121,7 @@ void CReporterCtrl::MapCommands() {
     ui->SetCheck(!m_selection.empty() && m_selection.front()->IsLocked() ? 1 : 0);
   });
   MapCommand(ID_OBJECT_PROPERTIES, [this] { EditProperties(); });
+  MapCommand(ID_REPORT_SETTINGS, [this] { EditReportSettings(); });
   MapCommand(ID_INSERT_TABLE, [this] { InsertTable(); });
   MapCommand(ID_INSERT_DATA, [] { SetToolShape(25); });
   MapCommand(ID_INSERT_LINE, [] { SetToolShape(1); });
@@ -139,7 +142,8 @@ void CReporterCtrl::MapCommands() {
         int& style = side == 2 ? cell->m_rightStyle : cell->m_bottomStyle;
         style = style == kPenNull ? kPenSolid : kPenNull;
       } else {
-        int borders[] = {table->m_borderLeft, table->m_borderTop, table->m_borderRight, table->m_borderBottom};
+        int borders[] = {table->m_borderLeft, table->m_borderTop, table->m_borderRight,
+                         table->m_borderBottom};
         borders[side] = !borders[side];
         table->SetOuterBorders(*this, borders[0], borders[1], borders[2], borders[3]);
       }
@@ -162,7 +166,8 @@ void CReporterCtrl::MapCommands() {
   for (const auto& [id, mode] :
        {std::pair{ID_TABLE_PEN, CTableFrame::kPenDraw}, std::pair{ID_TABLE_ERASER, CTableFrame::kPenErase}}) {
     MapCommand(id, [this, mode = mode] {
-      if (CTableFrame* table = GetSelectedTable()) table->m_penMode = table->m_penMode == mode ? CTableFrame::kPenNone : mode;
+      if (CTableFrame* table = GetSelectedTable())
+        table->m_penMode = table->m_penMode == mode ? CTableFrame::kPenNone : mode;
     });
     MapUpdate(id, [this, oneCell, mode = mode](CCmdUI* ui) {
       oneCell(ui);
@@ -203,7 +208,8 @@ void CReporterCtrl::MapCommands() {
   });
   MapUpdate(ID_DELETE_COLUMN, [this, oneCell](CCmdUI* ui) {
     oneCell(ui);
-    if (const CTableFrame* table = GetSelectedTable(); table && table->GetColumnCount() <= 1) ui->Enable(FALSE);
+    if (const CTableFrame* table = GetSelectedTable(); table && table->GetColumnCount() <= 1)
+      ui->Enable(FALSE);
   });
   MapCommand(ID_EQUAL_ROW_HEIGHTS, [this] { EqualTableSizes(true); });
   MapCommand(ID_EQUAL_COLUMN_WIDTHS, [this] { EqualTableSizes(false); });
@@ -212,8 +218,9 @@ void CReporterCtrl::MapCommands() {
   MapCommand(ID_TABLE_FORM_PRINT, [this, changed] {
     CTableFrame* table = GetSelectedTable();
     if (!table) return;
-    table->SetPrintMode(table->GetPrintMode() == CReportObj::kPrintWithoutLines ? CReportObj::kPrintAlways
-                                                                                : CReportObj::kPrintWithoutLines);
+    table->SetPrintMode(table->GetPrintMode() == CReportObj::kPrintWithoutLines
+                            ? CReportObj::kPrintAlways
+                            : CReportObj::kPrintWithoutLines);
     changed();
   });
   MapUpdate(ID_TABLE_FORM_PRINT, [this](CCmdUI* ui) {
@@ -332,10 +339,12 @@ void CReporterCtrl::InsertTable() {
 
 CTableFrame* CReporterCtrl::InsertTable(int rows, int columns, int columnWidth, int rowHeight) {
   if (!m_currentBand || rows < 1 || columns < 1) return nullptr;
-  const LONGLONG width = static_cast<LONGLONG>(columns) * columnWidth, height = static_cast<LONGLONG>(rows) * rowHeight;
+  const LONGLONG width = static_cast<LONGLONG>(columns) * columnWidth,
+                 height = static_cast<LONGLONG>(rows) * rowHeight;
   if (!CTableFrame::CanHold(rows, columns, width, height)) return nullptr;
-  auto table = std::make_unique<CTableFrame>(kReportLabelWidth, 0, kReportLabelWidth + static_cast<int>(width),
-                                             static_cast<int>(height), rows, columns);
+  auto table =
+      std::make_unique<CTableFrame>(kReportLabelWidth, 0, kReportLabelWidth + static_cast<int>(width),
+                                    static_cast<int>(height), rows, columns);
   auto* added = static_cast<CTableFrame*>(AddToBand(std::move(table)));
   Select(added, false);
   m_modified = true;
@@ -359,7 +368,8 @@ void CReporterCtrl::SplitCurrentCell() {
 void CReporterCtrl::EqualTableSizes(bool rows) {
   CTableFrame* table = GetSelectedTable();
   if (!table) return;
-  const CTableFrame::EqualResult result = rows ? table->EqualRowHeights(*this) : table->EqualColumnWidths(*this);
+  const CTableFrame::EqualResult result =
+      rows ? table->EqualRowHeights(*this) : table->EqualColumnWidths(*this);
   if (result == CTableFrame::kEqualOutOfRange) {
     AfxMessageBox(IDS_SIZE_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION);
   } else if (result == CTableFrame::kEqualDone) {
@@ -370,11 +380,58 @@ void CReporterCtrl::EqualTableSizes(bool rows) {
 
 // ---- settings, properties and the preview ------------------------------------------------
 
-void CReporterCtrl::EditReportSettings() {}
+void CReporterCtrl::EditReportSettings() {
+  CReporterData* report = GetReportData();
+  if (!report) return;
+  // The pages outlive the sheet, which hands them back when it goes.
+  CPageSettingPage page;
+  CRegionPage region;
+  CColumnSettingPage columns;
+  FillReportSettings(*report, page, region, columns);
+  CPropertySheet sheet(LoadResString(IDS_REPORT_SETTINGS), window());
+  sheet.AddPage(&page);
+  sheet.AddPage(&region);
+  sheet.AddPage(&columns);
+  if (sheet.DoModal() != IDOK) return;
+  // Bands switched off go with their objects: nothing of them may stay selected.
+  ClearSelection();
+  m_modified = true;
+  ApplyReportSettings(page, region, columns, *report);
+  m_currentBand = report->GetBandCount() > 0 ? report->GetBand(0) : nullptr;
+  RecalcScrollBars();
+  viewport()->update();
+}
 
 void CReporterCtrl::EditProperties() {
   CReportObj* first = GetFirstSelected();
-  if (!first) EditReportSettings();
+  if (!first) {
+    EditReportSettings();
+  } else {
+    EditObjectProperties(first);
+  }
+}
+
+bool CReporterCtrl::EditObjectProperties(CReportObj* object) {
+  int result = IDCANCEL;
+  if (auto* box = DynamicDowncast<CReportRect>(object)) {
+    CReportObjPropDlg dialog(window());
+    dialog.m_pCanvas = this;
+    dialog.m_pObject = box;
+    dialog.m_expression = box->m_expression;
+    dialog.m_blankWhenZero = box->m_blankWhenZero;
+    result = dialog.DoModal();
+  } else if (auto* line = DynamicDowncast<CReportLine>(object)) {
+    CReportLinePropDlg dialog(window());
+    dialog.m_pCanvas = this;
+    dialog.m_pLine = line;
+    result = dialog.DoModal();
+  } else {
+    return false;
+  }
+  if (result != IDOK) return false;
+  m_modified = true;
+  viewport()->update();
+  return true;
 }
 
 void CReporterCtrl::ShowPreview() {

@@ -119,7 +119,9 @@ void CReporterCtrl::InvalidateRect(const CRect& r) {
 
 void CReporterCtrl::InvalidateAll() { viewport()->update(); }
 
-bool CReporterCtrl::IsShiftDown() const { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }
+bool CReporterCtrl::IsShiftDown() const {
+  return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+}
 
 // ---- bands and selection -----------------------------------------------------------------
 
@@ -195,7 +197,9 @@ CReportObj* CReporterCtrl::SelectedFromPoint(const CPoint& point) const {
   return nullptr;
 }
 
-CTableFrame* CReporterCtrl::GetSelectedTable() const { return DynamicDowncast<CTableFrame>(GetFirstSelected()); }
+CTableFrame* CReporterCtrl::GetSelectedTable() const {
+  return DynamicDowncast<CTableFrame>(GetFirstSelected());
+}
 
 // ---- painting ----------------------------------------------------------------------------
 
@@ -307,7 +311,8 @@ void CReporterCtrl::mousePressEvent(QMouseEvent* event) {
     m_resizedBand = m_currentBand;
     const int tolerance = ToUnits(3);
     const int index = GetReportData()->IndexOfBand(m_currentBand);
-    if (m_currentBand->GetTop() != 0 && std::abs(point.y - m_currentBand->GetTop()) <= tolerance && index > 0) {
+    if (m_currentBand->GetTop() != 0 && std::abs(point.y - m_currentBand->GetTop()) <= tolerance &&
+        index > 0) {
       m_resizedBand = GetReportData()->GetBand(index - 1);
       m_currentBand = m_resizedBand;
     }
@@ -319,6 +324,7 @@ void CReporterCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CReporterCtrl::mouseMoveEvent(QMouseEvent* event) {
+  if (m_mouseListener) m_mouseListener(event->globalPosition().toPoint());
   if (!GetReportData()) return;
   QPoint client = event->position().toPoint();
   const CPoint point = ClientToCanvas(client);
@@ -378,9 +384,8 @@ void CReporterCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     EditReportSettings();
     return;
   }
-  if ((DynamicDowncast<CReportRect>(first) && !DynamicDowncast<CTableFrame>(first)) ||
-      DynamicDowncast<CReportLine>(first)) {
-    EditProperties();
+  if (DynamicDowncast<CReportRect>(first) || DynamicDowncast<CReportLine>(first)) {
+    EditObjectProperties(first);
     return;
   }
   const CPoint bandPoint(point.x - m_currentBand->GetLeft(), point.y - m_currentBand->GetTop());
@@ -400,7 +405,8 @@ void CReporterCtrl::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  OnKeyDown(key, (event->modifiers() & Qt::ControlModifier) != 0, (event->modifiers() & Qt::ShiftModifier) != 0);
+  OnKeyDown(key, (event->modifiers() & Qt::ControlModifier) != 0,
+            (event->modifiers() & Qt::ShiftModifier) != 0);
   event->accept();
 }
 
@@ -423,7 +429,8 @@ void CReporterCtrl::OnKeyDown(UINT key, bool ctrl, bool shift) {
   }
   // A table in its editing mode takes the keys first.
   if (CTableFrame* table = GetSelectedTable(); table && table->IsEditing() && m_selection.size() == 1) {
-    if (table->OnKeyDown(*this, key, AfxGetApp() ? AfxGetApp()->GetProfileInt("Settings", "JumeToNextCell", 0) : 0)) {
+    if (table->OnKeyDown(*this, key,
+                         AfxGetApp() ? AfxGetApp()->GetProfileInt("Settings", "JumeToNextCell", 0) : 0)) {
       m_modified = true;
       viewport()->update();
       return;
@@ -453,7 +460,8 @@ void CReporterCtrl::MoveSelectionBy(int dx, int dy) {
 
 void CReporterCtrl::DeleteSelection() {
   if (m_selection.empty()) return;
-  if (m_selection.size() >= 2 && AfxMessageBox(IDS_REALLY_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (m_selection.size() >= 2 && AfxMessageBox(IDS_REALLY_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
   std::vector<CReportObj*> doomed;
   doomed.swap(m_selection);
   for (CReportObj* object : doomed) {
@@ -477,8 +485,9 @@ void CReporterCtrl::CopySelection() {
   }
   const std::vector<BYTE>& bytes = memory.Data();
   auto mime = std::make_unique<QMimeData>();
-  mime->setData(QString::fromLatin1(kReportClipboardFormat),
-                QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  mime->setData(
+      QString::fromLatin1(kReportClipboardFormat),
+      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
   QApplication::clipboard()->setMimeData(mime.release());
 }
 
@@ -495,7 +504,8 @@ bool CReporterCtrl::ClipboardHasObjects() {
 
 BOOL CReporterCtrl::PasteObjects() {
   if (!m_currentBand || !ClipboardHasObjects()) return FALSE;
-  const QByteArray data = QApplication::clipboard()->mimeData()->data(QString::fromLatin1(kReportClipboardFormat));
+  const QByteArray data =
+      QApplication::clipboard()->mimeData()->data(QString::fromLatin1(kReportClipboardFormat));
   std::vector<std::unique_ptr<CReportObj>> pasted;
   try {
     CMemFile memory(data.constData(), static_cast<UINT>(data.size()));

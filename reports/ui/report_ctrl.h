@@ -82,7 +82,9 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   // The width in pixels of the caller's grid column that shows a field, or -1 when no
   // column shows it; unset when there is no grid (the automatic report then lays every
   // field out in fixed steps).
-  void SetColumnWidthSource(std::function<int(const CString& field)> source) { m_columnWidth = std::move(source); }
+  void SetColumnWidthSource(std::function<int(const CString& field)> source) {
+    m_columnWidth = std::move(source);
+  }
 
   // ---- the clipboard and deleting (set the modified flag) -----------------------------
   // With two or more objects the question 34274 comes first.
@@ -110,10 +112,14 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   // `rowHeight` units, at (150, 0) of the current band and selects it; null without a
   // band or when the model refuses the size.
   CTableFrame* InsertTable(int rows, int columns, int columnWidth, int rowHeight);
-  // The report settings sheet is not built: the command opens nothing (see the notes).
+  // The settings sheet (paper, bands, columns) over the report; after OK the report takes
+  // them, the selection is emptied and the first band becomes current.
   void EditReportSettings();
-  // The object properties of the first selected object; settings when none.
+  // The properties of the first selected object; the settings when none is selected.
   void EditProperties();
+  // The property dialog of a box or table cell (185) or a line (187); nothing for other
+  // objects. TRUE after OK (the report is then modified and repainted).
+  bool EditObjectProperties(CReportObj* object);
   // Opens the preview of the printout (a running one gets the focus).
   void ShowPreview();
   bool IsPreviewRunning() const { return m_preview != nullptr; }
@@ -125,6 +131,12 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   // Equal row heights (rows) or column widths of the selected table; 34166 when the
   // size would be below 1.2 mm or above 2.5 m.
   void EqualTableSizes(bool rows);
+
+  // Told the mouse position (screen coordinates) on every move over the canvas: the
+  // rulers' markers follow it.
+  void SetMouseMoveListener(std::function<void(const QPoint& global)> listener) {
+    m_mouseListener = std::move(listener);
+  }
 
   // Scroll bars after a layout change.
   void RecalcScrollBars();
@@ -166,6 +178,7 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   QPoint m_lastPoint;
   bool m_buttonDown = false;
   std::function<int(const CString&)> m_columnWidth;
+  std::function<void(const QPoint&)> m_mouseListener;
   QPointer<CPrintPreviewWnd> m_preview;
   CXorOverlay* m_overlay = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_dialogs.h"
 #include "reports/ui/report_ui_ids.h"
+#include "reports/ui/ruler_wnd.h"
 
 namespace {
 
@@ -59,15 +60,14 @@ CReportDesignDlg::CReportDesignDlg(QWidget* parent) : CDialog(IDD_REPORT_DESIGN,
   layout->addWidget(m_objectBar.Create(LoadResource<ToolBarData>("toolbar_202.txt", ParseToolBarData), this));
   layout->addWidget(m_tableBar.Create(LoadResource<ToolBarData>("toolbar_351.txt", ParseToolBarData), this));
   // The ruler window holds the canvas.
-  auto* ruler = MakeQtChild<QWidget>(this);
-  SetControlId(ruler, IDC_RULER_WND);
-  auto* rulerLayout = MakeQtChild<QVBoxLayout>(ruler);
-  rulerLayout->setContentsMargins(0, 0, 0, 0);
-  m_canvas = MakeQtChild<CReporterCtrl>(ruler);
-  rulerLayout->addWidget(m_canvas);
-  layout->addWidget(ruler, 1);
+  m_ruler = MakeQtChild<CRulerWndCtrl>(this);
+  m_canvas = m_ruler->GetCanvas();
+  layout->addWidget(m_ruler, 1);
   BuildMenuBar(m_menuBar, LoadResource<MenuData>("menu_197.txt", ParseMenuData), this);
-  AddIdleUpdate(this, [this] { UpdateToolBars(); });
+  AddIdleUpdate(this, [this] {
+    UpdateToolBars();
+    m_ruler->RefreshRulers();
+  });
   MapCommands();
   resize(900, 640);
 }
@@ -99,10 +99,12 @@ BOOL CReportDesignDlg::OnInitDialog() {
   m_canvas->SetReportData(m_pWorkingCopy.get());
   m_canvas->SetTableDef(m_pTableDef);
   m_canvas->SetFilesFolder(m_filesFolder);
-  if (m_pWorkingCopy) setWindowTitle(ReportUiText(IDD_REPORT_DESIGN, "caption") + "-" + ToQString(m_pWorkingCopy->GetName()));
+  if (m_pWorkingCopy)
+    setWindowTitle(ReportUiText(IDD_REPORT_DESIGN, "caption") + "-" + ToQString(m_pWorkingCopy->GetName()));
   setWindowState(windowState() | Qt::WindowMaximized);
   GetDlgItem(IDC_RULER_WND)->setFocus();
-  if (m_bAskAutoReport && AfxMessageBox(IDS_ASK_AUTO_REPORT, MB_YESNO | MB_ICONQUESTION) == IDYES) OnAutoReport();
+  if (m_bAskAutoReport && AfxMessageBox(IDS_ASK_AUTO_REPORT, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    OnAutoReport();
   if (m_bPreviewAtStart) {
     m_canvas->SetAskFlag(false);
     m_canvas->SetPrintRange(m_presetPrintRange);
@@ -145,11 +147,7 @@ void CReportDesignDlg::OnAutoReport() {
 void CReportDesignDlg::OnBackgroundPicture() {
   CReporterData* report = m_canvas->GetReportData();
   if (!report) return;
-  FileDialogRequest request;
-  request.open = true;
-  request.filter = LoadResString(IDS_PICTURE_FILTER);
-  request.fileMustExist = true;
-  const CString path = AskFileName(request, this);
+  const CString path = AskPictureFile(this);
   if (path.IsEmpty()) return;
   report->m_backgroundPicture = path;
   m_canvas->viewport()->update();

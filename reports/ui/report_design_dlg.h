@@ -18,6 +18,7 @@
 class COTableDef;
 class CReporterCtrl;
 class CReporterData;
+class CRulerWndCtrl;
 class QMenuBar;
 
 class CReportDesignDlg : public CDialog {
@@ -42,6 +43,7 @@ class CReportDesignDlg : public CDialog {
   BOOL m_bSaveOnClose = FALSE;
 
   CReporterCtrl* GetCanvas() const { return m_canvas; }
+  CRulerWndCtrl* GetRulerWnd() const { return m_ruler; }
   QMenuBar* GetMenuBar() const { return m_menuBar; }
   COStarDialogBar& GetObjectBar() { return m_objectBar; }
   COStarDialogBar& GetTableBar() { return m_tableBar; }
@@ -67,6 +69,7 @@ class CReportDesignDlg : public CDialog {
   void OnAutoReport();
   void OnBackgroundPicture();
 
+  CRulerWndCtrl* m_ruler = nullptr;
   CReporterCtrl* m_canvas = nullptr;
   QMenuBar* m_menuBar = nullptr;
   COStarDialogBar m_objectBar;

@@ -2,13 +2,18 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/dialog_text.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "reports/ui/report_ui_ids.h"
@@ -27,16 +32,26 @@ const CDialogTextTable& Texts() {
   return texts;
 }
 
-// A form of labelled edits, one per control id, then OK and Cancel.
-void LayOutNumberForm(CDialog* dialog, UINT dialogId, std::initializer_list<UINT> ids) {
+struct NumberRow {
+  UINT edit;
+  UINT spin;
+  int low;
+  int high;
+};
+
+// A form of labelled edits with their arrows, one per row, then OK and Cancel.
+void LayOutNumberForm(CDialog* dialog, UINT dialogId, std::initializer_list<NumberRow> rows) {
   dialog->setWindowTitle(ReportUiText(dialogId, "caption"));
   auto* layout = MakeQtChild<QVBoxLayout>(dialog);
   auto* form = MakeQtChild<QFormLayout>();
   layout->addLayout(form);
-  for (UINT id : ids) {
+  for (const NumberRow& row : rows) {
+    auto* line = MakeQtChild<QHBoxLayout>();
     auto* edit = MakeQtChild<QLineEdit>(dialog);
-    CDialog::SetControlId(edit, id);
-    form->addRow(ReportUiText(dialogId, id), edit);
+    CDialog::SetControlId(edit, row.edit);
+    line->addWidget(edit);
+    line->addWidget(MakeQtChild<CSpinButtons>(edit, row.spin, row.low, row.high, dialog));
+    form->addRow(ReportUiText(dialogId, row.edit), line);
   }
   layout->addWidget(dialog->CreateOkCancelButtons());
 }
@@ -45,6 +60,44 @@ void LayOutNumberForm(CDialog* dialog, UINT dialogId, std::initializer_list<UINT
 
 QString ReportUiText(UINT dialogId, const char* key) { return Texts().Get(dialogId, key); }
 QString ReportUiText(UINT dialogId, UINT controlId) { return Texts().Get(dialogId, controlId); }
+
+CString AskPictureFile(QWidget* parent) {
+  FileDialogRequest request;
+  request.open = true;
+  request.filter = LoadResString(IDS_PICTURE_FILTER);
+  request.fileMustExist = true;
+  return AskFileName(request, parent);
+}
+
+// ---- arrows beside an edit ---------------------------------------------------------------
+
+CSpinButtons::CSpinButtons(QLineEdit* buddy, UINT id, int low, int high, QWidget* parent)
+    : QWidget(parent), m_buddy(buddy), m_low(low), m_high(high) {
+  CDialog::SetControlId(this, id);
+  auto* layout = MakeQtChild<QVBoxLayout>(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+    auto* button = MakeQtChild<QToolButton>(this);
+    button->setArrowType(arrow);
+    button->setAutoRepeat(true);
+    button->setFixedSize(16, 11);
+    connect(button, &QToolButton::clicked, this, [this, delta = delta] { Step(delta); });
+    layout->addWidget(button);
+  }
+}
+
+void CSpinButtons::SetRange(int low, int high) {
+  m_low = low;
+  m_high = high;
+}
+
+void CSpinButtons::Step(int delta) {
+  bool ok = false;
+  const long long value = m_buddy->text().trimmed().toLongLong(&ok);
+  const long long next = ok ? std::clamp<long long>(value + delta, m_low, std::max(m_low, m_high)) : m_low;
+  m_buddy->setText(QString::number(next));
+}
 
 // ---- the automatic report's field list ---------------------------------------------------
 
@@ -74,7 +127,8 @@ void CAutoReportDlg::OnOK() {
   auto* list = GetDlgItem<QListWidget>(IDC_FIELD_LIST);
   m_fieldNames.clear();
   for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->checkState() == Qt::Checked) m_fieldNames.push_back(FromQString(list->item(i)->text()));
+    if (list->item(i)->checkState() == Qt::Checked)
+      m_fieldNames.push_back(FromQString(list->item(i)->text()));
   }
   EndDialog(IDOK);
 }
@@ -82,7 +136,11 @@ void CAutoReportDlg::OnOK() {
 // ---- a new table -------------------------------------------------------------------------
 
 CCustomTableDlg::CCustomTableDlg(QWidget* parent) : CDialog(IDD_CUSTOM_TABLE, parent) {
-  LayOutNumberForm(this, IDD_CUSTOM_TABLE, {IDC_COLUMNS, IDC_ROWS, IDC_COLUMN_WIDTH, IDC_ROW_HEIGHT});
+  LayOutNumberForm(this, IDD_CUSTOM_TABLE,
+                   {{IDC_COLUMNS, IDC_COLUMNS_SPIN, 1, 100},
+                    {IDC_ROWS, IDC_ROWS_SPIN, 1, 9999},
+                    {IDC_COLUMN_WIDTH, IDC_COLUMN_WIDTH_SPIN, 6, 1000},
+                    {IDC_ROW_HEIGHT, IDC_ROW_HEIGHT_SPIN, 2, 500}});
 }
 
 void CCustomTableDlg::DoDataExchange(CDataExchange* dx) {
@@ -99,7 +157,8 @@ void CCustomTableDlg::DoDataExchange(CDataExchange* dx) {
 // ---- splitting a cell --------------------------------------------------------------------
 
 CSplitCellDlg::CSplitCellDlg(QWidget* parent) : CDialog(IDD_SPLIT_CELL, parent) {
-  LayOutNumberForm(this, IDD_SPLIT_CELL, {IDC_COLUMNS, IDC_ROWS});
+  LayOutNumberForm(this, IDD_SPLIT_CELL,
+                   {{IDC_COLUMNS, IDC_COLUMNS_SPIN, 1, 1}, {IDC_ROWS, IDC_ROWS_SPIN, 1, 1}});
 }
 
 BOOL CSplitCellDlg::OnInitDialog() {
@@ -114,6 +173,10 @@ BOOL CSplitCellDlg::OnInitDialog() {
       m_columns = 1;
       m_columnLimit = 2;
     }
+  }
+  for (const auto& [spin, limit] :
+       {std::pair{IDC_ROWS_SPIN, m_rowLimit}, std::pair{IDC_COLUMNS_SPIN, m_columnLimit}}) {
+    if (auto* arrows = findChild<CSpinButtons*>(QString::number(spin))) arrows->SetRange(1, limit);
   }
   return CDialog::OnInitDialog();
 }

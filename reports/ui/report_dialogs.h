@@ -3,15 +3,39 @@
 // size of a new table and the split of a table cell.
 
 #include <QString>
+#include <QWidget>
 
 #include "platform/base/collections.h"
 #include "platform/ui/dialog.h"
+
+class QLineEdit;
 
 // Makes this library's compiled resources (reports/ui/res) available; safe to call again.
 void InitReportUiResources();
 // A text of this library's dialogs (reports/ui/res/dialog_text.txt).
 QString ReportUiText(UINT dialogId, const char* key);
 QString ReportUiText(UINT dialogId, UINT controlId);
+
+// The open dialog for a picture file (string 34240's types); the full path, empty when
+// cancelled.
+CString AskPictureFile(QWidget* parent);
+
+// Up and down arrows beside an edit (its buddy): each press sets the buddy's integer
+// value one step up or down within the range; a buddy that holds no number starts from
+// the low end. The arrows carry their own id; the caller lays them out.
+class CSpinButtons : public QWidget {
+  Q_OBJECT
+ public:
+  CSpinButtons(QLineEdit* buddy, UINT id, int low, int high, QWidget* parent = nullptr);
+  void SetRange(int low, int high);
+  // One step: +1 up, -1 down.
+  void Step(int delta);
+
+ private:
+  QLineEdit* m_buddy;
+  int m_low;
+  int m_high;
+};
 
 // "自动报表" (272): every offered field checked; OK leaves the checked names in list order.
 class CAutoReportDlg : public CDialog {

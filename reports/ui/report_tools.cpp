@@ -11,6 +11,7 @@
 #include "reports/model/table_frame.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_ui_ids.h"
+#include "reports/ui/table_line_drag.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ struct DragState {
   bool tableDrag = false;
   CPoint tableStart;
   CPoint tableLast;
+  // A table line being dragged, and the marker line drawn for it (client pixels).
+  TableLineHit line;
+  CRect lineMark;
 };
 
 DragState& Drag() {
@@ -62,13 +66,25 @@ void ClearOutlines(CReporterCtrl& canvas) { ShowOutlines(canvas, {}); }
 CRect ResizedRect(const CReportObj& object, int handle, const CPoint& p) {
   CRect r = object.GetRect();
   switch (handle) {
-    case 1: r.left = p.x; r.top = p.y; break;
+    case 1:
+      r.left = p.x;
+      r.top = p.y;
+      break;
     case 2: r.top = p.y; break;
-    case 3: r.right = p.x; r.top = p.y; break;
+    case 3:
+      r.right = p.x;
+      r.top = p.y;
+      break;
     case 4: r.right = p.x; break;
-    case 5: r.right = p.x; r.bottom = p.y; break;
+    case 5:
+      r.right = p.x;
+      r.bottom = p.y;
+      break;
     case 6: r.bottom = p.y; break;
-    case 7: r.left = p.x; r.bottom = p.y; break;
+    case 7:
+      r.left = p.x;
+      r.bottom = p.y;
+      break;
     case 8: r.left = p.x; break;
     default: break;
   }
@@ -80,25 +96,72 @@ CPoint ToTable(const CTableFrame& table, const CPoint& bandPoint) {
 }
 
 bool InsideTable(const CTableFrame& table, const CPoint& tablePoint) {
-  return tablePoint.x >= 0 && tablePoint.y >= 0 && tablePoint.x < table.GetWidth() && tablePoint.y < table.GetHeight();
+  return tablePoint.x >= 0 && tablePoint.y >= 0 && tablePoint.x < table.GetWidth() &&
+         tablePoint.y < table.GetHeight();
 }
 
 // ---- the table's hooks -------------------------------------------------------------------
 
+// The dotted line that marks where a dragged table line would go: across the whole
+// canvas, at the table-relative position `at` (x of a vertical line, else y).
+void ShowLineMark(CReporterCtrl& canvas, const CTableFrame& table, int at) {
+  DragState& drag = Drag();
+  if (!drag.lineMark.IsRectEmpty()) canvas.GetOverlay()->InvertRect(drag.lineMark);
+  const CPoint point = drag.line.Vertical() ? CPoint(at, 0) : CPoint(0, at);
+  const CPoint client =
+      table.ToClientPoint(canvas, CPoint(point.x + table.GetLeft(), point.y + table.GetTop()));
+  const QSize size = canvas.viewport()->size();
+  drag.lineMark = drag.line.Vertical() ? CRect(client.x, 0, client.x + 1, size.height())
+                                       : CRect(0, client.y, size.width(), client.y + 1);
+  canvas.GetOverlay()->InvertRect(drag.lineMark);
+}
+
+void ClearLineMark(CReporterCtrl& canvas) {
+  DragState& drag = Drag();
+  if (!drag.lineMark.IsRectEmpty()) canvas.GetOverlay()->InvertRect(drag.lineMark);
+  drag.lineMark = CRect();
+}
+
+// Where the dragged line is (table coordinates along its axis) for the mouse at p,
+// kept within the drag's room.
+int LinePosition(const CPoint& p) {
+  const TableLineHit& line = Drag().line;
+  return std::clamp(line.Vertical() ? p.x : p.y, line.low, std::max(line.low, line.high));
+}
+
 // A press on a table in its editing mode. TRUE when the table took it.
-bool TableButtonDown(CReporterCtrl& canvas, CTableFrame& table, const CPoint& bandPoint) {
+bool TableButtonDown(CReporterCtrl& canvas, CTableFrame& table, const CPoint& bandPoint, UINT flags) {
   if (!table.IsEditing()) return false;
   const CPoint p = ToTable(table, bandPoint);
   if (!InsideTable(table, p) || !table.GetCurrentCell()) return false;
   DragState& drag = Drag();
   drag.table = &table;
   drag.tableDrag = true;
+  drag.line = TableLineHit();
   if (table.m_penMode != CTableFrame::kPenNone) {
     drag.tableStart = table.m_penMode == CTableFrame::kPenErase ? table.SnapEraserPress(p) : p;
     drag.tableLast = drag.tableStart;
     return true;
   }
   drag.tableStart = drag.tableLast = p;
+  if (const TableLineHit hit = HitTableLine(table, p, canvas.ToUnits(3), (flags & MK_SHIFT) != 0);
+      hit.kind != 0) {
+    drag.line = hit;
+    table.m_dragKind = hit.kind;
+    table.m_dragStart = p;
+    const auto [row, column] = table.GetCellPosition(hit.cell);
+    table.m_dragRow = row;
+    table.m_dragColumn = column;
+    // The line starts where it lies, not where the press fell.
+    const CRect& r = hit.cell->GetRect();
+    const int at = hit.kind == 3 || hit.kind == 6   ? r.left
+                   : hit.kind == 4 || hit.kind == 8 ? r.right
+                   : hit.kind == 1 || hit.kind == 7 ? r.top
+                                                    : r.bottom;
+    drag.tableStart = drag.tableLast = hit.Vertical() ? CPoint(at, p.y) : CPoint(p.x, at);
+    ShowLineMark(canvas, table, at);
+    return true;
+  }
   table.SelectCellObject(canvas, table.CellFromPoint(p.x, p.y));
   canvas.InvalidateAll();
   return true;
@@ -112,10 +175,14 @@ void TableDrag(CReporterCtrl& canvas, CTableFrame& table, const CPoint& bandPoin
   p.x = std::clamp(p.x, 0, std::max(0, table.GetWidth() - 1));
   p.y = std::clamp(p.y, 0, std::max(0, table.GetHeight() - 1));
   drag.tableLast = p;
+  if (drag.line.kind != 0) {
+    ShowLineMark(canvas, table, LinePosition(ToTable(table, bandPoint)));
+    return;
+  }
   if (table.m_penMode != CTableFrame::kPenNone) {
     const auto stroke = table.ShapeStroke(drag.tableStart, p, table.m_penMode == CTableFrame::kPenErase);
-    const CRect line(stroke.first.x + table.GetLeft(), stroke.first.y + table.GetTop(), stroke.second.x + table.GetLeft(),
-                     stroke.second.y + table.GetTop());
+    const CRect line(stroke.first.x + table.GetLeft(), stroke.first.y + table.GetTop(),
+                     stroke.second.x + table.GetLeft(), stroke.second.y + table.GetTop());
     ShowOutlines(canvas, {BandToClient(canvas, line)});
     return;
   }
@@ -138,9 +205,19 @@ void TableDrag(CReporterCtrl& canvas, CTableFrame& table, const CPoint& bandPoin
   canvas.InvalidateAll();
 }
 
-void TableButtonUp(CReporterCtrl& canvas, CTableFrame& table) {
+void TableButtonUp(CReporterCtrl& canvas, CTableFrame& table, const CPoint& bandPoint, UINT flags) {
   DragState& drag = Drag();
   ClearOutlines(canvas);
+  ClearLineMark(canvas);
+  if (drag.line.kind != 0) {
+    const int from = drag.line.Vertical() ? drag.tableStart.x : drag.tableStart.y;
+    const int d = LinePosition(ToTable(table, bandPoint)) - from;
+    if (FinishTableLineDrag(table, drag.line, d, (flags & MK_SHIFT) != 0)) canvas.SetModified();
+    drag.line = TableLineHit();
+    table.m_dragKind = 0;
+    canvas.InvalidateAll();
+    return;
+  }
   if (table.m_penMode == CTableFrame::kPenDraw && drag.tableLast != drag.tableStart) {
     if (table.DrawPenLine(canvas, drag.tableStart, drag.tableLast)) canvas.SetModified();
   } else if (table.m_penMode == CTableFrame::kPenErase) {
@@ -158,7 +235,7 @@ void TableDoubleClick(CReporterCtrl& canvas, CTableFrame& table, const CPoint& b
     return;
   }
   if (table.IsEditing() && table.GetCurrentCell() == cell) {
-    canvas.EditProperties();  // the cell's properties
+    canvas.EditObjectProperties(cell);
     return;
   }
   table.SelectCellObject(canvas, cell);  // current, the only selected cell, editing
@@ -193,7 +270,8 @@ void SelectButtonDown(CReporterCtrl& canvas, UINT flags, const CPoint& p) {
         drag.mode = kSelectResize;
         drag.handle = handle;
       } else if (only->GetRect().Normalized().PtInRect(p)) {
-        if (auto* table = DynamicDowncast<CTableFrame>(only); table && TableButtonDown(canvas, *table, p)) {
+        if (auto* table = DynamicDowncast<CTableFrame>(only);
+            table && TableButtonDown(canvas, *table, p, flags)) {
           BaseButtonDown(p);
           return;
         }
@@ -223,9 +301,28 @@ void SelectButtonDown(CReporterCtrl& canvas, UINT flags, const CPoint& p) {
   BaseButtonDown(p);
 }
 
+// The cursor over a table in its editing mode: the pen or the eraser while one is on,
+// else a row or column line that a press would drag.
+void TableHover(CReporterCtrl& canvas, const CTableFrame& table, UINT flags, const CPoint& bandPoint) {
+  const CPoint p = ToTable(table, bandPoint);
+  if (!table.IsEditing() || !InsideTable(table, p)) return;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (table.m_penMode == CTableFrame::kPenDraw) {
+    shape = Qt::CrossCursor;
+  } else if (table.m_penMode == CTableFrame::kPenErase) {
+    shape = Qt::PointingHandCursor;
+  } else if (table.GetSelection().size() == 1) {
+    const TableLineHit hit = HitTableLine(table, p, canvas.ToUnits(3), (flags & MK_SHIFT) != 0);
+    if (hit.kind != 0) shape = hit.Vertical() ? Qt::SplitHCursor : Qt::SplitVCursor;
+  }
+  canvas.viewport()->setCursor(shape);
+}
+
 void SelectMouseMove(CReporterCtrl& canvas, UINT flags, const CPoint& p) {
   DragState& drag = Drag();
   if (!(flags & MK_LBUTTON) || !drag.captured) {
+    if (const CTableFrame* table = canvas.GetSelectedTable(); table && canvas.GetSelection().size() == 1)
+      TableHover(canvas, *table, flags, p);
     drag.last = p;
     return;
   }
@@ -258,7 +355,7 @@ void SelectButtonUp(CReporterCtrl& canvas, UINT flags, const CPoint& p) {
   ClearOutlines(canvas);
   if (drag.captured) {
     if (drag.tableDrag && drag.table && canvas.GetFirstSelected() == drag.table) {
-      TableButtonUp(canvas, *drag.table);
+      TableButtonUp(canvas, *drag.table, p, flags);
       drag.tableDrag = false;
       BaseButtonUp(p);
       return;
@@ -344,7 +441,9 @@ void RectButtonUp(CReporterCtrl& canvas, UINT flags, const CPoint& p) {
 
 }  // namespace
 
-CPoint MoveStep(const CPoint& down, const CPoint& p) { return CPoint((p.x - down.x) / 5 * 5, (p.y - down.y) / 5 * 5); }
+CPoint MoveStep(const CPoint& down, const CPoint& p) {
+  return CPoint((p.x - down.x) / 5 * 5, (p.y - down.y) / 5 * 5);
+}
 
 void CReporterCtrl::SetToolShape(int shape) { Drag().shape = shape; }
 int CReporterCtrl::GetToolShape() { return Drag().shape; }
@@ -377,5 +476,6 @@ void ToolDoubleClick(CReporterCtrl& canvas, UINT flags, const CPoint& point) {
     return;
   }
   if (canvas.GetSelection().size() != 1) return;
-  if (auto* table = DynamicDowncast<CTableFrame>(canvas.GetFirstSelected())) TableDoubleClick(canvas, *table, point);
+  if (auto* table = DynamicDowncast<CTableFrame>(canvas.GetFirstSelected()))
+    TableDoubleClick(canvas, *table, point);
 }

@@ -22,6 +22,10 @@ constexpr UINT IDC_ROWS = 1018;
 constexpr UINT IDC_COLUMN_WIDTH = 1021;
 constexpr UINT IDC_ROW_HEIGHT = 1464;
 constexpr UINT IDC_FIELD_LIST = 1501;
+constexpr UINT IDC_COLUMNS_SPIN = 1217;
+constexpr UINT IDC_ROWS_SPIN = 1219;
+constexpr UINT IDC_COLUMN_WIDTH_SPIN = 1220;
+constexpr UINT IDC_ROW_HEIGHT_SPIN = 1309;
 
 // Commands.
 constexpr UINT ID_REPORT_SETTINGS = 32794;
@@ -77,15 +81,16 @@ constexpr UINT ID_CLOSE_DESIGNER = 2;
 constexpr UINT ID_PREVIEW_CLOSED = 58112;
 
 // Messages.
-constexpr UINT IDS_ASK_AUTO_REPORT = 34108;       // 是否进行自动报表？
+constexpr UINT IDS_REPORT_SETTINGS = 34058;  // 报表设置
+constexpr UINT IDS_ASK_AUTO_REPORT = 34108;  // 是否进行自动报表？
 constexpr UINT IDS_AUTO_REPORT_REPLACES = 34109;  // 自动报表操作将会删除原来的报表内容，是否继续？
-constexpr UINT IDS_REPORT_FILE_NAME = 34110;      // 报表1.orp
+constexpr UINT IDS_REPORT_FILE_NAME = 34110;  // 报表1.orp
 constexpr UINT IDS_REPORT_FILE_FILTER = 34111;
-constexpr UINT IDS_IMPORT_REPLACES = 34112;   // 导入报表将会删除原有报表内容，是否继续？
+constexpr UINT IDS_IMPORT_REPLACES = 34112;  // 导入报表将会删除原有报表内容，是否继续？
 constexpr UINT IDS_CLOSE_PREVIEW_FIRST = 34117;  // 请先退出打印预览！
 constexpr UINT IDS_SIZE_OUT_OF_RANGE = 34166;    // 你设置的列宽太小或太大！
 constexpr UINT IDS_PICTURE_FILTER = 34240;
-constexpr UINT IDS_REALLY_DELETE = 34274;  // 真的要删除？
+constexpr UINT IDS_REALLY_DELETE = 34274;         // 真的要删除？
 constexpr UINT IDS_SAVE_MODIFIED_REPORT = 34372;  // 已修改报表，是否保存？
 constexpr UINT IDS_PAGE_OF_PAGES = 33969;         // 第%P页 共%S页
 

@@ -34,66 +34,12 @@
 #include "reports/ui/report_design_dlg.h"
 #include "reports/ui/report_tools.h"
 #include "reports/ui/report_ui_ids.h"
+#include "reports/ui/tests/designer_fixture.h"
 
 using namespace report_print_test;
+using namespace report_ui_test;
 
 namespace {
-
-// The enabled and checked state a command's update handler gives.
-struct State : CCmdUI {
-  explicit State(UINT id) : CCmdUI(id) {}
-  void DoEnable(bool on) override { enabled = on; }
-  void DoSetCheck(int check) override { checked = check; }
-  bool enabled = true;
-  int checked = 0;
-};
-
-State Update(CCmdTarget& target, UINT id) {
-  State state(id);
-  state.DoUpdate(&target, true);
-  return state;
-}
-
-void SetEdit(QDialog* dialog, UINT id, int value) {
-  dialog->findChild<QLineEdit*>(QString::number(id))->setText(QString::number(value));
-}
-
-void SaveShot(QWidget* widget, const char* name) {
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/reports"));
-  const QImage shot = widget->grab().toImage();
-  EXPECT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/reports/") + QString::fromLatin1(name)));
-}
-
-std::vector<char> FileBytes(const CString& path) {
-  QFile file(ToQString(path));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
-  return std::vector<char>(bytes.begin(), bytes.end());
-}
-
-// A canvas in a window over the order report and its table.
-class Designer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_table = MakeOrders();
-    m_report = MakeOrderReport();
-    m_canvas = std::make_unique<CReporterCtrl>();
-    m_canvas->resize(800, 500);
-    m_canvas->SetTableDef(m_table.get());
-    m_canvas->SetReportData(m_report.get());
-  }
-  void TearDown() override { SetFileDialogHook(nullptr); }
-  CReportRgn* Band(int type) { return m_report->FindBand(type); }
-  CString PathOf(const char* name) { return FromQString(m_dir.filePath(QString::fromLatin1(name))); }
-
-  QTemporaryDir m_dir;
-  CRecordingUiSink m_sink;
-  CScopedUiSink m_scoped{&m_sink};
-  std::unique_ptr<COTableDef> m_table;
-  std::unique_ptr<CReporterData> m_report;
-  std::unique_ptr<CReporterCtrl> m_canvas;
-};
 
 CStringArray Texts(const CReportRgn* band) {
   CStringArray texts;
@@ -217,7 +163,8 @@ TEST_F(Designer, CommandsAreEnabledByTheSelection) {
   m_sink.QueueAnswer(IDYES);
   m_canvas->OnKeyDown(VK_DELETE, false, false);
   EXPECT_EQ(detail->GetObjectCount(), 2);
-  EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(IDS_REALLY_DELETE), LoadResString(IDS_REALLY_DELETE)}));
+  EXPECT_EQ(m_sink.Messages(),
+            (std::vector<CString>{LoadResString(IDS_REALLY_DELETE), LoadResString(IDS_REALLY_DELETE)}));
   // One object goes without a question.
   m_canvas->Select(detail->GetObject(0), false);
   m_canvas->OnKeyDown(VK_DELETE, false, false);
@@ -228,8 +175,10 @@ TEST_F(Designer, CommandsAreEnabledByTheSelection) {
 TEST_F(Designer, ArrowKeysAndMouseMovesStepAsDesigned) {
   const struct {
     CPoint down, up, moved;
-  } cases[] = {
-      {{0, 0}, {4, 0}, {0, 0}}, {{0, 0}, {7, 0}, {5, 0}}, {{10, 10}, {3, 3}, {-5, -5}}, {{0, 0}, {0, 12}, {0, 10}}};
+  } cases[] = {{{0, 0}, {4, 0}, {0, 0}},
+               {{0, 0}, {7, 0}, {5, 0}},
+               {{10, 10}, {3, 3}, {-5, -5}},
+               {{0, 0}, {0, 12}, {0, 10}}};
   for (const auto& c : cases) EXPECT_EQ(MoveStep(c.down, c.up), c.moved);
 
   CReportRgn* detail = Band(kBandDetail);
@@ -297,7 +246,8 @@ TEST_F(Designer, PasteTakesReportObjectsOnlyAndAllOrNone) {
     ar.WriteObject(detail);
     ar.Close();
   }
-  offer(QByteArray(reinterpret_cast<const char*>(memory.Data().data()), static_cast<qsizetype>(memory.Data().size())));
+  offer(QByteArray(reinterpret_cast<const char*>(memory.Data().data()),
+                   static_cast<qsizetype>(memory.Data().size())));
   EXPECT_FALSE(m_canvas->PasteObjects());
   EXPECT_EQ(footer->GetObjectCount(), before + 2);
 }
