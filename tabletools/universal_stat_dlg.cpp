@@ -12,14 +12,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/dialog_util.h"
-#include "tabletools/new_table_name_dlg.h"
 #include "tabletools/ops/item_stat_tables.h"
 #include "tabletools/stat_item_dlg.h"
+#include "tabletools/stat_result.h"
 #include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
 
@@ -256,21 +255,4 @@ void CUniversalStatDlg::OnSaveSettings() {
     ShowMessage(IDS_TEXT_FILE_UNREADABLE, SettingsPath());
 }
 
-void CUniversalStatDlg::OnSaveResult() {
-  CODatabase* database = m_pTable != nullptr ? m_pTable->GetDatabase() : nullptr;
-  if (database == nullptr) return;
-  if (!m_pResult) {
-    ShowMessage(IDS_NO_QUERY_RESULT);
-    return;
-  }
-  std::unique_ptr<COTableDef> copy = m_pResult->Clone();
-  if (!copy) return;
-  CNewTableNameDlg dlg(this);
-  dlg.m_database = database;
-  dlg.m_table = copy.get();
-  dlg.m_name = FormatResString(IDS_NEW_TABLE_NUMBERED, database->GetTableCount() + 1);
-  if (dlg.DoModal() != IDOK) return;
-  copy->SetTableName(dlg.m_name);
-  copy->m_allowedUsers.push_back(database->m_currentUser);
-  database->AddTable(std::move(copy));
-}
+void CUniversalStatDlg::OnSaveResult() { SaveStatResult(this, m_pTable, m_pResult.get()); }
