@@ -288,16 +288,24 @@ TEST_F(Settings, PicturesFontsAndColoursOfAnObject) {
   EXPECT_EQ(box->m_size, 11) << "the font dialog twice leaves the size";
   EXPECT_EQ(box->m_backColor, RGB(1, 2, 3));
 
-  // With the table the content list offers its fields.
+  // With the table the content list offers its fields, and "…" builds the expression.
   m_canvas->SetTableDef(m_table.get());
   WhenDialogShows(CReportObjPropDlg::IDD, [](QDialog* dialog) {
     auto* content = Control<QComboBox>(dialog, CReportObjPropDlg::kContent);
     ASSERT_EQ(content->count(), 3);
     EXPECT_EQ(content->itemText(1), QStringLiteral("[金额]"));
     SaveShot(dialog, "report_object_properties.png");
-    dialog->reject();
+    WhenDialogShows(165, [](QDialog* builder) {
+      builder->findChild<QLineEdit*>(QStringLiteral("1018"))->setText(QStringLiteral("[金额]*2"));
+      builder->accept();
+      if (builder->isVisible()) builder->reject();
+    });
+    Control<QPushButton>(dialog, CReportObjPropDlg::kOpen)->click();
+    EXPECT_EQ(content->currentText(), QStringLiteral("[金额]*2"));
+    dialog->accept();
   });
   m_canvas->SendCommand(ID_OBJECT_PROPERTIES);
+  EXPECT_EQ(box->m_text, U("[金额]*2"));
 }
 
 TEST_F(Settings, ATableCellKeepsItsPlace) {
