@@ -18,16 +18,9 @@ namespace {
 constexpr int kRows = 1000000;
 
 struct BenchDocument {
-  std::string path;
-  CString text;
+  bench_documents::TempDatabaseFile file{"tv-dbload-"};
+  const CString& text = file.text;
   BenchDocument() {
-    path = (std::filesystem::temp_directory_path() / ("tv-dbload-" + std::to_string(getpid()) + ".mdb"))
-               .string();
-    text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + CString(path) + ";";
-    {
-      CADOXCatalog catalog;
-      catalog.CreateDatabase(text);
-    }
     // The table and its stored definition made by the document, then the rows filled in
     // bulk (adding a million rows one by one is not what is measured here).
     CODatabase doc;
@@ -50,10 +43,6 @@ struct BenchDocument {
         "SELECT printf('C%07d', i), '\xB2\xFA\xC6\xB7' || i, i * 0.25, i % 1000, "
         "printf('2024-%02d-%02d 10:00:00', i % 12 + 1, i % 28 + 1), i % 2, 'note ' || (i % 97), i / 3.0 FROM "
         "n");
-  }
-  ~BenchDocument() {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
   }
   // A document opened on the file with its table's stored definition, rows not loaded.
   std::unique_ptr<CODatabase> Open() const { return bench_documents::OpenStoredDocument(text); }

@@ -30,6 +30,18 @@ int IGridDialogs::CopyOrMoveFile(QWidget* parent, const CString& source, const C
   return result;
 }
 bool IGridDialogs::EditTableRights(QWidget*, COTableDef*) { return false; }
+bool IGridDialogs::AskRowCount(QWidget*, bool, int&) { return false; }
+bool IGridDialogs::AskFieldName(QWidget*, CString&) { return false; }
+bool IGridDialogs::AskFuzzyFilter(QWidget*, CString&, int&) { return false; }
+bool IGridDialogs::AskSortKeys(QWidget*, COTableDef*, CString[3], BOOL[3]) { return false; }
+bool IGridDialogs::ChooseView(QWidget*, COTableDef*, const CString&, CString&) { return false; }
+bool IGridDialogs::EditLogicStyle(QWidget*, CString&) { return false; }
+bool IGridDialogs::AskColumnWidth(QWidget*, int&) { return false; }
+void IGridDialogs::RunInputWindow(QWidget*, CODatabase*, COTableDef*, CWndDesignDataBase*, int) {}
+void IGridDialogs::ShowStatistics(QWidget*, COTableDef*, UINT) {}
+void IGridDialogs::ShowRelatedTables(QWidget*, COTableDef*) {}
+void IGridDialogs::EditColumnRights(QWidget*, CODatabase*, const CString&) {}
+bool IGridDialogs::EditQueryText(QWidget*, CODatabase*, CString&) { return false; }
 
 namespace {
 IGridDialogs* g_dialogs = nullptr;

@@ -8,9 +8,11 @@
 
 #include "platform/base/cstring.h"
 
+class CDibmap;
+class CODatabase;
 class COField;
 class COTableDef;
-class CDibmap;
+class CWndDesignDataBase;
 class QWidget;
 
 class IGridDialogs {
@@ -19,7 +21,9 @@ class IGridDialogs {
 
   // The confirmation before changing a field locked after input (IDD 306): IDOK to go on.
   virtual int ConfirmInput(QWidget* parent, COTableDef* table, const CString& field);
-  // The formula builder on a cell formula (IDD 165): true and the text on OK.
+  // The formula builder (IDD 165) on `table`: a cell formula of `field`, or with an empty
+  // field a formula of the table (a filter condition, the fill formula). True and the
+  // text on OK.
   virtual bool EditCellFormula(QWidget* parent, COTableDef* table, const CString& field,
                                const CString& prompt, CString& formula);
   // The picture browser (IDD 214), starting from `picture` (null: none): true on OK, with
@@ -47,6 +51,35 @@ class IGridDialogs {
   virtual int CopyOrMoveFile(QWidget* parent, const CString& source, const CString& target, bool& move);
   // The table-rights dialog (IDD 407) on `table`: true when the rights were changed.
   virtual bool EditTableRights(QWidget* parent, COTableDef* table);
+
+  // ---- The table grid's commands ----
+  // The number of rows to add or insert; `databaseBacked` tells whether the document keeps
+  // its tables in a database. True and the count on OK.
+  virtual bool AskRowCount(QWidget* parent, bool databaseBacked, int& count);
+  // The name of the first field of a table that has none: true and the name on OK.
+  virtual bool AskFieldName(QWidget* parent, CString& name);
+  // The fuzzy filter: the text and the mode (0 contains, 1 does not contain).
+  virtual bool AskFuzzyFilter(QWidget* parent, CString& text, int& mode);
+  // Up to three sort keys of `table` (an empty name ends the list) and their directions.
+  virtual bool AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3], BOOL ascending[3]);
+  // The view management dialog (IDD of 7.118) starting from `current`: true and the view
+  // to show on OK.
+  virtual bool ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen);
+  // The logic style dialog: `text` is "true text/false text" (or one text, or empty).
+  virtual bool EditLogicStyle(QWidget* parent, CString& text);
+  // The column width dialog: true and the width on OK.
+  virtual bool AskColumnWidth(QWidget* parent, int& width);
+  // Runs the input window `design` of `table` on `record` (the run-time host), modally.
+  virtual void RunInputWindow(QWidget* parent, CODatabase* database, COTableDef* table,
+                              CWndDesignDataBase* design, int record);
+  // The statistics dialogs on `table`: one-dimensional (33176), two-dimensional (33177)
+  // and universal (33178), and the related-tables dialog (33234); modal.
+  virtual void ShowStatistics(QWidget* parent, COTableDef* table, UINT command);
+  virtual void ShowRelatedTables(QWidget* parent, COTableDef* table);
+  // The column rights dialog (IDD 338) for the column key "table@field".
+  virtual void EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey);
+  // The SQL statement dialog (IDD 371): true and the query text on OK.
+  virtual bool EditQueryText(QWidget* parent, CODatabase* database, CString& text);
 };
 
 // The installed dialogs (never null: the cancelling default while none is installed).

@@ -189,6 +189,7 @@ void COTableDefCtrl::RefreshGrid() {
   SetFixedRowSelection(TRUE);
   SetFixedColumnSelection(TRUE);
   BuildHeaderRows();
+  BuildMergeRuns();
   ApplyRowLayout();
   CODatabaseGridCtrl::SetColumnWidth(0, RowHeaderWidth(records), FALSE);
   const int headerHeight =
@@ -378,6 +379,51 @@ void COTableDefCtrl::Compose(CGridCellBase* cell, int row, int col) const {
   }
   cell->SetState(state);
   cell->SetText(content.text);
+}
+
+// ---- Merge mode ----------------------------------------------------------------------
+
+void COTableDefCtrl::BuildMergeRuns() {
+  m_mergeRuns.clear();
+  COTableDef* table = m_pTableDef;
+  if (!table || table->m_displayMode != 1) return;
+  const int first = GetFixedRowCount(), last = GetRowCount() - 1, col = GetFixedColumnCount();
+  if (first > last || col >= GetColumnCount()) return;
+  m_mergeRuns.resize(static_cast<std::size_t>(GetColumnCount()));
+  const auto text = [&](int row, int c) {
+    return ComposeCellContent(table, m_layout, m_statistics, row, c).text;
+  };
+  for (const MergeBlock& block : EqualRunBlocks(text, first, last, col, GetColumnCount() - 1))
+    m_mergeRuns[static_cast<std::size_t>(block.col)].push_back(block);
+  for (auto& runs : m_mergeRuns)
+    std::sort(runs.begin(), runs.end(),
+              [](const MergeBlock& a, const MergeBlock& b) { return a.row < b.row; });
+}
+
+CGridCellBase* COTableDefCtrl::GetMergeSource(int row, int col) const {
+  if (row < GetFixedRowCount() || m_mergeRuns.empty()) return CODatabaseGridCtrl::GetMergeSource(row, col);
+  if (row >= GetRowCount() || col < 0 || col >= static_cast<int>(m_mergeRuns.size())) return nullptr;
+  m_nMergeWords ^= 1;
+  auto& words = m_mergeWords[m_nMergeWords];
+  if (!words) words = std::make_unique<CGridCell>();
+  words->ClearMerge();
+  const auto& runs = m_mergeRuns[static_cast<std::size_t>(col)];
+  const auto after = std::upper_bound(runs.begin(), runs.end(), row,
+                                      [](int r, const MergeBlock& block) { return r < block.row; });
+  if (after == runs.begin()) return words.get();
+  const MergeBlock& block = *std::prev(after);
+  const int lastRow = block.row + block.extraRows;
+  if (row > lastRow) return words.get();
+  if (row == block.row) {
+    words->m_ExtraRows = block.extraRows;
+    words->m_JoinDown = 1;
+  } else {
+    words->m_Covered = 1;
+    words->m_MasterRow = block.row;
+    words->m_MasterCol = block.col;
+    if (row != lastRow) words->m_JoinDown = 1;
+  }
+  return words.get();
 }
 
 // ---- Recalculation -------------------------------------------------------------------

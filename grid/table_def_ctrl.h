@@ -20,12 +20,13 @@
 #include <memory>
 
 #include "grid/core/fill_series.h"
+#include "grid/core/merge_blocks.h"
 #include "grid/core/table_layout.h"
 #include "grid/core/table_statistics.h"
 #include "grid/database_grid_ctrl.h"
 
 class COTableDef;
-class ITableGridDialogs;
+class CWndDesignDataBase;
 
 // Commands of the table grid.
 constexpr UINT ID_INSERT_ROW = 33492;
@@ -52,6 +53,19 @@ constexpr UINT ID_CANCEL_SORT = 33199;
 constexpr UINT ID_ADVANCED_SORT = 33612;
 constexpr UINT ID_MANAGE_VIEWS = 33502;
 constexpr UINT ID_MERGE_MODE = 32895;
+constexpr UINT ID_HIDE_SELECTED_ROWS = 33484;
+constexpr UINT ID_HIDE_OTHER_ROWS = 33486;
+constexpr UINT ID_SHOW_HIDDEN_FIELDS = 33488;
+constexpr UINT ID_COLUMN_WIDTH = 33503;
+constexpr UINT ID_LOCK_COLUMN = 33504;
+constexpr UINT ID_SHOW_INPUT_WINDOW = 32791;
+constexpr UINT ID_ONE_DIM_STATISTICS = 33176;
+constexpr UINT ID_TWO_DIM_STATISTICS = 33177;
+constexpr UINT ID_UNIVERSAL_STATISTICS = 33178;
+constexpr UINT ID_COLUMN_RIGHTS = 33197;
+constexpr UINT ID_FILL_FORMULA = 33229;
+constexpr UINT ID_SHOW_RELATED_TABLES = 33234;
+constexpr UINT ID_QUERY_TEXT = 33245;
 
 class COTableDefCtrl : public CODatabaseGridCtrl {
   Q_OBJECT
@@ -90,12 +104,14 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   int GetHiddenFieldCount() const { return m_layout.HiddenFieldCount(); }
   const CTableLayout& GetLayout() const { return m_layout; }
   const CTableStatistics& GetStatistics() const { return m_statistics; }
-  void SetDialogs(ITableGridDialogs* dialogs) { m_pDialogs = dialogs; }
   // Scratch and pinned cell objects alive now (body rows own none): a test hook.
   int GetComposedCellObjectCount() const;
 
   // ---- Cells ----
   CGridCellBase* GetCell(int row, int col) const override;
+  // Header cells keep their own merge words; in merge mode a body cell's words come from
+  // the runs of equal texts found at the last refresh (valid until the next call).
+  CGridCellBase* GetMergeSource(int row, int col) const override;
   BOOL IsCellEditable(int row, int col) const override;
   BOOL ValidateEdit(int row, int col, const CString& text) override;
   void OnEndEditCell(int row, int col, const CString& text) override;
@@ -121,21 +137,44 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void HideField(const CString& name);
   void ShowHiddenFields();
   void HideSelectedRows();
+  // Flags filtered out every record whose row lies outside first .. last.
+  void HideRowsOutside(int first, int last);
   void CancelFilter();
   BOOL HasDataFocus() const;
+  // Removes field `index` from the table ("操作失败！" when the table refuses); FALSE for
+  // an index outside the fields.
+  BOOL DeleteField(int index);
+  // The field index of a cell; 0 without one.
+  int GetCellFieldIndex(int row, int col) const;
+  // The bound table's row count (0 without one); the grid's own is GetRowCount().
+  using CODatabaseGridCtrl::GetRowCount;
+  int GetRowCount(BOOL load) const;
 
-  // ---- Typed access, forwarded to the bound table ----
+  // ---- Typed access, forwarded to the bound table (setters do not write through) ----
+  void SetCellByte(const CString& field, int row, BYTE value);
   void SetCellNumber(const CString& field, int row, double value);
-  void SetCellText(const CString& field, int row, const CString& text);
+  void SetCellFloat(const CString& field, int row, float value);
   void SetCellLong(const CString& field, int row, LONG value);
   void SetCellInt(const CString& field, int row, short value);
-  double GetCellNumber(const CString& field, int row) const;
-  CString GetCellText(const CString& field, int row) const;
+  void SetCellText(const CString& field, int row, const CString& text);
+  // Getters leave `out` unchanged without a table.
+  void GetCellByte(const CString& field, int row, BYTE* out) const;
+  void GetCellNumber(const CString& field, int row, double* out) const;
+  void GetCellFloat(const CString& field, int row, float* out) const;
+  void GetCellLong(const CString& field, int row, LONG* out) const;
+  void GetCellInt(const CString& field, int row, short* out) const;
+  // The text with formulas evaluated.
+  void GetCellText(const CString& field, int row, CString* out) const;
 
   // ---- Messages ----
   void OnCellChanged(int field, int record);
   void OnGotoRecord(int record);
   void OnStoreValue(int field, int record);
+  // Shows the column formula over header cell (0, col) while the pointer is still on it.
+  void OnHeaderTip(int col);
+  // A table pick list in (row, col) picked `pickedRecord` of `source`: the cells from col
+  // rightwards whose fields `source` has take its texts as typed; one undo restores them.
+  void OnPickRowFill(int row, int col, COTableDef* source, int pickedRecord);
   void OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // ---- Commands (public for the table view and tests) ----
@@ -154,6 +193,30 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void OnAdvancedSort();
   void OnManageViews();
   void OnMergeMode();
+  void OnColumnWidth();
+  void OnLockColumn();
+  void OnShowInputWindow();
+  void OnColumnRights();
+  void OnFillFormula();
+  void OnQueryText();
+
+  // ---- Styles of the focus column (the table view's menu calls them) ----
+  // TRUE when something changed. Without the design right a message, FALSE.
+  BOOL SetLogicStyle();
+  BOOL ToggleThousandsStyle();
+  BOOL ToggleCurrencyStyle();
+  BOOL TogglePercentStyle();
+  BOOL DecreaseDecimals();
+  BOOL IncreaseDecimals();
+  BOOL IsFocusColumnLocked() const;
+
+  // ---- Input windows ----
+  // Runs input window `index` (the database's windows first, then the table's) or the
+  // table's window named exactly `name` on the focus record, then refreshes. FALSE when
+  // none, or while input windows are off.
+  BOOL ShowInputWindow(int index) override;
+  BOOL ShowInputWindowByName(const CString& name) override;
+  void SetInputWindowsOff(BOOL off) { m_bInputWindowsOff = off; }
 
   // ---- Fill series (the fill engine writes through this grid) ----
   // The grid the fill engine works on; valid while this grid lives.
@@ -180,18 +243,32 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   bool CanChangeRows(bool deleting);
   void RefreshKeepingFilters();
   bool FocusField(COField** field, int* record);
+  // The focus column's field for a style command; null (after `noRightMessage` when the
+  // design right is missing) when there is none.
+  COField* StyleColumnField(UINT noRightMessage);
+  void AfterStyleChange(bool saveDefinition);
+  BOOL ToggleNumberStyle(UINT noRightMessage, short typeCode);
+  BOOL StepDecimals(bool more);
+  BOOL RunInputWindow(CWndDesignDataBase* design);
+  // Merge mode: the merge words of a body cell, from the runs of equal texts.
+  void BuildMergeRuns();
 
   CTableLayout m_layout;
   CTableStatistics m_statistics;
   BOOL m_bReload = TRUE;
   BOOL m_bOnDemand = FALSE;
   BOOL m_bMoneyColumn = FALSE;
+  BOOL m_bInputWindowsOff = FALSE;
   CString m_strPendingCondition;
-  ITableGridDialogs* m_pDialogs = nullptr;
   // Composed cells: one scratch cell per class for painting, and the pinned cells of
   // handlers under way.
   mutable std::map<const CRuntimeClass*, std::unique_ptr<CGridCellBase>> m_scratch;
   std::map<std::pair<int, int>, std::unique_ptr<CGridCellBase>> m_pinned;
+  // Merge mode: per column, the blocks of equal texts in row order; and two cells that
+  // carry the words GetMergeSource answers (callers compare a cell with its master).
+  std::vector<std::vector<MergeBlock>> m_mergeRuns;
+  mutable std::unique_ptr<CGridCellBase> m_mergeWords[2];
+  mutable int m_nMergeWords = 0;
   class FillAdapter;
   friend class FillAdapter;
   std::unique_ptr<IFillGrid> m_fill;  // a FillAdapter, made on first use

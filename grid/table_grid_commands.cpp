@@ -5,8 +5,8 @@
 #include "formula/formula_variables.h"
 #include "grid/core/fill_series.h"
 #include "grid/grid_cell_base.h"
+#include "grid/grid_dialogs.h"
 #include "grid/table_def_ctrl.h"
-#include "grid/table_grid_dialogs.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -139,6 +139,24 @@ void COTableDefCtrl::MapTableCommands() {
   MapCommand(ID_ADVANCED_SORT, this, &COTableDefCtrl::OnAdvancedSort);
   MapCommand(ID_MANAGE_VIEWS, this, &COTableDefCtrl::OnManageViews);
   MapCommand(ID_MERGE_MODE, this, &COTableDefCtrl::OnMergeMode);
+  MapCommand(ID_COLUMN_WIDTH, this, &COTableDefCtrl::OnColumnWidth);
+  MapCommand(ID_LOCK_COLUMN, this, &COTableDefCtrl::OnLockColumn);
+  MapUpdate(ID_LOCK_COLUMN, [this](CCmdUI* ui) { ui->SetCheck(IsFocusColumnLocked()); });
+  MapCommand(ID_SHOW_INPUT_WINDOW, this, &COTableDefCtrl::OnShowInputWindow);
+  MapUpdate(ID_SHOW_INPUT_WINDOW, [this](CCmdUI* ui) {
+    ui->Enable(m_pTableDef && m_pTableDef->GetInputWindow(0, FALSE) != nullptr);
+  });
+  for (UINT id : {ID_ONE_DIM_STATISTICS, ID_TWO_DIM_STATISTICS, ID_UNIVERSAL_STATISTICS}) {
+    MapCommand(id, [this, id] {
+      if (m_pTableDef) GridDialogs().ShowStatistics(this, m_pTableDef, id);
+    });
+  }
+  MapCommand(ID_SHOW_RELATED_TABLES, [this] {
+    if (m_pTableDef) GridDialogs().ShowRelatedTables(this, m_pTableDef);
+  });
+  MapCommand(ID_COLUMN_RIGHTS, this, &COTableDefCtrl::OnColumnRights);
+  MapCommand(ID_FILL_FORMULA, this, &COTableDefCtrl::OnFillFormula);
+  MapCommand(ID_QUERY_TEXT, this, &COTableDefCtrl::OnQueryText);
   MapUpdate(ID_MERGE_MODE, [this](CCmdUI* ui) {
     ui->Enable(m_pTableDef != nullptr);
     ui->SetCheck(m_pTableDef && m_pTableDef->m_displayMode == 1);
@@ -270,7 +288,9 @@ void COTableDefCtrl::OnValueFilter(UINT id) {
   const short kind = static_cast<short>(id - ID_FILTER_EQUAL + 1);
   const FieldType type = field->GetType();
   if (type == 10 || type == 12 || type == 25 || type == 26 || type == 28) {
-    m_pTableDef->FilterRowsByText(field->GetName(), GetCellText(field->GetName(), record), kind);
+    CString text;
+    GetCellText(field->GetName(), record, &text);
+    m_pTableDef->FilterRowsByText(field->GetName(), text, kind);
   } else {
     m_pTableDef->FilterRowsByNumber(field->GetName(), field->GetCellNumber(record, 0), kind);
   }
@@ -314,7 +334,7 @@ void COTableDefCtrl::OnFuzzyFilter() {
   if (!FocusField(&field, &record)) return;
   CString text;
   int mode = 0;
-  if (!m_pDialogs || !m_pDialogs->AskFuzzyFilter(text, mode)) return;
+  if (!GridDialogs().AskFuzzyFilter(this, text, mode)) return;
   m_pTableDef->FilterRowsByText(field->GetName(), text, mode == 0 ? 7 : 8);
   RefreshKeepingFilters();
 }
@@ -323,7 +343,7 @@ void COTableDefCtrl::OnConditionFilter() {
   if (!m_pTableDef) return;
   FormulaVariableCache::RemoveAll();
   CString formula;
-  if (!m_pDialogs || !m_pDialogs->BuildCondition(m_pTableDef, LoadResString(IDS_FILTER_PROMPT), formula))
+  if (!GridDialogs().EditCellFormula(this, m_pTableDef, CString(), LoadResString(IDS_FILTER_PROMPT), formula))
     return;
   m_pTableDef->FilterRowsByCondition(formula, FALSE);
   RefreshGrid();
@@ -365,7 +385,7 @@ void COTableDefCtrl::OnAdvancedSort() {
   }
   CString keys[3];
   BOOL ascending[3] = {TRUE, TRUE, TRUE};
-  if (!m_pDialogs || !m_pDialogs->AskSortKeys(m_pTableDef, keys, ascending) || keys[0].IsEmpty()) return;
+  if (!GridDialogs().AskSortKeys(this, m_pTableDef, keys, ascending) || keys[0].IsEmpty()) return;
   m_pTableDef->SortRows(keys[0], 0, m_pTableDef->GetRowCount(TRUE) - 1, ascending[0]);
   if (!keys[1].IsEmpty()) {
     m_pTableDef->SortWithinGroups(keys[0], keys[1], ascending[1]);
@@ -383,7 +403,7 @@ void COTableDefCtrl::OnManageViews() {
     return;
   }
   CString chosen;
-  if (!m_pDialogs || !m_pDialogs->ChooseView(m_pTableDef, m_pTableDef->m_currentView, chosen)) return;
+  if (!GridDialogs().ChooseView(this, m_pTableDef, m_pTableDef->m_currentView, chosen)) return;
   m_pTableDef->SelectView(chosen);
   m_pTableDef->SaveTableDef();
   RefreshGrid();

@@ -1,8 +1,9 @@
 // Rows, records, fields, typed access, messages and the row commands of the table grid.
 #include <algorithm>
 
+#include "grid/grid_cell_base.h"
+#include "grid/grid_dialogs.h"
 #include "grid/table_def_ctrl.h"
-#include "grid/table_grid_dialogs.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr UINT IDS_NO_RIGHT_ADD_ROWS = 34279;     // 你无权增加新行。
 constexpr UINT IDS_NO_RIGHT_DELETE_ROWS = 33964;  // 你无权删除当前行。
 constexpr UINT IDS_ASK_DELETE_ROWS = 33965;       // 真的要删除选定行？
+constexpr UINT IDS_OPERATION_FAILED = 34301;      // 操作失败！
 }  // namespace
 
 // ---- Rows, records and fields ----------------------------------------------------------
@@ -119,6 +121,35 @@ void COTableDefCtrl::ShowHiddenFields() {
   if (any) RefreshGrid();
 }
 
+BOOL COTableDefCtrl::DeleteField(int index) {
+  if (!m_pTableDef || index < 0 || index >= m_pTableDef->GetFieldCount()) return FALSE;
+  if (!m_pTableDef->RemoveFieldAt(index)) {
+    AfxMessageBox(IDS_OPERATION_FAILED);
+    return FALSE;
+  }
+  RefreshGrid();
+  return TRUE;
+}
+
+int COTableDefCtrl::GetCellFieldIndex(int row, int col) const {
+  const CGridCellBase* cell = IsValid(row, col) ? GetCell(row, col) : nullptr;
+  return cell && cell->GetFieldIndex() >= 0 ? cell->GetFieldIndex() : 0;
+}
+
+int COTableDefCtrl::GetRowCount(BOOL load) const { return m_pTableDef ? m_pTableDef->GetRowCount(load) : 0; }
+
+void COTableDefCtrl::HideRowsOutside(int first, int last) {
+  if (!m_pTableDef || GetColumnCount() < 2) return;
+  setFocus();
+  for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+    if (row >= first && row <= last) continue;
+    const int record = m_layout.RecordOfRow(row);
+    if (record >= 0) m_pTableDef->SetRowsFiltered(record, record, 1);
+  }
+  m_bReload = FALSE;
+  RefreshGrid();
+}
+
 void COTableDefCtrl::HideSelectedRows() {
   if (!m_pTableDef) return;
   setFocus();
@@ -143,11 +174,15 @@ void COTableDefCtrl::CancelFilter() {
 
 // ---- Typed access ------------------------------------------------------------------------
 
+// Setters keep the value in memory (no write-through); getters read it with flag 0.
+void COTableDefCtrl::SetCellByte(const CString& field, int row, BYTE value) {
+  if (m_pTableDef) m_pTableDef->SetCellByte(field, row, value, 0);
+}
 void COTableDefCtrl::SetCellNumber(const CString& field, int row, double value) {
   if (m_pTableDef) m_pTableDef->SetCellDouble(field, row, value, 0);
 }
-void COTableDefCtrl::SetCellText(const CString& field, int row, const CString& text) {
-  if (m_pTableDef) m_pTableDef->SetCellText(field, row, text, 0);
+void COTableDefCtrl::SetCellFloat(const CString& field, int row, float value) {
+  if (m_pTableDef) m_pTableDef->SetCellFloat(field, row, value, 0);
 }
 void COTableDefCtrl::SetCellLong(const CString& field, int row, LONG value) {
   if (m_pTableDef) m_pTableDef->SetCellLong(field, row, value, 0);
@@ -155,15 +190,26 @@ void COTableDefCtrl::SetCellLong(const CString& field, int row, LONG value) {
 void COTableDefCtrl::SetCellInt(const CString& field, int row, short value) {
   if (m_pTableDef) m_pTableDef->SetCellShort(field, row, value, 0);
 }
-double COTableDefCtrl::GetCellNumber(const CString& field, int row) const {
-  double value = 0;
-  if (m_pTableDef) m_pTableDef->GetCellDouble(field, row, &value, 0);
-  return value;
+void COTableDefCtrl::SetCellText(const CString& field, int row, const CString& text) {
+  if (m_pTableDef) m_pTableDef->SetCellText(field, row, text, 0);
 }
-CString COTableDefCtrl::GetCellText(const CString& field, int row) const {
-  CString text;
-  if (m_pTableDef) m_pTableDef->GetCellText(field, row, &text, 0);
-  return text;
+void COTableDefCtrl::GetCellByte(const CString& field, int row, BYTE* out) const {
+  if (m_pTableDef) m_pTableDef->GetCellByte(field, row, out, 0);
+}
+void COTableDefCtrl::GetCellNumber(const CString& field, int row, double* out) const {
+  if (m_pTableDef) m_pTableDef->GetCellDouble(field, row, out, 0);
+}
+void COTableDefCtrl::GetCellFloat(const CString& field, int row, float* out) const {
+  if (m_pTableDef) m_pTableDef->GetCellFloat(field, row, out, 0);
+}
+void COTableDefCtrl::GetCellLong(const CString& field, int row, LONG* out) const {
+  if (m_pTableDef) m_pTableDef->GetCellLong(field, row, out, 0);
+}
+void COTableDefCtrl::GetCellInt(const CString& field, int row, short* out) const {
+  if (m_pTableDef) m_pTableDef->GetCellShort(field, row, out, 0);
+}
+void COTableDefCtrl::GetCellText(const CString& field, int row, CString* out) const {
+  if (m_pTableDef) m_pTableDef->GetCellText(field, row, out, 0);
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -172,6 +218,7 @@ void COTableDefCtrl::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GRID_CELLCHANGED: OnCellChanged(static_cast<int>(wParam), static_cast<int>(lParam)); return;
     case WM_GRID_GOTORECORD: OnGotoRecord(static_cast<int>(wParam)); return;
+    case WM_GRID_HEADERTIP: OnHeaderTip(static_cast<int>(wParam)); return;
     case WM_GRID_STOREVALUE: OnStoreValue(static_cast<int>(wParam), static_cast<int>(lParam)); return;
     case WM_GRID_ROWINFOCHANGED:
       if (m_pTableDef) m_pTableDef->StoreRowInfo(static_cast<int>(lParam));
@@ -251,7 +298,7 @@ bool COTableDefCtrl::PassAddGate() {
 bool COTableDefCtrl::EnsureFirstField() {
   if (m_pTableDef->GetFieldCount() > 0) return true;
   CString name;
-  if (!m_pDialogs || !m_pDialogs->AskFieldName(name) || name.IsEmpty()) return false;
+  if (!GridDialogs().AskFieldName(this, name) || name.IsEmpty()) return false;
   AddFieldAndRefresh(name, kFieldText);
   return true;
 }
@@ -282,7 +329,7 @@ void COTableDefCtrl::OnAddRows() {
   int count = 0;
   const bool database =
       m_pTableDef->GetDatabase() && !m_pTableDef->GetDatabase()->m_connectionString.IsEmpty();
-  if (!m_pDialogs || !m_pDialogs->AskRowCount(database, count)) return;
+  if (!GridDialogs().AskRowCount(this, database, count)) return;
   for (int i = 0; i < count; ++i) m_pTableDef->AppendRow(-1);
   RefreshGrid();
   const int row = m_layout.FirstSummaryRow() - 1;
@@ -300,7 +347,7 @@ void COTableDefCtrl::OnInsertRows() {
   int count = 0;
   const bool database =
       m_pTableDef->GetDatabase() && !m_pTableDef->GetDatabase()->m_connectionString.IsEmpty();
-  if (!m_pDialogs || !m_pDialogs->AskRowCount(database, count)) return;
+  if (!GridDialogs().AskRowCount(this, database, count)) return;
   if (m_pTableDef->GetFieldCount() == 0) {
     if (!EnsureFirstField()) return;
     for (int i = 0; i < count; ++i) AppendRecord();

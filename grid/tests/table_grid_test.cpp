@@ -8,8 +8,7 @@
 
 #include "grid/core/fill_series.h"
 #include "grid/table_def_ctrl.h"
-#include "grid/table_grid_dialogs.h"
-#include "grid/tests/bound_grid_support.h"
+#include "grid/tests/table_grid_support.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/command_ids.h"
@@ -18,68 +17,6 @@
 namespace {
 
 CString U(const char* utf8) { return CString::FromUtf8(utf8); }
-
-class CScriptedTableDialogs : public ITableGridDialogs {
- public:
-  bool AskRowCount(bool, int& count) override {
-    count = m_rowCount;
-    return m_rowCount > 0;
-  }
-  bool AskFieldName(CString& name) override {
-    name = m_fieldName;
-    return !name.IsEmpty();
-  }
-  bool BuildCondition(COTableDef*, const CString&, CString& formula) override {
-    formula = m_condition;
-    return !formula.IsEmpty();
-  }
-  bool AskFuzzyFilter(CString& text, int& mode) override {
-    text = m_fuzzy;
-    mode = 0;
-    return !text.IsEmpty();
-  }
-  bool AskSortKeys(COTableDef*, CString keys[3], BOOL ascending[3]) override {
-    keys[0] = m_sortKey;
-    ascending[0] = TRUE;
-    return !m_sortKey.IsEmpty();
-  }
-  bool ChooseView(COTableDef*, const CString&, CString& chosen) override {
-    chosen = m_view;
-    return true;
-  }
-  int m_rowCount = 0;
-  CString m_fieldName, m_condition, m_fuzzy, m_sortKey, m_view;
-};
-
-class TableGridTest : public BoundGridTest {
- protected:
-  // `table` joins a new database and is shown in a new table grid.
-  COTableDefCtrl& Show(std::unique_ptr<COTableDef> table, QSize size = QSize(600, 300)) {
-    Adopt(std::move(table), size);
-    return ShowBound(size);
-  }
-  // Shows m_table, which already belongs to m_database, in a new table grid.
-  COTableDefCtrl& ShowBound(QSize size = QSize(600, 300)) {
-    if (!m_host) MakeGrid(0, 0, 0, 0, size);
-    if (m_grid) m_grid->hide();
-    m_tableGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, m_host.get());
-    m_tableGrid->Create(CRect(0, 0, size.width(), size.height()), m_host.get(), 1000);
-    m_tableGrid->SetDialogs(&m_tableDialogs);
-    m_tableGrid->SetTableDef(m_table);
-    m_grid = m_tableGrid;
-    ProcessEvents();
-    return *m_tableGrid;
-  }
-  void TypeInto(int row, int col, const CString& text) {
-    m_tableGrid->SetFocusCell(CCellID(row, col));
-    m_tableGrid->OnEndEditCell(row, col, text);
-    ProcessEvents();
-  }
-  CString At(int row, int col) { return m_tableGrid->GetItemText(row, col); }
-
-  COTableDefCtrl* m_tableGrid = nullptr;
-  CScriptedTableDialogs m_tableDialogs;
-};
 
 std::unique_ptr<COTableDef> FormulaTable() {
   auto table = std::make_unique<COTableDef>("T");
