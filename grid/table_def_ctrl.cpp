@@ -209,16 +209,21 @@ void COTableDefCtrl::ApplyRowLayout() {
   COTableDef* table = m_pTableDef;
   const int header = m_layout.HeaderRows();
   SetRowRecordIndex(0, -1);
-  const int special = table->m_rowHeight > 0 ? kDefaultCellHeight : kDefaultCellHeight;
+  // Heights go straight into the running sums: the caller resets the scroll bars once,
+  // not once per row of a million.
+  int special = -1;  // summary and group rows take the height of the first body row
   for (int row = header; row < m_layout.RowCount(); ++row) {
     const int record = m_layout.RecordOfRow(row);
     SetRowRecordIndex(row, record);
-    int height = special;
+    int height = kDefaultCellHeight;
     if (record >= 0) {
       if (const CORowInfo* info = table->PeekRowInfo(record); info && info->m_height >= 0)
         height = info->m_height;
+    } else if (special >= 0) {
+      height = special;
     }
-    if (height != GetRowHeight(row)) CGridCtrl::SetRowHeight(row, height);
+    if (special < 0) special = height;
+    if (height != m_arRowHeights.GetSize(row)) m_arRowHeights.SetSize(row, height);
   }
 }
 
