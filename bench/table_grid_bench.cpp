@@ -52,12 +52,16 @@ std::unique_ptr<CODatabase> ArchiveDocument(int rows) {
   AddFields(*table);
   for (int r = 0; r < rows; ++r) {
     table->AppendRow(-1);
+    // Values repeat every 1,000 rows: a screen at row 900,000 shows the texts of a screen
+    // at the top, so the two paints differ only by where they are.
     CString code;
-    code.Format("C%07d", r);
+    code.Format("C%07d", r % 1000);
     table->SetCellText("Code", r, code, 0);
     table->SetCellText("Name", r, "name", 0);
-    table->SetCellDouble("Amount", r, r * 0.25, 0);
-    table->SetCellDouble("Price", r, r * 0.5, 0);
+    table->SetCellDouble("Amount", r, (r % 1000) * 0.25, 0);
+    table->SetCellDouble("Price", r, (r % 1000) * 0.5, 0);
+    table->SetCellShort("Qty", r, static_cast<short>(r % 1000), 0);
+    table->SetCellDouble("Day", r, 45413.0 + 10.0 / 24.0, 0);  // 2024-05-01 10:00
   }
   doc->AddTable(std::move(table));
   return doc;
@@ -77,7 +81,8 @@ struct SqliteFile {
     doc.m_connection.Execute(
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
         "INSERT INTO \"T\" (\"Code\", \"Name\", \"Amount\", \"Qty\", \"Day\", \"Price\") "
-        "SELECT printf('C%07d', i), 'name', i * 0.25, i % 1000, '2024-05-01 10:00:00', i * 0.5 FROM n");
+        "SELECT printf('C%07d', i % 1000), 'name', (i % 1000) * 0.25, i % 1000, '2024-05-01 10:00:00', "
+        "(i % 1000) * 0.5 FROM n");
   }
 };
 
