@@ -1,10 +1,13 @@
 #include "app/data_view.h"
 
+#include <utility>
+
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/main_frame.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_text.h"
@@ -13,9 +16,7 @@
 #include "users/table_rights_dlg.h"
 #include "users/users_ids.h"
 
-CDataView::CDataView(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(true);
-  setBackgroundRole(QPalette::Base);
+CDataView::CDataView(QWidget* parent) : CGridView(parent) {
   setMinimumSize(160, 120);
   MapCommand(ID_TABLE_RIGHTS, this, &CDataView::OnTableRights);
   MapCommand(ID_ROW_RIGHTS_FORMULA, this, &CDataView::OnRowRightsFormula);
@@ -46,6 +47,8 @@ void CDataView::OnRoleMenu() {
 }
 
 CDataView::~CDataView() {
+  // The document's tables outlive this view: the grid lets go of them first.
+  GetGrid()->SetTableDef(nullptr);
   if (m_bEmptyTreeOnDestroy && m_pTree != nullptr && m_pTree->GetActiveDataView() == this) {
     m_pTree->DeleteAllItems();
     m_pTree->SetActiveDataView(nullptr);
@@ -61,6 +64,17 @@ CODatabase* CDataView::GetDatabase() const {
   }
   CDataDoc* doc = GetDataDoc();
   return doc != nullptr ? doc->GetDatabase() : nullptr;
+}
+
+CODatabase* CDataView::GetDatabase() { return std::as_const(*this).GetDatabase(); }
+
+void CDataView::SetModified(BOOL modified) {
+  if (CDataDoc* doc = GetDataDoc()) doc->SetModifiedFlag(modified);
+}
+
+CString CDataView::GetCurrentUserName() {
+  CDataDoc* doc = GetDataDoc();
+  return doc != nullptr && doc->GetDatabase() != nullptr ? doc->GetDatabase()->m_currentUser : CString();
 }
 
 void CDataView::OnInitialUpdate() {
@@ -91,6 +105,7 @@ void CDataView::OnInitialUpdate() {
 BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   if (name.IsEmpty() || name == kNoTable) {
     m_tableName.Empty();
+    GetGrid()->SetTableDef(nullptr);
     UpdateFrameTitle();
     return TRUE;
   }
@@ -105,6 +120,7 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   table->m_masterRow = -1;
   table->GetRowCount(TRUE);  // a database-backed table reads its rows when first shown
   m_tableName = table->GetName();
+  GetGrid()->SetTableDef(table, 0, CString());
   UpdateFrameTitle();
   return TRUE;
 }

@@ -1,16 +1,13 @@
 #pragma once
-// CDataView: the view of a document's child window. It shows one table of the document
-// at a time; the grid that displays and edits the table's rows belongs to the data-table
-// view, which does not exist yet, so for now the view stays empty and its window is
-// titled with the name of the table it shows.
+// CDataView: the table view of a document's child window. It shows one table of the
+// document at a time in its table grid (CGridView) and titles its window with the
+// table's name; the database, the users and the modified flag are the document's.
 //
 // It binds the table tree to its document when it is first shown, shows the database's
 // first table, and answers the status panes (table name, number of records).
 
-#include <QWidget>
-
 #include "platform/base/cstring.h"
-#include "platform/ui/frame_route.h"
+#include "tableview/grid_view.h"
 
 class CDataDoc;
 class QMenu;
@@ -18,7 +15,7 @@ class CODatabase;
 class COTableDef;
 class CTableTreeView;
 
-class CDataView : public QWidget, public CView {
+class CDataView : public CGridView {
   Q_OBJECT
 
  public:
@@ -33,7 +30,7 @@ class CDataView : public QWidget, public CView {
   // The first show: binds the table tree to the document and its folders, adds the
   // tables no folder holds, and shows m_firstTable, else the database's first table, else
   // its first table (message 34271 when the user may not view it).
-  void OnInitialUpdate();
+  void OnInitialUpdate() override;
   // Shows `name` of `database`. Empty and "NullTableDef" show no table; FALSE (with
   // message 34271) when the user may not view it, FALSE when there is no such table.
   BOOL ShowTable(CODatabase* database, const CString& name);
@@ -42,6 +39,11 @@ class CDataView : public QWidget, public CView {
   const CString& GetTableName() const { return m_tableName; }
   // The database of the shown table, else the document's.
   CODatabase* GetDatabase() const;
+  CODatabase* GetDatabase() override;
+  // The document is marked (or unmarked) modified.
+  void SetModified(BOOL modified) override;
+  // The document database's current user.
+  CString GetCurrentUserName() override;
 
   CString m_firstTable;               // shown first by OnInitialUpdate
   BOOL m_bEmptyTreeOnDestroy = TRUE;  // the tree is emptied when the view goes

@@ -1,0 +1,133 @@
+#include "tableview/grid_view.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+#include <array>
+
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "model/user.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/qt_owned.h"
+#include "tableview/table_grid_dialogs.h"
+#include "tabletools/new_table_name_dlg.h"
+
+namespace {
+
+constexpr UINT IDS_ADMIN = 34250;         // Admin
+constexpr UINT IDS_NEW_TABLE = 34002;     // 数据表%d
+constexpr UINT IDS_NEW_COLUMN = 34278;    // 列%d
+constexpr FieldType kTextField = 10;
+constexpr int kNewTableColumns = 8;
+constexpr int kNewTableColumnWidth = 80;
+
+// The grid commands that change the table (rows, filters, sorting, views): the view
+// marks itself modified after them. Copying or selecting changes nothing.
+bool ChangesTable(UINT id) {
+  static constexpr std::array kIds = {ID_ADD_ROW,         ID_INSERT_ROW,       ID_DELETE_ROWS,     ID_ADD_ROWS,
+                                      ID_INSERT_ROWS,     ID_FILTER_MAX,       ID_FILTER_MIN,      ID_FILTER_SAME_YEAR,
+                                      ID_FILTER_SAME_QUARTER, ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK,
+                                      ID_FILTER_SAME_DAY, ID_FILTER_FUZZY,     ID_FILTER_CONDITION, ID_CANCEL_FILTER,
+                                      ID_SORT_ASCENDING,  ID_SORT_DESCENDING,  ID_CANCEL_SORT,     ID_ADVANCED_SORT,
+                                      ID_MANAGE_VIEWS,    ID_MERGE_MODE};
+  if (id >= ID_FILTER_EQUAL && id <= ID_FILTER_NOT_LESS) return true;
+  return std::find(kIds.begin(), kIds.end(), id) != kIds.end();
+}
+
+}  // namespace
+
+CGridView::CGridView(QWidget* parent) : QWidget(parent), m_strUserName(LoadResString(IDS_ADMIN)) {
+  m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, this);
+  m_pGrid->Create(CRect(0, 0, 160, 120), this, ID_GRID_VIEW_GRID);
+  m_dialogs = std::make_unique<CTableGridDialogs>(this);
+  m_pGrid->SetDialogs(m_dialogs.get());
+}
+
+CGridView::~CGridView() {
+  // The grid (a child widget) outlives the view's own database: unbind it first.
+  if (m_pGrid != nullptr) {
+    m_pGrid->SetTableDef(nullptr);
+    m_pGrid->SetDialogs(nullptr);
+  }
+}
+
+CODatabase* CGridView::GetDatabase() {
+  if (!m_pDatabase) {
+    m_pDatabase = std::make_unique<CODatabase>();
+    m_pDatabase->AddUser(m_strUserName, CString());
+  }
+  return m_pDatabase.get();
+}
+
+COTableDef* CGridView::NewTable(const CString& name) {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr) return nullptr;
+  CString tableName = name;
+  if (tableName.IsEmpty()) tableName.Format(LoadResString(IDS_NEW_TABLE).GetString(), db->GetTableCount() + 1);
+  auto table = std::make_unique<COTableDef>(tableName);
+  table->SetDatabase(db);
+  for (int i = 1; i <= kNewTableColumns; ++i) {
+    CString field;
+    field.Format(LoadResString(IDS_NEW_COLUMN).GetString(), i);
+    table->AddField(field, kTextField, TRUE);
+    if (COField* f = table->FindField(field)) f->m_columnWidth = kNewTableColumnWidth;
+  }
+  for (int i = 0; i < kNewTableColumns; ++i) table->AppendRow(-1);
+  if (db->HasTable(tableName)) {
+    CNewTableNameDlg dlg(this);
+    dlg.m_database = db;
+    dlg.m_table = table.get();
+    dlg.m_name = tableName;
+    if (dlg.DoModal() != IDOK) return nullptr;
+    table->m_name = dlg.m_name;
+  }
+  COTableDef* made = table.get();
+  if (!db->AddTable(std::move(table))) return nullptr;
+  made->m_creator = db->m_currentUser;
+  made->m_allowedUsers.Add(db->m_currentUser);
+  if (CUser* user = db->FindUser(db->m_currentUser); user != nullptr && !user->m_department.IsEmpty()) {
+    made->m_allowedDepartments.Add(user->m_department);
+  }
+  if (m_pGrid != nullptr) m_pGrid->SetTableDef(made, 0, CString());
+  return made;
+}
+
+CUser* CGridView::FindUser(const CString& name) {
+  COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
+  CODatabase* db = table != nullptr ? table->GetDatabase() : nullptr;
+  return db != nullptr ? db->FindUser(name) : nullptr;
+}
+
+CString CGridView::GetOwnerName() {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr || db->m_users.empty()) return CString();
+  return db->m_users[0]->m_name;
+}
+
+void CGridView::OnInitialUpdate() {
+  if (m_pGrid == nullptr) return;
+  CODatabase* db = GetDatabase();
+  if (db != nullptr && db->GetTableCount() > 0) {
+    m_pGrid->SetTableDef(db->GetTable(0), 0, CString());
+  } else {
+    NewTable(CString());
+    SetModified(FALSE);
+  }
+}
+
+bool CGridView::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
+  if (OnOwnCmdMsg(id, pass, ui)) return true;
+  if (m_pGrid != nullptr && m_pGrid->GetTableDef() != nullptr && m_pGrid->OnCmdMsg(id, pass, ui)) {
+    if (pass == CmdPass::execute && ChangesTable(id)) SetModified(TRUE);
+    return true;
+  }
+  return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, pass, ui);
+}
+
+void CGridView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The grid's own border lies outside the visible area.
+  if (m_pGrid != nullptr) m_pGrid->setGeometry(rect().adjusted(-3, -3, 2, 2));
+}
