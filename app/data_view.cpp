@@ -7,7 +7,6 @@
 #include "app/main_frame.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
-#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_text.h"
@@ -48,7 +47,7 @@ void CDataView::OnRoleMenu() {
 
 CDataView::~CDataView() {
   // The document's tables outlive this view: the grid lets go of them first.
-  GetGrid()->SetTableDef(nullptr);
+  BindTable(nullptr);
   if (m_bEmptyTreeOnDestroy && m_pTree != nullptr && m_pTree->GetActiveDataView() == this) {
     m_pTree->DeleteAllItems();
     m_pTree->SetActiveDataView(nullptr);
@@ -105,7 +104,7 @@ void CDataView::OnInitialUpdate() {
 BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   if (name.IsEmpty() || name == kNoTable) {
     m_tableName.Empty();
-    GetGrid()->SetTableDef(nullptr);
+    BindTable(nullptr);
     UpdateFrameTitle();
     return TRUE;
   }
@@ -120,7 +119,7 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   table->m_masterRow = -1;
   table->GetRowCount(TRUE);  // a database-backed table reads its rows when first shown
   m_tableName = table->GetName();
-  GetGrid()->SetTableDef(table, 0, CString());
+  BindTable(table);
   UpdateFrameTitle();
   return TRUE;
 }

@@ -10,6 +10,7 @@
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
 #include "tableview/table_grid_dialogs.h"
 #include "tabletools/new_table_name_dlg.h"
@@ -86,12 +87,16 @@ COTableDef* CGridView::NewTable(const CString& name) {
   COTableDef* made = table.get();
   if (!db->AddTable(std::move(table))) return nullptr;
   made->m_creator = db->m_currentUser;
-  made->m_allowedUsers.Add(db->m_currentUser);
+  made->m_allowedUsers.push_back(db->m_currentUser);
   if (CUser* user = db->FindUser(db->m_currentUser); user != nullptr && !user->m_department.IsEmpty()) {
-    made->m_allowedDepartments.Add(user->m_department);
+    made->m_allowedDepartments.push_back(user->m_department);
   }
   if (m_pGrid != nullptr) m_pGrid->SetTableDef(made, 0, CString());
   return made;
+}
+
+void CGridView::BindTable(COTableDef* table) {
+  if (m_pGrid != nullptr) m_pGrid->SetTableDef(table, 0, CString());
 }
 
 CUser* CGridView::FindUser(const CString& name) {

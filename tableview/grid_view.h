@@ -28,6 +28,8 @@ class CGridView : public QWidget, public CView {
 
   // The grid; lives as long as the view.
   COTableDefCtrl* GetGrid() const { return m_pGrid; }
+  // Shows `table` in the grid (null empties it); the table must outlive the binding.
+  void BindTable(COTableDef* table);
 
   // The view's own database, made on the first call with the current user as its first
   // user (its administrator, no password). Owned by the view.

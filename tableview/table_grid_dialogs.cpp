@@ -2,6 +2,7 @@
 
 #include "formula/builder/formula_builder_dlg.h"
 #include "model/table_def.h"
+#include "platform/base/ui_sink.h"
 #include "tabletools/field_name_dlg.h"
 #include "tabletools/fuzzy_filter_dlg.h"
 #include "tabletools/row_count_dlg.h"

@@ -58,7 +58,7 @@ class TableViewTest : public AppTest {
     std::vector<CString> names;
     COTableDef* t = data.m_database ? data.m_database->FindTable(table) : nullptr;
     if (t == nullptr) return names;
-    for (int r = 0; r < t->GetRowCount(FALSE); ++r) names.push_back(t->m_fields[0]->GetCellText(r));
+    for (int r = 0; r < t->GetRowCount(FALSE); ++r) names.push_back(t->m_fields[0]->GetCellText(r, 0));
     return names;
   }
 
