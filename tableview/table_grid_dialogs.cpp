@@ -1,8 +1,8 @@
 #include "tableview/table_grid_dialogs.h"
 
-#include "formula/builder/formula_builder_dlg.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
+#include "tabletools/dialog_util.h"
 #include "tabletools/field_name_dlg.h"
 #include "tabletools/fuzzy_filter_dlg.h"
 #include "tabletools/row_count_dlg.h"
@@ -26,14 +26,7 @@ bool CTableGridDialogs::AskFieldName(CString& name) {
 }
 
 bool CTableGridDialogs::BuildCondition(COTableDef* table, const CString& prompt, CString& formula) {
-  CFormulaBuilderDlg dlg(m_parent);
-  dlg.m_pTableDef = table;
-  dlg.m_pDatabase = table != nullptr ? table->GetDatabase() : nullptr;
-  dlg.m_strPrompt = prompt;
-  dlg.m_strFormula = formula;
-  if (dlg.DoModal() != IDOK) return false;
-  formula = dlg.m_strFormula;
-  return true;
+  return RunFormulaBuilder(m_parent, table, nullptr, prompt, formula) != FALSE;
 }
 
 bool CTableGridDialogs::AskFuzzyFilter(CString& text, int& mode) {
