@@ -229,6 +229,7 @@ void CDataDoc::OnCloseDocument() {
   m_views.clear();
   for (CDataView* view : views) {
     view->SetDocument(nullptr);
+    view->BindTable(nullptr);  // the tables go with the document
     if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) frame->CloseForDocument();
   }
   ReleaseLock();

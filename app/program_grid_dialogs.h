@@ -1,7 +1,8 @@
 #pragma once
 // The program's answers to the table-bound grids' dialogs (IGridDialogs): the formula
 // builder, the picture browser, the table design dialog, the text editor, the input
-// window chooser and the table rights dialog, installed once at start-up. The sub-table
+// window chooser, the table rights dialog and the table grid's questions (row count,
+// field name, fuzzy filter, sort keys, views), installed once at start-up. The sub-table
 // window is not built yet: a sub-table cell opens nothing.
 
 #include "grid/grid_dialogs.h"
@@ -16,4 +17,9 @@ class CProgramGridDialogs : public IGridDialogs {
   bool EditText(QWidget* parent, CString& text) override;
   bool ChooseInputWindow(QWidget* parent, COTableDef* table, CString& name) override;
   bool EditTableRights(QWidget* parent, COTableDef* table) override;
+  bool AskRowCount(QWidget* parent, bool databaseBacked, int& count) override;
+  bool AskFieldName(QWidget* parent, CString& name) override;
+  bool AskFuzzyFilter(QWidget* parent, CString& text, int& mode) override;
+  bool AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3], BOOL ascending[3]) override;
+  bool ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen) override;
 };

@@ -12,7 +12,6 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
-#include "tableview/table_grid_dialogs.h"
 #include "tabletools/new_table_name_dlg.h"
 
 namespace {
@@ -42,16 +41,12 @@ bool ChangesTable(UINT id) {
 CGridView::CGridView(QWidget* parent) : QWidget(parent), m_strUserName(LoadResString(IDS_ADMIN)) {
   m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, this);
   m_pGrid->Create(CRect(0, 0, 160, 120), this, ID_GRID_VIEW_GRID);
-  m_dialogs = std::make_unique<CTableGridDialogs>(this);
-  m_pGrid->SetDialogs(m_dialogs.get());
+
 }
 
 CGridView::~CGridView() {
   // The grid (a child widget) outlives the view's own database: unbind it first.
-  if (m_pGrid != nullptr) {
-    m_pGrid->SetTableDef(nullptr);
-    m_pGrid->SetDialogs(nullptr);
-  }
+  if (m_pGrid != nullptr) m_pGrid->SetTableDef(nullptr);
 }
 
 CODatabase* CGridView::GetDatabase() {

@@ -11,7 +11,6 @@
 #include "platform/ui/frame_route.h"
 
 class CODatabase;
-class CTableGridDialogs;
 class COTableDef;
 class COTableDefCtrl;
 class CUser;
@@ -60,7 +59,6 @@ class CGridView : public QWidget, public CView {
 
  private:
   COTableDefCtrl* m_pGrid = nullptr;  // child widget
-  std::unique_ptr<CTableGridDialogs> m_dialogs;  // the grid's questions
   std::unique_ptr<CODatabase> m_pDatabase;
   CString m_strUserName;
   BOOL m_bModified = FALSE;
