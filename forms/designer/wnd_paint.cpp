@@ -102,7 +102,7 @@ void DrawCloseBox(CDC* dc, const CRect& rect) {
 
 using namespace wnd_paint;
 
-BOOL MakeObjFont(CDC* dc, const CWndFontFields& fields, CFont* font) {
+LOGFONT ObjLogFont(const CWndFontFields& fields, int dpiY) {
   LOGFONT lf;
   lf.SetFaceName(fields.m_fontName);
   lf.lfWeight = fields.m_fontWeight;
@@ -110,7 +110,12 @@ BOOL MakeObjFont(CDC* dc, const CWndFontFields& fields, CFont* font) {
   lf.lfStrikeOut = fields.m_fontStrikeOut ? 1 : 0;
   lf.lfUnderline = fields.m_fontUnderline ? 1 : 0;
   lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfHeight = -std::abs(MulDiv(fields.m_fontSize, dc->GetDeviceCaps(LOGPIXELSY), 72));
+  lf.lfHeight = -std::abs(MulDiv(fields.m_fontSize, dpiY, 72));
+  return lf;
+}
+
+BOOL MakeObjFont(CDC* dc, const CWndFontFields& fields, CFont* font) {
+  const LOGFONT lf = ObjLogFont(fields, dc->GetDeviceCaps(LOGPIXELSY));
   return font->CreateFontIndirect(&lf);
 }
 

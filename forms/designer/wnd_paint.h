@@ -31,6 +31,8 @@ void DrawCloseBox(CDC* dc, const CRect& rect);
 // character set, and its size in points at the DC's vertical resolution. FALSE (font
 // unchanged) for an object that keeps no font fields.
 BOOL MakeObjFont(CDC* dc, const CWndFontFields& fields, CFont* font);
+// The same font as a LOGFONT for a device of dpiY dots per inch (live controls: 96).
+LOGFONT ObjLogFont(const CWndFontFields& fields, int dpiY);
 
 // Paints `obj` on the canvas's DC, which is already in design coordinates, then its
 // sizing handles when it is selected.

@@ -469,9 +469,13 @@ bool MovePicture(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 BOOL PickPicture(QWidget* parent, const CString& filesFolder, CString& target) {
+  return PickFileIntoFolder(parent, filesFolder, LoadResString(IDS_PICTURE_FILTER), target);
+}
+
+BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CString& filter, CString& target) {
   FileDialogRequest request;
   request.open = true;
-  request.filter = LoadResString(IDS_PICTURE_FILTER);
+  request.filter = filter;
   request.fileMustExist = true;
   const CString picked = AskFileName(request, parent);
   if (picked.IsEmpty()) return FALSE;

@@ -142,6 +142,9 @@ class CWndSubTablePage : public CPropertyPage {
 // else the picture gets a free name. Without a files folder (an unsaved document) the
 // user is told to save first. TRUE when `target` changed.
 BOOL PickPicture(QWidget* parent, const CString& filesFolder, CString& target);
+// The same pick for any file: the open dialog shows `filter` (the file dialog's
+// "text|pattern|" form). The file fields of running windows attach files with it.
+BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CString& filter, CString& target);
 
 // Selects in a list the item equal to `text`, else (for a non-empty text) the first item
 // beginning with it, else none.

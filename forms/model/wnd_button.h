@@ -17,6 +17,12 @@ class CWndButton : public CWndFontObj {
   void Serialize(CArchive& ar) override;
   void CopyFrom(const CWndObj* src) override;
 
+  // The auto-command, run on a click through the owner's host (auto_command_run.cpp).
+  BOOL ExecuteCommand() override;
+  // Loading: enables or disables the live button by its keyword, the record and the
+  // edit mode. Nothing when saving.
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+
   CString m_caption;  // string 34071 when made
   CString m_command;  // the auto-command
 };

@@ -10,6 +10,8 @@
 class CWndDefGrid : public CWndObj {
   DECLARE_SERIAL(CWndDefGrid)
  public:
+  // Run time (wnd_grid_run.cpp): what the live grid shows for the record.
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
   // The field name of the grid that shows the window's own table.
   static constexpr const char* kThisTable = "this";
 

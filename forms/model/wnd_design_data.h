@@ -76,6 +76,23 @@ class CWndDesignData : public CWndDesignDataBase {
   // becomes 0.
   void SetCurrentRecord(int row);
 
+  // ---- run time (wnd_runtime.h) -------------------------------------------------------
+  // Gives every object i its live control with the id 1000 + i through factory.
+  void CreateControls(CWndControlFactory& factory, BOOL visible);
+  // The same with the buttons' controls hidden (a flow form shows a row without them).
+  void CreateControlsHideButtons(CWndControlFactory& factory);
+  // Deletes every object's live control.
+  void DestroyControls();
+  // Runs the command of the object whose control id is id; FALSE when none handled it.
+  BOOL RouteCmdMsg(UINT id);
+  // Every object's ExchangeData in array order; nothing without a bound table.
+  void DoDataExchange(CWndDataExchange& dx);
+  // Every object's Validate in array order, stopping at the first refusal; FALSE then,
+  // and FALSE without a bound table.
+  BOOL ValidateData(CWndDataExchange& dx);
+  // The control id of the object at index.
+  static UINT ControlId(int index) { return 1000 + static_cast<UINT>(index); }
+
   // The objects' query conditions joined in array order: empty ones are skipped, the
   // first is taken as it is and every later one joined as "(" + so far + ") And " + next,
   // so a, b and c give "((a) And b) And c". Empty when no object adds a condition.
@@ -105,6 +122,7 @@ class CWndDesignData : public CWndDesignDataBase {
   int m_editMode = kEditBrowse;
   int m_triggerLock = 0;  // non-zero: field objects keep their controls disabled
   int m_inView = 0;       // 1 while the window runs in the input view
+  CWndRunHost* m_host = nullptr;  // the window running the design; not owned
 
  private:
   COwnedArray<CWndObj> m_objects;

@@ -19,6 +19,10 @@ constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 class CWndEditBox : public CWndObj, public CWndFontFields {
   DECLARE_SERIAL(CWndEditBox)
  public:
+  // Run time (wnd_field_run.cpp, wnd_query_condition.cpp).
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  BOOL Validate(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  CString GetQueryCondition() const override;
   CWndEditBox();
 
   void Serialize(CArchive& ar) override;
@@ -36,6 +40,10 @@ class CWndEditBox : public CWndObj, public CWndFontFields {
 class CWndComboBox : public CWndObj {
   DECLARE_SERIAL(CWndComboBox)
  public:
+  // Run time (wnd_field_run.cpp, wnd_query_condition.cpp).
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  BOOL Validate(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  CString GetQueryCondition() const override;
   CWndComboBox();
 
   void Serialize(CArchive& ar) override;
@@ -52,6 +60,10 @@ class CWndComboBox : public CWndObj {
 class CWndDateTimeCtrl : public CWndObj {
   DECLARE_SERIAL(CWndDateTimeCtrl)
  public:
+  // Run time (wnd_field_run.cpp, wnd_query_condition.cpp).
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  BOOL Validate(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  CString GetQueryCondition() const override;
   void Serialize(CArchive& ar) override;
   void CopyFrom(const CWndObj* src) override;
   // Only the edit part takes clicks, as for the combo box.

@@ -10,6 +10,8 @@
 class CWndImageStatic : public CWndObj {
   DECLARE_SERIAL(CWndImageStatic)
  public:
+  // Run time (wnd_field_run.cpp): the picture field's text.
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
   static constexpr int kPictureFit = 3;
 
   CWndImageStatic();

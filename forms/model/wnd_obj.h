@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "forms/model/wnd_runtime.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/object.h"
@@ -122,6 +123,23 @@ class CWndObj : public CObject {
   // The object's part of a query window's condition; empty when it adds none.
   virtual CString GetQueryCondition() const { return CString(); }
 
+  // ---- run time (wnd_runtime.h) -------------------------------------------------------
+  // Moves the value between the live control and the owner's current record of table,
+  // in the direction of dx; a refusal fails dx. Nothing in the base.
+  virtual void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table);
+  // Checks (and may store tentatively) the control's value before a save writes
+  // anything; FALSE, after telling the user why, when the value is refused. TRUE in the
+  // base.
+  virtual BOOL Validate(CWndDataExchange& dx, UINT id, COTableDef* table);
+  // Runs the object's command (a click on its control); FALSE when not handled.
+  virtual BOOL ExecuteCommand() { return FALSE; }
+
+  // The live control; nullptr while the window does not run.
+  CWndRunControl* GetControl() const { return m_control.get(); }
+  void SetControl(std::unique_ptr<CWndRunControl> control);
+  // Deletes the live control.
+  virtual void DestroyControl();
+
   CWndDesignData* GetOwner() const { return m_owner; }
   void SetOwner(CWndDesignData* owner) { m_owner = owner; }
 
@@ -129,4 +147,5 @@ class CWndObj : public CObject {
   CWndDesignData* m_owner = nullptr;  // the design holding the object; not owned, not stored
   DWORD m_style = kDefaultStyle;
   CString m_name;  // not stored, not copied
+  std::unique_ptr<CWndRunControl> m_control;  // the live control; not stored, not copied
 };

@@ -22,6 +22,8 @@ constexpr DWORD BS_GROUPBOX = 0x7;
 class CWndStaticText : public CWndFontObj {
   DECLARE_SERIAL(CWndStaticText)
  public:
+  // Run time (wnd_field_run.cpp): a label with a formula shows its value for the record.
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
   CWndStaticText();
 
   void Serialize(CArchive& ar) override;
@@ -49,6 +51,9 @@ class CWndGroupBox : public CWndFontObj {
 class CWndCheckbox : public CWndObj {
   DECLARE_SERIAL(CWndCheckbox)
  public:
+  // Run time (wnd_field_run.cpp): the bound logical field.
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  BOOL Validate(CWndDataExchange& dx, UINT id, COTableDef* table) override;
   CWndCheckbox();
 
   void Serialize(CArchive& ar) override;

@@ -14,6 +14,11 @@
 class CWndTabCtrl : public CWndObj {
   DECLARE_SERIAL(CWndTabCtrl)
  public:
+  // Run time (wnd_grid_run.cpp): each page exchanges, validates and adds its condition
+  // in turn; a refusing page is brought to the front.
+  void ExchangeData(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  BOOL Validate(CWndDataExchange& dx, UINT id, COTableDef* table) override;
+  CString GetQueryCondition() const override;
   CWndTabCtrl() = default;
   ~CWndTabCtrl() override;
 

@@ -16,3 +16,8 @@ class StringTable {
 
 // The text of `id`; an empty text when the id is unknown.
 CString LoadResString(UINT id);
+
+// The text of `id` formatted with `arg` when it holds "%s"; else the text as it is.
+CString FormatResString(UINT id, const CString& arg);
+// The text of `id` formatted with one number.
+CString FormatResString(UINT id, int arg);

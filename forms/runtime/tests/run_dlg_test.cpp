@@ -1,0 +1,328 @@
+// Business windows running offscreen end to end: the modal host over a small table,
+// clicked through its own buttons, a query window with its result grid, the input view's
+// record commands and the designer's Test command.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "forms/designer/wnd_design_dlg.h"
+#include "forms/model/wnd_button.h"
+#include "forms/model/wnd_def_grid.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/model/wnd_field_objects.h"
+#include "forms/model/wnd_image_static.h"
+#include "forms/runtime/picture_box.h"
+#include "forms/runtime/result_grid.h"
+#include "forms/runtime/run_controls.h"
+#include "forms/runtime/run_surface.h"
+#include "forms/runtime/wnd_run_dlg.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
+
+namespace {
+
+CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// The designer's Test command.
+constexpr UINT kTestWindowCommand = 33704;
+
+// A picture for the picture box: a red disc on yellow, written once into the build
+// directory.
+CString TestPicture() {
+  const QString path = QStringLiteral(TV_BINARY_DIR "/forms/run_window_picture.png");
+  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/forms"));
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(QColor(255, 230, 80));
+  QPainter p(&image);
+  p.setBrush(QColor(200, 30, 30));
+  p.drawEllipse(15, 5, 30, 30);
+  p.end();
+  image.save(path);
+  return FromQString(path);
+}
+
+class RunDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_table.AddField(U("名称"), kFieldText, FALSE);
+    m_table.AddField(U("价格"), kFieldLong, FALSE);
+    const char* names[] = {"苹果", "梨", "桃"};
+    const int prices[] = {150, 80, 210};
+    for (int row = 0; row < 3; ++row) {
+      m_table.AppendRow(-1);
+      m_table.SetCellText(U("名称"), row, U(names[row]), TRUE);
+      m_table.SetCellLong(U("价格"), row, prices[row], TRUE);
+    }
+    m_design.SetTable(&m_table);
+  }
+
+  // The generated input window with a picture box beside its fields.
+  void MakeInputWindow() {
+    m_design.GenerateInputWindow();
+    auto picture = std::make_unique<CWndImageStatic>();
+    picture->SetRect(500, 130, 600, 200);
+    picture->m_fileName = TestPicture();
+    m_design.AddObject(std::move(picture));
+    auto save = std::make_unique<CWndButton>();
+    save->SetRect(510, 210, 590, 235);
+    save->m_caption = U("保存");
+    save->m_command = "Save()";
+    m_design.AddObject(std::move(save));
+    m_design.m_width = std::max(m_design.m_width, 620);
+    m_design.m_height = std::max(m_design.m_height, 280);
+  }
+
+  int IndexOf(const char* command) {
+    for (int i = 0; i < m_design.GetObjectCount(); ++i) {
+      auto* button = DynamicDowncast<CWndButton>(m_design.GetItem(i));
+      if (button && button->m_command.CompareNoCase(command) == 0) return i;
+    }
+    ADD_FAILURE() << "no button " << command;
+    return -1;
+  }
+  template <class T>
+  T* Control(int index) {
+    auto* control = dynamic_cast<CWidgetControl*>(m_design.GetItem(index)->GetControl());
+    return control ? qobject_cast<T*>(control->Widget()) : nullptr;
+  }
+  int EditOf(const char* field) {
+    for (int i = 0; i < m_design.GetObjectCount(); ++i) {
+      auto* edit = DynamicDowncast<CWndEditBox>(m_design.GetItem(i));
+      if (edit && edit->m_fieldName == U(field)) return i;
+    }
+    ADD_FAILURE() << "no edit box";
+    return -1;
+  }
+  QString EditText(const char* field) { return Control<QLineEdit>(EditOf(field))->text(); }
+  void Click(const char* command) {
+    Control<QPushButton>(IndexOf(command))->click();
+    QApplication::processEvents();
+  }
+  CString Cell(const char* field, int row) {
+    CString text;
+    m_table.GetCellText(U(field), row, &text, 0);
+    return text;
+  }
+
+  CRecordingUiSink m_sink;
+  CScopedUiSink m_scope{&m_sink};
+  COTableDef m_table{U("货物")};
+  CWndDesignData m_design;
+};
+
+TEST_F(RunDlgTest, AnInputWindowShowsMovesRefusesAddsAndDeletes) {
+  MakeInputWindow();
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    EXPECT_EQ(dialog.windowTitle(), ToQString(m_design.GetName()));
+    EXPECT_EQ(EditText("名称"), QString::fromUtf8("苹果"));
+
+    Click("NextRecord()");
+    EXPECT_EQ(m_design.m_record, 1);
+    EXPECT_EQ(EditText("名称"), QString::fromUtf8("梨"));
+    EXPECT_EQ(EditText("价格"), "80");
+
+    // A word in a number field: the message, and nothing of the row is written.
+    Control<QLineEdit>(EditOf("名称"))->setText(QString::fromUtf8("改了"));
+    Control<QLineEdit>(EditOf("价格"))->setText("abc");
+    Click("Save()");
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(61712)});
+    EXPECT_EQ(Cell("名称", 1), U("梨"));
+    EXPECT_EQ(Cell("价格", 1), "80");
+    EXPECT_TRUE(dialog.isVisible());
+
+    Control<QLineEdit>(EditOf("价格"))->setText("85");
+    Click("NewRecord()");  // saves the row first, then appends
+    EXPECT_EQ(Cell("名称", 1), U("改了"));
+    EXPECT_EQ(m_table.GetRowCount(FALSE), 4);
+    EXPECT_EQ(m_design.m_record, 3);
+    EXPECT_EQ(EditText("名称"), "");
+
+    m_sink.QueueAnswer(IDYES);
+    Click("Delete()");
+    EXPECT_EQ(m_table.GetRowCount(FALSE), 3);
+    EXPECT_EQ(m_design.m_record, 2);
+
+    QApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/run_window.png")));
+    // The picture box shows the picture: its red disc is in the middle of the box.
+    auto* box = Control<CPictureBoxStatic>(m_design.GetObjectCount() - 2);
+    ASSERT_NE(box, nullptr);
+    const QPoint centre = box->mapTo(&dialog, box->rect().center());
+    EXPECT_GT(qRed(shot.pixel(centre)), 150);
+    EXPECT_LT(qGreen(shot.pixel(centre)), 100);
+  });
+  EXPECT_EQ(m_design.GetItem(0)->GetControl(), nullptr) << "controls go with the window";
+}
+
+TEST_F(RunDlgTest, EnterMovesTheFocusAndPressesNoButton) {
+  MakeInputWindow();
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    for (int i = 0; i < m_design.GetObjectCount(); ++i) {
+      if (auto* button = Control<QPushButton>(i)) {
+        EXPECT_FALSE(button->autoDefault()) << i;
+      }
+    }
+    QLineEdit* name = Control<QLineEdit>(EditOf("名称"));
+    name->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(name, &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(QApplication::focusWidget(), name);
+    EXPECT_EQ(m_design.m_record, 0);
+  });
+}
+
+TEST_F(RunDlgTest, AWindowNameFoundNowhereKeepsTheWindow) {
+  auto go = std::make_unique<CWndButton>();
+  go->m_command = U("GotoWnd(不存在)");
+  go->SetRect(10, 10, 90, 35);
+  m_design.AddObject(std::move(go));
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    Control<QPushButton>(0)->click();
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{U("录入窗口或导航窗口[不存在]不存在！")});
+    EXPECT_EQ(dialog.m_design, &m_design);
+    EXPECT_NE(m_design.GetItem(0)->GetControl(), nullptr);
+  });
+}
+
+TEST_F(RunDlgTest, AQueryWindowListsMatchingRowsAndClearsThem) {
+  m_design.GenerateQueryWindow();
+  auto* price = static_cast<CWndEditBox*>(m_design.GetItem(EditOf("价格")));
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    auto* grid = dynamic_cast<CResultGridControl*>(m_design.FindResultGrid()->GetControl());
+    ASSERT_NE(grid, nullptr);
+    Control<QLineEdit>(EditOf("价格"))->setText("100 TO 200");
+    EXPECT_EQ(price->GetQueryCondition(), U("([价格] >= 100.000000) And ([价格] <= 200.000000)"));
+    Click("ConQuery()");
+    EXPECT_EQ(grid->GetRowRecordIndexes(), std::vector<int>{0});
+    EXPECT_TRUE(m_sink.Messages().empty());
+    const QImage shot = dialog.grab().toImage();
+    shot.save(QStringLiteral(TV_BINARY_DIR "/forms/query_window.png"));
+
+    Click("ConEmpty()");
+    EXPECT_EQ(grid->GetTableDef(), nullptr);
+    EXPECT_TRUE(grid->GetRowRecordIndexes().empty());
+    EXPECT_EQ(EditText("价格"), "");
+  });
+}
+
+TEST_F(RunDlgTest, ClickingARowOfTheResultGridShowsThatRecord) {
+  MakeInputWindow();
+  auto grid = std::make_unique<CWndDefGrid>();
+  grid->m_fieldName = "this";
+  grid->SetRect(10, 200, 380, 300);
+  m_design.AddObject(std::move(grid));
+  m_design.m_height = 340;
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    dialog.GetSurface()->OnGridMessage(nullptr, WM_GRID_FOCUSRECORD, 0, 2);
+    EXPECT_EQ(m_design.m_record, 2);
+    EXPECT_EQ(EditText("名称"), QString::fromUtf8("桃"));
+    m_design.m_editMode = CWndDesignData::kEditEditing;  // not while an edit is under way
+    dialog.GetSurface()->OnGridMessage(nullptr, WM_GRID_FOCUSRECORD, 0, 0);
+    EXPECT_EQ(m_design.m_record, 2);
+    m_design.m_editMode = CWndDesignData::kEditBrowse;
+    Click("HeadRecord()");
+    auto* result = dynamic_cast<CResultGridControl*>(m_design.FindResultGrid()->GetControl());
+    EXPECT_EQ(result->GetFocusRecord(), 0);
+  });
+}
+
+TEST_F(RunDlgTest, TheInputViewRunsTheRecordCommands) {
+  MakeInputWindow();
+  CInputView view;
+  view.m_design = &m_design;
+  int modified = 0;
+  view.m_setModified = [&] { ++modified; };
+  view.resize(600, 400);
+  view.OnInitialUpdate();
+  EXPECT_EQ(m_design.m_inView, 1);
+  EXPECT_FALSE(view.IsRecordCommandEnabled(CInputView::ID_PREV_ROW));
+  view.RunRecordCommand(CInputView::ID_LAST_ROW);
+  EXPECT_EQ(m_design.m_record, 2);
+  EXPECT_FALSE(view.IsRecordCommandEnabled(CInputView::ID_NEXT_ROW));
+  EXPECT_EQ(EditText("名称"), QString::fromUtf8("桃"));
+  view.RunRecordCommand(CInputView::ID_ADD_ROW);
+  EXPECT_EQ(m_table.GetRowCount(FALSE), 4);
+  Control<QLineEdit>(EditOf("名称"))->setText(QString::fromUtf8("李"));
+  Click("Save()");
+  EXPECT_EQ(Cell("名称", 3), U("李"));
+  EXPECT_EQ(modified, 1);
+  m_sink.QueueAnswer(IDYES);
+  view.RunRecordCommand(CInputView::ID_DELETE_ROW);
+  EXPECT_EQ(m_table.GetRowCount(FALSE), 3);
+  EXPECT_EQ(m_design.m_record, 2);
+}
+
+TEST(PictureBox, DoubleClickAlternatesTheModesOfAFreeBox) {
+  CPictureBoxStatic box;
+  box.m_displayMode = CPictureBoxStatic::kCentered;
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(&box, &dbl);
+  EXPECT_EQ(box.m_displayMode, CPictureBoxStatic::kFit);
+  QApplication::sendEvent(&box, &dbl);
+  EXPECT_EQ(box.m_displayMode, CPictureBoxStatic::kScaled);
+  box.m_fieldName = U("照片");  // a bound box keeps its mode
+  QApplication::sendEvent(&box, &dbl);
+  EXPECT_EQ(box.m_displayMode, CPictureBoxStatic::kScaled);
+}
+
+TEST(PictureBox, DeleteAskedAndSetNeedsASavedDocument) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  CPictureBoxStatic box;
+  box.m_picture = "a.png";
+  sink.QueueAnswer(IDNO);
+  box.RunCommand(CPictureBoxStatic::ID_DELETE_PICTURE);
+  EXPECT_EQ(box.m_picture, "a.png");
+  sink.QueueAnswer(IDYES);
+  box.RunCommand(CPictureBoxStatic::ID_DELETE_PICTURE);
+  EXPECT_EQ(box.m_picture, "");
+  sink.Clear();
+  box.RunCommand(CPictureBoxStatic::ID_SET_PICTURE);
+  EXPECT_EQ(sink.Messages(), std::vector<CString>{U("请先保存文件！")});
+}
+
+TEST_F(RunDlgTest, TheDesignersTestCommandRunsTheWindow) {
+  MakeInputWindow();
+  m_design.m_record = 2;
+  CWndDesignDlg designer;
+  designer.m_design = &m_design;
+  designer.m_table = &m_table;
+  designer.show();
+  QApplication::processEvents();
+  bool shown = false;
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    shown = true;
+    EXPECT_EQ(EditText("名称"), QString::fromUtf8("苹果")) << "on record 0";
+    dialog->reject();
+  });
+  designer.SendCommand(kTestWindowCommand);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m_design.GetItem(0)->GetControl(), nullptr);
+}
+
+}  // namespace

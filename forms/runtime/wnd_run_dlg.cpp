@@ -1,0 +1,353 @@
+#include "forms/runtime/wnd_run_dlg.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "forms/model/run_exchange.h"
+#include "forms/model/system_look.h"
+#include "forms/model/wnd_def_grid.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/runtime/run_controls.h"
+#include "forms/runtime/run_surface.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+constexpr UINT IDS_NO_RIGHT = 34145;
+constexpr UINT IDS_NO_TABLE_FROM_DIALOG = 34212;
+constexpr UINT IDS_NO_NAVIGATION_WINDOW = 34210;
+constexpr UINT IDS_NO_USER_NAVIGATION_WINDOW = 34220;
+constexpr UINT IDS_WINDOW_NOT_FOUND = 34338;
+constexpr UINT IDS_NO_ADD_RIGHT = 34075;
+constexpr UINT IDS_NO_DELETE_RIGHT = 33867;
+constexpr UINT IDS_CONFIRM_DELETE = 34274;
+
+CWndDesignData* AsDesign(CWndDesignDataBase* base) { return dynamic_cast<CWndDesignData*>(base); }
+}  // namespace
+
+// ---- CWndHostCore --------------------------------------------------------------------
+
+BOOL CWndHostCore::UpdateData(BOOL save) { return m_design ? RunDataExchange(*m_design, save) : FALSE; }
+
+void CWndHostCore::RecordMoved(const CString& move) { SyncResultGrid(move); }
+
+void CWndHostCore::SyncResultGrid(const CString& move) {
+  CWndDefGrid* gridObj = m_design ? m_design->FindResultGrid() : nullptr;
+  auto* grid = gridObj ? dynamic_cast<CWndGridControl*>(gridObj->GetControl()) : nullptr;
+  if (grid) grid->SyncFocus(move);
+}
+
+void CWndHostCore::OnRecordFocus(int record) {
+  if (!m_design) return;
+  COTableDef* table = m_design->GetTable();
+  if (!table || record >= table->GetRowCount(TRUE) || record == m_design->m_record || record < -1 ||
+      m_design->m_editMode != CWndDesignData::kEditBrowse)
+    return;
+  m_design->m_record = record;
+  UpdateData(FALSE);
+}
+
+void CWndHostCore::OnCommand(UINT id) {
+  if (m_design) m_design->RouteCmdMsg(id);
+}
+
+void CWndHostCore::ShowDesign(CWndDesignData* design, int inView, BOOL visible) {
+  m_design = design;
+  design->m_host = this;
+  design->m_inView = inView;
+  CWndQtFactory factory(m_surface, [this](UINT id) { OnCommand(id); });
+  design->CreateControls(factory, visible);
+  m_surface->resize(design->m_width, design->m_height);
+  m_surface->SetPicture(design->m_picture, design->m_filesFolder, design->m_pictureMode);
+}
+
+void CWndHostCore::PrepareTable(bool firstVisible) {
+  COTableDef* table = m_design->GetTable();
+  int& record = m_design->m_record;
+  if (!table) {
+    if (record < 0) record = 0;
+    return;
+  }
+  table->ApplyUserFilter();
+  if (firstVisible || (record >= 0 && table->IsRowFiltered(record))) record = table->GetFirstVisibleRow();
+  CODatabase* db = table->GetDatabase();
+  m_design->m_triggerLock = db && db->HasTrigger(table->GetName()) ? TRUE : FALSE;
+  // An empty table has no record to stand on: a save there would append rows.
+  const int count = table->GetRowCount(TRUE);
+  if (record < 0 || record >= count) record = count > 0 ? 0 : -1;
+}
+
+CWndDesignData* CWndHostCore::FindWindowDesign(const CString& name, const CString& tableName) const {
+  CWndDesignData* found = nullptr;
+  COTableDef* shown = m_design ? m_design->GetTable() : nullptr;
+  if (!tableName.IsEmpty() && m_database && m_database->HasTable(tableName)) {
+    if (COTableDef* table = m_database->FindTable(tableName)) found = AsDesign(table->FindInputWindow(name, FALSE));
+  } else if (shown) {
+    found = AsDesign(shown->FindInputWindow(name, FALSE));
+  }
+  if (!found && m_database) found = AsDesign(m_database->FindAnyInputWindow(name, FALSE));
+  if (!found) {
+    AfxMessageBox(FormatResString(IDS_WINDOW_NOT_FOUND, name));
+    return nullptr;
+  }
+  if (found->GetTable() && !found->GetTable()->CanView(CString())) {
+    AfxMessageBox(IDS_NO_RIGHT);
+    return nullptr;
+  }
+  return found;
+}
+
+// ---- CWndRunDlg ----------------------------------------------------------------------
+
+CWndRunDlg::CWndRunDlg(QWidget* parent) : CDialog(kDialogId, parent) {
+  m_surface = MakeQtChild<CWndRunSurface>(this);
+  m_surface->m_onRecordFocus = [this](int record) { OnRecordFocus(record); };
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+CWndRunDlg::~CWndRunDlg() {
+  if (m_design) {
+    m_design->DestroyControls();
+    m_design->m_host = nullptr;
+  }
+}
+
+int CWndRunDlg::DoModal() {
+  const int result = CDialog::DoModal();
+  if (m_design) m_design->DestroyControls();
+  return result;
+}
+
+BOOL CWndRunDlg::OnInitDialog() {
+  if (!m_design) return TRUE;
+  m_design->m_inView = 0;
+  PrepareTable(false);
+  ShowDesign(m_design, 0, TRUE);
+  setWindowTitle(ToQString(m_design->GetName()));
+  TakeDesignSize();
+  UpdateData(FALSE);
+  m_picturePath = m_design->m_picture;
+  return TRUE;
+}
+
+void CWndRunDlg::TakeDesignSize() {
+  // The design's size is the window's outer size; its caption is the frame's.
+  resize(m_design->m_width, std::max(1, m_design->m_height - GetWndSystemLook().captionHeight));
+}
+
+void CWndRunDlg::OpenWindowByName(const CString& name) {
+  if (!m_design) return;
+  CWndDesignData* found = FindWindowDesign(name, CString());
+  if (!found) return;
+  m_design->DestroyControls();
+  m_design->m_host = nullptr;
+  m_design = found;
+  PrepareTable(true);
+  m_surface->SetPicture(CString(), CString(), 0);
+  ShowDesign(found, 0, TRUE);
+  setWindowTitle(ToQString(found->GetName()));
+  TakeDesignSize();
+  UpdateData(FALSE);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desk = screen->geometry();
+    move(desk.center().x() - width() / 2, desk.center().y() - height() / 2);
+  }
+  m_picturePath = found->m_picture;
+}
+
+void CWndRunDlg::OpenTableLater() {
+  QMetaObject::invokeMethod(this, [] { AfxMessageBox(IDS_NO_TABLE_FROM_DIALOG); }, Qt::QueuedConnection);
+}
+
+void CWndRunDlg::OnOK() { focusNextChild(); }
+
+void CWndRunDlg::OnCancel() {
+  if (m_design) m_design->m_editMode = CWndDesignData::kEditBrowse;
+  EndDialog(IDCANCEL);
+}
+
+void CWndRunDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OnOK();
+    return;
+  }
+  CDialog::keyPressEvent(event);
+}
+
+void CWndRunDlg::resizeEvent(QResizeEvent* event) {
+  CDialog::resizeEvent(event);
+  m_surface->setGeometry(rect());
+}
+
+// ---- CInputView ----------------------------------------------------------------------
+
+CInputView::CInputView(QWidget* parent) : QScrollArea(parent) {
+  m_surface = MakeQtChild<CWndRunSurface>();
+  m_surface->m_onRecordFocus = [this](int record) { OnRecordFocus(record); };
+  setWidget(m_surface);
+  setWidgetResizable(false);
+  // A design narrower than the view is centred; a wider one starts at the left edge.
+  setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+CInputView::~CInputView() {
+  if (m_design) {
+    m_design->DestroyControls();
+    m_design->m_host = nullptr;
+  }
+  m_design = nullptr;
+}
+
+void CInputView::OnInitialUpdate() {
+  if (!m_design && m_database) {
+    if (!m_database->GetNavigationWindow(0)) {
+      AfxMessageBox(IDS_NO_NAVIGATION_WINDOW);
+    } else if (m_database->IsCurrentUserAdministrator()) {
+      m_design = AsDesign(m_database->GetNavigationWindow(0));
+    } else {
+      m_design = AsDesign(m_database->FindNavigationWindow(m_database->m_currentUserNavigationWindow));
+      if (!m_design) AfxMessageBox(IDS_NO_USER_NAVIGATION_WINDOW);
+    }
+  }
+  if (!m_design) return;
+  m_tableLocked = 0;
+  m_design->m_inView = 1;
+  PrepareTable(false);
+  m_tableLocked = m_design->m_triggerLock;
+  ShowDesign(m_design, 1, TRUE);
+  if (!m_showControls) m_surface->SetPicture(CString(), CString(), 0);
+  setWindowTitle(ToQString(m_design->GetName()));
+  UpdateData(FALSE);
+}
+
+BOOL CInputView::OpenInputWindow(const CString& windowName, const CString& tableName, BOOL addHistory) {
+  CString entry;
+  if (m_design) {
+    entry = "Input:" + m_design->GetName();
+    if (m_design->GetTable()) entry += "|" + m_design->GetTable()->GetName();
+  }
+  CWndDesignData* found = FindWindowDesign(windowName, tableName);
+  if (!found) return FALSE;
+  if (addHistory && !entry.IsEmpty() && m_addHistory) m_addHistory(entry);
+  m_tableLocked = 0;
+  if (m_design) {
+    m_design->DestroyControls();
+    m_design->m_host = nullptr;
+  }
+  m_design = found;
+  if (COTableDef* table = found->GetTable()) table->LoadRows();
+  PrepareTable(true);
+  m_tableLocked = found->m_triggerLock;
+  ShowDesign(found, 1, TRUE);
+  setWindowTitle(ToQString(found->GetName()));
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CInputView::OpenWindow(const CString& name) {
+  if (name == "Back") {
+    if (m_goBack) m_goBack();
+    return;
+  }
+  CString target = name;
+  if (target.IsEmpty() && m_database) {
+    CWndDesignDataBase* first = m_database->GetNavigationWindow(0);
+    target = m_database->IsCurrentUserAdministrator() && first ? first->GetName()
+                                                               : m_database->m_currentUserNavigationWindow;
+  }
+  OpenInputWindow(target, CString(), TRUE);
+}
+
+void CInputView::OpenTableLater() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!OpenTableName().IsEmpty() && m_openTable) m_openTable(OpenTableName());
+      },
+      Qt::QueuedConnection);
+}
+
+void CInputView::RecordSaved() {
+  if (m_setModified) m_setModified();
+}
+
+BOOL CInputView::IsRecordCommandEnabled(UINT id) {
+  COTableDef* table = m_design ? m_design->GetTable() : nullptr;
+  if (!table) return FALSE;
+  if (id == ID_RELOAD) return TRUE;
+  if (m_tableLocked) return FALSE;
+  const int record = m_design->m_record;
+  const int count = table->GetRowCount(TRUE);
+  switch (id) {
+    case ID_FIRST_ROW:
+    case ID_PREV_ROW: return record > 0;
+    case ID_NEXT_ROW:
+    case ID_LAST_ROW: return record < count - 1;
+    case ID_ADD_ROW: return TRUE;
+    case ID_DELETE_ROW: return record >= 0 && record <= count - 1;
+    default: return FALSE;
+  }
+}
+
+void CInputView::RunRecordCommand(UINT id) {
+  if (!IsRecordCommandEnabled(id)) return;
+  COTableDef* table = m_design->GetTable();
+  int& record = m_design->m_record;
+  const int count = table->GetRowCount(TRUE);
+  auto go = [&](int to, const char* move) {
+    record = to;
+    UpdateData(FALSE);
+    RecordMoved(move);
+  };
+  switch (id) {
+    case ID_FIRST_ROW:
+      if (UpdateData(TRUE)) go(0, "HeadRecord");
+      break;
+    case ID_PREV_ROW:
+      if (record > 0 && UpdateData(TRUE)) go(record - 1, "PrevRecord");
+      break;
+    case ID_NEXT_ROW:
+      if (record >= count - 1) break;
+      if (record < 0 || UpdateData(TRUE)) go(record + 1, "NextRecord");
+      break;
+    case ID_LAST_ROW:
+      if (record < 0 || UpdateData(TRUE)) go(count - 1, "EndRecord");
+      break;
+    case ID_ADD_ROW:
+      if (!table->CanModify(CString())) {
+        AfxMessageBox(IDS_NO_ADD_RIGHT);
+        break;
+      }
+      if (record >= 0 && !UpdateData(TRUE)) break;
+      table->AppendRow(-1);
+      go(table->GetRowCount(TRUE) - 1, "NewRecord");
+      break;
+    case ID_DELETE_ROW:
+      if (!table->CanDeleteRows(CString())) {
+        AfxMessageBox(IDS_NO_DELETE_RIGHT);
+        break;
+      }
+      if (AfxMessageBox(IDS_CONFIRM_DELETE, MB_YESNO) != IDYES) break;
+      table->DeleteRowRange(record, record);
+      go(std::min(record, table->GetRowCount(TRUE) - 1), "DeleteRecord");
+      break;
+    case ID_RELOAD:
+      if (record >= 0) table->LoadRowFromRecordset(record);
+      UpdateData(FALSE);
+      RecordMoved("InsertRecord");
+      break;
+    default:
+      break;
+  }
+}
+
+void CInputView::keyPressEvent(QKeyEvent* event) {
+  // Enter is ignored in the view: it neither saves nor moves.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  QScrollArea::keyPressEvent(event);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The hosts that run a business window over its table: the modal window CWndRunDlg
+// (dialog 149) and the input view CInputView, a scrolled form inside a document's frame.
+// Both create the live controls, load them from the current record, save through
+// validation (a refused save leaves the record as it was), route the buttons' commands
+// and follow a record chosen in a grid of the window.
+
+#include <QScrollArea>
+#include <functional>
+#include <memory>
+
+#include "forms/model/wnd_runtime.h"
+#include "platform/ui/dialog.h"
+
+class CODatabase;
+class CWndDesignData;
+class CWndRunSurface;
+
+// What both hosts share: the shown design, its live controls on a surface and the
+// answers to the buttons that do not depend on the kind of host.
+class CWndHostCore : public CWndRunHost {
+ public:
+  // The design shown (not owned) and the database windows are looked up in (may be null).
+  CWndDesignData* m_design = nullptr;
+  CODatabase* m_database = nullptr;
+
+  BOOL UpdateData(BOOL save) override;
+  void RecordMoved(const CString& move) override;
+  CWndRunSurface* GetSurface() const { return m_surface; }
+
+  // Keeps the window's result grid on the record just chosen.
+  void SyncResultGrid(const CString& move);
+  // A grid of the window chose a record: it becomes current unless an edit or a new
+  // record is under way.
+  void OnRecordFocus(int record);
+  // Runs the command of the control with that id (a button's click).
+  void OnCommand(UINT id);
+
+ protected:
+  virtual ~CWndHostCore() = default;
+  // Binds the design: run-time fields, controls (created hidden when not visible), the
+  // background picture.
+  void ShowDesign(CWndDesignData* design, int inView, BOOL visible);
+  // The window of that name: the shown table's window, else any window of the database;
+  // nullptr after 34338 (found nowhere) or 34145 (its table may not be viewed).
+  CWndDesignData* FindWindowDesign(const CString& name, const CString& tableName) const;
+  // Applies the user filter and sets the trigger lock; a record the filter hides (or
+  // none, with firstVisible) becomes the first visible one.
+  void PrepareTable(bool firstVisible);
+
+  CWndRunSurface* m_surface = nullptr;  // owned by its Qt parent
+};
+
+class CWndRunDlg : public CDialog, public CWndHostCore {
+  Q_OBJECT
+ public:
+  static constexpr UINT kDialogId = 149;
+  explicit CWndRunDlg(QWidget* parent = nullptr);
+  ~CWndRunDlg() override;
+
+  // The modal loop; afterwards the controls of the design shown last are destroyed.
+  int DoModal();
+  // GOTOWND: shows the window of that name in place of the shown one.
+  void OpenWindowByName(const CString& name);
+
+  BOOL UpdateData(BOOL save) override { return CWndHostCore::UpdateData(save); }
+  void OpenWindow(const CString& name) override { OpenWindowByName(name); }
+  void OpenTableLater() override;
+  void CloseWindow() override { OnCancel(); }
+  void RecordSaved() override {}
+
+  CString m_picturePath;
+
+ protected:
+  BOOL OnInitDialog() override;
+  // Enter moves to the next control; the window never closes on it.
+  void OnOK() override;
+  // Esc, the close box and the buttons' closing: nothing is saved.
+  void OnCancel() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void TakeDesignSize();
+};
+
+class CInputView : public QScrollArea, public CWndHostCore {
+  Q_OBJECT
+ public:
+  // Record commands of the main frame.
+  static constexpr UINT ID_FIRST_ROW = 1538, ID_PREV_ROW = 1535, ID_NEXT_ROW = 1536, ID_LAST_ROW = 1539,
+                        ID_ADD_ROW = 33450, ID_DELETE_ROW = 33451, ID_RELOAD = 33196;
+
+  explicit CInputView(QWidget* parent = nullptr);
+  ~CInputView() override;
+
+  // The first showing of `m_design`: controls, title, size; a design narrower than the
+  // view is centred.
+  void OnInitialUpdate();
+  // Shows the window of that name in place of the shown one; FALSE (the shown one stays)
+  // when it is found nowhere or its table may not be viewed.
+  BOOL OpenInputWindow(const CString& windowName, const CString& tableName, BOOL addHistory);
+  // The record commands: whether one is enabled now, and running it.
+  BOOL IsRecordCommandEnabled(UINT id);
+  void RunRecordCommand(UINT id);
+
+  BOOL UpdateData(BOOL save) override { return CWndHostCore::UpdateData(save); }
+  void OpenWindow(const CString& name) override;
+  void OpenTableLater() override;
+  void CloseWindow() override {}
+  void RecordSaved() override;
+
+  int m_showControls = 1;
+  int m_tableLocked = 0;
+  // Where the view reaches its document: going back, opening a table, marking it
+  // modified, the back list. Unset ones do nothing.
+  std::function<void()> m_goBack;
+  std::function<void(const CString& table)> m_openTable;
+  std::function<void()> m_setModified;
+  std::function<void(const CString& entry)> m_addHistory;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void LayOut();
+};
