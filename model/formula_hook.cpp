@@ -107,3 +107,21 @@ CString FormulaNumberLiteral(double number, bool exact) {
   if (number < 0 && std::strtod(buffer, nullptr) != 0) return CString("(-") + buffer + ")";
   return CString(buffer);
 }
+
+CString FormulaFieldReference(const CString& name) {
+  const std::string& bytes = name.str();
+  if (bytes.empty()) return CString();
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (cp936::IsLeadByte(c)) {
+      if (i + 1 == bytes.size()) return CString();  // would take the "]" for its second byte
+      i += 2;
+      continue;
+    }
+    // The grammar ends a name at the first "]" that is a character of its own and
+    // refuses ":" inside one.
+    if (c == ']' || c == ':') return CString();
+    ++i;
+  }
+  return "[" + name + "]";
+}

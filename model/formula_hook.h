@@ -76,6 +76,10 @@ CString FormulaTextLiteral(const CString& text);
 // infinities, which have no literal. With `exact` false always six decimals, so that a
 // computed value meets the stored texts it rounds to (1/3 gives 0.333333).
 CString FormulaNumberLiteral(double number, bool exact = true);
+// "[name]", the reference to the column `name`; empty when no reference reads back as
+// that name (an empty name, or one holding "]" or ":" as characters of its own, or
+// ending in half a two-byte character), so that a caller builds no condition at all.
+CString FormulaFieldReference(const CString& name);
 
 // Marks an operation over many rows while it exists. Nests.
 class CFormulaOperation {

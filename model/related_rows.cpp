@@ -3,34 +3,15 @@
 #include "model/database.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
-#include "platform/base/codepage.h"
 #include "platform/base/date_time.h"
 
 namespace {
 
-// Whether [name] reads back as a reference to exactly that name: the grammar ends a name
-// at the first "]" that is a character of its own, and refuses ":" inside one.
-bool CanBeReferenced(const CString& name) {
-  const std::string& bytes = name.str();
-  if (bytes.empty()) return false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (cp936::IsLeadByte(c)) {
-      if (i + 1 == bytes.size()) return false;  // would take the "]" for its second byte
-      i += 2;
-      continue;
-    }
-    if (c == ']' || c == ':') return false;
-    ++i;
-  }
-  return true;
-}
-
 // The clause comparing field `related` of the related table with the cell of `field`
 // at `row`; empty when it cannot be written.
 CString MatchClause(COField* field, int row, const CString& related) {
-  if (!CanBeReferenced(related)) return CString();
-  const CString name = "[" + related + "]";
+  const CString name = FormulaFieldReference(related);
+  if (name.IsEmpty()) return CString();
   CString clause;
   if (IsTextFieldType(field->GetType())) {
     // The value goes in as a literal, so a quotation mark in it stays part of the value.

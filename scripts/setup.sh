@@ -26,6 +26,8 @@ packages=(
   libsodium-dev libxlsxwriter-dev
   # independent dBASE readers for the export tests
   shapelib python3-dbfread
+  # an independent workbook reader for the export tests
+  python3-openpyxl
   # the reference JPEG encoder and decoder for the picture decoder's tests and benchmark
   libjpeg-turbo-progs
   # an independent PDF reader (pdfinfo, pdftotext) for the printing tests

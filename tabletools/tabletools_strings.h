@@ -106,3 +106,12 @@ constexpr UINT IDS_RELATION_TABLE1 = 33916;       // 表1
 constexpr UINT IDS_RELATION_TABLE2 = 33917;       // 表2
 constexpr UINT IDS_RELATION_FIELD = 33918;        // 关联列
 constexpr UINT IDS_RELATION_CASCADE = 34194;      // 关联删除
+
+
+// Find and replace.
+constexpr UINT IDS_FIND_NOT_FOUND = 33845;          // 查找完成，没有找到指定内容。
+constexpr UINT IDS_NO_REPLACE_RIGHT = 33846;        // 你无权进行替换操作。
+constexpr UINT IDS_FIND_CONDITION_PROMPT = 33847;   // 请输入查找条件:
+constexpr UINT IDS_REPLACE_FORMULA_PROMPT = 33848;  // 请输入替换公式:
+constexpr UINT IDS_FIND_KINDS = 34178;              // |包含|不包含|等于|...|拼音首字符|
+constexpr UINT IDS_FIND_EQUAL = 34181;              // 等于

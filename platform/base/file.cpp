@@ -1,5 +1,7 @@
 #include "platform/base/file.h"
 
+#include "platform/base/atomic_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -271,40 +273,73 @@ void RemoveStaleTemporaryFiles(const CString& path) {
   RemoveStaleTemporaryFilesOf(FollowLinks(path.ToUtf8()), Now());
 }
 
-void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes) {
-  const struct timespec started = Now();
+CAtomicFile::CAtomicFile(const CString& path) : m_path(path) {
   // A link stays a link: the file it points to is replaced, beside itself.
-  std::string native = FollowLinks(path.ToUtf8());
-  std::string tmp = native + kTemporaryMark + std::string(kTemporaryRandom, 'X');
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) ThrowErrno(path, errno);
+  m_native = FollowLinks(path.ToUtf8());
+  m_tmp = m_native + kTemporaryMark + std::string(kTemporaryRandom, 'X');
+  m_fd = ::mkstemp(m_tmp.data());
+  if (m_fd < 0) ThrowErrno(path, errno);
   // Held until the rename, so that no cleanup takes the file of a running write.
-  ::flock(fd, LOCK_EX | LOCK_NB);
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    ThrowErrno(path, err);
-  };
+  ::flock(m_fd, LOCK_EX | LOCK_NB);
+}
+
+CAtomicFile::~CAtomicFile() {
+  if (m_fd >= 0) ::close(m_fd);
+  if (!m_committed) ::unlink(m_tmp.c_str());
+}
+
+void CAtomicFile::Fail(int err) {
+  ::close(m_fd);
+  m_fd = -1;
+  ::unlink(m_tmp.c_str());
+  ThrowErrno(m_path, err);
+}
+
+void CAtomicFile::Flush() {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < m_buffer.size()) {
+    ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      Fail(errno);
     }
     done += static_cast<std::size_t>(n);
   }
+  m_buffer.clear();
+}
+
+void CAtomicFile::Write(const void* data, std::size_t count) {
+  constexpr std::size_t kBufferSize = 1 << 16;
+  if (m_fd < 0) ThrowErrno(m_path, EBADF);
+  if (count == 0) return;
+  m_buffer.append(static_cast<const char*>(data), count);
+  if (m_buffer.size() >= kBufferSize) Flush();
+}
+
+void CAtomicFile::Commit() {
+  const struct timespec started = Now();
+  if (m_fd < 0) ThrowErrno(m_path, EBADF);
+  Flush();
   struct stat st {};
-  if (::stat(native.c_str(), &st) == 0)
-    ::fchmod(fd, st.st_mode & 07777);
+  if (::stat(m_native.c_str(), &st) == 0)
+    ::fchmod(m_fd, st.st_mode & 07777);
   else
-    ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0) fail(errno);
-  if (::rename(tmp.c_str(), native.c_str()) != 0) fail(errno);
-  if (::close(fd) != 0) ThrowErrno(path, errno);
-  SyncFolder(FolderOf(native), path);
+    ::fchmod(m_fd, 0644);
+  if (::fsync(m_fd) != 0) Fail(errno);
+  if (::rename(m_tmp.c_str(), m_native.c_str()) != 0) Fail(errno);
+  m_committed = true;
+  const int rc = ::close(m_fd);
+  m_fd = -1;
+  if (rc != 0) ThrowErrno(m_path, errno);
+  SyncFolder(FolderOf(m_native), m_path);
   // Copies that interrupted writes left beside the file.
-  RemoveStaleTemporaryFilesOf(native, started);
+  RemoveStaleTemporaryFilesOf(m_native, started);
+}
+
+void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes) {
+  CAtomicFile file(path);
+  if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
+  file.Commit();
 }
 
 BOOL MoveFile(const CString& from, const CString& to, int* error) {

@@ -208,6 +208,61 @@ void SplitTextLine(std::string_view line, std::string_view separator, bool dropE
   if (start < line.size() || !dropEmptyLast || line.empty()) visit(line.substr(start));
 }
 
+void SplitQuotedLine(std::string_view line, std::string_view separator, bool dropEmptyLast,
+                     const std::function<void(std::string_view)>& visit) {
+  if (separator.empty()) separator = ",";
+  std::string piece;
+  std::size_t i = 0;
+  bool any = false;
+  while (true) {
+    piece.clear();
+    bool quoted = false;
+    if (i < line.size() && line[i] == '"') {
+      quoted = true;
+      ++i;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            piece += '"';
+            i += 2;
+            continue;
+          }
+          ++i;  // the closing mark
+          break;
+        }
+        const std::size_t len = cp936::CharLength(line, i);
+        piece.append(line.substr(i, len));
+        i += len;
+      }
+    }
+    bool separated = false;
+    while (i < line.size()) {
+      const std::size_t len = cp936::CharLength(line, i);
+      if (line.substr(i, len) == separator) {
+        i += len;
+        separated = true;
+        break;
+      }
+      piece.append(line.substr(i, len));
+      i += len;
+    }
+    if (!separated) {
+      if (!piece.empty() || quoted || !dropEmptyLast || !any) visit(piece);
+      return;
+    }
+    visit(piece);
+    any = true;
+  }
+}
+
+bool EndsInsideQuotes(std::string_view text) {
+  bool inside = false;
+  for (std::size_t i = 0; i < text.size(); i += cp936::CharLength(text, i)) {
+    if (text[i] == '"') inside = !inside;
+  }
+  return inside;
+}
+
 std::vector<CString> CleanHeadingNames(const std::vector<CString>& headings) {
   std::vector<CString> names;
   names.reserve(headings.size());
@@ -255,10 +310,26 @@ std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& 
   std::vector<COField*> fields;
   std::size_t rows = 0;
   bool stopped = false;
+  const auto split = options.quotedCells ? &SplitQuotedLine : &SplitTextLine;
+  // A record whose quoted cell runs on over the next line, while it is open.
+  std::string record;
+  bool open = false;
   auto addLine = [&](std::string_view line, bool last) {
+    if (options.quotedCells) {
+      if (open) {
+        record += '\n';
+        record.append(line);
+      } else {
+        record.assign(line);
+      }
+      open = EndsInsideQuotes(record);
+      if (open && !last) return true;
+      open = false;
+      line = record;
+    }
     if (!table) {
       std::vector<CString> headings;
-      SplitTextLine(line, separator, last, [&](std::string_view piece) { headings.emplace_back(piece); });
+      split(line, separator, last, [&](std::string_view piece) { headings.emplace_back(piece); });
       table = std::make_unique<COTableDef>(tableName);
       for (const CString& name : CleanHeadingNames(headings)) table->AddField(name, kFieldText, FALSE);
       for (auto& field : table->m_fields) fields.push_back(field.get());
@@ -269,7 +340,7 @@ std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& 
       return false;
     }
     std::size_t column = 0;
-    SplitTextLine(line, separator, last, [&](std::string_view piece) {
+    split(line, separator, last, [&](std::string_view piece) {
       if (column < fields.size()) fields[column++]->m_cellTexts.push_back(piece);
     });
     for (; column < fields.size(); ++column)

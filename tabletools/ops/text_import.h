@@ -37,6 +37,15 @@ BOOL DetectTextFileEncoding(const CString& path, TextEncoding* encoding);
 void SplitTextLine(std::string_view line, std::string_view separator, bool dropEmptyLast,
                    const std::function<void(std::string_view)>& visit);
 
+// SplitTextLine for quoted cells (TextImportOptions::quotedCells): a piece that begins
+// with a quotation mark ends at the closing one, its doubled quotation marks made single;
+// text after the closing mark, up to the separator, joins the piece.
+void SplitQuotedLine(std::string_view line, std::string_view separator, bool dropEmptyLast,
+                     const std::function<void(std::string_view)>& visit);
+// Whether a quoted cell is still open at the end of `text` (an odd number of quotation
+// marks), so that the record goes on over the next line.
+bool EndsInsideQuotes(std::string_view text);
+
 // Field names for the pieces of a heading line: each trimmed, without the characters a
 // field name refuses; "Col<n>" (n counted from 1) where nothing usable is left or the name
 // would look like a hidden column; a name met before (ignoring case) gets the first free
@@ -51,6 +60,10 @@ struct TextImportOptions {
   TextEncoding encoding = TextEncoding::kUtf8;
   // Rows read at most (a preview); the rest of the file is not read.
   std::size_t maxRows = SIZE_MAX;
+  // Cells in quotation marks, as comma-separated text writes them: a cell that begins
+  // with a quotation mark runs to the closing one and may hold separators and line
+  // breaks; "" inside it stands for one quotation mark. Off, quotation marks are text.
+  bool quotedCells = false;
   // Called now and then with the bytes read so far and the file's size; answering false
   // stops the import (the result is then null).
   std::function<bool(std::uint64_t done, std::uint64_t total)> progress;

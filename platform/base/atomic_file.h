@@ -1,0 +1,42 @@
+#pragma once
+// CAtomicFile: a file streamed under a temporary name beside its target and renamed over
+// the target only once it is whole (WriteFileAtomically in file.h writes one in one go).
+
+#include <cstddef>
+#include <string>
+
+#include "platform/base/cstring.h"
+
+// A file written in pieces beside `path` under a temporary name ("<name>.tmp-XXXXXX")
+// and renamed over `path` by Commit, as WriteFileAtomically does: until Commit, `path`
+// stays as it was, and a write that is dropped (destroyed uncommitted, or failed) leaves
+// no file behind. Writes are buffered.
+class CAtomicFile {
+ public:
+  // Creates the temporary file; throws CFileException.
+  explicit CAtomicFile(const CString& path);
+  ~CAtomicFile();  // removes the temporary file unless committed
+  CAtomicFile(const CAtomicFile&) = delete;
+  CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+  // Appends bytes; throws CFileException.
+  void Write(const void* data, std::size_t count);
+  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+  // The temporary file's native (UTF-8) path, for a writer that opens the file by name
+  // and writes it whole; Write must not be mixed with such a writer.
+  const std::string& TemporaryPath() const { return m_tmp; }
+  // Flushes, syncs and renames the file over `path`; throws CFileException (the
+  // temporary file removed, `path` as it was).
+  void Commit();
+
+ private:
+  void Flush();
+  void Fail(int err);
+
+  CString m_path;
+  std::string m_native;
+  std::string m_tmp;
+  std::string m_buffer;
+  int m_fd = -1;
+  bool m_committed = false;
+};

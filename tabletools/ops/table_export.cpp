@@ -1,0 +1,381 @@
+#include "tabletools/ops/table_export.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/atomic_file.h"
+
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Converts a whole piece of output into the file's encoding.
+std::string Encode(const CString& text, ExportEncoding encoding) {
+  return encoding == ExportEncoding::kUtf8 ? cp936::ToUtf8(text.str()) : text.str();
+}
+
+// One delimited-text cell, quoted when a reader would otherwise split it.
+void AppendDelimited(CString& line, const CString& cell, const CString& separator) {
+  const bool quote = cell.Find(separator) >= 0 || cell.Find('"') >= 0 || cell.Find('\n') >= 0 ||
+                     cell.Find('\r') >= 0;
+  if (!quote) {
+    line += cell;
+    return;
+  }
+  CString doubled = cell;
+  doubled.Replace("\"", "\"\"");
+  line += "\"" + doubled + "\"";
+}
+
+CString HtmlEscape(const CString& text) {
+  std::string out;
+  out.reserve(text.GetLength());
+  const std::string& bytes = text.str();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    // The trail byte of a two-byte character is never one of the four.
+    if (cp936::IsLeadByte(c) && i + 1 < bytes.size()) {
+      out.append(bytes, i, 2);
+      ++i;
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += static_cast<char>(c);
+    }
+  }
+  return CString(out);
+}
+
+// Runs `write` on a file committed over `path` when it returns normally; a file error
+// anywhere drops the temporary file.
+template <typename Write>
+ExportStatus WriteThrough(const CString& path, CString* error, Write write) {
+  std::unique_ptr<CAtomicFile> file;
+  try {
+    file = std::make_unique<CAtomicFile>(path);
+  } catch (const CFileException& e) {
+    if (error) *error = FileErrorText(e, path);
+    return ExportStatus::kOpenFailed;
+  }
+  try {
+    write(*file);
+    file->Commit();
+  } catch (const CFileException& e) {
+    if (error) *error = FileErrorText(e, path);
+    return ExportStatus::kWriteFailed;
+  }
+  return ExportStatus::kOk;
+}
+
+// The head of the page up to the table's body, and the tags of each cell.
+constexpr char kHeadingTag[] =
+    "<TH bgColor=\"#dbdbdb\" borderColor=\"#000000\" height=\"^HEIGHT^\" style=\"BORDER-BOTTOM: rgb(0,0,0) "
+    "solid 1px; BORDER-LEFT: rgb(0,0,0) solid 1px; BORDER-RIGHT: rgb(0,0,0)  1px; BORDER-TOP: rgb(0,0,0) "
+    "solid 1px\">";
+constexpr char kLastHeadingTag[] =
+    "<TH bgColor=\"#dbdbdb\" borderColor=\"#000000\" height=\"^HEIGHT^\" style=\"BORDER-BOTTOM: rgb(0,0,0) "
+    "solid 1px; BORDER-LEFT: rgb(0,0,0) solid 1px; BORDER-RIGHT: rgb(0,0,0) solid 1px; BORDER-TOP: "
+    "rgb(0,0,0) solid 1px\">";
+constexpr char kCellTag[] = "<TD style=\"BORDER-BOTTOM: rgb(0,0,0) solid 1px; BORDER-LEFT: rgb(0,0,0) solid 1px\">";
+constexpr char kLastCellTag[] =
+    "<TD style=\"BORDER-BOTTOM: rgb(0,0,0) solid 1px; BORDER-LEFT: rgb(0,0,0) solid 1px; BORDER-RIGHT: "
+    "rgb(0,0,0) solid 1px\">";
+
+CString PageHead(const CString& title, IExportRows* rows, const char* charset) {
+  const CString name = HtmlEscape(title);
+  CString head = "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+  head += charset;
+  head += "\">\r\n<title>" + name + "</title>\r\n</head>\r\n";
+  head +=
+      "<body link=\"#FFFFFF\" vlink=\"#FFFFFF\" alink=\"#FFFFFF\" text=\"#000000\" topmargin=\"0\">\r\n"
+      "</body>\r\n</html>\r\n";
+  head += "<TABLE align=center frame=BOX cellpadding=5 border=0 cellspacing=0>\r\n";
+  head += "<CAPTION>" + name + "</CAPTION>\r\n<THEAD>\r\n<TR>";
+  const int columns = rows->GetColumnCount();
+  for (int c = 0; c < columns; ++c)
+    head += (c + 1 == columns ? kLastHeadingTag : kHeadingTag) + HtmlEscape(rows->GetHeading(c)) + "\r\n";
+  head += "<TBODY>\r\n";
+  return head;
+}
+
+CString PageRow(IExportRows* rows, int row, int columns) {
+  CString line = "<TR>";
+  for (int c = 0; c < columns; ++c)
+    line += (c + 1 == columns ? kLastCellTag : kCellTag) + HtmlEscape(rows->GetCellText(row, c)) + "\r\n";
+  line += "\r\n";
+  return line;
+}
+
+constexpr char kPageTail[] = "</TABLE></body>\r\n</html>";
+
+const char* CharsetOf(ExportEncoding encoding) { return encoding == ExportEncoding::kUtf8 ? "utf-8" : "GBK"; }
+
+}  // namespace
+
+ExportStatus WriteDelimitedText(const CString& path, IExportRows* rows, const CString& separator,
+                                ExportEncoding encoding, CString* error) {
+  CString sep = separator;
+  if (sep.IsEmpty() || sep == "\"" || sep == "\r" || sep == "\n") sep = ",";
+  return WriteThrough(path, error, [&](CAtomicFile& file) {
+    if (encoding == ExportEncoding::kUtf8) file.Write(kUtf8Mark, 3);
+    const int columns = rows->GetColumnCount();
+    CString line;
+    for (int c = 0; c < columns; ++c) {
+      if (c) line += sep;
+      AppendDelimited(line, rows->GetHeading(c), sep);
+    }
+    line += "\r\n";
+    file.Write(Encode(line, encoding));
+    const int count = rows->GetRowCount();
+    for (int r = 0; r < count; ++r) {
+      line.Empty();
+      for (int c = 0; c < columns; ++c) {
+        if (c) line += sep;
+        AppendDelimited(line, rows->GetCellText(r, c), sep);
+      }
+      line += "\r\n";
+      file.Write(Encode(line, encoding));
+    }
+  });
+}
+
+CString BuildHtmlPage(const CString& title, IExportRows* rows, const char* charset) {
+  const int columns = rows->GetColumnCount();
+  const int count = rows->GetRowCount();
+  if (columns <= 0 || count <= 0) return CString();
+  CString page = PageHead(title, rows, charset);
+  for (int r = 0; r < count; ++r) page += PageRow(rows, r, columns);
+  return page + kPageTail;
+}
+
+ExportStatus WriteHtmlPage(const CString& path, const CString& title, IExportRows* rows, ExportEncoding encoding,
+                           CString* error) {
+  return WriteThrough(path, error, [&](CAtomicFile& file) {
+    const int columns = rows->GetColumnCount();
+    const int count = rows->GetRowCount();
+    // A grid without columns or rows has no page: the file stays empty.
+    if (columns <= 0 || count <= 0) return;
+    file.Write(Encode(PageHead(title, rows, CharsetOf(encoding)), encoding));
+    for (int r = 0; r < count; ++r) file.Write(Encode(PageRow(rows, r, columns), encoding));
+    file.Write(Encode(kPageTail, encoding));
+  });
+}
+
+// ---- workbook --------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMaxCellBytes = 32767;  // a cell's limit in characters, kept in bytes
+
+// `text` cut to at most `limit` bytes of UTF-8 without splitting a character.
+std::string CutUtf8(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+// A sheet name Excel accepts: the table's name without []:*?/\ and at most 31
+// characters, with " (n)" for the n-th sheet; "Sheet" for a name left empty.
+std::string SheetName(const CString& table, int sheet) {
+  std::u16string name = cp936::ToUtf16(table.str());
+  std::u16string clean;
+  for (char16_t c : name) {
+    if (c == u'[' || c == u']' || c == u':' || c == u'*' || c == u'?' || c == u'/' || c == u'\\') continue;
+    clean += c;
+  }
+  while (!clean.empty() && clean.front() == u'\'') clean.erase(clean.begin());
+  while (!clean.empty() && clean.back() == u'\'') clean.pop_back();
+  if (clean.empty()) clean = u"Sheet";
+  std::u16string suffix;
+  if (sheet > 1) {
+    for (char c : " (" + std::to_string(sheet) + ")") suffix += static_cast<char16_t>(c);
+  }
+  const std::size_t room = 31 - suffix.size();
+  if (clean.size() > room) {
+    clean.resize(room);
+    // Never half of a surrogate pair.
+    if (!clean.empty() && clean.back() >= 0xD800 && clean.back() <= 0xDBFF) clean.pop_back();
+  }
+  return cp936::ToUtf8(cp936::FromUtf16(clean + suffix));
+}
+
+bool UserFilterHidesRows(COTableDef* table) {
+  if (table->m_userFilter.IsEmpty()) return false;
+  const CODatabase* database = table->GetDatabase();
+  return !(database && database->IsCurrentUserAdministrator());
+}
+
+// Which rows the row-right formula hides from the current user, whatever the filters:
+// the formula applied to every row shown, the filter flags kept as they were.
+std::vector<bool> RowsHiddenByRights(COTableDef* table, int rows) {
+  std::vector<bool> hidden(static_cast<std::size_t>(rows), false);
+  if (!UserFilterHidesRows(table)) return hidden;
+  std::vector<int> flags(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) flags[r] = table->IsRowFiltered(r);
+  table->ShowAllRows(TRUE);
+  table->ApplyUserFilter();
+  for (int r = 0; r < rows; ++r) {
+    hidden[r] = table->IsRowFiltered(r) != 0;
+    table->SetRowsFiltered(r, r, flags[r]);
+  }
+  return hidden;
+}
+
+enum class CellKind { kNumber, kText, kDate };
+
+struct WorkbookColumn {
+  COField* field;
+  CellKind kind;
+  lxw_format* format = nullptr;
+};
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* workbook) const {
+    if (workbook) workbook_close(workbook);
+  }
+};
+
+}  // namespace
+
+ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error, int sheetRows) {
+  if (!table) return ExportStatus::kWriteFailed;
+  const lxw_row_t lastRow =
+      sheetRows > 0 && static_cast<lxw_row_t>(sheetRows) < LXW_ROW_MAX ? static_cast<lxw_row_t>(sheetRows) + 1 : LXW_ROW_MAX;
+  const int rows = table->GetRowCount(TRUE);
+  std::vector<WorkbookColumn> columns;
+  for (int i = 0; i < table->GetFieldCount(); ++i) {
+    COField* field = table->GetField(i);
+    if (table->GetFieldRight(field->GetName()) == "StarHide") continue;
+    switch (field->GetType()) {
+      case kFieldLogical:
+      case kFieldInteger:
+      case kFieldLong:
+      case kFieldDouble:
+      case kFieldFloat: columns.push_back({field, CellKind::kNumber}); break;
+      case kFieldDateTime: columns.push_back({field, CellKind::kDate}); break;
+      default:
+        if (IsTextFieldType(field->GetType())) columns.push_back({field, CellKind::kText});
+        break;
+    }
+  }
+  const std::vector<bool> hidden = RowsHiddenByRights(table, rows);
+
+  std::unique_ptr<CAtomicFile> file;
+  try {
+    file = std::make_unique<CAtomicFile>(path);
+  } catch (const CFileException& e) {
+    if (error) *error = FileErrorText(e, path);
+    return ExportStatus::kOpenFailed;
+  }
+  // Rows are written in order and leave memory at once; the library's own scratch files
+  // go beside the target.
+  std::string folder = file->TemporaryPath();
+  folder.erase(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder.empty() ? nullptr : folder.data();
+  lxw_workbook* workbook = workbook_new_opt(file->TemporaryPath().c_str(), &options);
+  if (!workbook) {
+    if (error) *error = path;
+    return ExportStatus::kWriteFailed;
+  }
+  for (WorkbookColumn& column : columns) {
+    if (column.kind != CellKind::kDate) continue;
+    column.format = workbook_add_format(workbook);
+    format_set_num_format(column.format, column.field->m_dateStyle == 9 ? "hh:mm:ss" : "yyyy-mm-dd");
+  }
+
+  bool ok = true;
+  int sheetCount = 0;
+  lxw_worksheet* sheet = nullptr;
+  lxw_row_t sheetRow = lastRow;
+  auto startSheet = [&]() {
+    sheet = workbook_add_worksheet(workbook, SheetName(table->GetTableName(), ++sheetCount).c_str());
+    if (!sheet) return false;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string name = CutUtf8(cp936::ToUtf8(columns[c].field->GetName().str()), kMaxCellBytes);
+      if (worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), name.c_str(), nullptr) != LXW_NO_ERROR)
+        return false;
+    }
+    sheetRow = 1;
+    return true;
+  };
+  ok = startSheet();
+  for (int r = 0; ok && r < rows; ++r) {
+    if (hidden[r]) continue;
+    if (sheetRow >= lastRow && !(ok = startSheet())) break;
+    for (std::size_t c = 0; ok && c < columns.size(); ++c) {
+      const WorkbookColumn& column = columns[c];
+      const auto col = static_cast<lxw_col_t>(c);
+      lxw_error rc = LXW_NO_ERROR;
+      switch (column.kind) {
+        case CellKind::kNumber: {
+          const double number = column.field->GetRoundedNumber(r);
+          rc = worksheet_write_number(sheet, sheetRow, col, std::isfinite(number) ? number : 0, nullptr);
+          break;
+        }
+        case CellKind::kDate: {
+          if (column.field->GetCellText(r, 0).IsEmpty()) break;
+          const double serial = column.field->GetCellNumber(r, 0);
+          if (std::isfinite(serial)) rc = worksheet_write_number(sheet, sheetRow, col, serial, column.format);
+          break;
+        }
+        case CellKind::kText: {
+          const std::string text = CutUtf8(cp936::ToUtf8(column.field->GetCellText(r, 0).str()), kMaxCellBytes);
+          if (!text.empty()) rc = worksheet_write_string(sheet, sheetRow, col, text.c_str(), nullptr);
+          break;
+        }
+      }
+      ok = rc == LXW_NO_ERROR;
+    }
+    ++sheetRow;
+  }
+  const lxw_error closed = workbook_close(workbook);
+  if (!ok || closed != LXW_NO_ERROR) {
+    if (error) *error = path + ": " + CString(lxw_strerror(closed));
+    return ExportStatus::kWriteFailed;
+  }
+  try {
+    file->Commit();
+  } catch (const CFileException& e) {
+    if (error) *error = FileErrorText(e, path);
+    return ExportStatus::kWriteFailed;
+  }
+  return ExportStatus::kOk;
+}
+
+// ---- the rows a table shows ------------------------------------------------------------
+
+CVisibleTableRows::CVisibleTableRows(COTableDef* table) : m_table(table) {
+  if (!table) return;
+  for (int i = 0; i < table->GetFieldCount(); ++i) {
+    if (!table->GetField(i)->IsHidden()) m_fields.push_back(i);
+  }
+  const int rows = table->GetRowCount(TRUE);
+  for (int r = 0; r < rows; ++r) {
+    if (!table->IsRowFiltered(r)) m_rows.push_back(r);
+  }
+}
+
+int CVisibleTableRows::GetColumnCount() { return static_cast<int>(m_fields.size()); }
+
+CString CVisibleTableRows::GetHeading(int column) { return m_table->GetFieldName(m_fields[column]); }
+
+int CVisibleTableRows::GetRowCount() { return static_cast<int>(m_rows.size()); }
+
+CString CVisibleTableRows::GetCellText(int row, int column) {
+  return m_table->GetField(m_fields[column])->FormatCellText(m_rows[row], 0);
+}

@@ -1,0 +1,254 @@
+// Exports of a table read back by independent readers: Python's csv module, its HTML
+// parser and openpyxl for workbooks.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/database.h"
+#include "model/user.h"
+#include "platform/base/codepage.h"
+#include "platform/base/date_time.h"
+#include "tabletools/ops/table_export.h"
+#include "tabletools/ops/tests/engine_fixture.h"
+
+using engine_test::MakeTable;
+
+namespace {
+
+std::string TempDir() {
+  static const std::string dir = [] {
+    std::string d = ::testing::TempDir() + "/table_export_XXXXXX";
+    return std::string(::mkdtemp(d.data()));
+  }();
+  return dir;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// What a Python snippet prints about the file at `path` (given as sys.argv[1]).
+std::string Python(const std::string& script, const std::string& path) {
+  const std::string scriptPath = TempDir() + "/reader.py";
+  std::ofstream(scriptPath) << script;
+  std::string out;
+  FILE* pipe = ::popen(("/usr/bin/python3 '" + scriptPath + "' '" + path + "' 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// A fixed grid of texts, as the table grid hands its shown cells.
+class Texts : public IExportRows {
+ public:
+  Texts(std::vector<const char*> headings, std::vector<std::vector<const char*>> rows)
+      : m_headings(std::move(headings)), m_rows(std::move(rows)) {}
+  int GetColumnCount() override { return static_cast<int>(m_headings.size()); }
+  CString GetHeading(int c) override { return U(m_headings[c]); }
+  int GetRowCount() override { return static_cast<int>(m_rows.size()); }
+  CString GetCellText(int r, int c) override { return U(m_rows[r][c]); }
+
+ private:
+  std::vector<const char*> m_headings;
+  std::vector<std::vector<const char*>> m_rows;
+};
+
+}  // namespace
+
+TEST(DelimitedExport, QuotedCellsReadBackAsTheSameColumns) {
+  Texts rows({"名称", "note"}, {{"a,b", "say \"hi\""}, {"line\nbreak", "plain"}, {"", "中文"}});
+  const std::string path = TempDir() + "/round.csv";
+  ASSERT_EQ(WriteDelimitedText(CString(path), &rows, ",", ExportEncoding::kUtf8), ExportStatus::kOk);
+  const std::string bytes = ReadFile(path);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(bytes.find("\r\n\"line\nbreak\",plain\r\n"), std::string::npos);
+  const char* reader =
+      "import csv, sys\n"
+      "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+      "    for row in csv.reader(f): print(repr(row))\n";
+  EXPECT_EQ(Python(reader, path),
+            "['名称', 'note']\n['a,b', 'say \"hi\"']\n['line\\nbreak', 'plain']\n['', '中文']\n");
+}
+
+TEST(DelimitedExport, SeparatorsAndEncodings) {
+  Texts rows({"a", "b"}, {{"x;y", "1\t2"}, {"中", "z"}});
+  const struct {
+    const char* separator;
+    ExportEncoding encoding;
+    std::string bytes;
+  } cases[] = {
+      {"\t", ExportEncoding::kGbk, "a\tb\r\nx;y\t\"1\t2\"\r\n\xD6\xD0\tz\r\n"},
+      {";", ExportEncoding::kGbk, "a;b\r\n\"x;y\";1\t2\r\n\xD6\xD0;z\r\n"},
+      {"", ExportEncoding::kGbk, "a,b\r\nx;y,1\t2\r\n\xD6\xD0,z\r\n"},    // no separator: a comma
+      {"\"", ExportEncoding::kGbk, "a,b\r\nx;y,1\t2\r\n\xD6\xD0,z\r\n"},  // quotes cannot separate
+      {",", ExportEncoding::kUtf8, "\xEF\xBB\xBF" "a,b\r\nx;y,1\t2\r\n\xE4\xB8\xAD,z\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = TempDir() + "/sep.txt";
+    ASSERT_EQ(WriteDelimitedText(CString(path), &rows, c.separator, c.encoding), ExportStatus::kOk);
+    EXPECT_EQ(ReadFile(path), c.bytes) << c.separator;
+  }
+}
+
+TEST(DelimitedExport, AFailedExportLeavesNoFile) {
+  Texts rows({"a"}, {{"x"}});
+  const std::string missing = TempDir() + "/no/such/folder/t.csv";
+  CString error;
+  EXPECT_EQ(WriteDelimitedText(CString(missing), &rows, ",", ExportEncoding::kUtf8, &error),
+            ExportStatus::kOpenFailed);
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_FALSE(Exists(missing));
+  EXPECT_EQ(WriteHtmlPage(CString(missing), "t", &rows, ExportEncoding::kUtf8), ExportStatus::kOpenFailed);
+  auto table = MakeTable("T", {{"s", kFieldText}}, {{"x"}});
+  EXPECT_EQ(WriteWorkbook(CString(TempDir() + "/no/t.xlsx"), table.get()), ExportStatus::kOpenFailed);
+  // Nothing of the writes is left beside an existing target either.
+  const std::string kept = TempDir() + "/kept.csv";
+  ASSERT_EQ(WriteDelimitedText(CString(kept), &rows, ",", ExportEncoding::kGbk), ExportStatus::kOk);
+  EXPECT_EQ(Python("import os,sys\nprint(sorted(f for f in os.listdir(os.path.dirname(sys.argv[1])) if "
+                   "f.startswith('kept')))\n",
+                   kept),
+            "['kept.csv']\n");
+}
+
+TEST(HtmlExport, TextsShowAsTheyAreAndTheCharsetIsDeclared) {
+  Texts rows({"<h>", "名"}, {{"<b>", "a & \"q\""}, {"中文", ""}});
+  const std::string path = TempDir() + "/page.htm";
+  ASSERT_EQ(WriteHtmlPage(CString(path), U("表<1>"), &rows, ExportEncoding::kUtf8), ExportStatus::kOk);
+  const std::string page = ReadFile(path);
+  EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_NE(page.find("<CAPTION>表&lt;1&gt;</CAPTION>"), std::string::npos);
+  // Every line ends CR LF.
+  EXPECT_EQ(page.find("\n"), page.find("\r\n") + 1);
+  const char* reader =
+      "import sys\n"
+      "from html.parser import HTMLParser\n"
+      "class P(HTMLParser):\n"
+      "    def __init__(s):\n"
+      "        super().__init__(); s.cells = []; s.on = False\n"
+      "    def handle_starttag(s, tag, attrs):\n"
+      "        if tag in ('td', 'th', 'caption'): s.cells.append(''); s.on = True\n"
+      "        elif tag == 'tr': s.on = False\n"
+      "    def handle_data(s, data):\n"
+      "        if s.on: s.cells[-1] += data.strip()\n"
+      "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); print(p.cells)\n";
+  EXPECT_EQ(Python(reader, path), "['表<1>', '<h>', '名', '<b>', 'a & \"q\"', '中文', '']\n");
+
+  const std::string gbk = TempDir() + "/page_gbk.htm";
+  ASSERT_EQ(WriteHtmlPage(CString(gbk), "t", &rows, ExportEncoding::kGbk), ExportStatus::kOk);
+  const std::string gbkPage = ReadFile(gbk);
+  EXPECT_NE(gbkPage.find("charset=GBK"), std::string::npos);
+  EXPECT_NE(gbkPage.find("\xD6\xD0\xCE\xC4"), std::string::npos);
+}
+
+TEST(HtmlExport, NoPageWithoutRowsOrColumns) {
+  Texts noRows({"a"}, {});
+  EXPECT_TRUE(BuildHtmlPage("t", &noRows, "utf-8").IsEmpty());
+  Texts rows({"a"}, {{"x"}});
+  EXPECT_EQ(BuildHtmlPage("t", &rows, "utf-8").Right(24), "</TABLE></body>\r\n</html>");
+}
+
+namespace {
+
+// The workbook's sheets as openpyxl reads them: name, then each row's values with their
+// Python types.
+const char* kWorkbookReader =
+    "import sys, openpyxl\n"
+    "wb = openpyxl.load_workbook(sys.argv[1])\n"
+    "for ws in wb.worksheets:\n"
+    "    print(ws.title)\n"
+    "    for row in ws.iter_rows(values_only=True):\n"
+    "        print([(type(v).__name__, str(v)) for v in row])\n";
+
+}  // namespace
+
+TEST(WorkbookExport, ValuesAndTypesAsAReaderSeesThem) {
+  auto t = MakeTable(U("库存").GetString(),
+                     {{"名称", kFieldText},
+                      {"n", kFieldDouble},
+                      {"i", kFieldInteger},
+                      {"ok", kFieldLogical},
+                      {"pic", kFieldBinary},
+                      {"d", kFieldDateTime},
+                      {"b", kFieldByte}},
+                     {{"<b>", "1.5", "", "1", "", "", "7"}, {"a\"b", "", "-3", "0", "", "", "8"}});
+  t->GetField(0)->m_name = U("名称");
+  t->SetCellDouble("d", 0, COleDateTime(2024, 1, 5, 0, 0, 0).m_dt, 0);
+  t->GetRowInfo(1)->m_filteredOut = 1;  // a filter hides it; the workbook holds every row
+  const std::string path = TempDir() + "/book.xlsx";
+  ASSERT_EQ(WriteWorkbook(CString(path), t.get()), ExportStatus::kOk);
+  EXPECT_EQ(Python(kWorkbookReader, path),
+            "库存\n"
+            "[('str', '名称'), ('str', 'n'), ('str', 'i'), ('str', 'ok'), ('str', 'd')]\n"
+            "[('str', '<b>'), ('float', '1.5'), ('int', '0'), ('int', '1'), ('datetime', '2024-01-05 00:00:00')]\n"
+            "[('str', 'a\"b'), ('int', '0'), ('int', '-3'), ('int', '0'), ('NoneType', 'None')]\n");
+}
+
+TEST(WorkbookExport, RowAndColumnRightsHoldForUsersButNotTheAdministrator) {
+  engine_test::Database db;
+  db.database.AddUser("Admin", "");
+  db.database.AddUser("Li", "");
+  COTableDef* t = db.Add(MakeTable("T", {{"k", kFieldText}, {"secret", kFieldText}}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+  t->m_userFilter = "SHOWROW(\"[k]!=\\\"b\\\"\")";
+  t->GetRowInfo(2)->m_filteredOut = 1;  // an ordinary filter: written anyway
+  // Li may not see the column "secret".
+  db.database.FindUser("Li")->SetColumnRight("T@secret", "StarHide");
+  const struct {
+    const char* user;
+    const char* sheet;
+  } cases[] = {
+      {"Li", "T\n[('str', 'k')]\n[('str', 'a')]\n[('str', 'c')]\n"},
+      {"Admin",
+       "T\n[('str', 'k'), ('str', 'secret')]\n[('str', 'a'), ('str', '1')]\n[('str', 'b'), ('str', '2')]\n"
+       "[('str', 'c'), ('str', '3')]\n"},
+  };
+  for (const auto& c : cases) {
+    db.database.m_currentUser = c.user;
+    const std::string path = TempDir() + "/rights.xlsx";
+    ASSERT_EQ(WriteWorkbook(CString(path), t), ExportStatus::kOk);
+    EXPECT_EQ(Python(kWorkbookReader, path), c.sheet) << c.user;
+    // The filter flags are as they were.
+    EXPECT_EQ(t->IsRowFiltered(1), 0);
+    EXPECT_EQ(t->IsRowFiltered(2), 1);
+  }
+}
+
+TEST(WorkbookExport, RowsPastASheetContinueOnTheNextSheet) {
+  auto t = MakeTable("T", {{"n", kFieldInteger}}, {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
+  const std::string path = TempDir() + "/sheets.xlsx";
+  ASSERT_EQ(WriteWorkbook(CString(path), t.get(), nullptr, 2), ExportStatus::kOk);
+  EXPECT_EQ(Python(kWorkbookReader, path),
+            "T\n[('str', 'n')]\n[('int', '1')]\n[('int', '2')]\n"
+            "T (2)\n[('str', 'n')]\n[('int', '3')]\n[('int', '4')]\n"
+            "T (3)\n[('str', 'n')]\n[('int', '5')]\n");
+}
+
+TEST(VisibleTableRows, ShowsWhatTheUserSees) {
+  auto t = MakeTable("T", {{"a", kFieldText}, {"h", kFieldText}, {"b", kFieldText}}, {{"1", "x", "2"}, {"3", "y", "4"}, {"5", "z", "6"}});
+  t->GetField(1)->m_hidden = 1;
+  t->GetRowInfo(1)->m_filteredOut = 1;
+  CVisibleTableRows rows(t.get());
+  ASSERT_EQ(rows.GetColumnCount(), 2);
+  ASSERT_EQ(rows.GetRowCount(), 2);
+  EXPECT_EQ(rows.GetHeading(1), "b");
+  EXPECT_EQ(rows.GetCellText(1, 0), "5");
+  EXPECT_EQ(rows.GetCellText(1, 1), "6");
+}
