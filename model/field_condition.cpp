@@ -11,42 +11,60 @@
 
 namespace {
 
-CString Bracketed(const CString& field) { return "[" + field + "]"; }
-
-CString TextCondition(const CString& field, int kind, const CString& value) {
+CString TextCondition(const CString& ref, int kind, const CString& value) {
   const CString literal = FormulaTextLiteral(value);
   switch (kind) {
-    case 1: return Bracketed(field) + "==" + literal;
-    case 4: return Bracketed(field) + "!=" + literal;
-    case 7: return "Find(" + Bracketed(field) + "," + literal + ",0) != -1";
-    case 8: return "Find(" + Bracketed(field) + "," + literal + ",0) == -1";
-    case 16: return "FIRSTSPELLFIND(" + Bracketed(field) + "," + literal + ") == 1";
+    case kCompareEqual: return ref + "==" + literal;
+    case kCompareNotEqual: return ref + "!=" + literal;
+    case kCompareContains: return "Find(" + ref + "," + literal + ",0) != -1";
+    case kCompareNotContains: return "Find(" + ref + "," + literal + ",0) == -1";
+    case kComparePinyin: return "FIRSTSPELLFIND(" + ref + "," + literal + ") == 1";
     default: return CString();
   }
 }
 
-CString NumberCondition(const CString& field, int kind, const CString& value) {
-  static const char* const kOperators[] = {"==", ">", "<", "!=", "<=", ">="};
-  if (kind < 1 || kind > 6) return CString();
+// The literal of a number text ("1,200" gives 1200, "-5" gives (-5)); "" when the text
+// is no number.
+CString NumberLiteral(const CString& value) {
   double number = 0;
-  if (TextToValue(value, &number) == 0) return CString();  // no number: no condition
-  return Bracketed(field) + kOperators[kind - 1] + FormulaNumberLiteral(number);
+  if (!TextToValue(value, &number)) return CString();
+  CString digits = FormulaNumberLiteral(std::fabs(number));
+  TrimZeroDecimals(digits);
+  return number < 0 && digits != "0" ? "(-" + digits + ")" : digits;
 }
 
-CString DateCondition(const CString& field, int kind, const CString& value) {
+CString NumberCondition(const CString& ref, int kind, const CString& value) {
+  static const char* const kOperators[] = {"==", ">", "<", "!=", "<=", ">="};
+  if (kind < kCompareEqual || kind > kCompareNotLess) return CString();
+  const CString literal = NumberLiteral(value);
+  if (literal.IsEmpty()) return CString();
+  return ref + kOperators[kind - 1] + literal;
+}
+
+CString DateCondition(const CString& ref, int kind, const CString& value) {
   double date = 0;
   if (!ParseDateTimeText(value, &date) || date == 0) return CString();
-  const int day = static_cast<int>(std::trunc(date));
-  const char* f = field.GetString();
+  const COleDateTime day(date);
+  const char* f = ref.GetString();
+  CString text;
   switch (kind) {
-    case 1: return SameDayCondition(field, date);
-    case 4: return "!(" + SameDayCondition(field, date) + ")";
-    case 2: return FormatString("[%s] > %d", f, day);
-    case 3: return FormatString("[%s] < %d", f, day);
-    case 5: return FormatString("!([%s] > %d)", f, day);
-    case 6: return FormatString("!([%s] < %d)", f, day);
-    default: return CString();
+    case kCompareEqual:
+    case kCompareNotEqual:
+      text.Format("((Year(%s) == %d) And (Month(%s) == %d)) And (Day(%s) == %d)", f, day.GetYear(), f,
+                  day.GetMonth(), f, day.GetDay());
+      return kind == kCompareEqual ? text : "!(" + text + ")";
+    default: break;
   }
+  // The serial truncated: every time of the given day lies above it.
+  const long long serial = static_cast<long long>(date);
+  switch (kind) {
+    case kCompareGreater: text.Format("%s > %lld", f, serial); break;
+    case kCompareLess: text.Format("%s < %lld", f, serial); break;
+    case kCompareNotGreater: text.Format("!(%s > %lld)", f, serial); break;
+    case kCompareNotLess: text.Format("!(%s < %lld)", f, serial); break;
+    default: break;
+  }
+  return text;
 }
 
 }  // namespace
@@ -61,24 +79,26 @@ BOOL ParseConditionDate(const CString& text, int* day) {
 CString SameDayCondition(const CString& field, double date) {
   const COleDateTime when(date);
   const char* f = field.GetString();
-  return FormatString("((Year([%s]) == %d) And (Month([%s]) == %d)) And (Day([%s]) == %d)", f, when.GetYear(), f,
-                      when.GetMonth(), f, when.GetDay());
+  return FormatString("((Year([%s]) == %d) And (Month([%s]) == %d)) And (Day([%s]) == %d)", f, when.GetYear(),
+                      f, when.GetMonth(), f, when.GetDay());
 }
 
 CString BuildFieldCondition(COTableDef* table, const CString& field, int kind, const CString& value) {
   COField* f = table ? table->FindField(field) : nullptr;
   if (!f) return CString();
+  const CString ref = FormulaFieldReference(field);
+  if (ref.IsEmpty()) return CString();
   const FieldType type = f->GetType();
-  if (type == kFieldLogical) {
-    CString v = value;
-    if (f->m_valueList.size() == 2) v = value == f->m_valueList[0] ? "1" : "0";
-    return NumberCondition(field, 1, v);
-  }
-  if (IsTextFieldType(type)) return TextCondition(field, kind, value);
+  if (IsTextFieldType(type)) return TextCondition(ref, kind, value);
   if (type == kFieldDateTime) {
-    if (kind == 7) kind = 1;
-    if (kind == 8) kind = 4;
-    return DateCondition(field, kind, value);
+    if (kind == kCompareContains) kind = kCompareEqual;
+    if (kind == kCompareNotContains) kind = kCompareNotEqual;
+    return DateCondition(ref, kind, value);
   }
-  return NumberCondition(field, kind, value);
+  if (type == kFieldLogical) {
+    const CStringArray& texts = f->m_valueList;
+    const CString number = texts.size() == 2 ? CString(value == texts[0] ? "1" : "0") : value;
+    return NumberCondition(ref, kCompareEqual, number);
+  }
+  return NumberCondition(ref, kind, value);
 }

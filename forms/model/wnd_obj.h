@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "forms/model/wnd_runtime.h"
+#include "model/field_condition.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/object.h"
@@ -35,20 +36,6 @@ constexpr int IDC_SIZENWSE = 32642;
 constexpr int IDC_SIZENESW = 32643;
 constexpr int IDC_SIZEWE = 32644;
 constexpr int IDC_SIZENS = 32645;
-
-// Comparison kinds of query conditions (GetCompareKind).
-enum CompareKind : int {
-  kCompareNone = -1,
-  kCompareEqual = 1,
-  kCompareGreater = 2,
-  kCompareLess = 3,
-  kCompareNotEqual = 4,
-  kCompareNotGreater = 5,
-  kCompareNotLess = 6,
-  kCompareContains = 7,
-  kCompareNotContains = 8,
-  kComparePinyinInitials = 16,
-};
 
 class CWndObj : public CObject {
   DECLARE_SERIAL(CWndObj)

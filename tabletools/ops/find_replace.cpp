@@ -8,7 +8,7 @@
 #include "model/field_value.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
-#include "tabletools/ops/field_condition.h"
+#include "model/field_condition.h"
 #include "tabletools/ops/row_scopes.h"
 
 namespace {

@@ -110,7 +110,7 @@ std::vector<FormCase> FormCases() {
        [] {
          auto c = WithBase<CWndComboBox>();
          c->m_fieldName = "City";
-         c->m_compareKind = kComparePinyinInitials;
+         c->m_compareKind = kComparePinyin;
          return c;
        },
        cat({"FFFF D307 0C00 'CWndComboBox'", kBase, "04 'City' 10000000"})},

@@ -329,7 +329,7 @@ TEST_F(QueryWindow, ConditionsOfTypedTexts) {
       {price, "more 5", "[价格] >= 5.000000"},
       {price, "LESS 7.5", "[价格] <= 7.500000"},
       {price, "5 more", ""},
-      {price, "-3", "[价格]==(-3.000000)"},
+      {price, "-3", "[价格]==(-3)"},
       {name, "Toronto", "Find([名称],\"Toronto\",0) != -1"},
       {name, "a\") Or (\"", "Find([名称],\"a\\\") Or (\\\"\",0) != -1"},
       {name, "a TO c", "([名称] >= \"a\") And ([名称] <= \"c\")"},
@@ -409,7 +409,7 @@ TEST(FieldCondition, ValuesEnterAsLiteralsOfTheFieldsType) {
     const char* condition;
   };
   const Case cases[] = {
-      {"n", 2, "1.5", "[n]>1.500000"},
+      {"n", 2, "1.5", "[n]>1.5"},
       {"n", 7, "1.5", ""},
       {"n", 1, "x]+1", ""},
       {"s", 4, "q\"", "[s]!=\"q\\\"\""},
@@ -417,8 +417,8 @@ TEST(FieldCondition, ValuesEnterAsLiteralsOfTheFieldsType) {
       {"s", 2, "a", ""},
       {"d", 7, "2024-1-5", "((Year([d]) == 2024) And (Month([d]) == 1)) And (Day([d]) == 5)"},
       {"d", 5, "2024-1-5", "!([d] > 45296)"},
-      {"b", 7, "是", "[b]==1.000000"},
-      {"b", 1, "否", "[b]==0.000000"},
+      {"b", 7, "是", "[b]==1"},
+      {"b", 1, "否", "[b]==0"},
       {"missing", 1, "1", ""},
   };
   for (const Case& c : cases)

@@ -7,7 +7,7 @@
 
 #include "model/formula_hook.h"
 #include "platform/base/date_time.h"
-#include "tabletools/ops/field_condition.h"
+#include "model/field_condition.h"
 #include "tabletools/ops/tests/engine_fixture.h"
 
 using engine_test::Lines;
