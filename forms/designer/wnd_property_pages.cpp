@@ -19,14 +19,11 @@
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
-#if __has_include("platform/ui/file_copy_move_dlg.h")
-#include "platform/ui/file_copy_move_dlg.h"
-#define TV_HAVE_COPY_MOVE_DLG 1
-#endif
 
 namespace {
 
@@ -425,16 +422,11 @@ namespace fs = std::filesystem;
 
 // Copy or move (TRUE), as the user answers; nullopt when the question was cancelled.
 std::optional<bool> AskCopyOrMove(QWidget* parent, const CString& source, const CString& target) {
-#ifdef TV_HAVE_COPY_MOVE_DLG
   CFileCopyMoveDlg dialog(parent);
   dialog.m_source = source;
   dialog.m_target = target;
   if (dialog.DoModal() != IDOK) return std::nullopt;
   return dialog.m_move != 0;
-#else
-  (void)parent, (void)source, (void)target;
-  return false;
-#endif
 }
 
 // "name_1.ext", "name_2.ext" ... : the first name no file in the folder has.

@@ -203,16 +203,6 @@ TEST_F(PropertyPagesTest, LabelSheetShowsAFormulasValueThroughTheStatisticPage) 
 
 // ---- picture pick --------------------------------------------------------------------------
 
-// The copy-or-move question comes with the table tools' dialogs; until they are in the
-// window layer the pick copies without asking, and the tests of the question wait.
-#if __has_include("platform/ui/file_copy_move_dlg.h")
-constexpr bool kAsksCopyOrMove = true;
-#else
-constexpr bool kAsksCopyOrMove = false;
-#endif
-#define NEEDS_COPY_MOVE_QUESTION() \
-  if (!kAsksCopyOrMove) GTEST_SKIP() << "no copy-or-move dialog in the window layer yet"
-
 class PicturePick : public DesignerTest {
  protected:
   void SetUp() override {
@@ -255,7 +245,6 @@ class PicturePick : public DesignerTest {
 };
 
 TEST_F(PicturePick, APictureFromElsewhereIsCopiedIntoTheFilesFolder) {
-  NEEDS_COPY_MOVE_QUESTION();
   Pick(m_elsewhere);
   AnswerCopyMove(false, true);
   CString target = "old.bmp";
@@ -272,7 +261,6 @@ TEST_F(PicturePick, APictureFromElsewhereIsCopiedIntoTheFilesFolder) {
 }
 
 TEST_F(PicturePick, CancellingTheQuestionKeepsTheFullPath) {
-  NEEDS_COPY_MOVE_QUESTION();
   Pick(m_elsewhere);
   AnswerCopyMove(false, false);
   CString target;
@@ -282,7 +270,6 @@ TEST_F(PicturePick, CancellingTheQuestionKeepsTheFullPath) {
 }
 
 TEST_F(PicturePick, AnotherFileOfTheSameNameIsKeptUnlessTheUserGivesItUp) {
-  NEEDS_COPY_MOVE_QUESTION();
   QDir().mkpath(m_folder);
   Write(m_folder + "/p.bmp", "another record's picture");
   Pick(m_elsewhere);
