@@ -68,6 +68,10 @@ CODatabaseGridCtrl::CODatabaseGridCtrl(int rows, int cols, int fixedRows, int fi
   MapUpdate(ID_EDIT_MEMO, [](CCmdUI*) {});  // stays enabled
   MapCommand(ID_OPEN_CELL_LINK, [this] { OpenCellLink(); });
   MapCommand(ID_INSERT_FILE, [this] {
+    if (const COField* field = GetFocusField(); field && field->GetType() == kFieldInternalFile) {
+      RunInternalFileCommand(ID_INSERT_FILE);
+      return;
+    }
     COTableDef* table = GetTableDef();
     if (!table || !table->GetDatabase()) return;
     if (!table->CanModify(CurrentUser())) {
@@ -83,6 +87,9 @@ CODatabaseGridCtrl::CODatabaseGridCtrl(int rows, int cols, int fixedRows, int fi
     ui->Enable(GetTableDef() && IsValidRange(GetSelectedCellRange()) && field &&
                (field->GetType() == kFieldExternalFile || field->GetType() == kFieldInternalFile));
   });
+  for (UINT id : {ID_EDIT_FILE, ID_FILE_GET_LATEST, ID_FILE_CHECK_OUT, ID_FILE_CHECK_IN,
+                  ID_FILE_UNDO_CHECK_OUT, ID_FILE_HISTORY, ID_FILE_DELETE, ID_FILE_RENAME})
+    MapCommand(id, [this, id] { RunInternalFileCommand(id); });
   MapCommand(ID_INSERT_PICTURE, [this] { InsertExternalFile(LoadResString(IDS_PICTURE_FILTER)); });
   MapUpdate(ID_INSERT_PICTURE, [this](CCmdUI* ui) {
     const COField* field = GetFocusField();

@@ -28,6 +28,14 @@ constexpr UINT ID_OPEN_CELL_LINK = 33634;
 constexpr UINT ID_INSERT_FILE = 33633;
 constexpr UINT ID_INSERT_PICTURE = 33533;
 constexpr UINT ID_EDIT_FILE = 33781;
+// Commands on a file kept in the database (field type 28), menu 415.
+constexpr UINT ID_FILE_GET_LATEST = 32774;
+constexpr UINT ID_FILE_CHECK_OUT = 32775;
+constexpr UINT ID_FILE_CHECK_IN = 32776;
+constexpr UINT ID_FILE_UNDO_CHECK_OUT = 32777;
+constexpr UINT ID_FILE_HISTORY = 32778;
+constexpr UINT ID_FILE_DELETE = 32779;
+constexpr UINT ID_FILE_RENAME = 32780;
 constexpr UINT ID_TABLE_RIGHTS = 33449;
 constexpr UINT ID_RELATION_JUMP_FIRST = 33096;  // 33096 to 33104, then 33106
 constexpr UINT ID_RELATION_JUMP_LAST = 33106;
@@ -123,6 +131,11 @@ class CODatabaseGridCtrl : public CGridCtrl {
   void OpenCellLink();
   // Puts a file (or a picture, with the picture filter) into the focus cell (33633, 33533).
   void InsertExternalFile(const CString& filter);
+  // Runs the table's operation on the file kept in the focus cell (33633 on a type-28
+  // field, 33781, 32774 to 32780) once the command's checks pass (a right refused says
+  // so); the focus cell then shows the table's text again, and the commands that change
+  // the cell tell the grid and the document. Does nothing for another id.
+  void RunInternalFileCommand(UINT id);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

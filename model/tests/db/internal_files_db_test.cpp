@@ -5,15 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
-#include "model/app_settings.h"
-#include "model/check_info.h"
-#include "model/internal_file_ui.h"
 #include "model/tests/db/db_doc_support.h"
+#include "model/tests/db/internal_file_script.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 
@@ -21,54 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers the file dialogs as a test script says.
-class CScriptedFileUi : public IInternalFileUi {
- public:
-  CString AskFileToInsert() override { return m_insert; }
-  BOOL AskCheckIn(const CString& source, BOOL& keep, CString& remark) override {
-    m_shownSource = source;
-    if (m_checkIns.empty()) return FALSE;
-    keep = m_checkIns.front();
-    m_checkIns.pop_front();
-    remark = "note";
-    return TRUE;
-  }
-  BOOL AskEditChoice(int& choice) override {
-    choice = 1;
-    return FALSE;
-  }
-  void ShowHistory(const CCheckInfo& info) override { m_historyShown = static_cast<int>(info.m_history.size()); }
-  BOOL AskNewName(CString& name) override {
-    if (m_newName.IsEmpty()) return FALSE;
-    name = m_newName;
-    return TRUE;
-  }
-
-  CString m_insert;
-  std::deque<BOOL> m_checkIns;  // one "keep checked out" answer per check-in dialog
-  CString m_shownSource;
-  CString m_newName;
-  int m_historyShown = -1;
-};
-
-class InternalFilesDb : public DbDocTest {
+class InternalFilesDb : public DbDocTest, protected CInternalFileSandbox {
  protected:
-  void SetUp() override {
-    DbDocTest::SetUp();
-    m_dir = fs::temp_directory_path() / ("internal_files_" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "docs");
-    m_savedDocuments = GetDocumentsFolder();
-    SetDocumentsFolder(CString((m_dir / "docs").string().c_str()) + "/");
-    SetInternalFileUi(&m_ui);
-  }
-  void TearDown() override {
-    SetInternalFileUi(nullptr);
-    SetDocumentsFolder(m_savedDocuments);
-    std::error_code ec;
-    fs::permissions(m_dir, fs::perms::owner_all, ec);
-    fs::remove_all(m_dir, ec);
-  }
+  InternalFilesDb() : CInternalFileSandbox("internal_files") {}
   // A table "Files" with an internal-file field "Doc" and one row, in a new document.
   COTableDef* MakeTable(CODatabase& doc) {
     auto t = std::make_unique<COTableDef>("Files");
@@ -79,28 +30,9 @@ class InternalFilesDb : public DbDocTest {
     EXPECT_TRUE(doc.AddTable(std::move(t)));
     return raw;
   }
-  CString Path(const std::string& name) const { return CString((m_dir / name).string().c_str()); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::error_code ec;
-    fs::remove(m_dir / name, ec);
-    std::ofstream(m_dir / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool ReadOnly(const fs::path& path) const {
-    return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
-  }
-  fs::path Working(const char* name) const {
-    return fs::path(GetCheckOutFolder().ToUtf8()) / name;
-  }
 
-  CScriptedFileUi m_ui;
   CRecordingUiSink m_sink;
   CScopedUiSink m_scope{&m_sink};
-  fs::path m_dir;
-  CString m_savedDocuments;
 };
 INSTANTIATE_TEST_SUITE_P(Backends, InternalFilesDb, TV_DB_BACKENDS, BackendName);
 
