@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <cstdlib>
 
 #include "model/database.h"
 #include "model/field.h"
@@ -22,6 +24,7 @@
 #include "tabletools/date_time_style_dlg.h"
 #include "tabletools/default_data_dlg.h"
 #include "tabletools/field_name_dlg.h"
+#include "tabletools/freeze_cols_dlg.h"
 #include "tabletools/logic_style_dlg.h"
 #include "tabletools/ops/res_text.h"
 #include "tabletools/rename_dlg.h"
@@ -111,6 +114,45 @@ TEST_F(TablePromptTest, HeightsAndWidthsStayInTheirRanges) {
   CColWidthDlg width;
   EXPECT_EQ(RunModal(width, [&] { width.GetDlgItem<QPushButton>(CColWidthDlg::kBestFit)->click(); }), IDOK);
   EXPECT_EQ(width.m_width, -1) << "best fit";
+}
+
+TEST_F(TablePromptTest, FrozenColumnsAreZeroToTenAndCancelKeepsTheCount) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  const Case cases[] = {{"0", true}, {"10", true}, {"11", false}, {"-1", false}, {"x", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m_sink.Clear();
+    CFreezeColsDlg dlg;
+    int result = RunModal(dlg, [&] {
+      dlg.GetDlgItem<QLineEdit>(CFreezeColsDlg::kCount)->setText(c.typed);
+      dlg.accept();
+    });
+    EXPECT_EQ(result == IDOK, c.accepted);
+    EXPECT_EQ(m_sink.Messages().empty(), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(dlg.m_count, atoi(c.typed));
+    }
+  }
+
+  CFreezeColsDlg stepped;
+  stepped.m_count = 3;
+  int result = RunModal(stepped, [&] {
+    auto* edit = stepped.GetDlgItem<QLineEdit>(CFreezeColsDlg::kCount);
+    auto* spin = stepped.GetDlgItem<QSpinBox>(CFreezeColsDlg::kSpin);
+    EXPECT_EQ(edit->text(), "3");
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 10);
+    spin->stepUp();
+    EXPECT_EQ(edit->text(), "4") << "the arrows step the number in the edit";
+    spin->setValue(10);
+    spin->stepUp();
+    EXPECT_EQ(edit->text(), "10") << "never past ten";
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(stepped.m_count, 3) << "Cancel keeps the count";
 }
 
 TEST_F(TablePromptTest, TheCopyTakesItsScopeAndNeedsAName) {

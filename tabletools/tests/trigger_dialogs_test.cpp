@@ -1,6 +1,6 @@
 // Trigger editing: a trigger made in the property dialog through the list reaches the
 // database and fires; stored names select exactly their own table, never one whose name
-// begins with it; OK refuses what is incomplete.
+// begins with it; OK refuses what is incomplete; alarms change only on their dialog's OK.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "tabletools/alarm_dlg.h"
 #include "tabletools/tabletools_strings.h"
 #include "tabletools/tests/dialog_script.h"
 #include "tabletools/trigger_list_dlg.h"
@@ -151,6 +152,146 @@ TEST_F(TriggerDialogTest, DeletingAsksFirstAndCancelKeepsTheTrigger) {
     EXPECT_EQ(rows->topLevelItemCount(), 0);
   });
   EXPECT_EQ(m_db.GetTrigger(0), nullptr);
+}
+
+TEST_F(TriggerDialogTest, TheAlarmDialogReturnsItsTextsOnOkOnly) {
+  const struct {
+    const char* what;
+    bool ok;
+    const char* condition;
+    const char* text;
+  } cases[] = {
+      {"OK takes what was typed, unchecked", true, "[Total]<", "low"},
+      {"Cancel keeps the texts given", false, "[Total]<0", "low"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAlarmDlg dlg;
+    dlg.m_condition = "old";
+    dlg.m_text = "was";
+    int result = RunModal(dlg, [&] {
+      EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(CAlarmDlg::kCondition)->text(), "old");
+      EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(CAlarmDlg::kText)->text(), "was");
+      dlg.GetDlgItem<QLineEdit>(CAlarmDlg::kCondition)->setText(c.condition);
+      dlg.GetDlgItem<QLineEdit>(CAlarmDlg::kText)->setText(c.text);
+      if (c.ok) dlg.accept();
+    });
+    EXPECT_EQ(result, c.ok ? IDOK : IDCANCEL);
+    EXPECT_EQ(dlg.m_condition, c.ok ? CString(c.condition) : CString("old"));
+    EXPECT_EQ(dlg.m_text, c.ok ? CString(c.text) : CString("was"));
+  }
+  EXPECT_TRUE(m_sink.Messages().empty());
+}
+
+TEST_F(TriggerDialogTest, TheAlarmConditionIsBuiltOnThePassiveTableOnly) {
+  CAlarmDlg withTable;
+  withTable.m_pTable = m_db.FindTable("Stock");
+  RunModal(withTable, [&] {
+    WhenDialogShows(165, [](QDialog* builder) {
+      EXPECT_EQ(builder->findChild<QWidget*>("1509")->property("text").toString(),
+                ToQString(LoadResString(IDS_ALARM_PROMPT)));
+      builder->findChild<QWidget*>("1018")->setProperty("text", QStringLiteral("[Total]<10"));
+      builder->accept();
+    });
+    withTable.GetDlgItem<QPushButton>(CAlarmDlg::kBuild)->click();
+    EXPECT_EQ(withTable.GetDlgItem<QLineEdit>(CAlarmDlg::kCondition)->text(), "[Total]<10");
+    WhenDialogShows(165, [](QDialog* builder) { builder->reject(); });
+    withTable.GetDlgItem<QPushButton>(CAlarmDlg::kBuild)->click();
+    EXPECT_EQ(withTable.GetDlgItem<QLineEdit>(CAlarmDlg::kCondition)->text(), "[Total]<10")
+        << "a cancelled builder changes nothing";
+    withTable.accept();
+  });
+  EXPECT_EQ(withTable.m_condition, "[Total]<10");
+
+  CAlarmDlg alone;
+  RunModal(alone, [&] {
+    bool shown = false;
+    WhenDialogShows(165, [&shown](QDialog* builder) {
+      shown = true;
+      builder->reject();
+    });
+    alone.GetDlgItem<QPushButton>(CAlarmDlg::kBuild)->click();
+    EXPECT_FALSE(shown) << "no builder without a table";
+  });
+}
+
+TEST_F(TriggerDialogTest, AlarmButtonsAddEditAndDeleteRowsOnlyWhenConfirmed) {
+  CTriggerPropDlg dlg;
+  dlg.m_pDatabase = &m_db;
+  dlg.m_trigger.m_name = "Out";
+  dlg.m_trigger.m_activeTable = "T1";
+  dlg.m_trigger.m_activeField = "Qty";
+  dlg.m_trigger.m_passiveTable = "Stock";
+  dlg.m_trigger.m_passiveField = "Total";
+  dlg.m_trigger.m_alarmConditions = {"[Total]<0"};
+  dlg.m_trigger.m_alarmTexts = {"low"};
+  COTableDef* stock = m_db.FindTable("Stock");
+  // Answers the next alarm dialog: checks what it shows, then OK with new texts or Cancel.
+  auto answerAlarm = [stock](const char* shownCondition, const char* condition, const char* text, bool ok) {
+    WhenDialogShows(CAlarmDlg::IDD, [=](QDialog* shown) {
+      auto* alarm = static_cast<CAlarmDlg*>(shown);
+      EXPECT_EQ(alarm->m_pTable, stock) << "the passive table is the context";
+      EXPECT_EQ(alarm->GetDlgItem<QLineEdit>(CAlarmDlg::kCondition)->text(), shownCondition);
+      alarm->GetDlgItem<QLineEdit>(CAlarmDlg::kCondition)->setText(condition);
+      alarm->GetDlgItem<QLineEdit>(CAlarmDlg::kText)->setText(text);
+      if (ok) {
+        alarm->accept();
+      } else {
+        alarm->reject();
+      }
+    });
+  };
+  auto rows = [&] {
+    QStringList out;
+    auto* list = dlg.GetDlgItem<QTreeWidget>(CTriggerPropDlg::kAlarms);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      out << list->topLevelItem(i)->text(0) + "|" + list->topLevelItem(i)->text(1);
+    return out;
+  };
+  int result = RunModal(dlg, [&] {
+    auto* list = dlg.GetDlgItem<QTreeWidget>(CTriggerPropDlg::kAlarms);
+    EXPECT_EQ(rows(), QStringList{"[Total]<0|low"});
+    answerAlarm("", "[Total]>9", "x", false);
+    dlg.GetDlgItem<QPushButton>(CTriggerPropDlg::kAddAlarm)->click();
+    EXPECT_EQ(rows(), QStringList{"[Total]<0|low"});
+    answerAlarm("", "[Total]>100", "high", true);
+    dlg.GetDlgItem<QPushButton>(CTriggerPropDlg::kAddAlarm)->click();
+    EXPECT_EQ(rows(), (QStringList{"[Total]<0|low", "[Total]>100|high"}));
+
+    answerAlarm("[Total]<0", "[Total]<1", "x", false);
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(rows()[0], "[Total]<0|low");
+    answerAlarm("[Total]<0", "[Total]<5", "short", true);
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(rows(), (QStringList{"[Total]<5|short", "[Total]>100|high"}));
+
+    list->setCurrentItem(list->topLevelItem(1));
+    m_sink.QueueAnswer(IDNO);
+    dlg.GetDlgItem<QPushButton>(CTriggerPropDlg::kDeleteAlarm)->click();
+    EXPECT_EQ(rows().size(), 2);
+    m_sink.QueueAnswer(IDYES);
+    dlg.GetDlgItem<QPushButton>(CTriggerPropDlg::kDeleteAlarm)->click();
+    EXPECT_EQ(rows(), QStringList{"[Total]<5|short"});
+    EXPECT_EQ(m_sink.Messages(),
+              (std::vector<CString>{LoadResString(IDS_CONFIRM_DELETE), LoadResString(IDS_CONFIRM_DELETE)}));
+
+    // An alarm of a passive table that is gone cannot be edited.
+    m_sink.Clear();
+    dlg.m_trigger.m_passiveTable = "Gone";
+    bool shown = false;
+    WhenDialogShows(CAlarmDlg::IDD, [&shown](QDialog* alarm) {
+      shown = true;
+      alarm->reject();
+    });
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_PASSIVE_TABLE_MISSING)});
+    dlg.m_trigger.m_passiveTable = "Stock";
+    dlg.reject();
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(dlg.m_trigger.m_alarmConditions, (std::vector<CString>{"[Total]<5"}));
+  EXPECT_EQ(dlg.m_trigger.m_alarmTexts, (std::vector<CString>{"short"}));
 }
 
 }  // namespace

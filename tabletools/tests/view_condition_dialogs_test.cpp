@@ -1,9 +1,11 @@
 // Saved views and named filter conditions: names stay unique ignoring case, the view
-// chosen is exactly the one named, the built-in view cannot change, and the picture
-// browser keeps its picture when a file cannot be read.
+// chosen is exactly the one named, the built-in view cannot change, the fuzzy filter
+// returns its text and mode on OK only, and the picture browser keeps its picture when a
+// file cannot be read.
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +25,12 @@
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/add_view_dlg.h"
 #include "tabletools/browse_picture_dlg.h"
+#include "tabletools/fuzzy_filter_dlg.h"
 #include "tabletools/name_condition_dlg.h"
 #include "tabletools/named_filter_dlg.h"
 #include "tabletools/ops/res_text.h"
 #include "tabletools/tabletools_strings.h"
+#include "tabletools/tests/dialog_script.h"
 #include "tabletools/view_manage_dlg.h"
 
 namespace {
@@ -171,6 +175,38 @@ TEST_F(ViewConditionTest, FilteringByANamedConditionMarksTheRowsAndCloses) {
   int result = RunModal(dlg, [&] { dlg.GetDlgItem<QPushButton>(CNamedFilterDlg::kFilter)->click(); });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(table.CountRows("A", 0, -1, FALSE), 1) << "only the row 2 is left shown";
+}
+
+TEST_F(ViewConditionTest, TheFuzzyFilterReturnsItsTextAndModeOnOkOnly) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* mode;  // null: the first entry as offered
+    bool ok;
+    const char* expectedText;
+    int expectedMode;
+  } cases[] = {
+      {"contains, as offered", "ab", nullptr, true, "ab", 0},
+      {"does not contain", "ab", "不包含", true, "ab", 1},
+      {"cancelled", "zz", "不包含", false, "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFuzzyFilterDlg dlg;
+    int result = RunModal(dlg, [&] {
+      auto* mode = dlg.GetDlgItem<QComboBox>(CFuzzyFilterDlg::kMode);
+      ASSERT_EQ(mode->count(), 2);
+      EXPECT_EQ(mode->itemText(0), "包含");
+      EXPECT_EQ(mode->itemText(1), "不包含");
+      EXPECT_EQ(mode->currentIndex(), 0) << "the first entry is selected";
+      dlg.GetDlgItem<QLineEdit>(CFuzzyFilterDlg::kText)->setText(QString::fromUtf8(c.text));
+      if (c.mode) Choose(mode, c.mode);
+      if (c.ok) dlg.accept();
+    });
+    EXPECT_EQ(result, c.ok ? IDOK : IDCANCEL);
+    EXPECT_EQ(dlg.m_text, CString(c.expectedText));
+    EXPECT_EQ(dlg.m_mode, c.expectedMode);
+  }
 }
 
 TEST_F(ViewConditionTest, APictureThatCannotBeReadLeavesTheShownOne) {
