@@ -4,6 +4,7 @@
 
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
+#include "formula/number_program.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
 
@@ -77,6 +78,7 @@ class CModelFormulaEngine : public IFormulaEngine {
 [[maybe_unused]] const bool g_installed = [] {
   static CModelFormulaEngine engine;
   SetFormulaEngine(&engine);
+  SetNumberFormulaCompiler(&formula_internal::CompileNumberProgram);
   return true;
 }();
 

@@ -12,6 +12,7 @@
 #include "model/cell.h"
 #include "model/cell_keys.h"
 #include "model/cell_numbers.h"
+#include "model/compute_guard.h"
 #include "model/database.h"
 #include "model/display_format.h"
 #include "model/field.h"
@@ -26,46 +27,6 @@ namespace {
 
 constexpr UINT IDS_DATE_YMD = 34308;  // %d年%d月%d日
 constexpr UINT IDS_DATE_MD = 34309;   // %d月%d日
-
-// Formula cells being computed on this thread. A column formula that reads its own
-// column, or two that read each other, would otherwise recurse until the stack runs out,
-// and one that aggregates its own column (DSUM of itself) would recompute every row
-// inside every row; any read of a column while one of its cells is being computed gets
-// the stored result instead. Rows are recomputed in order, so a formula over earlier rows
-// of its own column still sees their fresh results. The depth bound also stops long
-// chains of formulas over other tables and rows.
-constexpr std::size_t kMaxComputeDepth = 64;
-
-struct ComputingCell {
-  const COField* field;
-  int row;
-};
-
-std::vector<ComputingCell>& Computing() {
-  thread_local std::vector<ComputingCell> cells;
-  return cells;
-}
-
-class ComputeGuard {
- public:
-  ComputeGuard(const COField* field, int row) {
-    auto& cells = Computing();
-    m_entered = cells.size() < kMaxComputeDepth;
-    for (const auto& cell : cells) {
-      if (cell.field == field) m_entered = false;
-    }
-    if (m_entered) cells.push_back({field, row});
-  }
-  ~ComputeGuard() {
-    if (m_entered) Computing().pop_back();
-  }
-  ComputeGuard(const ComputeGuard&) = delete;
-  ComputeGuard& operator=(const ComputeGuard&) = delete;
-  bool Entered() const { return m_entered; }
-
- private:
-  bool m_entered;
-};
 
 bool IsTextLike(FieldType type) {
   return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
@@ -136,7 +97,8 @@ CString COField::GetCellText(int row, int writeThrough) {
   if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
 
   FormulaValue value;
-  if (!(cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value) : EvaluateColumnFormula(row, value))) {
+  if (!(cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value)
+                    : EvaluateColumnFormula(row, value))) {
     value = FormulaValue(0, (m_type == 1 || m_type == 3 || m_type == 7) ? CString("0") : CString());
   }
   CString text = value.m_strText;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "model/computed_numbers.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
 
@@ -78,9 +79,7 @@ double COTableDef::SumColumn(const CString& field, int first, int last, BOOL inc
   if (!column || !ClampRange(first, last)) return 0;
   CFormulaOperation operation;
   double sum = 0;
-  for (int row = first; row <= last; ++row) {
-    if (includeFiltered || !IsRowFiltered(row)) sum += column->GetCellNumber(row, 0);
-  }
+  ReadColumnNumbers(column, first, last, includeFiltered != FALSE, [&sum](double number) { sum += number; });
   return sum;
 }
 
