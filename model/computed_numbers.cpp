@@ -35,6 +35,15 @@ double WrittenNumber(FieldType type, double number) {
   }
 }
 
+// Whether any row of first .. last holds cell formulas.
+bool AnyCellFormulas(const COTableDef& table, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    const CORowInfo* info = table.PeekRowInfo(row);
+    if (info && info->HasCellFormulas()) return true;
+  }
+  return false;
+}
+
 // Whether rows first .. last of `column` may be computed in blocks (see the top); the
 // types are those whose computed number GetCellNumber writes back through SetFieldValue.
 bool BlocksAllowed(COField* column, int first, int last) {
@@ -47,11 +56,7 @@ bool BlocksAllowed(COField* column, int first, int last) {
     const COField* field = table->GetField(i);
     if (!field || field->GetValueCount() <= last) return false;
   }
-  for (int row = first; row <= last; ++row) {
-    const CORowInfo* info = table->PeekRowInfo(row);
-    if (info && info->HasCellFormulas()) return false;
-  }
-  return true;
+  return !AnyCellFormulas(*table, first, last);
 }
 
 }  // namespace
@@ -92,4 +97,31 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
   for (; row <= last; ++row) {
     if (counts(row)) take(column->GetCellNumber(row, 0));
   }
+}
+
+CConditionRows::CConditionRows(COTableDef* table, const CString& condition, int first, int last,
+                               bool runAhead)
+    : m_table(table),
+      m_condition(condition),
+      m_test(table, CString(), condition),
+      m_last(last),
+      m_blocks(runAhead && table && first <= last && !AnyCellFormulas(*table, first, last)) {}
+
+bool CConditionRows::Holds(int row) {
+  if (!m_blocks || row > m_last) return m_test.Holds(row) != FALSE;
+  if (!m_program) {
+    // The first row goes through the engine, which parses the condition (showing what a
+    // parse shows); the program is compiled from that parse, or rows go on one by one.
+    const bool holds = m_test.Holds(row) != FALSE;
+    m_program = CompileNumberFormula(m_table, CString(), m_condition);
+    m_blocks = m_program != nullptr;
+    return holds;
+  }
+  if (row < m_blockFirst || row >= m_blockFirst + m_blockCount) {
+    m_blockFirst = row;
+    m_blockCount = std::min(kBlock, m_last - row + 1);
+    m_program->Evaluate(m_blockFirst, m_blockCount, m_numbers, m_failed);
+  }
+  const int i = row - m_blockFirst;
+  return !m_failed[i] && m_numbers[i] == 1;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "model/computed_numbers.h"
 #include "model/database.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
@@ -105,13 +106,14 @@ int COTableDef::PickAllRows(int value) {
 BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFiltered) {
   if (condition.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
-  CRowFormula test(this, CString(), condition);
+  CConditionRows test(this, condition, 0, rows - 1);
   BOOL any = FALSE;
   for (int row = 0; row < rows; ++row) {
     if (row >= static_cast<int>(m_rowInfos.size()) || (!includeFiltered && IsRowFiltered(row))) continue;
     const bool passes = test.Holds(row) != FALSE;
     // The condition may have changed the table's rows; the row is looked up again.
-    if (row < static_cast<int>(m_rowInfos.size())) m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(passes ? 0 : 1);
+    if (row < static_cast<int>(m_rowInfos.size()))
+      m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(passes ? 0 : 1);
     if (passes) any = TRUE;
   }
   return any;
@@ -128,7 +130,8 @@ void COTableDef::FilterRowsByText(const CString& field, const CString& text, sho
   if (kind == kConditionKind) test = std::make_unique<CRowFormula>(this, CString(), text);
   for (int row = 0; row < rows; ++row) {
     if (IsRowFiltered(row)) continue;
-    const bool passes = test ? test->Holds(row) != FALSE : PassesText(column->GetCellText(row, 0), text, kind);
+    const bool passes =
+        test ? test->Holds(row) != FALSE : PassesText(column->GetCellText(row, 0), text, kind);
     if (!passes) SetRowsFiltered(row, row, 1);
   }
 }

@@ -129,7 +129,7 @@ double COTableDef::ProductColumn(const CString& field, int first, int last, BOOL
 
 int COTableDef::FindFirstRowWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return -1;
-  CRowFormula test(this, CString(), condition);
+  CConditionRows test(this, condition, first, last);
   for (int row = first; row <= last; ++row) {
     if (test.Holds(row)) return row;
   }
@@ -138,7 +138,7 @@ int COTableDef::FindFirstRowWhere(const CString& condition, int first, int last)
 
 int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
-  CRowFormula test(this, CString(), condition);
+  CConditionRows test(this, condition, first, last);
   int count = 0;
   for (int row = first; row <= last; ++row) {
     if (test.Holds(row)) ++count;
@@ -169,7 +169,8 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
   if (!column) return s;
   // Numbers of other types (texts, pictures, sub-tables) count as 0.
   const bool numbers = IsNumberValueType(column->GetType());
-  CRowFormula test(table, CString(), condition);
+  // Reading a plain column computes nothing, so the condition may run ahead of it.
+  CConditionRows test(table, condition, first, last, column->m_formula.IsEmpty());
   for (int row = first; row <= last; ++row) {
     if (skipEmpty && column->IsCellEmpty(row)) continue;
     if (!test.Holds(row)) continue;

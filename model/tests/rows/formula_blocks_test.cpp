@@ -1,12 +1,15 @@
-// Sums over a computed column: whatever way SumColumn computes the column's formula, it
-// must give what reading every cell through GetCellNumber gives, with the same results
-// written back, for every type the results are written in and every operator.
+// Formulas over many rows: whatever way SumColumn computes a column formula, it must give
+// what reading every cell through GetCellNumber gives, with the same results written
+// back, for every type the results are written in and every operator; and whatever way
+// the condition statistics and filters test a condition, each row must come out as
+// testing it on that row alone does.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "model/display_format.h"
 #include "model/formula_hook.h"
@@ -116,4 +119,78 @@ TEST(ColumnFormulaSum, CellFormulasAndLockedColumns) {
     EXPECT_TRUE(SameNumber(fast->SumColumn("out", 0, -1, TRUE), SumCellByCell(*slow, "out", 0, 1299, true)));
     EXPECT_EQ(Rows(*fast), Rows(*slow)) << locked;
   }
+}
+
+namespace {
+
+// Whether the condition holds on each row, tested row by row.
+std::vector<bool> HoldsRowByRow(COTableDef& table, const CString& condition) {
+  CFormulaOperation operation;
+  std::vector<bool> holds;
+  for (int row = 0; row < table.GetRowCount(TRUE); ++row)
+    holds.push_back(IsConditionTrue(&table, row, condition));
+  return holds;
+}
+
+}  // namespace
+
+TEST(ConditionRows, SameAsRowByRow) {
+  const char* conditions[] = {
+      "[x]>1 AND [y]<5",
+      "[x]/[y]>0",  // fails where y is 0 or empty
+      "[x]<1 OR [x]/[y]<0",
+      "([x]>1 AND [x]/[y]>0)+1>1",
+      "[x]==[y]-ROW+ROW",
+      "!([x]<>0)",
+      "[x]>=0 AND [r]<=2.35",  // r as shown: 2.349 shows 2.35
+      "[y]",                   // holds where y is 1 exactly: never
+      "[x]*[g]>0",             // g has a formula
+      "[t]==\"w\"",            // a text
+      "[x]>",                  // no condition at all
+  };
+  for (const char* condition : conditions) {
+    auto t = Goods(kFieldDouble, "[x]");
+    const std::vector<bool> expected = HoldsRowByRow(*t, condition);
+    double sum = 0;
+    int count = 0, firstRow = -1;
+    for (int row = 10; row <= 1200; ++row) {
+      if (!expected[row]) continue;
+      sum += t->FindField("y")->GetCellNumber(row, 0);
+      ++count;
+      if (firstRow < 0) firstRow = row;
+    }
+    EXPECT_TRUE(SameNumber(t->SumWhere(condition, "y", 10, 1200), sum)) << condition;
+    EXPECT_EQ(t->CountRowsWhere(condition, 10, 1200), count) << condition;
+    EXPECT_EQ(t->FindFirstRowWhere(condition, 10, 1200), firstRow) << condition;
+
+    // Rows filtered out already stay so unless the filter takes them in.
+    for (const bool includeFiltered : {false, true}) {
+      auto f = Goods(kFieldDouble, "[x]");
+      std::vector<bool> wanted;
+      for (int row = 0; row < f->GetRowCount(TRUE); ++row)
+        wanted.push_back(expected[row] && (includeFiltered || !f->IsRowFiltered(row)));
+      f->FilterRowsByCondition(condition, includeFiltered ? TRUE : FALSE);
+      std::vector<bool> shown;
+      for (int row = 0; row < f->GetRowCount(TRUE); ++row) shown.push_back(!f->IsRowFiltered(row));
+      EXPECT_EQ(shown, wanted) << condition << " " << includeFiltered;
+    }
+  }
+}
+
+// A cell formula in the range, and a summed column whose formula is computed between the
+// tests, keep each row tested as it comes.
+TEST(ConditionRows, CellFormulasAndComputedColumns) {
+  auto t = Goods(kFieldDouble, "[x]*2");
+  t->FindField("x")->SetCellFormula(700, "[y]+50");
+  const std::vector<bool> expected = HoldsRowByRow(*t, "[x]>2");
+  int count = 0;
+  for (bool holds : expected) count += holds;
+  EXPECT_EQ(t->CountRowsWhere("[x]>2", 0, -1), count);
+
+  auto u = Goods(kFieldDouble, "[x]*2");
+  const std::vector<bool> holds = HoldsRowByRow(*u, "[x]>2");
+  double sum = 0;
+  for (std::size_t row = 0; row < holds.size(); ++row)
+    sum += holds[row] ? u->FindField("out")->GetCellNumber(row, 0) : 0;
+  EXPECT_TRUE(SameNumber(Goods(kFieldDouble, "[x]*2")->SumWhere("[x]>2", "out", 0, -1), sum));
 }
