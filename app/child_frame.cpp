@@ -23,7 +23,39 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, CDataDoc* doc) : m_mainFrame(mai
 
 CChildFrame::~CChildFrame() = default;
 
-CView* CChildFrame::GetActiveView() const { return m_view; }
+CView* CChildFrame::GetActiveView() const {
+  if (m_otherView != nullptr) return m_otherRoute;
+  return m_view;
+}
+
+void CChildFrame::ShowOtherView(QWidget* view, CView* route) {
+  // Taking a widget out clears the frame's title when the two match: keep it.
+  const QString title = windowTitle();
+  QWidget* old = m_otherView;
+  setWidget(view);
+  if (old != nullptr) {
+    old->deleteLater();
+  } else {
+    m_view->setParent(this);  // the table view stays the frame's, out of sight
+    m_view->hide();
+  }
+  m_otherView = view;
+  m_otherRoute = route;
+  view->show();
+  setWindowTitle(title);
+}
+
+void CChildFrame::ShowDataView() {
+  if (m_otherView == nullptr) return;
+  const QString title = windowTitle();
+  QWidget* old = m_otherView;
+  m_otherView = nullptr;
+  m_otherRoute = nullptr;
+  setWidget(m_view);
+  old->deleteLater();
+  m_view->show();
+  setWindowTitle(title);
+}
 
 CMDIFrameWnd* CChildFrame::GetMDIFrame() const { return m_mainFrame; }
 

@@ -5,6 +5,7 @@
 // the last window of a document asks whether to save it and closes the document.
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include "platform/ui/frame_route.h"
 
@@ -26,6 +27,16 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
   CDataDoc* GetDocument() const;
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
 
+  // Shows `view` (the flow lists, for one) in place of the view shown; the frame owns it
+  // and `route` (the same object) takes the frame's commands. The table view stays,
+  // hidden, for ShowDataView; another view shown before goes once control returns to
+  // the event loop, as it may be running the command that replaced it.
+  void ShowOtherView(QWidget* view, CView* route);
+  // The view shown in place of the table view; null while the table view shows.
+  QWidget* GetOtherView() const { return m_otherView; }
+  // Brings the table view back in place of another view.
+  void ShowDataView();
+
   // The frame became the active one: the table tree shows its document and view.
   void OnActivated();
   // Closes the frame because its document closes (no question asked).
@@ -36,6 +47,8 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
 
  private:
   CMainFrame* m_mainFrame;
-  CDataView* m_view;  // the frame's widget
+  CDataView* m_view;  // the frame's widget, or its hidden child while another view shows
+  QPointer<QWidget> m_otherView;
+  CView* m_otherRoute = nullptr;  // m_otherView as a command target
   bool m_closingForDocument = false;
 };

@@ -5,6 +5,7 @@
 #include "app/app_ids.h"
 #include "app/business_menu.h"
 #include "app/child_frame.h"
+#include "app/data_doc_flows.h"
 #include "app/data_view.h"
 #include "app/doc_template.h"
 #include "app/login_dlg.h"
@@ -45,6 +46,7 @@ CDataDoc::CDataDoc() : m_lastAutoSaveTick(GetTickCount()) {
   MapCommand(ID_RIGHT_SETTING, this, &CDataDoc::OnTableRights);
   MapCommand(ID_GENERAL_RIGHTS, this, &CDataDoc::OnGeneralRights);
   MapCommandRange(ID_BUSINESS_MENU_FIRST, ID_BUSINESS_MENU_LAST, this, &CDataDoc::OnBusinessMenuCommand);
+  MapDocumentFlowCommands(this);
 }
 
 CDataDoc::~CDataDoc() {
@@ -124,6 +126,7 @@ BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
   CDataView* view = frame != nullptr ? frame->GetActiveDataView() : nullptr;
   if (view == nullptr || view->GetDataDoc() != this) view = GetFirstView();
   if (view == nullptr) return FALSE;
+  if (auto* child = qobject_cast<CChildFrame*>(view->parentWidget())) child->ShowDataView();
   CString shown = view->GetTableName();
   if (shown == table->GetName()) return TRUE;
   BOOL result = view->ShowTable(db, table->GetName());

@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "platform/base/cstring.h"
-#include "platform/ui/cmd_target.h"
+#include "platform/ui/frame_route.h"
 
 class CFlowStore;
 
-class CFlowTemplateView : public QListWidget, public CCmdTarget {
+class CFlowTemplateView : public QListWidget, public CView {
   Q_OBJECT
  public:
   // `store` is observed and must outlive the view.

@@ -33,17 +33,37 @@ QString WorkflowText(UINT dialogId, UINT controlId) { return Texts().Get(dialogI
 
 QString WorkflowString(UINT stringId) { return ToQString(LoadResString(stringId)); }
 
+namespace {
+
+// A resource text of this library; empty when it is missing.
+std::string ReadResource(const char* name) {
+  InitWorkflowResources();
+  QFile file(QStringLiteral(":/workflow/") + QLatin1String(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+}  // namespace
+
 const MenuData& FlowTemplateMenu() {
   static const MenuData items = [] {
-    InitWorkflowResources();
-    QFile file(QStringLiteral(":/workflow/menu_425.txt"));
     MenuData data;
     std::string error;
-    bool ok = file.open(QIODevice::ReadOnly) && ParseMenuData(file.readAll().toStdString(), data, error);
+    bool ok = ParseMenuData(ReadResource("menu_425.txt"), data, error);
     assert(ok && !data.empty() && "menu 425 missing or malformed");
     return ok && !data.empty() ? data.front().items : MenuData();
   }();
   return items;
+}
+
+const ToolBarData& JudgeToolBar() {
+  static const ToolBarData data = [] {
+    ToolBarData bar;
+    std::string error;
+    bool ok = ParseToolBarData(ReadResource("toolbar_422.txt"), bar, error);
+    assert(ok && !bar.empty() && "tool bar 422 missing or malformed");
+    return ok ? bar : ToolBarData();
+  }();
+  return data;
 }
 
 CStringArray FlowHandlerChoices(const CODatabase* database) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the flow views and dialogs share: the texts of this library (workflow/res), the
-// template list's context menu, and the people and steps offered in the step dialogs.
+// template list's context menu, the flow form's tool bar, and the people and steps offered in the step
+// dialogs.
 
 #include <QString>
 
@@ -21,6 +22,8 @@ QString WorkflowString(UINT stringId);
 
 // Menu 425's pop-up: the template list's context menu.
 const MenuData& FlowTemplateMenu();
+// Tool bar 422: the flow commands above a flow's form.
+const ToolBarData& JudgeToolBar();
 
 // Who may judge or handle a step: "申请者部门负责人", each department followed by
 // "负责人", each user; nothing without a database.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <atomic>
 
+#include "forms/model/wnd_design_data.h"
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/data/adox_catalog.h"
@@ -68,6 +69,15 @@ int WorkflowTest::StartFlow(const CString& flow, const CString& applicant) {
   EXPECT_TRUE(orders->AppendRow(id));
   EXPECT_EQ(m_store.StartInstance(flow, id, applicant), CFlowStore::StartResult::started);
   return id;
+}
+
+void WorkflowTest::AddOrderWindow() {
+  COTableDef* orders = m_doc->FindTable("Orders");
+  auto window = std::make_unique<CWndDesignData>();
+  window->SetName("OrderForm");
+  window->SetTable(orders);
+  window->GenerateInputWindow();
+  orders->AddInputWindow(std::move(window));
 }
 
 void SaveScreenshot(QWidget* widget, const char* name) {

@@ -21,6 +21,8 @@ class WorkflowTest : public UsersTest {
   void SaveApproval(const CString& name);
   // Allocates a number, appends the flow's row and starts the flow as `applicant`.
   int StartFlow(const CString& flow, const CString& applicant);
+  // Gives "Orders" its generated input window (an edit box per field, record buttons).
+  void AddOrderWindow();
 
   std::filesystem::path m_folder;
   std::unique_ptr<CODatabase> m_doc;

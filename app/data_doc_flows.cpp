@@ -1,0 +1,53 @@
+#include "app/data_doc_flows.h"
+
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "workflow/flow_commands.h"
+#include "workflow/model/flow_store.h"
+
+namespace {
+
+// The document as the flow commands see it: its one flow store and its active window.
+class CDocumentFlowHost : public CFlowDocumentHost {
+ public:
+  explicit CDocumentFlowHost(CDataDoc* doc) : m_doc(doc) {}
+
+  CFlowStore* GetFlowStore() override {
+    if (m_doc->m_data.m_database == nullptr) return nullptr;
+    m_store.SetDatabase(m_doc->m_data.m_database.get());
+    return &m_store;
+  }
+  CString GetFilesFolder() const override { return m_doc->GetFilesFolder(); }
+  CDocument* GetDocument() override { return m_doc; }
+  QWidget* GetShownView() const override {
+    CChildFrame* frame = Frame();
+    return frame != nullptr ? frame->GetOtherView() : nullptr;
+  }
+  BOOL ReplaceView(std::unique_ptr<QWidget> view, CView* route) override {
+    CChildFrame* frame = Frame();
+    if (frame == nullptr) return FALSE;
+    frame->ShowOtherView(view.release(), route);
+    return TRUE;
+  }
+
+ private:
+  // The active window when it shows this document, else the document's first window.
+  CChildFrame* Frame() const {
+    CMainFrame* main = GetMainFrame();
+    CChildFrame* active = main != nullptr ? main->GetActiveChildFrame() : nullptr;
+    if (active != nullptr && active->GetDocument() == m_doc) return active;
+    CDataView* view = m_doc->GetFirstView();
+    return view != nullptr ? qobject_cast<CChildFrame*>(view->parentWidget()) : nullptr;
+  }
+
+  CDataDoc* m_doc;  // owns this host through its command handlers
+  CFlowStore m_store;
+};
+
+}  // namespace
+
+void MapDocumentFlowCommands(CDataDoc* doc) {
+  MapFlowCommands(*doc, std::make_shared<CDocumentFlowHost>(doc));
+}

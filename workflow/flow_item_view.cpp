@@ -1,0 +1,233 @@
+#include "workflow/flow_item_view.h"
+
+#include <QToolBar>
+
+#include "forms/model/wnd_design_data.h"
+#include "forms/runtime/run_controls.h"
+#include "forms/runtime/run_surface.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
+#include "workflow/judge_opinion_dlg.h"
+#include "workflow/model/flow_store.h"
+#include "workflow/workflow_controls.h"
+#include "workflow/workflow_ids.h"
+
+namespace {
+
+constexpr char kOtherStep[] = "Other";
+
+CWndDesignData* FirstInputWindow(COTableDef* table) {
+  return table != nullptr ? dynamic_cast<CWndDesignData*>(table->GetInputWindow(0, FALSE)) : nullptr;
+}
+
+}  // namespace
+
+// ---- CFlowItemView ------------------------------------------------------------------------
+
+CFlowItemView::CFlowItemView(CFlowStore* store, QWidget* parent) : QScrollArea(parent), m_store(store) {
+  setFrameShape(QFrame::NoFrame);
+  m_surface = MakeQtChild<CWndRunSurface>();
+  m_surface->m_onRecordFocus = [this](int record) { OnRecordFocus(record); };
+  setWidget(m_surface);
+  setWidgetResizable(false);
+
+  struct AnswerCommand {
+    UINT id;
+    int answer;
+  };
+  for (AnswerCommand c : {AnswerCommand{ID_FLOW_AGREE, CFlowItem::kAgree},
+                          {ID_FLOW_DISAGREE, CFlowItem::kDisagree},
+                          {ID_FLOW_TO_STUDY, CFlowItem::kToBeStudied}}) {
+    MapCommand(c.id, [this, answer = c.answer] { OnAnswer(answer); });
+    MapUpdate(c.id, [this, answer = c.answer](CCmdUI* ui) {
+      ui->Enable(m_mode == kAwaitingList && !m_isOtherStep && HasFlow());
+      ui->SetCheck(m_shownAnswer == answer ? 1 : 0);
+    });
+  }
+  MapCommand(ID_FLOW_OPINION, this, &CFlowItemView::OnOpinion);
+  MapUpdate(ID_FLOW_OPINION, [this](CCmdUI* ui) { ui->Enable(m_mode == kAwaitingList && HasFlow()); });
+  MapCommand(ID_FLOW_SAVE, this, &CFlowItemView::OnSaveChanges);
+  MapUpdate(ID_FLOW_SAVE,
+            [this](CCmdUI* ui) { ui->Enable(m_mode == kAwaitingList && m_design != nullptr && HasFlow()); });
+  MapCommand(ID_FLOW_SUBMIT, this, &CFlowItemView::OnSubmit);
+  MapUpdate(ID_FLOW_SUBMIT,
+            [this](CCmdUI* ui) { ui->Enable(m_mode == kNewFlow || (m_mode == kAwaitingList && HasFlow())); });
+  MapCommand(ID_FLOW_CANCEL_NEW, this, &CFlowItemView::OnCancelNewFlow);
+  MapUpdate(ID_FLOW_CANCEL_NEW, [this](CCmdUI* ui) { ui->Enable(m_mode == kNewFlow); });
+  MapCommand(ID_FLOW_PROGRESS, [] {});
+  MapUpdate(ID_FLOW_PROGRESS, [this](CCmdUI* ui) { ui->Enable(m_mode != kNewFlow); });
+}
+
+CFlowItemView::~CFlowItemView() { ForgetWindow(); }
+
+bool CFlowItemView::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
+  if (OnOwnCmdMsg(id, pass, ui)) return true;
+  if (pass == CmdPass::execute && m_design != nullptr && m_design->RouteCmdMsg(id)) return true;
+  return CView::OnCmdMsg(id, pass, ui);
+}
+
+CString CFlowItemView::CurrentUser() const {
+  const CODatabase* database = m_store != nullptr ? m_store->GetDatabase() : nullptr;
+  return database != nullptr ? database->m_currentUser : CString();
+}
+
+void CFlowItemView::ForgetWindow() {
+  if (m_design == nullptr) return;
+  // The window belongs to its table: another view may be showing it by now, with
+  // controls of its own.
+  if (m_design->m_host == this) {
+    m_design->DestroyControls();
+    m_design->m_host = nullptr;
+  }
+  m_design = nullptr;
+}
+
+void CFlowItemView::ShowWindow(CWndDesignData* window, int record) {
+  window->m_record = record;
+  m_design = window;
+  window->m_host = this;
+  CWndQtFactory factory(m_surface, [this](UINT id) { OnCommand(id); });
+  window->CreateControlsHideButtons(factory);
+  m_surface->resize(window->m_width, window->m_height);
+  m_surface->SetPicture(window->m_picture, window->m_filesFolder, window->m_pictureMode);
+  setWindowTitle(ToQString(window->GetName()));
+  UpdateData(FALSE);
+}
+
+void CFlowItemView::ShowFlow(const CString& name, int id) {
+  m_flowName.Empty();
+  m_instanceNumber = -1;
+  m_shownAnswer = -1;
+  m_isOtherStep = FALSE;
+  ForgetWindow();
+  if (name.IsEmpty() || id < 0 || m_store == nullptr) return;
+  m_database = m_store->GetDatabase();
+  std::unique_ptr<CFlowMachine> flow = m_store->LoadInstance(name, id);
+  if (!flow) return;
+  if (const CFlowItem* step = flow->CurrentItem()) {
+    m_shownAnswer = step->m_answer;
+    m_isOtherStep = step->m_stepType.CompareNoCase(kOtherStep) == 0;
+  }
+  m_tableName = flow->m_tableName;
+  COTableDef* table = m_database != nullptr ? m_database->FindTable(m_tableName) : nullptr;
+  if (table != nullptr) table->LoadRows();
+  if (CWndDesignData* window = FirstInputWindow(table)) {
+    window->m_inView = 1;
+    window->m_filesFolder = m_filesFolder;
+    const int row = table->FindRowByMachineId(id);
+    // Without its row the form would show another flow's data: the flow stays forgotten.
+    if (row < 0) return;
+    ShowWindow(window, row);
+  }
+  m_flowName = name;
+  m_instanceNumber = id;
+}
+
+void CFlowItemView::OnInitialUpdate() {
+  if (m_mode != kNewFlow || m_store == nullptr) return;
+  m_database = m_store->GetDatabase();
+  COTableDef* table = m_database != nullptr ? m_database->FindTable(m_tableName) : nullptr;
+  CWndDesignData* window = FirstInputWindow(table);
+  if (window == nullptr || m_flowName.IsEmpty()) return;
+  window->m_inView = 1;
+  window->m_filesFolder = m_filesFolder;
+  int id = -1;
+  if (!m_store->AllocateMachineID(m_flowName, id) || !table->AppendRow(id)) return;
+  m_newFlowNumber = id;
+  ShowWindow(window, table->GetRowCount(FALSE) - 1);
+}
+
+BOOL CFlowItemView::SaveForm() { return m_design == nullptr || UpdateData(TRUE); }
+
+void CFlowItemView::OnAnswer(int answer) {
+  if (m_store == nullptr) return;
+  m_database = m_store->GetDatabase();
+  std::unique_ptr<CFlowMachine> flow = m_store->LoadInstance(m_flowName, m_instanceNumber);
+  CFlowItem* step = flow ? flow->CurrentItem() : nullptr;
+  if (step == nullptr) return;
+  step->m_answer = step->m_answer == answer ? CFlowItem::kNoAnswer : answer;
+  m_shownAnswer = step->m_answer;
+  m_store->SaveInstance(m_flowName, m_instanceNumber, flow.get());
+  const bool ask = (answer == CFlowItem::kAgree || answer == CFlowItem::kDisagree) && m_shownAnswer == answer;
+  if (ask && AfxMessageBox(IDS_SUBMIT_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    SendCommand(ID_FLOW_SUBMIT);
+}
+
+void CFlowItemView::OnOpinion() {
+  if (m_store == nullptr) return;
+  m_database = m_store->GetDatabase();
+  std::unique_ptr<CFlowMachine> flow = m_store->LoadInstance(m_flowName, m_instanceNumber);
+  CFlowItem* step = flow ? flow->CurrentItem() : nullptr;
+  if (step == nullptr) return;
+  CJudgeOpinionDlg dialog(this);
+  dialog.m_opinion = step->m_description;
+  if (dialog.DoModal() != IDOK) return;
+  step->m_description = dialog.m_opinion;
+  m_store->SaveInstance(m_flowName, m_instanceNumber, flow.get());
+}
+
+void CFlowItemView::OnSaveChanges() { SaveForm(); }
+
+void CFlowItemView::OnSubmit() {
+  if (m_store == nullptr || !SaveForm()) return;
+  if (m_mode == kNewFlow) {
+    // A new flow without its row (its table has no input window) has nothing to start.
+    if (m_newFlowNumber < 0) return;
+    const CFlowStore::StartResult result = m_store->StartInstance(m_flowName, m_newFlowNumber, CurrentUser());
+    // The template list replaces this view: posted, so that the view outlives its command.
+    if (result == CFlowStore::StartResult::started) PostCommand(ID_FLOW_TEMPLATES);
+    return;
+  }
+  switch (m_store->Judge(m_flowName, m_instanceNumber, CurrentUser())) {
+    case CFlowStore::JudgeResult::unanswered:
+      AfxMessageBox(IDS_JUDGE_FIRST, MB_OK | MB_ICONEXCLAMATION);
+      break;
+    case CFlowStore::JudgeResult::judged:
+      AfxMessageBox(IDS_SUBMITTED, MB_OK | MB_ICONINFORMATION);
+      PostCommand(ID_FLOW_AWAITING);
+      break;
+    default: break;
+  }
+}
+
+void CFlowItemView::OnCancelNewFlow() {
+  if (m_store != nullptr && m_newFlowNumber >= 0) {
+    // The form shows the row about to go.
+    ForgetWindow();
+    m_store->CancelNewFlow(m_flowName, m_newFlowNumber);
+    m_newFlowNumber = -1;
+  }
+  PostCommand(ID_FLOW_TEMPLATES);
+}
+
+// ---- CJudgeFrame --------------------------------------------------------------------------
+
+CJudgeFrame::CJudgeFrame(CFlowStore* store, QWidget* parent) : QMainWindow(parent) {
+  setWindowFlags(Qt::Widget);
+  m_itemView = MakeQtChild<CFlowItemView>(store, this);
+  setCentralWidget(m_itemView);
+  m_toolBar = BuildToolBar(JudgeToolBar(), this, this);
+  m_toolBar->setObjectName(QString::number(IDR_JUDGE_BAR));
+  m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (QAction* action : m_toolBar->actions()) {
+    if (QWidget* button = m_toolBar->widgetForAction(action); button != nullptr && !action->isSeparator())
+      button->setMinimumSize(50, 20);
+  }
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+CView* CJudgeFrame::GetActiveView() const { return m_itemView; }
+
+void CJudgeFrame::SetTableName(const CString& name) {
+  if (m_itemView != nullptr) m_itemView->m_tableName = name;
+}
+
+void CJudgeFrame::SetFlowName(const CString& name) {
+  if (m_itemView != nullptr) m_itemView->m_flowName = name;
+}

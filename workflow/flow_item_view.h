@@ -1,0 +1,100 @@
+#pragma once
+// The form of one flow: CFlowItemView shows the flow's row through its table's first
+// input window (the window's buttons hidden) and carries the flow commands: the three
+// answers, the opinion, saving the row, submitting, and cancelling a new flow.
+// CJudgeFrame puts tool bar 422 above it.
+//
+// The item view reads and writes through the document's flow store (observed; bound to
+// the document's database by the caller). Commands it leaves to the document (the
+// template list after a new flow, the refreshed in-box after a judgement) are posted
+// along its route, that is to its document.
+
+#include <QMainWindow>
+#include <QScrollArea>
+
+#include "forms/runtime/wnd_run_dlg.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/frame_route.h"
+
+class CFlowStore;
+class CWndDesignData;
+class QToolBar;
+
+class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
+  Q_OBJECT
+ public:
+  // Modes: a new flow being filled in, or the list (1 to 4) the shown flow was chosen
+  // from; only list 1 may judge.
+  static constexpr int kNewFlow = 0;
+  static constexpr int kAwaitingList = 1;
+
+  // `store` is observed and must outlive the view.
+  explicit CFlowItemView(CFlowStore* store, QWidget* parent = nullptr);
+  ~CFlowItemView() override;
+
+  // Shows instance `id` of the flow `name`: its current step's answer, and its row in
+  // the table's first input window. An empty name or a negative number shows nothing; so
+  // does a flow whose row no longer carries its number (its commands then stay disabled).
+  void ShowFlow(const CString& name, int id);
+  // The first update. In a new flow (mode 0, m_tableName and m_flowName set): takes the
+  // template's next number, appends the row that carries it and shows it in the table's
+  // first input window. A table without an input window gets no row.
+  void OnInitialUpdate();
+  // Destroys the controls of the shown window and forgets it (the window belongs to its
+  // table definition).
+  void ForgetWindow();
+
+  // The commands.
+  void OnAnswer(int answer);
+  void OnOpinion();
+  void OnSaveChanges();
+  void OnSubmit();
+  void OnCancelNewFlow();
+
+  // Commands not handled here go to the shown window's objects, then to the document.
+  bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
+
+  // The window's hosting (its buttons are hidden, so little of it is reachable).
+  void OpenWindow(const CString& /*name*/) override {}
+  void OpenTableLater() override {}
+  void CloseWindow() override {}
+  void RecordSaved() override {}
+
+  // The shown window is CWndHostCore's m_design, the document's database its m_database.
+  CString m_filesFolder;  // the document's files folder, handed to the window
+  CString m_tableName;
+  CString m_flowName;
+  int m_mode = 2;
+  int m_instanceNumber = -1;
+  int m_shownAnswer = -1;
+  BOOL m_isOtherStep = FALSE;
+  // The number the new flow's row took (-1: none); submit and cancel use this one, never
+  // the template's counter, which another user may have moved on meanwhile.
+  int m_newFlowNumber = -1;
+
+ private:
+  // Writes the form into the row: FALSE when an object refused; TRUE without a window.
+  BOOL SaveForm();
+  void ShowWindow(CWndDesignData* window, int record);
+  BOOL HasFlow() const { return !m_flowName.IsEmpty() && m_instanceNumber != -1; }
+  CString CurrentUser() const;
+
+  CFlowStore* m_store;
+};
+
+class CJudgeFrame : public QMainWindow, public CFrameWnd {
+  Q_OBJECT
+ public:
+  // `store` is observed and must outlive the frame.
+  explicit CJudgeFrame(CFlowStore* store, QWidget* parent = nullptr);
+
+  CView* GetActiveView() const override;
+  CFlowItemView* ItemView() const { return m_itemView; }
+  QToolBar* ToolBar() const { return m_toolBar; }
+  void SetTableName(const CString& name);
+  void SetFlowName(const CString& name);
+
+ private:
+  CFlowItemView* m_itemView;  // the frame's central widget
+  QToolBar* m_toolBar;
+};

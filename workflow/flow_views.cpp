@@ -1,0 +1,75 @@
+#include "workflow/flow_views.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "platform/ui/qt_owned.h"
+#include "workflow/flow_item_view.h"
+#include "workflow/flow_list_views.h"
+
+namespace {
+
+void BindItemView(CFlowItemView* view, CDocument* document, const CString& filesFolder) {
+  view->SetDocument(document);
+  view->m_filesFolder = filesFolder;
+}
+
+}  // namespace
+
+// ---- CNewFlowView -------------------------------------------------------------------------
+
+CNewFlowView::CNewFlowView(CFlowStore* store, QWidget* parent) : QWidget(parent) {
+  m_judgeFrame = MakeQtChild<CJudgeFrame>(store, this);
+  m_judgeFrame->setGeometry(0, 0, 200, 300);
+  m_judgeFrame->ItemView()->m_mode = CFlowItemView::kNewFlow;
+}
+
+void CNewFlowView::Bind(CDocument* document, const CString& filesFolder) {
+  SetDocument(document);
+  BindItemView(m_judgeFrame->ItemView(), document, filesFolder);
+}
+
+void CNewFlowView::OnInitialUpdate() { m_judgeFrame->ItemView()->OnInitialUpdate(); }
+
+void CNewFlowView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_judgeFrame->setGeometry(rect());
+}
+
+// ---- CFlowFrame ---------------------------------------------------------------------------
+
+CFlowFrame::CFlowFrame(CFlowStore* store, QWidget* parent) : QSplitter(Qt::Vertical, parent) {
+  setChildrenCollapsible(false);
+  m_stateView = MakeQtChild<CFlowStateView>(store);
+  m_inBox = MakeQtChild<CInBoxView>(store, m_stateView);
+  m_judgeFrame = MakeQtChild<CJudgeFrame>(store);
+  addWidget(m_inBox);
+  addWidget(m_judgeFrame);
+  addWidget(m_stateView);
+  setSizes({100, 280, 280});
+  CFlowItemView* item = m_judgeFrame->ItemView();
+  // Each fill forgets the shown flow first and then tells its list, which decides what
+  // the form may do.
+  m_inBox->m_onShowFlow = [item](const CString& name, int id) { item->ShowFlow(name, id); };
+  m_inBox->m_onListType = [item](int type) { item->m_mode = type; };
+}
+
+CView* CFlowFrame::GetActiveView() const { return m_judgeFrame->ItemView(); }
+
+CFlowItemView* CFlowFrame::ItemView() const { return m_judgeFrame->ItemView(); }
+
+// ---- CFlowView ----------------------------------------------------------------------------
+
+CFlowView::CFlowView(CFlowStore* store, QWidget* parent) : QWidget(parent) {
+  m_frame = MakeQtChild<CFlowFrame>(store, this);
+  auto* layout = MakeQtChild<QVBoxLayout>(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_frame);
+}
+
+void CFlowView::Bind(CDocument* document, const CString& filesFolder) {
+  SetDocument(document);
+  BindItemView(m_frame->ItemView(), document, filesFolder);
+}
+
+void CFlowView::ShowList(int listType) { m_frame->InBoxView()->ShowList(listType); }
