@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/number_text.h"
+#include "tabletools/ops/condition_rows.h"
 #include "tabletools/ops/merge_sub_tables.h"
 #include "tabletools/ops/row_scopes.h"
 #include "tabletools/ops/tests/engine_fixture.h"
@@ -216,4 +217,15 @@ TEST(MergeSubTables, RangesAndRefusals) {
   EXPECT_FALSE(MergeSubTables(t.get(), "nope", nullptr, 0, 3));
   auto empty = MakeTable("E", {{"lines", kFieldSubTable}}, {});
   EXPECT_FALSE(MergeSubTables(empty.get(), "lines", nullptr, 0, 3)) << "no rows";
+}
+
+TEST(ConditionRows, MatchWhereTheConditionIsExactlyOneHiddenRowsIncluded) {
+  auto t = Five();
+  EXPECT_EQ(RowsWhereConditionHolds(t.get(), "[n]>2"), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(RowsWhereConditionHolds(t.get(), "[n]<3"), (std::vector<int>{0, 1})) << "hidden rows too";
+  EXPECT_EQ(RowsWhereConditionHolds(t.get(), "[n]>2", 1), std::vector<int>{2});
+  EXPECT_EQ(RowsWhereConditionHolds(t.get(), "[n]-1"), std::vector<int>{1}) << "exactly the number 1";
+  EXPECT_EQ(RowsWhereConditionHolds(t.get(), "[missing]>0"), std::vector<int>{});
+  EXPECT_EQ(RowsWhereConditionHolds(t.get(), ""), std::vector<int>{});
+  EXPECT_EQ(RowsWhereConditionHolds(nullptr, "1"), std::vector<int>{});
 }
