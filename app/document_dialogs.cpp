@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +23,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/table_preview_grid.h"
 
 namespace {
 
@@ -123,12 +123,10 @@ void CExportDocumentDlg::OnOK() {
 CImportDocumentDlg::CImportDocumentDlg(QWidget* parent) : CDialog(IDD_IMPORT_DOCUMENT, parent) {
   setWindowTitle(DialogText(IDD_IMPORT_DOCUMENT, "caption"));
   auto* layout = MakeQtChild<QHBoxLayout>(this);
-  // The preview grid (1303) comes with the table grid; its place is kept.
-  auto* preview = MakeQtChild<QFrame>();
-  preview->setFrameShape(QFrame::StyledPanel);
-  preview->setMinimumSize(240, 200);
-  SetControlId(preview, 1303);
-  layout->addWidget(preview, 1);
+  m_pPreview = MakeQtChild<CTablePreviewGrid>();
+  m_pPreview->setMinimumSize(320, 240);
+  SetControlId(m_pPreview, kPreviewGrid);
+  layout->addWidget(m_pPreview, 1);
   auto* steps = MakeQtChild<QVBoxLayout>();
   layout->addLayout(steps);
   steps->addWidget(MakeQtChild<QLabel>(DialogText(IDD_IMPORT_DOCUMENT, "step1")));
@@ -137,14 +135,33 @@ CImportDocumentDlg::CImportDocumentDlg(QWidget* parent) : CDialog(IDD_IMPORT_DOC
   steps->addWidget(choose);
   connect(choose, &QPushButton::clicked, this, &CImportDocumentDlg::OnChooseFile);
   steps->addWidget(MakeQtChild<QLabel>(DialogText(IDD_IMPORT_DOCUMENT, "step2")));
-  steps->addWidget(MakeCheckList());
+  QListWidget* tables = MakeCheckList();
+  steps->addWidget(tables);
+  connect(tables, &QListWidget::currentRowChanged, this, &CImportDocumentDlg::OnSelectTable);
   steps->addWidget(MakeQtChild<QLabel>(DialogText(IDD_IMPORT_DOCUMENT, "step3")));
   QDialogButtonBox* buttons = CreateOkCancelButtons();
   steps->addWidget(buttons);
   GetDlgItem<QPushButton>(IDCANCEL)->setDefault(true);
 }
 
-CImportDocumentDlg::~CImportDocumentDlg() = default;
+CImportDocumentDlg::~CImportDocumentDlg() {
+  // The previewed table goes with the database.
+  m_pPreview->SetTable(nullptr);
+}
+
+void CImportDocumentDlg::ShowPreview(COTableDef* table) {
+  m_pPreview->SetTable(table);
+}
+
+void CImportDocumentDlg::OnSelectTable(int row) {
+  if (row < 0 || row >= static_cast<int>(m_names.size()) || m_database == nullptr) return;
+  COTableDef* table = m_database->FindTable(m_names[static_cast<std::size_t>(row)]);
+  if (table == nullptr) {
+    AfxMessageBox(FormatResString(IDS_TABLE_MISSING, m_names[static_cast<std::size_t>(row)]), MB_OK);
+    return;
+  }
+  ShowPreview(table);
+}
 
 void CImportDocumentDlg::DoDataExchange(CDataExchange* dx) { ExchangeChecks(dx, m_names, m_checked); }
 
@@ -161,6 +178,7 @@ BOOL CImportDocumentDlg::LoadDocument(const CString& path) {
   CFile probe;
   if (!probe.Open(path, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
   probe.Close();
+  ShowPreview(nullptr);
   m_database.reset();
   m_names.clear();
   m_checked.clear();
@@ -200,5 +218,6 @@ BOOL CImportDocumentDlg::LoadDocument(const CString& path) {
   }
   FillCheckList(GetDlgItem<QListWidget>(1493), m_names);
   UpdateData(FALSE);
+  if (!m_names.empty()) ShowPreview(m_database->FindTable(m_names.front()));
   return TRUE;
 }

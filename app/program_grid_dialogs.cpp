@@ -9,6 +9,7 @@
 #include "tabletools/dialog_util.h"
 #include "tabletools/field_name_dlg.h"
 #include "tabletools/fuzzy_filter_dlg.h"
+#include "tabletools/grid_dialog_runs.h"
 #include "tabletools/input_wnd_list_dlg.h"
 #include "tabletools/row_count_dlg.h"
 #include "tabletools/sort_dlg.h"
@@ -104,4 +105,8 @@ bool CProgramGridDialogs::ChooseView(QWidget* parent, COTableDef* table, const C
   if (dlg.DoModal() != IDOK) return false;
   chosen = dlg.m_selectedView;
   return true;
+}
+
+void CProgramGridDialogs::ShowStatistics(QWidget* parent, COTableDef* table, UINT command) {
+  RunStatisticsDialog(parent, table, command);
 }

@@ -2,8 +2,8 @@
 // The program's answers to the table-bound grids' dialogs (IGridDialogs): the formula
 // builder, the picture browser, the table design dialog, the text editor, the input
 // window chooser, the table rights dialog and the table grid's questions (row count,
-// field name, fuzzy filter, sort keys, views), installed once at start-up. The sub-table
-// window is not built yet: a sub-table cell opens nothing.
+// field name, fuzzy filter, sort keys, views, the statistics dialogs), installed once at
+// start-up. The sub-table window is not built yet: a sub-table cell opens nothing.
 
 #include "grid/grid_dialogs.h"
 
@@ -22,4 +22,5 @@ class CProgramGridDialogs : public IGridDialogs {
   bool AskFuzzyFilter(QWidget* parent, CString& text, int& mode) override;
   bool AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3], BOOL ascending[3]) override;
   bool ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen) override;
+  void ShowStatistics(QWidget* parent, COTableDef* table, UINT command) override;
 };

@@ -92,21 +92,33 @@ constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;     // %s (app.txt)
 constexpr UINT IDS_PICTURE_NOT_LOADED = 40506;     // %s: the file
 
 // The dialogs that show a grid.
-constexpr UINT IDS_TEXT_FILE_FILTER = 33884;      // 文本文件(*.txt)|*.txt|CSV文件(*.csv)|*.csv||
-constexpr UINT IDS_NO_QUERY_RESULT = 33933;       // 查询结果不存在。
-constexpr UINT IDS_NEW_TABLE_NUMBERED = 34002;    // 数据表%d
-constexpr UINT IDS_CHOOSE_STAT_ITEM = 34133;      // 请选择统计项目
-constexpr UINT IDS_NO_ROW_STAT_ITEM = 34134;      // 行统计项目不存在。
-constexpr UINT IDS_NO_COLUMN_STAT_ITEM = 34135;   // 列统计项目不存在。
-constexpr UINT IDS_STAT_COLUMN_NAME = 34138;      // 名称 (34139 类型, 34140 汇总字段, 34141 条件)
-constexpr UINT IDS_TEXT_FILE_UNREADABLE = 40560;  // %s: the file
-constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;   // %s: the driver's message
-constexpr UINT IDS_ODBC_READ_FAILED = 40562;      // %s: the driver's message
-constexpr UINT IDS_RELATION_TABLE1 = 33916;       // 表1
-constexpr UINT IDS_RELATION_TABLE2 = 33917;       // 表2
-constexpr UINT IDS_RELATION_FIELD = 33918;        // 关联列
-constexpr UINT IDS_RELATION_CASCADE = 34194;      // 关联删除
-
+constexpr UINT IDS_TEXT_FILE_FILTER = 33884;        // 文本文件(*.txt)|*.txt|CSV文件(*.csv)|*.csv||
+constexpr UINT IDS_NO_QUERY_RESULT = 33933;         // 查询结果不存在。
+constexpr UINT IDS_NO_INSERT_RIGHT = 33866;         // 你无权插入记录。
+constexpr UINT IDS_NO_DELETE_RIGHT = 33867;         // 你无权删除记录。 (forms.txt)
+constexpr UINT IDS_LEAVE_PREVIEW_FIRST = 33926;     // 请先退出打印预览。
+constexpr UINT IDS_NO_QUERY_TO_PRINT = 33927;       // 没有查询结果。
+constexpr UINT IDS_QUERY_CONDITION_PROMPT = 33928;  // 请输入查询条件:
+constexpr UINT IDS_CHOOSE_QUERY_TABLE = 33929;      // 请指定查询表。
+constexpr UINT IDS_QUERY_NOTHING_FOUND = 33930;     // 找不到符合条件的记录。 (forms.txt)
+constexpr UINT IDS_QUERY_MATCH_COUNT = 33931;       // 符合条件记录数:%d
+constexpr UINT IDS_NO_ROW_CHOSEN = 33932;           // 没有选中行。
+constexpr UINT IDS_QUERY_NO_DATABASE = 33934;       // 数据库不存在，不能保存查询结果。
+constexpr UINT IDS_QUERY_SAVE_FAILED = 33935;       // 保存失败！
+constexpr UINT IDS_QUERY_SUFFIX = 33936;            // 查询
+constexpr UINT IDS_QUERY_SAVED = 33937;             // 已将查询结果保存为数据表(%s)。
+constexpr UINT IDS_NEW_TABLE_NUMBERED = 34002;      // 数据表%d
+constexpr UINT IDS_CHOOSE_STAT_ITEM = 34133;        // 请选择统计项目
+constexpr UINT IDS_NO_ROW_STAT_ITEM = 34134;        // 行统计项目不存在。
+constexpr UINT IDS_NO_COLUMN_STAT_ITEM = 34135;     // 列统计项目不存在。
+constexpr UINT IDS_STAT_COLUMN_NAME = 34138;        // 名称 (34139 类型, 34140 汇总字段, 34141 条件)
+constexpr UINT IDS_TEXT_FILE_UNREADABLE = 40560;    // %s: the file
+constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;     // %s: the driver's message
+constexpr UINT IDS_ODBC_READ_FAILED = 40562;        // %s: the driver's message
+constexpr UINT IDS_RELATION_TABLE1 = 33916;         // 表1
+constexpr UINT IDS_RELATION_TABLE2 = 33917;         // 表2
+constexpr UINT IDS_RELATION_FIELD = 33918;          // 关联列
+constexpr UINT IDS_RELATION_CASCADE = 34194;        // 关联删除
 
 // Find and replace.
 constexpr UINT IDS_FIND_NOT_FOUND = 33845;          // 查找完成，没有找到指定内容。

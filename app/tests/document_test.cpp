@@ -24,6 +24,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/table_preview_grid.h"
 
 namespace {
 
@@ -443,6 +444,14 @@ TEST_F(DocumentTest, ImportSkipsATableWhoseRenameIsCancelledAndTakesTheRest) {
     auto* dlg = static_cast<CImportDocumentDlg*>(dialog);
     dlg->GetDlgItem<QPushButton>(1534)->click();
     EXPECT_EQ(dlg->m_names, (std::vector<CString>{"A", "C"}));
+    // The first table is previewed with all its rows, then the line chosen.
+    CTablePreviewGrid* preview = dlg->PreviewGrid();
+    ASSERT_NE(preview->GetTable(), nullptr);
+    EXPECT_EQ(preview->GetTable()->GetName(), "A");
+    EXPECT_EQ(preview->GetRowCount() - preview->GetFixedRowCount(), 5);
+    dlg->GetDlgItem<QListWidget>(1493)->setCurrentRow(1);
+    EXPECT_EQ(preview->GetTable()->GetName(), "C");
+    EXPECT_EQ(preview->GetRowCount() - preview->GetFixedRowCount(), 2);
     WhenDialogShows(IDD_NEW_TABLE_NAME, [](QDialog* nameDialog) { nameDialog->reject(); });
     dlg->accept();
   });
