@@ -13,6 +13,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/find_replace_dlg.h"
 
 // The caption area of a docked bar: a gripper or a caption bar, and the close button.
 class CCoolBarCaption : public QWidget {
@@ -257,5 +258,6 @@ CGridBar::CGridBar(const CString& title, QSize defaultSize, UINT id, QWidget* pa
 CFindBar::CFindBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)
     : CCoolBar(title, defaultSize, id, parent) {
   m_bGripper = FALSE;
-  SetClient(MakeEmptyClient(this, defaultSize));
+  m_pForm = MakeQtChild<CFindReplaceDlg>(CFindReplaceDlg::IDD_BAR, this);
+  SetClient(m_pForm);
 }

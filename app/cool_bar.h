@@ -92,8 +92,14 @@ class CGridBar : public CCoolBar {
 };
 
 // The find bar: the find-and-replace panel (template 399) fills it.
+class CFindReplaceDlg;
 class CFindBar : public CCoolBar {
   Q_OBJECT
  public:
   CFindBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+  // The panel; lives as long as the bar.
+  CFindReplaceDlg* GetForm() const { return m_pForm; }
+
+ private:
+  CFindReplaceDlg* m_pForm = nullptr;
 };

@@ -32,6 +32,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/profile.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/win_app.h"
+#include "tabletools/table_grid_find.h"
 
 namespace {
 
@@ -113,7 +115,10 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
-  if (g_mainFrame == this) g_mainFrame = nullptr;
+  if (g_mainFrame == this) {
+    g_mainFrame = nullptr;
+    COTableDefCtrl::SetCellClickObserver(nullptr);
+  }
 }
 
 BOOL CMainFrame::LoadFrame(UINT id) {
@@ -268,6 +273,14 @@ void CMainFrame::CreateDockingBars() {
 
   m_wndFindBar = MakeQtChild<CFindBar>(title(IDS_FINDBAR), QSize(710, 80), IDC_FINDBAR, this);
   addDockWidget(Qt::BottomDockWidgetArea, m_wndFindBar);
+  // The find bar searches the grid last clicked while it shows; hidden, or on a column
+  // without a field, it searches nothing.
+  COTableDefCtrl::SetCellClickObserver([this](COTableDefCtrl* grid, int, int col) {
+    if (m_wndFindBar == nullptr) return;
+    const CString field = col >= 1 ? grid->GetItemText(0, col) : CString();
+    const bool follow = !m_wndFindBar->isHidden() && !field.IsEmpty() && grid->GetTableDef() != nullptr;
+    PointFindForm(m_wndFindBar->GetForm(), follow ? grid : nullptr, follow ? field : CString());
+  });
 
   WriteProfile("Settings", "ShowFindBar", 0);
   for (QWidget* bar :

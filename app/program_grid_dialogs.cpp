@@ -2,20 +2,28 @@
 
 #include <utility>
 
+#include "grid/table_def_ctrl.h"
 #include "model/dibmap.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 #include "tabletools/browse_picture_dlg.h"
 #include "tabletools/dialog_util.h"
 #include "tabletools/field_name_dlg.h"
+#include "tabletools/freeze_cols_dlg.h"
 #include "tabletools/fuzzy_filter_dlg.h"
 #include "tabletools/grid_dialog_runs.h"
 #include "tabletools/input_wnd_list_dlg.h"
+#include "tabletools/refresh_col_dlg.h"
 #include "tabletools/row_count_dlg.h"
+#include "tabletools/separator_dlg.h"
 #include "tabletools/sort_dlg.h"
+#include "tabletools/summary_mode_dlg.h"
 #include "tabletools/table_design_dlg.h"
+#include "tabletools/table_grid_find.h"
 #include "tabletools/text_edit_dlg.h"
+#include "tabletools/trigger_list_dlg.h"
 #include "tabletools/view_manage_dlg.h"
+#include "users/column_rights_dlg.h"
 #include "users/table_rights_dlg.h"
 
 bool CProgramGridDialogs::EditCellFormula(QWidget* parent, COTableDef* table, const CString& field,
@@ -87,7 +95,8 @@ bool CProgramGridDialogs::AskFuzzyFilter(QWidget* parent, CString& text, int& mo
   return true;
 }
 
-bool CProgramGridDialogs::AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3], BOOL ascending[3]) {
+bool CProgramGridDialogs::AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3],
+                                      BOOL ascending[3]) {
   CSortDlg dlg(parent);
   dlg.m_pTable = table;
   if (dlg.DoModal() != IDOK) return false;
@@ -98,7 +107,8 @@ bool CProgramGridDialogs::AskSortKeys(QWidget* parent, COTableDef* table, CStrin
   return true;
 }
 
-bool CProgramGridDialogs::ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen) {
+bool CProgramGridDialogs::ChooseView(QWidget* parent, COTableDef* table, const CString& current,
+                                     CString& chosen) {
   CViewManageDlg dlg(parent);
   dlg.m_pTable = table;
   dlg.m_selectedView = current;
@@ -109,4 +119,93 @@ bool CProgramGridDialogs::ChooseView(QWidget* parent, COTableDef* table, const C
 
 void CProgramGridDialogs::ShowStatistics(QWidget* parent, COTableDef* table, UINT command) {
   RunStatisticsDialog(parent, table, command);
+}
+
+void CProgramGridDialogs::ShowFindReplace(COTableDefCtrl* grid, const CString& field) {
+  ShowTableGridFind(grid, field);
+}
+
+bool CProgramGridDialogs::AskSeparator(QWidget* parent, CString& separator) {
+  CSeparatorDlg dlg(parent);
+  dlg.m_separator = separator;
+  if (dlg.DoModal() != IDOK) return false;
+  separator = dlg.m_separator;
+  return true;
+}
+
+void CProgramGridDialogs::EditTriggers(QWidget* parent, CODatabase* database) {
+  CTriggerListDlg dlg(parent);
+  dlg.m_pDatabase = database;
+  dlg.DoModal();
+}
+
+bool CProgramGridDialogs::EditRowRightsFormula(QWidget* parent, COTableDef* table, CString& formula) {
+  CRowRightsFormulaDlg dlg(parent);
+  dlg.m_table = table;
+  dlg.m_formula = formula;
+  if (dlg.DoModal() != IDOK) return false;
+  formula = dlg.m_formula;
+  return true;
+}
+
+bool CProgramGridDialogs::AskFrozenColumns(QWidget* parent, int& count) {
+  CFreezeColsDlg dlg(parent);
+  if (dlg.DoModal() != IDOK) return false;
+  count = dlg.m_count;
+  return true;
+}
+
+bool CProgramGridDialogs::EditSummaryMode(QWidget* parent, COTableDef* table) {
+  CSummaryModeDlg dlg(parent);
+  dlg.m_pTable = table;
+  return dlg.DoModal() == IDOK;
+}
+
+bool CProgramGridDialogs::EditFieldFormula(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
+                                           const CString& field, bool cellMode, const CString& prompt,
+                                           CString& formula) {
+  (void)grid, (void)cellMode;
+  return RunFormulaBuilder(parent, table, nullptr, prompt, formula, field) != FALSE;
+}
+
+namespace {
+// The refresh dialog's "apply" fills through the grid it came from.
+class CRefreshTarget : public IRefreshColumnGrid {
+ public:
+  explicit CRefreshTarget(COTableDefCtrl* grid) : m_grid(grid) {}
+  void RefreshGrid() override {
+    m_grid->SetReloadFlag(FALSE);
+    m_grid->RefreshGrid();
+  }
+  bool GetSelectedRecords(std::vector<UINT>* records) override {
+    const CCellRange range = m_grid->GetSelectedCellRange();
+    if (!m_grid->IsValidRange(range) || range.GetMinRow() > range.GetMaxRow()) return false;
+    for (int row = range.GetMinRow(); row <= range.GetMaxRow(); ++row) {
+      const int record = m_grid->GetLayout().RecordOfRow(row);
+      if (record >= 0) records->push_back(static_cast<UINT>(record));
+    }
+    return true;
+  }
+
+ private:
+  COTableDefCtrl* m_grid;
+};
+}  // namespace
+
+bool CProgramGridDialogs::AskRefreshColumn(COTableDefCtrl* grid, COTableDef* table, const CString& field,
+                                           const CString& prompt, RefreshColumnAnswer& answer) {
+  CRefreshTarget target(grid);
+  CRefreshColDlg dlg(grid);
+  dlg.m_pTable = table;
+  dlg.m_pDatabase = table->GetDatabase();
+  dlg.m_pGrid = &target;
+  dlg.m_column = field;
+  dlg.m_prompt = prompt;
+  dlg.m_formula = answer.formula;
+  if (dlg.DoModal() != IDOK) return false;
+  answer.formula = dlg.m_formula;
+  answer.scope = dlg.m_scope;
+  answer.condition = dlg.m_condition;
+  answer.includeHidden = dlg.m_includeHidden ? TRUE : FALSE;
+  return true;
 }

@@ -23,4 +23,17 @@ class CProgramGridDialogs : public IGridDialogs {
   bool AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3], BOOL ascending[3]) override;
   bool ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen) override;
   void ShowStatistics(QWidget* parent, COTableDef* table, UINT command) override;
+  // The table grid's find window, export separator, and table, column and formula
+  // commands. The group statistics, query and record windows are not built yet: those
+  // commands open nothing.
+  void ShowFindReplace(COTableDefCtrl* grid, const CString& field) override;
+  bool AskSeparator(QWidget* parent, CString& separator) override;
+  void EditTriggers(QWidget* parent, CODatabase* database) override;
+  bool EditRowRightsFormula(QWidget* parent, COTableDef* table, CString& formula) override;
+  bool AskFrozenColumns(QWidget* parent, int& count) override;
+  bool EditSummaryMode(QWidget* parent, COTableDef* table) override;
+  bool EditFieldFormula(QWidget* parent, COTableDefCtrl* grid, COTableDef* table, const CString& field,
+                        bool cellMode, const CString& prompt, CString& formula) override;
+  bool AskRefreshColumn(COTableDefCtrl* grid, COTableDef* table, const CString& field, const CString& prompt,
+                        RefreshColumnAnswer& answer) override;
 };

@@ -490,6 +490,8 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   std::size_t RowMemoryBytes() const;
 
  protected:
+  // One past the last printable row.
+  int GetPrintEndRowClamped() const;
   // Fixed-cell and fixed-row clicks (sorting, selecting whole columns or rows).
   virtual void OnFixedColumnClick(CCellID& cell);
   virtual void OnFixedRowClick(CCellID& cell);
@@ -702,8 +704,6 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // Moves the non-fixed rows into `order` (order[i] goes to the first non-fixed row + i)
   // with their cells, heights and record indexes.
   void ApplyRowOrder(const std::vector<int>& order);
-  // One past the last printable row.
-  int GetPrintEndRowClamped() const;
   // The grid lines of a printed cell: bottom and right edges by the setting, the top and
   // left edges where asked; `extendLeft` and `extendUp` join them to the cells before.
   void PrintCellLines(CDC* dc, const CRect& rect, bool top, bool left, bool extendLeft, bool extendUp);

@@ -42,6 +42,23 @@ void IGridDialogs::ShowStatistics(QWidget*, COTableDef*, UINT) {}
 void IGridDialogs::ShowRelatedTables(QWidget*, COTableDef*) {}
 void IGridDialogs::EditColumnRights(QWidget*, CODatabase*, const CString&) {}
 bool IGridDialogs::EditQueryText(QWidget*, CODatabase*, CString&) { return false; }
+void IGridDialogs::ShowFindReplace(COTableDefCtrl*, const CString&) {}
+bool IGridDialogs::AskSeparator(QWidget*, CString&) { return false; }
+void IGridDialogs::EditTriggers(QWidget*, CODatabase*) {}
+bool IGridDialogs::EditRowRightsFormula(QWidget*, COTableDef*, CString&) { return false; }
+bool IGridDialogs::AskFrozenColumns(QWidget*, int&) { return false; }
+bool IGridDialogs::EditGroupStatistics(QWidget*, COTableDef*, GroupStatSettings&) { return false; }
+bool IGridDialogs::EditSummaryMode(QWidget*, COTableDef*) { return false; }
+bool IGridDialogs::EditFieldFormula(QWidget* parent, COTableDefCtrl*, COTableDef* table, const CString& field,
+                                    bool, const CString& prompt, CString& formula) {
+  return EditCellFormula(parent, table, field, prompt, formula);
+}
+void IGridDialogs::ShowQueryWindow(QWidget*, COTableDef*) {}
+void IGridDialogs::ShowRecordWindow(COTableDefCtrl*, COTableDef*, int) {}
+bool IGridDialogs::AskRefreshColumn(COTableDefCtrl*, COTableDef*, const CString&, const CString&,
+                                    RefreshColumnAnswer&) {
+  return false;
+}
 
 namespace {
 IGridDialogs* g_dialogs = nullptr;

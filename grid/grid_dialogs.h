@@ -6,12 +6,14 @@
 
 #include <memory>
 
+#include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
 class CDibmap;
 class CODatabase;
 class COField;
 class COTableDef;
+class COTableDefCtrl;
 class CWndDesignDataBase;
 class QWidget;
 
@@ -80,6 +82,49 @@ class IGridDialogs {
   virtual void EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey);
   // The SQL statement dialog (IDD 371): true and the query text on OK.
   virtual bool EditQueryText(QWidget* parent, CODatabase* database, CString& text);
+
+  // ---- Find, export, and the table, column and formula commands of the table grid ----
+  // Shows the find-and-replace window of `grid` (kept by the grid: GetFindWindow), made
+  // on first use, pointed at the grid's table with `field` preselected.
+  virtual void ShowFindReplace(COTableDefCtrl* grid, const CString& field);
+  // The separator of a text export (IDD 323), starting from `separator`: true on OK.
+  virtual bool AskSeparator(QWidget* parent, CString& separator);
+  // The trigger list (IDD 393) of `database`.
+  virtual void EditTriggers(QWidget* parent, CODatabase* database);
+  // The row-rights formula (IDD 391) of `table`, starting from `formula`: true on OK.
+  virtual bool EditRowRightsFormula(QWidget* parent, COTableDef* table, CString& formula);
+  // The frozen-column count (IDD 175): true and the count on OK.
+  virtual bool AskFrozenColumns(QWidget* parent, int& count);
+  // The group statistics settings (IDD 189) of `table`, starting from `settings`: true
+  // on OK.
+  struct GroupStatSettings {
+    CStringArray groupFields;
+    CIntArray dateUnits;
+    CStringArray statFields;
+    CStringArray statKinds;
+    int sort = 1;
+    CString totalLabel, subtotalLabel;
+  };
+  virtual bool EditGroupStatistics(QWidget* parent, COTableDef* table, GroupStatSettings& settings);
+  // The summary mode dialog (IDD 171) on `table`: true on OK (the dialog stores itself).
+  virtual bool EditSummaryMode(QWidget* parent, COTableDef* table);
+  // The formula builder (IDD 165) for the column formula (cellMode false) or the cell
+  // formula of `field`, with `prompt`: true and the text on OK.
+  virtual bool EditFieldFormula(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
+                                const CString& field, bool cellMode, const CString& prompt, CString& formula);
+  // The query window (IDD 276) on `table`, modal.
+  virtual void ShowQueryWindow(QWidget* parent, COTableDef* table);
+  // The record window (IDD 173) on `table` from position `start` (from 1), modal.
+  virtual void ShowRecordWindow(COTableDefCtrl* grid, COTableDef* table, int start);
+  // The refresh-column dialog (IDD 205) on `field`: true on OK with the answers.
+  struct RefreshColumnAnswer {
+    CString formula;  // in: "[field]"; out: the formula
+    int scope = 0;    // 0 all rows, 1 the selected rows, 2 where the condition holds
+    CString condition;
+    BOOL includeHidden = TRUE;
+  };
+  virtual bool AskRefreshColumn(COTableDefCtrl* grid, COTableDef* table, const CString& field,
+                                const CString& prompt, RefreshColumnAnswer& answer);
 };
 
 // The installed dialogs (never null: the cancelling default while none is installed).

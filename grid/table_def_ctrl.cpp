@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formula/db_expression.h"
 #include "formula/formula_variables.h"
 #include "grid/core/cell_content.h"
 #include "grid/core/header_names.h"
@@ -64,6 +65,7 @@ COTableDefCtrl::COTableDefCtrl(int rows, int cols, int fixedRows, int fixedCols,
   SetDefaultCellType(RUNTIME_CLASS(CDataCell));
   SetCellMenuId(134);
   MapTableCommands();
+  MapFormulaCommands();
 }
 
 int COTableDefCtrl::GetComposedCellObjectCount() const {
@@ -76,6 +78,9 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   m_bCalcPaused = FALSE;
   if (!table) {
     m_pTableDef = nullptr;
+    m_pSourceTable = nullptr;
+    m_pSourceDatabase = nullptr;
+    SetFindWindow(nullptr);
     m_layout.Clear();
     m_statistics.Clear();
     DeleteAllItems();
@@ -86,10 +91,14 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   if (table == m_pTableDef && mode == 1) return;
   if (mode == 2) mode = 0;
   if (table != m_pTableDef && m_pTableDef) m_pTableDef->m_recordset.Close();
+  // The find window belongs to the table it searched.
+  if (table != m_pTableDef) SetFindWindow(nullptr);
   m_UndoManager.ClearUndo();
   m_UndoManager.ClearRedo();
   if (mode == 0) SetRowCount(1);
   m_pTableDef = table;
+  m_pSourceTable = table;
+  m_pSourceDatabase = table->GetDatabase();
   m_bCalcPaused = table->m_pauseCalculation;
   m_strTableName = table->GetName();
   CODatabase* database = table->GetDatabase();
@@ -98,6 +107,9 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   } else if (database) {
     table->SelectView(table->GetUserView(CurrentUser()));
   }
+  // A table without print settings prints with the defaults, not with another table's.
+  m_printSettings = CGridPrintData();
+  if (table->m_printData) m_printSettings.CopyFrom(table->m_printData.get());
   if (mode == 0) {
     RefreshGrid();
   } else {
@@ -136,16 +148,42 @@ void COTableDefCtrl::EmptyGrid() {
   SetColumnCount(1);
 }
 
+COTableDef* COTableDefCtrl::GetSourceTable() const {
+  if (m_pSourceDatabase) {
+    if (COTableDef* table = m_pSourceDatabase->FindTable(m_strTableName)) return table;
+  }
+  return m_pSourceTable;
+}
+
 void COTableDefCtrl::RefreshGrid() {
-  COTableDef* table = m_pTableDef;
+  // Every build starts from the bound table, found again by name: a table its fill
+  // formula gave last time may have gone with a reload of the records that held it.
+  COTableDef* table = GetSourceTable();
   if (!table) {
+    m_pTableDef = nullptr;
     EmptyGrid();
     return;
   }
+  m_pTableDef = table;
   FormulaVariableCache::RemoveAll();
   if (m_bReload || !table->m_rowsLoaded || !table->m_queryText.IsEmpty()) {
     if (table->IsDatabaseBacked()) table->LoadRows();
     table->m_rowsLoaded = 1;
+  }
+  bool substituted = false;
+  if (!table->m_fillFormula.IsEmpty()) {
+    // A fill formula that yields a table shows that table; any other result, or a
+    // failure, leaves the bound table in place.
+    CDBExpression expression(table, 0);
+    FormulaValue result;
+    expression.Evaluate(table->m_fillFormula, result);
+    auto* other =
+        result.m_nKind == kFormulaKindObject ? DynamicDowncast<COTableDef>(result.m_pObject) : nullptr;
+    if (other && other != table) {
+      table = other;
+      m_pTableDef = other;
+      substituted = true;
+    }
   }
   CODatabase* database = table->GetDatabase();
   const bool rowRights =
@@ -198,7 +236,8 @@ void COTableDefCtrl::RefreshGrid() {
   RecalculateTable(table, m_layout, m_statistics, false);
   if (IsValid(focus)) SetFocusCellAt(std::max(focus.row, GetFixedRowCount()), focus.col);
   // The grid has shown the filter once; the table keeps only a row-rights filter.
-  if (m_layout.FilteredOutCount() > 0 &&
+  if (substituted) table->SelectView(CString());
+  if ((substituted || m_layout.FilteredOutCount() > 0) &&
       (table->m_userFilter.IsEmpty() || (database && database->IsCurrentUserAdministrator())))
     table->ShowAllRows(TRUE);
   ResetScrollBars();

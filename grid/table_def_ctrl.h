@@ -16,6 +16,8 @@
 // notices cost O(1). Summary and group rows are computed once per recalculation
 // (command 105), which also brings formula columns up to date.
 
+#include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -24,9 +26,12 @@
 #include "grid/core/table_layout.h"
 #include "grid/core/table_statistics.h"
 #include "grid/database_grid_ctrl.h"
+#include "model/grid_print_data.h"
 
+class CODatabase;
 class COTableDef;
 class CWndDesignDataBase;
+struct FieldValue;
 
 // Commands of the table grid.
 constexpr UINT ID_INSERT_ROW = 33492;
@@ -66,6 +71,21 @@ constexpr UINT ID_COLUMN_RIGHTS = 33197;
 constexpr UINT ID_FILL_FORMULA = 33229;
 constexpr UINT ID_SHOW_RELATED_TABLES = 33234;
 constexpr UINT ID_QUERY_TEXT = 33245;
+constexpr UINT ID_PRINT_SETTINGS = 33600;
+constexpr UINT ID_FIND_REPLACE = 33550;
+constexpr UINT ID_EXPORT_TO_FILE = 33623;
+constexpr UINT ID_UNIQUE_INPUT = 33539;
+constexpr UINT ID_TRIGGERS = 33428;
+constexpr UINT ID_TABLE_ROW_RIGHTS = 33426;
+constexpr UINT ID_FREEZE_COLUMNS = 33534;
+constexpr UINT ID_GROUP_STAT_MODE = 33107;
+constexpr UINT ID_SUMMARY_MODE = 33506;
+constexpr UINT ID_COLUMN_FORMULA = 33508;
+constexpr UINT ID_CELL_FORMULA = 33174;
+constexpr UINT ID_AUTO_COLUMN_WIDTH = 32846;
+constexpr UINT ID_QUERY_WINDOW = 33745;
+constexpr UINT ID_RECORD_WINDOW = 33478;
+constexpr UINT ID_REFRESH_COLUMN = 32823;
 
 class COTableDefCtrl : public CODatabaseGridCtrl {
   Q_OBJECT
@@ -95,6 +115,11 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void LayoutColumns();
   // Appends one row showing `record` (the query dialog).
   void AppendRecordRow(int record);
+  // The table bound by SetTableDef (resolved by name in its database), not a table its
+  // fill formula put in its place; null without one.
+  COTableDef* GetSourceTable() const;
+  // TRUE while the grid shows the table the source table's fill formula gave.
+  BOOL IsFillSubstituted() const { return m_pTableDef && m_pTableDef != GetSourceTable(); }
   void SetReloadFlag(BOOL reload) { m_bReload = reload; }
   BOOL GetReloadFlag() const { return m_bReload; }
   // A condition formula the next RefreshGrid applies once.
@@ -199,6 +224,19 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void OnColumnRights();
   void OnFillFormula();
   void OnQueryText();
+  // Table, column and formula commands (table_grid_formulas.cpp).
+  void OnUniqueInput();
+  void OnTriggers();
+  void OnRowRightsFormula();
+  void OnFreezeColumns();
+  void OnGroupStatMode();
+  void OnSummaryMode();
+  void OnColumnFormula();
+  void OnCellFormula();
+  void OnAutoColumnWidth();
+  void OnQueryWindow();
+  void OnRecordWindow();
+  void OnRefreshColumn();
 
   // ---- Styles of the focus column (the table view's menu calls them) ----
   // TRUE when something changed. Without the design right a message, FALSE.
@@ -218,12 +256,72 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   BOOL ShowInputWindowByName(const CString& name) override;
   void SetInputWindowsOff(BOOL off) { m_bInputWindowsOff = off; }
 
+  // ---- Printing (table_grid_print.cpp) ----
+  // The settings a printout uses: paper, texts, fonts and title area, taken from the
+  // table's stored print settings when a table is bound; margins, header and footer
+  // heights and the gap are the grid's own (SetPrintMarginInfo).
+  CGridPrintData& GetPrintSettings() { return m_printSettings; }
+  // Prints the rows the grid shows on `printer`; without one, the application's printer
+  // takes the grid's paper and the print dialog asks where to print. FALSE when nothing
+  // was printed (no table, cancelled, or the job failed and the user was told).
+  BOOL PrintGrid(QPrinter* printer = nullptr);
+  BOOL Print(QPrinter* printer = nullptr) override { return PrintGrid(printer); }
+  // Command 33600: the three print-settings pages; OK stores what the table keeps.
+  void OnPrintSettings();
+  // The page loop's calls: the title area on the first page, the heading rows and frozen
+  // columns on every page, header and footer texts with their placeholders replaced.
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  // The preview lays the pages out on the grid's paper.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  // `text` with %D (date), %T (time), %P (page), %S (pages) and %N (table name) replaced.
+  CString ExpandPrintText(const CString& text, int page, int pages) const;
+
+  // ---- Find and replace (table_grid_find.cpp) ----
+  // Command 33550: the grid's find-and-replace window (made on first use through the
+  // grid dialogs, kept until another table is bound) pointed at the focus column's field.
+  void OnFindReplace();
+  // The window the grid keeps; it becomes a child window of the grid, deleted with it.
+  QWidget* GetFindWindow() const { return m_pFindWindow; }
+  void SetFindWindow(QWidget* window);
+  // FALSE without a focus row; else TRUE with the record of the focus row (-1 for a
+  // summary or group row).
+  BOOL GetFocusRecord(int* record) const;
+  // Makes (row, col) the focus cell and the only selected cell, scrolled into view.
+  void ShowFoundCell(int row, int col);
+  // A replacement wrote into `field` of `record` (through to the records already):
+  // `before` becomes one undo action and the document is marked modified.
+  void OnCellReplaced(const CString& field, int record, const FieldValue& before);
+
+  // The window that follows the clicked grid (the main frame's find bar) observes the
+  // left clicks of every table grid: called after a click with the focus cell. Null
+  // removes it.
+  using CellClickObserver = std::function<void(COTableDefCtrl* grid, int row, int col)>;
+  static void SetCellClickObserver(CellClickObserver observer);
+  // Tells the observer about a click on the focus cell (the mouse does it on release).
+  void NotifyCellClicked();
+
+  // ---- Export (table_grid_find.cpp) ----
+  // Command 33623: the bound table written into a file whose type the name's extension
+  // chooses (ignoring case): .dbf, .xls/.xlsx workbook, .txt delimited text with the
+  // separator asked, .csv, anything else an HTML page. Text files and pages hold what
+  // the grid shows; the workbook every row the user may see. A failure says so and
+  // leaves no partial file.
+  void ExportToFile();
+  // The export of `path` without the file dialog; `separator` is the .txt separator.
+  // TRUE when the file was written.
+  BOOL ExportToPath(const CString& path, const CString& separator);
+
   // ---- Fill series (the fill engine writes through this grid) ----
   // The grid the fill engine works on; valid while this grid lives.
   IFillGrid& FillGrid();
 
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
  private:
   void MapTableCommands();
+  void MapFormulaCommands();
   // Without a table: one row and one column, the header corner.
   void EmptyGrid();
   void BuildHeaderRows();
@@ -253,8 +351,23 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // Merge mode: the merge words of a body cell, from the runs of equal texts.
   void BuildMergeRuns();
 
+  // Printing: the page's parts and the cells of one block of rows and columns, with the
+  // merged cells drawn over the part of their block that the block holds.
+  void PrintPageHeader(CDC* dc, const CRect& rect, int page, int pages);
+  void PrintPageFooter(CDC* dc, const CRect& rect, int page, int pages);
+  void PrintTitleArea(CDC* dc);
+  void PrintBlock(CDC* dc, int firstRow, int endRow, const std::vector<int>& cols, int x, int y, int maxWidth,
+                  int maxHeight);
+
   CTableLayout m_layout;
   CTableStatistics m_statistics;
+  CGridPrintData m_printSettings;
+  QPointer<QWidget> m_pFindWindow;
+  // The table SetTableDef bound: by name in its database, or itself without one.
+  CODatabase* m_pSourceDatabase = nullptr;
+  COTableDef* m_pSourceTable = nullptr;
+  int m_nPrintGridLines = GRIDLINES_BOTH;
+  int m_nFirstPageArea = 0;  // the rows area of page 1 (the title area taken off)
   BOOL m_bReload = TRUE;
   BOOL m_bOnDemand = FALSE;
   BOOL m_bMoneyColumn = FALSE;

@@ -201,7 +201,7 @@ void COTableDefCtrl::OnColumnRights() {
 
 void COTableDefCtrl::OnFillFormula() {
   // The table bound by name, never one a fill formula put in its place.
-  COTableDef* table = FindBoundTableDef();
+  COTableDef* table = GetSourceTable();
   if (!table) return;
   CString formula = table->m_fillFormula;
   if (!GridDialogs().EditCellFormula(this, table, CString(), LoadResString(IDS_ENTER_FORMULA), formula))
@@ -220,7 +220,7 @@ void COTableDefCtrl::OnFillFormula() {
 }
 
 void COTableDefCtrl::OnQueryText() {
-  COTableDef* table = FindBoundTableDef();
+  COTableDef* table = GetSourceTable();
   if (!table) return;
   CODatabase* database = table->GetDatabase();
   if (!database || database->m_connectionString.IsEmpty()) {

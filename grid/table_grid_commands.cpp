@@ -86,6 +86,11 @@ void COTableDefCtrl::MapTableCommands() {
     Redo();
     RecalcGrid();
   });
+  MapCommand(ID_FILE_PRINT, [this] { PrintGrid(); });
+  MapCommand(ID_FILE_PRINT_PREVIEW, [this] {
+    if (m_pTableDef) StartPreview();
+  });
+  MapCommand(ID_PRINT_SETTINGS, this, &COTableDefCtrl::OnPrintSettings);
   MapCommand(ID_ADD_ROW, this, &COTableDefCtrl::OnAddRow);
   MapCommand(ID_INSERT_ROW, this, &COTableDefCtrl::OnInsertRow);
   MapCommand(ID_DELETE_ROWS, this, &COTableDefCtrl::OnDeleteRows);

@@ -56,6 +56,41 @@ class CScriptedTableDialogs : public CScriptedGridDialogs {
     text = m_query;
     return true;
   }
+  bool AskSeparator(QWidget*, CString& separator) override {
+    if (!m_separator) return false;
+    separator = *m_separator;
+    return true;
+  }
+  bool AskFrozenColumns(QWidget*, int& count) override {
+    count = m_frozen;
+    return m_frozen >= 0;
+  }
+  bool EditRowRightsFormula(QWidget*, COTableDef*, CString& formula) override {
+    if (!m_formula) return false;
+    formula = *m_formula;
+    return true;
+  }
+  bool EditGroupStatistics(QWidget*, COTableDef*, GroupStatSettings& settings) override {
+    if (!m_groups) return false;
+    settings = *m_groups;
+    return true;
+  }
+  bool AskRefreshColumn(COTableDefCtrl*, COTableDef*, const CString&, const CString& prompt,
+                        RefreshColumnAnswer& answer) override {
+    m_shownPrompt = prompt;
+    m_shownRefresh = answer.formula;
+    if (!m_refresh) return false;
+    answer = *m_refresh;
+    return true;
+  }
+  void ShowFindReplace(COTableDefCtrl*, const CString& field) override { m_findField = field; }
+  void ShowRecordWindow(COTableDefCtrl*, COTableDef*, int start) override { m_recordStart = start; }
+  std::optional<CString> m_separator;
+  int m_frozen = -1;
+  std::optional<GroupStatSettings> m_groups;
+  std::optional<RefreshColumnAnswer> m_refresh;
+  CString m_shownPrompt, m_shownRefresh, m_findField;
+  int m_recordStart = 0;
   int m_rowCount = 0;
   CString m_fieldName, m_fuzzy, m_sortKey, m_view, m_logic, m_shownLogic, m_query;
   std::optional<CString> m_formula;

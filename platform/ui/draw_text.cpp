@@ -150,6 +150,11 @@ int CDC::DrawText(const CString& text, CRect* rect, UINT format) {
   int y = rect->top;
   if (single && (format & DT_VCENTER)) {
     y = rect->top + (rect->bottom - rect->top) / 2 - lineHeight / 2;
+  } else if ((format & DT_VCENTER) && lines.size() == 1 && lineHeight > rect->bottom - rect->top) {
+    // One wrapped line taller than its rectangle (a CJK face's tall line box in a low
+    // header row) is centred like a single line: the glyphs sit in the middle of the
+    // box, so the clip takes the empty leading, not the bottom of the characters.
+    y = rect->top + (rect->bottom - rect->top) / 2 - lineHeight / 2;
   } else if (single && (format & DT_BOTTOM)) {
     y = rect->bottom - lineHeight;
   }

@@ -177,6 +177,29 @@ TEST(DcDrawText, ChineseTextWrapsBetweenCharacters) {
   EXPECT_EQ(r.Width(), part.cx);
 }
 
+TEST(DcDrawText, OneWrappedLineTallerThanItsRectangleIsCentred) {
+  // A table header: a word-wrapped, vertically centred format in a row lower than the
+  // face's line box. The characters show whole, not cut off at the bottom.
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Noto Sans CJK SC");
+  const CString text = CString::FromUtf8("\xE5\xAE\xA2\xE6\x88\xB7");  // 客户
+  int lineHeight = 0;
+  const auto draw = [&](int height) {
+    return Ink(Paint([&](CDC& dc) {
+      dc.SelectObject(&font);
+      dc.SetBkMode(TRANSPARENT);
+      lineHeight = dc.GetTextExtent(text).cy;
+      dc.DrawText(text, CRect(10, 10, 190, 10 + height), DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+    }));
+  };
+  const CRect whole = draw(60);
+  if (lineHeight <= 15) GTEST_SKIP() << "this face's line box fits the row";
+  const CRect low = draw(15);
+  EXPECT_EQ(low.Height(), whole.Height()) << "the glyphs are not clipped";
+  EXPECT_GE(low.top, 10);
+  EXPECT_LE(low.bottom, 25);
+}
+
 TEST(DcDrawText, ClippingEllipsisAndPrefix) {
   TextFixture f;
   const CRect narrow(10, 10, 60, 40);
