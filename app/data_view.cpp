@@ -9,17 +9,65 @@
 #include "app/table_tree_view.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "model/text_utils.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/merge_sub_table_dlg.h"
+#include "tabletools/new_table_name_dlg.h"
+#include "tabletools/ops/merge_sub_tables.h"
 #include "users/column_rights_dlg.h"
 #include "users/role_menu_dlg.h"
 #include "users/table_rights_dlg.h"
 #include "users/users_ids.h"
+
+namespace {
+constexpr UINT kMergeSubTablesCommand = 33193;  // 合并格中表...
+}  // namespace
 
 CDataView::CDataView(QWidget* parent) : CGridView(parent) {
   setMinimumSize(160, 120);
   MapCommand(ID_TABLE_RIGHTS, this, &CDataView::OnTableRights);
   MapCommand(ID_ROW_RIGHTS_FORMULA, this, &CDataView::OnRowRightsFormula);
   MapCommand(ID_ROLE_MENU, this, &CDataView::OnRoleMenu);
+  MapCommand(kMergeSubTablesCommand, this, &CDataView::OnMergeSubTables);
+}
+
+void CDataView::OnMergeSubTables() {
+  CDataDoc* doc = GetDataDoc();
+  COTableDef* table = GetTableDef();
+  if (doc == nullptr || table == nullptr) return;
+  CMergeSubTableDlg dlg(this);
+  dlg.m_table = table;
+  if (dlg.DoModal() != IDOK) return;
+  std::unique_ptr<COTableDef> merged = MergeSubTables(table, dlg.m_subTableField, &dlg.m_linkFields, 0, -1);
+  CODatabase* database = table->GetDatabase();
+  if (!merged || database == nullptr) return;
+  CNewTableNameDlg name(this);
+  name.m_database = database;
+  name.m_table = merged.get();
+  name.m_name = dlg.m_subTableField;
+  if (name.DoModal() != IDOK) return;
+  merged->SetTableName(name.m_name);
+  COTableDef* added = merged.get();
+  if (!database->AddTable(std::move(merged))) return;
+  // The merged rows belong to the shown table's users: its rights, not its creator's.
+  added->m_allowedDepartments = table->m_allowedDepartments;
+  added->m_allowedUsers = table->m_allowedUsers;
+  added->m_barredViewUsers = table->m_barredViewUsers;
+  added->m_barredModifyUsers = table->m_barredModifyUsers;
+  added->m_barredModifyDepartments = table->m_barredModifyDepartments;
+  added->m_barredDeleteUsers = table->m_barredDeleteUsers;
+  added->m_barredDeleteDepartments = table->m_barredDeleteDepartments;
+  added->m_barredDesignUsers = table->m_barredDesignUsers;
+  for (const CString& field : dlg.m_linkFields)
+    database->AddRelation(table->GetName() + "@" + field, added->GetName() + "@" + field, FALSE);
+  table->m_reservedTexts.push_back(added->GetName());
+  RemoveDuplicateStrings(table->m_reservedTexts);
+  m_tableName = added->GetName();
+  BindTable(added);
+  UpdateFrameTitle();
+  if (m_pTree != nullptr) m_pTree->AddTableToFolder(added->GetName(), TRUE);
+  doc->SetModifiedFlag(TRUE);
+  doc->SaveDatabaseInfoToADO();
 }
 
 void CDataView::OnTableRights() {

@@ -57,6 +57,10 @@ class CDataView : public CGridView {
   void OnTableRights();
   void OnRowRightsFormula();
   void OnRoleMenu();
+  // Command 33193: the sub-tables of a sub-table field merged into a new table of the
+  // document, related to the shown table by the chosen fields, given its rights, filed in
+  // the selected folder and shown.
+  void OnMergeSubTables();
 
   // The focus cell of the table's grid: its field and record index. The grid reports it
   // as the focus moves (a negative record or an empty field: no focus cell); the status
