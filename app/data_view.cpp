@@ -10,6 +10,7 @@
 #include "model/database.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/merge_sub_table_dlg.h"
 #include "tabletools/new_table_name_dlg.h"

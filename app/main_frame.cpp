@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -32,7 +33,6 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
-#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/profile.h"
@@ -117,7 +117,7 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
   if (g_mainFrame == this) {
     g_mainFrame = nullptr;
-    COTableDefCtrl::SetCellClickObserver(nullptr);
+    FollowClickedGrids(nullptr, nullptr);
   }
 }
 
@@ -275,12 +275,8 @@ void CMainFrame::CreateDockingBars() {
   addDockWidget(Qt::BottomDockWidgetArea, m_wndFindBar);
   // The find bar searches the grid last clicked while it shows; hidden, or on a column
   // without a field, it searches nothing.
-  COTableDefCtrl::SetCellClickObserver([this](COTableDefCtrl* grid, int, int col) {
-    if (m_wndFindBar == nullptr) return;
-    const CString field = col >= 1 ? grid->GetItemText(0, col) : CString();
-    const bool follow = !m_wndFindBar->isHidden() && !field.IsEmpty() && grid->GetTableDef() != nullptr;
-    PointFindForm(m_wndFindBar->GetForm(), follow ? grid : nullptr, follow ? field : CString());
-  });
+  FollowClickedGrids(m_wndFindBar->GetForm(),
+                     [bar = QPointer<CFindBar>(m_wndFindBar)] { return bar != nullptr && !bar->isHidden(); });
 
   WriteProfile("Settings", "ShowFindBar", 0);
   for (QWidget* bar :

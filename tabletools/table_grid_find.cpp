@@ -1,11 +1,34 @@
 #include "tabletools/table_grid_find.h"
 
+#include <QPointer>
 #include <memory>
+#include <utility>
 
+#include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
+#include "tabletools/find_replace_dlg.h"
 
 namespace {
+
+// IFindReplaceGrid over a table grid. The grid may go first: the target then answers as a
+// grid without a table.
+class CTableGridFindTarget : public IFindReplaceGrid {
+ public:
+  explicit CTableGridFindTarget(COTableDefCtrl* grid) : m_grid(grid) {}
+
+  COTableDef* GetFindTable() override;
+  int FindColumnByFieldName(const CString& name) override;
+  BOOL GetFocusRecord(int col, int* record) override;
+  int FindRowOfRecord(int record, int col) override;
+  void ShowFoundCell(int row, int col) override;
+  void RefreshGrid() override;
+  void CancelFilter() override;
+  void OnCellReplaced(const CString& field, int record, const FieldValue& before) override;
+
+ private:
+  QPointer<COTableDefCtrl> m_grid;
+};
 
 // The find window's target, owned by the window it serves (a Qt child object).
 class COwnedFindTarget : public QObject, public CTableGridFindTarget {
@@ -80,4 +103,19 @@ void ShowTableGridFind(COTableDefCtrl* grid, const CString& field) {
 
 void PointFindForm(CFindReplaceDlg* form, COTableDefCtrl* grid, const CString& field) {
   if (form) Point(form, grid, field);
+}
+
+void FollowClickedGrids(CFindReplaceDlg* form, std::function<bool()> shown) {
+  if (!form) {
+    COTableDefCtrl::SetCellClickObserver(nullptr);
+    return;
+  }
+  QPointer<CFindReplaceDlg> target(form);
+  COTableDefCtrl::SetCellClickObserver(
+      [target, shown = std::move(shown)](COTableDefCtrl* grid, int, int col) {
+        if (!target) return;
+        const CString field = col >= 1 ? grid->GetItemText(0, col) : CString();
+        const bool follow = shown && shown() && !field.IsEmpty() && grid->GetTableDef() != nullptr;
+        PointFindForm(target, follow ? grid : nullptr, follow ? field : CString());
+      });
 }

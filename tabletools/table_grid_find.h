@@ -1,32 +1,15 @@
 #pragma once
-// The find-and-replace window over a table grid: the grid side of IFindReplaceGrid, the
-// grid's own modeless window (command 33550) and the find bar's form pointed at a grid.
+// The find-and-replace window over a table grid: the grid's own modeless window (command
+// 33550) and the find bar's form pointed at the grid last clicked. The grid side of
+// IFindReplaceGrid (focus record, found cell selected and scrolled into view,
+// replacements recorded for undo) lives in the source file.
 
-#include <QPointer>
+#include <functional>
 
-#include "grid/table_def_ctrl.h"
-#include "tabletools/find_replace_dlg.h"
+#include "platform/base/cstring.h"
 
-// IFindReplaceGrid over a table grid: the focus record, the found cell selected and
-// scrolled into view, replacements recorded for undo. The grid may go first: the target
-// then answers as a grid without a table.
-class CTableGridFindTarget : public IFindReplaceGrid {
- public:
-  explicit CTableGridFindTarget(COTableDefCtrl* grid) : m_grid(grid) {}
-  COTableDefCtrl* GetGrid() const { return m_grid; }
-
-  COTableDef* GetFindTable() override;
-  int FindColumnByFieldName(const CString& name) override;
-  BOOL GetFocusRecord(int col, int* record) override;
-  int FindRowOfRecord(int record, int col) override;
-  void ShowFoundCell(int row, int col) override;
-  void RefreshGrid() override;
-  void CancelFilter() override;
-  void OnCellReplaced(const CString& field, int record, const FieldValue& before) override;
-
- private:
-  QPointer<COTableDefCtrl> m_grid;
-};
+class CFindReplaceDlg;
+class COTableDefCtrl;
 
 // Command 33550 of `grid`: its find-and-replace window (dialog 163), made the first time
 // and kept by the grid, pointed at the grid's table with `field` preselected, its lists
@@ -34,5 +17,10 @@ class CTableGridFindTarget : public IFindReplaceGrid {
 void ShowTableGridFind(COTableDefCtrl* grid, const CString& field);
 
 // Points the find bar's form (399) at `grid` (null: no grid, no table) with `field`
-// preselected and refills its lists. The form owns the target it makes.
+// preselected and refills its lists. The form owns what it needs to reach the grid.
 void PointFindForm(CFindReplaceDlg* form, COTableDefCtrl* grid, const CString& field);
+
+// From now on a left click in any table grid points `form` at that grid and the clicked
+// column's field while `shown()` is true; at a column without a field, or while the bar
+// is hidden, at nothing. A null form stops following.
+void FollowClickedGrids(CFindReplaceDlg* form, std::function<bool()> shown);

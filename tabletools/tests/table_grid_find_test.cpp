@@ -20,6 +20,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
+#include "tabletools/find_replace_dlg.h"
 
 namespace {
 
