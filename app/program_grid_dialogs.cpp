@@ -209,3 +209,33 @@ bool CProgramGridDialogs::AskRefreshColumn(COTableDefCtrl* grid, COTableDef* tab
   answer.includeHidden = dlg.m_includeHidden ? TRUE : FALSE;
   return true;
 }
+
+bool CProgramGridDialogs::EditGroupStatistics(QWidget* parent, COTableDef* table,
+                                              GroupStatSettings& settings) {
+  GroupStatChoice choice;
+  choice.groupFields = settings.groupFields;
+  for (int unit : settings.dateUnits) choice.dateUnits.push_back(static_cast<UINT>(unit));
+  choice.statFields = settings.statFields;
+  choice.statKeywords = settings.statKinds;
+  choice.sortMode = settings.sort;
+  choice.subtotalCaption = settings.subtotalLabel;
+  choice.totalCaption = settings.totalLabel;
+  if (!EditGroupStatChoice(parent, table, choice)) return false;
+  settings.groupFields = choice.groupFields;
+  settings.dateUnits.clear();
+  for (UINT unit : choice.dateUnits) settings.dateUnits.push_back(static_cast<int>(unit));
+  settings.statFields = choice.statFields;
+  settings.statKinds = choice.statKeywords;
+  settings.sort = choice.sortMode;
+  settings.subtotalLabel = choice.subtotalCaption;
+  settings.totalLabel = choice.totalCaption;
+  return true;
+}
+
+void CProgramGridDialogs::ShowQueryWindow(QWidget* parent, COTableDef* table) {
+  RunQueryDialog(parent, table);
+}
+
+void CProgramGridDialogs::ShowRecordWindow(COTableDefCtrl* grid, COTableDef* table, int start) {
+  RunRecordWindow(grid, grid, table, start);
+}

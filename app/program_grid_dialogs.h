@@ -24,8 +24,7 @@ class CProgramGridDialogs : public IGridDialogs {
   bool ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen) override;
   void ShowStatistics(QWidget* parent, COTableDef* table, UINT command) override;
   // The table grid's find window, export separator, and table, column and formula
-  // commands. The group statistics, query and record windows are not built yet: those
-  // commands open nothing.
+  // commands.
   void ShowFindReplace(COTableDefCtrl* grid, const CString& field) override;
   bool AskSeparator(QWidget* parent, CString& separator) override;
   void EditTriggers(QWidget* parent, CODatabase* database) override;
@@ -34,6 +33,9 @@ class CProgramGridDialogs : public IGridDialogs {
   bool EditSummaryMode(QWidget* parent, COTableDef* table) override;
   bool EditFieldFormula(QWidget* parent, COTableDefCtrl* grid, COTableDef* table, const CString& field,
                         bool cellMode, const CString& prompt, CString& formula) override;
+  bool EditGroupStatistics(QWidget* parent, COTableDef* table, GroupStatSettings& settings) override;
+  void ShowQueryWindow(QWidget* parent, COTableDef* table) override;
+  void ShowRecordWindow(COTableDefCtrl* grid, COTableDef* table, int start) override;
   bool AskRefreshColumn(COTableDefCtrl* grid, COTableDef* table, const CString& field, const CString& prompt,
                         RefreshColumnAnswer& answer) override;
 };
