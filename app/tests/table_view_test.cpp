@@ -2,8 +2,10 @@
 // through the menus' command ids, saved and read back.
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 
 #include "app/child_frame.h"
 #include "app/data_doc.h"
@@ -12,6 +14,7 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
+#include "grid/check_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -19,6 +22,10 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
+#include "tabletools/group_stat_dlg.h"
+#include "tabletools/query_dlg.h"
+#include "tabletools/record_wnd_dlg.h"
 
 namespace {
 
@@ -138,6 +145,88 @@ TEST_F(TableViewTest, CopyingCellsLeavesTheDocumentUnmodified) {
   m_frame->SendCommand(ID_EDIT_COPY);
   ProcessEvents();
   EXPECT_FALSE(View()->GetDataDoc()->IsModified());
+}
+
+// ---- the dialogs the grid's commands open ----
+
+TEST_F(TableViewTest, TheQueryCommandOpensTheQueryDialogOnTheShownTableWithoutPicking) {
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  Grid()->SetFocusCell(CCellID(1, 1));
+  COTableDef* shown = nullptr;
+  bool pickOffered = true;
+  WhenDialogShows(CQueryDlg::IDD, [&](QDialog* dialog) {
+    auto* query = dynamic_cast<CQueryDlg*>(dialog);
+    ASSERT_NE(query, nullptr);
+    shown = query->m_pTable;
+    pickOffered = query->GetDlgItem(CQueryDlg::kPick)->isVisibleTo(query);
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_QUERY_WINDOW));
+  ProcessEvents();
+  EXPECT_EQ(shown, View()->GetTableDef());
+  EXPECT_FALSE(pickOffered) << "the grid's query only shows rows; picking one is for the business windows";
+}
+
+TEST_F(TableViewTest, TheRecordWindowStartsAtTheFocusRecordAndItsNewRecordShowsInTheGrid) {
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  Grid()->SetFocusCell(CCellID(3, 1));
+  QString number;
+  QPointer<CGridCtrl> owner;
+  WhenDialogShows(CRecordWndDlg::IDD, [&](QDialog* dialog) {
+    auto* records = dynamic_cast<CRecordWndDlg*>(dialog);
+    ASSERT_NE(records, nullptr);
+    number = records->GetDlgItem<QLineEdit>(CRecordWndDlg::kNumber)->text();
+    owner = records->m_pOwnerGrid;
+    records->OnNewRecord();
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_RECORD_WINDOW));
+  ProcessEvents();
+  EXPECT_EQ(number, QStringLiteral("3")) << "the third row had the focus";
+  EXPECT_EQ(owner.data(), Grid()) << "moves and changed cells are told to the grid";
+  EXPECT_EQ(View()->GetTableDef()->GetRowCount(TRUE), 4);
+  EXPECT_EQ(Grid()->GetRowCount(), 1 + 4) << "the added record shows once the window closes";
+}
+
+TEST_F(TableViewTest, GroupStatisticsShowTheTablesSettingsAndKeepTheChoice) {
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  COTableDef* goods = View()->GetTableDef();
+  goods->m_groupFields = {"Name"};
+  goods->m_dateUnits = {0};
+  goods->m_groupSort = 0;
+  goods->m_totalLabel = "All";
+  bool nameGrouped = false, descending = false;
+  QString total;
+  WhenDialogShows(CGroupStatDlg::IDD, [&](QDialog* dialog) {
+    auto* groups = dynamic_cast<CGroupStatDlg*>(dialog);
+    ASSERT_NE(groups, nullptr);
+    auto* name = dynamic_cast<CCheckCell*>(groups->GroupGrid()->GetCell(0, 0));
+    auto* note = dynamic_cast<CCheckCell*>(groups->StatGrid()->GetCell(1, 0));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(note, nullptr);
+    nameGrouped = name->GetCheck() != FALSE;
+    descending = groups->GetDlgItem<QRadioButton>(CGroupStatDlg::kDescending)->isChecked();
+    total = groups->GetDlgItem<QLineEdit>(CGroupStatDlg::kTotalCaption)->text();
+    note->SetCheck(TRUE);  // "Note" counted with the first statistic, 累计值
+    groups->GetDlgItem<QRadioButton>(CGroupStatDlg::kAscending)->click();
+    dialog->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_GROUP_STAT_MODE));
+  ProcessEvents();
+  EXPECT_TRUE(nameGrouped);
+  EXPECT_TRUE(descending);
+  EXPECT_EQ(total, QStringLiteral("All"));
+  EXPECT_EQ(goods->m_groupFields, (CStringArray{"Name"}));
+  EXPECT_EQ(goods->m_dateUnits, (CIntArray{0}));
+  EXPECT_EQ(goods->m_statFields, (CStringArray{"Note"}));
+  EXPECT_EQ(goods->m_statKinds, (CStringArray{"SUM"}));
+  EXPECT_EQ(goods->m_groupSort, 1);
+  EXPECT_EQ(goods->m_totalLabel, "All");
+  EXPECT_EQ(goods->m_displayMode, 2) << "grouped rows with statistics are shown";
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
 }
 
 }  // namespace
