@@ -26,6 +26,7 @@
 #include "app/login_system_dlg.h"
 #include "app/main_frame.h"
 #include "app/program_grid_dialogs.h"
+#include "app/program_stat_formula_page.h"
 #include "app/prompt_dialogs.h"
 #include "app/qt_desktop_services.h"
 #include "app/splash_wnd.h"
@@ -33,8 +34,8 @@
 #include "controls/flat_style.h"
 #include "controls/printer_list.h"
 #include "document/login_prompt.h"
-#include "formula/table_services.h"
 #include "forms/model/system_look.h"
+#include "formula/table_services.h"
 #include "grid/grid_dialogs.h"
 #include "model/app_settings.h"
 #include "model/dibmap.h"
@@ -80,7 +81,6 @@ bool SameFile(const CString& a, const CString& b) {
 
 }  // namespace
 
-
 CTavelinApp* GetTavelinApp() { return g_app; }
 
 bool IsFileLockedByOther(const CString& path) {
@@ -106,6 +106,7 @@ CTavelinApp::~CTavelinApp() {
   if (m_loginPrompt) SetLoginPrompt(nullptr);
   InstallVariablePrompt(false);
   InstallPrintRangeDialog(false);
+  InstallStatFormulaPage(false);
   SetGridDialogs(nullptr);
   SetInternalFileUi(nullptr);
   if (g_app == this) g_app = nullptr;
@@ -186,6 +187,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   InstallVariablePrompt(true);
   // Reports ask which records to print with the print range dialog.
   InstallPrintRangeDialog(true);
+  // Labels of business windows take their statistic formula on the table tools' page.
+  InstallStatFormulaPage(true);
   // Grids bound to tables open the table tools' dialogs.
   static CProgramGridDialogs gridDialogs;
   SetGridDialogs(&gridDialogs);
