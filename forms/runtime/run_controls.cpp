@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <QValidator>
 
 #include "controls/combo_boxes.h"
 #include "controls/date_edit.h"
@@ -38,8 +39,8 @@
 
 namespace {
 
-constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_PASSWORD = 0x0020,
-                ES_READONLY = 0x0800;
+constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_UPPERCASE = 0x0008,
+                ES_LOWERCASE = 0x0010, ES_PASSWORD = 0x0020, ES_READONLY = 0x0800, ES_NUMBER = 0x2000;
 constexpr short kTimeDateStyle = 9;
 constexpr int kDropButtonRoom = 17;
 constexpr int kCalendarButtonRoom = 16;
@@ -66,11 +67,35 @@ W* Place(W* widget, const CRect& rect, UINT id, BOOL visible, DWORD style) {
   return widget;
 }
 
+// The letter-case and digits-only styles of an edit. Typed and pasted text comes in upper
+// or lower case; with the digits style anything but the digits 0 to 9 is refused as it is
+// typed, while a record's text put in by loading stays as it is.
+class CEditStyleValidator : public QValidator {
+ public:
+  CEditStyleValidator(DWORD style, QObject* parent) : QValidator(parent), m_style(style) {}
+  State validate(QString& input, int& /*pos*/) const override {
+    if (m_style & ES_NUMBER) {
+      for (const QChar c : input) {
+        if (c < u'0' || c > u'9') return Invalid;
+      }
+    }
+    if (m_style & ES_UPPERCASE)
+      input = input.toUpper();
+    else if (m_style & ES_LOWERCASE)
+      input = input.toLower();
+    return Acceptable;
+  }
+
+ private:
+  DWORD m_style;
+};
+
 std::unique_ptr<CWndRunControl> Wrap(QWidget* widget, BOOL styleReadOnly = FALSE) {
   return std::make_unique<CWidgetControl>(widget, styleReadOnly);
 }
 
-std::unique_ptr<CWndRunControl> MakeEdit(CWndEditBox& obj, UINT id, COTableDef* table, BOOL visible, QWidget* parent) {
+std::unique_ptr<CWndRunControl> MakeEdit(CWndEditBox& obj, UINT id, COTableDef* table, BOOL visible,
+                                         QWidget* parent) {
   COField* field = table ? table->FindField(obj.m_fieldName) : nullptr;
   if (!field) return nullptr;  // an unbound edit box has no live control
   DWORD style = obj.m_style;
@@ -108,6 +133,8 @@ std::unique_ptr<CWndRunControl> MakeEdit(CWndEditBox& obj, UINT id, COTableDef* 
   }
   edit->setReadOnly(style & ES_READONLY);
   if (style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+  if (style & (ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER))
+    edit->setValidator(MakeQtChild<CEditStyleValidator>(style, edit));
   if (style & ES_CENTER)
     edit->setAlignment(Qt::AlignCenter);
   else if (style & ES_RIGHT)
@@ -172,8 +199,10 @@ std::unique_ptr<CWndRunControl> MakeGrid(CWndDefGrid& obj, UINT id, COTableDef* 
     grid->SetTableDef(table, 0, obj.m_viewName);
     grid->SetEditable(FALSE);
     grid->SetListMode(TRUE);
-  } else if (COField* field = table->FindField(obj.m_fieldName); field && field->GetType() == kFieldSubTable) {
-    if (COTableDef* sub = field->GetSubTable(obj.GetOwner()->m_record, FALSE)) grid->SetTableDef(sub, 0, obj.m_viewName);
+  } else if (COField* field = table->FindField(obj.m_fieldName);
+             field && field->GetType() == kFieldSubTable) {
+    if (COTableDef* sub = field->GetSubTable(obj.GetOwner()->m_record, FALSE))
+      grid->SetTableDef(sub, 0, obj.m_viewName);
   } else if (CODatabase* db = table->GetDatabase(); db && db->HasTable(obj.m_fieldName)) {
     grid->SetTableDef(db->FindTable(obj.m_fieldName), 0, obj.m_viewName);
   }
@@ -186,7 +215,8 @@ std::unique_ptr<CWndRunControl> MakeGrid(CWndDefGrid& obj, UINT id, COTableDef* 
 
 // ---- CWidgetControl ------------------------------------------------------------------
 
-CWidgetControl::CWidgetControl(QWidget* widget, BOOL styleReadOnly) : m_widget(widget), m_styleReadOnly(styleReadOnly) {}
+CWidgetControl::CWidgetControl(QWidget* widget, BOOL styleReadOnly)
+    : m_widget(widget), m_styleReadOnly(styleReadOnly) {}
 
 CWidgetControl::~CWidgetControl() {
   if (!m_widget) return;
@@ -297,7 +327,8 @@ void CWidgetControl::SetDate(double serial) {
 
 // ---- CWndQtFactory -------------------------------------------------------------------
 
-std::unique_ptr<CWndRunControl> CWndQtFactory::CreateControl(CWndObj& obj, UINT id, COTableDef* table, BOOL visible) {
+std::unique_ptr<CWndRunControl> CWndQtFactory::CreateControl(CWndObj& obj, UINT id, COTableDef* table,
+                                                             BOOL visible) {
   QWidget* parent = m_parent;
   if (!parent || !obj.GetOwner()) return nullptr;
   if (auto* button = DynamicDowncast<CWndButton>(&obj)) {
@@ -348,7 +379,8 @@ std::unique_ptr<CWndRunControl> CWndQtFactory::CreateControl(CWndObj& obj, UINT 
   }
   if (auto* edit = DynamicDowncast<CWndEditBox>(&obj)) return MakeEdit(*edit, id, table, visible, parent);
   if (auto* combo = DynamicDowncast<CWndComboBox>(&obj)) return MakeCombo(*combo, id, table, visible, parent);
-  if (auto* date = DynamicDowncast<CWndDateTimeCtrl>(&obj)) return MakeDate(*date, id, table, visible, parent);
+  if (auto* date = DynamicDowncast<CWndDateTimeCtrl>(&obj))
+    return MakeDate(*date, id, table, visible, parent);
   if (auto* image = DynamicDowncast<CWndImageStatic>(&obj)) {
     auto* box = MakeQtChild<CPictureBoxStatic>(parent);
     box->m_picture = image->m_fileName;
@@ -360,7 +392,8 @@ std::unique_ptr<CWndRunControl> CWndQtFactory::CreateControl(CWndObj& obj, UINT 
   }
   if (auto* tab = DynamicDowncast<CWndTabCtrl>(&obj)) {
     CWndDesignData* owner = tab->GetOwner();
-    auto* t = MakeQtChild<CWndTabRunCtrl>(tab, owner->m_picture, owner->m_pictureMode, owner->m_filesFolder, parent);
+    auto* t = MakeQtChild<CWndTabRunCtrl>(tab, owner->m_picture, owner->m_pictureMode, owner->m_filesFolder,
+                                          parent);
     return Wrap(Place(t, tab->m_rect, id, visible, tab->m_style));
   }
   if (auto* grid = DynamicDowncast<CWndDefGrid>(&obj)) return MakeGrid(*grid, id, table, visible, parent);

@@ -28,13 +28,25 @@ constexpr UINT IDS_NO_DELETE_RIGHT = 33867;
 constexpr UINT IDS_CONFIRM_DELETE = 34274;
 
 CWndDesignData* AsDesign(CWndDesignDataBase* base) { return dynamic_cast<CWndDesignData*>(base); }
+
+WndQueryDialog& QueryDialog() {
+  static WndQueryDialog dialog;
+  return dialog;
+}
 }  // namespace
+
+void SetWndQueryDialog(WndQueryDialog dialog) { QueryDialog() = std::move(dialog); }
 
 // ---- CWndHostCore --------------------------------------------------------------------
 
 BOOL CWndHostCore::UpdateData(BOOL save) { return m_design ? RunDataExchange(*m_design, save) : FALSE; }
 
 void CWndHostCore::RecordMoved(const CString& move) { SyncResultGrid(move); }
+
+int CWndHostCore::RunQueryDialog(COTableDef* table) {
+  if (!QueryDialog() || !table) return -1;
+  return QueryDialog()(m_surface ? m_surface->window() : nullptr, table);
+}
 
 void CWndHostCore::SyncResultGrid(const CString& move) {
   CWndDefGrid* gridObj = m_design ? m_design->FindResultGrid() : nullptr;
@@ -86,7 +98,8 @@ CWndDesignData* CWndHostCore::FindWindowDesign(const CString& name, const CStrin
   CWndDesignData* found = nullptr;
   COTableDef* shown = m_design ? m_design->GetTable() : nullptr;
   if (!tableName.IsEmpty() && m_database && m_database->HasTable(tableName)) {
-    if (COTableDef* table = m_database->FindTable(tableName)) found = AsDesign(table->FindInputWindow(name, FALSE));
+    if (COTableDef* table = m_database->FindTable(tableName))
+      found = AsDesign(table->FindInputWindow(name, FALSE));
   } else if (shown) {
     found = AsDesign(shown->FindInputWindow(name, FALSE));
   }
@@ -161,7 +174,8 @@ void CWndRunDlg::OpenWindowByName(const CString& name) {
 }
 
 void CWndRunDlg::OpenTableLater() {
-  QMetaObject::invokeMethod(this, [] { AfxMessageBox(IDS_NO_TABLE_FROM_DIALOG); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [] { AfxMessageBox(IDS_NO_TABLE_FROM_DIALOG); }, Qt::QueuedConnection);
 }
 
 void CWndRunDlg::OnOK() { focusNextChild(); }
@@ -341,8 +355,7 @@ void CInputView::RunRecordCommand(UINT id) {
       UpdateData(FALSE);
       RecordMoved("InsertRecord");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -13,8 +13,15 @@
 #include "platform/ui/dialog.h"
 
 class CODatabase;
+class COTableDef;
 class CWndDesignData;
 class CWndRunSurface;
+
+// The query dialog a QUERY button opens over the window's table, installed by the side
+// that builds it: the record chosen there, or -1 when the user cancelled or chose none.
+// Until one is installed the button does nothing.
+using WndQueryDialog = std::function<int(QWidget* parent, COTableDef* table)>;
+void SetWndQueryDialog(WndQueryDialog dialog);
 
 // What both hosts share: the shown design, its live controls on a surface and the
 // answers to the buttons that do not depend on the kind of host.
@@ -26,6 +33,7 @@ class CWndHostCore : public CWndRunHost {
 
   BOOL UpdateData(BOOL save) override;
   void RecordMoved(const CString& move) override;
+  int RunQueryDialog(COTableDef* table) override;
   CWndRunSurface* GetSurface() const { return m_surface; }
 
   // Keeps the window's result grid on the record just chosen.

@@ -18,10 +18,12 @@
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
 #include "forms/model/wnd_image_static.h"
+#include "forms/model/wnd_tab_ctrl.h"
 #include "forms/runtime/picture_box.h"
 #include "forms/runtime/result_grid.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/run_surface.h"
+#include "forms/runtime/tab_run_ctrl.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -274,6 +276,137 @@ TEST_F(RunDlgTest, TheInputViewRunsTheRecordCommands) {
   view.RunRecordCommand(CInputView::ID_DELETE_ROW);
   EXPECT_EQ(m_table.GetRowCount(FALSE), 3);
   EXPECT_EQ(m_design.m_record, 2);
+}
+
+TEST_F(RunDlgTest, TheQueryButtonShowsTheRecordChosenInTheQueryDialog) {
+  MakeInputWindow();
+  struct Case {
+    bool installed;
+    int chosen;
+    int record;
+  };
+  for (const Case& c : {Case{false, 0, 0}, Case{true, -1, 0}, Case{true, 2, 2}}) {
+    COTableDef* asked = nullptr;
+    if (c.installed) {
+      SetWndQueryDialog([&](QWidget*, COTableDef* table) {
+        asked = table;
+        return c.chosen;
+      });
+    }
+    m_design.m_record = 0;
+    CWndRunDlg dialog;
+    dialog.m_design = &m_design;
+    RunModal(dialog, [&] {
+      Click("Query()");
+      EXPECT_EQ(EditText("价格"), c.record == 2 ? "210" : "150") << "the controls show the record";
+    });
+    SetWndQueryDialog(nullptr);
+    EXPECT_EQ(asked, c.installed ? &m_table : nullptr);
+    EXPECT_EQ(m_design.m_record, c.record) << c.chosen;
+  }
+}
+
+TEST_F(RunDlgTest, TabPagesShowTheRecordAndARefusingPageComesToTheFront) {
+  m_table.FindField(U("价格"))->m_required = 1;
+  auto tab = std::make_unique<CWndTabCtrl>();
+  tab->SetRect(10, 10, 330, 150);
+  for (const char* field : {"名称", "价格"}) {
+    auto page = std::make_unique<CWndDesignData>();
+    page->SetName(U(field));
+    auto edit = std::make_unique<CWndEditBox>();
+    edit->m_fieldName = U(field);
+    edit->SetRect(10, 10, 160, 32);
+    page->AddObject(std::move(edit));
+    tab->AddPage(std::move(page));
+  }
+  CWndTabCtrl* pages = tab.get();
+  m_design.AddObject(std::move(tab));
+  for (const char* command : {"NextRecord()", "Save()"}) {
+    auto button = std::make_unique<CWndButton>();
+    const int left = command[0] == 'N' ? 10 : 100;
+    button->SetRect(left, 165, left + 80, 190);
+    button->m_caption = command;
+    button->m_command = command;
+    m_design.AddObject(std::move(button));
+  }
+  m_design.m_width = 360;
+  m_design.m_height = 240;
+  auto pageEdit = [&](int page) {
+    auto* control = dynamic_cast<CWidgetControl*>(pages->GetPage(page)->GetItem(0)->GetControl());
+    return control ? qobject_cast<QLineEdit*>(control->Widget()) : nullptr;
+  };
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    auto* run = Control<CWndTabRunCtrl>(0);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(pageEdit(0), nullptr);
+    ASSERT_NE(pageEdit(1), nullptr);
+    EXPECT_EQ(run->GetCurSel(), 0);
+    EXPECT_TRUE(run->GetPageWindow(0)->isVisible());
+    EXPECT_FALSE(run->GetPageWindow(1)->isVisible()) << "only the chosen page shows";
+    EXPECT_EQ(pageEdit(0)->text(), QString::fromUtf8("苹果"));
+
+    Click("NextRecord()");
+    EXPECT_EQ(pageEdit(0)->text(), QString::fromUtf8("梨"));
+    EXPECT_EQ(pageEdit(1)->text(), "80") << "every page loads the record";
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/tab_window.png")));
+
+    // A required field left empty on the second page: its message, that page in front,
+    // the window open and the row as it was.
+    pageEdit(0)->setText(QString::fromUtf8("改了"));
+    pageEdit(1)->setText("");
+    Click("Save()");
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{U("[价格]为必填内容！")});
+    EXPECT_EQ(run->GetCurSel(), 1);
+    EXPECT_TRUE(run->GetPageWindow(1)->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Cell("名称", 1), U("梨"));
+    EXPECT_EQ(Cell("价格", 1), "80");
+
+    pageEdit(1)->setText("95");
+    Click("Save()");
+    EXPECT_EQ(Cell("名称", 1), U("改了"));
+    EXPECT_EQ(Cell("价格", 1), "95");
+  });
+}
+
+TEST_F(RunDlgTest, EditStylesTurnTypedTextToOneCaseAndTakeOnlyDigits) {
+  constexpr DWORD kUpper = 0x0008, kLower = 0x0010, kNumber = 0x2000;
+  struct Case {
+    DWORD style;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kUpper, "abC1", "ABC1"},        {kLower, "AbC1", "abc1"}, {kNumber, "1a2-3.", "123"},
+      {kNumber | kUpper, "7x8", "78"}, {0, "aB-1", "aB-1"},
+  };
+  for (const Case& c : cases) {
+    auto edit = std::make_unique<CWndEditBox>();
+    edit->m_fieldName = U("名称");
+    edit->m_style |= c.style;
+    const int top = 10 + 30 * m_design.GetObjectCount();
+    edit->SetRect(10, top, 200, top + 22);
+    m_design.AddObject(std::move(edit));
+  }
+  m_design.m_height = 200;
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+      QLineEdit* edit = Control<QLineEdit>(i);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->text(), QString::fromUtf8("苹果")) << "a loaded text stays as the record has it";
+      edit->clear();
+      for (const char ch : std::string(cases[i].typed)) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(edit, &key);
+      }
+      EXPECT_EQ(edit->text(), QString(cases[i].shown)) << cases[i].typed;
+    }
+  });
 }
 
 TEST(PictureBox, DoubleClickAlternatesTheModesOfAFreeBox) {
