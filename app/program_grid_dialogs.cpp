@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/program_business_windows.h"
+#include "grid/database_grid_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/dibmap.h"
 #include "model/table_def.h"
@@ -238,4 +240,11 @@ void CProgramGridDialogs::ShowQueryWindow(QWidget* parent, COTableDef* table) {
 
 void CProgramGridDialogs::ShowRecordWindow(COTableDefCtrl* grid, COTableDef* table, int start) {
   RunRecordWindow(grid, grid, table, start);
+}
+
+void CProgramGridDialogs::RunInputWindow(QWidget* parent, CODatabase* database, COTableDef* table,
+                                         CWndDesignDataBase* design, int record) {
+  // The window's pictures and file fields live in the files folder of the grid's document.
+  auto* grid = dynamic_cast<CODatabaseGridCtrl*>(parent);
+  RunBusinessWindow(parent, database, table, design, record, grid ? grid->GetFilesFolder() : CString());
 }

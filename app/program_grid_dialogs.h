@@ -1,9 +1,10 @@
 #pragma once
 // The program's answers to the table-bound grids' dialogs (IGridDialogs): the formula
 // builder, the picture browser, the table design dialog, the text editor, the input
-// window chooser, the table rights dialog and the table grid's questions (row count,
-// field name, fuzzy filter, sort keys, views, the statistics dialogs), installed once at
-// start-up. The sub-table window is not built yet: a sub-table cell opens nothing.
+// window chooser, the table rights dialog, the table grid's questions (row count, field
+// name, fuzzy filter, sort keys, views, the statistics dialogs) and the business window
+// host, installed once at start-up. The sub-table window is not built yet: a sub-table
+// cell opens nothing.
 
 #include "grid/grid_dialogs.h"
 
@@ -38,4 +39,6 @@ class CProgramGridDialogs : public IGridDialogs {
   void ShowRecordWindow(COTableDefCtrl* grid, COTableDef* table, int start) override;
   bool AskRefreshColumn(COTableDefCtrl* grid, COTableDef* table, const CString& field, const CString& prompt,
                         RefreshColumnAnswer& answer) override;
+  void RunInputWindow(QWidget* parent, CODatabase* database, COTableDef* table, CWndDesignDataBase* design,
+                      int record) override;
 };

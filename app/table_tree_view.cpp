@@ -11,6 +11,7 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
+#include "app/program_business_windows.h"
 #include "app/tab_sizing_bar.h"
 #include "app/table_rights.h"
 #include "document/folder.h"
@@ -322,6 +323,7 @@ void CTableTreeView::OnSelectionChanged() {
     if (data == kInputWindowItem) {
       // Opening a business window writes the autosave file first.
       if (CDataDoc* doc = view->GetDataDoc()) doc->DoAutoSave(TRUE);
+      ShowGridInputWindow(view->GetGrid(), ItemText(item));
     } else if (showInputWindow) {
       view->SendCommand(ID_SHOW_INPUT_WINDOW);
     }

@@ -25,6 +25,7 @@
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
 #include "app/main_frame.h"
+#include "app/program_business_windows.h"
 #include "app/program_grid_dialogs.h"
 #include "app/program_stat_formula_page.h"
 #include "app/prompt_dialogs.h"
@@ -107,6 +108,7 @@ CTavelinApp::~CTavelinApp() {
   InstallVariablePrompt(false);
   InstallPrintRangeDialog(false);
   InstallStatFormulaPage(false);
+  InstallBusinessWindowReports(false);
   SetGridDialogs(nullptr);
   SetInternalFileUi(nullptr);
   if (g_app == this) g_app = nullptr;
@@ -189,6 +191,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   InstallPrintRangeDialog(true);
   // Labels of business windows take their statistic formula on the table tools' page.
   InstallStatFormulaPage(true);
+  // Buttons of business windows print reports and preview a query's rows.
+  InstallBusinessWindowReports(true);
   // Grids bound to tables open the table tools' dialogs.
   static CProgramGridDialogs gridDialogs;
   SetGridDialogs(&gridDialogs);

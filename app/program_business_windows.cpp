@@ -1,0 +1,96 @@
+#include "app/program_business_windows.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <memory>
+
+#include "forms/model/wnd_design_data.h"
+#include "forms/model/wnd_runtime.h"
+#include "forms/runtime/wnd_run_dlg.h"
+#include "grid/table_def_ctrl.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/app_printer.h"
+#include "platform/ui/print_job.h"
+#include "reports/model/reporter_data.h"
+#include "reports/print/report_printer.h"
+#include "reports/ui/report_design_dlg.h"
+
+namespace {
+
+QWidget* ActiveWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+// The current record, printed on the application's printer as it is set up: the
+// button asks for no printer. A PDF printer still needs the file to write.
+void PrintRecord(COTableDef* table, CReporterDataBase* base, int record) {
+  auto* report = DynamicDowncast<CReporterData>(base);
+  if (!table || !report) return;
+  CReportPrinter printer;
+  printer.SetReportData(report);
+  printer.SetTableDef(table);
+  printer.SetCurrentRecord(record);
+  printer.SetPrintRange(kPrintCurrent);
+  printer.GetPrintList().clear();
+  if (record >= 0) printer.GetPrintList().push_back(static_cast<DWORD>(record));
+  printer.ApplyPaperToPrinter();
+  std::unique_ptr<QPrinter> device = AfxGetAppPrinter().CreatePrinter();
+  if (device->outputFormat() == QPrinter::PdfFormat) {
+    device = DoPrintDialog(ActiveWindow());
+    if (!device) return;
+  }
+  printer.PrintReport(device.get(), FALSE, ActiveWindow());
+}
+
+// The report designer on a copy of the report, in print preview over the rows of the
+// window's result grid; the copy's changes are kept when the user may design the table
+// and answered Yes to keeping them.
+void PreviewRows(COTableDef* table, CReporterDataBase* base, const CString& filesFolder,
+                 const std::vector<int>& rows, int focusRecord) {
+  auto* report = DynamicDowncast<CReporterData>(base);
+  if (!table || !report) return;
+  CReportDesignDlg dialog(ActiveWindow());
+  dialog.m_pStoredReport = report;
+  dialog.m_pWorkingCopy = report->Clone();
+  dialog.m_pTableDef = table;
+  dialog.m_filesFolder = filesFolder;
+  dialog.m_currentRecord = focusRecord;
+  dialog.m_shownRecords.assign(rows.begin(), rows.end());
+  dialog.m_bPreviewAtStart = TRUE;
+  dialog.m_presetPrintRange = kPrintShown;
+  if (dialog.DoModal() != IDCANCEL || !table->CanDesign(CString())) return;
+  if (dialog.m_bSaveOnClose && dialog.m_pWorkingCopy) report->CopyFrom(*dialog.m_pWorkingCopy);
+  table->SaveTableDef();
+}
+
+}  // namespace
+
+void RunBusinessWindow(QWidget* parent, CODatabase* database, COTableDef* table, CWndDesignDataBase* design,
+                       int record, const CString& filesFolder) {
+  auto* window = DynamicDowncast<CWndDesignData>(design);
+  if (!window) return;
+  (void)table;  // the design carries its own table (none for a navigation window)
+  if (!filesFolder.IsEmpty()) window->m_filesFolder = filesFolder;
+  window->m_record = record;
+  CWndRunDlg host(parent);
+  host.m_database = database;
+  host.m_design = window;
+  host.DoModal();
+}
+
+BOOL ShowGridInputWindow(COTableDefCtrl* grid, const CString& name) {
+  return grid != nullptr && grid->ShowInputWindowByName(name);
+}
+
+void InstallBusinessWindowReports(bool install) {
+  if (!install) {
+    SetWndReportHooks({});
+    return;
+  }
+  CWndReportHooks hooks;
+  hooks.printRecord = PrintRecord;
+  hooks.previewRows = PreviewRows;
+  SetWndReportHooks(std::move(hooks));
+}

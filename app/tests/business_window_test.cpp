@@ -1,0 +1,216 @@
+// Business windows in the running program: the table window's command and the table
+// tree open a table's input window on the grid's record, and the windows' buttons print
+// the current record and preview a query's rows through the report side.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidgetItemIterator>
+
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/program_business_windows.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "forms/model/wnd_button.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/model/wnd_field_objects.h"
+#include "forms/runtime/run_controls.h"
+#include "forms/runtime/wnd_run_dlg.h"
+#include "grid/table_def_ctrl.h"
+#include "model/field.h"
+#include "platform/ui/app_printer.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/pdf_reader.h"
+#include "reports/model/report_rect.h"
+#include "reports/model/reporter_data.h"
+#include "reports/print/report_printer.h"
+#include "reports/ui/report_ctrl.h"
+#include "reports/ui/report_design_dlg.h"
+
+namespace {
+
+constexpr UINT kShowInputWindow = 32791;
+constexpr UINT kReportDesigner = 180;
+
+// The texts of the window's line edits, in the order of the design's objects.
+QStringList EditTexts(QDialog* dialog) {
+  QStringList texts;
+  for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) texts << edit->text();
+  return texts;
+}
+
+// Clicks the live button of `design` that runs `command`.
+void Click(CWndDesignData& design, const CString& command) {
+  for (int i = 0; i < design.GetObjectCount(); ++i) {
+    auto* button = DynamicDowncast<CWndButton>(design.GetItem(i));
+    auto* control = button ? dynamic_cast<CWidgetControl*>(button->GetControl()) : nullptr;
+    if (control && button->m_command == command) qobject_cast<QPushButton*>(control->Widget())->click();
+  }
+  QApplication::processEvents();
+}
+
+// "Goods" with three rows ("Goods 0" ...) and its generated input window "录入".
+std::unique_ptr<COTableDef> MakeGoodsWithWindow() {
+  std::unique_ptr<COTableDef> goods = MakeTable("Goods", 3);
+  auto* window = DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), TRUE));
+  window->GenerateInputWindow();
+  return goods;
+}
+
+class BusinessWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    m_path = Scratch("shop.odb");
+    WriteDocument(m_path, Tables(MakeTable("Clients", 2), MakeGoodsWithWindow()));
+    ASSERT_TRUE(Start({ToQString(m_path)}));
+    m_frame = m_app->GetMainFrame();
+    ProcessEvents();
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+    ProcessEvents();
+  }
+  COTableDefCtrl* Grid() const { return m_frame->GetActiveDataView()->GetGrid(); }
+  CWndDesignData* Window() const {
+    COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
+    return DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE));
+  }
+
+  CString m_path;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(BusinessWindowTest, TheShowCommandRunsTheTablesWindowOnTheFocusRecord) {
+  Grid()->SetFocusCell(CCellID(2, 1));  // the second record
+  QStringList shown;
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    shown = EditTexts(dialog);
+    Click(*Window(), "NextRecord()");
+    shown << EditTexts(dialog).value(0);
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
+  ASSERT_GE(shown.size(), 2);
+  EXPECT_EQ(shown.front(), "Goods 1");
+  EXPECT_EQ(shown.back(), "Goods 2");
+}
+
+TEST_F(BusinessWindowTest, AnInputWindowChosenInTheTreeOpens) {
+  bool shown = false;
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    shown = true;
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("录入"));
+    dialog->reject();
+  });
+  CTableTreeView* tree = m_frame->m_pTableTree;
+  QTreeWidgetItem* item = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it && !item; ++it) {
+    if (CTableTreeView::ItemData(*it) == CTableTreeView::kInputWindowItem) item = *it;
+  }
+  ASSERT_NE(item, nullptr) << "the table's window is listed under it";
+  EXPECT_EQ(CTableTreeView::ItemText(item), CString::FromUtf8("录入"));
+  tree->setCurrentItem(item);
+  ProcessEvents();
+  EXPECT_TRUE(shown);
+}
+
+// A report with the field "Name" in its detail band.
+std::unique_ptr<CReporterData> NameReport() {
+  auto report = std::make_unique<CReporterData>();
+  report->SetName("Names");
+  report->CreateDefaultBands();
+  auto box = std::make_unique<CReportRect>(CRect(150, 5, 900, 55));
+  box->m_text = "[Name]";
+  box->m_size = 10;
+  report->FindBand(kBandDetail)->AddObject(std::move(box));
+  report->LayoutBands();
+  return report;
+}
+
+class WindowReportTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    // Names of CJK letters: the PDF reader loses the digits of Latin names in those fonts.
+    m_table = MakeTable("Goods", 4);
+    const char* names[] = {"甲", "乙", "丙", "丁"};
+    for (int row = 0; row < 4; ++row) m_table->m_fields[0]->SetCellText(row, CString::FromUtf8(names[row]));
+    m_table->AddReport(NameReport());
+    m_design.SetTable(m_table.get());
+  }
+  void TearDown() override { AfxGetAppPrinter().Reset(); }
+  void AddButton(const CString& command) {
+    auto button = std::make_unique<CWndButton>();
+    const int top = 200 + 30 * m_design.GetObjectCount();
+    button->SetRect(400, top, 560, top + 25);
+    button->m_caption = command;
+    button->m_command = command;
+    m_design.AddObject(std::move(button));
+    m_design.m_height = std::max(m_design.m_height, top + 60);
+  }
+  void Click(const CString& command) { ::Click(m_design, command); }
+
+  std::unique_ptr<COTableDef> m_table;
+  CWndDesignData m_design;
+};
+
+TEST_F(WindowReportTest, PrintingTheCurrentRecordWritesThatRecordOnly) {
+  m_design.GenerateInputWindow();
+  AddButton("PrintCurIndexReport(Names)");
+  m_design.m_record = 2;
+  const CString pdf = Scratch("record.pdf");
+  QueueFileName(pdf);
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] { Click("PrintCurIndexReport(Names)"); });
+  EXPECT_TRUE(m_sink.Messages().empty());
+  const QString text = pdf_reader::Text(ToQString(pdf));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("乙"))) << text.toStdString();
+}
+
+TEST_F(WindowReportTest, PrintingAQueryPreviewsTheRowsOfItsResult) {
+  m_design.GenerateQueryWindow();
+  AddButton("PrintQuery(Names)");
+  std::vector<DWORD> printed;
+  bool previewing = false;
+  WhenDialogShows(kReportDesigner, [&](QDialog* shown) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
+    ASSERT_NE(designer, nullptr);
+    previewing = designer->GetCanvas()->IsPreviewRunning();
+    printed = designer->GetCanvas()->GetPrintList();
+    designer->GetCanvas()->ClosePreview();
+    designer->reject();
+  });
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    for (int i = 0; i < m_design.GetObjectCount(); ++i) {
+      auto* edit = DynamicDowncast<CWndEditBox>(m_design.GetItem(i));
+      auto* control = edit ? dynamic_cast<CWidgetControl*>(edit->GetControl()) : nullptr;
+      if (control && edit->m_fieldName == "Name")
+        qobject_cast<QLineEdit*>(control->Widget())->setText(QString::fromUtf8("丁"));
+    }
+    Click("ConQuery()");
+    Click("PrintQuery(Names)");
+  });
+  EXPECT_TRUE(previewing);
+  EXPECT_EQ(printed, std::vector<DWORD>{3});
+}
+
+TEST_F(WindowReportTest, WithoutTheReportSideTheButtonsSaySo) {
+  InstallBusinessWindowReports(false);
+  m_design.GenerateInputWindow();
+  AddButton("PrintCurIndexReport(Names)");
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] { Click("PrintCurIndexReport(Names)"); });
+  InstallBusinessWindowReports(true);
+  EXPECT_EQ(m_sink.Messages().size(), 1u);
+}
+
+}  // namespace
