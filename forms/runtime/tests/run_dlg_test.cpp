@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -50,7 +52,11 @@ CString TestPicture() {
   p.setBrush(QColor(200, 30, 30));
   p.drawEllipse(15, 5, 30, 30);
   p.end();
-  image.save(path);
+  // Tests run in parallel processes: each writes its own copy and renames it over the
+  // shared name, so no window ever loads a half-written file.
+  const QString part = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+  image.save(part, "PNG");
+  std::rename(part.toLocal8Bit().constData(), path.toLocal8Bit().constData());
   return FromQString(path);
 }
 
