@@ -83,6 +83,10 @@ constexpr UINT ID_SAVE_DATABASE_INFO = 33552;
 constexpr UINT ID_NEW_DATA_TABLE = 33439;
 constexpr UINT ID_NEW_QUERY_TABLE = 33244;
 constexpr UINT ID_SHOW_INPUT_WINDOW = 32791;
+constexpr UINT ID_DATABASE_PROPERTIES = 33457;
+constexpr UINT ID_SET_FIRST_TABLE = 33227;
+constexpr UINT ID_NAVIGATE_BACK = 33422;
+constexpr UINT ID_NAVIGATE_FORWARD = 33423;
 
 // ---- commands of the table tree (menu 229) --------------------------------------------
 constexpr UINT ID_TREE_FOLDER_SAME_LEVEL = 33583;

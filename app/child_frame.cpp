@@ -72,10 +72,7 @@ void CChildFrame::OnActivated() {
     m_view->m_pTree = tree;
   }
   // The group bar is shown while the view's table has grouping fields.
-  if (m_mainFrame->m_wndGroupBar != nullptr) {
-    COTableDef* table = m_view->GetTableDef();
-    m_mainFrame->m_wndGroupBar->setVisible(table != nullptr && !table->m_groupFields.empty());
-  }
+  m_mainFrame->ShowGroupsOf(m_view);
 }
 
 void CChildFrame::CloseForDocument() {

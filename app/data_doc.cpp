@@ -47,6 +47,8 @@ CDataDoc::CDataDoc() : m_lastAutoSaveTick(GetTickCount()) {
   MapCommand(ID_GENERAL_RIGHTS, this, &CDataDoc::OnGeneralRights);
   MapCommandRange(ID_BUSINESS_MENU_FIRST, ID_BUSINESS_MENU_LAST, this, &CDataDoc::OnBusinessMenuCommand);
   MapDocumentFlowCommands(this);
+  MapNavigationCommands();
+  MapTableCommands();
 }
 
 CDataDoc::~CDataDoc() {
@@ -106,38 +108,6 @@ BOOL CDataDoc::IsTableInFolders(const CString& name) const {
   return FALSE;
 }
 
-
-BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
-  CODatabase* db = m_data.m_database.get();
-  if (db == nullptr) return FALSE;
-  if (!db->HasTable(name)) {
-    CString text;
-    text.Format(LoadResString(IDS_TABLE_MISSING).GetString(), name.GetString());
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
-  }
-  COTableDef* table = db->FindTable(name);
-  if (!CanViewTable(table)) {
-    ReportNoViewRight(name);
-    return FALSE;
-  }
-  // The active window when it shows this document, else this document's first window.
-  CMainFrame* frame = GetMainFrame();
-  CDataView* view = frame != nullptr ? frame->GetActiveDataView() : nullptr;
-  if (view == nullptr || view->GetDataDoc() != this) view = GetFirstView();
-  if (view == nullptr) return FALSE;
-  if (auto* child = qobject_cast<CChildFrame*>(view->parentWidget())) child->ShowDataView();
-  CString shown = view->GetTableName();
-  if (shown == table->GetName()) return TRUE;
-  BOOL result = view->ShowTable(db, table->GetName());
-  if (result && history) {
-    if (frame != nullptr && frame->m_wndGroupBar != nullptr)
-      frame->m_wndGroupBar->setVisible(!table->m_groupFields.empty());
-    if (!shown.IsEmpty()) m_backList.push_back("Table:" + shown);
-    m_forwardList.clear();
-  }
-  return result;
-}
 
 BOOL CDataDoc::SaveModified() {
   if (!IsModified()) return TRUE;

@@ -14,7 +14,8 @@
 // Files: data_doc.cpp (fields, views, framework behaviour, commands), data_doc_open.cpp
 // (opening, path, closing), data_doc_save.cpp (saving, backup, mail, export, import),
 // data_doc_autosave.cpp (autosave), data_doc_rights.cpp (users, departments, rights and
-// the business menu).
+// the business menu), data_doc_views.cpp (the table shown, back and forward),
+// data_doc_tables.cpp (summary texts, first table, new tables).
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ class CDataView;
 class CChildFrame;
 class CFolder;
 class CODatabase;
+class COTableDef;
 
 class CDataDoc : public CDocument {
  public:
@@ -99,9 +101,29 @@ class CDataDoc : public CDocument {
   // Writes the metadata of a database-backed document; FALSE (nothing done) for an
   // archive document.
   BOOL SaveDatabaseInfoToADO();
-  // Shows table `name` in the active child frame's view. FALSE (with its message) when
-  // the table is missing or may not be viewed.
+  // Shows table `name` in the active child frame's table view (this document's first
+  // window when the active one shows another document); a frame showing another kind of
+  // view shows its table view again. With `history` the view left goes onto the back list
+  // and the forward list empties. TRUE when the table is shown (also when it was shown
+  // already, which records nothing); FALSE (with its message) when the table is missing
+  // or may not be viewed, FALSE without a window.
   BOOL OpenTable(const CString& name, BOOL history);
+  // The history entry of the view `frame` shows: "Table:" and the table's name for a
+  // table view showing one, else empty (another view, or no table).
+  static CString ViewHistoryEntry(const CChildFrame* frame);
+  // Back (33422) and forward (33423): the newest entry of one list is shown, and the
+  // view left goes onto the other list. Nothing while the list is empty.
+  void OnNavigateBack();
+  void OnNavigateForward();
+  // The summary texts in the "数据库属性" sheet (33457) and the table shown first (33227);
+  // OK writes the metadata.
+  void OnDatabaseProperties();
+  void OnSetFirstTable();
+  // A new data table (33439) in the table view (shown again first when the window shows
+  // another view), added to the tree's current folder; the reminder's OK opens the
+  // design. A new query table (33244) asks for its SQL; an archive document says 34190.
+  void OnNewDataTable();
+  void OnNewQueryTable();
   // TRUE when a favourite folder holds the name (ignoring case).
   BOOL IsTableInFolders(const CString& name) const;
   // The document's menu bar, built once: the document menu of the template with the
@@ -188,6 +210,21 @@ class CDataDoc : public CDocument {
   static int s_copyCounter;
 
  private:
+  void MapNavigationCommands();
+  void MapTableCommands();
+  // The table view of the table window, shown again in place of another view (whose
+  // empty entry goes onto the back list); null without one.
+  CDataView* EnsureTableView();
+  // A new table made by `view` and shown in it; null when none was made.
+  COTableDef* NewTableInView(CDataView* view);
+  // Files folder, tree, modified flag, the design reminder and the metadata of a new
+  // table. FALSE when the reminder was answered with anything but OK.
+  BOOL FinishNewTable(CDataView* view, COTableDef* table);
+  // Shows the newest entry of `from`, putting the view left onto `to`.
+  void Navigate(CStringArray& from, CStringArray& to);
+  // The window a table of this document shows in: the active one when it shows this
+  // document, else this document's first.
+  CChildFrame* TableWindow() const;
   BOOL OpenArchive(const CString& path);
   BOOL OpenDatabaseDocument(const CString& path, const CString& kind);
   // Connects with `connection` and fills the document from the database: the head of the

@@ -29,6 +29,7 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/dialogs.h"
+#include "app/group_view.h"
 #include "app/splash_wnd.h"
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
@@ -51,14 +52,6 @@
 namespace {
 
 CMainFrame* g_mainFrame = nullptr;
-
-// The group view: the group bar's one tab. Grouping tables come with the data-table
-// view; until then the tab is an empty view.
-class CGroupView : public QWidget {
-  Q_OBJECT
- public:
-  using QWidget::QWidget;
-};
 
 // The update of a plain widget that shows a command (the row-number box): it is enabled
 // exactly when an update handler enables it.
@@ -254,7 +247,7 @@ void CMainFrame::CreateDockingBars() {
   addDockWidget(Qt::LeftDockWidgetArea, m_wndGroupBar);
   m_wndGroupBar->hide();
   m_wndGroupBar->AddView(LoadResString(IDS_GROUPVIEW) + "1", CTabSizingBar::ClassOf<CGroupView>());
-  m_pGroupView = m_wndGroupBar->GetView(0);
+  m_pGroupView = qobject_cast<CGroupView*>(m_wndGroupBar->GetView(0));
 
   m_wndRecordBar = MakeQtChild<CGridBar>(title(IDS_RECORDBAR), QSize(140, 150), IDC_RECORDBAR, this);
   addDockWidget(Qt::RightDockWidgetArea, m_wndRecordBar);
@@ -284,6 +277,13 @@ void CMainFrame::CreateDockingBars() {
                                        m_wndGridBar[3], m_wndImageBar, m_wndNoteBar, m_wndRecordBar}) {
     bar->hide();
   }
+}
+
+void CMainFrame::ShowGroupsOf(CGridView* view) {
+  if (m_pGroupView == nullptr || m_wndGroupBar == nullptr) return;
+  m_pGroupView->SetOwner(view);
+  m_wndGroupBar->setVisible(m_pGroupView->OwnerHasGroups());
+  m_pGroupView->RebuildTree();
 }
 
 void CMainFrame::MapCommands() {
@@ -717,4 +717,3 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-#include "main_frame.moc"

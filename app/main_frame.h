@@ -23,6 +23,8 @@ class CDataView;
 class CInputView;
 class CFindBar;
 class CGridBar;
+class CGroupView;
+class CGridView;
 class CImageBar;
 class CNoteBar;
 class CStatusBar;
@@ -87,6 +89,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
 
   // Toggles a bar: shows a hidden one, hides a shown one.
   void ToggleBar(QWidget* bar);
+  // The group view takes `view` as its owner and is rebuilt from its table; the group
+  // bar shows exactly while that table has grouping columns (null: emptied and hidden).
+  void ShowGroupsOf(CGridView* view);
 
   // Members other windows use.
   CStatusBar* m_wndStatusBar = nullptr;
@@ -102,7 +107,7 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   CTabSizingBar* m_wndSubGridBar = nullptr;
   CFindBar* m_wndFindBar = nullptr;
   CTableTreeView* m_pTableTree = nullptr;
-  QWidget* m_pGroupView = nullptr;
+  CGroupView* m_pGroupView = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -53,6 +53,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/qt_ui_sink.h"
 #include "reports/ui/print_range_question.h"
+#include "tableview/table_pick_register.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ CTavelinApp::~CTavelinApp() {
   InstallStatFormulaPage(false);
   InstallBusinessWindowReports(false);
   SetGridDialogs(nullptr);
+  RegisterTablePickCell(false);
   SetInternalFileUi(nullptr);
   if (g_app == this) g_app = nullptr;
 }
@@ -196,6 +198,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   // Grids bound to tables open the table tools' dialogs.
   static CProgramGridDialogs gridDialogs;
   SetGridDialogs(&gridDialogs);
+  // Fields that pick from another table show the pick cell.
+  RegisterTablePickCell(true);
   // Files kept inside a database are checked out below the user's documents folder, and
   // their operations ask through the program's dialogs.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -8,6 +8,7 @@
 #include "grid/cell_combo_list.h"
 #include "grid/check_cell.h"
 #include "grid/database_grid_ctrl.h"
+#include "grid/drop_button.h"
 #include "grid/record_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -316,23 +317,12 @@ CSize CGridCellCombo::GetCellExtent(CDC* dc) {
 }
 
 BOOL CGridCellCombo::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
-  CGridCtrl* grid = GetGrid();
-  const int w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
-  CRect cellRect = rect;
-  CRect button;
-  bool drawButton = false;
-  if (grid && grid->IsCellEditable(row, col) && !IsEditing() && rect.Width() >= w - 1 && rect.Height() >= h - 1) {
-    button = CRect(rect.right - w + 1, rect.top, rect.right, rect.top + h - 1);
-    if (IsFocused()) {
-      cellRect.right = button.left;
-      drawButton = true;
-    }
-  }
+  const DropButtonPlace place = PlaceDropButton(GetGrid(), row, col, rect, IsEditing(), IsFocused());
   const CString kept = m_strText;
   if (IsEditing()) m_strText.Empty();  // the list covers the cell
-  const BOOL result = CDataCell::Draw(dc, row, col, cellRect, erase);
+  const BOOL result = CDataCell::Draw(dc, row, col, place.text, erase);
   m_strText = kept;
-  if (drawButton) dc->DrawFrameControl(&button, DFC_SCROLL, DFCS_SCROLLDOWN);
+  DrawDropButton(dc, place);
   return result;
 }
 

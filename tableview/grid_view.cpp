@@ -49,6 +49,8 @@ CGridView::~CGridView() {
   if (m_pGrid != nullptr) m_pGrid->SetTableDef(nullptr);
 }
 
+void CGridView::SetFilesFolder(const CString& path) { m_pGrid->SetFilesFolder(path); }
+
 CODatabase* CGridView::GetDatabase() {
   if (!m_pDatabase) {
     m_pDatabase = std::make_unique<CODatabase>();

@@ -29,6 +29,8 @@ class CGridView : public QWidget, public CView {
   COTableDefCtrl* GetGrid() const { return m_pGrid; }
   // Shows `table` in the grid (null empties it); the table must outlive the binding.
   void BindTable(COTableDef* table);
+  // The folder the grid keeps the files of file fields in.
+  void SetFilesFolder(const CString& path);
 
   // The view's own database, made on the first call with the current user as its first
   // user (its administrator, no password). Owned by the view.

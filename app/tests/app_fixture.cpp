@@ -13,9 +13,12 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "app/child_frame.h"
+#include "app/main_frame.h"
 #include "document/document_file.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -148,3 +151,26 @@ CDataDoc* ProgramTest::Open(const CString& path) {
 }
 
 CMainFrame* ProgramTest::Frame() { return m_app->GetMainFrame(); }
+
+bool IsCommandEnabled(CCmdTarget* target, UINT id) {
+  struct Probe : CCmdUI {
+    using CCmdUI::CCmdUI;
+    void DoEnable(bool on) override { enabled = on; }
+    bool enabled = true;
+  } probe(id);
+  probe.DoUpdate(target, true);
+  return probe.enabled;
+}
+
+void DocumentWindowTest::OpenWindow(const char* file, std::vector<std::unique_ptr<COTableDef>> tables) {
+  SkipFirstRun();
+  m_path = Scratch(file);
+  WriteDocument(m_path, std::move(tables));
+  ASSERT_TRUE(Start({ToQString(m_path)}));
+  m_frame = m_app->GetMainFrame();
+  ASSERT_NE(m_frame->GetActiveChildFrame(), nullptr);
+  m_frame->GetActiveChildFrame()->showMaximized();
+  ProcessEvents();
+}
+
+CDataView* DocumentWindowTest::View() const { return m_frame->GetActiveDataView(); }

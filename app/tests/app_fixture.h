@@ -116,3 +116,22 @@ class ProgramTest : public AppTest {
   CDataDoc* Open(const CString& path);
   CMainFrame* Frame();
 };
+
+class CCmdTarget;
+class CDataView;
+
+// Whether the item of `id` is enabled along `target`'s route: what its update handler
+// says, disabled when nothing handles it.
+bool IsCommandEnabled(CCmdTarget* target, UINT id);
+
+// A started program (not its first run) showing, in a maximised window, the document of
+// `tables` written to Scratch(`file`).
+class DocumentWindowTest : public AppTest {
+ protected:
+  void OpenWindow(const char* file, std::vector<std::unique_ptr<COTableDef>> tables);
+  // The active window's table view.
+  CDataView* View() const;
+
+  CString m_path;
+  CMainFrame* m_frame = nullptr;
+};

@@ -1,0 +1,126 @@
+// The document's commands over its database as a whole: its summary texts, the table
+// shown first, and new data and query tables.
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/property_sheet.h"
+#include "tabletools/data_summary_page.h"
+#include "tabletools/first_table_dlg.h"
+#include "tabletools/new_table_prompt_dlg.h"
+#include "tabletools/sql_statement_dlg.h"
+
+namespace {
+
+constexpr UINT IDS_DATABASE_PROPERTIES = 34258;  // 数据库属性
+constexpr UINT IDS_NETWORK_ONLY = 34190;         // 此功能在网络版下才能使用。
+constexpr UINT IDS_ASK_TABLE_RIGHTS = 34342;     // 是否为新表设置权限？建议！
+constexpr UINT ID_DESIGN_TABLE = 33465;
+constexpr UINT ID_NEW_TABLE_RIGHTS = 33449;  // the table rights of the table shown
+
+}  // namespace
+
+void CDataDoc::MapTableCommands() {
+  MapCommand(ID_DATABASE_PROPERTIES, this, &CDataDoc::OnDatabaseProperties);
+  MapCommand(ID_SET_FIRST_TABLE, this, &CDataDoc::OnSetFirstTable);
+  MapCommand(ID_NEW_DATA_TABLE, this, &CDataDoc::OnNewDataTable);
+  MapCommand(ID_NEW_QUERY_TABLE, this, &CDataDoc::OnNewQueryTable);
+}
+
+void CDataDoc::OnDatabaseProperties() {
+  if (m_data.m_database == nullptr) return;
+  CDataSummaryPage page;
+  page.ReadFrom(*m_data.m_database);
+  CPropertySheet sheet(LoadResString(IDS_DATABASE_PROPERTIES), GetMainFrame());
+  sheet.AddPage(&page);
+  if (sheet.DoModal() != IDOK) return;
+  page.WriteTo(*m_data.m_database);
+  OnSaveDatabaseInfo();
+}
+
+void CDataDoc::OnSetFirstTable() {
+  CODatabase* db = m_data.m_database.get();
+  if (db == nullptr) return;
+  CFirstTableDlg dlg(GetMainFrame());
+  for (int i = 0; i < db->GetTableCount(); ++i) dlg.m_names.push_back(db->GetTableName(i));
+  dlg.m_firstTable = db->GetFirstTableName();
+  if (dlg.DoModal() != IDOK) return;
+  db->m_firstTable = dlg.m_firstTable;
+  SetModifiedFlag(TRUE);
+  SaveDatabaseInfoToADO();
+}
+
+CDataView* CDataDoc::EnsureTableView() {
+  CChildFrame* child = TableWindow();
+  CDataView* view = child != nullptr ? child->GetActiveDataView() : nullptr;
+  if (view == nullptr) return nullptr;
+  if (child->GetOtherView() != nullptr) {
+    // The view left (another kind) goes into the history with its empty entry.
+    child->ShowDataView();
+    m_backList.push_back(CString());
+    m_forwardList.clear();
+  }
+  return view;
+}
+
+COTableDef* CDataDoc::NewTableInView(CDataView* view) {
+  COTableDef* table = view != nullptr ? view->NewTable(CString()) : nullptr;
+  if (table == nullptr) return nullptr;
+  // The view shows the new table by name, as every other table.
+  view->ShowTable(GetDatabase(), table->GetName());
+  return table;
+}
+
+BOOL CDataDoc::FinishNewTable(CDataView* view, COTableDef* table) {
+  view->SetFilesFolder(GetFilesFolder());
+  CMainFrame* frame = GetMainFrame();
+  if (CTableTreeView* tree = frame != nullptr ? frame->m_pTableTree : nullptr) {
+    tree->SetActiveDataView(view);
+    view->m_pTree = tree;
+    if (tree->GetFolders() != &GetFolders()) tree->SetFolders(&GetFolders());
+    tree->AddTableToFolder(table->GetName(), TRUE);
+  }
+  SetModifiedFlag(TRUE);
+  if (CNewTablePromptDlg::ShouldAsk()) {
+    CNewTablePromptDlg prompt(GetMainFrame());
+    const int answer = prompt.DoModal();
+    prompt.RememberChoice();
+    if (answer != IDOK) return FALSE;
+    view->SendCommand(ID_DESIGN_TABLE);
+  }
+  SaveDatabaseInfoToADO();
+  return TRUE;
+}
+
+void CDataDoc::OnNewDataTable() {
+  CDataView* view = EnsureTableView();
+  if (view == nullptr) return;
+  if (COTableDef* table = NewTableInView(view)) FinishNewTable(view, table);
+}
+
+void CDataDoc::OnNewQueryTable() {
+  // A query reads a database: an archive document has none to ask.
+  if (!IsConnected()) {
+    AfxMessageBox(IDS_NETWORK_ONLY, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CChildFrame* child = TableWindow();
+  CDataView* view = child != nullptr ? child->GetActiveDataView() : nullptr;
+  COTableDef* table = NewTableInView(view);
+  if (table == nullptr) return;
+  CSqlStatementDlg dlg(GetMainFrame());
+  dlg.m_pDatabase = GetDatabase();
+  if (dlg.DoModal() != IDOK) return;
+  table->m_queryText = dlg.m_statement;
+  if (!FinishNewTable(view, table)) return;
+  if (AfxMessageBox(IDS_ASK_TABLE_RIGHTS, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (CMainFrame* frame = GetMainFrame()) frame->SendCommand(ID_NEW_TABLE_RIGHTS);
+  }
+}
