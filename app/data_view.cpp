@@ -30,6 +30,7 @@ CDataView::CDataView(QWidget* parent) : CGridView(parent) {
   MapCommand(ID_ROW_RIGHTS_FORMULA, this, &CDataView::OnRowRightsFormula);
   MapCommand(ID_ROLE_MENU, this, &CDataView::OnRoleMenu);
   MapCommand(kMergeSubTablesCommand, this, &CDataView::OnMergeSubTables);
+  MapViewCommands();
 }
 
 void CDataView::OnMergeSubTables() {

@@ -73,7 +73,26 @@ class CDataView : public CGridView {
   // grid; until then nothing is added.
   virtual void FillMenuPopup(QMenu* menu);
 
+  // Commands of the view itself (data_view_commands.cpp). Relations: the administrator
+  // only (34145), then the relations dialog; the database information is stored after OK.
+  void OnTableRelationsCommand();
+  // The font character set of the program (and of the document when saved): 134, 136
+  // or 1 for 33166, 33170, 33173; the grid rebuilds.
+  void OnLanguage(UINT id);
+  // Inverts the table's flag of 33188 .. 33192 and saves the definition.
+  void OnAutoShowWindow(UINT id);
+  // The table or folder selected in the table tree deleted (33440) or renamed (33441)
+  // (data_view_tables.cpp); every window showing a deleted table lets go of it first.
+  void OnDeleteTable();
+  void OnRenameTable();
+
+  void ShowNewTable(COTableDef* table) override;
+  void AnnounceTableChange(COTableDef* table, BOOL structure) override;
+  void FileNewTable(COTableDef* table, Filing filing) override;
+
  private:
+  void MapViewCommands();
+
   CString m_tableName;
   CString m_focusField;
   int m_focusRecord = -1;

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr UINT IDS_ADMIN = 34250;         // Admin
-constexpr UINT IDS_NEW_TABLE = 34002;     // 数据表%d
-constexpr UINT IDS_NEW_COLUMN = 34278;    // 列%d
+constexpr UINT IDS_ADMIN = 34250;       // Admin
+constexpr UINT IDS_NEW_TABLE = 34002;   // 数据表%d
+constexpr UINT IDS_NEW_COLUMN = 34278;  // 列%d
 constexpr FieldType kTextField = 10;
 constexpr int kNewTableColumns = 8;
 constexpr int kNewTableColumnWidth = 80;
@@ -26,12 +26,13 @@ constexpr int kNewTableColumnWidth = 80;
 // The grid commands that change the table (rows, filters, sorting, views): the view
 // marks itself modified after them. Copying or selecting changes nothing.
 bool ChangesTable(UINT id) {
-  static constexpr std::array kIds = {ID_ADD_ROW,         ID_INSERT_ROW,       ID_DELETE_ROWS,     ID_ADD_ROWS,
-                                      ID_INSERT_ROWS,     ID_FILTER_MAX,       ID_FILTER_MIN,      ID_FILTER_SAME_YEAR,
-                                      ID_FILTER_SAME_QUARTER, ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK,
-                                      ID_FILTER_SAME_DAY, ID_FILTER_FUZZY,     ID_FILTER_CONDITION, ID_CANCEL_FILTER,
-                                      ID_SORT_ASCENDING,  ID_SORT_DESCENDING,  ID_CANCEL_SORT,     ID_ADVANCED_SORT,
-                                      ID_MANAGE_VIEWS,    ID_MERGE_MODE};
+  static constexpr std::array kIds = {ID_ADD_ROW,           ID_INSERT_ROW,       ID_DELETE_ROWS,
+                                      ID_ADD_ROWS,          ID_INSERT_ROWS,      ID_FILTER_MAX,
+                                      ID_FILTER_MIN,        ID_FILTER_SAME_YEAR, ID_FILTER_SAME_QUARTER,
+                                      ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK, ID_FILTER_SAME_DAY,
+                                      ID_FILTER_FUZZY,      ID_FILTER_CONDITION, ID_CANCEL_FILTER,
+                                      ID_SORT_ASCENDING,    ID_SORT_DESCENDING,  ID_CANCEL_SORT,
+                                      ID_ADVANCED_SORT,     ID_MANAGE_VIEWS,     ID_MERGE_MODE};
   if (id >= ID_FILTER_EQUAL && id <= ID_FILTER_NOT_LESS) return true;
   return std::find(kIds.begin(), kIds.end(), id) != kIds.end();
 }
@@ -41,7 +42,7 @@ bool ChangesTable(UINT id) {
 CGridView::CGridView(QWidget* parent) : QWidget(parent), m_strUserName(LoadResString(IDS_ADMIN)) {
   m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, this);
   m_pGrid->Create(CRect(0, 0, 160, 120), this, ID_GRID_VIEW_GRID);
-
+  MapBodies();
 }
 
 CGridView::~CGridView() {
@@ -63,7 +64,8 @@ COTableDef* CGridView::NewTable(const CString& name) {
   CODatabase* db = GetDatabase();
   if (db == nullptr) return nullptr;
   CString tableName = name;
-  if (tableName.IsEmpty()) tableName.Format(LoadResString(IDS_NEW_TABLE).GetString(), db->GetTableCount() + 1);
+  if (tableName.IsEmpty())
+    tableName.Format(LoadResString(IDS_NEW_TABLE).GetString(), db->GetTableCount() + 1);
   auto table = std::make_unique<COTableDef>(tableName);
   table->SetDatabase(db);
   for (int i = 1; i <= kNewTableColumns; ++i) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/ui/frame_route.h"
@@ -56,8 +57,106 @@ class CGridView : public QWidget, public CView {
   // table marks the view modified), then the document's.
   bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
 
+  // ---- Command bodies ----
+  // Each works on the grid's table and returns at once without one (the two-table
+  // operations need only the database); a refused right shows its message and changes
+  // nothing; a cancelled dialog changes nothing. The BOOL bodies return TRUE when they
+  // added a new table to the database and the grid shows it.
+
+  // Tables (table_view_tables.cpp).
+  void OnDeleteColumn();
+  void OnDesignTable();
+  BOOL OnCopyTable();
+  void OnSummaryMode();
+  void OnDefaultData();
+  void OnDesignSubTable();
+  // TRUE when the relations were changed (OK).
+  BOOL OnTableRelations();
+  BOOL CanDeleteColumn() const;
+  BOOL CanDesignSubTable() const;
+
+  // Tables built from others (table_view_analysis.cpp).
+  BOOL OnPivotTable();
+  BOOL OnUnion();
+  BOOL OnIntersection();
+  BOOL OnDifference();
+  BOOL OnCartesianProduct();
+  BOOL OnProjection();
+  BOOL OnCascade();
+  void OnTransferData();
+  void OnConditionDelete();
+
+  // Columns, rows, fill and appearance (table_view_columns.cpp).
+  void OnAutoFill();
+  void OnRepeatFill();
+  void OnArithmeticFill();
+  void OnGeometricFill();
+  void OnHideColumn();
+  void OnLockAfterInput();
+  void OnCancelFreeze();
+  void OnReverseFilter();
+  void OnRowHeight();
+  void SetGridLines(short mode);
+  void OnMergeEqualRows();
+  void OnInsertDate();
+  void OnInsertTime();
+  void OnCustomSort();
+  void OnAlternateRowColour();
+  void OnSummaryRowColour();
+  void OnGroupRowColour();
+  void OnBackgroundColour();
+  void OnHeaderFont();
+  void OnColumnFont();
+  void SetColumnAlignment(int alignment);
+  void SetTableFontSize(int size);
+  void OnConditionFormat();
+  BOOL CanFill() const;
+  BOOL CanUseFocusCell() const;
+  BOOL IsLockAfterInput() const;
+  BOOL CanInsertDateTime() const;
+  int IsColumnAlignment() const;
+  int IsTableFontSize() const;
+
+  // The new-table steps shared by every command that builds a table from others: a
+  // taken name is asked again (Cancel drops the table), the database adds it (a refusal
+  // drops it), the current user may open it, the grid shows it (focused on its first
+  // cell with `focusFirstCell`), the document is modified and rights are offered. TRUE
+  // when the table was added; takes the table either way.
+  BOOL AddNewTable(std::unique_ptr<COTableDef> table, bool focusFirstCell = false);
+  // Where a command files the table it added: the folder of the tree's selection (with
+  // its item inserted), the same folder with the tree rebuilt, or the tree's first folder.
+  enum class Filing { selectedFolder, rebuiltTree, firstFolder };
+  virtual void FileNewTable(COTableDef* table, Filing filing) {
+    (void)table;
+    (void)filing;
+  }
+  // Shows a table a command just added to the database (the document's view also names
+  // its window after it).
+  virtual void ShowNewTable(COTableDef* table);
+  // Tells whoever else shows `table` that its rows (or, with `structure`, its fields)
+  // changed under them; this view's own grid is already up to date.
+  virtual void AnnounceTableChange(COTableDef* table, BOOL structure) {
+    (void)table;
+    (void)structure;
+  }
+  // The records of the grid's selected rows: data rows only (summary and group rows
+  // left out), ascending and each once. FALSE when the selection is not usable.
+  BOOL GetSelectedRecords(std::vector<UINT>& records) const;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Maps the command bodies and their update tests (table_view_map.cpp).
+  void MapBodies();
+  // The grid's table when the current user holds the right `check` gives, else null
+  // (after message `refusal`); null without a table.
+  COTableDef* TableWithRight(BOOL (COTableDef::*check)(const CString&), UINT refusal) const;
+  // The four operations on two tables chosen in `dialog` (a CTwoTableDlg).
+  template <class Dialog, class Engine>
+  BOOL RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine);
+  // Asks the colour of `member` of the grid's table; TRUE when it was changed.
+  BOOL PickTableColour(COLORREF COTableDef::*member);
+  // Clears both undo lists of the grid.
+  void ClearUndo();
 
  private:
   COTableDefCtrl* m_pGrid = nullptr;  // child widget

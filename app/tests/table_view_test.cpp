@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -18,14 +19,27 @@
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/row_info.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/color_dialog.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
+#include "tabletools/condition_delete_dlg.h"
+#include "tabletools/copy_table_dlg.h"
+#include "tabletools/custom_sort_dlg.h"
+#include "tabletools/new_table_name_dlg.h"
+#include "tabletools/pivot_table_dlg.h"
+#include "tabletools/row_height_dlg.h"
+#include "tabletools/transfer_data_dlg.h"
+#include "tabletools/two_table_dlg.h"
+#include "tableview/table_view_ids.h"
 
 namespace {
 
@@ -67,6 +81,40 @@ class TableViewTest : public AppTest {
     if (t == nullptr) return names;
     for (int r = 0; r < t->GetRowCount(FALSE); ++r) names.push_back(t->m_fields[0]->GetCellText(r, 0));
     return names;
+  }
+
+  // Answers the next dialog of template `idd` with OK after `fill` set its results (the
+  // dialogs' own checks are their tests' business).
+  template <class Dialog>
+  static void Answer(UINT idd, std::function<void(Dialog&)> fill) {
+    WhenDialogShows(idd, [fill](QDialog* shown) {
+      auto* dialog = dynamic_cast<Dialog*>(shown);
+      ASSERT_NE(dialog, nullptr);
+      fill(*dialog);
+      dialog->EndDialog(IDOK);
+    });
+  }
+  COTableDef* Table(const CString& name) const {
+    return View()->GetDataDoc()->GetDatabase()->FindTable(name);
+  }
+  void Show(const char* name) {
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, name, nullptr, TRUE, TRUE));
+    ProcessEvents();
+  }
+  // The texts of the first field of `table`, in record order.
+  static std::vector<CString> Names(COTableDef* table) {
+    std::vector<CString> names;
+    for (int r = 0; table != nullptr && r < table->GetRowCount(FALSE); ++r) {
+      names.push_back(table->m_fields[0]->GetCellText(r, 0));
+    }
+    return names;
+  }
+  bool Asked(UINT id) {
+    const CString text = LoadResString(id);
+    for (const CString& message : m_sink.Messages()) {
+      if (message == text) return true;
+    }
+    return false;
   }
 
   CString m_path;
@@ -226,6 +274,198 @@ TEST_F(TableViewTest, GroupStatisticsShowTheTablesSettingsAndKeepTheChoice) {
   EXPECT_EQ(goods->m_groupSort, 1);
   EXPECT_EQ(goods->m_totalLabel, "All");
   EXPECT_EQ(goods->m_displayMode, 2) << "grouped rows with statistics are shown";
+}
+
+TEST_F(TableViewTest, AUnionIsAddedShownFiledInTheSelectedFolderAndSaved) {
+  Show("Goods");
+  Answer<CUnionDlg>(191, [](CUnionDlg& dlg) {
+    dlg.m_table1 = "Clients";
+    dlg.m_table2 = "Goods";
+  });
+  m_sink.QueueAnswer(IDNO);  // no rights dialog for the new table
+  ASSERT_TRUE(m_frame->SendCommand(ID_UNION));
+  ProcessEvents();
+  CString name;
+  name.Format(LoadResString(34021).GetString(), "Clients", "Goods");
+  COTableDef* result = Table(name);
+  ASSERT_NE(result, nullptr) << "named after table 1 and table 2, in that order";
+  EXPECT_EQ(View()->GetTableDef(), result);
+  EXPECT_EQ(Grid()->GetTableDef(), result);
+  EXPECT_EQ(Names(result).size(), 5u);
+  EXPECT_TRUE(Asked(34342)) << "rights for the new table are offered";
+  ASSERT_NE(m_frame->m_pTableTree->currentItem(), nullptr);
+  EXPECT_EQ(FromQString(m_frame->m_pTableTree->currentItem()->text(0)), name) << "filed and selected";
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  std::vector<CString> saved = TableNamesIn(m_path);
+  EXPECT_NE(std::find(saved.begin(), saved.end(), name), saved.end());
+}
+
+TEST_F(TableViewTest, APivotOverATextValueIsRefusedAndBuildsNothing) {
+  const int tables = View()->GetDatabase()->GetTableCount();
+  Answer<CPivotTableDlg>(190, [](CPivotTableDlg& dlg) {
+    dlg.m_rowField = "Name";
+    dlg.m_columnField = "Note";
+    dlg.m_valueField = "Note";
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_PIVOT_TABLE));
+  ProcessEvents();
+  EXPECT_TRUE(Asked(34017));
+  EXPECT_EQ(View()->GetDatabase()->GetTableCount(), tables);
+}
+
+TEST_F(TableViewTest, ACopyUnderATakenNameIsRenamedShownFocusedAndSelectedInTheTree) {
+  Show("Goods");
+  Answer<CCopyTableDlg>(170, [](CCopyTableDlg& dlg) {
+    dlg.m_name = "Clients";
+    dlg.m_scope = 0;
+    dlg.m_includeHidden = 1;
+  });
+  Answer<CNewTableNameDlg>(326, [](CNewTableNameDlg& dlg) { dlg.m_name = "Goods copy"; });
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(m_frame->SendCommand(ID_COPY_TABLE));
+  ProcessEvents();
+  COTableDef* copy = Table("Goods copy");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Names(copy), Names(Table("Goods")));
+  EXPECT_EQ(Names(Table("Clients")).size(), 2u) << "the table of the taken name is untouched";
+  EXPECT_EQ(View()->GetTableDef(), copy);
+  EXPECT_EQ(Grid()->GetFocusCell(), CCellID(1, 1));
+  ASSERT_NE(m_frame->m_pTableTree->currentItem(), nullptr);
+  EXPECT_EQ(FromQString(m_frame->m_pTableTree->currentItem()->text(0)), "Goods copy");
+}
+
+TEST_F(TableViewTest, TransferredSelectedRowsAreTheRecordsShownWhateverTheOrder) {
+  Show("Clients");
+  Grid()->SetFocusCell(CCellID(1, 1));
+  ASSERT_TRUE(m_frame->SendCommand(ID_SORT_DESCENDING));
+  ProcessEvents();
+  ASSERT_EQ(Grid()->GetItemText(1, 1), "Clients 1");
+  Grid()->SetSelectedRange(1, 1, 1, 2);
+  Answer<CTransferDataDlg>(300, [](CTransferDataDlg& dlg) {
+    dlg.m_targetName = "Goods";
+    dlg.m_scope = 1;
+    dlg.m_fields = {"Name", "Note"};
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_TRANSFER_DATA));
+  ProcessEvents();
+  for (UINT id : {34038, 34043, 34045}) EXPECT_TRUE(Asked(id)) << id;
+  std::vector<CString> goods = {"Goods 0", "Goods 1", "Goods 2", "Clients 1"};
+  EXPECT_EQ(Names(Table("Goods")), goods);
+  std::vector<CString> clients = {"Clients 0"};
+  EXPECT_EQ(Names(Table("Clients")), clients) << "only the transferred record left the source";
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+TEST_F(TableViewTest, DeletingSelectedRowsDeletesTheirRecordsAndCascades) {
+  CODatabase* db = View()->GetDatabase();
+  auto orders = MakeTable("Orders", 3);
+  orders->m_fields[0]->SetCellText(0, "Goods 2");
+  orders->m_fields[0]->SetCellText(1, "Goods 0");
+  orders->m_fields[0]->SetCellText(2, "Goods 1");
+  ASSERT_TRUE(db->AddTable(std::move(orders)));
+  db->AddRelation("Goods@Name", "Orders@Name", TRUE);
+  Show("Goods");
+  Grid()->SetFocusCell(CCellID(1, 1));
+  ASSERT_TRUE(m_frame->SendCommand(ID_SORT_DESCENDING));
+  ProcessEvents();
+  Grid()->SetSelectedRange(1, 1, 2, 2);  // Goods 2 and Goods 1
+  Answer<CConditionDeleteDlg>(302, [](CConditionDeleteDlg& dlg) { dlg.m_scope = 1; });
+  ASSERT_TRUE(m_frame->SendCommand(ID_CONDITION_DELETE));
+  ProcessEvents();
+  EXPECT_TRUE(Asked(34003));
+  std::vector<CString> left = {"Goods 0"};
+  EXPECT_EQ(Names(Table("Goods")), left);
+  EXPECT_EQ(Names(Table("Orders")), left) << "the related rows went with them";
+  EXPECT_EQ(Grid()->GetRowCount(), 1 + 1);
+}
+
+TEST_F(TableViewTest, ATableDeletedWhileTwoWindowsShowItLeavesBothEmptyAndIsGoneAfterSaving) {
+  CDataDoc* doc = View()->GetDataDoc();
+  CChildFrame* first = m_frame->GetActiveChildFrame();
+  auto* second = MakeQtChild<CChildFrame>(m_frame, doc);
+  m_frame->AddChildFrame(second);
+  CDataView* other = second->GetActiveDataView();
+  ASSERT_TRUE(other->ShowTable(doc->GetDatabase(), "Goods"));
+  m_frame->MdiArea()->setActiveSubWindow(first);
+  ProcessEvents();
+  ASSERT_NE(View(), other);
+  Show("Goods");
+  ASSERT_EQ(View()->GetTableDef(), other->GetTableDef());
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_TABLE));
+  ProcessEvents();
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Goods"), nullptr);
+  for (CDataView* view : {View(), other}) {
+    EXPECT_EQ(view->GetTableDef(), nullptr);
+    EXPECT_EQ(view->GetGrid()->GetTableDef(), nullptr);
+    EXPECT_FALSE(view->grab().isNull()) << "the emptied window paints";
+  }
+  EXPECT_FALSE(FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, FALSE, FALSE));
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  EXPECT_EQ(TableNamesIn(m_path), std::vector<CString>{"Clients"});
+}
+
+TEST_F(TableViewTest, ColumnRowAndAppearanceCommandsStoreWhatTheirMenusSay) {
+  Show("Goods");
+  COTableDef* goods = Table("Goods");
+  Grid()->SetFocusCell(CCellID(1, 1));
+
+  struct SortCase {
+    const char* text;
+    size_t items;
+  };
+  for (const SortCase& c : {SortCase{"|x|y|z|", 3}, SortCase{"a|b", 0}}) {
+    Answer<CCustomSortDlg>(282, [&c](CCustomSortDlg& dlg) { dlg.m_sortList = c.text; });
+    ASSERT_TRUE(m_frame->SendCommand(ID_CUSTOM_SORT));
+    ProcessEvents();
+    EXPECT_EQ(goods->m_fields[0]->m_customSortOrder.size(), c.items) << c.text;
+  }
+
+  Answer<CRowHeightDlg>(176, [](CRowHeightDlg& dlg) {
+    dlg.m_headerHeight = 300;
+    dlg.m_cellHeight = 30;
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_ROW_HEIGHT));
+  ProcessEvents();
+  EXPECT_EQ(goods->m_rowHeight, 17) << "a header above 200 falls back to 17";
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(goods->GetRowInfo(r)->m_height, 30) << r;
+
+  const COLORREF group = goods->m_groupRowColour;
+  SetColorPickHook([](COLORREF) { return std::optional<COLORREF>(RGB(1, 2, 3)); });
+  ASSERT_TRUE(m_frame->SendCommand(ID_BACKGROUND_COLOUR));
+  SetColorPickHook(nullptr);
+  EXPECT_EQ(goods->m_backgroundColour, RGB(1, 2, 3));
+  EXPECT_EQ(goods->m_alternateRowColour, RGB(1, 2, 3));
+  EXPECT_EQ(goods->m_summaryRowColour, RGB(1, 2, 3));
+  EXPECT_EQ(goods->m_groupRowColour, group);
+
+  ASSERT_TRUE(m_frame->SendCommand(ID_REVERSE_FILTER));
+  for (int r = 0; r < 3; ++r) EXPECT_TRUE(goods->IsRowFiltered(r)) << r;
+  EXPECT_EQ(Grid()->GetRowCount(), 1) << "nothing was filtered, so everything is now";
+  ASSERT_TRUE(m_frame->SendCommand(ID_REVERSE_FILTER));
+  EXPECT_EQ(Grid()->GetRowCount(), 1 + 3);
+
+  // Repeat fill needs one row or one column of several cells.
+  Grid()->SetSelectedRange(1, 1, 1, 1);
+  ASSERT_TRUE(m_frame->SendCommand(ID_REPEAT_FILL));
+  Grid()->SetSelectedRange(1, 1, 2, 2);
+  ASSERT_TRUE(m_frame->SendCommand(ID_REPEAT_FILL));
+  EXPECT_EQ(Names(goods), (std::vector<CString>{"Goods 0", "Goods 1", "Goods 2"}));
+  Grid()->SetSelectedRange(1, 1, 3, 1);
+  ASSERT_TRUE(m_frame->SendCommand(ID_REPEAT_FILL));
+  EXPECT_EQ(Names(goods), (std::vector<CString>{"Goods 0", "Goods 0", "Goods 0"}));
+
+  // Choosing the column's alignment again aligns its title too.
+  Grid()->SetFocusCell(CCellID(1, 1));
+  ASSERT_TRUE(m_frame->SendCommand(ID_ALIGN_RIGHT));
+  EXPECT_EQ(goods->m_fields[0]->m_cellAlignment, 2);
+  EXPECT_NE(goods->m_fields[0]->m_headerAlignment, 2);
+  ASSERT_TRUE(m_frame->SendCommand(ID_ALIGN_RIGHT));
+  EXPECT_EQ(goods->m_fields[0]->m_headerAlignment, 2);
+
+  EXPECT_FALSE(Enabled(ID_DESIGN_SUB_TABLE)) << "a text column holds no sub-tables";
   EXPECT_TRUE(View()->GetDataDoc()->IsModified());
 }
 

@@ -1,0 +1,176 @@
+// The document's table view: the commands it runs beside the bodies of CGridView (the
+// switches of the table, the language, the merge of sub-tables, relations) and what it
+// does after a body: filing a new table in the tree, showing it, and telling the
+// document's other windows that a table they show changed.
+
+#include <QTreeWidgetItem>
+
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/table_tree_view.h"
+#include "document/folder.h"
+#include "grid/table_def_ctrl.h"
+#include "model/app_settings.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
+#include "tableview/table_view_ids.h"
+
+namespace {
+
+constexpr UINT IDS_NO_RIGHT = 34145;
+constexpr BYTE kCharsets[] = {134, 136, 1};  // simplified, traditional, English
+
+// The table flag each of 33188 .. 33192 switches.
+int COTableDef::*AutoShowFlag(UINT id) {
+  switch (id) {
+    case ID_AUTO_SHOW_RECORD: return &COTableDef::m_autoShowRecord;
+    case ID_AUTO_SHOW_RECORD + 1: return &COTableDef::m_autoShowMemo;
+    case ID_AUTO_SHOW_RECORD + 2: return &COTableDef::m_autoShowPicture;
+    case ID_AUTO_SHOW_RECORD + 3: return &COTableDef::m_autoShowSubTable;
+    default: return &COTableDef::m_autoShowInputWindow;
+  }
+}
+
+BYTE CharsetOf(UINT id) {
+  return id == ID_LANGUAGE_SIMPLIFIED    ? kCharsets[0]
+         : id == ID_LANGUAGE_TRADITIONAL ? kCharsets[1]
+                                         : kCharsets[2];
+}
+
+}  // namespace
+
+void CDataView::MapViewCommands() {
+  auto table = [this] { return GetGrid()->GetTableDef(); };
+  MapCommand(ID_TABLE_RELATIONS, this, &CDataView::OnTableRelationsCommand);
+  for (UINT id : {ID_LANGUAGE_SIMPLIFIED, ID_LANGUAGE_TRADITIONAL, ID_LANGUAGE_ENGLISH}) {
+    MapCommand(id, [this, id] { OnLanguage(id); });
+    MapUpdate(id, [id](CCmdUI* ui) { ui->SetCheck(DefaultCharset() == CharsetOf(id) ? 1 : 0); });
+  }
+  MapCommandRange(ID_AUTO_SHOW_RECORD, ID_AUTO_SHOW_INPUT, this, &CDataView::OnAutoShowWindow);
+  MapUpdateRange(ID_AUTO_SHOW_RECORD, ID_AUTO_SHOW_INPUT, [table](CCmdUI* ui) {
+    if (COTableDef* t = table()) ui->SetCheck(t->*AutoShowFlag(ui->m_nID) != 0 ? 1 : 0);
+  });
+  MapCommand(ID_UPDATE_DATA, [this, table] {
+    if (table() != nullptr) GetGrid()->RefreshGrid();
+  });
+  MapUpdate(ID_UPDATE_DATA, [table](CCmdUI* ui) {
+    COTableDef* t = table();
+    ui->Enable(t != nullptr && t->GetDatabase() != nullptr &&
+               !t->GetDatabase()->m_connectionString.IsEmpty());
+  });
+  MapCommand(ID_CANCEL_SORT, [this, table] {
+    COTableDef* t = table();
+    if (t == nullptr) return;
+    t->m_sortText.Empty();
+    t->SaveTableDef();
+    GetGrid()->RefreshGrid();
+  });
+  MapUpdate(ID_CANCEL_SORT, [table](CCmdUI* ui) {
+    if (COTableDef* t = table()) ui->Enable(!t->m_sortText.IsEmpty());
+  });
+  MapCommand(ID_HIDE_ZERO, [this, table] {
+    COTableDef* t = table();
+    if (t == nullptr) return;
+    t->m_hideZero = t->m_hideZero != 0 ? 0 : 1;
+    t->SaveTableDef();
+    GetGrid()->RefreshGrid();
+  });
+  MapUpdate(ID_HIDE_ZERO, [table](CCmdUI* ui) {
+    COTableDef* t = table();
+    ui->Enable(t != nullptr);
+    ui->SetCheck(t != nullptr && t->m_hideZero != 0 ? 1 : 0);
+  });
+  MapCommand(ID_NORMAL_MODE, [this, table] {
+    COTableDef* t = table();
+    if (t == nullptr) return;
+    t->m_displayMode = 0;
+    t->SaveTableDef();
+    GetGrid()->RefreshGrid();
+  });
+  MapUpdate(ID_NORMAL_MODE, [table](CCmdUI* ui) {
+    COTableDef* t = table();
+    ui->Enable(t != nullptr);
+    ui->SetCheck(t != nullptr && t->m_displayMode == 0 ? 1 : 0);
+  });
+  MapCommand(ID_DELETE_TABLE, this, &CDataView::OnDeleteTable);
+  MapCommand(ID_RENAME_TABLE, this, &CDataView::OnRenameTable);
+  for (UINT id : {ID_DELETE_TABLE, ID_RENAME_TABLE})
+    MapUpdate(id, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
+}
+
+void CDataView::OnTableRelationsCommand() {
+  CDataDoc* doc = GetDataDoc();
+  CODatabase* db = GetDatabase();
+  if (doc == nullptr || db == nullptr) return;
+  if (!db->IsCurrentUserAdministrator()) {
+    AfxMessageBox(IDS_NO_RIGHT);
+    return;
+  }
+  if (!OnTableRelations()) return;
+  doc->SaveDatabaseInfoToADO();
+  // An archive keeps the relations only when it is saved again.
+  doc->SetModifiedFlag(TRUE);
+}
+
+void CDataView::OnLanguage(UINT id) {
+  const BYTE charset = CharsetOf(id);
+  SetDefaultCharset(charset);
+  if (CDataDoc* doc = GetDataDoc()) doc->m_data.m_charset = charset;
+  if (GetGrid()->GetTableDef() != nullptr) GetGrid()->RefreshGrid();
+  update();
+}
+
+void CDataView::OnAutoShowWindow(UINT id) {
+  COTableDef* table = GetGrid()->GetTableDef();
+  if (table == nullptr) return;
+  int& flag = table->*AutoShowFlag(id);
+  flag = flag == 0 ? 1 : 0;
+  table->SaveTableDef();
+}
+
+void CDataView::ShowNewTable(COTableDef* table) {
+  m_tableName = table != nullptr ? table->GetName() : CString();
+  BindTable(table);
+  UpdateFrameTitle();
+}
+
+void CDataView::AnnounceTableChange(COTableDef* table, BOOL structure) {
+  CDataDoc* doc = GetDataDoc();
+  if (doc == nullptr || table == nullptr) return;
+  for (CDataView* view : doc->GetViews()) {
+    if (view == this || view->GetGrid()->GetTableDef() != table) continue;
+    // Cells recorded for undo no longer fit a table whose fields changed.
+    if (structure) {
+      view->GetGrid()->GetUndoManager().ClearUndo();
+      view->GetGrid()->GetUndoManager().ClearRedo();
+    }
+    view->GetGrid()->RefreshGrid();
+  }
+}
+
+void CDataView::FileNewTable(COTableDef* table, Filing filing) {
+  CDataDoc* doc = GetDataDoc();
+  if (doc == nullptr || table == nullptr || m_pTree == nullptr) return;
+  const CString name = table->GetName();
+  if (filing == Filing::selectedFolder) {
+    if (m_pTree->AddTableToFolder(name, TRUE)) {
+      doc->SetModifiedFlag(TRUE);
+      doc->SaveDatabaseInfoToADO();
+    }
+    return;
+  }
+  QTreeWidgetItem* item = nullptr;
+  if (filing == Filing::rebuiltTree) {
+    item = m_pTree->GetSelectedFolderItem();
+  } else {
+    if (m_pTree->topLevelItemCount() == 0) m_pTree->AddRootFolder();
+    item = m_pTree->topLevelItem(0);
+  }
+  if (item == nullptr) return;
+  if (CFolder* folder = CTableTreeView::ItemFolder(item)) folder->AddTable(name);
+  doc->SaveDatabaseInfoToADO();
+  m_pTree->SetFolders(&doc->GetFolders());
+  FindTreeItem(m_pTree, name, nullptr, TRUE, TRUE);
+}

@@ -1,0 +1,305 @@
+// The view's commands that build tables from others (pivot, the set operations, the
+// cascade) and that move or delete a scope of rows (transfer data, conditional delete).
+
+#include <vector>
+
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "tabletools/condition_delete_dlg.h"
+#include "tabletools/ops/append_rows.h"
+#include "tabletools/ops/cascade_table.h"
+#include "tabletools/ops/pivot_table.h"
+#include "tabletools/ops/row_scopes.h"
+#include "tabletools/ops/table_algebra.h"
+#include "tabletools/pivot_table_dlg.h"
+#include "tabletools/projection_dlg.h"
+#include "tabletools/table_arithmetic_dlg.h"
+#include "tabletools/transfer_data_dlg.h"
+#include "tabletools/two_table_dlg.h"
+#include "tableview/grid_view.h"
+
+namespace {
+
+constexpr UINT IDS_PIVOT_NOT_NUMBER = 34017;
+constexpr UINT IDS_PIVOT_FAILED = 34018;
+constexpr UINT IDS_NO_UNION_RIGHT = 34020;
+constexpr UINT IDS_UNION_NAME = 34021;
+constexpr UINT IDS_NO_INTERSECT_RIGHT = 34022;
+constexpr UINT IDS_INTERSECT_NAME = 34023;
+constexpr UINT IDS_NO_DIFFERENCE_RIGHT = 34024;
+constexpr UINT IDS_DIFFERENCE_NAME = 34025;
+constexpr UINT IDS_NO_PROJECTION_RIGHT = 34026;
+constexpr UINT IDS_PROJECTION_NAME = 34027;
+constexpr UINT IDS_NO_CARTESIAN_RIGHT = 34028;
+constexpr UINT IDS_CARTESIAN_NAME = 34029;
+constexpr UINT IDS_CARTESIAN_TOO_LARGE = 34990;
+constexpr UINT IDS_NO_CASCADE_RIGHT = 34031;
+constexpr UINT IDS_NO_TRANSFER_RIGHT = 34036;
+constexpr UINT IDS_TRANSFER_ALL = 34037;  // 34037 .. 34040: all, selected, summary, condition
+constexpr UINT IDS_NO_TARGET = 34041;
+constexpr UINT IDS_TRANSFER_FAILED = 34042;
+constexpr UINT IDS_TRANSFER_DONE = 34043;
+constexpr UINT IDS_DELETE_TRANSFERRED_ALL = 34044;  // 34044 .. 34046: all, selected, condition
+constexpr UINT IDS_DELETE_SELECTED = 34003;
+constexpr UINT IDS_DELETE_ALL = 34047;
+constexpr UINT IDS_DELETE_CONDITION = 34048;
+constexpr UINT IDS_NO_DELETE_ROW_RIGHT = 33867;
+constexpr int kPivotValueType = 7;
+
+// The question `id`, its %s filled with the condition; TRUE on Yes.
+BOOL Confirm(UINT id, const CString& condition) {
+  CString text = LoadResString(id);
+  if (text.Find("%s") >= 0) text.Format(LoadResString(id).GetString(), condition.GetString());
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The question of a scope among 0 all, 1 selected and 4 condition (2: summary rows, for
+// transfers only); 0 for a scope it has none for.
+UINT ScopeQuestion(int scope, UINT all, UINT selected, UINT summary, UINT condition) {
+  switch (scope) {
+    case kScopeAllRows: return all;
+    case kScopeListedRows: return selected;
+    case kScopeSummaryRows: return summary;
+    case kScopeConditionRows: return condition;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+BOOL CGridView::OnPivotTable() {
+  CODatabase* db = GetDatabase();
+  COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
+  if (db == nullptr || table == nullptr) return FALSE;
+  CPivotTableDlg dlg(this);
+  dlg.m_pTable = table;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  if (table->GetFieldType(dlg.m_valueField) != kPivotValueType) {
+    AfxMessageBox(IDS_PIVOT_NOT_NUMBER);
+    return FALSE;
+  }
+  std::unique_ptr<COTableDef> pivot;
+  {
+    CWaitCursor wait;
+    pivot = BuildPivotTable(table, dlg.m_rowField, dlg.m_columnField, dlg.m_valueField);
+  }
+  if (pivot == nullptr) {
+    AfxMessageBox(IDS_PIVOT_FAILED);
+    return FALSE;
+  }
+  return AddNewTable(std::move(pivot));
+}
+
+template <class Dialog, class Engine>
+BOOL CGridView::RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine) {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr) return FALSE;
+  Dialog dlg(this);
+  dlg.m_pDatabase = db;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  if (dlg.m_table1.IsEmpty() || dlg.m_table2.IsEmpty()) return FALSE;
+  COTableDef* first = db->FindTable(dlg.m_table1);
+  COTableDef* second = db->FindTable(dlg.m_table2);
+  if (first == nullptr || second == nullptr) return FALSE;
+  if (!first->CanView(CString()) || !second->CanView(CString())) {
+    AfxMessageBox(refusal);
+    return FALSE;
+  }
+  CString name = dlg.m_resultName;
+  if (name.IsEmpty()) {
+    name.Format(LoadResString(defaultName).GetString(), dlg.m_table1.GetString(), dlg.m_table2.GetString());
+  }
+  std::unique_ptr<COTableDef> result;
+  {
+    CWaitCursor wait;
+    result = engine(first, second);
+  }
+  if (result == nullptr) return FALSE;
+  result->SetTableName(name);
+  return AddNewTable(std::move(result));
+}
+
+BOOL CGridView::OnUnion() {
+  return RunTwoTableOperation<CUnionDlg>(IDS_NO_UNION_RIGHT, IDS_UNION_NAME, UnionTables);
+}
+
+BOOL CGridView::OnIntersection() {
+  return RunTwoTableOperation<CIntersectDlg>(IDS_NO_INTERSECT_RIGHT, IDS_INTERSECT_NAME, IntersectTables);
+}
+
+BOOL CGridView::OnDifference() {
+  return RunTwoTableOperation<CDifferenceDlg>(IDS_NO_DIFFERENCE_RIGHT, IDS_DIFFERENCE_NAME, SubtractTables);
+}
+
+BOOL CGridView::OnCartesianProduct() {
+  return RunTwoTableOperation<CCartesianDlg>(
+      IDS_NO_CARTESIAN_RIGHT, IDS_CARTESIAN_NAME,
+      [](COTableDef* a, COTableDef* b) -> std::unique_ptr<COTableDef> {
+        // A product past what memory holds is refused before it is built, saying why.
+        if (IsCartesianTooLarge(a, b)) {
+          CString rows;
+          rows.Format("%lld", static_cast<long long>(a->GetRowCount(TRUE)) * b->GetRowCount(TRUE));
+          CString text;
+          text.Format(LoadResString(IDS_CARTESIAN_TOO_LARGE).GetString(), rows.GetString());
+          AfxMessageBox(text);
+          return nullptr;
+        }
+        return CartesianTables(a, b);
+      });
+}
+
+BOOL CGridView::OnProjection() {
+  if (GetDatabase() == nullptr) return FALSE;
+  COTableDef* table = TableWithRight(&COTableDef::CanDesign, IDS_NO_PROJECTION_RIGHT);
+  if (table == nullptr) return FALSE;
+  CProjectionDlg dlg(this);
+  for (int i = 0; i < table->GetFieldCount(); ++i) {
+    dlg.m_columns.push_back(table->GetFieldName(i));
+    dlg.m_flags.push_back(1);
+  }
+  dlg.m_name.Format(LoadResString(IDS_PROJECTION_NAME).GetString(), table->GetName().GetString());
+  if (dlg.DoModal() != IDOK) return FALSE;
+  CStringArray fields;
+  for (size_t i = 0; i < dlg.m_columns.size() && i < dlg.m_flags.size(); ++i) {
+    if (dlg.m_flags[i] != 0) fields.push_back(dlg.m_columns[i]);
+  }
+  if (fields.empty()) return FALSE;
+  std::unique_ptr<COTableDef> result;
+  {
+    CWaitCursor wait;
+    result = ProjectTable(table, &fields);
+    // A projection holds each combination of values once.
+    if (result != nullptr) result->DeleteDuplicateRows();
+  }
+  if (result == nullptr) return FALSE;
+  result->SetTableName(dlg.m_name);
+  return AddNewTable(std::move(result));
+}
+
+BOOL CGridView::OnCascade() {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr) return FALSE;
+  CTableArithmeticDlg dlg(this);
+  dlg.m_pDatabase = db;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  COTableDef* first = db->FindTable(dlg.m_table1);
+  COTableDef* second = db->FindTable(dlg.m_table2);
+  if (first == nullptr || second == nullptr) return FALSE;
+  if (!first->CanView(CString()) || !second->CanView(CString())) {
+    AfxMessageBox(IDS_NO_CASCADE_RIGHT);
+    return FALSE;
+  }
+  CStringArray relations;
+  if (!db->AreTablesRelated(dlg.m_table1, dlg.m_table2, &relations, FALSE) || relations.empty()) return FALSE;
+  // The key is the field of the first relation's first end, whichever table that names.
+  const CString& relation = relations[0];
+  const int bar = relation.Find('|');
+  if (bar < 0) return FALSE;
+  const CString end = relation.Left(bar);
+  const int at = end.Find('@');
+  if (at < 0) return FALSE;
+  const CString key = end.Mid(at + 1);
+  std::unique_ptr<COTableDef> result;
+  {
+    CWaitCursor wait;
+    result = BuildCascadeTable(first, second, &dlg.m_fields, key, dlg.m_operation);
+  }
+  if (result == nullptr) return FALSE;
+  result->SetTableName(dlg.m_newTableName);
+  return AddNewTable(std::move(result));
+}
+
+void CGridView::OnTransferData() {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr || m_pGrid == nullptr) return;
+  COTableDef* source = TableWithRight(&COTableDef::CanModify, IDS_NO_TRANSFER_RIGHT);
+  if (source == nullptr) return;
+  CTransferDataDlg dlg(this);
+  dlg.m_pDatabase = db;
+  dlg.m_pSource = source;
+  if (dlg.DoModal() != IDOK) return;
+  COTableDef* target = db->FindTable(dlg.m_targetName);
+  if (target == nullptr) {
+    AfxMessageBox(IDS_NO_TARGET);
+    return;
+  }
+  if (!target->CanModify(CString())) {
+    AfxMessageBox(IDS_NO_TRANSFER_RIGHT);
+    return;
+  }
+  const int scope = dlg.m_scope;
+  const UINT question = ScopeQuestion(scope, IDS_TRANSFER_ALL, IDS_TRANSFER_ALL + 1, IDS_TRANSFER_ALL + 2,
+                                      IDS_TRANSFER_ALL + 3);
+  if (question == 0 || !Confirm(question, dlg.m_condition)) return;
+  std::vector<UINT> rows;
+  if (scope == kScopeListedRows && !GetSelectedRecords(rows)) return;
+  const CString condition = scope == kScopeConditionRows ? dlg.m_condition : CString();
+  std::unique_ptr<COTableDef> moved;
+  {
+    CWaitCursor wait;
+    moved = ExtractTableRows(source, scope, dlg.m_includeHidden, condition,
+                             scope == kScopeListedRows ? &rows : nullptr, &dlg.m_fields);
+  }
+  if (moved == nullptr) return;
+  SetModified(TRUE);
+  const size_t targetFields = target->m_fields.size();
+  int appended = 0;
+  {
+    CWaitCursor wait;
+    appended = AppendTableRows(target, moved.get(), TRUE);
+  }
+  moved.reset();
+  if (appended == 0) {
+    AfxMessageBox(IDS_TRANSFER_FAILED);
+    return;
+  }
+  AnnounceTableChange(target, target->m_fields.size() != targetFields);
+  if (AfxMessageBox(IDS_TRANSFER_DONE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (!source->CanDeleteRows(CString())) {
+    AfxMessageBox(IDS_NO_DELETE_ROW_RIGHT);
+    return;
+  }
+  // Summary rows are computed, not stored: there is nothing to delete.
+  if (scope == kScopeSummaryRows) return;
+  const UINT deletion = ScopeQuestion(scope, IDS_DELETE_TRANSFERRED_ALL, IDS_DELETE_TRANSFERRED_ALL + 1, 0,
+                                      IDS_DELETE_TRANSFERRED_ALL + 2);
+  if (deletion == 0 || !Confirm(deletion, dlg.m_condition)) return;
+  // The selection is read again: the user may have answered after it changed.
+  if (scope == kScopeListedRows && !GetSelectedRecords(rows)) return;
+  ClearUndo();
+  {
+    CWaitCursor wait;
+    DeleteRowsByScope(source, scope, dlg.m_includeHidden, condition,
+                      scope == kScopeListedRows ? &rows : nullptr);
+  }
+  m_pGrid->RefreshGrid();
+  AnnounceTableChange(source, FALSE);
+}
+
+void CGridView::OnConditionDelete() {
+  COTableDef* table = TableWithRight(&COTableDef::CanDeleteRows, IDS_NO_DELETE_ROW_RIGHT);
+  if (table == nullptr) return;
+  CConditionDeleteDlg dlg(this);
+  dlg.m_pTable = table;
+  dlg.m_pDatabase = table->GetDatabase();
+  if (dlg.DoModal() != IDOK) return;
+  const int scope = dlg.m_scope;
+  const UINT question = ScopeQuestion(scope, IDS_DELETE_ALL, IDS_DELETE_SELECTED, 0, IDS_DELETE_CONDITION);
+  if (question == 0 || !Confirm(question, dlg.m_condition)) return;
+  std::vector<UINT> rows;
+  ClearUndo();
+  if (scope == kScopeListedRows && !GetSelectedRecords(rows)) return;
+  {
+    CWaitCursor wait;
+    DeleteRowsByScope(table, scope, dlg.m_includeHidden,
+                      scope == kScopeConditionRows ? dlg.m_condition : CString(),
+                      scope == kScopeListedRows ? &rows : nullptr);
+  }
+  m_pGrid->RefreshGrid();
+  SetModified(TRUE);
+  AnnounceTableChange(table, FALSE);
+}
