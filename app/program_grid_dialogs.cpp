@@ -6,6 +6,7 @@
 #include "grid/database_grid_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/dibmap.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 #include "tabletools/browse_picture_dlg.h"
@@ -26,6 +27,7 @@
 #include "tabletools/trigger_list_dlg.h"
 #include "tabletools/view_manage_dlg.h"
 #include "users/column_rights_dlg.h"
+#include "tableview/sub_table_dlg.h"
 #include "users/table_rights_dlg.h"
 
 bool CProgramGridDialogs::EditCellFormula(QWidget* parent, COTableDef* table, const CString& field,
@@ -50,6 +52,30 @@ bool CProgramGridDialogs::DesignTable(QWidget* parent, COTableDef* table, const 
   dlg.m_pOwnerTable = owner;
   dlg.m_strSubTableField = subTableField;
   return dlg.DoModal() == IDOK;
+}
+
+IGridDialogs::SubTableResult CProgramGridDialogs::ShowSubTable(QWidget* parent, COTableDef* table,
+                                                               COField* field, COTableDef* subTable,
+                                                               bool canModify) {
+  SubTableResult result;
+  if (field == nullptr || subTable == nullptr) return result;
+  CSubTableDlg dlg(parent);
+  dlg.m_pSubTableField = field;
+  dlg.m_pOwnerTable = table;
+  dlg.m_pSubTable = subTable;
+  dlg.m_columnName = field->GetName();
+  dlg.m_subTableName = subTable->GetName();
+  dlg.m_bEditable = canModify ? TRUE : FALSE;
+  // Files and pictures of the sub-table live where the outer grid keeps its own.
+  if (auto* outer = qobject_cast<CODatabaseGridCtrl*>(parent)) {
+    dlg.GetGrid()->SetDocumentPath(outer->GetDocumentPath());
+    dlg.GetGrid()->SetFilesFolder(outer->GetFilesFolder());
+  }
+  dlg.DoModal();
+  result.changed = dlg.m_bStructureChanged != FALSE;
+  result.name = dlg.m_subTableName;
+  result.designRequested = dlg.m_bDesignRequested != FALSE;
+  return result;
 }
 
 bool CProgramGridDialogs::EditText(QWidget* parent, CString& text) {

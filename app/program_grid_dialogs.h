@@ -2,9 +2,8 @@
 // The program's answers to the table-bound grids' dialogs (IGridDialogs): the formula
 // builder, the picture browser, the table design dialog, the text editor, the input
 // window chooser, the table rights dialog, the table grid's questions (row count, field
-// name, fuzzy filter, sort keys, views, the statistics dialogs) and the business window
-// host, installed once at start-up. The sub-table window is not built yet: a sub-table
-// cell opens nothing.
+// name, fuzzy filter, sort keys, views, the statistics dialogs), the business window
+// host and the sub-table window, installed once at start-up.
 
 #include "grid/grid_dialogs.h"
 
@@ -15,6 +14,8 @@ class CProgramGridDialogs : public IGridDialogs {
   bool BrowsePicture(QWidget* parent, std::unique_ptr<CDibmap>& picture) override;
   bool DesignTable(QWidget* parent, COTableDef* table, const CString& caption, COTableDef* owner,
                    const CString& subTableField) override;
+  SubTableResult ShowSubTable(QWidget* parent, COTableDef* table, COField* field, COTableDef* subTable,
+                              bool canModify) override;
   bool EditText(QWidget* parent, CString& text) override;
   bool ChooseInputWindow(QWidget* parent, COTableDef* table, CString& name) override;
   bool EditTableRights(QWidget* parent, COTableDef* table) override;

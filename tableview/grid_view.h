@@ -110,6 +110,14 @@ class CGridView : public QWidget, public CView {
   void SetColumnAlignment(int alignment);
   void SetTableFontSize(int size);
   void OnConditionFormat();
+  // The grid's number style command `id` (32834 .. 32838) on the focus column; the
+  // definition is saved when it changed something.
+  void OnNumberStyle(UINT id);
+  // Chinese numerals of `mode` (0 capital, 1 small, 2 Renminbi capital), toggled; the
+  // money ledger cell; the plain edit box without a format. Numeric columns only.
+  void SetChineseNumeral(short mode);
+  void OnMoneyLedgerStyle();
+  void OnNormalStyle();
   BOOL CanFill() const;
   BOOL CanUseFocusCell() const;
   BOOL IsLockAfterInput() const;

@@ -7,6 +7,7 @@
 #include "grid/grid_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "model/condition_format.h"
+#include "model/display_format.h"
 #include "model/field.h"
 #include "model/row_info.h"
 #include "model/table_def.h"
@@ -29,6 +30,9 @@ constexpr UINT IDS_CHOOSE_SORT_COLUMN = 34033;
 constexpr UINT IDS_TEXT_COLUMNS_ONLY = 34034;
 constexpr UINT IDS_SORT_LIST_PROMPT = 34035;
 constexpr UINT IDS_NO_RIGHT = 34145;
+constexpr UINT IDS_NO_STYLE_RIGHT = 34291;
+constexpr short kEditBox = 0;
+constexpr short kMoneyLedger = 7;
 constexpr int kDefaultFontSize = 105;
 
 // The local time as `format` writes it.
@@ -225,6 +229,67 @@ void CGridView::OnConditionFormat() {
     table->SaveTableDef();
   }
   m_pGrid->RefreshGrid();
+}
+
+void CGridView::OnNumberStyle(UINT id) {
+  COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
+  if (table == nullptr) return;
+  BOOL changed = FALSE;
+  switch (id) {
+    case 32834: changed = m_pGrid->ToggleCurrencyStyle(); break;
+    case 32835: changed = m_pGrid->TogglePercentStyle(); break;
+    case 32836: changed = m_pGrid->ToggleThousandsStyle(); break;
+    case 32837: changed = m_pGrid->IncreaseDecimals(); break;
+    case 32838: changed = m_pGrid->DecreaseDecimals(); break;
+    default: break;
+  }
+  if (!changed) return;
+  table->SaveTableDef();
+  SetModified(TRUE);
+}
+
+// The focus column's numeric field for a style command; null (after the refusal when
+// the design right is missing) when there is none.
+static COField* NumericStyleField(COTableDefCtrl* grid) {
+  COTableDef* table = grid->GetTableDef();
+  if (table == nullptr) return nullptr;
+  if (!table->CanDesign(CString())) {
+    AfxMessageBox(IDS_NO_STYLE_RIGHT);
+    return nullptr;
+  }
+  COField* field = grid->GetFocusField();
+  return field != nullptr && field->GetType() == kFieldDouble ? field : nullptr;
+}
+
+void CGridView::SetChineseNumeral(short mode) {
+  COField* field = m_pGrid != nullptr ? NumericStyleField(m_pGrid) : nullptr;
+  if (field == nullptr) return;
+  const auto* current = dynamic_cast<const CAttrib_Special*>(field->GetNumberFormat());
+  field->SetNumberFormat(
+      current != nullptr && current->m_style == mode ? nullptr : std::make_unique<CAttrib_Special>(mode));
+  m_pGrid->GetTableDef()->SaveTableDef();
+  m_pGrid->RefreshGrid();
+  SetModified(TRUE);
+}
+
+void CGridView::OnMoneyLedgerStyle() {
+  COField* field = m_pGrid != nullptr ? NumericStyleField(m_pGrid) : nullptr;
+  if (field == nullptr) return;
+  field->m_editStyle = kMoneyLedger;
+  field->SetNumberFormat(nullptr);
+  m_pGrid->GetTableDef()->SaveTableDef();
+  m_pGrid->RefreshGrid();
+  SetModified(TRUE);
+}
+
+void CGridView::OnNormalStyle() {
+  COField* field = m_pGrid != nullptr ? NumericStyleField(m_pGrid) : nullptr;
+  if (field == nullptr) return;
+  if (field->m_editStyle == kMoneyLedger) field->m_editStyle = kEditBox;
+  field->SetNumberFormat(nullptr);
+  m_pGrid->GetTableDef()->SaveTableDef();
+  m_pGrid->RefreshGrid();
+  SetModified(TRUE);
 }
 
 // ---- Rows ----

@@ -11,7 +11,6 @@ constexpr UINT ID_ADD_COLUMN = 1657;
 constexpr UINT ID_ADD_COLUMN_BUTTON = 33489;
 constexpr UINT ID_DELETE_COLUMN = 1658;
 constexpr UINT ID_COPY_TABLE = 33466;
-constexpr UINT ID_SUMMARY_MODE = 33506;
 constexpr UINT ID_DEFAULT_DATA = 33536;
 constexpr UINT ID_DESIGN_SUB_TABLE = 33746;
 constexpr UINT ID_TABLE_RELATIONS = 32901;
@@ -37,6 +36,15 @@ constexpr UINT ID_GEOMETRIC_FILL = 33168;
 constexpr UINT ID_REPEAT_FILL = 33169;
 constexpr UINT ID_INSERT_DATE = 32905;
 constexpr UINT ID_INSERT_TIME = 32907;
+
+// Number styles.
+constexpr UINT ID_CURRENCY_STYLE = 32834;  // 32834 .. 32838: currency, percent, thousands,
+constexpr UINT ID_FEWER_DECIMALS = 32838;  // more and fewer decimals
+constexpr UINT ID_CHINESE_CAPITAL = 33734;
+constexpr UINT ID_CHINESE_SMALL = 33735;
+constexpr UINT ID_RMB_CAPITAL = 33736;
+constexpr UINT ID_RMB_LEDGER = 33763;
+constexpr UINT ID_NORMAL_STYLE = 33764;
 
 // Columns and rows.
 constexpr UINT ID_HIDE_COLUMN = 33487;

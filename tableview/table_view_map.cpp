@@ -2,6 +2,7 @@
 // enabling test looks at rights; the bodies test them when they run.
 
 #include "grid/table_def_ctrl.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
 #include "tableview/grid_view.h"
@@ -83,6 +84,22 @@ void CGridView::MapBodies() {
   MapUpdate(ID_CANCEL_FREEZE, tableTest);
   MapCommand(ID_CUSTOM_SORT, this, &CGridView::OnCustomSort);
   MapCommand(ID_CONDITION_FORMAT, this, &CGridView::OnConditionFormat);
+
+  // Number styles of the focus column: numeric columns only.
+  auto numericTest = [this](CCmdUI* ui) {
+    const CCellID focus = m_pGrid->GetFocusCell();
+    const COField* field = m_pGrid->IsValid(focus) ? m_pGrid->GetCellField(focus.row, focus.col) : nullptr;
+    ui->Enable(field != nullptr && field->GetType() == kFieldDouble);
+  };
+  MapCommandRange(ID_CURRENCY_STYLE, ID_FEWER_DECIMALS, this, &CGridView::OnNumberStyle);
+  MapUpdateRange(ID_CURRENCY_STYLE, ID_FEWER_DECIMALS, numericTest);
+  for (UINT id : {ID_CHINESE_CAPITAL, ID_CHINESE_SMALL, ID_RMB_CAPITAL}) {
+    MapCommand(id, [this, id] { SetChineseNumeral(static_cast<short>(id - ID_CHINESE_CAPITAL)); });
+    MapUpdate(id, numericTest);
+  }
+  MapCommand(ID_RMB_LEDGER, this, &CGridView::OnMoneyLedgerStyle);
+  MapUpdate(ID_RMB_LEDGER, numericTest);
+  MapCommand(ID_NORMAL_STYLE, this, &CGridView::OnNormalStyle);
 
   // Rows.
   MapCommand(ID_REVERSE_FILTER, this, &CGridView::OnReverseFilter);

@@ -1,0 +1,80 @@
+#pragma once
+// CSubTableDlg (dialog 275, "格中表"): the sub-table held by one cell of a sub-table
+// column, shown and edited in place in a table grid with two tool bars of data-table
+// commands; a box under the grid edits the sub-table's name.
+//
+// The sub-tables of one column share one structure: a command that changes how a
+// column or the table looks or computes is done by the grid on the shown sub-table and
+// then copied into the column's other sub-tables that exist (none is created for it)
+// and into the column's template; such a copy sets m_bStructureChanged, after which the
+// caller stores the whole column and the owning table's definition.
+//
+//   CSubTableDlg dlg(parent);
+//   dlg.m_pSubTableField = field; dlg.m_pOwnerTable = table; dlg.m_pSubTable = sub;
+//   dlg.m_columnName = field->GetName(); dlg.m_subTableName = sub->GetName();
+//   dlg.DoModal();  // then read m_subTableName, m_bStructureChanged, m_bDesignRequested
+
+#include <vector>
+
+#include "controls/dialog_bar.h"
+#include "platform/ui/dialog.h"
+
+class COField;
+class COTableDef;
+class COTableDefCtrl;
+
+class CSubTableDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr UINT IDD = 275;
+  enum : UINT { kGrid = 1064, kDesign = 1659, kName = 1079 };
+
+  explicit CSubTableDlg(QWidget* parent = nullptr);
+  ~CSubTableDlg() override;
+
+  COTableDefCtrl* GetGrid() const { return m_pGrid; }
+  COStarDialogBar& ToolBar(int index) { return m_bars[index]; }
+
+  COField* m_pSubTableField = nullptr;  // the owning table's column; not owned
+  COTableDef* m_pOwnerTable = nullptr;  // not owned
+  COTableDef* m_pSubTable = nullptr;    // shown and edited in place; not owned
+  CString m_columnName;
+  CString m_subTableName;   // in and out
+  BOOL m_bEditable = TRUE;  // the user may change the owning table's column
+  BOOL m_bDesignRequested = FALSE;
+  BOOL m_bStructureChanged = FALSE;
+
+  // The column's other sub-tables that exist (the shown one left out), row by row.
+  std::vector<COTableDef*> Siblings() const;
+  // The column's template, made empty when it has none; null without a column.
+  COTableDef* Template();
+
+  // The window's own commands, then the grid's, then the application's.
+  bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+
+ private:
+  void MapCommands();
+  // The field of the grid's focus column; null when none.
+  COField* FocusedField() const;
+  // Runs `copy` on the field named as the focused one in every sibling and in the
+  // template (those without one are skipped); `copy` gets (target, focused). Sets the
+  // structure flag when `structure`. FALSE (nothing done) without a shown table, a
+  // focused field or an owning table.
+  template <class Copy>
+  BOOL CopyToSameNamedFields(Copy copy, bool structure = true);
+  // Runs `copy` on every sibling and the template and sets the structure flag.
+  template <class Copy>
+  BOOL CopyToTables(Copy copy);
+  // A number-style command of the grid, then its format copied.
+  void OnNumberStyle(UINT id);
+  void OnRenminbiCapital();
+  void OnRenminbiLedger();
+
+  COTableDefCtrl* m_pGrid = nullptr;  // child widget
+  COStarDialogBar m_bars[2];
+};
