@@ -81,6 +81,11 @@ class CDataView : public CGridView {
   void OnLanguage(UINT id);
   // Inverts the table's flag of 33188 .. 33192 and saves the definition.
   void OnAutoShowWindow(UINT id);
+  // The grid's statistics command `id` (33176 .. 33178); a result saved as a table is
+  // filed in the tree, which keeps showing the table the command started on.
+  void OnDimensionStatistics(UINT id);
+  // The table's description and whether its note window shows (32893).
+  void OnDescription();
   // The table or folder selected in the table tree deleted (33440) or renamed (33441)
   // (data_view_tables.cpp); every window showing a deleted table lets go of it first.
   void OnDeleteTable();

@@ -7,6 +7,7 @@
 
 #include "app/data_doc.h"
 #include "app/data_view.h"
+#include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "document/folder.h"
 #include "grid/table_def_ctrl.h"
@@ -15,6 +16,7 @@
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
+#include "tabletools/description_text_dlg.h"
 #include "tableview/table_view_ids.h"
 
 namespace {
@@ -94,6 +96,11 @@ void CDataView::MapViewCommands() {
     ui->Enable(t != nullptr);
     ui->SetCheck(t != nullptr && t->m_displayMode == 0 ? 1 : 0);
   });
+  for (UINT id : {ID_ONE_DIM_STATISTICS, ID_TWO_DIM_STATISTICS, ID_UNIVERSAL_STATISTICS}) {
+    MapCommand(id, [this, id] { OnDimensionStatistics(id); });
+  }
+  MapCommand(ID_DESCRIPTION, this, &CDataView::OnDescription);
+  MapUpdate(ID_DESCRIPTION, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
   MapCommand(ID_DELETE_TABLE, this, &CDataView::OnDeleteTable);
   MapCommand(ID_RENAME_TABLE, this, &CDataView::OnRenameTable);
   for (UINT id : {ID_DELETE_TABLE, ID_RENAME_TABLE})
@@ -112,6 +119,34 @@ void CDataView::OnTableRelationsCommand() {
   doc->SaveDatabaseInfoToADO();
   // An archive keeps the relations only when it is saved again.
   doc->SetModifiedFlag(TRUE);
+}
+
+void CDataView::OnDimensionStatistics(UINT id) {
+  COTableDef* table = GetGrid()->GetTableDef();
+  CODatabase* db = GetDatabase();
+  if (table == nullptr || db == nullptr) return;
+  const int tables = db->GetTableCount();
+  const CString shown = table->GetName();
+  GetGrid()->CCmdTarget::SendCommand(id);
+  // A result saved as a new table is filed and the tree keeps the table of the command.
+  CDataDoc* doc = GetDataDoc();
+  if (m_pTree == nullptr || doc == nullptr || db->GetTableCount() == tables) return;
+  m_pTree->AddMissingTables();
+  m_pTree->SetFolders(&doc->GetFolders());
+  FindTreeItem(m_pTree, shown, nullptr, TRUE, TRUE);
+}
+
+void CDataView::OnDescription() {
+  COTableDef* table = GetGrid()->GetTableDef();
+  if (table == nullptr) return;
+  CDescriptionTextDlg dlg(this);
+  dlg.m_text = table->m_description;
+  dlg.m_showWindow = table->m_showDescription;
+  if (dlg.DoModal() != IDOK) return;
+  table->m_description = dlg.m_text;
+  table->m_showDescription = dlg.m_showWindow;
+  table->SaveTableDef();
+  if (CMainFrame* frame = GetMainFrame()) frame->SetNoteText(table->m_description);
 }
 
 void CDataView::OnLanguage(UINT id) {

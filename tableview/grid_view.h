@@ -118,6 +118,20 @@ class CGridView : public QWidget, public CView {
   void SetChineseNumeral(short mode);
   void OnMoneyLedgerStyle();
   void OnNormalStyle();
+  // Cells and column rules through a dialog (table_view_edits.cpp).
+  void OnCodeFill();
+  void OnInsertFolderName();
+  void OnMergeTable();
+  void OnNaturalJoin();
+  void OnValidationFormula();
+  void OnCandidateList();
+  void OnDateTimeStyle();
+  void OnLogicStyle();
+  void OnPauseCalculation();
+  // Focuses and selects `row` (clamped to the data rows) in the focus column, else the
+  // first data column, and scrolls it into view.
+  void GoToRow(int row);
+
   BOOL CanFill() const;
   BOOL CanUseFocusCell() const;
   BOOL IsLockAfterInput() const;

@@ -46,6 +46,21 @@ constexpr UINT ID_RMB_CAPITAL = 33736;
 constexpr UINT ID_RMB_LEDGER = 33763;
 constexpr UINT ID_NORMAL_STYLE = 33764;
 
+// Cells and column rules through a dialog.
+constexpr UINT ID_CODE_FILL = 32875;
+constexpr UINT ID_INSERT_FOLDER_NAME = 33092;
+constexpr UINT ID_MERGE_TABLE = 32898;
+constexpr UINT ID_NATURAL_JOIN = 33547;
+constexpr UINT ID_VALIDATION_FORMULA = 32855;
+constexpr UINT ID_CANDIDATE_LIST = 32821;
+constexpr UINT ID_DATE_TIME_STYLE = 32832;
+constexpr UINT ID_LOGIC_STYLE = 32833;
+constexpr UINT ID_PAUSE_CALCULATION = 32889;
+constexpr UINT ID_GO_PREVIOUS_ROW = 1535;
+constexpr UINT ID_GO_NEXT_ROW = 1536;
+constexpr UINT ID_GO_FIRST_ROW = 1538;
+constexpr UINT ID_GO_LAST_ROW = 1539;
+
 // Columns and rows.
 constexpr UINT ID_HIDE_COLUMN = 33487;
 constexpr UINT ID_LOCK_AFTER_INPUT = 33743;
@@ -80,3 +95,4 @@ constexpr UINT ID_UPDATE_DATA = 33196;
 constexpr UINT ID_HIDE_ZERO = 33744;
 constexpr UINT ID_NORMAL_MODE = 32896;
 constexpr UINT ID_BUSINESS_MENU = 33405;
+constexpr UINT ID_DESCRIPTION = 32893;

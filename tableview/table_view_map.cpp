@@ -15,6 +15,7 @@ void CGridView::MapBodies() {
     ui->Enable(hasTable() && m_pGrid->GetSelectedCellRange().IsValid());
   };
   auto focusFieldTest = [this](CCmdUI* ui) { ui->Enable(CanFill()); };
+  auto hasFocusCell = [this] { return m_pGrid->IsValid(m_pGrid->GetFocusCell()); };
   auto dataFocusTest = [this](CCmdUI* ui) { ui->Enable(CanUseFocusCell()); };
   // A command that may add a table files it as its menu says.
   auto building = [this](BOOL (CGridView::*body)(), Filing filing) {
@@ -100,6 +101,39 @@ void CGridView::MapBodies() {
   MapCommand(ID_RMB_LEDGER, this, &CGridView::OnMoneyLedgerStyle);
   MapUpdate(ID_RMB_LEDGER, numericTest);
   MapCommand(ID_NORMAL_STYLE, this, &CGridView::OnNormalStyle);
+
+  // Cells and column rules through a dialog.
+  MapCommand(ID_CODE_FILL, this, &CGridView::OnCodeFill);
+  MapUpdate(ID_CODE_FILL, focusFieldTest);
+  MapCommand(ID_INSERT_FOLDER_NAME, this, &CGridView::OnInsertFolderName);
+  MapCommand(ID_MERGE_TABLE, this, &CGridView::OnMergeTable);
+  MapCommand(ID_NATURAL_JOIN, this, &CGridView::OnNaturalJoin);
+  MapUpdate(ID_NATURAL_JOIN, tableTest);
+  MapCommand(ID_VALIDATION_FORMULA, this, &CGridView::OnValidationFormula);
+  MapUpdate(ID_VALIDATION_FORMULA, [hasFocusCell](CCmdUI* ui) { ui->Enable(hasFocusCell()); });
+  MapCommand(ID_CANDIDATE_LIST, this, &CGridView::OnCandidateList);
+  MapUpdate(ID_CANDIDATE_LIST, selectionTest);
+  auto typedFocus = [this](FieldType type) {
+    return [this, type](CCmdUI* ui) {
+      const CCellID focus = m_pGrid->GetFocusCell();
+      const COField* field = m_pGrid->IsValid(focus) ? m_pGrid->GetCellField(focus.row, focus.col) : nullptr;
+      ui->Enable(field != nullptr && field->GetType() == type);
+    };
+  };
+  MapCommand(ID_DATE_TIME_STYLE, this, &CGridView::OnDateTimeStyle);
+  MapUpdate(ID_DATE_TIME_STYLE, typedFocus(kFieldDateTime));
+  MapCommand(ID_LOGIC_STYLE, this, &CGridView::OnLogicStyle);
+  MapUpdate(ID_LOGIC_STYLE, typedFocus(kFieldLogical));
+  MapCommand(ID_PAUSE_CALCULATION, this, &CGridView::OnPauseCalculation);
+  MapUpdate(ID_PAUSE_CALCULATION, [this](CCmdUI* ui) { ui->SetCheck(m_pGrid->IsCalcPaused() ? 1 : 0); });
+  // Going to rows: the first and last data rows; one row up or down as the keys do.
+  auto rangeTest = [this](CCmdUI* ui) { ui->Enable(m_pGrid->GetSelectedCellRange().IsValid()); };
+  MapCommand(ID_GO_FIRST_ROW, [this] { GoToRow(m_pGrid->GetFixedRowCount()); });
+  MapCommand(ID_GO_LAST_ROW, [this] { GoToRow(m_pGrid->GetRowCount() - 1); });
+  MapCommand(ID_GO_PREVIOUS_ROW, [this] { GoToRow(m_pGrid->GetFocusCell().row - 1); });
+  MapCommand(ID_GO_NEXT_ROW, [this] { GoToRow(m_pGrid->GetFocusCell().row + 1); });
+  for (UINT id : {ID_GO_FIRST_ROW, ID_GO_LAST_ROW, ID_GO_PREVIOUS_ROW, ID_GO_NEXT_ROW})
+    MapUpdate(id, rangeTest);
 
   // Rows.
   MapCommand(ID_REVERSE_FILTER, this, &CGridView::OnReverseFilter);
