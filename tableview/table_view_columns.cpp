@@ -297,8 +297,11 @@ void CGridView::OnNormalStyle() {
 void CGridView::OnReverseFilter() {
   COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
   if (table == nullptr) return;
+  // The grid holds what its last filter left shown; the table's marks are spent by then.
+  const CTableLayout& layout = m_pGrid->GetLayout();
   const int rows = table->GetRowCount(TRUE);
-  for (int row = 0; row < rows; ++row) table->SetRowsFiltered(row, row, table->IsRowFiltered(row) ? 0 : 1);
+  for (int row = 0; row < rows; ++row) table->SetRowsFiltered(row, row, layout.RowOfRecord(row) < 0 ? 0 : 1);
+  m_pGrid->SetReloadFlag(FALSE);
   m_pGrid->RefreshGrid();
   SetModified(TRUE);
 }

@@ -89,7 +89,8 @@ TEST_F(MainFrameTest, OpeningAMenuEnablesAndChecksItsItems) {
   ASSERT_NE(fiveMinutes, nullptr);
   EXPECT_TRUE(fiveMinutes->isChecked());
   EXPECT_FALSE(UpdatedItem(ID_AUTOSAVE_OFF)->isChecked());
-  EXPECT_FALSE(UpdatedItem(33465)->isEnabled()) << "design table has no handler yet";
+  EXPECT_FALSE(UpdatedItem(33631)->isEnabled()) << "group statistics has no handler yet";
+  EXPECT_TRUE(UpdatedItem(33465)->isEnabled()) << "design table, with a table shown";
   EXPECT_TRUE(UpdatedItem(ID_FILE_SAVE)->isEnabled());
 
   EXPECT_TRUE(UpdatedItem(ID_VIEW_WORKSPACE)->isChecked());

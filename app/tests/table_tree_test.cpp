@@ -300,14 +300,21 @@ TEST_F(TreeTest, ItemsWhoseCommandsNobodyTakesAreDisabled) {
   CDataView view;
   view.SetDocument(&m_doc);
   m_tree.SetActiveDataView(&view);
-  for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME, ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE}) {
-    struct Probe : CCmdUI {
-      using CCmdUI::CCmdUI;
-      void DoEnable(bool on) override { enabled = on; }
-      bool enabled = true;
-    } probe(id);
+  struct Probe : CCmdUI {
+    using CCmdUI::CCmdUI;
+    void DoEnable(bool on) override { enabled = on; }
+    bool enabled = true;
+  };
+  for (UINT id : {ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE}) {
+    Probe probe(id);
     probe.DoUpdate(&m_tree, true);
     EXPECT_FALSE(probe.enabled) << id;
+  }
+  // The view takes delete and rename, so the tree's items pass them on.
+  for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME}) {
+    Probe probe(id);
+    probe.DoUpdate(&m_tree, true);
+    EXPECT_TRUE(probe.enabled) << id;
   }
   m_tree.SetActiveDataView(nullptr);
   view.SetDocument(nullptr);
