@@ -14,6 +14,7 @@
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
+#include "platform/ui/file_dialog.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
@@ -22,7 +23,6 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
