@@ -28,7 +28,6 @@ namespace {
 constexpr UINT ID_PERCENT_STYLE = 32835;
 constexpr UINT ID_THOUSANDS_STYLE = 32836;
 constexpr UINT ID_MORE_DECIMALS = 32837;
-constexpr UINT ID_GROUP_STAT_MODE = 33107;
 constexpr short kRenminbiStyle = 2;
 constexpr short kEditBox = 0;
 constexpr short kMoneyLedger = 7;
