@@ -18,7 +18,9 @@
 namespace {
 
 QApplication& App() {
-  static std::unique_ptr<QApplication> app = [] {
+  // Never destroyed: at exit Qt's own globals are gone before function statics, and
+  // destroying the application then crashes the process after the benchmarks ran.
+  static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench_grid_print";
@@ -26,7 +28,7 @@ QApplication& App() {
     auto made = std::make_unique<QApplication>(argc, argv);
     AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
     AfxGetAppPrinter().SetPrinterPaper(DMPAPER_A4, 0, 0, DMORIENT_PORTRAIT);
-    return made;
+    return made.release();
   }();
   return *app;
 }

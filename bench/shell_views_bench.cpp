@@ -18,12 +18,14 @@
 namespace {
 
 QApplication& App() {
-  static std::unique_ptr<QApplication> app = [] {
+  // Never destroyed: at exit Qt's own globals are gone before function statics, and
+  // destroying the application then crashes the process after the benchmarks ran.
+  static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench_shell_views";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc, argv).release();
   }();
   return *app;
 }
