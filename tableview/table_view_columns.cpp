@@ -45,6 +45,15 @@ CString LocalTimeText(const char* format) {
   return CString(text);
 }
 
+// Puts `text` into the focus cell the road of a typed text takes: validated, converted,
+// written through, undoable.
+void TypeIntoFocusCell(COTableDefCtrl& grid, const CString& text) {
+  const CCellID focus = grid.GetFocusCell();
+  if (grid.IsCellEditable(focus.row, focus.col) && grid.ValidateEdit(focus.row, focus.col, text)) {
+    grid.OnEndEditCell(focus.row, focus.col, text);
+  }
+}
+
 }  // namespace
 
 // ---- Update tests ----
@@ -121,22 +130,11 @@ void CGridView::OnGeometricFill() {
 }
 
 void CGridView::OnInsertDate() {
-  if (!CanInsertDateTime()) return;
-  const CCellID focus = m_pGrid->GetFocusCell();
-  const CString text = LocalTimeText("%Y-%m-%d");
-  // The road of a typed text: validated, converted, written through, undoable.
-  if (m_pGrid->IsCellEditable(focus.row, focus.col) && m_pGrid->ValidateEdit(focus.row, focus.col, text)) {
-    m_pGrid->OnEndEditCell(focus.row, focus.col, text);
-  }
+  if (CanInsertDateTime()) TypeIntoFocusCell(*m_pGrid, LocalTimeText("%Y-%m-%d"));
 }
 
 void CGridView::OnInsertTime() {
-  if (!CanInsertDateTime()) return;
-  const CCellID focus = m_pGrid->GetFocusCell();
-  const CString text = LocalTimeText("%H:%M:%S");
-  if (m_pGrid->IsCellEditable(focus.row, focus.col) && m_pGrid->ValidateEdit(focus.row, focus.col, text)) {
-    m_pGrid->OnEndEditCell(focus.row, focus.col, text);
-  }
+  if (CanInsertDateTime()) TypeIntoFocusCell(*m_pGrid, LocalTimeText("%H:%M:%S"));
 }
 
 // ---- Columns ----
