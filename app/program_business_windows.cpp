@@ -6,6 +6,7 @@
 
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_runtime.h"
+#include "forms/runtime/field_editors.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
@@ -15,6 +16,7 @@
 #include "reports/model/reporter_data.h"
 #include "reports/print/report_printer.h"
 #include "reports/ui/report_design_dlg.h"
+#include "tabletools/grid_dialog_runs.h"
 
 namespace {
 
@@ -65,6 +67,23 @@ void PreviewRows(COTableDef* table, CReporterDataBase* base, const CString& file
   table->SaveTableDef();
 }
 
+// The record picked in the query dialog over `table`, -1 when none was picked.
+int PickRecordByQuery(QWidget* parent, COTableDef* table) {
+  int picked = -1;
+  return RunQueryDialog(parent, table, &picked) ? picked : -1;
+}
+
+// The text of the cell chosen in the candidate picker; false when the user cancelled or
+// chose no cell (an empty table or no focus cell).
+bool PickCandidateText(QWidget* parent, COTableDef* table, const CString& view, CString* text) {
+  int record = -1;
+  CString field;
+  if (!PickTableCandidate(parent, table, view, &record, &field) || record < 0 || field.IsEmpty())
+    return false;
+  table->GetCellText(field, record, text, 0);
+  return true;
+}
+
 }  // namespace
 
 void RunBusinessWindow(QWidget* parent, CODatabase* database, COTableDef* table, CWndDesignDataBase* design,
@@ -93,4 +112,9 @@ void InstallBusinessWindowReports(bool install) {
   hooks.printRecord = PrintRecord;
   hooks.previewRows = PreviewRows;
   SetWndReportHooks(std::move(hooks));
+}
+
+void InstallBusinessWindowDialogs(bool install) {
+  SetWndQueryDialog(install ? WndQueryDialog(PickRecordByQuery) : WndQueryDialog());
+  SetTablePickDialog(install ? TablePickDialog(PickCandidateText) : TablePickDialog());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How the program runs business windows: the modal window host over a table's record,
-// and the report printing its buttons ask for.
+// the report printing its buttons ask for, and the table tools' dialogs their query
+// button and table-pick edits open.
 
 #include "platform/base/cstring.h"
 
@@ -25,3 +26,8 @@ BOOL ShowGridInputWindow(COTableDefCtrl* grid, const CString& name);
 // print dialog) and open the report designer's preview over the rows of a query;
 // `install` false takes both away (the buttons then say printing is not available).
 void InstallBusinessWindowReports(bool install);
+
+// Makes the QUERY button of running windows open the query dialog (276) with its pick
+// button, and the drop button of a table-pick edit open the table-candidate picker (401);
+// `install` false takes both away (the button and the drop button then do nothing).
+void InstallBusinessWindowDialogs(bool install);

@@ -110,6 +110,7 @@ CTavelinApp::~CTavelinApp() {
   InstallPrintRangeDialog(false);
   InstallStatFormulaPage(false);
   InstallBusinessWindowReports(false);
+  InstallBusinessWindowDialogs(false);
   SetGridDialogs(nullptr);
   RegisterTablePickCell(false);
   SetInternalFileUi(nullptr);
@@ -195,6 +196,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   InstallStatFormulaPage(true);
   // Buttons of business windows print reports and preview a query's rows.
   InstallBusinessWindowReports(true);
+  // Their query button and table-pick edits open the table tools' dialogs.
+  InstallBusinessWindowDialogs(true);
   // Grids bound to tables open the table tools' dialogs.
   static CProgramGridDialogs gridDialogs;
   SetGridDialogs(&gridDialogs);

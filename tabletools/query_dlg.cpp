@@ -385,7 +385,9 @@ void CQueryDlg::SaveResultAsTable() {
 }
 
 void CQueryDlg::OnPick() {
-  m_nPickedRecord = m_pGrid->GetFocusRecordIndex();
+  // The caller reads the picked record as one of its own table: a row listed from another
+  // table of the database (the all-tables scope, or another table chosen) is none of its.
+  m_nPickedRecord = m_pGrid->GetTableDef() == m_pTable ? m_pGrid->GetFocusRecordIndex() : -1;
   if (m_nPickedRecord == -1) {
     ShowMessage(IDS_NO_ROW_CHOSEN);
     return;

@@ -2,8 +2,8 @@
 // CQueryDlg (dialog 276, "查询"): searches the chosen table, or every table the current
 // user may view, for the rows that satisfy up to three conditions joined by "与"/"或", and
 // lists them in a table grid (1072). The result can be previewed and printed, saved as a
-// new table ("保存查询结果", 3), or, when the caller shows "编辑选中行" (4), one row picked
-// and handed back in m_nPickedRecord.
+// new table ("保存查询结果", 3), or, when the caller shows "编辑选中行" (4), one row of the
+// caller's table picked and handed back in m_nPickedRecord.
 //
 // Each condition row is either a field, a comparison and a typed value (the value always
 // enters the formula as a literal, BuildFieldCondition) or, with "表达式" checked, a

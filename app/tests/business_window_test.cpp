@@ -1,6 +1,7 @@
 // Business windows in the running program: the table window's command and the table
-// tree open a table's input window on the grid's record, and the windows' buttons print
-// the current record and preview a query's rows through the report side.
+// tree open a table's input window on the grid's record, the window's query button and
+// table-pick edit open the table tools' dialogs, and the windows' buttons print the
+// current record and preview a query's rows through the report side.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "forms/model/wnd_button.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
+#include "forms/runtime/field_editors.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/table_def_ctrl.h"
@@ -27,6 +29,8 @@
 #include "reports/print/report_printer.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
+#include "tabletools/query_dlg.h"
+#include "tabletools/table_candidate_dlg.h"
 
 namespace {
 
@@ -50,9 +54,14 @@ void Click(CWndDesignData& design, const CString& command) {
   QApplication::processEvents();
 }
 
-// "Goods" with three rows ("Goods 0" ...) and its generated input window "录入".
+// "Goods" with three rows ("Goods 0" ...), whose Note is picked from the rows of
+// "Clients", and its generated input window "录入".
 std::unique_ptr<COTableDef> MakeGoodsWithWindow() {
   std::unique_ptr<COTableDef> goods = MakeTable("Goods", 3);
+  COField* note = goods->FindField("Note");
+  note->m_editStyle = 8;
+  note->m_candidateKind = 1;
+  note->m_candidateSource = "Clients";
   auto* window = DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), TRUE));
   window->GenerateInputWindow();
   return goods;
@@ -112,6 +121,47 @@ TEST_F(BusinessWindowTest, AnInputWindowChosenInTheTreeOpens) {
   tree->setCurrentItem(item);
   ProcessEvents();
   EXPECT_TRUE(shown);
+}
+
+TEST_F(BusinessWindowTest, TheQueryButtonAndThePickEditOpenTheTableToolsDialogs) {
+  Grid()->SetFocusCell(CCellID(1, 1));  // the first record
+  COTableDef* queried = nullptr;
+  bool pickOffered = false;
+  QString shownAfterQuery, picked;
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    WhenDialogShows(CQueryDlg::IDD, [&](QDialog* shown) {
+      auto* query = dynamic_cast<CQueryDlg*>(shown);
+      ASSERT_NE(query, nullptr);
+      queried = query->m_pTable;
+      pickOffered = query->GetDlgItem(CQueryDlg::kPick)->isVisibleTo(query);
+      query->GetDlgItem<QLineEdit>(CQueryDlg::kText[0])->setText("Goods 2");
+      query->RunQuery();
+      COTableDefCtrl* result = query->ResultGrid();
+      result->SetFocusCellAt(result->GetFixedRowCount(), 1);
+      query->OnPick();
+    });
+    Click(*Window(), "Query()");
+    shownAfterQuery = EditTexts(dialog).value(0);
+
+    auto* pickEdit = dialog->findChild<CTablePickEdit*>();
+    ASSERT_NE(pickEdit, nullptr);
+    ASSERT_NE(pickEdit->GetDropButton(), nullptr);
+    WhenDialogShows(CTableCandidateDlg::IDD, [&](QDialog* shown) {
+      auto* candidates = dynamic_cast<CTableCandidateDlg*>(shown);
+      ASSERT_NE(candidates, nullptr);
+      COTableDefCtrl* grid = candidates->Grid();
+      grid->SetFocusCellAt(grid->FindRowOfRecord(1), grid->FindColumnByFieldName("Name"));
+      candidates->accept();
+    });
+    pickEdit->GetDropButton()->click();
+    picked = pickEdit->text();
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
+  EXPECT_EQ(queried, m_frame->GetActiveDataView()->GetTableDef());
+  EXPECT_TRUE(pickOffered);
+  EXPECT_EQ(shownAfterQuery, "Goods 2") << "the window shows the record picked in the query";
+  EXPECT_EQ(picked, "Clients 1");
 }
 
 // A report with the field "Name" in its detail band.

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
-#include <QValidator>
 
 #include "controls/combo_boxes.h"
 #include "controls/date_edit.h"
@@ -24,6 +23,7 @@
 #include "forms/model/wnd_image_static.h"
 #include "forms/model/wnd_static_objects.h"
 #include "forms/model/wnd_tab_ctrl.h"
+#include "forms/runtime/edit_styles.h"
 #include "forms/runtime/field_editors.h"
 #include "forms/runtime/picture_box.h"
 #include "forms/runtime/result_grid.h"
@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_UPPERCASE = 0x0008,
-                ES_LOWERCASE = 0x0010, ES_PASSWORD = 0x0020, ES_READONLY = 0x0800, ES_NUMBER = 0x2000;
+constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_PASSWORD = 0x0020,
+                ES_READONLY = 0x0800;
 constexpr short kTimeDateStyle = 9;
 constexpr int kDropButtonRoom = 17;
 constexpr int kCalendarButtonRoom = 16;
@@ -67,29 +67,6 @@ W* Place(W* widget, const CRect& rect, UINT id, BOOL visible, DWORD style) {
   return widget;
 }
 
-// The letter-case and digits-only styles of an edit. Typed and pasted text comes in upper
-// or lower case; with the digits style anything but the digits 0 to 9 is refused as it is
-// typed, while a record's text put in by loading stays as it is.
-class CEditStyleValidator : public QValidator {
- public:
-  CEditStyleValidator(DWORD style, QObject* parent) : QValidator(parent), m_style(style) {}
-  State validate(QString& input, int& /*pos*/) const override {
-    if (m_style & ES_NUMBER) {
-      for (const QChar c : input) {
-        if (c < u'0' || c > u'9') return Invalid;
-      }
-    }
-    if (m_style & ES_UPPERCASE)
-      input = input.toUpper();
-    else if (m_style & ES_LOWERCASE)
-      input = input.toLower();
-    return Acceptable;
-  }
-
- private:
-  DWORD m_style;
-};
-
 std::unique_ptr<CWndRunControl> Wrap(QWidget* widget, BOOL styleReadOnly = FALSE) {
   return std::make_unique<CWidgetControl>(widget, styleReadOnly);
 }
@@ -105,7 +82,7 @@ std::unique_ptr<CWndRunControl> MakeEdit(CWndEditBox& obj, UINT id, COTableDef* 
   CRect rect = obj.m_rect;
   rect.NormalizeRect();
   if (style & ES_MULTILINE) {
-    auto* edit = MakeQtChild<QPlainTextEdit>(parent);
+    auto* edit = MakeQtChild<CStyledMemoEdit>(style, parent);
     edit->setReadOnly(style & ES_READONLY);
     edit->setFont(ObjectFont(obj));
     return Wrap(Place(edit, rect, id, visible, style), (style & ES_READONLY) != 0);
@@ -133,8 +110,7 @@ std::unique_ptr<CWndRunControl> MakeEdit(CWndEditBox& obj, UINT id, COTableDef* 
   }
   edit->setReadOnly(style & ES_READONLY);
   if (style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
-  if (style & (ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER))
-    edit->setValidator(MakeQtChild<CEditStyleValidator>(style, edit));
+  ApplyInputStyle(edit, style);
   if (style & ES_CENTER)
     edit->setAlignment(Qt::AlignCenter);
   else if (style & ES_RIGHT)

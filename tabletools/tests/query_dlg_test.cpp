@@ -1,7 +1,7 @@
 // The query dialog: conditions built from typed values find exactly the rows holding
 // them (quotes and "||" included), the three rows join as the user chose, the all-tables
 // scope lists every table that matches and only those the user may view, and the result
-// is saved as a new table or one row picked.
+// is saved as a new table or one row of the caller's table picked.
 
 #include "tabletools/query_dlg.h"
 
@@ -261,6 +261,33 @@ TEST_F(QueryDialogTest, ATableWithoutDatabaseSearchesItselfAndAPickedRowReturns)
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dlg.m_nPickedRecord, 2);
+}
+
+TEST_F(QueryDialogTest, OnlyARowOfTheCallersTableIsPicked) {
+  CQueryDlg dlg;
+  dlg.m_pTable = m_customers;
+  dlg.m_bShowPickButton = TRUE;
+  const int result = RunModal(dlg, [&] {
+    dlg.GetDlgItem<QRadioButton>(CQueryDlg::kAllTables)->click();
+    Fill(dlg, 0, "姓名", "等于", "Neil");
+    dlg.RunQuery();
+    // 供应商's Neil is its record 1, which in 客户 is O'Brien.
+    dlg.GetDlgItem<QListWidget>(CQueryDlg::kMatchedTables)->setCurrentRow(1);
+    COTableDefCtrl* grid = dlg.ResultGrid();
+    ASSERT_EQ(grid->GetTableDef(), m_database.FindTable(U("供应商")));
+    grid->SetFocusCellAt(grid->GetFixedRowCount(), 1);
+    m_sink.Clear();
+    dlg.OnPick();
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_NO_ROW_CHOSEN)});
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.GetDlgItem<QListWidget>(CQueryDlg::kMatchedTables)->setCurrentRow(0);
+    ASSERT_EQ(grid->GetTableDef(), m_customers);
+    grid->SetFocusCellAt(grid->GetFixedRowCount() + 1, 1);
+    dlg.OnPick();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_nPickedRecord, 4);
 }
 
 TEST_F(QueryDialogTest, ThePreviewMustCloseBeforeTheDialog) {

@@ -4,15 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdio>
 
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_button.h"
@@ -378,40 +379,88 @@ TEST_F(RunDlgTest, TabPagesShowTheRecordAndARefusingPageComesToTheFront) {
   });
 }
 
+// Sends `text` to `widget` one typed character at a time.
+void Type(QWidget* widget, const std::string& text) {
+  for (const char ch : text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+    QApplication::sendEvent(widget, &key);
+  }
+}
+
+// Every style on a single-line edit of a text field and on the multi-line edit of a memo
+// field: typed and pasted text in one case, digits only (line breaks pass in the memo),
+// and a loaded text kept, letters included, with only new letters refused.
 TEST_F(RunDlgTest, EditStylesTurnTypedTextToOneCaseAndTakeOnlyDigits) {
   constexpr DWORD kUpper = 0x0008, kLower = 0x0010, kNumber = 0x2000;
+  m_table.AddField(U("备注"), kFieldMemo, FALSE);
+  m_table.SetCellText(U("备注"), 0, U("Ab 甲"), TRUE);
   struct Case {
     DWORD style;
     const char* typed;
     const char* shown;
+    const char* pasted;  // into the emptied memo; on one line with spaces for the line breaks
+    const char* pastedShown;
   };
   const Case cases[] = {
-      {kUpper, "abC1", "ABC1"},        {kLower, "AbC1", "abc1"}, {kNumber, "1a2-3.", "123"},
-      {kNumber | kUpper, "7x8", "78"}, {0, "aB-1", "aB-1"},
+      {kUpper, "abC1", "ABC1", "ab\ncd", "AB\nCD"}, {kLower, "AbC1", "abc1", "AB\ncD", "ab\ncd"},
+      {kNumber, "1a2-3.", "123", "12\n3", "12\n3"}, {kNumber, "9", "9", "1\na", ""},
+      {kNumber | kUpper, "7x8", "78", "", ""},      {0, "aB-1", "aB-1", "aB\n1", "aB\n1"},
   };
-  for (const Case& c : cases) {
-    auto edit = std::make_unique<CWndEditBox>();
-    edit->m_fieldName = U("名称");
-    edit->m_style |= c.style;
-    const int top = 10 + 30 * m_design.GetObjectCount();
-    edit->SetRect(10, top, 200, top + 22);
-    m_design.AddObject(std::move(edit));
+  for (const bool memo : {false, true}) {
+    for (const Case& c : cases) {
+      auto edit = std::make_unique<CWndEditBox>();
+      edit->m_fieldName = U(memo ? "备注" : "名称");
+      edit->m_style |= c.style;
+      const int top = 10 + 30 * static_cast<int>(m_design.GetObjectCount() % std::size(cases));
+      const int left = memo ? 220 : 10;
+      edit->SetRect(left, top, left + 200, top + 26);
+      m_design.AddObject(std::move(edit));
+    }
   }
-  m_design.m_height = 200;
+  m_design.m_width = 440;
+  m_design.m_height = 220;
   CWndRunDlg dialog;
   dialog.m_design = &m_design;
   RunModal(dialog, [&] {
-    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
-      QLineEdit* edit = Control<QLineEdit>(i);
-      ASSERT_NE(edit, nullptr);
-      EXPECT_EQ(edit->text(), QString::fromUtf8("苹果")) << "a loaded text stays as the record has it";
-      edit->clear();
-      for (const char ch : std::string(cases[i].typed)) {
-        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
-        QApplication::sendEvent(edit, &key);
+    const int count = static_cast<int>(std::size(cases));
+    for (int i = 0; i < count; ++i) {
+      const Case& c = cases[i];
+      QLineEdit* line = Control<QLineEdit>(i);
+      QPlainTextEdit* memo = Control<QPlainTextEdit>(count + i);
+      ASSERT_NE(line, nullptr);
+      ASSERT_NE(memo, nullptr);
+      EXPECT_EQ(line->text(), QString::fromUtf8("苹果")) << "a loaded text stays as the record has it";
+      EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Ab 甲"));
+      if (c.style & kNumber) {
+        // Digits join a loaded text holding letters; new letters do not.
+        line->end(false);
+        Type(line, "5x");
+        EXPECT_EQ(line->text(), QString::fromUtf8("苹果5"));
+        memo->moveCursor(QTextCursor::End);
+        Type(memo, "5x");
+        EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Ab 甲5"));
       }
-      EXPECT_EQ(edit->text(), QString(cases[i].shown)) << cases[i].typed;
+
+      line->clear();
+      Type(line, c.typed);
+      EXPECT_EQ(line->text(), QString(c.shown)) << c.typed;
+      memo->clear();
+      Type(memo, c.typed);
+      EXPECT_EQ(memo->toPlainText(), QString(c.shown)) << c.typed;
+
+      const QString pasted(c.pasted), pastedShown(c.pastedShown);
+      memo->clear();
+      QApplication::clipboard()->setText(pasted);
+      memo->paste();
+      EXPECT_EQ(memo->toPlainText(), pastedShown) << c.pasted;
+      line->clear();
+      QApplication::clipboard()->setText(QString(pasted).replace('\n', ' '));
+      line->paste();
+      const QString lineShown = (c.style & kNumber) ? QString() : QString(pastedShown).replace('\n', ' ');
+      EXPECT_EQ(line->text(), lineShown) << "a line break or space is no digit: " << c.pasted;
     }
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/edit_styles_window.png")));
   });
 }
 
