@@ -69,7 +69,6 @@ constexpr UINT ID_AUTOSAVE_30 = 33750;
 constexpr UINT ID_AUTOSAVE_60 = 33751;
 constexpr UINT ID_AUTOSAVE_CUSTOM = 33756;
 constexpr UINT ID_CALCULATOR = 33776;
-constexpr UINT ID_DEFINE_RECORD_WINDOW = 33477;
 constexpr UINT ID_FIRST_MDI_CHILD = 0xFF00;  // the Window menu's list of open windows
 constexpr UINT ID_SHOW_RECORD_WINDOW = 33478;
 

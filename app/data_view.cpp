@@ -31,6 +31,7 @@ CDataView::CDataView(QWidget* parent) : CGridView(parent) {
   MapCommand(ID_ROLE_MENU, this, &CDataView::OnRoleMenu);
   MapCommand(kMergeSubTablesCommand, this, &CDataView::OnMergeSubTables);
   MapViewCommands();
+  MapQueryCommands();
 }
 
 void CDataView::OnMergeSubTables() {

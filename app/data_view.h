@@ -90,6 +90,13 @@ class CDataView : public CGridView {
   // (data_view_tables.cpp); every window showing a deleted table lets go of it first.
   void OnDeleteTable();
   void OnRenameTable();
+  // Group display (33159): up to three grouping columns of the table, shown in the
+  // main frame's group bar. The query window (33745): a query saved as a table is filed.
+  // Command 1 from the row-number box: goes to the row of the record number typed
+  // (data_view_query.cpp).
+  void OnGroupDisplay();
+  void OnQueryWindowCommand();
+  void OnGoToTypedRow();
 
   void ShowNewTable(COTableDef* table) override;
   void AnnounceTableChange(COTableDef* table, BOOL structure) override;
@@ -97,6 +104,9 @@ class CDataView : public CGridView {
 
  private:
   void MapViewCommands();
+  void MapQueryCommands();
+  // Files the tables no folder holds and selects `shown` in the rebuilt tree.
+  void FileAddedTables(const CString& shown);
 
   CString m_tableName;
   CString m_focusField;

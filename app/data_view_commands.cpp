@@ -129,11 +129,7 @@ void CDataView::OnDimensionStatistics(UINT id) {
   const CString shown = table->GetName();
   GetGrid()->CCmdTarget::SendCommand(id);
   // A result saved as a new table is filed and the tree keeps the table of the command.
-  CDataDoc* doc = GetDataDoc();
-  if (m_pTree == nullptr || doc == nullptr || db->GetTableCount() == tables) return;
-  m_pTree->AddMissingTables();
-  m_pTree->SetFolders(&doc->GetFolders());
-  FindTreeItem(m_pTree, shown, nullptr, TRUE, TRUE);
+  if (db->GetTableCount() != tables) FileAddedTables(shown);
 }
 
 void CDataView::OnDescription() {

@@ -18,9 +18,9 @@ constexpr UINT IDS_GROUP_YEAR = 34310;   // %d年
 
 // The field of grouping column `index` and its date mode; null when there is none.
 COField* GroupField(COTableDef* table, int index, int* mode) {
-  if (table == nullptr || index < 0 || index >= static_cast<int>(table->m_groupFields.size())) return nullptr;
-  *mode = index < static_cast<int>(table->m_dateUnits.size()) ? table->m_dateUnits[index] : -1;
-  return table->FindField(table->m_groupFields[index]);
+  if (table == nullptr || index < 0 || index >= static_cast<int>(table->m_groupDisplayFields.size())) return nullptr;
+  *mode = index < static_cast<int>(table->m_groupDisplayOptions.size()) ? table->m_groupDisplayOptions[index] : -1;
+  return table->FindField(table->m_groupDisplayFields[index]);
 }
 
 CString DateFilter(const CString& ref, int mode, int data) {
@@ -70,7 +70,7 @@ BOOL GroupValueText(COTableDef* table, COField* field, int index, int row, CStri
   }
   const double serial = field->GetCellNumber(row, 0);
   if (serial == 0) return FALSE;
-  const int mode = index < static_cast<int>(table->m_dateUnits.size()) ? table->m_dateUnits[index] : -1;
+  const int mode = index < static_cast<int>(table->m_groupDisplayOptions.size()) ? table->m_groupDisplayOptions[index] : -1;
   const COleDateTime date(serial);
   if (date.GetStatus() != COleDateTime::valid) return FALSE;
   switch (mode) {
@@ -97,12 +97,12 @@ int AddGroupValue(COTableDef* table, GroupLevel* level, COField* field, int row,
 
 std::vector<GroupItem> BuildGroupTree(COTableDef* table) {
   std::vector<GroupItem> items;
-  if (table == nullptr || table->m_groupFields.empty() ||
-      table->m_dateUnits.size() != table->m_groupFields.size())
+  if (table == nullptr || table->m_groupDisplayFields.empty() ||
+      table->m_groupDisplayOptions.size() != table->m_groupDisplayFields.size())
     return items;
   int mode = 0;
   COField* first = GroupField(table, 0, &mode);
-  COField* second = table->m_groupFields.size() > 1 ? GroupField(table, 1, &mode) : nullptr;
+  COField* second = table->m_groupDisplayFields.size() > 1 ? GroupField(table, 1, &mode) : nullptr;
   if (first == nullptr) return items;
   const int rows = table->GetRowCount(TRUE);
   GroupLevel top;

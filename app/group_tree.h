@@ -3,9 +3,10 @@
 // that picks the rows of one tree item. The group view (group_view.h) shows the tree;
 // this part needs no window, so it is measured and tested on its own.
 //
-// A table names its grouping columns in m_groupFields with a date-part mode for each in
-// m_dateUnits: 0 by day, 2 by month, 4 by year (other modes give no items for a date
-// column). Only the first two grouping columns become levels of the tree.
+// A table names its grouping columns (those of "分组显示", not the group statistics
+// fields) in m_groupDisplayFields with a date-part mode for each in
+// m_groupDisplayOptions: 0 by day, 2 by month, 4 by year (other modes give no items for a
+// date column). Only the first two grouping columns become levels of the tree.
 
 #include <memory>
 #include <unordered_map>

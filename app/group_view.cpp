@@ -49,15 +49,15 @@ COTableDef* CGroupView::OwnerTable() const {
 
 BOOL CGroupView::OwnerHasGroups() const {
   COTableDef* table = OwnerTable();
-  return table != nullptr && !table->m_groupFields.empty();
+  return table != nullptr && !table->m_groupDisplayFields.empty();
 }
 
 void CGroupView::RebuildTree() {
   const QSignalBlocker quiet(this);  // emptying and filling choose nothing
   clear();
   COTableDef* table = OwnerTable();
-  if (table == nullptr || table->m_groupFields.empty() ||
-      table->m_dateUnits.size() != table->m_groupFields.size())
+  if (table == nullptr || table->m_groupDisplayFields.empty() ||
+      table->m_groupDisplayOptions.size() != table->m_groupDisplayFields.size())
     return;
   auto* root =
       new QTreeWidgetItem(QStringList{ToQString(LoadResString(IDS_GROUP_ALL))});  // owned by the tree
@@ -91,7 +91,7 @@ CString CGroupView::ItemFilter(const QTreeWidgetItem* item) const {
   };
   const QTreeWidgetItem* parent = item->parent();
   if (parent->parent() == nullptr) return filter(item, 0);
-  if (table->m_groupFields.size() < 2) return CString();
+  if (table->m_groupDisplayFields.size() < 2) return CString();
   return JoinGroupFilters(filter(parent, 0), filter(item, 1));
 }
 
@@ -102,7 +102,7 @@ void CGroupView::OnSelChanged() {
   COTableDefCtrl* grid = m_pOwner->GetGrid();
   CWaitCursor wait;
   const CString filter = ItemFilter(item);
-  if (item->parent() == nullptr || table->m_groupFields.empty()) {
+  if (item->parent() == nullptr || table->m_groupDisplayFields.empty()) {
     table->ShowAllRows(TRUE);
   } else if (!filter.IsEmpty()) {
     table->FilterRowsByCondition(filter, TRUE);

@@ -318,7 +318,7 @@ void CTableTreeView::OnSelectionChanged() {
     }
     UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
     if (frame != nullptr && frame->m_wndGroupBar != nullptr) {
-      frame->m_wndGroupBar->setVisible(!table->m_groupFields.empty());
+      frame->m_wndGroupBar->setVisible(!table->m_groupDisplayFields.empty());
     }
     if (data == kInputWindowItem) {
       // Opening a business window writes the autosave file first.

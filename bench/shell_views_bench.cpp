@@ -45,8 +45,8 @@ std::unique_ptr<COTableDef> GroupedTable() {
     table->SetCellText("Sub", r, FormatString("Sub %d", key % 10), 0);
     table->SetCellDouble("Amount", r, r, 0);
   }
-  table->m_groupFields = {"Group", "Sub"};
-  table->m_dateUnits = {0, 0};
+  table->m_groupDisplayFields = {"Group", "Sub"};
+  table->m_groupDisplayOptions = {0, 0};
   return table;
 }
 

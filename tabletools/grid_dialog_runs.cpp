@@ -50,8 +50,12 @@ BOOL DefineRecordWindow(QWidget* parent, COTableDef* table) {
     dlg.m_flags.push_back(field->m_showInRecordGrid != 0 ? 1 : 0);
   }
   if (dlg.DoModal() != IDOK) return FALSE;
-  for (std::size_t i = 0; i < table->m_fields.size() && i < dlg.m_flags.size(); ++i)
-    table->m_fields[i]->m_showInRecordGrid = dlg.m_flags[i] != 0 ? 1 : 0;
+  // By name: a field renamed or deleted meanwhile keeps its flag, and no flag lands on
+  // the field that moved into its place.
+  for (std::size_t i = 0; i < dlg.m_names.size() && i < dlg.m_flags.size(); ++i) {
+    if (COField* field = table->FindField(dlg.m_names[i]))
+      field->m_showInRecordGrid = dlg.m_flags[i] != 0 ? 1 : 0;
+  }
   return TRUE;
 }
 

@@ -24,7 +24,8 @@ BOOL RunQueryDialog(QWidget* parent, COTableDef* table, int* pickedRecord = null
 BOOL RunRecordWindow(QWidget* parent, COTableDefCtrl* owner, COTableDef* table, int start);
 
 // The column choice of the record window (172) on `table`'s fields: after OK each
-// field's record-window flag is the check of its line. TRUE after OK.
+// field still named as a line of the dialog takes that line's check as its
+// record-window flag. TRUE after OK.
 BOOL DefineRecordWindow(QWidget* parent, COTableDef* table);
 
 // The group statistics dialog (189) on `table`, preset from and read back into the lists

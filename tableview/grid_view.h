@@ -86,6 +86,15 @@ class CGridView : public QWidget, public CView {
   void OnTransferData();
   void OnConditionDelete();
 
+  // Summaries and queries of the shown table (table_view_query.cpp). Group statistics
+  // without statistic fields only sorts the rows (FALSE).
+  BOOL OnGroupStatistics();
+  void OnQueryWindow();
+  void OnDefineRecordWindow();
+  // The grid's column and cell formula commands, after the design right (34016).
+  void OnColumnFormula();
+  void OnCellFormula();
+
   // Columns, rows, fill and appearance (table_view_columns.cpp).
   void OnAutoFill();
   void OnRepeatFill();
@@ -169,6 +178,7 @@ class CGridView : public QWidget, public CView {
   void resizeEvent(QResizeEvent* event) override;
   // Maps the command bodies and their update tests (table_view_map.cpp).
   void MapBodies();
+  void MapQueryBodies();  // table_view_query_map.cpp
   // The grid's table when the current user holds the right `check` gives, else null
   // (after message `refusal`); null without a table.
   COTableDef* TableWithRight(BOOL (COTableDef::*check)(const CString&), UINT refusal) const;

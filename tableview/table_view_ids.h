@@ -29,6 +29,11 @@ constexpr UINT ID_TRANSFER_DATA = 33768;
 constexpr UINT ID_CONDITION_DELETE = 33775;
 constexpr UINT ID_MERGE_SUB_TABLES = 33193;
 
+// Summaries and queries of the shown table.
+constexpr UINT ID_GROUP_STATISTICS = 33631;
+constexpr UINT ID_GROUP_DISPLAY = 33159;
+constexpr UINT ID_DEFINE_RECORD_WINDOW = 33477;
+
 // Fill.
 constexpr UINT ID_AUTO_FILL = 33165;
 constexpr UINT ID_ARITHMETIC_FILL = 33167;

@@ -164,4 +164,5 @@ void CGridView::MapBodies() {
   MapCommandRange(ID_GRID_LINES_BOTH, ID_GRID_LINES_NONE,
                   [this](UINT id) { SetGridLines(kGridLines[id - ID_GRID_LINES_BOTH]); });
   MapUpdateRange(ID_GRID_LINES_BOTH, ID_GRID_LINES_NONE, tableTest);
+  MapQueryBodies();
 }

@@ -52,11 +52,11 @@ std::unique_ptr<COTableDef> SalesTable() {
 }
 
 void Group(COTableDef* table, std::vector<std::pair<const char*, int>> columns) {
-  table->m_groupFields.clear();
-  table->m_dateUnits.clear();
+  table->m_groupDisplayFields.clear();
+  table->m_groupDisplayOptions.clear();
   for (auto [name, mode] : columns) {
-    table->m_groupFields.push_back(name);
-    table->m_dateUnits.push_back(mode);
+    table->m_groupDisplayFields.push_back(name);
+    table->m_groupDisplayOptions.push_back(mode);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(GroupTree, NothingWithoutGroupsOrWithModesMissingAndOnlyTwoLevels) {
   auto table = SalesTable();
   EXPECT_TRUE(BuildGroupTree(table.get()).empty()) << "no grouping columns";
   Group(table.get(), {{"Region", 0}, {"Count", 0}});
-  table->m_dateUnits.pop_back();
+  table->m_groupDisplayOptions.pop_back();
   EXPECT_TRUE(BuildGroupTree(table.get()).empty()) << "a mode missing";
   Group(table.get(), {{"Region", 0}, {"Count", 0}, {"When", 0}});
   const std::vector<GroupItem> tree = BuildGroupTree(table.get());
@@ -118,7 +118,7 @@ TEST(GroupTree, NothingWithoutGroupsOrWithModesMissingAndOnlyTwoLevels) {
 TEST(GroupTree, FiltersQuoteTextsAndTestNumbersDatesAndEmptyNumbers) {
   auto table = SalesTable();
   Group(table.get(), {{"Region", 0}, {"Amount", 0}, {"When", 0}, {"Count", 0}, {"Missing", 0}});
-  table->m_dateUnits = {0, 0, 0, 0, 0};
+  table->m_groupDisplayOptions = {0, 0, 0, 0, 0};
   const int day = static_cast<int>(Day(2024, 3, 5));
   struct Case {
     int index;
@@ -142,7 +142,7 @@ TEST(GroupTree, FiltersQuoteTextsAndTestNumbersDatesAndEmptyNumbers) {
       {7, "x", 0, 0, ""},                // no such grouping column
   };
   for (const Case& c : cases) {
-    table->m_dateUnits[2] = c.mode;
+    table->m_groupDisplayOptions[2] = c.mode;
     EXPECT_EQ(BuildGroupFilter(table.get(), c.index, c.text, c.data), c.filter) << c.index << " " << c.text;
   }
   EXPECT_EQ(BuildGroupFilter(nullptr, 0, "x", 0), "");

@@ -89,7 +89,13 @@ TEST_F(MainFrameTest, OpeningAMenuEnablesAndChecksItsItems) {
   ASSERT_NE(fiveMinutes, nullptr);
   EXPECT_TRUE(fiveMinutes->isChecked());
   EXPECT_FALSE(UpdatedItem(ID_AUTOSAVE_OFF)->isChecked());
-  EXPECT_FALSE(UpdatedItem(33631)->isEnabled()) << "group statistics has no handler yet";
+  EXPECT_TRUE(UpdatedItem(33631)->isEnabled()) << "group statistics, with a table shown";
+  // An item nobody handles is disabled.
+  QMenu* statistics = qobject_cast<QMenu*>(UpdatedItem(33631)->parent());
+  ASSERT_NE(statistics, nullptr);
+  QAction* orphan = statistics->addAction(QStringLiteral("orphan"));
+  SetCommandId(orphan, 40998);
+  EXPECT_FALSE(UpdatedItem(40998)->isEnabled());
   EXPECT_TRUE(UpdatedItem(33465)->isEnabled()) << "design table, with a table shown";
   EXPECT_TRUE(UpdatedItem(ID_FILE_SAVE)->isEnabled());
 
