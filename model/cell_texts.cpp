@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 #include "model/number_text.h"
 #include "platform/base/large_arrays.h"
@@ -110,17 +110,9 @@ CCellTexts& CCellTexts::operator=(const CCellTexts& other) {
   return *this;
 }
 
-void CCellTexts::reserve(std::size_t cells) {
-  if (cells <= m_cells.capacity()) return;
-  m_cells.reserve(cells);
-  AdviseLargeArray(m_cells);
-}
+void CCellTexts::reserve(std::size_t cells) { ReserveLargeArray(m_cells, cells); }
 
-void CCellTexts::ReserveTextBytes(std::size_t bytes) {
-  if (m_heap.size() + bytes <= m_heap.capacity()) return;
-  m_heap.reserve(m_heap.size() + bytes);
-  AdviseLargeArray(m_heap);
-}
+void CCellTexts::ReserveTextBytes(std::size_t bytes) { ReserveLargeArray(m_heap, m_heap.size() + bytes); }
 
 void CCellTexts::clear() {
   m_cells.clear();

@@ -7,6 +7,7 @@
 #include "model/cell_numbers.h"
 #include "model/field.h"
 #include "model/number_text.h"
+#include "model/stored_copy.h"
 #include "model/table_def.h"
 
 namespace {
@@ -35,6 +36,32 @@ bool IsStoredType(FieldType type) {
   }
 }
 
+// Whether the copy of the non-empty cell `i` into a stored field of `type` is the cell's
+// own text: texts always; a number when the type holds it as it stands (a logical 0 or
+// 1, a byte 0 to 255, a whole number within the integer range, a decimal of at most six
+// decimals that FormatNumber would write back unchanged).
+bool KeepsOwnText(FieldType type, const CCellTexts& cells, std::size_t i) {
+  if (IsTextFieldType(type)) return true;
+  std::int64_t mantissa = 0;
+  unsigned decimals = 0;
+  if (!cells.NumberCell(i, &mantissa, &decimals)) return false;
+  switch (type) {
+    case kFieldLogical: return decimals == 0 && (mantissa == 0 || mantissa == 1);
+    case kFieldByte: return decimals == 0 && mantissa >= 0 && mantissa <= 0xFF;
+    case kFieldInteger:
+    case kFieldLong: return decimals == 0 && mantissa >= -INT_MAX && mantissa <= INT_MAX;
+    case kFieldDouble:
+    case kFieldDateTime: {
+      // A decimal ending in 0 ("5.70") is written without its trailing zeros.
+      double number = 0;
+      cells.Number(i, &number);
+      return decimals <= kFormatDecimals && (decimals == 0 || mantissa % 10 != 0) &&
+             number < kExactSixDecimals && number > -kExactSixDecimals;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool COField::ReadsStoredCells() const {
@@ -53,38 +80,31 @@ void COField::CopyStoredValuesFrom(const COField& source, const int* from, const
       m_cellTexts.Set(t, std::string_view());
       continue;
     }
-    if (IsTextFieldType(m_type)) {
+    if (KeepsOwnText(m_type, cells, i)) {
       m_cellTexts.SetFrom(t, cells, i);
       continue;
     }
-    std::int64_t mantissa = 0;
-    unsigned decimals = 0;
-    const bool numberCell = cells.NumberCell(i, &mantissa, &decimals);
     double number = 0;
     cells.Number(i, &number);
     switch (m_type) {
       case kFieldLogical: m_cellTexts.Set(t, number != 0 ? "1" : "0"); break;
       case kFieldByte: m_cellTexts.Set(t, FormatNumber(TruncToInt(number) & 0xFF, -1).view()); break;
       case kFieldInteger:
-      case kFieldLong:
-        if (numberCell && decimals == 0 && mantissa >= -INT_MAX && mantissa <= INT_MAX) {
-          m_cellTexts.SetFrom(t, cells, i);  // the whole number's text is its own
-        } else {
-          m_cellTexts.Set(t, FormatNumber(TruncToInt(number), -1).view());
-        }
-        break;
+      case kFieldLong: m_cellTexts.Set(t, FormatNumber(TruncToInt(number), -1).view()); break;
       case kFieldDouble:
-      case kFieldDateTime:
-        // A decimal ending in 0 ("5.70") is written without its trailing zeros.
-        if (numberCell && decimals <= kFormatDecimals && (decimals == 0 || mantissa % 10 != 0) &&
-            number < kExactSixDecimals && number > -kExactSixDecimals) {
-          m_cellTexts.SetFrom(t, cells, i);
-        } else {
-          m_cellTexts.Set(t, FormatNumber(number, -1).view());
-        }
-        break;
+      case kFieldDateTime: m_cellTexts.Set(t, FormatNumber(number, -1).view()); break;
       case kFieldFloat: m_cellTexts.Set(t, FormatNumber(static_cast<float>(number), -1).view()); break;
       default: m_cellTexts.Set(t, std::string_view()); break;  // binary cells hold no data
     }
   }
+}
+
+bool CopiesCellsUnchanged(FieldType type, const CCellTexts& cells, std::size_t count) {
+  // A type that is not copied, and binary, which is copied empty, keep only empty cells.
+  const bool keepsTexts = IsStoredType(type) && type != kFieldBinary;
+  if (keepsTexts && IsTextFieldType(type)) return true;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!cells.IsEmpty(i) && !(keepsTexts && KeepsOwnText(type, cells, i))) return false;
+  }
+  return true;
 }

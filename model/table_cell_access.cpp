@@ -11,6 +11,7 @@
 #include "model/cell_numbers.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
+#include "platform/base/large_arrays.h"
 
 COField* COTableDef::CellField(const CString& field, int row) const {
   if (field.IsEmpty() || row < 0) return nullptr;
@@ -45,7 +46,12 @@ void COTableDef::GrowRows(int count, int writeThrough) {
   }
   if (count <= before || m_fields.empty() || !m_fields.back()) return;
   const std::size_t cells = static_cast<std::size_t>(m_fields.back()->GetValueCount());
-  if (m_rowInfos.size() < cells) m_rowInfos.resize(cells);
+  if (m_rowInfos.size() < cells) {
+    // Grown as the columns grow (by doubling), with large pages for a large table.
+    if (cells > m_rowInfos.capacity())
+      ReserveLargeArray(m_rowInfos, std::max(cells, m_rowInfos.capacity() * 2));
+    m_rowInfos.resize(cells);
+  }
 }
 
 void COTableDef::SetRowValues(int row, const std::vector<FieldValue>& values, int writeThrough) {

@@ -3,6 +3,7 @@
 #include "model/copy_or_null.h"
 #include "model/database.h"
 #include "model/menu_item.h"
+#include "platform/base/large_arrays.h"
 #include "platform/base/string_table.h"
 
 IMPLEMENT_SERIAL(COTableDef, CObject, VERSIONABLE_SCHEMA | COTableDef::kSchema)
@@ -35,7 +36,7 @@ bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source) {
     copy->SetTableDef(&table);
     table.m_fields.push_back(std::move(copy));
   }
-  table.m_rowInfos.reserve(source.m_rowInfos.size());
+  ReserveLargeArray(table.m_rowInfos, source.m_rowInfos.size());
   for (const CORowInfoSlot& row : source.m_rowInfos) table.m_rowInfos.push_back(row.Clone());
   return true;
 }

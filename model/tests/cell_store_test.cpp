@@ -10,6 +10,7 @@
 
 #include "model/cell_texts.h"
 #include "model/number_text.h"
+#include "model/stored_copy.h"
 #include "model/table_def.h"
 #include "model/tests/table_archive_util.h"
 
@@ -174,6 +175,67 @@ TEST(CellTexts, ArchiveFormIsThePlainTextArray) {
   CCellTexts back;
   ReadStringArray(ar, back);
   EXPECT_TRUE(back == plain);
+}
+
+// A copy that says it keeps a cell must write it byte for byte (the union then compares
+// the source cells in place of their copies), and the conversions must be seen.
+TEST(StoredCopy, ACellCalledUnchangedIsCopiedByteForByte) {
+  const FieldType types[] = {kFieldLogical,  kFieldByte,        kFieldInteger,  kFieldLong,
+                             kFieldDouble,   kFieldFloat,       kFieldDateTime, kFieldText,
+                             kFieldMemo,     kFieldBinary,      kFieldPicture,  kFieldExternalFile,
+                             kFieldSubTable, kFieldInternalFile};
+  for (const FieldType type : types) {
+    for (const std::string& text : kEdgeTexts) {
+      COField source("s", type), target("t", type);
+      source.m_cellTexts.push_back(std::string_view(text));
+      target.m_cellTexts.resize(1);
+      const int row = 0;
+      target.CopyStoredValuesFrom(source, &row, &row, 1);
+      if (CopiesCellsUnchanged(type, source.m_cellTexts, 1)) {
+        EXPECT_EQ(target.m_cellTexts[0].str(), text) << "type " << type;
+      }
+    }
+  }
+  struct Case {
+    FieldType type;
+    const char* text;
+    bool unchanged;
+  };
+  const Case cases[] = {{kFieldDouble, "12.5", true},
+                        {kFieldDouble, "1.50", false},
+                        {kFieldDouble, "7.0000001", false},
+                        {kFieldDouble, "5000000000", false},
+                        {kFieldDouble, "abc", false},
+                        {kFieldDateTime, "38418.25", true},
+                        {kFieldLong, "-7", true},
+                        {kFieldLong, "2.9", false},
+                        {kFieldLong, "2147483648", false},
+                        {kFieldInteger, "2147483647", true},
+                        {kFieldLogical, "1", true},
+                        {kFieldLogical, "2", false},
+                        {kFieldByte, "255", true},
+                        {kFieldByte, "300", false},
+                        {kFieldByte, "-1", false},
+                        {kFieldFloat, "2.5", false},
+                        {kFieldText, "Bolt", true},
+                        {kFieldMemo, "1.50", true},
+                        {kFieldBinary, "x", false},
+                        {kFieldSubTable, "x", false},
+                        {kFieldInternalFile, "x", false},
+                        {kFieldBinary, "", true},
+                        {kFieldDouble, "", true}};
+  for (const Case& c : cases) {
+    CCellTexts cells;
+    cells.push_back(c.text);
+    EXPECT_EQ(CopiesCellsUnchanged(c.type, cells, 1), c.unchanged) << c.type << " " << c.text;
+  }
+  // One converted cell is enough to say no for the column.
+  CCellTexts column;
+  for (const char* text : {"12.5", "", "3"}) column.push_back(text);
+  EXPECT_TRUE(CopiesCellsUnchanged(kFieldDouble, column, 3));
+  column.push_back("1.50");
+  EXPECT_TRUE(CopiesCellsUnchanged(kFieldDouble, column, 3)) << "only the first cells are asked about";
+  EXPECT_FALSE(CopiesCellsUnchanged(kFieldDouble, column, 4));
 }
 
 // Rows share their information until one changes; a change must stay with its row.

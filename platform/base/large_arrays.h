@@ -4,6 +4,7 @@
 // cost more than filling it, so the system is asked to use large pages for them.
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 // Asks that the whole 2 MB stretches of [data, data + bytes) be backed by large pages
@@ -15,4 +16,17 @@ void AdviseLargeArray(void* data, std::size_t bytes);
 template <class T>
 void AdviseLargeArray(std::vector<T>& items) {
   AdviseLargeArray(items.data(), items.capacity() * sizeof(T));
+}
+
+// Room for `count` items, the larger array advised before the items move in: growing in
+// place would touch the new pages (copying into them) before the advice could apply.
+// Nothing happens when the room is there already.
+template <class T>
+void ReserveLargeArray(std::vector<T>& items, std::size_t count) {
+  if (count <= items.capacity()) return;
+  std::vector<T> larger;
+  larger.reserve(count);
+  AdviseLargeArray(larger);
+  larger.insert(larger.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  items.swap(larger);
 }

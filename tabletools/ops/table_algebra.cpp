@@ -9,7 +9,9 @@
 #include "model/cell_keys.h"
 #include "model/database.h"
 #include "model/field_value.h"
+#include "model/stored_copy.h"
 #include "model/table_def.h"
+#include "platform/base/large_arrays.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
@@ -56,6 +58,89 @@ std::vector<COField*> StoredFields(COTableDef* table, const CStringArray& names)
     fields.push_back(field);
   }
   return fields;
+}
+
+// Marks in `remove` (an entry for each row 0 .. rows - 1) every row of `keys` equal to
+// an earlier one, adding the others to `seen`; whether any was marked. A row with a NaN
+// cell hashes to nothing: it equals no row and always stays.
+bool MarkRepeatedRows(const CRowKeys& keys, int rows, CRowSet& seen, std::vector<char>& remove) {
+  bool marked = false;
+  ForEachHashedRow(keys, rows, seen, [&](int row, std::uint64_t hash) {
+    if (seen.Find(keys, row, hash) >= 0) {
+      remove[static_cast<std::size_t>(row)] = 1;
+      marked = true;
+    } else {
+      seen.Add(row, hash);
+    }
+  });
+  return marked;
+}
+
+// The fields of `b` that fill the fields of `result`, in result's order, when b's rows
+// would land in `result` byte for byte: each field of `result` has one field of `b` of
+// its name, type and custom sort order, no field of `b` is left over, both read stored
+// cells, every field of a table holds its rows, new rows of `result` are plain, and
+// the copy keeps every cell of `b` as it is (model/stored_copy.h). Empty otherwise.
+std::vector<COField*> FieldsCopiedUnchanged(COTableDef* result, int rows, COTableDef* b, int rowsB) {
+  const CStringArray names = TableFieldNames(result);
+  std::vector<COField*> fieldsB = StoredFields(b, names);
+  if (fieldsB.empty() || static_cast<int>(fieldsB.size()) != b->GetFieldCount() ||
+      !GrowsPlainRows(result, 0)) {
+    return {};
+  }
+  std::vector<COField*> distinct = fieldsB;
+  std::sort(distinct.begin(), distinct.end());
+  if (std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end()) return {};
+  for (std::size_t f = 0; f < fieldsB.size(); ++f) {
+    const COField* to = result->GetField(static_cast<int>(f));
+    const COField* from = fieldsB[f];
+    if (from->GetType() != to->GetType() || from->m_customSortOrder != to->m_customSortOrder ||
+        to->GetValueCount() != rows || from->GetValueCount() != rowsB ||
+        !CopiesCellsUnchanged(to->GetType(), from->m_cellTexts, static_cast<std::size_t>(rowsB))) {
+      return {};
+    }
+  }
+  return fieldsB;
+}
+
+// The union's duplicates found before b's rows are copied, so that only the rows that
+// stay are copied: a's rows (in `result`, rows 0 .. rows - 1) each hashed into one set,
+// b's rows looked up there and in a set of b's rows kept so far. Applies when b's rows
+// would land in `result` unchanged (FieldsCopiedUnchanged), so that comparing b's own
+// cells compares the copies; false, `result` untouched, otherwise. The rows that stay
+// and their order are those of copying every row and then removing the duplicates.
+bool UnionCopyingKeptRows(COTableDef* result, int rows, COTableDef* b, int rowsB) {
+  std::vector<COField*> fieldsR = StoredFields(result, TableFieldNames(result));
+  std::vector<COField*> fieldsB = FieldsCopiedUnchanged(result, rows, b, rowsB);
+  if (fieldsR.empty() || fieldsB.empty()) return false;
+  const CRowKeys keysR(std::move(fieldsR), CellRule::sort), keysB(std::move(fieldsB), CellRule::sort);
+
+  CRowSet seenA(keysR, static_cast<std::size_t>(rows));
+  std::vector<char> removeA(static_cast<std::size_t>(rows), 0);
+  const bool removedA = MarkRepeatedRows(keysR, rows, seenA, removeA);
+  CRowSet seenB(keysB, static_cast<std::size_t>(rowsB));
+  std::vector<char> dropB(static_cast<std::size_t>(rowsB), 0);
+  // b's rows with a NaN cell are never visited: they stay, as they do in the other way.
+  ForEachHashedRow(keysB, rowsB, seenA, [&](int row, std::uint64_t hash) {
+    if (seenA.Find(keysB, row, hash) >= 0 || seenB.Find(keysB, row, hash) >= 0) {
+      dropB[static_cast<std::size_t>(row)] = 1;
+    } else {
+      seenB.Add(row, hash);
+    }
+  });
+  std::vector<int> kept;
+  kept.reserve(static_cast<std::size_t>(rowsB));
+  for (int row = 0; row < rowsB; ++row) {
+    if (!dropB[static_cast<std::size_t>(row)]) kept.push_back(row);
+  }
+
+  // Room for the kept rows at once, so that no column grows twice.
+  const std::size_t total = static_cast<std::size_t>(rows) + kept.size();
+  for (auto& field : result->m_fields) field->m_cellTexts.reserve(total);
+  ReserveLargeArray(result->m_rowInfos, total);
+  CopyRowsInto(b, TableFieldNames(b), kept, result, RowRange(rows, static_cast<int>(kept.size())), 0);
+  if (removedA) RemoveMarkedRows(result, removeA);
+  return true;
 }
 
 // The rows of `table` (read by `keys`) that equal some row of `other` (read by
@@ -134,6 +219,7 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
 
   const int first = result->GetRowCount(FALSE);
   const int rowsB = b->GetRowCount(TRUE);
+  if (UnionCopyingKeptRows(result.get(), first, b, rowsB)) return result;
   CopyRowsInto(b, TableFieldNames(b), RowRange(0, rowsB), result.get(), RowRange(first, rowsB), 0);
 
   // Duplicates by the sort comparison of every field; the first occurrence stays. A row
@@ -144,16 +230,7 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
     const CRowKeys keys(std::move(fields), CellRule::sort);
     CRowSet seen(keys, count);
     std::vector<char> remove(count, 0);
-    bool removed = false;
-    ForEachHashedRow(keys, rows, seen, [&](int row, std::uint64_t hash) {
-      if (seen.Find(keys, row, hash) >= 0) {
-        remove[static_cast<std::size_t>(row)] = 1;
-        removed = true;
-      } else {
-        seen.Add(row, hash);
-      }
-    });
-    if (removed) RemoveMarkedRows(result.get(), remove);
+    if (MarkRepeatedRows(keys, rows, seen, remove)) RemoveMarkedRows(result.get(), remove);
     return result;
   }
   std::vector<std::string> rowKeys(count);

@@ -1,9 +1,9 @@
 #include "tabletools/ops/table_copy.h"
 
-#include "model/table_def.h"
-
 #include <algorithm>
 #include <numeric>
+
+#include "model/table_def.h"
 
 BOOL HaveSameStructure(const COTableDef* a, const COTableDef* b) {
   if (!a || !b || a->GetFieldCount() != b->GetFieldCount()) return FALSE;
@@ -30,16 +30,14 @@ void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTable
   }
 }
 
-namespace {
-
-// Whether new rows of `table` are plain empty rows that no record, default formula or
-// master row gives values.
 bool GrowsPlainRows(const COTableDef* table, int writeThrough) {
   if (writeThrough && table->IsDatabaseBacked()) return false;
   if (table->GetDatabase() && !table->m_masterTable.IsEmpty() && table->m_masterRow >= 0) return false;
   return std::none_of(table->m_fields.begin(), table->m_fields.end(),
                       [](const auto& field) { return field && !field->GetDefaultData().IsEmpty(); });
 }
+
+namespace {
 
 // The fields that take values from `source` into `target` by the copy rule (a source
 // field and a target field of its type that is not 28), when all the named source

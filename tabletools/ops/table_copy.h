@@ -36,5 +36,9 @@ void CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vect
 void AppendRowsFrom(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
                     COTableDef* target, int writeThrough);
 
+// Whether new rows of `table` are plain empty rows that no record, default formula or
+// master row gives values (CopyRowsInto then copies stored cells column by column).
+bool GrowsPlainRows(const COTableDef* table, int writeThrough);
+
 // The rows first .. first + count - 1.
 std::vector<int> RowRange(int first, int count);

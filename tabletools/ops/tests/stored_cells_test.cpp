@@ -77,6 +77,99 @@ TEST(StoredCells, SetOperationsAndJoinsBuildTheSameTablesEitherWay) {
   });
 }
 
+// The union finds b's duplicates before it copies b's rows when the copy keeps every
+// cell as it is, and copies all of them first otherwise. Either way the rows that stay
+// are those the typed way keeps; the expected lines pin the cases where comparing b's
+// cells before the copy would be wrong.
+TEST(StoredCells, UnionKeepsTheSameRowsWhetherItComparesBeforeOrAfterCopying) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<COTableDef>()> a, b;
+    Lines expected;
+  };
+  const auto orders = [](const char* name, std::initializer_list<std::vector<const char*>> rows) {
+    return MakeTable(name,
+                     {{"Code", kFieldText},
+                      {"Qty", kFieldLong},
+                      {"Price", kFieldDouble},
+                      {"Paid", kFieldLogical},
+                      {"Small", kFieldByte},
+                      {"Day", kFieldDateTime},
+                      {"Note", kFieldMemo}},
+                     rows);
+  };
+  const Case cases[] = {
+      {"duplicates within a, within b and across, by case",
+       [&] {
+         return orders("A", {{"k1", "12", "1.5", "1", "7", "38418.5", "x"},
+                             {"K1", "12", "1.5", "1", "7", "38418.5", "X"},
+                             {"k2", "", "", "", "", "", ""},
+                             {"k3", "-4", "0.25", "0", "255", "1", "y"}});
+       },
+       [&] {
+         return orders("B", {{"k2", "", "", "", "", "", ""},
+                             {"k4", "1", "2", "0", "0", "2", "z"},
+                             {"k3", "-4", "0.25", "0", "255", "1", "Y"},
+                             {"K4", "1", "2", "0", "0", "2", "Z"},
+                             {"k5", "1", "2", "0", "0", "2", "z"},
+                             {"k1", "12", "1.5", "1", "7", "38418.5", "x"}});
+       },
+       {"k1|12|1.5|1|7|38418.5|x", "k2||||||", "k3|-4|0.25|0|255|1|y", "k4|1|2|0|0|2|z", "k5|1|2|0|0|2|z"}},
+      {"b's fields in another order, and one a lacks",
+       [&] {
+         return MakeTable("A", {{"k", kFieldText}, {"n", kFieldDouble}}, {{"x", "1"}, {"y", "2"}});
+       },
+       [&] {
+         return MakeTable("B", {{"n", kFieldDouble}, {"extra", kFieldText}, {"k", kFieldText}},
+                          {{"1", "", "X"}, {"2", "e", "y"}, {"3", "", "z"}, {"2", "E", "Y"}});
+       },
+       {"x|1|", "y|2|", "y|2|e", "z|3|"}},
+      {"b's numbers become a's only when copied",
+       [&] {
+         return orders("A", {{"k", "2", "7", "1", "3", "1", ""}});
+       },
+       [&] {
+         return orders("B", {{"k", "2.9", "7", "1", "3", "1", ""},
+                             {"k", "2", "7.0000001", "1", "3", "1", ""},
+                             {"k", "2", "7", "5", "3", "1", ""},
+                             {"k", "2", "7.00", "1", "3", "1", ""},
+                             {"k", "2", "7", "1", "3", "1.0000000001", ""},
+                             {"k", "2", "7", "1", "3", "1", "more"}});
+       },
+       {"k|2|7|1|3|1|", "k|2|7|1|3|1|more"}},
+      {"a's custom sort order makes unlisted texts alike",
+       [&] {
+         auto a = MakeTable("A", {{"g", kFieldText}}, {{"hi"}, {"zz"}});
+         a->FindField("g")->m_customSortOrder = {"hi", "lo"};
+         return a;
+       },
+       [&] {
+         return MakeTable("B", {{"g", kFieldText}}, {{"lo"}, {"yy"}, {"HI"}});
+       },
+       {"hi", "zz", "lo"}},
+      {"a field of b with another type",
+       [&] {
+         return MakeTable("A", {{"k", kFieldText}, {"n", kFieldDouble}}, {{"x", "1"}});
+       },
+       [&] {
+         return MakeTable("B", {{"k", kFieldText}, {"n", kFieldText}}, {{"x", "1"}, {"x", "2"}});
+       },
+       {"x|1", "x|"}},
+  };
+  for (const Case& c : cases) {
+    auto a = c.a(), b = c.b();
+    std::unique_ptr<COTableDef> stored = UnionTables(a.get(), b.get());
+    auto typedA = c.a(), typedB = c.b();
+    AddIdleCellFormula(typedA.get());
+    AddIdleCellFormula(typedB.get());
+    std::unique_ptr<COTableDef> typed = UnionTables(typedA.get(), typedB.get());
+    ASSERT_TRUE(stored && typed) << c.what;
+    EXPECT_EQ(Rows(*stored), c.expected) << c.what;
+    EXPECT_EQ(Rows(*typed), c.expected) << c.what;
+    EXPECT_EQ(engine_test::Header(*stored), engine_test::Header(*typed)) << c.what;
+  }
+}
+
 TEST(StoredCells, GroupStatisticsGroupAndSortAlikeEitherWay) {
   // Each column as the outer group field, sorted both ways and not at all, so that
   // every type's ranks and group breaks are compared.
