@@ -62,25 +62,3 @@ CString FindBusinessMenuCommand(const COMenuItem* root, UINT id) {
   for (const auto& child : root->m_children) walk.Items(*child);
   return found;
 }
-
-BOOL SplitBusinessCommand(const CString& text, CString& name, CStringArray& args) {
-  args.clear();
-  int open = text.Find('(');
-  if (open < 0) return FALSE;
-  name = text.Left(open);
-  name.Trim();
-  name.MakeUpper();
-  CString rest = text.Mid(open + 1);
-  int close = rest.ReverseFind(')');
-  if (close >= 0) rest = rest.Left(close);
-  int start = 0;
-  while (start <= rest.GetLength()) {
-    int comma = rest.Find(',', start);
-    CString arg = comma < 0 ? rest.Mid(start) : rest.Mid(start, comma - start);
-    arg.Trim();
-    args.push_back(arg);
-    if (comma < 0) break;
-    start = comma + 1;
-  }
-  return TRUE;
-}

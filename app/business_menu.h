@@ -19,6 +19,3 @@ constexpr UINT ID_BUSINESS_MENU_LAST = 33404;
 void InsertBusinessMenu(MenuData& bar, const COMenuItem* root);
 // The command text of the entry numbered `id` in that order; empty when none.
 CString FindBusinessMenuCommand(const COMenuItem* root, UINT id);
-// Splits "Name(a,b)" into the upper-cased name and the arguments (blanks trimmed).
-// FALSE when the text has no "(".
-BOOL SplitBusinessCommand(const CString& text, CString& name, CStringArray& args);

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
+#include "forms/runtime/wnd_run_dlg.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -43,6 +44,9 @@ void CChildFrame::ShowOtherView(QWidget* view, CView* route) {
   m_otherRoute = route;
   view->show();
   setWindowTitle(title);
+  // The tree no longer works on the table view while it is out of sight.
+  CTableTreeView* tree = m_mainFrame != nullptr ? m_mainFrame->m_pTableTree : nullptr;
+  if (tree != nullptr && tree->GetActiveDataView() == m_view) tree->SetActiveDataView(nullptr);
 }
 
 void CChildFrame::ShowDataView() {
@@ -55,7 +59,14 @@ void CChildFrame::ShowDataView() {
   old->deleteLater();
   m_view->show();
   setWindowTitle(title);
+  CTableTreeView* tree = m_mainFrame != nullptr ? m_mainFrame->m_pTableTree : nullptr;
+  if (tree != nullptr && tree->GetDocument() == GetDocument()) {
+    tree->SetActiveDataView(m_view);
+    m_view->m_pTree = tree;
+  }
 }
+
+CInputView* CChildFrame::GetActiveInputView() const { return qobject_cast<CInputView*>(m_otherView.data()); }
 
 CMDIFrameWnd* CChildFrame::GetMDIFrame() const { return m_mainFrame; }
 
@@ -68,19 +79,30 @@ void CChildFrame::OnActivated() {
   if (tree != nullptr && doc != nullptr) {
     tree->SetDocument(doc);
     if (tree->GetFolders() != &doc->GetFolders()) tree->SetFolders(&doc->GetFolders());
-    tree->SetActiveDataView(m_view);
+    tree->SetActiveDataView(GetActiveDataView());
     m_view->m_pTree = tree;
   }
-  // The group bar is shown while the view's table has grouping fields.
-  m_mainFrame->ShowGroupsOf(m_view);
+  // The group bar is shown while the view's table has grouping fields; another view has
+  // none.
+  m_mainFrame->ShowGroupsOf(GetActiveDataView());
 }
 
 void CChildFrame::CloseForDocument() {
+  // The frame goes later, its document at once: a business window lets go of the
+  // document's data now.
+  if (CInputView* input = GetActiveInputView()) input->ReleaseDesign();
   m_closingForDocument = true;
   close();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+  // Whether the tree works on this frame, asked before the document may go. While
+  // another view shows, the tree works on no view, but on this frame's document.
+  CTableTreeView* tree = m_mainFrame != nullptr ? m_mainFrame->m_pTableTree : nullptr;
+  const bool treeOnThis =
+      tree != nullptr && (tree->GetActiveDataView() == m_view ||
+                          (m_otherView != nullptr && tree->GetActiveDataView() == nullptr &&
+                           tree->GetDocument() != nullptr && tree->GetDocument() == GetDocument()));
   if (!m_closingForDocument) {
     CDataDoc* doc = GetDocument();
     if (doc != nullptr && doc->GetViews().size() <= 1) {
@@ -92,14 +114,11 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
       doc->OnCloseDocument();  // closes this frame's view's document; the document is gone
     }
   }
-  if (m_mainFrame != nullptr && m_mainFrame->m_pTableTree != nullptr) {
-    CTableTreeView* tree = m_mainFrame->m_pTableTree;
-    if (tree->GetActiveDataView() == m_view) {
-      tree->DeleteAllItems();
-      tree->SetActiveDataView(nullptr);
-      tree->SetDocument(nullptr);
-      tree->m_bInputWindowFlag = FALSE;
-    }
+  if (treeOnThis) {
+    tree->DeleteAllItems();
+    tree->SetActiveDataView(nullptr);
+    tree->SetDocument(nullptr);
+    tree->m_bInputWindowFlag = FALSE;
   }
   QMdiSubWindow::closeEvent(event);
 }

@@ -11,6 +11,7 @@
 
 class CDataDoc;
 class CDataView;
+class CInputView;
 class CMainFrame;
 
 class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
@@ -23,7 +24,12 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
 
   CView* GetActiveView() const override;
   CMDIFrameWnd* GetMDIFrame() const override;
-  CDataView* GetActiveDataView() const { return m_view; }
+  // The table view while it shows; null while another view takes its place.
+  CDataView* GetActiveDataView() const { return m_otherView == nullptr ? m_view : nullptr; }
+  // The business-window view shown; null when another kind of view shows.
+  CInputView* GetActiveInputView() const;
+  // The frame's table view, shown or kept hidden behind another view.
+  CDataView* GetTableView() const { return m_view; }
   CDataDoc* GetDocument() const;
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
 

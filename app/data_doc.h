@@ -108,13 +108,27 @@ class CDataDoc : public CDocument {
   // already, which records nothing); FALSE (with its message) when the table is missing
   // or may not be viewed, FALSE without a window.
   BOOL OpenTable(const CString& name, BOOL history);
+  // Shows the business window `window` in the active child frame: the window of that
+  // name of table `table` when the database has that table, else a navigation window of
+  // that name, else any table's. An input view shown already changes its window in
+  // place; any other view gives its place to a new input view (`mode` 1: shown as from
+  // a menu, 0: as from back or forward). With `history` the view left goes onto the
+  // back list and the forward list empties. FALSE (with its message) when the window is
+  // found nowhere or its table may not be viewed, FALSE without a window.
+  BOOL OpenInputWindow(const CString& window, const CString& table, BOOL history, int mode);
   // The history entry of the view `frame` shows: "Table:" and the table's name for a
-  // table view showing one, else empty (another view, or no table).
+  // table view showing one; "Input:", the window's name and, for a window bound to a
+  // table, "|" and the table's name for an input view; else empty.
   static CString ViewHistoryEntry(const CChildFrame* frame);
   // Back (33422) and forward (33423): the newest entry of one list is shown, and the
   // view left goes onto the other list. Nothing while the list is empty.
   void OnNavigateBack();
   void OnNavigateForward();
+  // Pushes `entry` onto the back list and empties the forward list.
+  void AddHistory(const CString& entry);
+  // 33424: the first navigation window for the administrator, the current user's own
+  // for anyone else (34210 when there is none at all, 34220 when the user's is missing).
+  void OnShowNavigationWindow();
   // The summary texts in the "数据库属性" sheet (33457) and the table shown first (33227);
   // OK writes the metadata.
   void OnDatabaseProperties();
@@ -222,6 +236,9 @@ class CDataDoc : public CDocument {
   BOOL FinishNewTable(CDataView* view, COTableDef* table);
   // Shows the newest entry of `from`, putting the view left onto `to`.
   void Navigate(CStringArray& from, CStringArray& to);
+  // The report `report` of table `table` in the report designer over the table view's
+  // rows (the business menu's OpenReport).
+  void OpenReport(const CString& table, const CString& report);
   // The window a table of this document shows in: the active one when it shows this
   // document, else this document's first.
   CChildFrame* TableWindow() const;

@@ -5,7 +5,9 @@
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "workflow/flow_commands.h"
+#include "workflow/flow_list_views.h"
 #include "workflow/model/flow_store.h"
+#include "workflow/workflow_ids.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ class CDocumentFlowHost : public CFlowDocumentHost {
     CChildFrame* frame = Frame();
     if (frame == nullptr) return FALSE;
     frame->ShowOtherView(view.release(), route);
+    m_doc->RebuildMenu();
     return TRUE;
   }
 
- private:
   // The active window when it shows this document, else the document's first window.
   CChildFrame* Frame() const {
     CMainFrame* main = GetMainFrame();
@@ -42,6 +44,7 @@ class CDocumentFlowHost : public CFlowDocumentHost {
     return view != nullptr ? qobject_cast<CChildFrame*>(view->parentWidget()) : nullptr;
   }
 
+ private:
   CDataDoc* m_doc;  // owns this host through its command handlers
   CFlowStore m_store;
 };
@@ -49,5 +52,14 @@ class CDocumentFlowHost : public CFlowDocumentHost {
 }  // namespace
 
 void MapDocumentFlowCommands(CDataDoc* doc) {
-  MapFlowCommands(*doc, std::make_shared<CDocumentFlowHost>(doc));
+  auto host = std::make_shared<CDocumentFlowHost>(doc);
+  MapFlowCommands(*doc, host);
+  // The template list goes into the history: back returns to the view it replaced.
+  doc->MapCommand(ID_FLOW_TEMPLATES, [doc, host] {
+    const QWidget* before = host->GetShownView();
+    const CString left = CDataDoc::ViewHistoryEntry(host->Frame());
+    ShowFlowTemplates(host);
+    const QWidget* shown = host->GetShownView();
+    if (shown != before && qobject_cast<const CFlowTemplateView*>(shown) != nullptr) doc->AddHistory(left);
+  });
 }

@@ -3,11 +3,19 @@
 #include "app/app_ids.h"
 #include "app/business_menu.h"
 #include "app/data_doc.h"
+#include "app/data_view.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/tavelin_app.h"
+#include "forms/model/auto_command.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/table_def.h"
+#include "model/text_utils.h"
 #include "model/user.h"
+#include "platform/base/ui_sink.h"
+#include "reports/model/reporter_data.h"
+#include "reports/ui/report_design_dlg.h"
 #include "users/department_admin.h"
 #include "users/general_rights_dlg.h"
 #include "users/table_rights_dlg.h"
@@ -18,8 +26,20 @@ void CDataDoc::OnSaveDatabaseInfo() {
   SetModifiedFlag(TRUE);
 }
 
+namespace {
+
+// Only the administrator may go on; anyone else is told so (34015) and nothing happens.
+BOOL IsAdministrator(CODatabase* db) {
+  if (db->IsCurrentUserAdministrator()) return TRUE;
+  AfxMessageBox(IDS_ADMIN_ONLY, MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
+}
+
+}  // namespace
+
 void CDataDoc::OnEditUsers() {
   CODatabase* db = GetDatabase();
+  if (!IsAdministrator(db)) return;
   if (EditUsers(db, GetMainFrame())) {
     // The administrator may have renamed the first user, whom the document goes on being.
     if (db->m_currentUser != m_data.m_currentUser) {
@@ -32,6 +52,7 @@ void CDataDoc::OnEditUsers() {
 }
 
 void CDataDoc::OnEditDepartments() {
+  if (!IsAdministrator(GetDatabase())) return;
   if (EditDepartments(GetDatabase(), GetMainFrame())) RebuildMenu();
   OnSaveDatabaseInfo();
 }
@@ -71,8 +92,36 @@ void CDataDoc::OnBusinessMenuCommand(UINT id) {
   CString command = FindBusinessMenuCommand(department != nullptr ? department->m_menu.get() : nullptr, id);
   command.Trim();
   CString name;
-  CStringArray args;
-  if (command.IsEmpty() || !SplitBusinessCommand(command, name, args)) return;
-  // Input windows and reports open once business windows and reports exist.
-  if (name == "OPENTABLE" && !args.empty()) OpenTable(args[0], TRUE);
+  CString args;
+  if (command.IsEmpty() || !ParseAutoCommand(command, name, args)) return;
+  if (name == "OPENTABLE") {
+    OpenTable(GetListItem(args, 1), TRUE);
+  } else if (name == "OPENINPUTWND") {
+    OpenInputWindow(GetListItem(args, 2), GetListItem(args, 1), TRUE, 1);
+  } else if (name == "OPENREPORT") {
+    OpenReport(GetListItem(args, 1), GetListItem(args, 2));
+  }
+}
+
+void CDataDoc::OpenReport(const CString& tableName, const CString& reportName) {
+  CODatabase* db = GetDatabase();
+  if (!db->HasTable(tableName) || !OpenTable(tableName, TRUE)) return;
+  CMainFrame* frame = GetMainFrame();
+  CDataView* view = frame != nullptr ? frame->GetActiveDataView() : nullptr;
+  COTableDefCtrl* grid = view != nullptr ? view->GetGrid() : nullptr;
+  COTableDef* table = db->FindTable(tableName);
+  auto* report = table != nullptr ? DynamicDowncast<CReporterData>(table->FindReport(reportName)) : nullptr;
+  if (grid == nullptr || report == nullptr) return;
+  std::vector<int> rows;
+  grid->GetRowRecordIndexes(rows);
+  CReportDesignDlg dialog(frame);
+  dialog.m_pStoredReport = report;
+  dialog.m_pWorkingCopy = report->Clone();
+  dialog.m_pTableDef = table;
+  dialog.m_filesFolder = GetFilesFolder();
+  dialog.m_currentRecord = grid->GetFocusRecordIndex();
+  dialog.m_shownRecords.assign(rows.begin(), rows.end());
+  if (dialog.DoModal() != IDCANCEL) return;
+  if (dialog.m_bSaveOnClose && dialog.m_pWorkingCopy) report->CopyFrom(*dialog.m_pWorkingCopy);
+  table->SaveTableDef();
 }

@@ -59,13 +59,14 @@ void CDataDoc::OnSetFirstTable() {
 
 CDataView* CDataDoc::EnsureTableView() {
   CChildFrame* child = TableWindow();
-  CDataView* view = child != nullptr ? child->GetActiveDataView() : nullptr;
+  CDataView* view = child != nullptr ? child->GetTableView() : nullptr;
   if (view == nullptr) return nullptr;
   if (child->GetOtherView() != nullptr) {
-    // The view left (another kind) goes into the history with its empty entry.
+    // The view left (another kind) goes into the history with its entry.
+    const CString left = ViewHistoryEntry(child);
     child->ShowDataView();
-    m_backList.push_back(CString());
-    m_forwardList.clear();
+    RebuildMenu();
+    AddHistory(left);
   }
   return view;
 }

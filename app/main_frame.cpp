@@ -374,6 +374,11 @@ CDataView* CMainFrame::GetActiveDataView() const {
   return child != nullptr ? child->GetActiveDataView() : nullptr;
 }
 
+CInputView* CMainFrame::GetActiveInputView() const {
+  CChildFrame* child = GetActiveChildFrame();
+  return child != nullptr ? child->GetActiveInputView() : nullptr;
+}
+
 void CMainFrame::SetNoteText(const CString& text) {
   if (m_wndNoteBar == nullptr) return;
   m_wndNoteBar->Edit()->setPlainText(ToQString(text));
@@ -716,4 +721,3 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   }
   return QMainWindow::eventFilter(watched, event);
 }
-

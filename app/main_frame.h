@@ -58,11 +58,10 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   CMDIChildWnd* MDIGetActive() const override;
   // The active document window; null when none.
   CChildFrame* GetActiveChildFrame() const;
-  // Its view; null when none.
+  // Its table view; null when none or while another view shows in its place.
   CDataView* GetActiveDataView() const;
-  // The active business-window view; null while the program has none (business windows
-  // are not built yet).
-  CInputView* GetActiveInputView() const { return nullptr; }
+  // The active window's business-window view; null when it shows another view.
+  CInputView* GetActiveInputView() const;
   // Shows `text` in the note bar, showing the bar for a text and hiding it for none.
   void SetNoteText(const CString& text);
   QMdiArea* MdiArea() const { return m_mdiArea; }

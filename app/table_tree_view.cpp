@@ -15,6 +15,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_rights.h"
 #include "document/folder.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/desktop_services.h"
 #include "model/table_def.h"

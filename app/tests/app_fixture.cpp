@@ -16,6 +16,7 @@
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "document/document_file.h"
+#include "forms/model/wnd_design_data.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
@@ -60,6 +61,13 @@ std::unique_ptr<COTableDef> MakeTable(const CString& name, int rows) {
     table->AppendRow(-1);
     table->m_fields[0]->SetCellText(r, FormatString("%s %d", name.GetString(), r));
   }
+  return table;
+}
+
+std::unique_ptr<COTableDef> MakeTableWithWindow(const CString& name, int rows) {
+  std::unique_ptr<COTableDef> table = MakeTable(name, rows);
+  auto* window = DynamicDowncast<CWndDesignData>(table->FindInputWindow(CString::FromUtf8("录入"), TRUE));
+  window->GenerateInputWindow();
   return table;
 }
 

@@ -58,6 +58,8 @@ class LockHolder {
 
 // A table with `rows` rows of two text fields ("Name", "Note").
 std::unique_ptr<COTableDef> MakeTable(const CString& name, int rows);
+// The same with its generated input window "录入".
+std::unique_ptr<COTableDef> MakeTableWithWindow(const CString& name, int rows);
 // The tables as one list.
 template <class... Table>
 std::vector<std::unique_ptr<COTableDef>> Tables(Table&&... tables) {

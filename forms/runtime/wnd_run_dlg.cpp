@@ -14,6 +14,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -207,14 +208,23 @@ CInputView::CInputView(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(false);
   // A design narrower than the view is centred; a wider one starts at the left edge.
   setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  for (UINT id :
+       {ID_FIRST_ROW, ID_PREV_ROW, ID_NEXT_ROW, ID_LAST_ROW, ID_ADD_ROW, ID_DELETE_ROW, ID_RELOAD}) {
+    MapCommand(id, [this, id] { RunRecordCommand(id); });
+    MapUpdate(id, [this, id](CCmdUI* ui) { ui->Enable(IsRecordCommandEnabled(id)); });
+  }
 }
 
-CInputView::~CInputView() {
+CInputView::~CInputView() { ReleaseDesign(); }
+
+void CInputView::ReleaseDesign() {
   if (m_design) {
     m_design->DestroyControls();
     m_design->m_host = nullptr;
   }
   m_design = nullptr;
+  m_database = nullptr;
+  SetDocument(nullptr);
 }
 
 void CInputView::OnInitialUpdate() {
@@ -231,6 +241,7 @@ void CInputView::OnInitialUpdate() {
   if (!m_design) return;
   m_tableLocked = 0;
   m_design->m_inView = 1;
+  if (!m_filesFolder.IsEmpty()) m_design->m_filesFolder = m_filesFolder;
   PrepareTable(false);
   m_tableLocked = m_design->m_triggerLock;
   ShowDesign(m_design, 1, TRUE);
@@ -254,6 +265,7 @@ BOOL CInputView::OpenInputWindow(const CString& windowName, const CString& table
     m_design->m_host = nullptr;
   }
   m_design = found;
+  if (!m_filesFolder.IsEmpty()) found->m_filesFolder = m_filesFolder;
   if (COTableDef* table = found->GetTable()) table->LoadRows();
   PrepareTable(true);
   m_tableLocked = found->m_triggerLock;
@@ -261,6 +273,16 @@ BOOL CInputView::OpenInputWindow(const CString& windowName, const CString& table
   setWindowTitle(ToQString(found->GetName()));
   UpdateData(FALSE);
   return TRUE;
+}
+
+void CInputView::LayOut() {
+  if (!m_design) return;
+  // The controls are made visible whatever the mode (a design's hidden ones stay so),
+  // and the view centres them itself: the picture and the title are what is left.
+  m_showControls = 1;
+  m_surface->SetPicture(m_design->m_picture, m_design->m_filesFolder, m_design->m_pictureMode);
+  setWindowTitle(ToQString(m_design->GetName()));
+  update();
 }
 
 void CInputView::OpenWindow(const CString& name) {

@@ -11,6 +11,7 @@
 
 #include "forms/model/wnd_runtime.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame_route.h"
 
 class CODatabase;
 class COTableDef;
@@ -92,7 +93,9 @@ class CWndRunDlg : public CDialog, public CWndHostCore {
   void TakeDesignSize();
 };
 
-class CInputView : public QScrollArea, public CWndHostCore {
+// The view takes the main frame's record commands itself (mapped by its constructor);
+// the rest go on to its document.
+class CInputView : public QScrollArea, public CWndHostCore, public CView {
   Q_OBJECT
  public:
   // Record commands of the main frame.
@@ -111,6 +114,12 @@ class CInputView : public QScrollArea, public CWndHostCore {
   // The record commands: whether one is enabled now, and running it.
   BOOL IsRecordCommandEnabled(UINT id);
   void RunRecordCommand(UINT id);
+  // Destroys the shown design's controls and lets go of the design and the database:
+  // the document that owns them is closing while the view waits to be deleted.
+  void ReleaseDesign();
+  // Shows the window as one opened from a menu is shown: its background picture and its
+  // name as the title (for a view first made with m_showControls 0).
+  void LayOut();
 
   BOOL UpdateData(BOOL save) override { return CWndHostCore::UpdateData(save); }
   void OpenWindow(const CString& name) override;
@@ -120,6 +129,9 @@ class CInputView : public QScrollArea, public CWndHostCore {
 
   int m_showControls = 1;
   int m_tableLocked = 0;
+  // The document's files folder, given to every design shown (empty: the design keeps
+  // its own).
+  CString m_filesFolder;
   // Where the view reaches its document: going back, opening a table, marking it
   // modified, the back list. Unset ones do nothing.
   std::function<void()> m_goBack;
@@ -129,7 +141,4 @@ class CInputView : public QScrollArea, public CWndHostCore {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  void LayOut();
 };
