@@ -1,6 +1,7 @@
 // Row operations over a table of 1,000,000 rows: stable sorts by a number, by a text and
 // by both (the text first, then the number), a filter, a conditional sum and a
-// conditional deletion by a condition formula, and a distinct count. Before each sort
+// conditional deletion by a condition formula, a distinct count, and the least, greatest
+// and product of a column formula's results. Before each sort
 // the rows are put back in a shuffled order, and each deletion works on a fresh copy,
 // outside the timing.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@ constexpr int kRows = 1000000;
 const CString kPrice = "\xB5\xA5\xBC\xDB";
 const CString kName = "\xC3\xFB\xB3\xC6";
 const CString kCount = "\xCA\xFD\xC1\xBF";
+const CString kAmount = "\xBD\xF0\xB6\xEE";  // 金额 (amount)
 const CString kCondition = "[" + kCount + "]>50 AND [" + kPrice + "]<500";
 
 struct Table {
@@ -125,3 +127,22 @@ void BM_CountDistinctValues(benchmark::State& state) {
 BENCHMARK(BM_CountDistinctValues)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A statistic of the column formula [单价]*[数量] over every row, on a copy of the table
+// that has the column (the results are written back into it each time).
+void BM_ColumnFormulaStatistic(benchmark::State& state,
+                               double (COTableDef::*statistic)(const CString&, int, int, BOOL)) {
+  static const std::unique_ptr<COTableDef> table = [] {
+    std::unique_ptr<COTableDef> copy = TheTable().table->Clone();
+    copy->SetDatabase(&TheTable().database);
+    copy->AddField(kAmount, kFieldDouble, FALSE);
+    copy->FindField(kAmount)->SetFormula("[" + kPrice + "]*[" + kCount + "]");
+    return copy;
+  }();
+  for (auto _ : state) benchmark::DoNotOptimize((table.get()->*statistic)(kAmount, 0, -1, TRUE));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK_CAPTURE(BM_ColumnFormulaStatistic, Min, &COTableDef::MinColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColumnFormulaStatistic, Max, &COTableDef::MaxColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColumnFormulaStatistic, Product, &COTableDef::ProductColumn)
+    ->Unit(benchmark::kMillisecond);

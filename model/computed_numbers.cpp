@@ -62,9 +62,12 @@ bool BlocksAllowed(COField* column, int first, int last) {
 }  // namespace
 
 void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltered,
-                       const std::function<void(double)>& take) {
+                       const std::function<void(double)>& take, bool skipEmpty) {
   COTableDef* table = column->GetTableDef();
-  auto counts = [&](int row) { return includeFiltered || !table || !table->IsRowFiltered(row); };
+  auto counts = [&](int row) {
+    return (includeFiltered || !table || !table->IsRowFiltered(row)) &&
+           !(skipEmpty && column->IsCellEmpty(row));
+  };
   int row = first;
   if (BlocksAllowed(column, first, last)) {
     // The first row goes through the cell: it parses the formula, showing what a parse

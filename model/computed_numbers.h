@@ -12,12 +12,13 @@ class COField;
 class COTableDef;
 
 // Hands `take` what column->GetCellNumber(row, 0) gives for each row `first` .. `last`
-// in order (rows filtered out of the column's table only with `includeFiltered`), with
-// the same effects: computed results are written back. A column formula of arithmetic
-// over number cells is computed a block of rows at a time. The rows must exist; callers
-// hold a CFormulaOperation, so the formula is parsed once.
+// in order (rows filtered out of the column's table only with `includeFiltered`; with
+// `skipEmpty`, not the rows whose cell IsCellEmpty finds empty just before it would be
+// read), with the same effects: computed results are written back. A column formula of
+// arithmetic over number cells is computed a block of rows at a time. The rows must
+// exist; callers hold a CFormulaOperation, so the formula is parsed once.
 void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltered,
-                       const std::function<void(double)>& take);
+                       const std::function<void(double)>& take, bool skipEmpty = false);
 
 // A condition tested on rows `first` .. `last` of a table in increasing order, each row
 // answered as CRowFormula::Holds answers it. A condition of arithmetic over number cells

@@ -21,14 +21,14 @@ bool IsNumberValueType(FieldType type) { return IsNumberFieldType(type) || type 
 // several tables can share one walk; the result stays as it was when no cell counts.
 void FoldExtreme(COField* column, int first, int last, BOOL includeFiltered, bool greatest, bool* any,
                  double* result) {
-  const COTableDef* table = column->GetTableDef();
   CFormulaOperation operation;
-  for (int row = first; row <= last; ++row) {
-    if ((!includeFiltered && table && table->IsRowFiltered(row)) || column->IsCellEmpty(row)) continue;
-    const double x = column->GetCellNumber(row, 0);
-    if (!*any || (greatest ? x >= *result : x <= *result)) *result = x;
-    *any = true;
-  }
+  ReadColumnNumbers(
+      column, first, last, includeFiltered != FALSE,
+      [&](double x) {
+        if (!*any || (greatest ? x >= *result : x <= *result)) *result = x;
+        *any = true;
+      },
+      true);
 }
 
 double ExtremeOfCells(COField* column, int first, int last, BOOL includeFiltered, bool greatest) {
@@ -116,12 +116,10 @@ double COTableDef::ProductColumn(const CString& field, int first, int last, BOOL
   CFormulaOperation operation;
   bool any = false;
   double product = 0;
-  for (int row = first; row <= last; ++row) {
-    if (!includeFiltered && IsRowFiltered(row)) continue;
-    const double x = column->GetCellNumber(row, 0);
+  ReadColumnNumbers(column, first, last, includeFiltered != FALSE, [&](double x) {
     product = any ? product * x : x;
     any = true;
-  }
+  });
   return product;
 }
 

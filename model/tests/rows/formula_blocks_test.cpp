@@ -123,6 +123,92 @@ TEST(ColumnFormulaSum, CellFormulasAndLockedColumns) {
 
 namespace {
 
+enum class Statistic { min, max, product };
+
+// What reading each cell gives for MinColumn, MaxColumn and ProductColumn: min and max
+// over the cells not empty as they are met, the product over every counted cell.
+double StatisticCellByCell(COTableDef& table, const char* column, Statistic statistic, int first, int last,
+                           bool includeFiltered) {
+  CFormulaOperation operation;
+  COField* field = table.FindField(column);
+  bool any = false;
+  double result = 0;
+  for (int row = first; row <= last; ++row) {
+    if (!includeFiltered && table.IsRowFiltered(row)) continue;
+    if (statistic != Statistic::product && field->IsCellEmpty(row)) continue;
+    const double x = field->GetCellNumber(row, 0);
+    if (!any)
+      result = x;
+    else if (statistic == Statistic::product)
+      result *= x;
+    else if (statistic == Statistic::max ? x >= result : x <= result)
+      result = x;
+    any = true;
+  }
+  return result;
+}
+
+double StatisticOf(COTableDef& table, const char* column, Statistic statistic, int first, int last,
+                   bool includeFiltered) {
+  const BOOL filtered = includeFiltered ? TRUE : FALSE;
+  switch (statistic) {
+    case Statistic::min: return table.MinColumn(column, first, last, filtered);
+    case Statistic::max: return table.MaxColumn(column, first, last, filtered);
+    case Statistic::product: return table.ProductColumn(column, first, last, filtered);
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Min, max and product read a column formula's results as the sum does; over a column
+// without a formula, min and max still pass over its empty cells.
+TEST(ColumnFormulaStatistics, MinMaxAndProductSameAsCellByCell) {
+  const struct {
+    const char* column;
+    const char* formula;
+    FieldType type;
+  } cases[] = {
+      {"out", "[x]*[y]", kFieldDouble},
+      {"out", "[x]/[y]", kFieldDouble},  // a zero divisor fails the row: 0
+      {"out", "[y]/[x]*3", kFieldLong},
+      {"out", "|[x]-[y]*7|", kFieldByte},
+      {"out", "[x]*1.37", kFieldFloat},
+      {"out", "([x]>1 AND [x]/[y]>0)+2", kFieldLogical},
+      {"out", "[r]*3", kFieldDouble},  // r is read as it is shown
+      {"out", "([x]-0.5)^[y]/1000", kFieldDouble},
+      {"out", "[x]*[g]", kFieldDouble},  // a column with a formula of its own
+      {"out", "[out]+1", kFieldDouble},  // its own column
+      {"out", "LEFT(\"12\",1)*[x]", kFieldDouble},
+      {"x", "[x]", kFieldDouble},  // no formula in x: its empty cells are passed over
+      {"y", "[x]", kFieldDouble},
+  };
+  for (const auto& c : cases) {
+    for (const Statistic statistic : {Statistic::min, Statistic::max, Statistic::product}) {
+      for (const bool includeFiltered : {false, true}) {
+        for (const auto& [first, last] : {std::pair{0, -1}, std::pair{5, 1030}}) {
+          auto fast = Goods(c.type, c.formula);
+          auto slow = Goods(c.type, c.formula);
+          const double expected =
+              StatisticCellByCell(*slow, c.column, statistic, first, last < 0 ? 1299 : last, includeFiltered);
+          const double result = StatisticOf(*fast, c.column, statistic, first, last, includeFiltered);
+          EXPECT_TRUE(SameNumber(result, expected))
+              << c.column << " " << c.formula << " " << static_cast<int>(statistic) << " " << includeFiltered
+              << " " << first << ": " << result << " != " << expected;
+          EXPECT_EQ(Rows(*fast), Rows(*slow)) << c.formula << " " << static_cast<int>(statistic);
+        }
+      }
+    }
+  }
+  // Empty cells are no zeros to min and max, but are to the product.
+  auto t = MakeTable("E", {{"p", kFieldDouble}, {"q", kFieldLong}}, {{"5", "-2"}, {"", ""}, {"3", "-7"}});
+  EXPECT_EQ(t->MinColumn("p", 0, -1, TRUE), 3);
+  EXPECT_EQ(t->MaxColumn("q", 0, -1, TRUE), -2);
+  EXPECT_EQ(t->ProductColumn("p", 0, -1, TRUE), 0);
+}
+
+namespace {
+
 // Whether the condition holds on each row, tested row by row.
 std::vector<bool> HoldsRowByRow(COTableDef& table, const CString& condition) {
   CFormulaOperation operation;
