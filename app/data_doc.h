@@ -133,6 +133,10 @@ class CDataDoc : public CDocument {
   // OK writes the metadata.
   void OnDatabaseProperties();
   void OnSetFirstTable();
+  // The relations between the tables (32901), through the active window's table view:
+  // the administrator only (34145); OK writes the metadata and marks the document
+  // modified. Nothing while the active window shows no table view of this document.
+  void OnSetRelations();
   // A new data table (33439) in the table view (shown again first when the window shows
   // another view), added to the tree's current folder; the reminder's OK opens the
   // design. A new query table (33244) asks for its SQL; an archive document says 34190.

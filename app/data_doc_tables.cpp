@@ -1,5 +1,5 @@
 // The document's commands over its database as a whole: its summary texts, the table
-// shown first, and new data and query tables.
+// shown first, the relations between tables, and new data and query tables.
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
@@ -24,12 +24,15 @@ constexpr UINT IDS_NETWORK_ONLY = 34190;         // 此功能在网络版下才�
 constexpr UINT IDS_ASK_TABLE_RIGHTS = 34342;     // 是否为新表设置权限？建议！
 constexpr UINT ID_DESIGN_TABLE = 33465;
 constexpr UINT ID_NEW_TABLE_RIGHTS = 33449;  // the table rights of the table shown
+constexpr UINT ID_SET_RELATIONS = 32901;
+constexpr UINT IDS_NO_RIGHT = 34145;  // 你无权进行此操作！
 
 }  // namespace
 
 void CDataDoc::MapTableCommands() {
   MapCommand(ID_DATABASE_PROPERTIES, this, &CDataDoc::OnDatabaseProperties);
   MapCommand(ID_SET_FIRST_TABLE, this, &CDataDoc::OnSetFirstTable);
+  MapCommand(ID_SET_RELATIONS, this, &CDataDoc::OnSetRelations);
   MapCommand(ID_NEW_DATA_TABLE, this, &CDataDoc::OnNewDataTable);
   MapCommand(ID_NEW_QUERY_TABLE, this, &CDataDoc::OnNewQueryTable);
 }
@@ -55,6 +58,24 @@ void CDataDoc::OnSetFirstTable() {
   db->m_firstTable = dlg.m_firstTable;
   SetModifiedFlag(TRUE);
   SaveDatabaseInfoToADO();
+}
+
+void CDataDoc::OnSetRelations() {
+  CMainFrame* frame = GetMainFrame();
+  CChildFrame* child = frame != nullptr ? frame->GetActiveChildFrame() : nullptr;
+  CDataView* view = child != nullptr && child->GetDocument() == this && child->GetOtherView() == nullptr
+                        ? child->GetActiveDataView()
+                        : nullptr;
+  CODatabase* db = m_data.m_database.get();
+  if (view == nullptr || db == nullptr) return;
+  if (!db->IsCurrentUserAdministrator()) {
+    AfxMessageBox(IDS_NO_RIGHT);
+    return;
+  }
+  if (!view->OnTableRelations()) return;
+  SaveDatabaseInfoToADO();
+  // An archive keeps the relations only when it is saved again.
+  SetModifiedFlag(TRUE);
 }
 
 CDataView* CDataDoc::EnsureTableView() {

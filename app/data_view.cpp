@@ -203,4 +203,3 @@ BOOL CDataView::GetFocusCell(CString& field, int& record) const {
   return TRUE;
 }
 
-void CDataView::FillMenuPopup(QMenu* menu) { (void)menu; }

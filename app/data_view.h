@@ -69,13 +69,19 @@ class CDataView : public CGridView {
   BOOL GetFocusCell(CString& field, int& record) const;
 
   // Adds the view's own items to a pop-up menu that is about to open (the main frame asks
-  // after the menu's update pass). The table view's commands come with the data-table
-  // grid; until then nothing is added.
+  // after the menu's update pass), while a table is shown (data_view_links.cpp): the
+  // relation jumps of the sub-menu "关联跳转", the business windows of the table and its
+  // database in the design, show and delete sub-menus, and the table's reports at the end
+  // of the menu that holds the design sub-menu.
   virtual void FillMenuPopup(QMenu* menu);
 
-  // Commands of the view itself (data_view_commands.cpp). Relations: the administrator
-  // only (34145), then the relations dialog; the database information is stored after OK.
-  void OnTableRelationsCommand();
+  void ShowJumpTarget(COTableDef* table) override;
+  void RebuildTableTree() override;
+  void StoreDatabaseInfo() override;
+  void AutoSaveNow() override;
+  void FileImportedTable(COTableDef* table) override;
+
+  // Commands of the view itself (data_view_commands.cpp).
   // The font character set of the program (and of the document when saved): 134, 136
   // or 1 for 33166, 33170, 33173; the grid rebuilds.
   void OnLanguage(UINT id);
@@ -107,6 +113,7 @@ class CDataView : public CGridView {
   void MapQueryCommands();
   // Files the tables no folder holds and selects `shown` in the rebuilt tree.
   void FileAddedTables(const CString& shown);
+  void FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner);
 
   CString m_tableName;
   CString m_focusField;

@@ -1,5 +1,5 @@
 // The document's table view: the commands it runs beside the bodies of CGridView (the
-// switches of the table, the language, the merge of sub-tables, relations) and what it
+// switches of the table, the language, the merge of sub-tables) and what it
 // does after a body: filing a new table in the tree, showing it, and telling the
 // document's other windows that a table they show changed.
 
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr UINT IDS_NO_RIGHT = 34145;
 constexpr BYTE kCharsets[] = {134, 136, 1};  // simplified, traditional, English
 
 // The table flag each of 33188 .. 33192 switches.
@@ -45,7 +44,6 @@ BYTE CharsetOf(UINT id) {
 
 void CDataView::MapViewCommands() {
   auto table = [this] { return GetGrid()->GetTableDef(); };
-  MapCommand(ID_TABLE_RELATIONS, this, &CDataView::OnTableRelationsCommand);
   for (UINT id : {ID_LANGUAGE_SIMPLIFIED, ID_LANGUAGE_TRADITIONAL, ID_LANGUAGE_ENGLISH}) {
     MapCommand(id, [this, id] { OnLanguage(id); });
     MapUpdate(id, [id](CCmdUI* ui) { ui->SetCheck(DefaultCharset() == CharsetOf(id) ? 1 : 0); });
@@ -105,20 +103,6 @@ void CDataView::MapViewCommands() {
   MapCommand(ID_RENAME_TABLE, this, &CDataView::OnRenameTable);
   for (UINT id : {ID_DELETE_TABLE, ID_RENAME_TABLE})
     MapUpdate(id, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
-}
-
-void CDataView::OnTableRelationsCommand() {
-  CDataDoc* doc = GetDataDoc();
-  CODatabase* db = GetDatabase();
-  if (doc == nullptr || db == nullptr) return;
-  if (!db->IsCurrentUserAdministrator()) {
-    AfxMessageBox(IDS_NO_RIGHT);
-    return;
-  }
-  if (!OnTableRelations()) return;
-  doc->SaveDatabaseInfoToADO();
-  // An archive keeps the relations only when it is saved again.
-  doc->SetModifiedFlag(TRUE);
 }
 
 void CDataView::OnDimensionStatistics(UINT id) {

@@ -18,6 +18,7 @@
 #include "model/database.h"
 #include "model/desktop_services.h"
 #include "model/field.h"
+#include "model/related_rows.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -67,6 +68,14 @@ CODatabaseGridCtrl::CODatabaseGridCtrl(int rows, int cols, int fixedRows, int fi
   MapCommand(ID_EDIT_MEMO, [this] { EditMemo(); });
   MapUpdate(ID_EDIT_MEMO, [](CCmdUI*) {});  // stays enabled
   MapCommand(ID_OPEN_CELL_LINK, [this] { OpenCellLink(); });
+  // The cell menu's relation jumps are the view's: the grid passes them up, once (a
+  // parent that routes the command back to the grid finds the forwarding under way).
+  MapCommandRange(ID_RELATION_JUMP_FIRST, ID_RELATION_JUMP_LAST, [this](UINT id) {
+    if (m_bForwardingJump) return;
+    m_bForwardingJump = TRUE;
+    SendCommandToParent(id);
+    m_bForwardingJump = FALSE;
+  });
   MapCommand(ID_INSERT_FILE, [this] {
     if (const COField* field = GetFocusField(); field && field->GetType() == kFieldInternalFile) {
       RunInternalFileCommand(ID_INSERT_FILE);
@@ -551,12 +560,7 @@ std::unique_ptr<QMenu> CODatabaseGridCtrl::BuildCellMenu() {
   if (database && m_bRelationJumps) {
     MenuData jumps;
     UINT id = ID_RELATION_JUMP_FIRST;
-    for (int i = 0; i < database->GetTableCount() && jumps.size() < 10; ++i) {
-      COTableDef* other = database->GetTable(i);
-      if (!other || other == table) continue;
-      if (!database->AreTablesRelated(table->GetTableName(), other->GetTableName(), nullptr, FALSE) &&
-          !database->AreTablesRelated(other->GetTableName(), table->GetTableName(), nullptr, FALSE))
-        continue;
+    for (COTableDef* other : RelationJumpTables(database, table, 10)) {
       jumps.push_back(MenuItemData::Command(id, other->GetTableName()));
       id = id == ID_RELATION_JUMP_LAST - 2 ? ID_RELATION_JUMP_LAST : id + 1;  // 33105 is not used
     }

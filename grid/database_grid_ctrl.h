@@ -145,6 +145,7 @@ class CODatabaseGridCtrl : public CGridCtrl {
   BOOL m_bCalcPaused = FALSE;
   CUndoManager m_UndoManager;
   BOOL m_bRelationJumps = FALSE;
+  BOOL m_bForwardingJump = FALSE;
   CString m_strTableName;
   BOOL m_bInBusinessWindow = FALSE;
   CString m_strFilesFolder;

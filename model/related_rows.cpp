@@ -31,7 +31,33 @@ CString MatchClause(COField* field, int row, const CString& related) {
   return clause;
 }
 
+// TRUE when a relation has both ends in table `name` ("name@field|name@field").
+bool RelatesToItself(const CODatabase& database, const CString& name) {
+  const CString end = name + "@";
+  for (const CString& relation : database.m_relations) {
+    const int bar = relation.Find('|');
+    if (bar < 0) continue;
+    if (relation.Left(bar).Find(end) == 0 && relation.Mid(bar + 1).Find(end) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<COTableDef*> RelationJumpTables(const CODatabase* database, const COTableDef* table,
+                                            std::size_t limit) {
+  std::vector<COTableDef*> out;
+  if (!database || !table) return out;
+  const CString name = table->GetName();
+  for (int i = 0; i < database->GetTableCount() && out.size() < limit; ++i) {
+    COTableDef* other = database->GetTable(i);
+    if (!other) continue;
+    const bool related = other == table ? RelatesToItself(*database, name)
+                                        : database->AreTablesRelated(name, other->GetName(), nullptr, FALSE);
+    if (related) out.push_back(other);
+  }
+  return out;
+}
 
 CString BuildMatchExpression(CODatabase* database, const CString& table, int row, const CString& related) {
   if (!database || table.IsEmpty() || related.IsEmpty() || row < 0) return CString();

@@ -3,9 +3,12 @@
 // condition formula that selects them, the filter that shows them, and the deletion of
 // the detail rows of a deleted master row.
 
+#include <vector>
+
 #include "platform/base/cstring.h"
 
 class CODatabase;
+class COTableDef;
 
 // A condition that holds on the rows of table `related` whose relation fields hold the
 // values of row `row` of table `table`: one clause per joined field pair whose field of
@@ -16,6 +19,13 @@ class CODatabase;
 // missing, a name is empty, the row is negative, the tables are not related or either
 // does not exist.
 CString BuildMatchExpression(CODatabase* database, const CString& table, int row, const CString& related);
+
+// The tables a relation joins to `table` (either way round), in the database's table
+// order, at most `limit`: the targets of the relation jumps, whose k-th menu entry goes
+// to the k-th table listed. `table` itself is listed when a relation joins two of its
+// own fields. Empty without a database or a table.
+std::vector<COTableDef*> RelationJumpTables(const CODatabase* database, const COTableDef* table,
+                                            std::size_t limit);
 
 // Shows the rows of `related` that BuildMatchExpression selects and hides the others
 // (already hidden rows are examined only with `includeFiltered`); nothing when the

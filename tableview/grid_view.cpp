@@ -42,6 +42,7 @@ bool ChangesTable(UINT id) {
 CGridView::CGridView(QWidget* parent) : QWidget(parent), m_strUserName(LoadResString(IDS_ADMIN)) {
   m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, this);
   m_pGrid->Create(CRect(0, 0, 160, 120), this, ID_GRID_VIEW_GRID);
+  m_pGrid->SetRelationJumps(TRUE);
   MapBodies();
 }
 

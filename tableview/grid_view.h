@@ -15,6 +15,7 @@ class CODatabase;
 class COTableDef;
 class COTableDefCtrl;
 class CUser;
+class CWndDesignData;
 
 // The child id of the view's grid.
 constexpr UINT ID_GRID_VIEW_GRID = 1000;
@@ -174,11 +175,63 @@ class CGridView : public QWidget, public CView {
   // left out), ascending and each once. FALSE when the selection is not usable.
   BOOL GetSelectedRecords(std::vector<UINT>& records) const;
 
+  // ---- Other tables and subsystems (table_view_links.cpp, table_view_business.cpp,
+  // table_view_imports.cpp) ----
+  // Jump `index` (0 .. 9): the grid shows the index-th table related to the shown one
+  // (RelationJumpTables order) and focuses the row related to the focus row; 34307 when
+  // none is related. Nothing without a table of a database, a focus field or a data row.
+  void JumpToRelated(int index);
+  BOOL CanJumpToRelated() const;
+  // Designs business window `window` (null: a new one of `kind`, see forms/designer's
+  // BusinessWindowKind) of the grid's table or its database; the rights are tested there.
+  // TRUE when the designer ran (the grid is refreshed and the view modified).
+  BOOL DesignBusinessWindow(CWndDesignData* window, int kind);
+  // Window k of the run-time menus: the database's windows first, then the table's.
+  void OnDesignBusinessWindow(int index);
+  // TRUE when a window was deleted (34145 / 34012 when the right is missing).
+  BOOL OnDeleteBusinessWindow(int index);
+  // The table's first input window (made and generated without asking when it has none)
+  // in the designer; 34007 without the view right. TRUE when the designer ran.
+  BOOL OnDesignInputWindow();
+  // A new report named in a prompt (34293 with the count + 1 when left empty), with its
+  // default bands, in the report designer; 34145 without the design right. TRUE when
+  // the report was added.
+  BOOL OnNewReport();
+  // Report `index` of the table in the report designer over the grid's rows; the edited
+  // copy is kept when the user may design the table and chose to save it.
+  void OnOpenReport(int index);
+  // The table's reports renamed and deleted in the report list (34012 without the design
+  // right); TRUE when the list ran (the definition is saved).
+  BOOL OnReportList();
+  // The table's first report printed for the focus record; nothing without a report.
+  void OnPrintRecordReport();
+  // A table read from a text file (33622) or tables from a data source (33464), added to
+  // the database under a free name (asked again when taken), allowed to the current user,
+  // shown and filed; the text import then offers the table design (34284).
+  void OnImportText();
+  void OnImportDatabase();
+
+  // What the document's view does around those bodies; a view on its own does nothing.
+  // Shows a table a relation jump reached (with the table tree following it).
+  virtual void ShowJumpTarget(COTableDef* table);
+  // Rebuilds the table tree from the document's folders with the shown table selected.
+  virtual void RebuildTableTree() {}
+  // Stores the database information (navigation windows, folders) of a database-backed
+  // document.
+  virtual void StoreDatabaseInfo() {}
+  // Writes the document's autosave file at once (before printing or a business window).
+  virtual void AutoSaveNow() {}
+  // Files an imported table in the tree's selected folder and selects it.
+  virtual void FileImportedTable(COTableDef* table) { (void)table; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // Maps the command bodies and their update tests (table_view_map.cpp).
   void MapBodies();
   void MapQueryBodies();  // table_view_query_map.cpp
+  // The same for the commands that reach other tables and subsystems
+  // (table_view_link_map.cpp).
+  void MapLinkBodies();
   // The grid's table when the current user holds the right `check` gives, else null
   // (after message `refusal`); null without a table.
   COTableDef* TableWithRight(BOOL (COTableDef::*check)(const CString&), UINT refusal) const;

@@ -165,4 +165,5 @@ void CGridView::MapBodies() {
                   [this](UINT id) { SetGridLines(kGridLines[id - ID_GRID_LINES_BOTH]); });
   MapUpdateRange(ID_GRID_LINES_BOTH, ID_GRID_LINES_NONE, tableTest);
   MapQueryBodies();
+  MapLinkBodies();
 }

@@ -1,0 +1,457 @@
+// The table window's commands that reach other tables and subsystems, end to end through
+// the menus' command ids: relation jumps and their menu, the relations command of the
+// document, business windows, reports, imports and printing.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "forms/designer/wnd_design_dlg.h"
+#include "forms/model/wnd_design_data.h"
+#include "grid/table_def_ctrl.h"
+#include "model/collect_row.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
+#include "reports/model/reporter_data.h"
+#include "reports/ui/report_design_dlg.h"
+#include "tabletools/import_data_dlg.h"
+#include "tabletools/import_text_dlg.h"
+#include "tabletools/new_table_name_dlg.h"
+#include "tabletools/rename_dlg.h"
+#include "tabletools/table_relation_dlg.h"
+#include "tableview/table_view_link_ids.h"
+
+namespace {
+
+constexpr UINT IDS_NO_RELATED_RECORD = 34307;
+constexpr UINT IDS_NO_RIGHT = 34145;
+constexpr UINT IDS_GENERATE_CONTROLS = 34196;
+constexpr UINT IDS_SET_FIELD_TYPES = 34284;
+constexpr UINT IDD_WND_DESIGN = 147;
+constexpr UINT IDD_REPORT_DESIGN = 180;
+
+// A table "Name"/"Note" whose names are `names`.
+std::unique_ptr<COTableDef> TableOf(const CString& name, const std::vector<CString>& names) {
+  auto table = MakeTable(name, static_cast<int>(names.size()));
+  for (std::size_t r = 0; r < names.size(); ++r)
+    table->m_fields[0]->SetCellText(static_cast<int>(r), names[r]);
+  return table;
+}
+
+using ItemList = std::vector<std::pair<UINT, CString>>;
+
+class TableViewLinksTest : public DocumentWindowTest {
+ protected:
+  void SetUp() override {
+    OpenWindow("links.odb",
+               Tables(MakeTable("Clients", 3), TableOf("Orders", {"x", "Clients 2", "Clients 1"}),
+                      MakeTable("Notes", 1), TableOf("Lines", {"Clients 1"})));
+    Database()->AddRelation("Clients@Name", "Orders@Name", FALSE);
+    Database()->AddRelation("Lines@Name", "Clients@Name", FALSE);
+  }
+  CODatabase* Database() const { return View()->GetDataDoc()->GetDatabase(); }
+  COTableDefCtrl* Grid() const { return View()->GetGrid(); }
+  void Show(const char* name) {
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, name, nullptr, TRUE, TRUE));
+    ProcessEvents();
+    ASSERT_EQ(View()->GetTableName(), name);
+  }
+  // Focuses the first column of the row showing `record`.
+  void FocusRecord(int record) {
+    const int row = Grid()->FindRowOfRecord(record, 1);
+    ASSERT_GE(row, 1);
+    Grid()->SetFocusCell(CCellID(row, 1));
+  }
+  int FocusRecordIndex() const { return Grid()->GetRecordIndex(Grid()->GetFocusCell().row); }
+  // Opens the top-level menu whose title begins with `title` as the user would: its
+  // update pass, then the view's run-time items.
+  QMenu* OpenMenu(const char* title) {
+    for (QAction* action : m_frame->menuBar()->actions()) {
+      if (action->menu() != nullptr && action->text().startsWith(QString::fromUtf8(title))) {
+        emit action->menu()->aboutToShow();
+        return action->menu();
+      }
+    }
+    ADD_FAILURE() << "no menu " << title;
+    return nullptr;
+  }
+  static QMenu* SubMenu(QMenu* menu, const char* title) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu() != nullptr && action->text() == QString::fromUtf8(title)) return action->menu();
+    }
+    return nullptr;
+  }
+  // The command items of `menu` as (id, text).
+  static ItemList MenuItems(const QMenu* menu) {
+    ItemList items;
+    for (QAction* action : menu->actions()) {
+      if (const UINT id = CommandIdOf(action)) items.emplace_back(id, FromQString(action->text()));
+    }
+    return items;
+  }
+  bool Said(UINT id) const {
+    const CString text = LoadResString(id);
+    for (const CString& message : m_sink.Messages()) {
+      if (message == text) return true;
+    }
+    return false;
+  }
+  void LogInAs(const char* user) {
+    Database()->AddUser(user, CString());
+    Database()->m_currentUser = user;
+  }
+};
+
+// ---- relation jumps ----
+
+TEST_F(TableViewLinksTest, AJumpShowsTheRelatedTableOnThePartnerRow) {
+  Show("Clients");
+  FocusRecord(1);
+  EXPECT_TRUE(IsCommandEnabled(m_frame, ID_JUMP_FIRST));
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST));  // Orders, the first related table
+  ProcessEvents();
+  EXPECT_EQ(View()->GetTableName(), "Orders");
+  EXPECT_EQ(Grid()->GetTableDef(), Database()->FindTable("Orders"));
+  EXPECT_EQ(FocusRecordIndex(), 2) << "the order of client 1";
+  EXPECT_EQ(Grid()->GetFocusCell().col, 1);
+  QTreeWidgetItem* selected = m_frame->m_pTableTree->currentItem();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(CTableTreeView::ItemText(selected), "Orders") << "the tree follows the jump";
+
+  // Back along the same relation, from the other end, through the grid's cell menu,
+  // which passes its items to the view.
+  FocusRecord(1);
+  ASSERT_TRUE(Grid()->CCmdTarget::SendCommand(ID_JUMP_FIRST));
+  ProcessEvents();
+  EXPECT_EQ(View()->GetTableName(), "Clients");
+  EXPECT_EQ(FocusRecordIndex(), 2);
+}
+
+TEST_F(TableViewLinksTest, ARowWithoutPartnerSaysSoAndStaysOnItsTable) {
+  Show("Clients");
+  FocusRecord(0);  // "Clients 0" has no order
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST));
+  ProcessEvents();
+  EXPECT_TRUE(Said(IDS_NO_RELATED_RECORD));
+  EXPECT_EQ(View()->GetTableName(), "Clients");
+  EXPECT_EQ(FocusRecordIndex(), 0);
+
+  // A jump index past the related tables, or a table related to nothing, does nothing.
+  m_sink.Clear();
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST + 5));
+  Show("Notes");
+  FocusRecord(0);
+  m_frame->SendCommand(ID_JUMP_FIRST);
+  ProcessEvents();
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(View()->GetTableName(), "Notes");
+}
+
+TEST_F(TableViewLinksTest, JumpsAreDisabledOffADataRow) {
+  Show("Clients");
+  auto sum = std::make_unique<CCollectRow>();
+  sum->m_rowKey = -2;
+  sum->m_caption = "Count";
+  Database()->FindTable("Clients")->AddSummaryRow(std::move(sum));
+  Grid()->RefreshGrid();
+  FocusRecord(1);
+  EXPECT_TRUE(IsCommandEnabled(m_frame, ID_JUMP_FIRST));
+  const int summaryRow = Grid()->GetRowCount() - 1;
+  ASSERT_LT(Grid()->GetRecordIndex(summaryRow), 0);
+  Grid()->SetFocusCell(CCellID(summaryRow, 1));
+  EXPECT_FALSE(IsCommandEnabled(m_frame, ID_JUMP_FIRST));
+  ASSERT_TRUE(View()->ShowTable(Database(), CDataView::kNoTable));
+  EXPECT_FALSE(IsCommandEnabled(m_frame, ID_JUMP_FIRST));
+}
+
+TEST_F(TableViewLinksTest, TheEditMenuListsTheRelatedTablesInTableOrder) {
+  Show("Clients");
+  QMenu* edit = OpenMenu("编辑");
+  ASSERT_NE(edit, nullptr);
+  QMenu* jumps = SubMenu(edit, "关联跳转");
+  ASSERT_NE(jumps, nullptr);
+  EXPECT_EQ(MenuItems(jumps), (ItemList{{33096, "Orders"}, {33097, "Lines"}}));
+
+  // Built again at every opening: a table related later, ten at most, the tenth carrying
+  // 33106, and the shown table itself when a relation joins it to itself.
+  Database()->AddRelation("Clients@Name", "Clients@Note", FALSE);
+  for (int i = 0; i < 9; ++i) {
+    const CString name = FormatString("T%d", i);
+    Database()->AddTable(MakeTable(name, 1));
+    Database()->AddRelation(name + "@Name", "Clients@Note", FALSE);
+  }
+  OpenMenu("编辑");
+  const ItemList items = MenuItems(jumps);
+  ASSERT_EQ(items.size(), 10u);
+  EXPECT_EQ(items[0], (std::pair<UINT, CString>{33096, "Clients"}));
+  EXPECT_EQ(items[1].second, "Orders");
+  EXPECT_EQ(items[8], (std::pair<UINT, CString>{33104, "T5"}));
+  EXPECT_EQ(items[9], (std::pair<UINT, CString>{33106, "T6"}));
+}
+
+// ---- the relations command of the document ----
+
+TEST_F(TableViewLinksTest, OnlyTheAdministratorSetsRelations) {
+  CDataDoc* doc = View()->GetDataDoc();
+  bool shown = false;
+  WhenDialogShows(CTableRelationDlg::IDD, [&shown](QDialog* dialog) {
+    shown = true;
+    static_cast<CDialog*>(dialog)->EndDialog(IDOK);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(32901));
+  ProcessEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(doc->IsModified()) << "relations set in an archive are saved with it";
+
+  doc->SetModifiedFlag(FALSE);
+  LogInAs("Bob");
+  shown = false;
+  WhenDialogShows(CTableRelationDlg::IDD, [&shown](QDialog*) { shown = true; });
+  m_frame->SendCommand(32901);
+  ProcessEvents();
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(Said(IDS_NO_RIGHT));
+  EXPECT_FALSE(doc->IsModified());
+}
+
+// ---- business windows and reports ----
+
+// Closes the next window designer at once.
+void CloseDesigner(CWndDesignData** seen = nullptr) {
+  WhenDialogShows(IDD_WND_DESIGN, [seen](QDialog* dialog) {
+    if (seen != nullptr) *seen = static_cast<CWndDesignDlg*>(dialog)->m_design;
+    static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(TableViewLinksTest, NewBusinessWindowsAreNumberedAfterTheirList) {
+  Show("Clients");
+  COTableDef* clients = Database()->FindTable("Clients");
+  CWndDesignData* designed = nullptr;
+  m_sink.QueueAnswer(IDNO);  // no generated controls
+  CloseDesigner(&designed);
+  ASSERT_TRUE(m_frame->SendCommand(ID_NEW_INPUT_WINDOW));
+  ProcessEvents();
+  EXPECT_TRUE(Said(IDS_GENERATE_CONTROLS));
+  ASSERT_EQ(clients->m_inputWindows.size(), 1u);
+  EXPECT_EQ(designed, clients->m_inputWindows[0].get());
+  EXPECT_EQ(clients->m_inputWindows[0]->GetName(), CString::FromUtf8("Clients_录入窗口1"));
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+
+  CloseDesigner();
+  ASSERT_TRUE(m_frame->SendCommand(ID_NEW_QUERY_WINDOW));
+  ProcessEvents();
+  ASSERT_EQ(clients->m_inputWindows.size(), 2u);
+  EXPECT_EQ(clients->m_inputWindows[1]->GetName(), CString::FromUtf8("Clients_查询窗口2"));
+
+  CloseDesigner();
+  ASSERT_TRUE(m_frame->SendCommand(ID_NEW_NAVIGATION_WINDOW));
+  ProcessEvents();
+  ASSERT_EQ(Database()->m_navigationWindows.size(), 1u);
+  EXPECT_EQ(Database()->m_navigationWindows[0]->GetName(), CString::FromUtf8("导航窗口1"));
+
+  // Design item k: the database's window first, then the table's.
+  CloseDesigner(&designed);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_BUSINESS_WINDOW + 2));
+  ProcessEvents();
+  EXPECT_EQ(designed, clients->m_inputWindows[1].get());
+}
+
+TEST_F(TableViewLinksTest, TheInputWindowDesignMakesTheFirstWindowWithoutAsking) {
+  Show("Clients");
+  COTableDef* clients = Database()->FindTable("Clients");
+  CWndDesignData* designed = nullptr;
+  CloseDesigner(&designed);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_INPUT_WINDOW));
+  ProcessEvents();
+  EXPECT_FALSE(Said(IDS_GENERATE_CONTROLS));
+  ASSERT_EQ(clients->m_inputWindows.size(), 1u);
+  EXPECT_EQ(designed, clients->m_inputWindows[0].get());
+  EXPECT_FALSE(designed->GetObjectCount() == 0) << "generated with the table's fields";
+}
+
+TEST_F(TableViewLinksTest, DeletingADatabaseWindowNeedsTheAdministrator) {
+  Show("Clients");
+  COTableDef* clients = Database()->FindTable("Clients");
+  Database()->AddNavigationWindow(std::make_unique<CWndDesignData>());
+  clients->AddInputWindow(std::make_unique<CWndDesignData>());
+  LogInAs("Bob");  // Bob may design Clients, but is not the administrator
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_BUSINESS_WINDOW));
+  EXPECT_TRUE(Said(IDS_NO_RIGHT));
+  EXPECT_EQ(Database()->m_navigationWindows.size(), 1u);
+
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_BUSINESS_WINDOW + 1));
+  EXPECT_EQ(clients->m_inputWindows.size(), 1u) << "No keeps the window";
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_BUSINESS_WINDOW + 1));
+  EXPECT_TRUE(clients->m_inputWindows.empty()) << "the table's window, after the database's";
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+TEST_F(TableViewLinksTest, TheModulesMenuListsWindowsAndReports) {
+  Show("Clients");
+  COTableDef* clients = Database()->FindTable("Clients");
+  for (int i = 0; i < 40; ++i) {
+    auto window = std::make_unique<CWndDesignData>();
+    window->SetName(CString());  // listed by its number
+    Database()->AddNavigationWindow(std::move(window));
+  }
+  Database()->m_navigationWindows[1]->SetName("Start");
+  for (int i = 0; i < 10; ++i) {
+    auto window = std::make_unique<CWndDesignData>();
+    window->SetName(FormatString("W%d", i));
+    clients->AddInputWindow(std::move(window));
+  }
+  for (int i = 0; i < 5; ++i) {
+    auto report = std::make_unique<CReporterData>();
+    if (i > 0) report->SetName(FormatString("R%d", i));
+    clients->AddReport(std::move(report));
+  }
+  QMenu* modules = OpenMenu("功能模块");
+  ASSERT_NE(modules, nullptr);
+  QMenu* design = SubMenu(modules, "设计业务窗口");
+  QMenu* show = SubMenu(modules, "显示业务窗口");
+  QMenu* remove = SubMenu(modules, "删除业务窗口");
+  ASSERT_TRUE(design && show && remove);
+  auto designItems = MenuItems(design);
+  ASSERT_EQ(designItems.size(), 3u + 45u) << "the three new items, 40 database and 5 table windows";
+  EXPECT_EQ(designItems[3],
+            (std::pair<UINT, CString>{ID_DESIGN_BUSINESS_WINDOW, CString::FromUtf8("统计窗口1")}));
+  EXPECT_EQ(designItems[4].second, "Start");
+  EXPECT_EQ(designItems[43], (std::pair<UINT, CString>{ID_DESIGN_BUSINESS_WINDOW + 40, "W0"}));
+  EXPECT_EQ(designItems[47], (std::pair<UINT, CString>{ID_DESIGN_BUSINESS_WINDOW + 44, "W4"}));
+  EXPECT_EQ(MenuItems(show).size(), 45u);
+  EXPECT_EQ(MenuItems(show)[44].first, ID_SHOW_BUSINESS_WINDOW + 44);
+  EXPECT_EQ(MenuItems(remove)[40], (std::pair<UINT, CString>{ID_DELETE_BUSINESS_WINDOW + 40, "W0"}));
+
+  auto reports = MenuItems(modules);
+  reports.erase(reports.begin(), reports.end() - 5);
+  EXPECT_EQ(
+      reports,
+      (ItemList{
+          {33657, CString::FromUtf8("报表0")}, {33658, "R1"}, {33659, "R2"}, {33661, "R3"}, {33660, "R4"}}));
+
+  // Opened again for a table without windows or reports: the lists are emptied.
+  Database()->m_navigationWindows.clear();
+  Show("Notes");
+  OpenMenu("功能模块");
+  EXPECT_EQ(MenuItems(design).size(), 3u);
+  EXPECT_TRUE(MenuItems(show).empty());
+  for (const auto& [id, text] : MenuItems(modules)) EXPECT_EQ(ReportIndexOf(id), -1) << text.ToUtf8();
+}
+
+TEST_F(TableViewLinksTest, AReportItemOpensTheReportItShows) {
+  Show("Clients");
+  COTableDef* clients = Database()->FindTable("Clients");
+  for (int i = 0; i < 5; ++i) {
+    auto report = std::make_unique<CReporterData>();
+    report->SetName(FormatString("R%d", i));
+    clients->AddReport(std::move(report));
+  }
+  CReporterData* opened = nullptr;
+  WhenDialogShows(IDD_REPORT_DESIGN, [&opened](QDialog* dialog) {
+    auto* designer = static_cast<CReportDesignDlg*>(dialog);
+    opened = designer->m_pStoredReport;
+    designer->m_pWorkingCopy->SetName("Renamed");
+    designer->m_bSaveOnClose = TRUE;
+    designer->EndDialog(IDCANCEL);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(33661));
+  ProcessEvents();
+  EXPECT_EQ(opened, clients->GetReport(3));
+  EXPECT_EQ(clients->GetReport(3)->GetName(), "Renamed") << "the saved copy is kept";
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+TEST_F(TableViewLinksTest, ANewReportLeftUnnamedTakesTheNumberedName) {
+  Show("Clients");
+  COTableDef* clients = Database()->FindTable("Clients");
+  clients->AddReport(std::make_unique<CReporterData>());
+  WhenDialogShows(CRenameDlg::IDD, [](QDialog* dialog) {
+    auto* prompt = static_cast<CRenameDlg*>(dialog);
+    EXPECT_EQ(prompt->m_name, CString::FromUtf8("报表2"));
+    prompt->m_name.Empty();
+    prompt->EndDialog(IDOK);
+  });
+  WhenDialogShows(IDD_REPORT_DESIGN,
+                  [](QDialog* dialog) { static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL); });
+  m_sink.QueueAnswer(IDNO);  // the designer's offer of the automatic report
+  ASSERT_TRUE(m_frame->SendCommand(ID_NEW_REPORT));
+  ProcessEvents();
+  ASSERT_EQ(clients->m_reports.size(), 2u);
+  EXPECT_EQ(clients->GetReport(1)->GetName(), CString::FromUtf8("报表2"));
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+// ---- imports and printing ----
+
+TEST_F(TableViewLinksTest, AnImportedTextTableTakesAFreeNameAndIsFiled) {
+  WhenDialogShows(CImportTextDlg::IDD, [](QDialog* dialog) {
+    auto* import = static_cast<CImportTextDlg*>(dialog);
+    import->m_pTable = MakeTable("Clients", 2);
+    import->EndDialog(IDOK);
+  });
+  WhenDialogShows(CNewTableNameDlg::IDD, [](QDialog* dialog) {
+    auto* prompt = static_cast<CNewTableNameDlg*>(dialog);
+    prompt->m_name = "Imported";
+    prompt->EndDialog(IDOK);
+  });
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(m_frame->SendCommand(ID_IMPORT_TEXT));
+  ProcessEvents();
+  COTableDef* imported = Database()->FindTable("Imported");
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(Database()->FindTable("Clients")->GetRowCount(FALSE), 3) << "the table of that name is untouched";
+  EXPECT_TRUE(Said(IDS_SET_FIELD_TYPES));
+  EXPECT_EQ(View()->GetTableName(), "Imported");
+  EXPECT_EQ(imported->m_allowedUsers, CStringArray{"Admin"});
+  EXPECT_EQ(CTableTreeView::ItemText(m_frame->m_pTableTree->currentItem()), "Imported");
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+TEST_F(TableViewLinksTest, ADatabaseImportGoesOnPastACancelledName) {
+  WhenDialogShows(CImportDataDlg::IDD, [](QDialog* dialog) {
+    auto* import = static_cast<CImportDataDlg*>(dialog);
+    import->m_database.AddTable(MakeTable("Clients", 1));
+    import->m_database.AddTable(MakeTable("Stock", 4));
+    import->m_names = {"Clients", "Stock"};
+    import->m_flags = {1, 1};
+    import->EndDialog(IDOK);
+  });
+  WhenDialogShows(CNewTableNameDlg::IDD,
+                  [](QDialog* dialog) { static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL); });
+  ASSERT_TRUE(m_frame->SendCommand(ID_IMPORT_DATABASE));
+  ProcessEvents();
+  COTableDef* stock = Database()->FindTable("Stock");
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(stock->GetRowCount(FALSE), 4);
+  EXPECT_EQ(Database()->FindTable("Clients")->GetRowCount(FALSE), 3);
+  EXPECT_EQ(Database()->GetTableCount(), 5);
+  EXPECT_EQ(View()->GetTableName(), "Stock");
+}
+
+TEST_F(TableViewLinksTest, ThePrintPreviewShowsTheShownTable) {
+  Show("Clients");
+  EXPECT_TRUE(IsCommandEnabled(m_frame, ID_FILE_PRINT_PREVIEW));
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_PRINT_PREVIEW));
+  ProcessEvents();
+  EXPECT_TRUE(Grid()->IsPreviewRunning());
+  ASSERT_TRUE(View()->ShowTable(Database(), CDataView::kNoTable));
+  EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT_PREVIEW));
+  EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT));
+}
+
+}  // namespace

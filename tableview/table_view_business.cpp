@@ -1,0 +1,198 @@
+// Business windows and reports of the shown table: designing, deleting and opening them
+// through the window designer and the report designer. The designers are the forms and
+// reports subsystems'; these bodies make and register the designs and store the result.
+
+#include <algorithm>
+#include <memory>
+
+#include "forms/designer/design_window.h"
+#include "forms/designer/wnd_design_dlg.h"
+#include "forms/model/wnd_design_data.h"
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "reports/model/reporter_data.h"
+#include "reports/print/report_printer.h"
+#include "reports/ui/report_design_dlg.h"
+#include "reports/ui/report_list_dlg.h"
+#include "tabletools/rename_dlg.h"
+#include "tableview/grid_view.h"
+
+namespace {
+
+constexpr UINT IDS_NO_RIGHT = 34145;                // 你无权进行此操作！
+constexpr UINT IDS_NO_DELETE_WINDOW_RIGHT = 34012;  // 你没有权限删除录入窗口！
+constexpr UINT IDS_NO_DESIGN_RIGHT = 34007;         // 你无权进行数据表设计。
+constexpr UINT IDS_REPORT_NAME = 34293;             // 报表%d
+
+int DatabaseWindowCount(const COTableDef& table) {
+  const CODatabase* db = table.GetDatabase();
+  return db != nullptr ? static_cast<int>(db->m_navigationWindows.size()) : 0;
+}
+
+// The report designer over `report` of `table`, with the rows `grid` shows; the edited
+// copy replaces the report when the user saved it. The designer's result.
+int RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table, CReporterData* report,
+                      BOOL newReport) {
+  CReportDesignDlg dialog(parent);
+  dialog.m_pStoredReport = report;
+  dialog.m_pWorkingCopy = report->Clone();
+  dialog.m_pTableDef = table;
+  dialog.m_filesFolder = grid->GetFilesFolder();
+  std::vector<int> rows;
+  grid->GetRowRecordIndexes(rows);  // data rows only
+  dialog.m_shownRecords.assign(rows.begin(), rows.end());
+  dialog.m_currentRecord = std::max(grid->GetFocusRecordIndex(), 0);
+  dialog.m_bAskAutoReport = newReport;
+  const int result = dialog.DoModal();
+  if (dialog.m_bSaveOnClose && dialog.m_pWorkingCopy) report->CopyFrom(*dialog.m_pWorkingCopy);
+  return result;
+}
+
+}  // namespace
+
+BOOL CGridView::DesignBusinessWindow(CWndDesignData* window, int kind) {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr) return FALSE;
+  if (!::DesignBusinessWindow(this, table, window, kind, m_pGrid->GetFilesFolder())) return FALSE;
+  if (kind != kNavigationWindow) m_pGrid->RefreshGrid();
+  SetModified(TRUE);
+  return TRUE;
+}
+
+void CGridView::OnDesignBusinessWindow(int index) {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr || index < 0) return;
+  const int databaseWindows = DatabaseWindowCount(*table);
+  if (index < databaseWindows) {
+    if (auto* window = DynamicDowncast<CWndDesignData>(table->GetDatabase()->GetNavigationWindow(index)))
+      DesignBusinessWindow(window, kNavigationWindow);
+    return;
+  }
+  CWndDesignDataBase* base = table->GetInputWindow(index - databaseWindows, FALSE);
+  auto* window = DynamicDowncast<CWndDesignData>(base);
+  if (base != nullptr && window == nullptr) return;
+  // An index past the table's windows makes a new input window.
+  DesignBusinessWindow(window, kExistingOrNewInputWindow);
+}
+
+BOOL CGridView::OnDeleteBusinessWindow(int index) {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr || index < 0) return FALSE;
+  const int databaseWindows = DatabaseWindowCount(*table);
+  if (index < databaseWindows) {
+    CODatabase* db = table->GetDatabase();
+    if (!db->IsCurrentUserAdministrator()) {
+      AfxMessageBox(IDS_NO_RIGHT);
+      return FALSE;
+    }
+    db->DeleteNavigationWindow(index);
+    StoreDatabaseInfo();
+    // The document has to be saved for the deletion to last.
+    SetModified(TRUE);
+    return TRUE;
+  }
+  if (!table->CanDesign(CString())) {
+    AfxMessageBox(IDS_NO_DELETE_WINDOW_RIGHT);
+    return FALSE;
+  }
+  if (!table->DeleteInputWindow(index - databaseWindows)) return FALSE;
+  table->SaveTableDef();
+  SetModified(TRUE);
+  return TRUE;
+}
+
+BOOL CGridView::OnDesignInputWindow() {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr) return FALSE;
+  if (!table->CanView(CString())) {
+    AfxMessageBox(IDS_NO_DESIGN_RIGHT);
+    return FALSE;
+  }
+  CWndDesignDataBase* base = table->GetInputWindow(0, FALSE);
+  auto* window = DynamicDowncast<CWndDesignData>(base);
+  if (base == nullptr) {
+    auto made = std::make_unique<CWndDesignData>();
+    window = made.get();
+    table->AddInputWindow(std::move(made));
+    window->GenerateInputWindow();
+  }
+  if (window == nullptr) return FALSE;
+  window->m_filesFolder = m_pGrid->GetFilesFolder();
+  CWndDesignDlg designer(this);
+  designer.m_database = table->GetDatabase();
+  designer.m_table = table;
+  designer.m_design = window;
+  designer.DoModal();
+  table->SaveTableDef();
+  m_pGrid->RefreshGrid();
+  SetModified(TRUE);
+  return TRUE;
+}
+
+BOOL CGridView::OnNewReport() {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr) return FALSE;
+  if (!table->CanDesign(CString())) {
+    AfxMessageBox(IDS_NO_RIGHT);
+    return FALSE;
+  }
+  const CString preset =
+      FormatString(LoadResString(IDS_REPORT_NAME).GetString(), static_cast<int>(table->m_reports.size()) + 1);
+  CRenameDlg prompt(this);
+  prompt.m_name = preset;
+  if (prompt.DoModal() != IDOK) return FALSE;
+  auto made = std::make_unique<CReporterData>();
+  made->CreateDefaultBands();
+  made->SetName(prompt.m_name.IsEmpty() ? preset : prompt.m_name);
+  CReporterData* report = made.get();
+  table->AddReport(std::move(made));
+  RunReportDesigner(this, m_pGrid, table, report, TRUE);
+  // The new report stays, with its default bands when the design was not saved.
+  table->SaveTableDef();
+  SetModified(TRUE);
+  return TRUE;
+}
+
+void CGridView::OnOpenReport(int index) {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr || index < 0) return;
+  auto* report = DynamicDowncast<CReporterData>(table->GetReport(index));
+  if (report == nullptr) return;
+  // The designer edits a copy: a user who may not design the table keeps nothing of it.
+  const std::unique_ptr<CReporterData> stored = report->Clone();
+  const int result = RunReportDesigner(this, m_pGrid, table, report, FALSE);
+  if (result == IDCANCEL && table->CanDesign(CString())) {
+    table->SaveTableDef();
+  } else {
+    report->CopyFrom(*stored);
+  }
+  SetModified(TRUE);
+}
+
+BOOL CGridView::OnReportList() {
+  COTableDef* table = m_pGrid->GetTableDef();
+  if (table == nullptr) return FALSE;
+  if (!table->CanDesign(CString())) {
+    AfxMessageBox(IDS_NO_DELETE_WINDOW_RIGHT);
+    return FALSE;
+  }
+  CReportListDlg dialog(this);
+  dialog.m_pTableDef = table;
+  dialog.DoModal();
+  table->SaveTableDef();
+  return TRUE;
+}
+
+void CGridView::OnPrintRecordReport() {
+  COTableDef* table = m_pGrid->GetTableDef();
+  auto* report = table != nullptr ? DynamicDowncast<CReporterData>(table->GetReport(0)) : nullptr;
+  if (report == nullptr) return;
+  CReportPrinter printer;
+  printer.SetReportData(report);
+  printer.SetTableDef(table);
+  printer.SetCurrentRecord(std::max(m_pGrid->GetFocusRecordIndex(), 0));
+  printer.PrintReport(nullptr, TRUE, this);
+}

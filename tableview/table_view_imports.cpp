@@ -1,0 +1,70 @@
+// Imports into the document's database: a text table, or tables of a data source. Each
+// table is added under a free name, allowed to the current user, shown and filed.
+
+#include <memory>
+
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "tabletools/import_data_dlg.h"
+#include "tabletools/import_text_dlg.h"
+#include "tabletools/new_table_name_dlg.h"
+#include "tableview/grid_view.h"
+#include "tableview/table_view_ids.h"
+
+namespace {
+
+constexpr UINT IDS_SET_FIELD_TYPES = 34284;  // 导入完毕，是否需要设置字段类型？
+
+// Renames `table` when `database` already has a table of its name; FALSE when the user
+// cancelled the prompt.
+BOOL FreeTableName(QWidget* parent, CODatabase* database, COTableDef* table) {
+  if (!database->HasTable(table->GetName())) return TRUE;
+  CNewTableNameDlg prompt(parent);
+  prompt.m_database = database;
+  prompt.m_table = table;
+  prompt.m_name = table->GetName();
+  if (prompt.DoModal() != IDOK) return FALSE;
+  table->m_name = prompt.m_name;
+  return TRUE;
+}
+
+}  // namespace
+
+void CGridView::OnImportText() {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr) return;
+  CImportTextDlg dialog(this);
+  if (dialog.DoModal() != IDOK || !dialog.m_pTable) return;
+  std::unique_ptr<COTableDef> table = std::move(dialog.m_pTable);
+  if (!FreeTableName(this, db, table.get())) return;
+  COTableDef* added = table.get();
+  if (!db->AddTable(std::move(table))) return;
+  added->m_allowedUsers.push_back(db->m_currentUser);
+  ShowNewTable(added);
+  FileImportedTable(added);
+  if (AfxMessageBox(IDS_SET_FIELD_TYPES, MB_YESNO | MB_ICONQUESTION) == IDYES) SendCommand(ID_DESIGN_TABLE);
+  SetModified(TRUE);
+}
+
+void CGridView::OnImportDatabase() {
+  CODatabase* db = GetDatabase();
+  if (db == nullptr) return;
+  CImportDataDlg dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  for (std::size_t i = 0; i < dialog.m_names.size(); ++i) {
+    if (i >= dialog.m_flags.size() || dialog.m_flags[i] == 0) continue;
+    const COTableDef* source = dialog.m_database.FindTable(dialog.m_names[i]);
+    if (source == nullptr) return;
+    std::unique_ptr<COTableDef> copy = source->Clone();
+    if (!FreeTableName(this, db, copy.get())) continue;
+    COTableDef* added = copy.get();
+    if (!db->AddTable(std::move(copy))) continue;
+    added->m_allowedUsers.clear();
+    added->m_allowedUsers.push_back(db->m_currentUser);
+    ShowNewTable(added);
+    FileImportedTable(added);
+  }
+  SetModified(TRUE);
+}
