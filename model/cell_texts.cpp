@@ -129,8 +129,8 @@ void CCellTexts::resize(std::size_t count) {
 
 void CCellTexts::ShrinkToFit() {
   // A little room to spare is not worth a copy of the whole column.
-  if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) m_cells.shrink_to_fit();
-  if (m_heap.capacity() - m_heap.size() > m_heap.size() / 8) m_heap.shrink_to_fit();
+  if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) ShrinkLargeArray(m_cells);
+  if (m_heap.capacity() - m_heap.size() > m_heap.size() / 8) ShrinkLargeArray(m_heap);
 }
 
 CString CCellTexts::operator[](std::size_t i) const {

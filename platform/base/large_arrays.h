@@ -30,3 +30,15 @@ void ReserveLargeArray(std::vector<T>& items, std::size_t count) {
   larger.insert(larger.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   items.swap(larger);
 }
+
+// Gives back the room past the items: they move into an array of their size, advised
+// before they move in (shrink_to_fit would touch the new pages small first).
+template <class T>
+void ShrinkLargeArray(std::vector<T>& items) {
+  if (items.capacity() == items.size()) return;
+  std::vector<T> exact;
+  exact.reserve(items.size());
+  AdviseLargeArray(exact);
+  exact.insert(exact.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  items.swap(exact);
+}

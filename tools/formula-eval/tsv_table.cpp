@@ -7,11 +7,15 @@
 
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
+#include "platform/base/large_arrays.h"
 
 namespace {
 
 // The file is read a block at a time, so that a large table never lies in memory twice.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 22;
+// Line feeds are counted in smaller blocks: fresh memory costs more to touch than the
+// file costs to read.
+constexpr std::size_t kCountBlockBytes = std::size_t{1} << 18;
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> parts(1);
@@ -124,7 +128,7 @@ std::unique_ptr<COTableDef> ReadTsvTable(const std::string& path, const CString&
   // The lines the file holds at most, so that every column is made once at its size.
   std::size_t lineFeeds = 0;
   {
-    std::vector<char> block(kBlockBytes);
+    std::vector<char> block(kCountBlockBytes);
     while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
       lineFeeds += static_cast<std::size_t>(std::count(block.data(), block.data() + file.gcount(), '\n'));
     file.clear();
@@ -205,13 +209,16 @@ std::unique_ptr<COTableDef> ReadTsvTable(const std::string& path, const CString&
     }
     rows.Split(text, [&](std::string_view line) { addRow(line, whole); });
     if (!sized && rows.Lines() > 0) {
-      // The long texts of the first rows tell how much room the others will take.
+      // The long texts of the first rows tell how much room the others will take; a
+      // little to spare, but less than ShrinkToFit would give back with a copy.
+      const std::size_t others = lineFeeds + 1 > rows.Lines() ? lineFeeds + 1 - rows.Lines() : 0;
       for (COField* field : fields)
-        field->m_cellTexts.ReserveTextBytes(field->m_cellTexts.TextBytes() / rows.Lines() * (lineFeeds + 1) / 8 * 9);
+        field->m_cellTexts.ReserveTextBytes(field->m_cellTexts.TextBytes() * others / rows.Lines() / 16 * 17);
       sized = true;
     }
   } while (reader.Next(&text));
   for (COField* field : fields) field->m_cellTexts.ShrinkToFit();
+  ReserveLargeArray(table->m_rowInfos, fields.empty() ? 0 : rows.Lines());
   table->m_rowInfos.resize(fields.empty() ? 0 : rows.Lines());
   return table;
 }

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/base/file.h"
+#include "platform/base/large_arrays.h"
 #include "platform/base/logfont.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -121,4 +124,22 @@ TEST(StringTable, EveryIdStandsInOneFileOnly) {
     }
   }
   EXPECT_EQ(StringTable::Count(), static_cast<int>(seen.size()));
+}
+
+// Growing and shrinking through a fresh array must move every item, in order, once;
+// large enough (8 MB) that the new array is advised.
+TEST(LargeArrays, ReserveAndShrinkMoveEveryItemInOrder) {
+  std::vector<std::unique_ptr<int>> items;
+  for (int i = 0; i < 1000000; ++i) items.push_back(std::make_unique<int>(i));
+  const int* first = items.front().get();
+  ReserveLargeArray(items, 3000000);
+  EXPECT_GE(items.capacity(), 3000000u);
+  ASSERT_EQ(items.size(), 1000000u);
+  EXPECT_EQ(items.front().get(), first) << "moved, not copied";
+  ReserveLargeArray(items, 10);  // room enough already: nothing moves
+  EXPECT_GE(items.capacity(), 3000000u);
+  items.push_back(std::make_unique<int>(1000000));
+  ShrinkLargeArray(items);
+  EXPECT_EQ(items.capacity(), items.size());
+  for (int i = 0; i <= 1000000; ++i) ASSERT_EQ(*items[static_cast<std::size_t>(i)], i);
 }
