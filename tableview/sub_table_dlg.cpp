@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "forms/designer/wnd_design_dlg.h"
+#include "forms/model/wnd_design_data.h"
 #include "grid/table_def_ctrl.h"
 #include "model/cell.h"
 #include "model/collect_row.h"
@@ -14,14 +16,18 @@
 #include "model/display_format.h"
 #include "model/field.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/candidate_list_dlg.h"
+#include "tabletools/date_time_style_dlg.h"
 #include "tabletools/summary_mode_dlg.h"
 #include "tableview/table_view_ids.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
@@ -51,6 +57,27 @@ ToolBarData BarData(const std::array<UINT, N>& ids) {
 bool IsRenminbiCapital(const COField* field) {
   const auto* format = dynamic_cast<const CAttrib_Special*>(field->GetNumberFormat());
   return format != nullptr && format->m_style == kRenminbiStyle;
+}
+
+constexpr short kComboBox = 1;
+constexpr UINT IDS_COLUMN_OR_CELL = 34129;  // 选择“是”设置表列计算公式，选择“否”设置表元计算公式。
+constexpr UINT IDS_CANDIDATE_EDIT_ONLY = 34288;
+constexpr UINT IDS_CANDIDATE_PROMPT = 34289;     // [%s]候选值列表来源:
+constexpr UINT IDS_LEAVE_PREVIEW_FIRST = 33926;  // 请先退出打印预览。
+
+// The table's first input window; with `create` a new one when it has none, filled with
+// the default input window when `generate`. Null when none (or not a window this program
+// designs).
+CWndDesignData* FirstInputWindow(COTableDef* table, bool create, bool generate) {
+  CWndDesignDataBase* base = table->GetInputWindow(0, FALSE);
+  if (base == nullptr && create) {
+    auto made = std::make_unique<CWndDesignData>();
+    auto* window = made.get();
+    table->AddInputWindow(std::move(made));
+    if (generate) window->GenerateInputWindow();
+    return window;
+  }
+  return DynamicDowncast<CWndDesignData>(base);
 }
 
 }  // namespace
@@ -102,6 +129,20 @@ BOOL CSubTableDlg::OnInitDialog() {
 }
 
 void CSubTableDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kName, m_subTableName); }
+
+BOOL CSubTableDlg::RefusedWhilePreviewing() const {
+  if (m_pGrid == nullptr || !m_pGrid->IsPreviewRunning()) return FALSE;
+  AfxMessageBox(IDS_LEAVE_PREVIEW_FIRST);
+  return TRUE;
+}
+
+void CSubTableDlg::OnOK() {
+  if (!RefusedWhilePreviewing()) CDialog::OnOK();
+}
+
+void CSubTableDlg::OnCancel() {
+  if (!RefusedWhilePreviewing()) CDialog::OnCancel();
+}
 
 bool CSubTableDlg::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
   if (OnOwnCmdMsg(id, pass, ui)) return true;
@@ -202,10 +243,12 @@ void CSubTableDlg::OnRenminbiLedger() {
 void CSubTableDlg::MapCommands() {
   for (UINT id : {static_cast<UINT>(kDesign), ID_DESIGN_TABLE}) {
     MapCommand(id, [this] {
+      if (RefusedWhilePreviewing()) return;
       m_bDesignRequested = TRUE;
-      OnOK();
+      CDialog::OnOK();
     });
   }
+  MapDialogCommands();
   auto numberField = [this](CCmdUI* ui) {
     const COField* field = FocusedField();
     ui->Enable(field != nullptr && field->GetType() == kFieldDouble);
@@ -269,4 +312,135 @@ void CSubTableDlg::MapCommands() {
       if (table == templ) table->m_displayMode = m_pSubTable->m_displayMode;
     });
   });
+}
+
+void CSubTableDlg::MapDialogCommands() {
+  auto typed = [this](FieldType type) {
+    return [this, type](CCmdUI* ui) {
+      const COField* field = FocusedField();
+      ui->Enable(field != nullptr && field->GetType() == type);
+    };
+  };
+  MapCommand(ID_COLUMN_FORMULA, this, &CSubTableDlg::OnColumnFormula);
+  MapCommand(ID_CELL_FORMULA, this, &CSubTableDlg::OnCellFormula);
+  MapCommand(ID_GROUP_STAT_MODE, this, &CSubTableDlg::OnGroupStatMode);
+  MapCommand(ID_DATE_TIME_STYLE, this, &CSubTableDlg::OnDateTimeStyle);
+  MapUpdate(ID_DATE_TIME_STYLE, typed(kFieldDateTime));
+  MapCommand(ID_LOGIC_STYLE, [this] {
+    if (!m_pGrid->SetLogicStyle()) return;
+    CopyToSameNamedFields(
+        [](COField* target, COField* focused) { target->m_valueList = focused->m_valueList; });
+  });
+  MapUpdate(ID_LOGIC_STYLE, typed(kFieldLogical));
+  MapCommand(ID_CANDIDATE_LIST, this, &CSubTableDlg::OnCandidateList);
+  MapCommand(ID_DESIGN_INPUT_WINDOW, this, &CSubTableDlg::OnDesignInputWindow);
+  MapUpdate(ID_SHOW_INPUT_WINDOW, [this](CCmdUI* ui) {
+    ui->Enable(m_pSubTable != nullptr && m_pSubTable->GetInputWindow(0, FALSE) != nullptr);
+  });
+}
+
+void CSubTableDlg::OnColumnFormula() {
+  if (m_pSubTable == nullptr) return;
+  if (AfxMessageBox(IDS_COLUMN_OR_CELL, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    OnCellFormula();
+    return;
+  }
+  m_pGrid->OnColumnFormula();
+  CopyToSameNamedFields([](COField* target, COField* focused) { target->SetFormula(focused->GetFormula()); });
+}
+
+void CSubTableDlg::OnCellFormula() {
+  if (m_pSubTable == nullptr) return;
+  m_pGrid->OnCellFormula();
+  if (m_pOwnerTable == nullptr) return;
+  // A summary or statistics row has no cell formula: the grid has said so (34126).
+  const int record = m_pGrid->GetFocusRecordIndex();
+  if (record < 0) return;
+  // A cell formula belongs to one row: the caller need not store the column for it.
+  CopyToSameNamedFields(
+      [record](COField* target, COField* focused) {
+        target->SetCellFormula(record, focused->GetCellFormula(record));
+      },
+      false);
+}
+
+void CSubTableDlg::OnGroupStatMode() {
+  if (m_pSubTable == nullptr) return;
+  m_pGrid->OnGroupStatMode();
+  const COTableDef& shown = *m_pSubTable;
+  CopyToTables([&shown](COTableDef* table) {
+    table->m_displayMode = shown.m_displayMode;
+    table->m_groupSort = shown.m_groupSort;
+    table->m_totalLabel = shown.m_totalLabel;
+    table->m_subtotalLabel = shown.m_subtotalLabel;
+    table->m_groupFields = shown.m_groupFields;
+    table->m_dateUnits = shown.m_dateUnits;
+    table->m_statFields = shown.m_statFields;
+    table->m_statKinds = shown.m_statKinds;
+  });
+}
+
+void CSubTableDlg::OnDateTimeStyle() {
+  COField* field = FocusedField();
+  if (m_pSubTable == nullptr || field == nullptr) return;
+  CDateTimeStyleDlg dialog(this);
+  dialog.m_style = field->m_dateStyle;
+  if (dialog.DoModal() == IDOK) {
+    field->m_dateStyle = static_cast<short>(dialog.m_style);
+    m_pGrid->RefreshGrid();
+  }
+  CopyToSameNamedFields(
+      [](COField* target, COField* focused) { target->m_dateStyle = focused->m_dateStyle; });
+}
+
+void CSubTableDlg::OnCandidateList() {
+  COField* field = FocusedField();
+  if (m_pSubTable == nullptr || field == nullptr) return;
+  if (field->m_editStyle != kEditBox && field->m_editStyle != kComboBox) {
+    AfxMessageBox(IDS_CANDIDATE_EDIT_ONLY);
+    return;
+  }
+  CCandidateListDlg dialog(this);
+  dialog.m_pDatabase = m_pSubTable->GetDatabase();
+  dialog.m_pTable = m_pSubTable;
+  dialog.m_pField = field;
+  dialog.m_prompt =
+      FormatString(LoadResString(IDS_CANDIDATE_PROMPT).GetString(), field->GetName().GetString());
+  if (dialog.DoModal() == IDOK) m_pGrid->RefreshGrid();
+  CopyToSameNamedFields([](COField* target, COField* focused) {
+    target->m_valueList = focused->m_valueList;
+    target->m_candidateSource = focused->m_candidateSource;
+    target->m_candidateFormula = focused->m_candidateFormula;
+    target->m_candidateKind = focused->m_candidateKind;
+    target->m_editStyle = focused->m_editStyle;
+  });
+}
+
+void CSubTableDlg::OnDesignInputWindow() {
+  if (m_pSubTable == nullptr) return;
+  CWndDesignData* design = FirstInputWindow(m_pSubTable, true, true);
+  if (design == nullptr) return;
+  design->m_filesFolder = m_pGrid->GetFilesFolder();
+  CWndDesignDlg designer(this);
+  designer.m_database = m_pSubTable->GetDatabase();
+  designer.m_table = m_pSubTable;
+  designer.m_design = design;
+  designer.DoModal();
+  m_pGrid->RefreshGrid();
+  if (m_pOwnerTable == nullptr || m_pSubTableField == nullptr) return;
+  design = FirstInputWindow(m_pSubTable, false, false);
+  if (design == nullptr) return;
+  // Every row takes the window, the rows without a sub-table getting one for it.
+  const int rows = m_pOwnerTable->GetRowCount(TRUE);
+  for (int row = 0; row < rows; ++row) {
+    COTableDef* table = m_pSubTableField->GetSubTable(row, FALSE);
+    if (table == nullptr || table == m_pSubTable) continue;
+    if (CWndDesignData* window = FirstInputWindow(table, true, false)) window->CopyFrom(design);
+    m_pOwnerTable->StoreCell(m_pSubTableField->GetName(), row);
+  }
+  if (COTableDef* templ = Template()) {
+    if (CWndDesignData* window = FirstInputWindow(templ, true, false)) window->CopyFrom(design);
+  }
+  m_pOwnerTable->SaveTableDef();
+  m_bStructureChanged = TRUE;
 }

@@ -56,9 +56,31 @@ class CSubTableDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
+  // Closing ("关闭", Enter, Escape, the close box, the design button) is refused with
+  // 33926 while the grid's print preview is open.
+  void OnOK() override;
+  void OnCancel() override;
 
  private:
   void MapCommands();
+  // The commands that open a dialog or the window designer, then copy what they set.
+  void MapDialogCommands();
+  BOOL RefusedWhilePreviewing() const;
+  // 34129: Yes the column formula, No the cell formula; the column formula follows into the
+  // siblings and the template.
+  void OnColumnFormula();
+  // The cell formula of the focus row follows into the same row of the siblings and the
+  // template (nothing on a summary row); the structure flag stays clear.
+  void OnCellFormula();
+  // The display mode and the group-statistics settings follow.
+  void OnGroupStatMode();
+  // The style follows whether or not the dialog was confirmed.
+  void OnDateTimeStyle();
+  // Edit boxes and drop-downs only (34288); the candidate settings and edit style follow.
+  void OnCandidateList();
+  // The shown table's first input window (made and generated when missing) in the
+  // designer; then every row's sub-table (made when missing) and the template take a copy.
+  void OnDesignInputWindow();
   // The field of the grid's focus column; null when none.
   COField* FocusedField() const;
   // Runs `copy` on the field named as the focused one in every sibling and in the
