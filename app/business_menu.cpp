@@ -62,3 +62,24 @@ CString FindBusinessMenuCommand(const COMenuItem* root, UINT id) {
   for (const auto& child : root->m_children) walk.Items(*child);
   return found;
 }
+
+UINT BusinessMenuBitmap(const CString& command) {
+  CString upper = command;
+  upper.MakeUpper();
+  if (upper.Find("OPENINPUTWND") >= 0) return 384;
+  if (upper.Find("OPENTABLE") >= 0) return 385;
+  if (upper.Find("OPENREPORT") >= 0) return 386;
+  return 0;
+}
+
+std::vector<std::pair<UINT, UINT>> BusinessMenuBitmaps(const COMenuItem* root) {
+  std::vector<std::pair<UINT, UINT>> out;
+  if (root == nullptr) return out;
+  Walk walk;
+  walk.entry = [&out](const CString&, const CString& command, UINT id) {
+    const UINT bitmap = BusinessMenuBitmap(command);
+    if (id <= ID_BUSINESS_MENU_LAST && bitmap != 0) out.emplace_back(id, bitmap);
+  };
+  for (const auto& child : root->m_children) walk.Items(*child);
+  return out;
+}

@@ -24,6 +24,7 @@
 #include "document/document_file.h"
 #include "platform/base/file.h"
 #include "platform/ui/frame_route.h"
+#include "platform/ui/menu_builder.h"
 #include "platform/ui/resource_data.h"
 
 class CDataView;
@@ -148,6 +149,9 @@ class CDataDoc : public CDocument {
   // business menu of the current user's department before its last pop-up, while the
   // document has a database; null otherwise (the main frame then keeps its own).
   MenuData* GetDefaultMenu();
+  // The images of the business menu's entries in the menu bar GetDefaultMenu built, by
+  // command id (the table, input-window and report pictures).
+  const CommandIcons& GetBusinessMenuIcons() const { return m_menuIcons; }
   // Drops the built menu bar and lets the main frame show it built again.
   void RebuildMenu();
 
@@ -275,6 +279,7 @@ class CDataDoc : public CDocument {
   std::vector<CDataView*> m_views;
   bool m_closing = false;
   std::unique_ptr<MenuData> m_menu;  // built by GetDefaultMenu
+  CommandIcons m_menuIcons;          // of m_menu's business entries
 };
 
 // The system's tick count in milliseconds (it wraps, as the platform's does).

@@ -1,6 +1,7 @@
 // The document's commands for users, departments and rights, and its business menu.
 
 #include "app/app_ids.h"
+#include "app/app_resources.h"
 #include "app/business_menu.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
@@ -72,8 +73,14 @@ MenuData* CDataDoc::GetDefaultMenu() {
     CTavelinApp* app = GetTavelinApp();
     if (app == nullptr || app->GetDocTemplate() == nullptr) return nullptr;
     m_menu = std::make_unique<MenuData>(app->GetDocTemplate()->m_menu);
+    m_menuIcons.clear();
     const CDepartmen* department = GetDatabase()->GetUserDepartment(CString());
-    if (department != nullptr) InsertBusinessMenu(*m_menu, department->m_menu.get());
+    if (department != nullptr) {
+      InsertBusinessMenu(*m_menu, department->m_menu.get());
+      // Bitmaps 384, 385 and 386 show the tree's pictures of a window, a table and a report.
+      for (const auto& [id, bitmap] : BusinessMenuBitmaps(department->m_menu.get()))
+        m_menuIcons[id] = TreeImage(bitmap == 384 ? 8 : bitmap == 385 ? 4 : 6);
+    }
   }
   return m_menu.get();
 }

@@ -424,7 +424,14 @@ void CMainFrame::RefreshMenu() {
   const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
   bar->clear();
   for (QMenu* menu : old) menu->deleteLater();
-  BuildMenuBar(bar, *m_shownMenu, this, m_shownMenu == &m_defaultMenu ? &m_defaultIcons : &m_documentIcons);
+  CommandIcons icons = m_shownMenu == &m_defaultMenu ? m_defaultIcons : m_documentIcons;
+  // A document's menu bar carries its business menu, with the images of its entries.
+  CChildFrame* child = GetActiveChildFrame();
+  if (m_shownMenu != &m_defaultMenu && child != nullptr && child->GetDocument() != nullptr) {
+    const CommandIcons& business = child->GetDocument()->GetBusinessMenuIcons();
+    icons.insert(business.begin(), business.end());
+  }
+  BuildMenuBar(bar, *m_shownMenu, this, &icons);
   // After each pop-up's update pass, the active data view adds its own items.
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {

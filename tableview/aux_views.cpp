@@ -8,6 +8,7 @@
 
 #include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
+#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
@@ -43,6 +44,7 @@ CSubGridView::CSubGridView(GridFactory factory, QWidget* parent) : QWidget(paren
     return;
   }
   m_pGrid = grid;
+  grid->SetImageList(TableGridImages());
   grid->show();
 }
 

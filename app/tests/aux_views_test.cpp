@@ -9,11 +9,14 @@
 
 #include "app/tests/app_fixture.h"
 #include "grid/record_ctrl.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
+#include "tableview/grid_view.h"
 
 namespace {
 
@@ -38,6 +41,34 @@ TEST(SubGridView, ANullGridClassMakesNoGridAndAFailingOneFailsTheCreation) {
   CSubGridView standard;
   ASSERT_NE(standard.GetGrid(), nullptr);
   EXPECT_EQ(standard.GetGrid()->GetDlgCtrlID(), ID_SUB_GRID);
+}
+
+TEST(SubGridView, TheViewsGridsShowAPadlockBesideALockedColumnsHeading) {
+  CSubGridView sub;
+  CGridView view;
+  for (CGridCtrl* grid : {sub.GetGrid(), static_cast<CGridCtrl*>(view.GetGrid())}) {
+    ASSERT_NE(grid, nullptr);
+    const QImage* lock = grid->GetImage(0);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(lock->pixel(0, 0)), 0) << "what was the bitmap's white mask is clear";
+    EXPECT_EQ(qAlpha(lock->pixel(8, 12)), 255) << "the padlock's body";
+  }
+  COTableDef table("Goods");
+  table.AddField("Name", kFieldText, FALSE);
+  table.AddField("Price", kFieldText, FALSE);
+  table.GetField(0)->SetFlags(table.GetField(0)->GetFlags() | COField::kLockedColumnFlag);
+  view.GetGrid()->SetTableDef(&table);
+  // How far each heading's text starts from its cell's left edge.
+  auto indent = [&view](int col) {
+    CRect cell;
+    CRect text;
+    EXPECT_TRUE(view.GetGrid()->GetCellRect(0, col, &cell));
+    EXPECT_TRUE(view.GetGrid()->GetTextRect(0, col, &text));
+    return text.left - cell.left;
+  };
+  EXPECT_GT(indent(1), indent(2) + 16) << "the locked heading's text stands right of the padlock";
+  view.GetGrid()->SetTableDef(nullptr);
 }
 
 TEST(SubGridView, AnEndOfEditAsksTheOwnerToRecalculateThenToStoreTheCell) {

@@ -167,4 +167,21 @@ TEST(BusinessMenu, IdsStayInsideTheirRangeAndEachFindsItsCommand) {
   EXPECT_EQ(FindBusinessMenuCommand(bare.get(), ID_BUSINESS_MENU_FIRST), "");
 }
 
+TEST(BusinessMenu, EachEntryGetsTheBitmapOfWhatItOpens) {
+  const struct {
+    const char* command;
+    UINT bitmap;
+  } cases[] = {
+      {"OpenInputWnd(Goods,Entry)", 384}, {"openinputwnd(Goods,Entry)", 384}, {"OpenTable(Goods)", 385},
+      {"OpenReport(Goods,Names)", 386},   {"OpenReport(OpenTable,x)", 385},   {"GotoWnd(Main)", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BusinessMenuBitmap(c.command), c.bitmap) << c.command;
+
+  auto root = MenuTree(1, 2);
+  const std::vector<std::pair<UINT, UINT>> bitmaps = BusinessMenuBitmaps(root.get());
+  EXPECT_EQ(bitmaps, (std::vector<std::pair<UINT, UINT>>{{ID_BUSINESS_MENU_FIRST, 385},
+                                                         {ID_BUSINESS_MENU_FIRST + 1, 385}}))
+      << "the root's own entry has no id";
+}
+
 }  // namespace

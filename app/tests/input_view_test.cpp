@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/app_ids.h"
@@ -23,6 +24,7 @@
 #include "model/menu_item.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "reports/model/reporter_data.h"
 
@@ -237,6 +239,18 @@ TEST_F(InputViewTest, TheBusinessMenuOpensWindowsTablesAndReports) {
     ADD_FAILURE() << command.ToUtf8();
     return UINT(0);
   };
+
+  // The entries show the pictures of what they open.
+  m_doc->RebuildMenu();
+  auto iconOf = [this](UINT id) {
+    for (QAction* action : m_frame->menuBar()->findChildren<QAction*>()) {
+      if (CommandIdOf(action) == id) return !action->icon().isNull();
+    }
+    ADD_FAILURE() << "no menu item " << id;
+    return false;
+  };
+  EXPECT_TRUE(iconOf(idOf(commands[0])));
+  EXPECT_TRUE(iconOf(idOf(commands[2])));
 
   Command(idOf(commands[0]));
   EXPECT_EQ(ShownWindow(), kWindow);
