@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "model/cell_numbers.h"
+#include "model/column_recompute.h"
 #include "model/compute_guard.h"
 #include "model/number_formula.h"
 #include "model/table_def.h"
@@ -100,6 +101,11 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
   for (; row <= last; ++row) {
     if (counts(row)) take(column->GetCellNumber(row, 0));
   }
+}
+
+void RecomputeColumnRows(COField* column, int first, int last) {
+  if (!column || column->m_formula.IsEmpty() || first > last) return;
+  ReadColumnNumbers(column, first, last, true, [](double) {});
 }
 
 CConditionRows::CConditionRows(COTableDef* table, const CString& condition, int first, int last,

@@ -1,8 +1,12 @@
 // Header rows, row layout, group rows, cached statistics, cell composition and
 // recalculation of a table grid, on small tables.
+#include "grid/core/table_layout.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +14,12 @@
 #include "grid/core/group_rows.h"
 #include "grid/core/header_names.h"
 #include "grid/core/recalculation.h"
-#include "grid/core/table_layout.h"
 #include "grid/core/table_statistics.h"
+#include "model/database.h"
+#include "model/display_format.h"
 #include "model/number_text.h"
 #include "model/tests/rows/rows_fixture.h"
+#include "model/user.h"
 #include "platform/base/date_time.h"
 
 using rows_test::MakeTable;
@@ -247,4 +253,86 @@ TEST(TableCells, SummaryRowOfASingleColumnShowsItsValue) {
   stats.Recalculate(table.get());
   EXPECT_EQ(Text(table.get(), layout, stats, layout.FirstSummaryRow(), 1), "7");
   EXPECT_EQ(ComposeCellContent(table.get(), layout, stats, 9, 1).kind, TableCellKind::none);
+}
+
+// Recalculating brings every formula column of the shown records up to date as
+// formatting each of their cells in row order does: number columns a run of records at
+// a time, whatever the grid shows between the runs (filtered-out records, group rows, an
+// order of its own), and nothing for a column the user may not see.
+TEST(Recalculation, FormulaColumnsComeOutAsFormattingEachShownCell) {
+  auto make = [](CODatabase& database) {
+    auto t = MakeTable("T",
+                       {{"g", kFieldText},
+                        {"x", kFieldDouble},
+                        {"y", kFieldLong},
+                        {"d", kFieldDouble},
+                        {"n", kFieldLong},
+                        {"b", kFieldLogical},
+                        {"dt", kFieldDateTime},
+                        {"f", kFieldFloat},
+                        {"s", kFieldText},
+                        {"h", kFieldDouble}},
+                       {});
+    const char* xs[] = {"2.5", "-4", "0", "", "abc", "7", "0.125"};
+    const char* ys[] = {"3", "0", "-2", "", "11"};
+    for (int row = 0; row < 1400; ++row) {
+      t->AppendRow(-1);
+      t->FindField("g")->SetCellText(row, row < 700 ? "a" : "b");
+      t->FindField("x")->SetCellText(row, xs[row % 7]);
+      t->FindField("y")->SetCellText(row, ys[row % 5]);
+      if (row % 9 == 4) t->GetRowInfo(row)->m_filteredOut = 1;
+    }
+    t->FindField("d")->SetFormula("[x]*[y]");
+    t->FindField("n")->SetFormula("[x]/[y]");  // a zero divisor fails the row
+    t->FindField("b")->SetFormula("[x]-[y]");
+    t->FindField("dt")->SetFormula("[x]+40000.25");
+    t->FindField("f")->SetFormula("[x]*1.37");
+    t->FindField("s")->SetFormula("[x]*2");
+    t->FindField("h")->SetFormula("[x]+1");
+    t->FindField("h")->SetNumberFormat(std::make_unique<CAttrib_Amount>(0, 2, 0));
+    t->SetDatabase(&database);
+    return t;
+  };
+  for (const int order : {0, 1, 2}) {  // table order, groups, an order of the grid's own
+    for (const bool hidden : {false, true}) {
+      CODatabase fastDatabase, slowDatabase;
+      for (CODatabase* database : {&fastDatabase, &slowDatabase}) {
+        if (!hidden) continue;
+        database->AddUser("u", "");
+        database->m_currentUser = "u";
+        database->FindUser("u")->SetColumnRight("T@h", "StarHide");
+      }
+      auto fast = make(fastDatabase), slow = make(slowDatabase);
+      CTableLayout fastLayout, slowLayout;
+      for (auto [table, layout] : {std::pair{fast.get(), &fastLayout}, std::pair{slow.get(), &slowLayout}}) {
+        if (order == 1) {
+          table->m_groupFields = {"g"};
+          table->m_statFields = {"x"};
+          table->m_statKinds = {"SUM"};
+        }
+        layout->Build(table, order == 1);
+        if (order == 2) {
+          std::vector<int> records = layout->BodyRecords();
+          std::reverse(records.begin() + 100, records.begin() + 300);
+          std::swap(records[5], records[900]);
+          layout->SetBodyRecords(records);
+        }
+      }
+      CTableStatistics statistics;
+      ASSERT_TRUE(RecalculateTable(fast.get(), fastLayout, statistics, true));
+      {
+        CFormulaOperation operation;
+        for (int col = 1; col < slowLayout.ColumnCount(); ++col) {
+          COField* field = slow->GetField(slowLayout.FieldOfColumn(col));
+          if (field->GetFormula().IsEmpty()) continue;
+          for (int row = slowLayout.HeaderRows(); row < slowLayout.FirstSummaryRow(); ++row) {
+            if (slowLayout.RecordOfRow(row) >= 0) field->FormatCellText(slowLayout.RecordOfRow(row), TRUE);
+          }
+        }
+        slow->EvaluateHiddenRowFormulas();
+      }
+      EXPECT_EQ(rows_test::Rows(*fast), rows_test::Rows(*slow)) << order << " " << hidden;
+      EXPECT_EQ(fast->FindField("h")->m_cellTexts[0].IsEmpty(), hidden) << order;
+    }
+  }
 }
