@@ -106,6 +106,7 @@ class CDataView : public CGridView {
 
   void ShowNewTable(COTableDef* table) override;
   void AnnounceTableChange(COTableDef* table, BOOL structure) override;
+  void ReleaseSubTables(COTableDef* table) override;
   void FileNewTable(COTableDef* table, Filing filing) override;
 
  private:

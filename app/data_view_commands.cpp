@@ -154,6 +154,7 @@ void CDataView::ShowNewTable(COTableDef* table) {
 void CDataView::AnnounceTableChange(COTableDef* table, BOOL structure) {
   CDataDoc* doc = GetDataDoc();
   if (doc == nullptr || table == nullptr) return;
+  if (CMainFrame* frame = GetMainFrame(); frame != nullptr && structure) frame->TableChanged(table);
   for (CDataView* view : doc->GetViews()) {
     if (view == this || view->GetGrid()->GetTableDef() != table) continue;
     // Cells recorded for undo no longer fit a table whose fields changed.
@@ -163,6 +164,10 @@ void CDataView::AnnounceTableChange(COTableDef* table, BOOL structure) {
     }
     view->GetGrid()->RefreshGrid();
   }
+}
+
+void CDataView::ReleaseSubTables(COTableDef* table) {
+  if (CMainFrame* frame = GetMainFrame()) frame->ForgetTable(table, FALSE);
 }
 
 void CDataView::FileNewTable(COTableDef* table, Filing filing) {

@@ -7,6 +7,7 @@
 
 #include "app/data_doc.h"
 #include "app/data_view.h"
+#include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "document/folder.h"
 #include "grid/table_def_ctrl.h"
@@ -105,7 +106,8 @@ void CDataView::OnDeleteTable() {
       if (system.HasField(ColumnNameOf(name))) system.DeleteField(ColumnNameOf(name));
     }
   }
-  // Every window showing the table lets go of it before it is destroyed.
+  // Every window and bar showing the table lets go of it before it is destroyed.
+  if (CMainFrame* frame = GetMainFrame()) frame->ForgetTable(table, TRUE);
   for (CDataView* view : doc->GetViews()) {
     if (view->GetGrid()->GetTableDef() == table || view->GetTableName() == name) {
       view->ShowTable(db, kNoTable);

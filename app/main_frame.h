@@ -30,6 +30,7 @@ class CNoteBar;
 class CStatusBar;
 class CTabSizingBar;
 class CTableTreeView;
+class COTableDef;
 class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
@@ -88,6 +89,13 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
 
   // Toggles a bar: shows a hidden one, hides a shown one.
   void ToggleBar(QWidget* bar);
+  // A table is about to be deleted (`deleted`), or its fields to change: the sub-grid
+  // bar's tabs showing a sub-table of one of its cells, or (deleted) the table or a record
+  // of it, are unbound and removed, and the find bar lets go of what may go
+  // (main_frame_tables.cpp). Called while the table and its sub-tables still exist.
+  void ForgetTable(COTableDef* table, BOOL deleted);
+  // After a change of the table's fields: the sub-grid tabs showing it are rebuilt.
+  void TableChanged(COTableDef* table);
   // The group view takes `view` as its owner and is rebuilt from its table; the group
   // bar shows exactly while that table has grouping columns (null: emptied and hidden).
   void ShowGroupsOf(CGridView* view);

@@ -223,6 +223,9 @@ class CGridView : public QWidget, public CView {
   virtual void AutoSaveNow() {}
   // Files an imported table in the tree's selected folder and selects it.
   virtual void FileImportedTable(COTableDef* table) { (void)table; }
+  // The fields of `table` are about to change (deleted, or retyped by the design): whoever
+  // shows a sub-table of its cells lets go of it first.
+  virtual void ReleaseSubTables(COTableDef* table) { (void)table; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -115,6 +115,7 @@ void CGridView::OnDeleteColumn() {
   const int index = m_pGrid->GetCellFieldIndex(focus.row, focus.col);
   if (AfxMessageBox(IDS_REALLY_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   ClearUndo();
+  ReleaseSubTables(table);
   m_pGrid->DeleteField(index);
   SetModified(TRUE);
   AnnounceTableChange(table, TRUE);
@@ -136,6 +137,7 @@ void CGridView::OnDesignTable() {
   }
   m_pGrid->SetFocusCell(CCellID(1, 1));
   m_pGrid->SetSelectedRange(1, 1, 1, 1, FALSE);
+  ReleaseSubTables(table);
   CTableDesignDlg dlg(this);
   dlg.m_pTableDef = table;
   dlg.m_nInitialSelection = preselect;

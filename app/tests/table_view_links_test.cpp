@@ -4,16 +4,20 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 
 #include "app/child_frame.h"
+#include "app/cool_bar.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
+#include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_design_data.h"
+#include "grid/database_grid_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/collect_row.h"
 #include "model/database.h"
@@ -21,15 +25,20 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "reports/model/reporter_data.h"
 #include "reports/ui/report_design_dlg.h"
+#include "tabletools/find_replace_dlg.h"
 #include "tabletools/import_data_dlg.h"
 #include "tabletools/import_text_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/rename_dlg.h"
+#include "tabletools/table_grid_find.h"
 #include "tabletools/table_relation_dlg.h"
+#include "tableview/aux_views.h"
+#include "tableview/table_view_ids.h"
 #include "tableview/table_view_link_ids.h"
 
 namespace {
@@ -452,6 +461,78 @@ TEST_F(TableViewLinksTest, ThePrintPreviewShowsTheShownTable) {
   ASSERT_TRUE(View()->ShowTable(Database(), CDataView::kNoTable));
   EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT_PREVIEW));
   EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT));
+}
+
+// ---- deletions and structure changes told to the bars ----
+
+class TableForgetTest : public DocumentWindowTest {
+ protected:
+  void SetUp() override {
+    auto orders = MakeTable("Orders", 2);
+    orders->AddField("Lines", kFieldSubTable, FALSE);
+    auto lines = MakeTable("Lines", 2);
+    orders->FindField("Lines")->SetSubTable(0, std::move(lines));
+    OpenWindow("forget.odb", Tables(MakeTable("Clients", 1), std::move(orders)));
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
+    ProcessEvents();
+    m_orders = View()->GetTableDef();
+    ASSERT_NE(m_orders, nullptr);
+    ASSERT_EQ(m_orders->GetName(), "Orders");
+  }
+  // A tab of the sub-grid bar showing the sub-table of the first order, as a click on it
+  // leaves it, and the find bar pointed at the orders.
+  CSubGridView* ShowSubTableTab() {
+    auto* tab = static_cast<CSubGridView*>(
+        m_frame->m_wndSubGridBar->SetTabView(0, "Lines", CTabSizingBar::ClassOf<CSubGridView>()));
+    COTableDef* sub = m_orders->FindField("Lines")->GetSubTable(0, FALSE);
+    EXPECT_EQ(sub->m_parentTable, m_orders);
+    static_cast<CODatabaseGridCtrl*>(tab->GetGrid())->SetTableDef(sub);
+    tab->m_pOwner = View()->GetGrid();
+    m_frame->m_wndSubGridBar->show();
+    PointFindForm(m_frame->m_wndFindBar->GetForm(), View()->GetGrid(), "Name");
+    return tab;
+  }
+  int SubGridTabs() const { return m_frame->m_wndSubGridBar->CountViewsOf(&CSubGridView::staticMetaObject); }
+
+  COTableDef* m_orders = nullptr;
+};
+
+TEST_F(TableForgetTest, ATableDeletedWhileTwoWindowsAndTheBarsShowItLeavesNothingBehind) {
+  CDataDoc* doc = View()->GetDataDoc();
+  CChildFrame* first = m_frame->GetActiveChildFrame();
+  auto* second = MakeQtChild<CChildFrame>(m_frame, doc);
+  m_frame->AddChildFrame(second);
+  CDataView* other = second->GetActiveDataView();
+  ASSERT_TRUE(other->ShowTable(doc->GetDatabase(), "Orders"));
+  m_frame->MdiArea()->setActiveSubWindow(first);
+  ProcessEvents();
+  ShowSubTableTab();
+  CFindReplaceDlg* find = m_frame->m_wndFindBar->GetForm();
+  ASSERT_EQ(find->m_pTable, m_orders);
+
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_TABLE));
+  ProcessEvents();
+  ASSERT_EQ(doc->GetDatabase()->FindTable("Orders"), nullptr);
+  EXPECT_EQ(SubGridTabs(), 0) << "the tab of the deleted table's sub-table goes";
+  EXPECT_EQ(find->m_pTable, nullptr) << "the find bar lets go";
+  EXPECT_EQ(other->GetTableDef(), nullptr);
+  EXPECT_FALSE(m_frame->grab().isNull()) << "everything paints after the deletion";
+}
+
+TEST_F(TableForgetTest, DeletingTheSubTableColumnTakesItsTabAway) {
+  ShowSubTableTab();
+  const int col = View()->GetGrid()->FindColumnByFieldName("Lines");
+  ASSERT_GE(col, 1);
+  View()->GetGrid()->SetFocusCell(CCellID(1, col));
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_COLUMN));
+  ProcessEvents();
+  EXPECT_EQ(m_orders->FindField("Lines"), nullptr);
+  EXPECT_EQ(SubGridTabs(), 0);
+  EXPECT_EQ(m_frame->m_wndFindBar->GetForm()->m_pTable, m_orders) << "the table itself is still there";
+  EXPECT_FALSE(m_frame->grab().isNull());
 }
 
 }  // namespace

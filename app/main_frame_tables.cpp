@@ -1,0 +1,74 @@
+// What the main frame's bars let go of when a table is deleted or its fields change: the
+// sub-grid bar's tabs and the find bar may hold a table, a sub-table of one of its cells,
+// or a grid showing it.
+
+#include "app/cool_bar.h"
+#include "app/main_frame.h"
+#include "app/tab_sizing_bar.h"
+#include "grid/database_grid_ctrl.h"
+#include "model/table_def.h"
+#include "tabletools/find_replace_dlg.h"
+#include "tabletools/table_grid_find.h"
+#include "tableview/aux_views.h"
+
+namespace {
+
+// TRUE when `shown` is `table` or, with `subTables`, a sub-table held (at any depth) by
+// one of its cells.
+bool Shows(const COTableDef* shown, const COTableDef* table, bool subTables) {
+  if (shown == table) return shown != nullptr;
+  for (const COTableDef* t = shown != nullptr ? shown->m_parentTable : nullptr; subTables && t != nullptr;
+       t = t->m_parentTable) {
+    if (t == table) return true;
+  }
+  return false;
+}
+
+COTableDef* TableOf(CGridCtrl* grid) {
+  auto* bound = dynamic_cast<CODatabaseGridCtrl*>(grid);
+  return bound != nullptr ? bound->GetTableDef() : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
+  if (table == nullptr) return;
+  // A sub-grid tab goes when it shows a sub-table of the table (whose field may go), or,
+  // for a deleted table, the table itself or a record of it.
+  if (m_wndSubGridBar != nullptr) {
+    const QMetaObject* kind = &CSubGridView::staticMetaObject;
+    bool stale = false;
+    for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
+      auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
+      COTableDef* shown = TableOf(view->GetGrid());
+      if (deleted ? Shows(shown, table, true) || Shows(TableOf(view->m_pOwner.data()), table, true)
+                  : shown != table && Shows(shown, table, true))
+        stale = true;
+    }
+    if (stale) {
+      for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
+        auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
+        if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
+        view->m_pOwner = nullptr;
+      }
+      if (m_wndSubGridBar->RemoveTabsFrom(0, kind) == 0 && m_wndSubGridBar->GetTabCount() == 0)
+        m_wndSubGridBar->hide();
+    }
+  }
+  // The find bar forgets a table that goes, or a sub-table whose field may.
+  if (m_wndFindBar != nullptr) {
+    CFindReplaceDlg* form = m_wndFindBar->GetForm();
+    if (form != nullptr && Shows(form->m_pTable, table, true) && (deleted || form->m_pTable != table))
+      PointFindForm(form, nullptr, CString());
+  }
+}
+
+void CMainFrame::TableChanged(COTableDef* table) {
+  if (table == nullptr || m_wndSubGridBar == nullptr) return;
+  const QMetaObject* kind = &CSubGridView::staticMetaObject;
+  for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
+    auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
+    auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid());
+    if (grid != nullptr && grid->GetTableDef() == table) grid->RefreshGrid();
+  }
+}
