@@ -36,9 +36,14 @@ std::uint64_t DoubleBits(double d) {
 // byte of a double-byte character) lower-cased.
 void Fold(std::string_view text, std::string& out) {
   out.assign(text);
-  for (std::size_t i = 0; i < out.size(); i += cp936::CharLength(out, i)) {
-    char& c = out[i];
-    if (c >= 'A' && c <= 'Z' && cp936::CharLength(out, i) == 1) c = static_cast<char>(c + 32);
+  const std::size_t n = out.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (cp936::IsLeadByte(c)) {
+      ++i;  // with its trail byte (a lead byte at the end stands alone)
+    } else if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c + 32);
+    }
   }
 }
 

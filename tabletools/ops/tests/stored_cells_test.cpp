@@ -147,6 +147,14 @@ TEST(StoredCells, UnionKeepsTheSameRowsWhetherItComparesBeforeOrAfterCopying) {
          return MakeTable("B", {{"g", kFieldText}}, {{"lo"}, {"yy"}, {"HI"}});
        },
        {"hi", "zz", "lo"}},
+      {"a trail byte is no letter; a lead byte at the end stands alone",
+       [&] {
+         return MakeTable("A", {{"g", kFieldText}}, {{"\x81\x41"}, {"Z\x81"}});
+       },
+       [&] {
+         return MakeTable("B", {{"g", kFieldText}}, {{"\x81\x61"}, {"z\x81"}, {"\x81\x41"}});
+       },
+       {"\x81\x41", "Z\x81", "\x81\x61"}},
       {"a field of b with another type",
        [&] {
          return MakeTable("A", {{"k", kFieldText}, {"n", kFieldDouble}}, {{"x", "1"}});
