@@ -97,8 +97,10 @@ void CDataView::OnRoleMenu() {
 }
 
 CDataView::~CDataView() {
-  // The document's tables outlive this view: the grid lets go of them first.
+  // The document's tables outlive this view: the grid, and the sub-grid tabs of its
+  // record, let go of them first.
   BindTable(nullptr);
+  ReleaseSubGridTabs();
   if (m_bEmptyTreeOnDestroy && m_pTree != nullptr && m_pTree->GetActiveDataView() == this) {
     m_pTree->DeleteAllItems();
     m_pTree->SetActiveDataView(nullptr);

@@ -14,6 +14,7 @@ class QMenu;
 class CODatabase;
 class COTableDef;
 class CTableTreeView;
+class CTabSizingBar;
 
 class CDataView : public CGridView {
   Q_OBJECT
@@ -107,6 +108,12 @@ class CDataView : public CGridView {
   void ShowNewTable(COTableDef* table) override;
   void AnnounceTableChange(COTableDef* table, BOOL structure) override;
   void ReleaseSubTables(COTableDef* table) override;
+  // The focus cell of the grid (data_view_click.cpp): in the row-number column the sub-grid
+  // bar's record tabs go; on a field the status panes' focus cell and the row-number box
+  // follow the record, and the sub-grid bar shows a tab per sub-table field (unless its
+  // right hides it) and per related table of the table's display list, showing the
+  // record's rows; shown while the table's auto-show flag is set and a tab exists.
+  void OnCellClick(int row, int col) override;
   void FileNewTable(COTableDef* table, Filing filing) override;
 
  private:
@@ -115,6 +122,9 @@ class CDataView : public CGridView {
   // Files the tables no folder holds and selects `shown` in the rebuilt tree.
   void FileAddedTables(const CString& shown);
   void FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner);
+  void FillSubGridBar(CTabSizingBar* bar, COTableDef* table, int record);
+  // The sub-grid tabs of this view's record let go of their tables (the view goes).
+  void ReleaseSubGridTabs();
 
   CString m_tableName;
   CString m_focusField;

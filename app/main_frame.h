@@ -31,6 +31,7 @@ class CStatusBar;
 class CTabSizingBar;
 class CTableTreeView;
 class COTableDef;
+class CGridCtrl;
 class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
@@ -96,6 +97,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void ForgetTable(COTableDef* table, BOOL deleted);
   // After a change of the table's fields: the sub-grid tabs showing it are rebuilt.
   void TableChanged(COTableDef* table);
+  // The grid `owner` (a table view's) goes: the sub-grid tabs of its record let go of the
+  // tables they show, which may go with its document.
+  void ForgetGrid(CGridCtrl* owner);
   // The group view takes `view` as its owner and is rebuilt from its table; the group
   // bar shows exactly while that table has grouping columns (null: emptied and hidden).
   void ShowGroupsOf(CGridView* view);

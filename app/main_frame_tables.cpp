@@ -72,3 +72,14 @@ void CMainFrame::TableChanged(COTableDef* table) {
     if (grid != nullptr && grid->GetTableDef() == table) grid->RefreshGrid();
   }
 }
+
+void CMainFrame::ForgetGrid(CGridCtrl* owner) {
+  if (owner == nullptr || m_wndSubGridBar == nullptr) return;
+  const QMetaObject* kind = &CSubGridView::staticMetaObject;
+  for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
+    auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
+    if (view->m_pOwner.data() != owner) continue;
+    if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
+    view->m_pOwner = nullptr;
+  }
+}

@@ -98,10 +98,12 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   if (mode == 0) SetRowCount(1);
   m_pTableDef = table;
   m_pSourceTable = table;
-  m_pSourceDatabase = table->GetDatabase();
+  // Found again by name only when the database holds it under that name: a sub-table
+  // (which reaches its owner's database) may share its name with a table of it.
+  CODatabase* database = table->GetDatabase();
+  m_pSourceDatabase = database && database->FindTable(table->GetName()) == table ? database : nullptr;
   m_bCalcPaused = table->m_pauseCalculation;
   m_strTableName = table->GetName();
-  CODatabase* database = table->GetDatabase();
   if (!viewName.IsEmpty()) {
     table->SelectView(viewName);
   } else if (database) {

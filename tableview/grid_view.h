@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/grid_defs.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/frame_route.h"
 
@@ -20,7 +21,7 @@ class CWndDesignData;
 // The child id of the view's grid.
 constexpr UINT ID_GRID_VIEW_GRID = 1000;
 
-class CGridView : public QWidget, public CView {
+class CGridView : public QWidget, public CView, public IGridOwner {
   Q_OBJECT
 
  public:
@@ -223,6 +224,14 @@ class CGridView : public QWidget, public CView {
   virtual void AutoSaveNow() {}
   // Files an imported table in the tree's selected folder and selects it.
   virtual void FileImportedTable(COTableDef* table) { (void)table; }
+  // The grid's notifications: a new focus cell (NM_CLICK, also when the keys move it)
+  // goes to OnCellClick; every other notification is allowed unchanged (0).
+  LRESULT OnGridNotify(CGridCtrl* grid, NMHDR* hdr) override;
+  // The focus cell (row, col) of the grid; the document's view follows it.
+  virtual void OnCellClick(int row, int col) {
+    (void)row;
+    (void)col;
+  }
   // The fields of `table` are about to change (deleted, or retyped by the design): whoever
   // shows a sub-table of its cells lets go of it first.
   virtual void ReleaseSubTables(COTableDef* table) { (void)table; }

@@ -1,5 +1,5 @@
 // Relation jumps: from the focus row of the shown table to the related row of another
-// table, which the view then shows.
+// table, which the view then shows; and the grid's focus cell passed on to the view.
 
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
@@ -47,3 +47,11 @@ void CGridView::JumpToRelated(int index) {
 }
 
 void CGridView::ShowJumpTarget(COTableDef* table) { BindTable(table); }
+
+LRESULT CGridView::OnGridNotify(CGridCtrl* grid, NMHDR* hdr) {
+  if (grid == m_pGrid && hdr != nullptr && hdr->code == NM_CLICK) {
+    const auto* notify = reinterpret_cast<const GridNotify*>(hdr);
+    OnCellClick(notify->iRow, notify->iColumn);
+  }
+  return 0;
+}

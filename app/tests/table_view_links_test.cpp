@@ -3,8 +3,9 @@
 // document, business windows, reports, imports and printing.
 
 #include <QAction>
-#include <QMenu>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "app/child_frame.h"
@@ -207,6 +208,53 @@ TEST_F(TableViewLinksTest, TheEditMenuListsTheRelatedTablesInTableOrder) {
   EXPECT_EQ(items[1].second, "Orders");
   EXPECT_EQ(items[8], (std::pair<UINT, CString>{33104, "T5"}));
   EXPECT_EQ(items[9], (std::pair<UINT, CString>{33106, "T6"}));
+}
+
+// ---- the grid's focus cell followed by the view ----
+
+TEST_F(TableViewLinksTest, TheFocusRecordFillsTheSubGridTabsAndTheStatusPanes) {
+  COTableDef* clients = Database()->FindTable("Clients");
+  clients->AddField("Lines", kFieldSubTable, FALSE);
+  // Named as a table of the database: the tab still shows the sub-table.
+  clients->FindField("Lines")->SetSubTable(1, MakeTable("Lines", 2));
+  clients->m_reservedTexts = {"Orders"};  // shown beside the record; Lines is related but not shown
+  Show("Clients");
+  Grid()->RefreshGrid();
+  CTabSizingBar* bar = m_frame->m_wndSubGridBar;
+  auto tab = [bar](int n) {
+    return static_cast<CSubGridView*>(bar->GetViewOf(n, &CSubGridView::staticMetaObject));
+  };
+  auto tabTable = [&tab](int n) { return static_cast<COTableDefCtrl*>(tab(n)->GetGrid())->GetTableDef(); };
+  auto tabRows = [&tab](int n) {
+    return tab(n)->GetGrid()->GetRowCount() - tab(n)->GetGrid()->GetFixedRowCount();
+  };
+
+  FocusRecord(1);
+  ASSERT_EQ(bar->CountViewsOf(&CSubGridView::staticMetaObject), 2);
+  EXPECT_EQ(bar->GetLabel(0), "Lines");
+  EXPECT_EQ(tabTable(0), clients->FindField("Lines")->GetSubTable(1, FALSE));
+  EXPECT_EQ(tabRows(0), 2);
+  EXPECT_EQ(bar->GetLabel(1), "Orders");
+  EXPECT_EQ(tabTable(1), Database()->FindTable("Orders"));
+  EXPECT_EQ(tabRows(1), 1) << "the one order of client 1";
+  EXPECT_TRUE(bar->isVisible());
+  CString field;
+  int record = -1;
+  ASSERT_TRUE(View()->GetFocusCell(field, record));
+  EXPECT_EQ(field, "Name");
+  EXPECT_EQ(record, 1);
+  EXPECT_EQ(m_frame->m_wndRowEdit->text(), "1");
+
+  FocusRecord(0);
+  EXPECT_EQ(tabRows(1), 0) << "client 0 has no order";
+  EXPECT_EQ(tabTable(0), clients->FindField("Lines")->GetSubTable(0, FALSE)) << "the sub-table of record 0";
+  EXPECT_EQ(Database()->FindTable("Orders")->GetRowCount(FALSE), 3) << "the orders themselves stay whole";
+
+  // The row-number column clears the bar.
+  Grid()->SetFocusCell(CCellID(2, 1));
+  View()->OnCellClick(2, 0);
+  EXPECT_EQ(bar->CountViewsOf(&CSubGridView::staticMetaObject), 0);
+  EXPECT_FALSE(bar->isVisible());
 }
 
 // ---- the relations command of the document ----
