@@ -1,0 +1,97 @@
+// A focus move in a table window whose record shows a related table in the sub-grid bar:
+// the related tab's grid, already bound, shows the new record's rows of a 1,000,000-row
+// table. It filters the rows in memory and refreshes; nothing is read again. Beside it,
+// one refresh of a grid showing the whole table.
+//
+//   build/bench/bench_related_tab --benchmark_repetitions=3
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "bench/orders_table.h"
+#include "grid/relation_def_ctrl.h"
+#include "model/database.h"
+#include "model/row_info.h"
+#include "platform/base/ui_sink.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kRegions = 1000;
+
+QApplication& App() {
+  // Never destroyed: Qt's globals are gone before function statics at exit.
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_related_tab";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv).release();
+  }();
+  return *app;
+}
+
+// The regions (R000 .. R999) and the orders of a database, related by region.
+struct RelatedOrders {
+  RelatedOrders() {
+    App();
+    auto regions = std::make_unique<COTableDef>("Regions");
+    regions->AddField("Region", kFieldText, FALSE);
+    for (int i = 0; i < kRegions; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "R%03d", i);
+      regions->m_fields[0]->AppendCell(text);
+      regions->AddRowInfo(std::make_unique<CORowInfo>());
+    }
+    auto orders = bench_orders::MakeOrders("Orders", 0, kRows);
+    this->orders = orders.get();
+    db.AddTable(std::move(regions));
+    db.AddTable(std::move(orders));
+    db.AddRelation("Regions@Region", "Orders@Region", FALSE);
+  }
+  CODatabase db;
+  COTableDef* orders = nullptr;
+};
+
+RelatedOrders& Data() {
+  static RelatedOrders data;
+  return data;
+}
+
+void BM_RelatedTabFollowsTheRecord(benchmark::State& state) {
+  RelatedOrders& data = Data();
+  CORelationDefCtrl grid;
+  grid.resize(800, 300);
+  grid.SetMaster("Regions", 0);
+  grid.SetTableDef(data.orders, 2, CString());
+  int record = 0;
+  for (auto _ : state) {
+    record = (record + 7) % kRegions;
+    grid.SetMaster("Regions", record);
+    grid.SetReloadFlag(FALSE);
+    grid.RefreshGrid();
+    benchmark::DoNotOptimize(grid.GetRowCount());
+  }
+  state.counters["shown"] = grid.GetRowCount() - grid.GetFixedRowCount();
+}
+BENCHMARK(BM_RelatedTabFollowsTheRecord)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshOfTheWholeTable(benchmark::State& state) {
+  RelatedOrders& data = Data();
+  data.orders->ShowAllRows(TRUE);
+  COTableDefCtrl grid;
+  grid.resize(800, 300);
+  grid.SetTableDef(data.orders, 0, CString());
+  for (auto _ : state) {
+    grid.SetReloadFlag(FALSE);
+    grid.RefreshGrid();
+    benchmark::DoNotOptimize(grid.GetRowCount());
+  }
+}
+BENCHMARK(BM_RefreshOfTheWholeTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
