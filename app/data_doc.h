@@ -234,8 +234,8 @@ class CDataDoc : public CDocument {
  private:
   void MapNavigationCommands();
   void MapTableCommands();
-  // The table view of the table window, shown again in place of another view (whose
-  // empty entry goes onto the back list); null without one.
+  // The table view of the table window; shown again, with no table, in place of another
+  // view (whose entry goes onto the back list, the forward list emptied); null without one.
   CDataView* EnsureTableView();
   // A new table made by `view` and shown in it; null when none was made.
   COTableDef* NewTableInView(CDataView* view);

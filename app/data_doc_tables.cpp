@@ -83,9 +83,12 @@ CDataView* CDataDoc::EnsureTableView() {
   CDataView* view = child != nullptr ? child->GetTableView() : nullptr;
   if (view == nullptr) return nullptr;
   if (child->GetOtherView() != nullptr) {
-    // The view left (another kind) goes into the history with its entry.
+    // The view left (another kind) goes into the history with its entry. The table view
+    // comes back empty: the table it held before is no part of this command, and showing
+    // it again for a moment would read it and bind it to the grid for nothing.
     const CString left = ViewHistoryEntry(child);
     child->ShowDataView();
+    view->ShowTable(GetDatabase(), CDataView::kNoTable);
     RebuildMenu();
     AddHistory(left);
   }

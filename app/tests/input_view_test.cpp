@@ -27,6 +27,7 @@
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "reports/model/reporter_data.h"
+#include "tabletools/new_table_name_dlg.h"
 
 namespace {
 
@@ -284,6 +285,64 @@ TEST_F(InputViewTest, TheFlowTemplatesGoIntoTheHistory) {
   EXPECT_EQ(m_doc->m_backList, (CStringArray{"Table:Goods"})) << "shown already: nothing recorded";
   Command(ID_NAVIGATE_BACK);
   EXPECT_EQ(ShownTable(), "Goods");
+}
+
+TEST_F(InputViewTest, ANewDataTableFromTheWindowComesInAnEmptyTableViewAndBackReturnsToTheWindow) {
+  const CString entry = "Input:" + kWindow + "|Goods";
+  ASSERT_TRUE(m_doc->OpenInputWindow(kWindow, "Goods", TRUE, 1));
+  ProcessEvents();
+  // A table holding the name the next new table would get makes the command ask for a
+  // name, while the table view already shows in the window's place.
+  CString taken;
+  taken.Format(LoadResString(34002).GetString(), m_db->GetTableCount() + 2);  // 数据表%d
+  m_db->AddTable(MakeTable(taken, 1));
+  const int tables = m_db->GetTableCount();
+  CString shownWhileAsked = "(not asked)";
+  WhenDialogShows(CNewTableNameDlg::IDD, [&](QDialog* dialog) {
+    shownWhileAsked = ShownTable();
+    static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+  });
+  Command(ID_NEW_DATA_TABLE);
+  EXPECT_EQ(shownWhileAsked, "") << "the table view comes back without the table it held";
+  EXPECT_EQ(Input(), nullptr);
+  EXPECT_EQ(ShownTable(), "") << "no new table: the view stays empty";
+  EXPECT_EQ(m_db->GetTableCount(), tables);
+  EXPECT_EQ(m_doc->m_backList, (CStringArray{"Table:Goods", entry}));
+  Command(ID_NAVIGATE_BACK);
+  EXPECT_EQ(ShownWindow(), kWindow);
+  EXPECT_TRUE(m_doc->m_forwardList.empty()) << "the empty table view records nothing";
+
+  // Through a table and back again, so that the forward list holds an entry.
+  ASSERT_TRUE(m_doc->OpenTable("Clients", TRUE));
+  Command(ID_NAVIGATE_BACK);
+  ASSERT_EQ(ShownWindow(), kWindow);
+  ASSERT_EQ(m_doc->m_forwardList, (CStringArray{"Table:Clients"}));
+
+  WhenDialogShows(CNewTableNameDlg::IDD, [&](QDialog* dialog) {
+    shownWhileAsked = ShownTable();
+    auto* prompt = static_cast<CNewTableNameDlg*>(dialog);
+    prompt->m_name = "Stock";
+    prompt->EndDialog(IDOK);
+  });
+  WhenDialogShows(252, [](QDialog* dialog) { dialog->reject(); });  // the design reminder
+  Command(ID_NEW_DATA_TABLE);
+  EXPECT_EQ(shownWhileAsked, "");
+  EXPECT_EQ(ShownTable(), "Stock");
+  EXPECT_EQ(m_frame->m_pTableTree->GetActiveDataView(), m_frame->GetActiveDataView());
+  EXPECT_EQ(m_db->GetTableCount(), tables + 1);
+  EXPECT_EQ(m_doc->m_backList, (CStringArray{"Table:Goods", entry}));
+  EXPECT_TRUE(m_doc->m_forwardList.empty());
+  EXPECT_FALSE(IsCommandEnabled(m_frame, ID_NAVIGATE_FORWARD));
+
+  Command(ID_NAVIGATE_BACK);
+  EXPECT_EQ(ShownWindow(), kWindow);
+  EXPECT_EQ(m_doc->m_forwardList, (CStringArray{"Table:Stock"}));
+  COTableDef* goods = m_db->FindTable("Goods");
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->GetName(), "Goods");
+  EXPECT_EQ(goods->GetRowCount(FALSE), 3) << "the table the view held is not altered";
+  EXPECT_EQ(goods->m_fields.size(), 2u);
+  EXPECT_EQ(goods->m_fields[0]->GetCellText(0, 0), "Goods 0");
 }
 
 TEST_F(InputViewTest, OnlyTheAdministratorRunsTheUserAndRightsCommands) {
