@@ -5,6 +5,7 @@
 
 #include "platform/base/types.h"
 #include "platform/ui/command_ids.h"  // ID_SET_MODIFIED, which controls post to the shell
+#include "platform/ui/shared_ids.h"
 
 // ---- resources ----------------------------------------------------------------------
 constexpr UINT IDR_MAINFRAME = 128;   // menu, accelerators and tool bar of the main window
@@ -138,7 +139,6 @@ constexpr UINT IDS_SHOWN_RECORDS = 33832;
 constexpr UINT IDS_FAQ_FILE = 33837;
 constexpr UINT IDS_NO_HELP = 33841;
 constexpr UINT IDS_HIDDEN_ROWS_COLUMNS = 33844;
-constexpr UINT IDS_ENTER_NAME = 33855;
 constexpr UINT IDS_ODB_FILTER = 33911;
 constexpr UINT IDS_ENTER_FILE_NAME = 33912;
 constexpr UINT IDS_WRONG_LOGIN = 33913;
@@ -169,7 +169,6 @@ constexpr UINT IDS_CREATE_FILE_FAILED = 34253;
 constexpr UINT IDS_FAVORITES = 34254;
 constexpr UINT IDS_EXPORTED = 34255;
 constexpr UINT IDS_PASSWORD_CHANGED = 34256;
-constexpr UINT IDS_TABLE_NAME_EXISTS = 34260;
 constexpr UINT IDS_SAVE_BEFORE_BACKUP = 34261;
 constexpr UINT IDS_BACKUP_FAILED = 34262;
 constexpr UINT IDS_BACKUP_WORD = 34263;
@@ -181,7 +180,6 @@ constexpr UINT IDS_ASK_OPEN_COPY = 34268;
 constexpr UINT IDS_OPENING = 34269;
 constexpr UINT IDS_AUTOSAVING = 34270;
 constexpr UINT IDS_NO_VIEW_RIGHT = 34271;
-constexpr UINT IDS_TABLE_MISSING = 34282;
 constexpr UINT IDS_NO_INPUT_WINDOW_RIGHT = 34331;
 constexpr UINT IDS_WINDOW_NOT_FOUND = 34338;
 constexpr UINT IDS_NO_NAVIGATION_WINDOW = 34210;
@@ -201,7 +199,6 @@ constexpr UINT IDS_AUTOSAVE_NUMBERS_USED = 40304;
 constexpr UINT IDS_FILE_IN_USE = 40320;
 constexpr UINT IDS_NO_TABLE_CHOSEN = 40321;
 constexpr UINT IDS_DATABASE_OPEN_FAILED = 40322;
-constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;
 constexpr UINT IDS_SEND_MAIL_ITEM = 40324;
 constexpr UINT IDS_NO_FORMULA_ENGINE = 40340;
 constexpr UINT IDS_NEW_FILE_NAME = 40341;

@@ -27,6 +27,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/shared_ids.h"
 #include "platform/ui/win_app.h"
 
 namespace {
@@ -37,7 +38,6 @@ constexpr UINT IDS_NO_FILE_RIGHT = 34299;     // "你无权插入外部文件。
 constexpr UINT IDS_ALL_FILES = 34300;         // "所有文件(*.*)|*.*||"
 constexpr UINT IDS_MOVE_FAILED = 34302;
 constexpr UINT IDS_COPY_FAILED = 34303;
-constexpr UINT IDS_PICTURE_FILTER = 34240;
 constexpr UINT IDS_MENU_PICTURE = 33970;  // "插入图片..."
 constexpr UINT IDS_MENU_FILE = 33971;     // "插入文件..."
 constexpr UINT IDS_MENU_OPEN = 33972;     // "打开文件..."

@@ -38,6 +38,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/font.h"
 #include "platform/ui/print_preview.h"
+#include "platform/ui/shared_ids.h"
 
 class CDC;
 class CGridCell;
@@ -75,12 +76,6 @@ constexpr UINT SB_LEFT = 6;
 constexpr UINT SB_BOTTOM = 7;
 constexpr UINT SB_RIGHT = 7;
 constexpr UINT SB_ENDSCROLL = 8;
-
-// Key and button flags of mouse handlers.
-constexpr UINT MK_LBUTTON = 0x0001;
-constexpr UINT MK_RBUTTON = 0x0002;
-constexpr UINT MK_SHIFT = 0x0004;
-constexpr UINT MK_CONTROL = 0x0008;
 
 // Drop effects.
 constexpr int DROPEFFECT_NONE = 0;

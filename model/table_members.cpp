@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "model/database.h"
+#include "model/model_strings.h"
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
 
 namespace {
-
-constexpr UINT IDS_ORIGINAL_VIEW = 33892;  // 原始视图
 
 // Creates a window design of the class the business-window library registers; null
 // when the program does not link it.

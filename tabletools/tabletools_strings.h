@@ -2,13 +2,14 @@
 // String-table ids of the design, query and analysis dialogs
 // (resources/strings/tabletools.txt, and the texts other components keep).
 
+#include "model/model_strings.h"
 #include "platform/base/types.h"
+#include "platform/ui/shared_ids.h"
 
 constexpr UINT IDS_DESIGN_TABLE_CAPTION = 33849;    // 设计数据表
 constexpr UINT IDS_NEED_ONE_FIELD = 33851;          // 至少要有一个字段。
 constexpr UINT IDS_CONFIRM_DESIGN = 33852;          // 表结构的修改是永久性的！... %s
 constexpr UINT IDS_COLUMN_FORMULA_PROMPT = 33854;   // 请输入[%s]的计算公式
-constexpr UINT IDS_ENTER_NAME = 33855;              // 请输入名称。 (app.txt)
 constexpr UINT IDS_ENTER_TABLE_NAME = 33856;        // 请输入表名。
 constexpr UINT IDS_FILTER_PROMPT = 33857;           // 请输入筛选条件:
 constexpr UINT IDS_CHECK_ONE_COLUMN = 33865;        // 请至少选中一列。
@@ -24,7 +25,6 @@ constexpr UINT IDS_REFRESH_FORMULA_PROMPT = 33885;   // 请输入刷新公式:
 constexpr UINT IDS_REFRESH_CONDITION_WRONG = 33886;  // 刷新条件有误！
 constexpr UINT IDS_DATE_STYLE_CHINESE = 33887;       // 1999年1月29日
 constexpr UINT IDS_LOGIC_TRUE_FALSE = 33888;         // 真/假 (33889 是/否, 33890 开/关, 33891 男/女)
-constexpr UINT IDS_ORIGINAL_VIEW = 33892;            // 原始视图 (base.txt)
 constexpr UINT IDS_CANNOT_EDIT_ORIGINAL_VIEW = 33894;
 constexpr UINT IDS_CANNOT_DELETE_ORIGINAL_VIEW = 33895;
 constexpr UINT IDS_ENTER_VIEW_NAME = 33896;
@@ -63,7 +63,6 @@ constexpr UINT IDS_FIELD_BY_FORMULA = 34184;       // 根据公式返回字段�
 constexpr UINT IDS_TABLE_BY_FORMULA = 34185;       // 根据公式返回表名称
 constexpr UINT IDS_SQL_CORRECT = 34193;            // SQL语句正确！
 constexpr UINT IDS_TRIGGER_COLUMNS = 34222;
-constexpr UINT IDS_PICTURE_FILTER = 34240;
 constexpr UINT IDS_TABLE_NAME_EXISTS = 34260;    // %s (app.txt)
 constexpr UINT IDS_CONFIRM_DELETE = 34274;       // 真的要删除？ (users.txt)
 constexpr UINT IDS_NEW_FIELD_NAME = 34278;       // 列%d (model_table.txt)
@@ -82,7 +81,6 @@ constexpr UINT IDS_ALARM_CONDITION = 34329;
 constexpr UINT IDS_ALARM_TEXT = 34330;
 constexpr UINT IDS_ALARM_PROMPT = 34334;  // 请输入报警条件:
 constexpr UINT IDS_PASSIVE_TABLE_MISSING = 34335;
-constexpr UINT IDS_PLEASE_CHOOSE = 34337;       // 请选择！ (users.txt)
 constexpr UINT IDS_CUSTOM_SORT_PROMPT = 34035;  // 请输入[%s]的排序列表：
 // Texts of our own.
 constexpr UINT IDS_NAME_HIDDEN_PREFIX = 40502;     // %s: a name beginning with "osys"

@@ -3,6 +3,7 @@
 // relation jumps, business windows, reports, imports and printing.
 
 #include "platform/base/types.h"
+#include "platform/ui/shared_ids.h"
 
 // Relation jumps: index 0 .. 8 use 33096 + index, index 9 uses 33106 (33105 is unused).
 constexpr UINT ID_JUMP_FIRST = 33096;
@@ -15,9 +16,6 @@ constexpr UINT ID_SHOW_BUSINESS_WINDOW = 32912;    // .. 32956
 constexpr UINT ID_DESIGN_BUSINESS_WINDOW = 32957;  // .. 33001
 constexpr UINT ID_DELETE_BUSINESS_WINDOW = 33002;  // .. 33046
 constexpr int kMaxBusinessWindows = 45;
-constexpr UINT ID_NEW_INPUT_WINDOW = 33733;
-constexpr UINT ID_NEW_QUERY_WINDOW = 33425;
-constexpr UINT ID_NEW_NAVIGATION_WINDOW = 33419;
 constexpr UINT ID_DESIGN_INPUT_WINDOW = 33696;
 constexpr UINT ID_UPDATE_FAVOURITES = 33780;
 

@@ -3,6 +3,7 @@
 // string-table texts they show.
 
 #include "platform/base/types.h"
+#include "platform/ui/shared_ids.h"
 
 // ---- dialogs --------------------------------------------------------------------------
 constexpr UINT IDD_COLUMN_RIGHTS = 338;
@@ -27,11 +28,9 @@ constexpr UINT IDB_MENU_TREE = 379;    // its images: 0 pop-up, 1 command entry
 // ---- commands -------------------------------------------------------------------------
 constexpr UINT ID_EDIT_USERS = 33447;
 constexpr UINT ID_EDIT_DEPARTMENTS = 33448;
-constexpr UINT ID_TABLE_RIGHTS = 33449;
 constexpr UINT ID_RIGHT_SETTING = 33455;
 constexpr UINT ID_FOLDER_RIGHTS = 33458;
 constexpr UINT ID_GENERAL_RIGHTS = 33459;
-constexpr UINT ID_COLUMN_RIGHTS = 33197;
 constexpr UINT ID_ROW_RIGHTS_FORMULA = 33426;
 constexpr UINT ID_ROLE_MENU = 33405;
 constexpr UINT ID_MENU_ADD_POPUP = 33406;
@@ -52,7 +51,6 @@ constexpr UINT IDS_ROLE_MENU_ROOT = 34201;
 constexpr UINT IDS_MENU_NAME_AS_PARENT = 34205;
 constexpr UINT IDS_RIGHTS_ADMIN_ONLY = 34257;
 constexpr UINT IDS_ASK_DELETE = 34274;
-constexpr UINT IDS_PLEASE_CHOOSE = 34337;
 constexpr UINT IDS_USER_COLUMNS = 34339;
 constexpr UINT IDS_DEPARTMENT_COLUMNS = 34340;
 constexpr UINT IDS_USER_VIEW_COLUMNS = 34341;

@@ -3,6 +3,7 @@
 // they show.
 
 #include "platform/base/types.h"
+#include "platform/ui/shared_ids.h"
 
 // ---- dialogs --------------------------------------------------------------------------
 constexpr UINT IDD_FLOW_DESIGN = 428;
@@ -38,7 +39,6 @@ constexpr UINT ID_FLOW_JUDGED = 33538;
 
 // ---- strings --------------------------------------------------------------------------
 constexpr UINT IDS_DELETE_QUESTION = 34274;     // "真的要删除？"
-constexpr UINT IDS_ENTER_NAME = 33855;          // "请输入名称。"
 constexpr UINT IDS_FLOW_EXISTS = 34357;         // "流程名称(%s)已存在。"
 constexpr UINT IDS_ENTER_FLOW_NAME = 34358;     // "请输入流程名称。"
 constexpr UINT IDS_CHOOSE_FLOW = 34359;         // "请选择流程。"

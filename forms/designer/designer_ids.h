@@ -2,7 +2,11 @@
 // The ids of the window designer: its dialogs, menus and tool bars, the commands they
 // carry and the string-table texts it shows.
 
+#include "model/model_strings.h"
 #include "platform/base/types.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/layout_command_ids.h"
+#include "platform/ui/shared_ids.h"
 
 // ---- dialogs and controls ---------------------------------------------------------------
 constexpr UINT IDD_WND_DESIGN = 147;
@@ -24,15 +28,7 @@ constexpr UINT IDR_WND_CONTEXT_MENU = 253;
 
 // ---- commands -----------------------------------------------------------------------------
 constexpr UINT ID_DESIGN_INDEX = 1;  // Enter and "退出": the index box's command
-constexpr UINT ID_EDIT_CUT = 57635;
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_PASTE = 57637;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
-constexpr UINT ID_OBJECT_PROPERTIES = 32800;
 constexpr UINT ID_WINDOW_PROPERTIES = 32864;
-constexpr UINT ID_BRING_FORWARD = 33047;
-constexpr UINT ID_SEND_BACKWARD = 33048;
 constexpr UINT ID_SHOW_GRID = 33049;
 constexpr UINT ID_INSERT_BUTTON = 33068;
 constexpr UINT ID_GENERATE_CONTROLS = 33111;
@@ -44,11 +40,6 @@ constexpr UINT ID_FONT_BOLD = 33251;
 constexpr UINT ID_FONT_ITALIC = 33252;
 constexpr UINT ID_FONT_UNDERLINE = 33253;
 constexpr UINT ID_FONT_COLOR = 33254;
-constexpr UINT ID_SPACE_ACROSS = 33413;
-constexpr UINT ID_SPACE_DOWN = 33414;
-constexpr UINT ID_SAME_WIDTH = 33415;
-constexpr UINT ID_SAME_HEIGHT = 33416;
-constexpr UINT ID_SAME_SIZE = 33417;
 constexpr UINT ID_DEFAULT_WINDOW = 33446;
 constexpr UINT ID_INSERT_LABEL = 33698;
 constexpr UINT ID_INSERT_CHECKBOX = 33699;
@@ -63,23 +54,11 @@ constexpr UINT ID_INSERT_TAB = 33740;
 constexpr UINT ID_INSERT_GRID = 33741;
 constexpr UINT ID_IMPORT_WINDOW = 33754;
 constexpr UINT ID_EXPORT_WINDOW = 33755;
-constexpr UINT ID_SEND_TO_BACK = 33769;
-constexpr UINT ID_ALIGN_LEFT = 33770;
-constexpr UINT ID_ALIGN_TOP = 33771;
-constexpr UINT ID_ALIGN_BOTTOM = 33772;
 constexpr UINT ID_CENTER_VERTICAL = 33773;
 constexpr UINT ID_CENTER_HORIZONTAL = 33774;
-constexpr UINT ID_ALIGN_RIGHT = 33777;
-constexpr UINT ID_BRING_TO_FRONT = 33778;
-
-// The table view's commands that make a new window.
-constexpr UINT ID_NEW_INPUT_WINDOW = 33733;
-constexpr UINT ID_NEW_QUERY_WINDOW = 33425;
-constexpr UINT ID_NEW_NAVIGATION_WINDOW = 33419;
 
 // ---- strings ------------------------------------------------------------------------------
 constexpr UINT IDS_INPUT_WINDOW = 33842;          // "录入窗口"
-constexpr UINT IDS_ORIGINAL_VIEW = 33892;         // "原始视图"
 constexpr UINT IDS_NO_STAT_DESIGN_RIGHT = 34030;  // "你没有权限设计统计窗口！"
 constexpr UINT IDS_WINDOW_PROPERTIES = 34060;     // "对话框属性"
 constexpr UINT IDS_NO_BUTTON_IN_TAB = 34061;      // "请在Tab控件外使用按钮。"
@@ -108,7 +87,6 @@ constexpr UINT IDS_ALIGNMENTS = 34182;         // "|居左|居中|居右|"
 constexpr UINT IDS_GENERATE_CONTROLS = 34196;  // "是否自动生成录入控件？"
 constexpr UINT IDS_NAVIGATION_WINDOW = 34207;  // "导航窗口"
 constexpr UINT IDS_QUERY_WINDOW = 34216;       // "查询窗口"
-constexpr UINT IDS_PICTURE_FILTER = 34240;
 constexpr UINT IDS_NO_WINDOW_RIGHT = 34276;  // "你无权修改或增加录入窗口。"
 constexpr UINT IDS_SAVE_FILE_FIRST = 34298;  // "请先保存文件！"
 constexpr UINT IDS_MOVE_FAILED = 34302;

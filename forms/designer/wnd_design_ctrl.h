@@ -20,14 +20,10 @@
 #include "forms/model/design_canvas.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/font.h"
+#include "platform/ui/shared_ids.h"  // the mouse flags handed to the tools
 
 class CXorOverlay;
 class QMenu;
-
-// Mouse key flags handed to the tools.
-constexpr UINT MK_LBUTTON = 0x0001;
-constexpr UINT MK_SHIFT = 0x0004;
-constexpr UINT MK_CONTROL = 0x0008;
 
 class CWndDesignCtrl : public QAbstractScrollArea, public CCmdTarget, public CWndDesignCanvas {
   Q_OBJECT

@@ -2,7 +2,10 @@
 // Ids of the report designer: commands, dialogs, controls and messages, and the key and
 // mouse codes the canvas and its tools speak.
 
+#include "grid/grid_defs.h"  // the virtual keys
 #include "platform/base/types.h"
+#include "platform/ui/layout_command_ids.h"
+#include "platform/ui/shared_ids.h"
 #include "reports/model/report_types.h"
 
 // Dialogs.
@@ -34,10 +37,7 @@ constexpr UINT ID_REPORT_PRINT = 32796;
 constexpr UINT ID_INSERT_DATA = 32797;
 constexpr UINT ID_INSERT_LINE = 32798;
 constexpr UINT ID_INSERT_RECT = 32799;
-constexpr UINT ID_OBJECT_PROPERTIES = 32800;
 constexpr UINT ID_LOCK_OBJECTS = 32813;
-constexpr UINT ID_BRING_FORWARD = 33047;
-constexpr UINT ID_SEND_BACKWARD = 33048;
 constexpr UINT ID_BACKGROUND_PICTURE = 33174;
 constexpr UINT ID_INSERT_TABLE = 33200;
 constexpr UINT ID_TABLE_PEN = 33201;
@@ -57,23 +57,12 @@ constexpr UINT ID_TABLE_LINE_RIGHT = 33216;
 constexpr UINT ID_TABLE_LINE_TOP = 33217;
 constexpr UINT ID_TABLE_LINE_BOTTOM = 33219;
 constexpr UINT ID_TABLE_FORM_PRINT = 33223;
-constexpr UINT ID_SPACE_ACROSS = 33413;
-constexpr UINT ID_SPACE_DOWN = 33414;
-constexpr UINT ID_SAME_WIDTH = 33415;
-constexpr UINT ID_SAME_HEIGHT = 33416;
-constexpr UINT ID_SAME_SIZE = 33417;
 constexpr UINT ID_AUTO_REPORT = 33453;
 constexpr UINT ID_SAVE_REPORT = 33467;
 constexpr UINT ID_IMPORT_REPORT = 33669;
 constexpr UINT ID_EXPORT_REPORT = 33670;
-constexpr UINT ID_SEND_TO_BACK = 33769;
-constexpr UINT ID_ALIGN_LEFT = 33770;
-constexpr UINT ID_ALIGN_TOP = 33771;
-constexpr UINT ID_ALIGN_BOTTOM = 33772;
 constexpr UINT ID_ALIGN_MIDDLE = 33773;
 constexpr UINT ID_CENTER_ON_PAGE = 33774;
-constexpr UINT ID_ALIGN_RIGHT = 33777;
-constexpr UINT ID_BRING_TO_FRONT = 33778;
 constexpr UINT ID_EDIT_COPY_OBJECTS = 57634;
 constexpr UINT ID_EDIT_CUT_OBJECTS = 57635;
 constexpr UINT ID_EDIT_PASTE_OBJECTS = 57637;
@@ -89,27 +78,6 @@ constexpr UINT IDS_REPORT_FILE_FILTER = 34111;
 constexpr UINT IDS_IMPORT_REPLACES = 34112;  // 导入报表将会删除原有报表内容，是否继续？
 constexpr UINT IDS_CLOSE_PREVIEW_FIRST = 34117;  // 请先退出打印预览！
 constexpr UINT IDS_SIZE_OUT_OF_RANGE = 34166;    // 你设置的列宽太小或太大！
-constexpr UINT IDS_PICTURE_FILTER = 34240;
 constexpr UINT IDS_REALLY_DELETE = 34274;         // 真的要删除？
 constexpr UINT IDS_SAVE_MODIFIED_REPORT = 34372;  // 已修改报表，是否保存？
 constexpr UINT IDS_PAGE_OF_PAGES = 33969;         // 第%P页 共%S页
-
-// Virtual keys beyond those of the report tables.
-constexpr UINT VK_TAB = kKeyTab;
-constexpr UINT VK_RETURN = kKeyReturn;
-constexpr UINT VK_BACK = 0x08;
-constexpr UINT VK_PRIOR = 0x21;
-constexpr UINT VK_NEXT = 0x22;
-constexpr UINT VK_END = kKeyEnd;
-constexpr UINT VK_HOME = kKeyHome;
-constexpr UINT VK_LEFT = kKeyLeft;
-constexpr UINT VK_UP = kKeyUp;
-constexpr UINT VK_RIGHT = kKeyRight;
-constexpr UINT VK_DOWN = kKeyDown;
-constexpr UINT VK_INSERT = 0x2D;
-constexpr UINT VK_DELETE = 0x2E;
-
-// Mouse flags handed to the tools.
-constexpr UINT MK_LBUTTON = 0x0001;
-constexpr UINT MK_SHIFT = 0x0004;
-constexpr UINT MK_CONTROL = 0x0008;
