@@ -17,6 +17,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/qt_owned.h"
+#include "tabletools/tabletools_strings.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
+#include "grid/database_grid_ctrl.h"  // ID_TABLE_RIGHTS
 #include "model/database.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"

@@ -24,6 +24,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/table_preview_grid.h"
+#include "tabletools/tabletools_strings.h"
 
 namespace {
 
