@@ -9,6 +9,7 @@
 #include "grid/grid_dialogs.h"
 #include "grid/table_def_ctrl.h"
 #include "model/cell.h"
+#include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -209,6 +210,23 @@ TEST_F(SubTableCommandsTest, TheWindowStaysOpenWhileItsPrintPreviewRuns) {
   EXPECT_TRUE(Said(33926));
   EXPECT_FALSE(m_dlg.m_bDesignRequested);
   EXPECT_FALSE(m_dlg.isVisible()) << "closes once the preview is gone";
+}
+
+TEST_F(SubTableCommandsTest, ASubTableNamedLikeATableOfTheDatabaseIsTheOneShown) {
+  CODatabase db;
+  auto lines = std::make_unique<COTableDef>("Lines");
+  lines->AddField("Other", kFieldText, FALSE);
+  db.AddTable(std::move(lines));
+  m_owner->SetDatabase(&db);
+  Sub(0)->m_name = "Lines";  // the sub-table reaches the database through its owner
+  ASSERT_EQ(Sub(0)->GetDatabase(), &db);
+  COTableDef* shown = nullptr;
+  Run(1, [this, &shown] {
+    m_dlg.GetGrid()->RefreshGrid();
+    shown = m_dlg.GetGrid()->GetTableDef();
+  });
+  EXPECT_EQ(shown, Sub(0));
+  m_owner->SetDatabase(nullptr);
 }
 
 }  // namespace
