@@ -1,6 +1,9 @@
 #include "app/cool_bar.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,12 +230,52 @@ CNoteBar::CNoteBar(const CString& title, QSize defaultSize, UINT id, QWidget* pa
   SetClient(m_edit);
 }
 
+// The image bar's client: the picture of a file, scaled to fit and centred, on the
+// window colour.
+class CPictureArea : public QWidget {
+ public:
+  explicit CPictureArea(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+  }
+  void SetPicture(const QImage& image) {
+    m_image = image;
+    update();
+  }
+  const QImage& Image() const { return m_image; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (m_image.isNull()) return;
+    QPainter painter(this);
+    const QSize size = m_image.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.drawImage(target, m_image);
+  }
+
+ private:
+  QImage m_image;
+};
+
 CImageBar::CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)
     : CCoolBar(title, defaultSize, id, parent) {
   m_bGripper = FALSE;
-  auto* picture = MakeQtChild<QWidget>(this);
-  CDialog::SetControlId(picture, 65535);
-  SetClient(picture);
+  m_pPicture = MakeQtChild<CPictureArea>(this);
+  CDialog::SetControlId(m_pPicture, 65535);
+  SetClient(m_pPicture);
+}
+
+QWidget* CImageBar::Picture() const { return m_pPicture; }
+
+void CImageBar::RepaintPicture() {
+  QImage image;
+  if (!m_strValue.IsEmpty()) {
+    QString path = ToQString(m_strValue);
+    if (QFileInfo(path).isRelative() && !m_strFilesFolder.IsEmpty())
+      path = QDir(ToQString(m_strFilesFolder)).filePath(path);
+    image.load(path);
+  }
+  m_pPicture->SetPicture(image);
 }
 
 namespace {
@@ -253,6 +296,13 @@ CGridBar::CGridBar(const CString& title, QSize defaultSize, UINT id, QWidget* pa
     : CCoolBar(title, defaultSize, id, parent) {
   m_bGripper = FALSE;
   SetClient(MakeEmptyClient(this, defaultSize));
+}
+
+void CGridBar::SetGrid(QWidget* grid) {
+  QWidget* old = widget();
+  m_pGrid = grid;
+  SetClient(grid);
+  if (old != nullptr && old != grid) old->deleteLater();
 }
 
 CFindBar::CFindBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)

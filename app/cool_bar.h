@@ -75,6 +75,19 @@ class CImageBar : public CCoolBar {
   Q_OBJECT
  public:
   CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
+
+  // The picture area; RepaintPicture shows the file m_strValue names (relative to
+  // m_strFilesFolder unless absolute), scaled into the area; nothing when it is empty or
+  // no picture.
+  QWidget* Picture() const;
+  void RepaintPicture();
+
+  CString m_strValue;        // the picture cell's text: the file's path
+  CString m_strFieldName;    // the field it came from
+  CString m_strFilesFolder;  // the document's files folder
+
+ private:
+  class CPictureArea* m_pPicture = nullptr;  // child widget
 };
 
 // A grid bar: one of the four sub-table windows or the record window. Its grid (control
@@ -86,9 +99,17 @@ class CGridBar : public CCoolBar {
  public:
   CGridBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
 
+  // Puts `grid` (made with the bar as its parent) in place of the client; the bar owns
+  // it. GetGrid: null until then.
+  void SetGrid(QWidget* grid);
+  QWidget* GetGrid() const { return m_pGrid; }
+
   QWidget* m_pOwner = nullptr;  // not owned
   int m_nField = -1;
   int m_nRecord = -1;
+
+ private:
+  QPointer<QWidget> m_pGrid;  // child widget
 };
 
 // The find bar: the find-and-replace panel (template 399) fills it.

@@ -33,6 +33,7 @@ CDataView::CDataView(QWidget* parent) : CGridView(parent) {
   MapCommand(kMergeSubTablesCommand, this, &CDataView::OnMergeSubTables);
   MapViewCommands();
   MapQueryCommands();
+  FollowGridClicks();
 }
 
 void CDataView::OnMergeSubTables() {
@@ -98,10 +99,11 @@ void CDataView::OnRoleMenu() {
 }
 
 CDataView::~CDataView() {
-  // The document's tables outlive this view: the grid, and the sub-grid tabs of its
-  // record, let go of them first.
+  // The document's tables outlive this view: the grid and the main frame's windows
+  // that follow it let go of them first.
+  m_bFollowing = true;
+  ReleaseAuxWindows();
   BindTable(nullptr);
-  ReleaseSubGridTabs();
   if (m_bEmptyTreeOnDestroy && m_pTree != nullptr && m_pTree->GetActiveDataView() == this) {
     m_pTree->DeleteAllItems();
     m_pTree->SetActiveDataView(nullptr);

@@ -69,6 +69,25 @@ class CDataView : public CGridView {
   void SetFocusCell(const CString& field, int record);
   BOOL GetFocusCell(CString& field, int& record) const;
 
+  // What a click on (row, col) does (data_view_click.cpp): the row-number box, the table
+  // and group trees, the record and picture bars, the sub-grid bar's tabs and the find bar
+  // follow the record. A click in the row-number column only empties the sub-grid bar; a
+  // click outside the data cells changes nothing.
+  void FollowCell(int row, int col);
+  // The sub-grid bar for the record of `row`: one tab per sub-table field and (with the
+  // memo flag) per memo field the user may see, one per related table on the table's
+  // display list showing the rows related to the record; the other tabs go.
+  void HandleCell(int row, int col);
+  // Points the find bar at the grid's table and focus column while the bar shows;
+  // clears it otherwise.
+  void FollowFindBar();
+
+ protected:
+  // A release of the left button over the row-number column is a click there (the grid
+  // moves its focus into the data columns and reports that cell).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   // Adds the view's own items to a pop-up menu that is about to open (the main frame asks
   // after the menu's update pass), while a table is shown (data_view_links.cpp): the
   // relation jumps of the sub-menu "关联跳转", the business windows of the table and its
@@ -108,11 +127,8 @@ class CDataView : public CGridView {
   void ShowNewTable(COTableDef* table) override;
   void AnnounceTableChange(COTableDef* table, BOOL structure) override;
   void ReleaseSubTables(COTableDef* table) override;
-  // The focus cell of the grid (data_view_click.cpp): in the row-number column the sub-grid
-  // bar's record tabs go; on a field the status panes' focus cell and the row-number box
-  // follow the record, and the sub-grid bar shows a tab per sub-table field (unless its
-  // right hides it) and per related table of the table's display list, showing the
-  // record's rows; shown while the table's auto-show flag is set and a tab exists.
+  // The grid's focus cell (a click, or the keys moving it): the view follows it
+  // (FollowCell), once even when following moves the focus again.
   void OnCellClick(int row, int col) override;
   void FileNewTable(COTableDef* table, Filing filing) override;
 
@@ -122,11 +138,15 @@ class CDataView : public CGridView {
   // Files the tables no folder holds and selects `shown` in the rebuilt tree.
   void FileAddedTables(const CString& shown);
   void FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner);
-  void FillSubGridBar(CTabSizingBar* bar, COTableDef* table, int record);
-  // The sub-grid tabs of this view's record let go of their tables (the view goes).
-  void ReleaseSubGridTabs();
+
+  // The main frame's windows no longer show this view's tables.
+  void ReleaseAuxWindows();
+  // Watches the grid's mouse for clicks on the row-number column.
+  void FollowGridClicks();
 
   CString m_tableName;
+  bool m_bFollowing = false;       // a click is being followed (a rebinding may click again)
+  bool m_bRowHeaderPress = false;  // the left button went down on the row-number column
   CString m_focusField;
   int m_focusRecord = -1;
 };

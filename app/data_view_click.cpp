@@ -1,122 +1,302 @@
-// The table view following the focus cell of its grid (a click, or the keys moving it):
-// the focus cell the status panes read, the row-number box, and the sub-grid bar's tabs
-// for the record: one per sub-table field and one per related table chosen for display.
-
+// A click in the table view's grid: the main frame's docking windows follow the clicked
+// record.
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <algorithm>
 
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
 #include "app/data_view.h"
+#include "app/group_view.h"
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
+#include "grid/data_cell.h"
+#include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/number_text.h"
 #include "model/table_def.h"
+#include "platform/ui/qt_text.h"
+#include "tabletools/find_replace_dlg.h"
+#include "tabletools/table_grid_find.h"
 #include "tableview/aux_views.h"
 
 namespace {
 
-const QMetaObject* SubGridKind() { return &CSubGridView::staticMetaObject; }
+// The field a data cell of the grid shows; -1 for any other cell.
+int CellField(COTableDefCtrl* grid, int row, int col) {
+  auto* cell = dynamic_cast<CDataCell*>(grid->GetCell(row, col));
+  return cell != nullptr ? cell->GetFieldIndex() : -1;
+}
+
+// The user may open the content (sub-table, memo) of `field`: always outside a database.
+bool CanViewContent(const COTableDef* table, const COField* field) {
+  CODatabase* database = table->GetDatabase();
+  return database == nullptr || field->CanViewContent(&database->m_users, database->m_currentUser);
+}
 
 }  // namespace
 
 void CDataView::OnCellClick(int row, int col) {
+  // Binding a tab's grid may move this grid's focus again: that click is the same one.
+  // A press on the row-number column moves the focus into the data columns: the release
+  // reports the click where it was (eventFilter).
+  if (m_bFollowing || m_bRowHeaderPress) return;
+  m_bFollowing = true;
+  FollowCell(row, col);
+  m_bFollowing = false;
+}
+
+void CDataView::FollowGridClicks() {
+  if (GetGrid() != nullptr) GetGrid()->viewport()->installEventFilter(this);
+}
+
+bool CDataView::eventFilter(QObject* watched, QEvent* event) {
+  COTableDefCtrl* grid = GetGrid();
+  const QEvent::Type type = event->type();
+  if (grid != nullptr && watched == grid->viewport() &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const CCellID cell = grid->GetCellFromPt(CPoint(at.x(), at.y()));
+    const bool rowHeader =
+        cell.row >= grid->GetFixedRowCount() && cell.col >= 0 && cell.col < grid->GetFixedColumnCount();
+    if (type == QEvent::MouseButtonPress) {
+      // The grid selects the row and focuses its first data cell: not a click on that cell.
+      m_bRowHeaderPress = rowHeader;
+    } else if (m_bRowHeaderPress) {
+      m_bRowHeaderPress = false;
+      if (rowHeader && !m_bFollowing) {
+        m_bFollowing = true;
+        FollowCell(cell.row, cell.col);
+        m_bFollowing = false;
+      }
+    }
+  }
+  return CGridView::eventFilter(watched, event);
+}
+
+void CDataView::FollowCell(int row, int col) {
+  COTableDefCtrl* grid = GetGrid();
+  CMainFrame* frame = GetMainFrame();
+  if (grid == nullptr || frame == nullptr) return;
+  if (col < grid->GetFixedColumnCount()) {
+    if (frame->m_wndSubGridBar != nullptr) {
+      frame->m_wndSubGridBar->RemoveTabsFrom(0, &CSubGridView::staticMetaObject);
+      frame->m_wndSubGridBar->hide();
+    }
+    grid->setFocus();
+    FollowFindBar();
+    return;
+  }
+  COTableDef* table = grid->GetTableDef();
+  const int fieldIndex = table != nullptr ? CellField(grid, row, col) : -1;
+  COField* field = fieldIndex >= 0 ? table->GetField(fieldIndex) : nullptr;
+  if (field == nullptr) return;
+  const int record = grid->GetRowRecordIndex(row);
+  SetFocusCell(record >= 0 ? field->GetName() : CString(), record);
+
+  if (frame->m_wndRowEdit != nullptr)
+    frame->m_wndRowEdit->setText(record >= 0 ? ToQString(IntToText(record)) : QString());
+
+  // The trees show this view's document and table.
+  if (CTableTreeView* tree = frame->m_pTableTree; tree != nullptr && tree->GetActiveDataView() != this) {
+    m_pTree = tree;
+    tree->SetActiveDataView(this);
+    if (CDataDoc* doc = GetDataDoc()) {
+      tree->SetDocument(doc);
+      if (tree->GetFolders() != &doc->GetFolders()) {
+        tree->SetFolders(&doc->GetFolders());
+        FindTreeItem(tree, table->GetName(), nullptr, TRUE, TRUE);
+      }
+    }
+  }
+  if (frame->m_pGroupView != nullptr && frame->m_pGroupView->GetOwner() != this) frame->ShowGroupsOf(this);
+
+  // The record window shows the clicked record; its edits go to this grid.
+  if (CORecordCtrl* recordGrid = frame->GetRecordGrid()) {
+    recordGrid->SetTableDef(table, 0, CString());
+    recordGrid->SetFilesFolder(grid->GetFilesFolder());
+    recordGrid->SetDocumentPath(grid->GetDocumentPath());
+    CSubGridView* recordView = frame->GetRecordView();
+    recordView->m_pOwner = grid;
+    recordView->m_nRecordIndex = record;
+    frame->m_wndRecordBar->m_pOwner = this;
+    frame->m_wndRecordBar->m_nRecord = record;
+    recordGrid->SetRecord(record);
+    if (table->m_autoShowRecord != 0) {
+      frame->ShowBar(frame->m_wndRecordBar);
+    } else {
+      frame->m_wndRecordBar->hide();
+    }
+  }
+
+  // The picture window: the clicked picture cell, else the record's first picture field.
+  if (CImageBar* image = frame->m_wndImageBar) {
+    image->m_strValue.Empty();
+    image->m_strFieldName.Empty();
+    const bool autoShow = table->m_autoShowPicture != 0;
+    auto showPicture = [&](COField* picture, bool fill) {
+      if (fill) {
+        table->GetCellText(picture->GetName(), record, &image->m_strValue, 0);
+        image->m_strFieldName = picture->GetName();
+        image->m_strFilesFolder = grid->GetFilesFolder();
+        image->setWindowTitle(ToQString(picture->GetName()));
+      }
+      if (fill && autoShow) {
+        frame->ShowBar(image);
+      } else {
+        image->hide();
+      }
+      image->RepaintPicture();
+    };
+    if (record >= 0 && field->GetType() == kFieldPicture) {
+      showPicture(field, true);
+    } else if (record >= 0) {
+      COField* first = nullptr;
+      for (int i = 0; i < table->GetFieldCount() && first == nullptr; ++i) {
+        if (table->GetField(i)->GetType() == kFieldPicture) first = table->GetField(i);
+      }
+      if (first != nullptr) {
+        showPicture(first, autoShow);
+      } else {
+        showPicture(nullptr, false);
+      }
+    }
+  }
+
+  HandleCell(row, col);
+  grid->setFocus();
+  grid->EnsureVisible(row, col);
+  FollowFindBar();
+}
+
+void CDataView::HandleCell(int row, int col) {
   COTableDefCtrl* grid = GetGrid();
   CMainFrame* frame = GetMainFrame();
   CTabSizingBar* bar = frame != nullptr ? frame->m_wndSubGridBar : nullptr;
-  if (col < grid->GetFixedColumnCount()) {
-    // The row-number column: the record's tabs go.
-    if (bar != nullptr) {
-      bar->RemoveTabsFrom(0, SubGridKind());
-      bar->hide();
-    }
-    return;
-  }
-  COTableDef* table = GetTableDef();
-  COField* field = grid->IsValid(row, col) ? grid->GetCellField(row, col) : nullptr;
-  if (table == nullptr || field == nullptr) return;
-  const int record = grid->GetRecordIndex(row);
-  SetFocusCell(field->GetName(), record);
-  if (frame != nullptr && frame->m_wndRowEdit != nullptr)
-    frame->m_wndRowEdit->setText(record >= 0 ? QString::number(record) : QString());
-  if (bar != nullptr) FillSubGridBar(bar, table, record);
-}
-
-void CDataView::ReleaseSubGridTabs() {
-  if (CMainFrame* frame = GetMainFrame()) frame->ForgetGrid(GetGrid());
-}
-
-void CDataView::FillSubGridBar(CTabSizingBar* bar, COTableDef* table, int record) {
+  COTableDef* table = grid != nullptr ? grid->GetTableDef() : nullptr;
+  if (bar == nullptr || table == nullptr || CellField(grid, row, col) < 0) return;
+  const bool autoSubTable = table->m_autoShowSubTable != 0;
+  const bool autoMemo = table->m_autoShowMemo != 0;
+  const int record = grid->GetRowRecordIndex(row);
   if (record < 0) {
-    // A summary or group row has no sub-tables and no related rows.
-    bar->RemoveTabsFrom(0, SubGridKind());
+    bar->RemoveTabsFrom(0, &CSubGridView::staticMetaObject);
     bar->hide();
     return;
   }
-  CODatabase* db = table->GetDatabase();
-  COTableDefCtrl* grid = GetGrid();
-  // Tabs another window filled let go of its tables before being filled again.
-  if (CMainFrame* frame = GetMainFrame()) {
-    for (int n = 0; n < bar->CountViewsOf(SubGridKind()); ++n) {
-      auto* view = static_cast<CSubGridView*>(bar->GetViewOf(n, SubGridKind()));
-      if (view->m_pOwner.data() != grid) frame->ForgetGrid(view->m_pOwner.data());
-      if (view->m_pOwner.isNull()) {
-        if (auto* tabGrid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) tabGrid->SetTableDef(nullptr);
-      }
-    }
-  }
-  int tabs = 0;
-  // Tab `tabs` relabelled (or made); its grid gets the view grid's folders.
-  auto nextTab = [&](const CString& label) -> std::pair<CSubGridView*, CORelationDefCtrl*> {
-    auto* view =
-        static_cast<CSubGridView*>(bar->SetTabView(tabs++, label, CTabSizingBar::ClassOf<CSubGridView>()));
-    auto* tabGrid = view != nullptr ? dynamic_cast<CORelationDefCtrl*>(view->GetGrid()) : nullptr;
-    if (tabGrid != nullptr) {
-      tabGrid->SetFilesFolder(grid->GetFilesFolder());
-      tabGrid->SetDocumentPath(grid->GetDocumentPath());
-      view->m_pOwner = grid;
-      view->m_nRecordIndex = record;
-    }
-    return {view, tabGrid};
-  };
-  for (int index = 0; index < table->GetFieldCount(); ++index) {
-    COField* field = table->m_fields[static_cast<std::size_t>(index)].get();
-    if (field->GetType() != kFieldSubTable) continue;
-    const CString right = table->GetFieldRight(field->GetName());
+  const bool gridBarHidden = frame->m_wndGridBar[0] == nullptr || frame->m_wndGridBar[0]->isHidden();
+  CODatabase* database = table->GetDatabase();
+  const CString files = grid->GetFilesFolder();
+  const CString documentPath = grid->GetDocumentPath();
+  int subTables = 0;
+  int memos = 0;
+  for (int i = 0; i < table->GetFieldCount(); ++i) {
+    COField* field = table->GetField(i);
+    const CString name = field->GetName();
+    const CString right = table->GetFieldRight(name);
     if (right.Find("Hide") >= 0) continue;
-    if (db != nullptr && !field->CanViewContent(&db->m_users, db->m_currentUser)) continue;
-    auto [view, tabGrid] = nextTab(field->GetName());
-    if (tabGrid == nullptr) continue;
-    view->m_nFieldIndex = index;
-    COTableDef* sub = field->GetSubTable(record, FALSE);
-    tabGrid->SetMaster(CString(), -1);
-    tabGrid->SetTableDef(sub, 0, sub != nullptr ? sub->m_currentView : CString());
-    tabGrid->SetEditable(right != "ReadOnly" && table->CanModify(CString()) && field->m_formula.IsEmpty());
-  }
-  if (db != nullptr) {
-    CStringArray related;
-    db->GetRelatedTables(table->GetName(), related, FALSE);
-    for (const CString& name : related) {
-      COTableDef* other = db->FindTable(name);
-      const auto& shown = table->m_reservedTexts;
-      if (other == nullptr || std::find(shown.begin(), shown.end(), name) == shown.end()) continue;
-      auto [view, tabGrid] = nextTab(name);
-      if (tabGrid == nullptr) continue;
-      view->m_nFieldIndex = -1;
-      // The detail rows of this record: the grid filters the table already in memory, so
-      // following the focus from row to row reads nothing again.
-      tabGrid->SetMaster(table->GetName(), record);
-      if (tabGrid->GetTableDef() == other) {
-        tabGrid->SetReloadFlag(FALSE);
-        tabGrid->RefreshGrid();
-      } else {
-        tabGrid->SetTableDef(other, 2, CString());
+    if (field->GetType() == kFieldSubTable && CanViewContent(table, field)) {
+      if (subTables == 0 && gridBarHidden && autoSubTable) frame->ShowBar(bar);
+      const bool editable =
+          right != "ReadOnly" && table->CanModify(CString()) && field->GetFormula().IsEmpty();
+      COTableDef* subTable = table->GetSubTable(name, record, 0);
+      auto* tab = qobject_cast<CSubGridView*>(
+          bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>()));
+      auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
+      if (tabGrid != nullptr) {
+        tabGrid->SetMaster(CString(), -1);
+        tabGrid->SetTableDef(nullptr);
+        if (subTable != nullptr) tabGrid->SetTableDef(subTable, 0, subTable->m_currentView);
+        tabGrid->SetEditable(editable ? TRUE : FALSE);
+        tabGrid->SetFilesFolder(files);
+        tabGrid->SetDocumentPath(documentPath);
+        tab->m_nFieldIndex = i;
+        tab->m_nRecordIndex = record;
+        tab->m_pOwner = grid;
+        tab->update();
       }
+      ++subTables;
+    } else if (field->GetType() == kFieldMemo && autoMemo && CanViewContent(table, field)) {
+      if (memos == 0 && gridBarHidden) frame->ShowBar(bar);
+      auto* tab = qobject_cast<CFileView*>(bar->SetTabView(memos, name, CTabSizingBar::ClassOf<CFileView>()));
+      if (tab != nullptr && tab->GetFrame() != nullptr) {
+        CString text;
+        table->GetCellText(name, record, &text, 0);
+        tab->GetFrame()->SetText(text);
+        tab->GetFrame()->SetTextSource(table->GetName(), name, record, database);
+        tab->GetFrame()->update();
+      }
+      ++memos;
     }
   }
-  bar->RemoveTabsFrom(tabs, SubGridKind());
-  if (tabs > 0 && table->m_autoShowSubTable != 0) {
-    bar->show();
-  } else {
+
+  if (database != nullptr) {
+    CStringArray related;
+    database->GetRelatedTables(table->GetName(), related, FALSE);
+    for (const CString& name : related) {
+      COTableDef* other = database->FindTable(name);
+      if (other == nullptr || std::find(table->m_reservedTexts.begin(), table->m_reservedTexts.end(), name) ==
+                                  table->m_reservedTexts.end())
+        continue;
+      if (subTables == 0 && gridBarHidden && autoSubTable) frame->ShowBar(bar);
+      auto* tab = qobject_cast<CSubGridView*>(
+          bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>()));
+      // The tab's grid finds the related rows through its index of the link field: a
+      // click on a large table costs the rows shown, not a pass over the related table.
+      auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
+      if (tabGrid != nullptr) {
+        tabGrid->SetMaster(table->GetName(), record);
+        tabGrid->SetTableDef(other, 2, CString());
+        tabGrid->SetFilesFolder(files);
+        tabGrid->SetDocumentPath(documentPath);
+        tab->m_nFieldIndex = -1;
+        tab->m_nRecordIndex = record;
+        tab->m_pOwner = grid;
+      }
+      ++subTables;
+    }
+  }
+  bar->RemoveTabsFrom(subTables, &CSubGridView::staticMetaObject);
+  bar->RemoveTabsFrom(memos, &CFileView::staticMetaObject);
+  if (subTables + memos == 0 || (!autoSubTable && !autoMemo)) bar->hide();
+}
+
+void CDataView::FollowFindBar() {
+  CMainFrame* frame = GetMainFrame();
+  CFindReplaceDlg* form =
+      frame != nullptr && frame->m_wndFindBar != nullptr ? frame->m_wndFindBar->GetForm() : nullptr;
+  COTableDefCtrl* grid = GetGrid();
+  if (form == nullptr || grid == nullptr) return;
+  COTableDef* table = grid->GetTableDef();
+  const int col = grid->GetFocusCell().col;
+  const int fieldIndex = table != nullptr && col >= 1 ? CellField(grid, 0, col) : -1;
+  const CString field = fieldIndex >= 0 ? table->GetFieldName(fieldIndex) : CString();
+  if (!frame->m_wndFindBar->isHidden() && !field.IsEmpty()) {
+    if (form->m_pTable != table || form->m_initialField != field) PointFindForm(form, grid, field);
+  } else if (form->m_pTable != nullptr || form->m_pGrid != nullptr || !form->m_initialField.IsEmpty()) {
+    PointFindForm(form, nullptr, CString());
+  }
+}
+
+void CDataView::ReleaseAuxWindows() {
+  CMainFrame* frame = GetMainFrame();
+  if (frame == nullptr) return;
+  if (CSubGridView* recordView = frame->GetRecordView()) {
+    if (CORecordCtrl* recordGrid = frame->GetRecordGrid()) recordGrid->SetTableDef(nullptr);
+    recordView->m_pOwner = nullptr;
+    frame->m_wndRecordBar->m_pOwner = nullptr;
+    frame->m_wndRecordBar->hide();
+  }
+  // The tabs show tables and texts of this view's document, which may go with it.
+  frame->ForgetGrid(GetGrid());
+  if (CTabSizingBar* bar = frame->m_wndSubGridBar) {
+    bar->RemoveTabsFrom(0, &CSubGridView::staticMetaObject);
+    bar->RemoveTabsFrom(0, &CFileView::staticMetaObject);
     bar->hide();
   }
+  if (frame->m_wndFindBar != nullptr) PointFindForm(frame->m_wndFindBar->GetForm(), nullptr, CString());
 }

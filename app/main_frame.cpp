@@ -34,6 +34,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
+#include "grid/record_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/profile.h"
@@ -48,6 +49,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/win_app.h"
 #include "tabletools/table_grid_find.h"
+#include "tableview/aux_views.h"
 
 namespace {
 
@@ -250,6 +252,9 @@ void CMainFrame::CreateDockingBars() {
   m_pGroupView = qobject_cast<CGroupView*>(m_wndGroupBar->GetView(0));
 
   m_wndRecordBar = MakeQtChild<CGridBar>(title(IDS_RECORDBAR), QSize(140, 150), IDC_RECORDBAR, this);
+  // The record window: one record of the clicked table, its edits told to the view's grid.
+  m_wndRecordBar->SetGrid(MakeQtChild<CSubGridView>(
+      [](QWidget* parent) -> CGridCtrl* { return MakeQtChild<CORecordCtrl>(parent); }, m_wndRecordBar));
   addDockWidget(Qt::RightDockWidgetArea, m_wndRecordBar);
 
   const UINT gridIds[4] = {IDC_GRIDBAR1, IDC_GRIDBAR2, IDC_GRIDBAR3, IDC_GRIDBAR4};
@@ -284,6 +289,15 @@ void CMainFrame::ShowGroupsOf(CGridView* view) {
   m_pGroupView->SetOwner(view);
   m_wndGroupBar->setVisible(m_pGroupView->OwnerHasGroups());
   m_pGroupView->RebuildTree();
+}
+
+CSubGridView* CMainFrame::GetRecordView() const {
+  return m_wndRecordBar != nullptr ? qobject_cast<CSubGridView*>(m_wndRecordBar->GetGrid()) : nullptr;
+}
+
+CORecordCtrl* CMainFrame::GetRecordGrid() const {
+  CSubGridView* view = GetRecordView();
+  return view != nullptr ? qobject_cast<CORecordCtrl*>(view->GetGrid()) : nullptr;
 }
 
 void CMainFrame::MapCommands() {
@@ -546,7 +560,16 @@ void CMainFrame::OnTimer() {
 
 void CMainFrame::ToggleBar(QWidget* bar) {
   if (bar == nullptr) return;
-  bar->setVisible(bar->isHidden());
+  if (bar->isHidden()) {
+    ShowBar(bar);
+  } else {
+    bar->hide();
+  }
+}
+
+void CMainFrame::ShowBar(QWidget* bar) {
+  if (bar == nullptr || !bar->isHidden()) return;
+  bar->show();
   // A bar shown again takes its default size, not the sliver its empty client would get.
   auto* dock = qobject_cast<QDockWidget*>(bar);
   if (dock != nullptr && !dock->isHidden() && !dock->isFloating()) {

@@ -27,6 +27,8 @@ class CGroupView;
 class CGridView;
 class CImageBar;
 class CNoteBar;
+class CORecordCtrl;
+class CSubGridView;
 class CStatusBar;
 class CTabSizingBar;
 class CTableTreeView;
@@ -100,9 +102,15 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The grid `owner` (a table view's) goes: the sub-grid tabs of its record let go of the
   // tables they show, which may go with its document.
   void ForgetGrid(CGridCtrl* owner);
+  // Shows a hidden bar at its default size; nothing for a shown one.
+  void ShowBar(QWidget* bar);
   // The group view takes `view` as its owner and is rebuilt from its table; the group
   // bar shows exactly while that table has grouping columns (null: emptied and hidden).
   void ShowGroupsOf(CGridView* view);
+  // The record window's grid and the view that hosts it (in the record bar); null
+  // when the bar has none.
+  CSubGridView* GetRecordView() const;
+  CORecordCtrl* GetRecordGrid() const;
 
   // Members other windows use.
   CStatusBar* m_wndStatusBar = nullptr;

@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
 #include "grid/database_grid_ctrl.h"
+#include "grid/record_ctrl.h"
 #include "model/table_def.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/table_grid_find.h"
@@ -55,6 +56,14 @@ void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
         m_wndSubGridBar->hide();
     }
   }
+  // The record bar lets go of a table that goes; after a change of fields it is rebuilt.
+  if (CORecordCtrl* record = GetRecordGrid();
+      record != nullptr && deleted && Shows(record->GetTableDef(), table, true)) {
+    record->SetTableDef(nullptr);
+    if (CSubGridView* view = GetRecordView()) view->m_pOwner = nullptr;
+    m_wndRecordBar->m_pOwner = nullptr;
+    m_wndRecordBar->hide();
+  }
   // The find bar forgets a table that goes, or a sub-table whose field may.
   if (m_wndFindBar != nullptr) {
     CFindReplaceDlg* form = m_wndFindBar->GetForm();
@@ -64,6 +73,9 @@ void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
 }
 
 void CMainFrame::TableChanged(COTableDef* table) {
+  if (CORecordCtrl* record = GetRecordGrid();
+      record != nullptr && table != nullptr && record->GetTableDef() == table)
+    record->RefreshGrid();
   if (table == nullptr || m_wndSubGridBar == nullptr) return;
   const QMetaObject* kind = &CSubGridView::staticMetaObject;
   for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {

@@ -12,13 +12,16 @@
 #include <memory>
 
 #include "bench/orders_table.h"
+#include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/related_rows.h"
 #include "model/row_info.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/ops/group_stat_table.h"
+#include "tableview/aux_views.h"
 #include "tableview/grid_view.h"
 #include "tableview/table_view_ids.h"
 
@@ -174,5 +177,54 @@ void BM_ReverseFilterCommand(benchmark::State& state) {
   state.counters["shown rows"] = orders.Grid()->GetRowCount() - 1;
 }
 BENCHMARK(BM_ReverseFilterCommand)->Unit(benchmark::kMillisecond);
+
+// The Lines table: 1,000,000 rows related to the orders by Code, one line per order.
+COTableDef* Lines() {
+  static COTableDef* lines = [] {
+    CODatabase* db = Orders().view->GetDatabase();
+    auto made = bench_orders::MakeOrders("Lines", 0, kRows);
+    COTableDef* table = made.get();
+    table->SetDatabase(db);
+    db->AddTable(std::move(made));
+    db->AddRelation("Orders@Code", "Lines@Code", FALSE);
+    return table;
+  }();
+  return lines;
+}
+
+// A click on an order with a related-table tab: the focus moves in the orders grid and
+// the tab's grid shows the lines of the clicked order (what the table view's click does
+// for each related-table tab). Neither table is refreshed or filtered as a whole.
+void BM_ClickWithRelatedTab(benchmark::State& state) {
+  ViewedOrders& orders = Orders();
+  COTableDef* lines = Lines();
+  CSubGridView tab;
+  tab.resize(600, 200);
+  auto* grid = qobject_cast<CORelationDefCtrl*>(tab.GetGrid());
+  int record = 0;
+  for (auto _ : state) {
+    record = (record + 7919) % kRows;
+    orders.Grid()->SetFocusCellAt(orders.Grid()->FindRowOfRecord(record, 1), 1);
+    grid->SetMaster("Orders", record);
+    grid->SetTableDef(lines, 2, CString());
+  }
+  state.counters["lines shown"] = grid->GetRowCount() - grid->GetFixedRowCount();
+  state.counters["index builds"] = grid->GetIndex().BuildCount();
+  grid->SetTableDef(nullptr);
+}
+BENCHMARK(BM_ClickWithRelatedTab)->Unit(benchmark::kMillisecond);
+
+// What the tab cost before its index: the relation condition over every line.
+void BM_RelatedRowsByCondition(benchmark::State& state) {
+  CODatabase* db = Orders().view->GetDatabase();
+  Lines();
+  int record = 0;
+  for (auto _ : state) {
+    record = (record + 7919) % kRows;
+    FilterTableByValue(db, "Orders", record, "Lines", TRUE);
+  }
+  Lines()->ShowAllRows(TRUE);
+}
+BENCHMARK(BM_RelatedRowsByCondition)->Unit(benchmark::kMillisecond);
 
 }  // namespace

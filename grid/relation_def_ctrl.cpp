@@ -31,6 +31,18 @@ void CORelationDefCtrl::RefreshGrid() {
     }
   }
   SetReloadFlag(FALSE);
+  const bool rowRights =
+      !table->m_userFilter.IsEmpty() && database && !database->IsCurrentUserAdministrator();
+  // The rows are loaded before they are looked up (a database table's first show).
+  if (!table->m_rowsLoaded && table->IsDatabaseBacked()) table->LoadRows();
+  table->m_rowsLoaded = 1;
+  if (database && !rowRights && !m_strMasterTableName.IsEmpty() && m_nMasterRecord >= 0 &&
+      table->m_fillFormula.IsEmpty() && table->m_queryText.IsEmpty() && table->m_displayMode != 2 &&
+      m_index.FindRelatedRows(database, m_strMasterTableName, m_nMasterRecord, table->GetName(),
+                              m_masterRows)) {
+    RefreshShowingRecords(m_masterRows);
+    return;
+  }
   COTableDefCtrl::RefreshGrid();
   if (!table->m_userFilter.IsEmpty() && database && !database->IsCurrentUserAdministrator()) {
     table->ApplyUserFilter();

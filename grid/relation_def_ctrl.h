@@ -4,7 +4,11 @@
 // and the rows it adds get those values. Other grids of the same table keep seeing all
 // of its rows.
 
+#include <memory>
+#include <vector>
+
 #include "grid/table_def_ctrl.h"
+#include "model/related_index.h"
 
 class CORelationDefCtrl : public COTableDefCtrl {
   Q_OBJECT
@@ -15,10 +19,18 @@ class CORelationDefCtrl : public COTableDefCtrl {
   // The master table's name and record (-1: none); the next refresh shows its details.
   void SetMaster(const CString& table, int record);
   // Un-hides the joined fields (by name), refreshes showing the master's details only,
-  // then gives the table's rows back to the other grids.
+  // then gives the table's rows back to the other grids. While the rows can be found
+  // through the grid's index of the link field (a text link, no row rights, fill formula,
+  // query or group rows), only the master's rows are looked at and the table's filter
+  // flags stay as they are; a grid that follows clicks on a large master table then
+  // costs the rows it shows.
   void RefreshGrid() override;
+  const CRelatedRowsIndex& GetIndex() const { return m_index; }
 
  private:
   // Runs a row command of the table grid with the table's new-row link set to the master.
   void WithMasterLink(void (COTableDefCtrl::*command)());
+
+  CRelatedRowsIndex m_index;
+  std::vector<int> m_masterRows;
 };

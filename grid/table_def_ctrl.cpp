@@ -191,7 +191,7 @@ void COTableDefCtrl::RefreshGrid() {
   const bool rowRights =
       !table->m_userFilter.IsEmpty() && database && !database->IsCurrentUserAdministrator();
   if (rowRights) table->ApplyUserFilter();
-  if (database && m_nMasterRecord >= 0 && !m_strMasterTableName.IsEmpty())
+  if (database && m_nMasterRecord >= 0 && !m_strMasterTableName.IsEmpty() && !m_pShownRecords)
     FilterTableByValue(database, m_strMasterTableName, m_nMasterRecord, table->GetName(),
                        rowRights ? FALSE : TRUE);
   if (!m_strPendingCondition.IsEmpty() && table->GetFieldCount() > 0) {
@@ -209,7 +209,11 @@ void COTableDefCtrl::RefreshGrid() {
   const int records = table->GetRowCount(TRUE);
   m_bOnDemand = table->m_displayMode != 1 && records > kOnDemandRecords && table->IsDatabaseBacked();
 
-  m_layout.Build(table, table->m_displayMode == 2);
+  if (m_pShownRecords) {
+    m_layout.BuildRecords(table, *m_pShownRecords);
+  } else {
+    m_layout.Build(table, table->m_displayMode == 2);
+  }
   m_scratch.clear();
   m_pinned.clear();
   ResetSelectedRange();
@@ -239,11 +243,17 @@ void COTableDefCtrl::RefreshGrid() {
   if (IsValid(focus)) SetFocusCellAt(std::max(focus.row, GetFixedRowCount()), focus.col);
   // The grid has shown the filter once; the table keeps only a row-rights filter.
   if (substituted) table->SelectView(CString());
-  if ((substituted || m_layout.FilteredOutCount() > 0) &&
+  if (!m_pShownRecords && (substituted || m_layout.FilteredOutCount() > 0) &&
       (table->m_userFilter.IsEmpty() || (database && database->IsCurrentUserAdministrator())))
     table->ShowAllRows(TRUE);
   ResetScrollBars();
   viewport()->update();
+}
+
+void COTableDefCtrl::RefreshShowingRecords(const std::vector<int>& records) {
+  m_pShownRecords = &records;
+  COTableDefCtrl::RefreshGrid();
+  m_pShownRecords = nullptr;
 }
 
 void COTableDefCtrl::ApplyRowLayout() {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "grid/core/fill_series.h"
 #include "grid/core/merge_blocks.h"
@@ -109,6 +110,11 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // Rebuilds the grid from the bound table (reloading a database-backed table's rows
   // first while the reload flag is set, which the build sets again).
   void RefreshGrid() override;
+  // Rebuilds the grid showing exactly `records` of the bound table (in that order) and
+  // its summary rows, without reading or clearing the rows' filter flags or applying a
+  // master record's filter: the caller found the rows. For a table without a fill
+  // formula, a query, group rows or a row-rights formula in force.
+  void RefreshShowingRecords(const std::vector<int>& records);
   // Recalculation (command 105): formula columns written through, cell formulas, the
   // hidden rows' formulas, then the summary and group statistics, once each.
   void RecalcGrid() override;
@@ -373,6 +379,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   BOOL m_bMoneyColumn = FALSE;
   BOOL m_bInputWindowsOff = FALSE;
   CString m_strPendingCondition;
+  const std::vector<int>* m_pShownRecords = nullptr;  // during RefreshShowingRecords only
   // Composed cells: one scratch cell per class for painting, and the pinned cells of
   // handlers under way.
   mutable std::map<const CRuntimeClass*, std::unique_ptr<CGridCellBase>> m_scratch;

@@ -1,6 +1,7 @@
 #include "model/cell_texts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -93,7 +94,36 @@ CCellTexts& CCellTexts::operator=(const std::vector<CString>& texts) {
 
 CCellTexts::CCellTexts(const CCellTexts& other) { *this = other; }
 
+std::uint64_t CCellTexts::NewStampBase() {
+  // Each store counts up from its own base; no store changes 2^32 times between two
+  // looks of a cache.
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(std::uint64_t{1} << 32, std::memory_order_relaxed);
+}
+
+CCellTexts::CCellTexts(CCellTexts&& other) noexcept
+    : m_cells(std::move(other.m_cells)), m_heap(std::move(other.m_heap)), m_heapGarbage(other.m_heapGarbage) {
+  other.m_cells.clear();
+  other.m_heap.clear();
+  other.m_heapGarbage = 0;
+  other.m_stamp = NewStampBase();
+}
+
+CCellTexts& CCellTexts::operator=(CCellTexts&& other) noexcept {
+  if (this == &other) return *this;
+  m_cells = std::move(other.m_cells);
+  m_heap = std::move(other.m_heap);
+  m_heapGarbage = other.m_heapGarbage;
+  m_stamp = NewStampBase();
+  other.m_cells.clear();
+  other.m_heap.clear();
+  other.m_heapGarbage = 0;
+  other.m_stamp = NewStampBase();
+  return *this;
+}
+
 CCellTexts& CCellTexts::operator=(const CCellTexts& other) {
+  ++m_stamp;
   if (this == &other) return *this;
   // Made at their sizes first, so that large columns get large pages before they fill.
   std::vector<std::uint64_t> cells;
@@ -115,12 +145,14 @@ void CCellTexts::reserve(std::size_t cells) { ReserveLargeArray(m_cells, cells);
 void CCellTexts::ReserveTextBytes(std::size_t bytes) { ReserveLargeArray(m_heap, m_heap.size() + bytes); }
 
 void CCellTexts::clear() {
+  ++m_stamp;
   m_cells.clear();
   m_heap.clear();
   m_heapGarbage = 0;
 }
 
 void CCellTexts::resize(std::size_t count) {
+  ++m_stamp;
   for (std::size_t i = count; i < m_cells.size(); ++i) Forget(m_cells[i]);
   if (count > m_cells.capacity()) reserve(std::max(count, m_cells.capacity() * 2));
   m_cells.resize(count, 0);
@@ -240,6 +272,7 @@ bool CCellTexts::Holds(std::string_view text) const {
 }
 
 void CCellTexts::Set(std::size_t i, std::string_view text) {
+  ++m_stamp;
   if (Holds(text)) {
     // A text of this very column: the heap or the cells may move under it.
     const std::string copy(text);
@@ -253,6 +286,7 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
 }
 
 void CCellTexts::SetNumber(std::size_t i, double number) {
+  ++m_stamp;
   std::int64_t mantissa = 0;
   if (!NumberInMillionths(number, &mantissa) || mantissa >= static_cast<std::int64_t>(kMaxMantissa) ||
       mantissa <= -static_cast<std::int64_t>(kMaxMantissa)) {
@@ -270,6 +304,7 @@ void CCellTexts::SetNumber(std::size_t i, double number) {
 }
 
 void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) {
+  ++m_stamp;
   const std::uint64_t cell = other.m_cells[j];
   if (Tag(cell) == kHeapTag) {
     Buffer buffer;
@@ -282,6 +317,7 @@ void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) 
 }
 
 void CCellTexts::push_back(std::string_view text) {
+  ++m_stamp;
   if (Holds(text)) {
     const std::string copy(text);
     push_back(std::string_view(copy));
@@ -293,17 +329,20 @@ void CCellTexts::push_back(std::string_view text) {
 }
 
 void CCellTexts::InsertEmpty(std::size_t i) {
+  ++m_stamp;
   MakeRoomForCell();
   m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, m_cells.size())), 0);
 }
 
 void CCellTexts::erase(std::size_t i) {
+  ++m_stamp;
   Forget(m_cells[i]);
   m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(i));
   CompactIfWasteful();
 }
 
 void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
+  ++m_stamp;
   if (first + order.size() > m_cells.size()) return;
   std::vector<std::uint64_t> moved;
   moved.reserve(order.size());
@@ -313,6 +352,7 @@ void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
 }
 
 int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
+  ++m_stamp;
   std::size_t to = 0;
   for (std::size_t from = 0; from < m_cells.size(); ++from) {
     if (from < remove.size() && remove[from]) {

@@ -73,8 +73,9 @@ class CCellTexts {
   CCellTexts() = default;
   CCellTexts(const CCellTexts& other);
   CCellTexts& operator=(const CCellTexts& other);
-  CCellTexts(CCellTexts&&) noexcept = default;
-  CCellTexts& operator=(CCellTexts&&) noexcept = default;
+  // A move gives both stores new stamps.
+  CCellTexts(CCellTexts&& other) noexcept;
+  CCellTexts& operator=(CCellTexts&& other) noexcept;
   CCellTexts& operator=(std::initializer_list<CString> texts);
   CCellTexts& operator=(const std::vector<CString>& texts);
 
@@ -122,7 +123,10 @@ class CCellTexts {
   // Inserts an empty cell before `i` (at the end for `i` = size()).
   void InsertEmpty(std::size_t i);
   void erase(std::size_t i);
-  void swap(std::size_t a, std::size_t b) { std::swap(m_cells[a], m_cells[b]); }
+  void swap(std::size_t a, std::size_t b) {
+    std::swap(m_cells[a], m_cells[b]);
+    ++m_stamp;
+  }
 
   // Cells `first` .. `first + order.size() - 1` take the texts that stood at first +
   // order[i]; `order` is a permutation of 0 .. order.size() - 1.
@@ -133,7 +137,14 @@ class CCellTexts {
   friend bool operator==(const CCellTexts& a, const CCellTexts& b);
   friend bool operator==(const CCellTexts& a, const std::vector<CString>& b);
 
+  // A value that changes with every change of the cells and that no other store, nor
+  // an earlier state of this one, had: what is derived from the cells (an index of
+  // them) is current while the stamp it was made at still holds.
+  std::uint64_t Stamp() const { return m_stamp; }
+
  private:
+  // The start of a new store's run of stamps, far from every other store's run.
+  static std::uint64_t NewStampBase();
   // The top byte of a cell word says what the other seven hold.
   static constexpr unsigned kNumberTag = 0x40;  // + decimals (0..15): a mantissa
   static constexpr unsigned kHeapTag = 0x80;    // an offset into m_heap
@@ -155,6 +166,7 @@ class CCellTexts {
   std::vector<std::uint64_t> m_cells;
   std::vector<char> m_heap;      // long texts: a 32-bit length, then the bytes
   std::size_t m_heapGarbage = 0;  // heap bytes no cell refers to
+  std::uint64_t m_stamp = NewStampBase();
 };
 
 // The archive's text-array form (a count, then each text), written from and read into

@@ -155,3 +155,14 @@ void CViewFrame::SetText(const CString& text) {
 void CViewFrame::SetTextSource(const CString& table, const CString& field, int record, CODatabase* database) {
   if (m_pTextView != nullptr) m_pTextView->SetTextSource(table, field, record, database);
 }
+
+CFileView::CFileView(QWidget* parent) : QWidget(parent) {
+  m_pFrame = MakeQtChild<CViewFrame>(this);
+  m_pFrame->setGeometry(0, 0, 200, 300);
+  m_pFrame->show();
+}
+
+void CFileView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_pFrame->setGeometry(rect());
+}

@@ -5,6 +5,7 @@
 // - CTextView shows the text of one cell in a multi-line edit and writes it back (33460);
 // - CViewFrame is a small frame with a tool bar (save, cut, copy, paste) around a
 //   CTextView; the file view embeds one.
+// - CFileView is a tab of the sub-grid bar showing a memo cell: its CViewFrame fills it.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -114,4 +115,21 @@ class CViewFrame : public QMainWindow, public CFrameWnd {
  private:
   CTextView* m_pTextView = nullptr;  // child widget
   QToolBar* m_pToolBar = nullptr;    // child widget
+};
+
+class CFileView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Makes the view and its frame, shown and filling the view.
+  explicit CFileView(QWidget* parent = nullptr);
+
+  // The frame; lives as long as the view.
+  CViewFrame* GetFrame() const { return m_pFrame; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  CViewFrame* m_pFrame = nullptr;  // child widget
 };

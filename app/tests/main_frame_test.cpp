@@ -225,7 +225,7 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   CString records;
   records.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), 3);
   EXPECT_EQ(bar->GetPaneText(4), records);
-  // The grid opens on its first cell, whose record the view follows.
+  // A shown table's grid focuses its first cell, which the view follows.
   EXPECT_EQ(bar->GetPaneText(5), FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), 0));
 
   // The focus cell's formula and record number.

@@ -1,5 +1,7 @@
 #include "grid/core/table_layout.h"
 
+#include <algorithm>
+
 #include "grid/core/group_rows.h"
 #include "grid/core/header_names.h"
 #include "model/table_def.h"
@@ -54,6 +56,17 @@ void CTableLayout::Build(COTableDef* table, bool groupRows) {
   for (const auto& summary : table->m_summaryRows) m_rowRecords.push_back(summary ? summary->m_rowKey : 0);
   m_summaryRows = static_cast<int>(table->m_summaryRows.size());
   m_recordRows.assign(static_cast<std::size_t>(records), -1);
+  IndexRows();
+}
+
+void CTableLayout::BuildRecords(COTableDef* table, const std::vector<int>& records) {
+  BuildColumns(table);
+  if (m_columnFields.empty()) return;
+  m_rowRecords.reserve(records.size() + table->m_summaryRows.size());
+  m_rowRecords.assign(records.begin(), records.end());
+  for (const auto& summary : table->m_summaryRows) m_rowRecords.push_back(summary ? summary->m_rowKey : 0);
+  m_summaryRows = static_cast<int>(table->m_summaryRows.size());
+  m_filteredOut = std::max(0, table->GetRowCount(TRUE) - static_cast<int>(records.size()));
   IndexRows();
 }
 

@@ -19,6 +19,10 @@ class CTableLayout {
   // filtered-out and hidden fields are left out and counted. Without a visible field the
   // grid is its header rows alone.
   void Build(COTableDef* table, bool groupRows);
+  // One body row per record of `records` (in that order, each a record of the table),
+  // then the summary rows; the other records count as filtered out without their flags
+  // being read. A detail grid that already knows its rows lays them out in O(rows shown).
+  void BuildRecords(COTableDef* table, const std::vector<int>& records);
   // Only the header rows and columns (no body rows).
   void BuildColumns(COTableDef* table);
   // Forgets everything: no rows, one column.

@@ -1,0 +1,300 @@
+// A click in the table window's grid: the row-number box, the record, picture and
+// sub-grid bars and the find bar follow the clicked record; clicks and key moves on a
+// table with a related-table tab do not go over the related table again.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "app/child_frame.h"
+#include "app/cool_bar.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/tab_sizing_bar.h"
+#include "app/tests/app_fixture.h"
+#include "grid/record_ctrl.h"
+#include "grid/relation_def_ctrl.h"
+#include "grid/table_def_ctrl.h"
+#include "model/collect_row.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "model/number_text.h"
+#include "model/user.h"
+#include "platform/ui/qt_text.h"
+#include "tabletools/find_replace_dlg.h"
+#include "tableview/aux_views.h"
+
+namespace {
+
+// Orders A, B, C with a sub-table field (rows A and B hold one), two memos, a picture
+// and two sub-table fields the rights restrict; Items related to Orders by Code.
+std::unique_ptr<COTableDef> MakeOrders() {
+  auto table = std::make_unique<COTableDef>("Orders");
+  table->AddField("Code", kFieldText, FALSE);
+  table->AddField("Lines", kFieldSubTable, FALSE);
+  table->AddField("Note1", kFieldMemo, FALSE);
+  table->AddField("Note2", kFieldMemo, FALSE);
+  table->AddField("Photo", kFieldPicture, FALSE);
+  table->AddField("Secret", kFieldSubTable, FALSE);
+  table->AddField("Locked", kFieldSubTable, FALSE);
+  const char* codes[] = {"A", "B", "C"};
+  for (int r = 0; r < 3; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText("Code", r, codes[r], 0);
+    table->SetCellText("Note1", r, FormatString("first note of %s", codes[r]), 0);
+    table->SetCellText("Note2", r, FormatString("second note of %s", codes[r]), 0);
+    table->SetCellText("Photo", r, FormatString("%s.png", codes[r]), 0);
+    if (r < 2) {
+      auto sub = std::make_unique<COTableDef>("Lines");
+      sub->AddField("Item", kFieldText, FALSE);
+      for (int i = 0; i <= r; ++i) {
+        sub->AppendRow(-1);
+        sub->SetCellText("Item", i, FormatString("%s-%d", codes[r], i), 0);
+      }
+      table->FindField("Lines")->SetSubTable(r, std::move(sub));
+    }
+  }
+  return table;
+}
+
+std::unique_ptr<COTableDef> MakeItems() {
+  auto table = std::make_unique<COTableDef>("Items");
+  table->AddField("Code", kFieldText, FALSE);
+  table->AddField("Qty", kFieldInteger, FALSE);
+  const char* codes[] = {"A", "B", "B", "C", "B"};
+  for (int r = 0; r < 5; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText("Code", r, codes[r], 0);
+    table->SetCellText("Qty", r, IntToText(r + 1), 0);
+  }
+  return table;
+}
+
+class CellClickTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    m_path = Scratch("orders.odb");
+    WriteDocument(m_path, Tables(MakeOrders(), MakeItems()));
+    ASSERT_TRUE(Start({ToQString(m_path)}));
+    m_frame = m_app->GetMainFrame();
+    ASSERT_NE(m_frame->GetActiveChildFrame(), nullptr);
+    m_frame->GetActiveChildFrame()->showMaximized();
+    ProcessEvents();
+    ASSERT_NE(Orders(), nullptr);
+    CODatabase* db = Orders()->GetDatabase();
+    db->AddRelation("Orders@Code", "Items@Code", FALSE);
+    Orders()->m_reservedTexts = {"Items"};
+    Orders()->m_autoShowRecord = 1;
+    Orders()->m_autoShowMemo = 1;
+    CUser* admin = db->FindUser(db->m_currentUser);
+    ASSERT_NE(admin, nullptr);
+    admin->m_columnRights.SetAt("Orders@Secret", "StarHide");
+    admin->m_columnRights.SetAt("Orders@Locked", "ReadOnly");
+  }
+  CDataView* View() const { return m_frame->GetActiveDataView(); }
+  COTableDefCtrl* Grid() const { return View()->GetGrid(); }
+  COTableDef* Orders() const { return View()->GetTableDef(); }
+  CTabSizingBar* Bar() const { return m_frame->m_wndSubGridBar; }
+  int Col(const char* field) const { return Grid()->FindColumnByFieldName(field); }
+  int Row(int record) const { return Grid()->FindRowOfRecord(record, 1); }
+
+  // A left click in the middle of the cell, as the mouse gives it.
+  void Click(int row, int col) {
+    Grid()->EnsureVisible(row, col);
+    CRect rect;
+    ASSERT_TRUE(Grid()->GetCellRect(row, col, &rect));
+    const CPoint c = rect.CenterPoint();
+    const QPoint at(c.x, c.y);
+    QWidget* target = Grid()->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    ProcessEvents();
+  }
+  void Key(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Grid(), &press);
+    ProcessEvents();
+  }
+  // The labels of the bar's tabs of one kind, in order.
+  std::vector<CString> Labels(const QMetaObject* kind) const {
+    std::vector<CString> labels;
+    for (int i = 0; i < Bar()->GetTabCount(); ++i) {
+      if (kind->cast(Bar()->GetView(i)) != nullptr) labels.push_back(Bar()->GetLabel(i));
+    }
+    return labels;
+  }
+  CSubGridView* SubTab(int n) const {
+    return qobject_cast<CSubGridView*>(Bar()->GetViewOf(n, &CSubGridView::staticMetaObject));
+  }
+  CFileView* MemoTab(int n) const {
+    return qobject_cast<CFileView*>(Bar()->GetViewOf(n, &CFileView::staticMetaObject));
+  }
+  // The records a tab's grid shows, in order.
+  static std::vector<int> Records(CSubGridView* tab) {
+    std::vector<int> records;
+    CGridCtrl* grid = tab->GetGrid();
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+      records.push_back(grid->GetRowRecordIndex(row));
+    return records;
+  }
+
+  CString m_path;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(CellClickTest, TheBarsFollowTheClickedRecordAndTheKeyMoves) {
+  Click(Row(1), Col("Code"));
+
+  EXPECT_EQ(FromQString(m_frame->m_wndRowEdit->text()), "1");
+  CString field;
+  int record = -1;
+  ASSERT_TRUE(View()->GetFocusCell(field, record));
+  EXPECT_EQ(field, "Code");
+  EXPECT_EQ(record, 1);
+
+  CORecordCtrl* recordGrid = m_frame->GetRecordGrid();
+  ASSERT_NE(recordGrid, nullptr);
+  EXPECT_EQ(recordGrid->GetTableDef(), Orders());
+  EXPECT_EQ(recordGrid->GetRecord(), 1);
+  EXPECT_FALSE(m_frame->m_wndRecordBar->isHidden()) << "the table shows its record window";
+  EXPECT_EQ(m_frame->GetRecordView()->m_pOwner, Grid()) << "its edits go to the table's grid";
+
+  EXPECT_FALSE(Bar()->isHidden());
+  EXPECT_EQ(Labels(&CSubGridView::staticMetaObject), (std::vector<CString>{"Lines", "Locked", "Items"}))
+      << "no tab for the field the user may not see; the related table last";
+  EXPECT_EQ(Labels(&CFileView::staticMetaObject), (std::vector<CString>{"Note1", "Note2"}));
+  CGridCtrl* lines = SubTab(0)->GetGrid();
+  EXPECT_EQ(static_cast<COTableDefCtrl*>(lines)->GetTableDef(),
+            Orders()->FindField("Lines")->GetSubTable(1, FALSE));
+  EXPECT_TRUE(lines->IsEditable());
+  EXPECT_FALSE(SubTab(1)->GetGrid()->IsEditable()) << "a read-only right gives a read-only tab";
+  EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{1, 2, 4})) << "the items of order B";
+  EXPECT_EQ(FromQString(MemoTab(1)->GetFrame()->GetTextView()->GetEdit()->toPlainText()), "second note of B");
+
+  m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/cell_click.png"));
+
+  // Down to order C: the same tabs show C's data; C has no sub-table.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(FromQString(m_frame->m_wndRowEdit->text()), "2");
+  EXPECT_EQ(recordGrid->GetRecord(), 2);
+  EXPECT_EQ(Bar()->GetTabCount(), 5) << "the tabs are kept and relabelled";
+  EXPECT_EQ(static_cast<COTableDefCtrl*>(SubTab(0)->GetGrid())->GetTableDef(),
+            Orders()->FindField("Lines")->GetSubTable(2, FALSE));
+  EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{3}));
+  EXPECT_EQ(FromQString(MemoTab(0)->GetFrame()->GetTextView()->GetEdit()->toPlainText()), "first note of C");
+
+  // Back up to A: the related rows come from the tab's index, built once; the related
+  // table's own rows keep their filter flags (another window may show it).
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{0}));
+  auto* related = qobject_cast<CORelationDefCtrl*>(SubTab(2)->GetGrid());
+  ASSERT_NE(related, nullptr);
+  EXPECT_EQ(related->GetIndex().BuildCount(), 1);
+  COTableDef* items = Orders()->GetDatabase()->FindTable("Items");
+  for (int r = 0; r < items->GetRowCount(TRUE); ++r) EXPECT_FALSE(items->IsRowFiltered(r)) << r;
+
+  // An edit of the link field is seen at the next click.
+  items->SetCellText("Code", 3, "A", 0);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{0, 3}));
+}
+
+TEST_F(CellClickTest, RowHeadersSummaryRowsAndSwitchesDecideWhatShows) {
+  Click(Row(0), Col("Code"));
+  ASSERT_GT(Bar()->GetTabCount(), 0);
+  const int recordBefore = m_frame->GetRecordGrid()->GetRecord();
+
+  // The row-number column empties the sub-grid bar only.
+  Click(Row(1), 0);
+  EXPECT_TRUE(Labels(&CSubGridView::staticMetaObject).empty());
+  EXPECT_TRUE(Bar()->isHidden());
+  EXPECT_EQ(m_frame->GetRecordGrid()->GetRecord(), recordBefore);
+
+  // A summary row (no record) removes the sub-table tabs.
+  Orders()->AddSummaryRow(std::make_unique<CCollectRow>(nullptr));
+  Grid()->RefreshGrid();
+  Click(Row(0), Col("Code"));
+  ASSERT_GT(Labels(&CSubGridView::staticMetaObject).size(), 0u);
+  Click(Grid()->GetRowCount() - 1, Col("Code"));
+  EXPECT_TRUE(Labels(&CSubGridView::staticMetaObject).empty());
+  EXPECT_TRUE(Bar()->isHidden());
+
+  // Without the memo switch, no sub-table field and no related table: no tabs, no bar.
+  Orders()->m_autoShowMemo = 0;
+  Orders()->m_reservedTexts.clear();
+  for (const char* name : {"Lines", "Secret", "Locked"}) Orders()->FindField(name)->m_hidden = 1;
+  Orders()->GetDatabase()->FindUser("Admin")->m_columnRights.SetAt("Orders@Lines", "StarHide");
+  Orders()->GetDatabase()->FindUser("Admin")->m_columnRights.SetAt("Orders@Locked", "StarHide");
+  Grid()->RefreshGrid();
+  Click(Row(1), Col("Code"));
+  EXPECT_EQ(Bar()->CountViewsOf(&CSubGridView::staticMetaObject), 0);
+  EXPECT_EQ(Bar()->CountViewsOf(&CFileView::staticMetaObject), 0);
+  EXPECT_TRUE(Bar()->isHidden());
+}
+
+TEST_F(CellClickTest, ThePictureBarTakesThePictureFieldAndItsSwitch) {
+  CImageBar* image = m_frame->m_wndImageBar;
+  struct Case {
+    int autoShow;
+    const char* clicked;
+    bool shown;
+    const char* value;
+  } cases[] = {
+      {1, "Code", true, "B.png"},    // the record's first picture field
+      {1, "Photo", true, "B.png"},   // the clicked picture cell
+      {0, "Code", false, ""},        // switched off: emptied and hidden
+      {0, "Photo", false, "B.png"},  // a picture cell still fills it, hidden
+  };
+  for (const Case& c : cases) {
+    Orders()->m_autoShowPicture = c.autoShow;
+    Click(Row(1), Col(c.clicked));
+    EXPECT_EQ(!image->isHidden(), c.shown) << c.autoShow << c.clicked;
+    EXPECT_EQ(image->m_strValue, c.value) << c.autoShow << c.clicked;
+    if (c.shown) EXPECT_EQ(FromQString(image->windowTitle()), "Photo");
+  }
+}
+
+TEST_F(CellClickTest, TheFindBarFollowsTheFocusColumnWhileShown) {
+  CFindReplaceDlg* form = m_frame->m_wndFindBar->GetForm();
+  m_frame->m_wndFindBar->show();
+  Click(Row(0), Col("Code"));
+  EXPECT_EQ(form->m_pTable, Orders());
+  EXPECT_EQ(form->m_initialField, "Code");
+  Key(Qt::Key_Right);
+  EXPECT_EQ(form->m_initialField, Grid()->GetItemText(0, Grid()->GetFocusCell().col)) << "a key move too";
+
+  m_frame->m_wndFindBar->hide();
+  Key(Qt::Key_Left);
+  EXPECT_EQ(form->m_pTable, nullptr) << "a hidden bar lets go";
+}
+
+TEST_F(CellClickTest, ATableAboutToGoIsLetGoOfByTheRecordBar) {
+  Click(Row(1), Col("Code"));
+  ASSERT_EQ(m_frame->GetRecordGrid()->GetTableDef(), Orders());
+  m_frame->ForgetTable(Orders(), FALSE);
+  EXPECT_EQ(m_frame->GetRecordGrid()->GetTableDef(), Orders()) << "only its fields change";
+  m_frame->ForgetTable(Orders(), TRUE);
+  EXPECT_EQ(m_frame->GetRecordGrid()->GetTableDef(), nullptr);
+  EXPECT_TRUE(m_frame->m_wndRecordBar->isHidden());
+}
+
+TEST_F(CellClickTest, ClosingTheWindowLeavesTheBarsEmpty) {
+  Click(Row(1), Col("Code"));
+  ASSERT_GT(Bar()->GetTabCount(), 0);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  EXPECT_EQ(m_frame->GetRecordGrid()->GetTableDef(), nullptr);
+  EXPECT_EQ(Bar()->GetTabCount(), 0);
+  EXPECT_TRUE(Bar()->isHidden());
+}
+
+}  // namespace
