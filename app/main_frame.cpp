@@ -175,8 +175,9 @@ void CMainFrame::CreateToolBars() {
     CDialog::SetControlId(m_wndRowEdit, ID_CURRENT_ROW);
     m_wndRowEdit->setFixedWidth(36);
     m_wndRowEdit->setAlignment(Qt::AlignCenter);
-    m_wndRowEdit->setMaxLength(4);
-    m_wndRowEdit->setValidator(MakeQtChild<QIntValidator>(0, 9999, m_wndRowEdit));
+    // Any record of a table of millions fits: the box shows the clicked record's index.
+    m_wndRowEdit->setMaxLength(9);
+    m_wndRowEdit->setValidator(MakeQtChild<QIntValidator>(0, 999999999, m_wndRowEdit));
     m_wndRowEdit->setToolTip(slot->toolTip());
     m_wndEditBar->insertWidget(slot, m_wndRowEdit);
     m_wndEditBar->removeAction(slot);

@@ -153,6 +153,9 @@ TEST_F(CellClickTest, TheBarsFollowTheClickedRecordAndTheKeyMoves) {
   Click(Row(1), Col("Code"));
 
   EXPECT_EQ(FromQString(m_frame->m_wndRowEdit->text()), "1");
+  // The box holds a record index of a large table whole.
+  m_frame->m_wndRowEdit->setText("1234567");
+  EXPECT_EQ(FromQString(m_frame->m_wndRowEdit->text()), "1234567");
   CString field;
   int record = -1;
   ASSERT_TRUE(View()->GetFocusCell(field, record));
