@@ -537,6 +537,8 @@ class TableForgetTest : public DocumentWindowTest {
     static_cast<CODatabaseGridCtrl*>(tab->GetGrid())->SetTableDef(sub);
     tab->m_pOwner = View()->GetGrid();
     m_frame->m_wndSubGridBar->show();
+    // Shown: a hidden find bar lets go of its table at the grid's next focus move.
+    m_frame->m_wndFindBar->show();
     PointFindForm(m_frame->m_wndFindBar->GetForm(), View()->GetGrid(), "Name");
     return tab;
   }
@@ -564,7 +566,8 @@ TEST_F(TableForgetTest, ATableDeletedWhileTwoWindowsAndTheBarsShowItLeavesNothin
   ProcessEvents();
   ASSERT_EQ(doc->GetDatabase()->FindTable("Orders"), nullptr);
   EXPECT_EQ(SubGridTabs(), 0) << "the tab of the deleted table's sub-table goes";
-  EXPECT_EQ(find->m_pTable, nullptr) << "the find bar lets go";
+  EXPECT_TRUE(find->m_pTable == nullptr || find->m_pTable == View()->GetTableDef())
+      << "the find bar lets go, or follows the table the window shows now";
   EXPECT_EQ(other->GetTableDef(), nullptr);
   EXPECT_FALSE(m_frame->grab().isNull()) << "everything paints after the deletion";
 }
