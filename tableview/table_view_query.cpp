@@ -8,16 +8,19 @@
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "tabletools/grid_dialog_runs.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tableview/grid_view.h"
+#include "tableview/long_operation.h"
 
 namespace {
 
 constexpr UINT IDS_NO_RECORD_WINDOW_RIGHT = 34011;
 constexpr UINT IDS_NO_FORMULA_RIGHT = 34016;
 constexpr UINT IDS_OPERATION_FAILED = 34301;
+constexpr UINT IDS_GROUP_STATISTICS_RUNNING = 34312;  // 正在分组......
 
 // The dialog's lists start as copies of the table's group statistics settings; the
 // command never writes them back.
@@ -53,18 +56,27 @@ BOOL CGridView::OnGroupStatistics() {
     return FALSE;
   }
   std::unique_ptr<COTableDef> result;
+  bool cancelled = false;
   {
     CWaitCursor wait;
+    CLongOperation operation(this, LoadResString(IDS_GROUP_STATISTICS_RUNNING));
     result = BuildGroupStatTable(table, &choice.groupFields, &choice.dateUnits, &choice.statFields,
                                  &choice.statKeywords, choice.subtotalCaption, choice.totalCaption,
-                                 choice.sortMode);
+                                 choice.sortMode, operation.Progress());
+    cancelled = operation.WasCancelled();
+  }
+  // A sorting build has put the shown table's rows in group order (also when it was
+  // cancelled while it read the groups).
+  const bool sorted = choice.sortMode != -1;
+  if (cancelled) {
+    if (sorted) AnnounceTableChange(table, FALSE);
+    if (sorted && m_pGrid->GetTableDef() == table) m_pGrid->RefreshGrid();
+    return FALSE;
   }
   if (result == nullptr) {
     AfxMessageBox(IDS_OPERATION_FAILED);
     return FALSE;
   }
-  // A sorting build has put the shown table's rows in group order.
-  const bool sorted = choice.sortMode != -1;
   if (sorted) AnnounceTableChange(table, FALSE);
   if (AddNewTable(std::move(result))) return TRUE;
   if (sorted && m_pGrid->GetTableDef() == table) m_pGrid->RefreshGrid();

@@ -4,6 +4,8 @@
 // row-number box.
 
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include "app/child_frame.h"
@@ -370,6 +372,26 @@ TEST_F(TableQueryTest, EnterInTheRowNumberBoxGoesToTheRecordTyped) {
   ProcessEvents();
   m_frame->SendCommand(kRowNumberEnter);
   EXPECT_EQ(Grid()->GetFocusCell().row, 5);
+}
+
+TEST_F(TableQueryTest, CancellingGroupStatisticsMakesNoTable) {
+  const int tables = Db()->GetTableCount();
+  const std::vector<CString> before = Column(Sales(), "Region");
+  AnswerGroupStat({"Amount"}, 1);
+  // The Cancel button of the progress window, pressed as soon as the run asks.
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [this] {
+    for (auto* progress : View()->findChildren<QProgressDialog*>("LongOperation")) progress->cancel();
+  });
+  cancel.start(0);
+  EXPECT_TRUE(m_frame->SendCommand(ID_GROUP_STATISTICS));
+  cancel.stop();
+  ProcessEvents();
+  EXPECT_EQ(Db()->GetTableCount(), tables) << "no new table";
+  EXPECT_EQ(Grid()->GetTableDef(), Sales());
+  EXPECT_EQ(Column(Sales(), "Region"), before) << "stopped before the rows were sorted";
+  EXPECT_EQ(TimesAsked(34301), 0) << "a cancelled run is no failure";
+  EXPECT_TRUE(View()->findChildren<QProgressDialog*>("LongOperation").isEmpty()) << "the window is gone";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
                                                 const std::vector<UINT>* dateModes,
                                                 const CStringArray* statFields, const CStringArray* statKinds,
                                                 const CString& subtotalCaption, const CString& totalCaption,
-                                                int sortOrder) {
+                                                int sortOrder, const OpsProgress& progress) {
   if (!source || !groupFields || !dateModes || !statFields || !statKinds) return nullptr;
   if (groupFields->empty() || statFields->empty() || statFields->size() != statKinds->size()) return nullptr;
   std::vector<COField*> levels;
@@ -34,6 +34,8 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
   }
   const int rows = source->GetRowCount(TRUE);
   if (rows <= 0) return nullptr;
+  CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
+  if (!ticker.Tick(0)) return nullptr;  // stopped before the source is sorted
 
   auto result = std::make_unique<COTableDef>(
       FormatString(LoadResString(IDS_GROUP_STAT_TABLE_NAME).GetString(), source->GetName().GetString()));
@@ -87,6 +89,7 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
       result->SetCellDouble(column.name, row, GroupStatistic(column, first, last), 0);
   };
   for (int r = 0; r < rows; ++r) {
+    if (r > 0 && !ticker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
     std::size_t breakLevel = levelCount;
     if (r == rows - 1) {
       breakLevel = 0;

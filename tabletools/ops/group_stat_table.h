@@ -8,6 +8,7 @@
 
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
+#include "tabletools/ops/ops_progress.h"
 
 class COTableDef;
 
@@ -39,9 +40,11 @@ constexpr UINT kGroupByYear = 4;
 //
 // nullptr when the source or a list is missing, there is no group or statistic field, a
 // group field is not a field of the source, the kinds do not pair with the statistic
-// fields, or the source has no rows.
+// fields, or the source has no rows. `progress` hears of the rows gone through (before
+// the sort and while the groups are read); when it stops the run the result is nullptr
+// (a source already sorted stays sorted).
 std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStringArray* groupFields,
                                                 const std::vector<UINT>* dateModes,
                                                 const CStringArray* statFields, const CStringArray* statKinds,
                                                 const CString& subtotalCaption, const CString& totalCaption,
-                                                int sortOrder);
+                                                int sortOrder, const OpsProgress& progress = {});

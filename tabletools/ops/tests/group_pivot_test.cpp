@@ -242,3 +242,34 @@ TEST(Pivot, IsTheFormulaEnginesCrossTable) {
   ASSERT_TRUE(p);
   EXPECT_EQ(Rows(*p), (Lines{"A|1"}));
 }
+
+TEST(GroupStat, ProgressHearsTheRowsAndMayStopTheRun) {
+  constexpr int kRows = 40000;
+  auto t = MakeTable("T", {{"g", kFieldText}, {"n", kFieldDouble}}, {});
+  t->GrowRows(kRows, 0);
+  for (int r = 0; r < kRows; ++r) {
+    t->SetCellText("g", r, FormatString("g%d", r / 100), 0);
+    t->SetCellDouble("n", r, 1, 0);
+  }
+  CStringArray groups{"g"}, stats{"n"}, kinds{"SUM"};
+  std::vector<UINT> modes;
+  std::vector<std::uint64_t> heard;
+  OpsProgress listen = [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(total, static_cast<std::uint64_t>(kRows));
+    heard.push_back(done);
+    return true;
+  };
+  auto whole = BuildGroupStatTable(t.get(), &groups, &modes, &stats, &kinds, "S:", "T", -1, listen);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(heard, (std::vector<std::uint64_t>{0, 16384, 32768}));
+  EXPECT_EQ(Rows(*whole), Rows(*Group(t.get(), {"g"}, {}, {"n"}, {"SUM"}))) << "the same table as without";
+
+  struct Case {
+    std::uint64_t stopAt;
+    const char* what;
+  } cases[] = {{0, "before anything is read"}, {16384, "while the groups are read"}};
+  for (const Case& c : cases) {
+    OpsProgress stop = [&](std::uint64_t done, std::uint64_t) { return done < c.stopAt; };
+    EXPECT_FALSE(BuildGroupStatTable(t.get(), &groups, &modes, &stats, &kinds, "S:", "T", -1, stop)) << c.what;
+  }
+}

@@ -1,0 +1,36 @@
+#include "tableview/long_operation.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include "platform/ui/qt_text.h"
+
+namespace {
+constexpr int kShowAfterMs = 500;
+constexpr int kEventsEveryMs = 30;
+constexpr int kSteps = 1000;
+}  // namespace
+
+CLongOperation::CLongOperation(QWidget* parent, const CString& label) {
+  m_dialog = new QProgressDialog(ToQString(label), QStringLiteral("取消"), 0, kSteps, parent);
+  m_dialog->setObjectName(QStringLiteral("LongOperation"));
+  m_dialog->setWindowModality(Qt::WindowModal);
+  m_dialog->setMinimumDuration(kShowAfterMs);
+  m_dialog->setAutoClose(false);
+  m_dialog->setAutoReset(false);
+  m_progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
+}
+
+CLongOperation::~CLongOperation() { delete m_dialog.data(); }
+
+bool CLongOperation::OnProgress(std::uint64_t done, std::uint64_t total) {
+  if (m_dialog == nullptr) return !m_cancelled;
+  m_dialog->setValue(total > 0 ? static_cast<int>(done * kSteps / total) : 0);
+  // Painting and the Cancel button go on between steps of the engine.
+  if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs) {
+    QCoreApplication::processEvents();
+    m_sinceEvents.restart();
+  }
+  if (m_dialog != nullptr && m_dialog->wasCanceled()) m_cancelled = true;
+  return !m_cancelled;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// CLongOperation: a progress window for an engine run started from a table view. The
+// window appears once the run has taken half a second, keeps the program painting while
+// the engine works, and its Cancel button stops the run where the engine allows it.
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include "platform/base/cstring.h"
+#include "tabletools/ops/ops_progress.h"
+
+class QProgressDialog;
+class QWidget;
+
+class CLongOperation {
+ public:
+  // `label` is the window's text; `parent` the window it blocks while shown.
+  CLongOperation(QWidget* parent, const CString& label);
+  ~CLongOperation();
+  CLongOperation(const CLongOperation&) = delete;
+  CLongOperation& operator=(const CLongOperation&) = delete;
+
+  // The function to hand to the engine; valid while this object lives.
+  const OpsProgress& Progress() const { return m_progress; }
+  // TRUE once the user cancelled.
+  bool WasCancelled() const { return m_cancelled; }
+
+ private:
+  bool OnProgress(std::uint64_t done, std::uint64_t total);
+
+  QPointer<QProgressDialog> m_dialog;  // owned (no Qt parent owns it)
+  OpsProgress m_progress;
+  QElapsedTimer m_sinceEvents;
+  bool m_cancelled = false;
+};
