@@ -13,6 +13,7 @@
 #include "platform/ui/frame_route.h"
 
 class CODatabase;
+class COField;
 class COTableDef;
 class COTableDefCtrl;
 class CUser;
@@ -247,6 +248,9 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // The grid's table when the current user holds the right `check` gives, else null
   // (after message `refusal`); null without a table.
   COTableDef* TableWithRight(BOOL (COTableDef::*check)(const CString&), UINT refusal) const;
+  // The field of `table` the focus cell shows, found by the cell's field name; null when
+  // there is no focus cell or the table has no such field.
+  COField* FocusFieldOf(COTableDef* table) const;
   // The four operations on two tables chosen in `dialog` (a CTwoTableDlg).
   template <class Dialog, class Engine>
   BOOL RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine);

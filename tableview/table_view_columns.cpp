@@ -208,9 +208,7 @@ void CGridView::OnCustomSort() {
 void CGridView::OnConditionFormat() {
   COTableDef* table = TableWithRight(&COTableDef::CanDesign, IDS_NO_RIGHT);
   if (table == nullptr) return;
-  const CCellID focus = m_pGrid->GetFocusCell();
-  if (!m_pGrid->IsValid(focus)) return;
-  COField* field = table->FindField(m_pGrid->GetCellFieldName(focus.row, focus.col));
+  COField* field = FocusFieldOf(table);
   if (field == nullptr) return;
   COwnedArray<CConditionFormat> working;
   for (const auto& format : field->m_conditionFormats) working.push_back(format->Clone());
@@ -405,9 +403,7 @@ void CGridView::OnHeaderFont() {
 void CGridView::OnColumnFont() {
   COTableDef* table = TableWithRight(&COTableDef::CanDesign, IDS_NO_RIGHT);
   if (table == nullptr) return;
-  const CCellID focus = m_pGrid->GetFocusCell();
-  if (!m_pGrid->IsValid(focus)) return;
-  COField* field = table->FindField(m_pGrid->GetCellFieldName(focus.row, focus.col));
+  COField* field = FocusFieldOf(table);
   if (field == nullptr) return;
   FontChoice initial;
   initial.font =
@@ -424,9 +420,7 @@ void CGridView::OnColumnFont() {
 void CGridView::SetColumnAlignment(int alignment) {
   COTableDef* table = TableWithRight(&COTableDef::CanDesign, IDS_NO_RIGHT);
   if (table == nullptr) return;
-  const CCellID focus = m_pGrid->GetFocusCell();
-  if (!m_pGrid->IsValid(focus)) return;
-  COField* field = table->FindField(m_pGrid->GetCellFieldName(focus.row, focus.col));
+  COField* field = FocusFieldOf(table);
   if (field == nullptr) return;
   // Choosing the alignment the column already has aligns its title too.
   if (field->m_cellAlignment == alignment) field->m_headerAlignment = alignment;

@@ -47,6 +47,12 @@ COTableDef* CGridView::TableWithRight(BOOL (COTableDef::*check)(const CString&),
   return table;
 }
 
+COField* CGridView::FocusFieldOf(COTableDef* table) const {
+  const CCellID focus = m_pGrid->GetFocusCell();
+  if (!m_pGrid->IsValid(focus)) return nullptr;
+  return table->FindField(m_pGrid->GetCellFieldName(focus.row, focus.col));
+}
+
 void CGridView::ClearUndo() {
   m_pGrid->GetUndoManager().ClearUndo();
   m_pGrid->GetUndoManager().ClearRedo();
