@@ -15,6 +15,10 @@ constexpr UINT IDR_EDITBAR = 207;     // the edit tool bar
 constexpr UINT IDR_TREEMENU = 229;    // the table tree's pop-up menu
 constexpr UINT IDR_BARMENU = 241;     // the bars' pop-up menu
 constexpr UINT IDR_TABLEBAR = 264;    // images of the table commands
+constexpr UINT IDR_FILTERMENU = 237;  // the filter buttons' drop-downs (pop-ups 0 and 1)
+constexpr UINT IDR_LOOKMENU = 289;    // the appearance button's drop-down
+constexpr UINT IDR_FILLMENU = 330;    // the fill button's drop-down
+constexpr UINT IDR_STATMENU = 331;    // the statistics button's drop-down
 
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_VARIABLE_PROMPT = 130;
@@ -72,6 +76,14 @@ constexpr UINT ID_AUTOSAVE_CUSTOM = 33756;
 constexpr UINT ID_CALCULATOR = 33776;
 constexpr UINT ID_FIRST_MDI_CHILD = 0xFF00;  // the Window menu's list of open windows
 constexpr UINT ID_SHOW_RECORD_WINDOW = 33478;
+
+// ---- tool bar buttons of the table view that open a drop-down menu under themselves --
+constexpr UINT ID_OPEN_REPORT = 33412;            // main tool bar: the table's reports
+constexpr UINT ID_AUTO_FILTER_MENU = 32878;       // main tool bar
+constexpr UINT ID_CONDITION_FILTER_MENU = 32877;  // main tool bar
+constexpr UINT ID_STATISTICS_MENU = 33184;        // main tool bar
+constexpr UINT ID_FILL_MENU = 33182;              // main tool bar
+constexpr UINT ID_TABLE_LOOK_MENU = 33761;        // edit tool bar
 
 // ---- commands of the document ---------------------------------------------------------
 constexpr UINT ID_CHANGE_PASSWORD = 32883;

@@ -33,6 +33,7 @@ CDataView::CDataView(QWidget* parent) : CGridView(parent) {
   MapCommand(kMergeSubTablesCommand, this, &CDataView::OnMergeSubTables);
   MapViewCommands();
   MapQueryCommands();
+  MapDropMenus();
   FollowGridClicks();
 }
 

@@ -7,6 +7,7 @@
 // first table, and answers the status panes (table name, number of records).
 
 #include "platform/base/cstring.h"
+#include "platform/ui/resource_data.h"
 #include "tableview/grid_view.h"
 
 class CDataDoc;
@@ -95,6 +96,15 @@ class CDataView : public CGridView {
   // of the menu that holds the design sub-menu.
   virtual void FillMenuPopup(QMenu* menu);
 
+  // The items of the shown table's reports (at most ten, an unnamed one by its number),
+  // as the modules menu and the report button's drop-down list them; empty without a
+  // table.
+  MenuData ReportMenuItems() const;
+  // The drop-down of tool bar button `id` (33412, 32878, 32877, 33184, 33182, 33761)
+  // opened under the button, its items sent to this view (data_view_drop_menus.cpp);
+  // nothing without a main window. Returns once the menu has closed.
+  void ShowDropMenu(UINT id);
+
   void ShowJumpTarget(COTableDef* table) override;
   void RebuildTableTree() override;
   void StoreDatabaseInfo() override;
@@ -135,6 +145,7 @@ class CDataView : public CGridView {
  private:
   void MapViewCommands();
   void MapQueryCommands();
+  void MapDropMenus();
   // Files the tables no folder holds and selects `shown` in the rebuilt tree.
   void FileAddedTables(const CString& shown);
   void FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner);

@@ -132,13 +132,22 @@ void CDataView::FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner)
   }
   if (table->m_reports.empty()) return;
   MenuData reports{MenuItemData::Separator()};
-  for (int i = 0; i < static_cast<int>(table->m_reports.size()) && i < kMaxReportItems; ++i)
-    reports.push_back(MenuItemData::Command(ReportCommandId(i),
-                                            NameOr(table->m_reports[i]->GetName(), IDS_REPORT_NAME, i)));
+  const MenuData items = ReportMenuItems();
+  reports.insert(reports.end(), items.begin(), items.end());
   const int before = static_cast<int>(menu->actions().size());
   AppendMenuItems(menu, reports, owner);
   const QList<QAction*> actions = menu->actions();
   for (int i = before; i < static_cast<int>(actions.size()); ++i) actions[i]->setProperty(kRuntimeItem, true);
+}
+
+MenuData CDataView::ReportMenuItems() const {
+  MenuData items;
+  const COTableDef* table = GetTableDef();
+  if (table == nullptr) return items;
+  for (int i = 0; i < static_cast<int>(table->m_reports.size()) && i < kMaxReportItems; ++i)
+    items.push_back(MenuItemData::Command(ReportCommandId(i),
+                                          NameOr(table->m_reports[i]->GetName(), IDS_REPORT_NAME, i)));
+  return items;
 }
 
 void CDataView::ShowJumpTarget(COTableDef* table) {

@@ -35,6 +35,7 @@
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
 #include "grid/record_ctrl.h"
+#include "grid/table_def_ctrl.h"  // ID_SHOW_INPUT_WINDOW
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/profile.h"
@@ -163,11 +164,16 @@ void CMainFrame::CreateToolBars() {
   m_wndToolBar = BuildToolBar(LoadToolBarResource(IDR_MAINFRAME), this, this);
   m_wndToolBar->setObjectName(QStringLiteral("ToolBar128"));
   ApplyCommandIcons(m_wndToolBar);
+  // Small buttons, each bar on its own row: the main bar's buttons fit a common screen
+  // width without spilling into the bar's overflow menu.
+  m_wndToolBar->setIconSize(QSize(16, 16));
   addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
   m_wndEditBar = BuildToolBar(LoadToolBarResource(IDR_EDITBAR), this, this);
   m_wndEditBar->setObjectName(QStringLiteral("ToolBar207"));
   ApplyCommandIcons(m_wndEditBar);
+  m_wndEditBar->setIconSize(QSize(16, 16));
+  addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, m_wndEditBar);
   // The row-number box takes the place of button 32849.
   if (QAction* slot = FindCommandAction(m_wndEditBar, ID_CURRENT_ROW)) {
@@ -188,6 +194,15 @@ void CMainFrame::CreateToolBars() {
       if (!ui.m_bEnableChanged) m_wndRowEdit->setEnabled(false);
     });
   }
+  // A business window shown in the active window hides the buttons that belong to a
+  // shown table (its input window, its reports, find/replace); any other view shows them.
+  AddIdleUpdate(m_wndToolBar, [this] {
+    const bool input = GetActiveInputView() != nullptr;
+    for (UINT id : {ID_SHOW_INPUT_WINDOW, ID_OPEN_REPORT, ID_VIEW_FINDBAR}) {
+      QAction* action = FindCommandAction(m_wndToolBar, id);
+      if (action != nullptr && action->isVisible() == input) action->setVisible(!input);
+    }
+  });
   if (ProfileInt("Settings", "ShowToolBar", 1) == 0) m_wndToolBar->hide();
   if (ProfileInt("Settings", "ShowEditBar", 1) == 0) m_wndEditBar->hide();
 
