@@ -1,4 +1,4 @@
-// Exports of a 1,000,000-row table (CSV, HTML, xlsx) and find and replace over it. The
+// Exports of a 1,000,000-row table (CSV, HTML, xlsx, dBASE) and find and replace over it. The
 // exports stream: the peak memory they add to the loaded table is reported as
 // "added_MB" (the process's peak resident size after minus before), which stays a few
 // megabytes whatever the row count. Set TV_BENCH_ROWS to run on fewer rows.
@@ -69,6 +69,12 @@ void BM_ExportXlsx(benchmark::State& state) {
   RunExport(state, ".xlsx", [](const CString& path, COTableDef* table) { return WriteWorkbook(path, table); });
 }
 
+void BM_ExportDbf(benchmark::State& state) {
+  RunExport(state, ".dbf", [](const CString& path, COTableDef* table) {
+    return table->ExportToDbf(path) ? ExportStatus::kOk : ExportStatus::kWriteFailed;
+  });
+}
+
 // A search that matches only the last row walks the whole table once.
 void BM_FindLastRow(benchmark::State& state) {
   COTableDef* table = Orders();
@@ -95,5 +101,6 @@ void BM_FilterContains(benchmark::State& state) {
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportHtml)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportDbf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindLastRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FilterContains)->Unit(benchmark::kMillisecond)->Iterations(1);

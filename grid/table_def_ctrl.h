@@ -312,10 +312,11 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // chooses (ignoring case): .dbf, .xls/.xlsx workbook, .txt delimited text with the
   // separator asked, .csv, anything else an HTML page. Text files and pages hold what
   // the grid shows; the workbook every row the user may see. A failure says so and
-  // leaves no partial file.
+  // leaves no partial file. A long export shows a progress window whose Cancel stops
+  // it: no file is left (or the old one) and nothing is said.
   void ExportToFile();
   // The export of `path` without the file dialog; `separator` is the .txt separator.
-  // TRUE when the file was written.
+  // TRUE when the file was written; FALSE when it failed or was cancelled.
   BOOL ExportToPath(const CString& path, const CString& separator);
 
   // ---- Fill series (the fill engine writes through this grid) ----

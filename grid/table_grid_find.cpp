@@ -8,6 +8,7 @@
 
 #include "grid/grid_cell_base.h"
 #include "grid/grid_dialogs.h"
+#include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr UINT IDS_EXPORT_FILTER = 34245;
 constexpr UINT IDS_EXPORT_DONE = 34255;    // 导出成功！
 constexpr UINT IDS_EXPORT_FAILED = 34147;  // 导出失败！
+constexpr UINT IDS_EXPORTING = 40570;      // 正在导出......
 
 // What the grid shows: the heading row's field names and the shown rows' texts,
 // the row-heading column left out; summary and group rows as they are laid out.
@@ -139,28 +141,33 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
   if (!table) return FALSE;
   const CString extension = ExtensionOf(path);
   if (extension == ".mdb") return FALSE;
-  if (extension == ".dbf") {
-    // The table reports its own failures.
-    if (!table->ExportToDbf(path)) return FALSE;
-    AfxMessageBox(IDS_EXPORT_DONE);
-    return TRUE;
-  }
   CString error;
-  ExportStatus status;
+  ExportStatus status = ExportStatus::kOk;
   bool announce = true;
-  if (extension == ".xls" || extension == ".xlsx") {
-    // The workbook is written in the xlsx format, so it carries that name.
-    const CString target = extension == ".xls" ? path + "x" : path;
-    status = WriteWorkbook(target, table, &error);
-  } else if (extension == ".txt" || extension == ".csv") {
-    CGridRows rows(*this);
-    status = WriteDelimitedText(path, &rows, extension == ".csv" ? CString(",") : separator,
-                                ExportEncoding::kUtf8, &error);
-    announce = extension == ".txt";
-  } else {
-    CGridRows rows(*this);
-    status = WriteHtmlPage(path, table->GetName(), &rows, ExportEncoding::kUtf8, &error);
+  {
+    // A large table takes a while: the progress window keeps the program painting and
+    // its Cancel stops the writer, which then leaves no file (or the old one).
+    CWaitCursor wait;
+    CLongOperation operation(this, LoadResString(IDS_EXPORTING));
+    if (extension == ".dbf") {
+      if (!table->ExportToDbf(path, operation.Progress()))
+        status = operation.WasCancelled() ? ExportStatus::kCancelled : ExportStatus::kWriteFailed;
+    } else if (extension == ".xls" || extension == ".xlsx") {
+      // The workbook is written in the xlsx format, so it carries that name.
+      const CString target = extension == ".xls" ? path + "x" : path;
+      status = WriteWorkbook(target, table, &error, 0, operation.Progress());
+    } else if (extension == ".txt" || extension == ".csv") {
+      CGridRows rows(*this);
+      status = WriteDelimitedText(path, &rows, extension == ".csv" ? CString(",") : separator,
+                                  ExportEncoding::kUtf8, &error, operation.Progress());
+      announce = extension == ".txt";
+    } else {
+      CGridRows rows(*this);
+      status = WriteHtmlPage(path, table->GetName(), &rows, ExportEncoding::kUtf8, &error, operation.Progress());
+    }
   }
+  // The user stopped it and knows: nothing more to say.
+  if (status == ExportStatus::kCancelled) return FALSE;
   if (status != ExportStatus::kOk) {
     // The reason the system gave, never a half-written file: the writers leave none.
     CString message = LoadResString(IDS_EXPORT_FAILED);

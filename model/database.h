@@ -14,6 +14,7 @@
 #include "model/user.h"
 #include "platform/base/collections.h"
 #include "platform/base/object.h"
+#include "platform/base/progress.h"
 #include "platform/data/ado_database.h"
 
 class COTableDef;
@@ -69,8 +70,10 @@ class CODatabase : public CObject {
   // its database table, its rows and its stored definition (database_tables.cpp). FALSE
   // when `table` is null or a table of exactly that name exists, and when the database
   // part fails (nothing of the table is left in the database then): `table` stays the
-  // caller's. TRUE: the database owns the table and `table` is null.
-  BOOL AddTable(std::unique_ptr<COTableDef>&& table);
+  // caller's. TRUE: the database owns the table and `table` is null. `progress` (may be
+  // empty) hears of the rows written into the database table; answering false stops the
+  // copy, which then fails as above.
+  BOOL AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress& progress = {});
   // The first table when set; else the first table the current user may view; else empty.
   CString GetFirstTableName() const;
 

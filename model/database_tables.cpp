@@ -20,8 +20,8 @@ bool CreateDatabaseTable(CADOXCatalog& catalog, COTableDef& table) {
 }
 
 // Copies every row of `table` with its row information into its new database table, in
-// row order. False at the first record the database refuses.
-bool CopyRows(CADODataBase& connection, COTableDef& table) {
+// row order. False at the first record the database refuses, or when `progress` stops it.
+bool CopyRows(CADODataBase& connection, COTableDef& table, const OpsProgress& progress) {
   CADORecordset rs(&connection);
   if (!rs.Open(table.m_name, CADORecordset::openTable)) return false;
   const int rows = table.GetRowCount(FALSE);
@@ -31,8 +31,10 @@ bool CopyRows(CADODataBase& connection, COTableDef& table) {
       columns.emplace_back(field.get(), ColumnNameOf(field->GetName()));
     }
   }
+  CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
   try {
     for (int row = 0; row < rows; ++row) {
+      if (!ticker.Tick(static_cast<std::uint64_t>(row))) return false;
       rs.AddNew();
       bool ok = true;
       for (auto& [field, column] : columns) ok = ok && WriteNewTableCell(rs, column, *field, row, 0);
@@ -59,7 +61,7 @@ BOOL CODatabase::EnsureConnection(BOOL reopen) {
   return m_connection.Open(m_connectionString, CString(), CString(), adModeUnknown);
 }
 
-BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table) {
+BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress& progress) {
   if (!table || HasTable(table->GetName())) return FALSE;
   COTableDef* added = table.get();
   added->m_owner = this;
@@ -73,7 +75,7 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table) {
       CADOXCatalog catalog(m_connection.GetActiveConnection());
       ok = CreateDatabaseTable(catalog, *added);
       created = ok;
-      ok = ok && CopyRows(m_connection, *added) && added->SaveTableDef();
+      ok = ok && CopyRows(m_connection, *added, progress) && added->SaveTableDef();
       if (!ok && created) catalog.DeleteTable(added->m_name);
     } catch (const CDbException&) {
       ok = false;

@@ -88,7 +88,7 @@ CDBFValue ValueOf(const Column& column, int row) {
 
 }  // namespace
 
-BOOL COTableDef::ExportToDbf(const CString& path) {
+BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
   if (path.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
   std::vector<Column> columns;
@@ -110,8 +110,9 @@ BOOL COTableDef::ExportToDbf(const CString& path) {
   if (ok) {
     CDBFRecordset records(nullptr);
     ok = records.Open(temporary, CFile::modeReadWrite | CFile::shareDenyNone);
+    CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
     for (int row = 0; ok && row < rows; ++row) {
-      ok = records.AddNew();
+      ok = ticker.Tick(static_cast<std::uint64_t>(row)) && records.AddNew();
       for (std::size_t c = 0; ok && c < columns.size(); ++c) {
         ok = records.SetFieldValue(static_cast<int>(c), ValueOf(columns[c], row));
       }

@@ -28,6 +28,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/logfont.h"
 #include "platform/base/object.h"
+#include "platform/base/progress.h"
 #include "platform/base/string_map.h"
 #include "platform/data/ado_recordset.h"
 
@@ -499,8 +500,9 @@ class COTableDef : public CObject {
   // Empty number and date cells stay empty. The file is written beside `path` and renamed
   // over it, so a failed export leaves `path` as it was. FALSE (and no message) when the
   // file cannot be written or the table has more columns than a dBASE file holds; the
-  // caller reports it.
-  BOOL ExportToDbf(const CString& path);
+  // caller reports it. `progress` (may be empty) hears of the rows written every
+  // CProgressTicker::kStep rows; answering false stops the export (FALSE, no file left).
+  BOOL ExportToDbf(const CString& path, const OpsProgress& progress = {});
 
   // ---- fields, settings, views, reports, windows, conditions (table_members.cpp) -------
   // Field names compare exactly; view and input-window names ignoring case (a view is

@@ -13,7 +13,7 @@
 #include "tabletools/grid_dialog_runs.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tableview/grid_view.h"
-#include "tableview/long_operation.h"
+#include "grid/long_operation.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 // replace, and its export command.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -289,6 +292,38 @@ TEST_F(TableGridExport, TheExtensionChoosesTheFormatIgnoringCase) {
   grid.SendCommand(ID_EXPORT_TO_FILE);
   EXPECT_GE(LastMessage().Find(U("导出失败！")), 0);
   EXPECT_FALSE(QFile::exists(m_dir.filePath("missing/f.csv")));
+}
+
+// Cancel in the progress window of a running export: the old file stays as it was,
+// no other file is left, and nothing is said.
+TEST_F(TableGridExport, ACancelledExportKeepsTheOldFileAndSaysNothing) {
+  COTableDefCtrl& grid = ShowOrders();
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&grid] {
+    for (auto* progress : grid.findChildren<QProgressDialog*>("LongOperation")) progress->cancel();
+  });
+  for (const char* name : {"g.txt", "h.dbf", "i.xlsx"}) {
+    SCOPED_TRACE(name);
+    {
+      QFile old(m_dir.filePath(QString::fromUtf8(name)));
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    m_tableDialogs.m_separator = CString(";");
+    cancel.start(0);
+    EXPECT_EQ(Export(name), QByteArray("old"));
+    cancel.stop();
+    EXPECT_TRUE(m_sink.Messages().empty()) << "a cancel needs no message";
+    EXPECT_TRUE(grid.findChildren<QProgressDialog*>("LongOperation").isEmpty()) << "the window is gone";
+  }
+  m_tableDialogs.m_separator.reset();
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3) << "no temporary file is left";
+
+  // A dBASE file that cannot be written says so too.
+  m_answer = FromQString(m_dir.filePath("missing/f.dbf"));
+  m_sink.Clear();
+  grid.SendCommand(ID_EXPORT_TO_FILE);
+  EXPECT_GE(LastMessage().Find(U("导出失败！")), 0);
 }
 
 }  // namespace

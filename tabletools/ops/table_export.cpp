@@ -57,8 +57,8 @@ CString HtmlEscape(const CString& text) {
   return CString(out);
 }
 
-// Runs `write` on a file committed over `path` when it returns normally; a file error
-// anywhere drops the temporary file.
+// Runs `write` on a file committed over `path` when it returns true; a file error
+// anywhere, or `write` answering false (stopped), drops the temporary file.
 template <typename Write>
 ExportStatus WriteThrough(const CString& path, CString* error, Write write) {
   std::unique_ptr<CAtomicFile> file;
@@ -69,7 +69,7 @@ ExportStatus WriteThrough(const CString& path, CString* error, Write write) {
     return ExportStatus::kOpenFailed;
   }
   try {
-    write(*file);
+    if (!write(*file)) return ExportStatus::kCancelled;
     file->Commit();
   } catch (const CFileException& e) {
     if (error) *error = FileErrorText(e, path);
@@ -124,7 +124,7 @@ const char* CharsetOf(ExportEncoding encoding) { return encoding == ExportEncodi
 }  // namespace
 
 ExportStatus WriteDelimitedText(const CString& path, IExportRows* rows, const CString& separator,
-                                ExportEncoding encoding, CString* error) {
+                                ExportEncoding encoding, CString* error, const OpsProgress& progress) {
   CString sep = separator;
   if (sep.IsEmpty() || sep == "\"" || sep == "\r" || sep == "\n") sep = ",";
   return WriteThrough(path, error, [&](CAtomicFile& file) {
@@ -138,7 +138,9 @@ ExportStatus WriteDelimitedText(const CString& path, IExportRows* rows, const CS
     line += "\r\n";
     file.Write(Encode(line, encoding));
     const int count = rows->GetRowCount();
+    CProgressTicker ticker(progress, static_cast<std::uint64_t>(count));
     for (int r = 0; r < count; ++r) {
+      if (!ticker.Tick(static_cast<std::uint64_t>(r))) return false;
       line.Empty();
       for (int c = 0; c < columns; ++c) {
         if (c) line += sep;
@@ -147,6 +149,7 @@ ExportStatus WriteDelimitedText(const CString& path, IExportRows* rows, const CS
       line += "\r\n";
       file.Write(Encode(line, encoding));
     }
+    return true;
   });
 }
 
@@ -160,15 +163,20 @@ CString BuildHtmlPage(const CString& title, IExportRows* rows, const char* chars
 }
 
 ExportStatus WriteHtmlPage(const CString& path, const CString& title, IExportRows* rows, ExportEncoding encoding,
-                           CString* error) {
+                           CString* error, const OpsProgress& progress) {
   return WriteThrough(path, error, [&](CAtomicFile& file) {
     const int columns = rows->GetColumnCount();
     const int count = rows->GetRowCount();
     // A grid without columns or rows has no page: the file stays empty.
-    if (columns <= 0 || count <= 0) return;
+    if (columns <= 0 || count <= 0) return true;
     file.Write(Encode(PageHead(title, rows, CharsetOf(encoding)), encoding));
-    for (int r = 0; r < count; ++r) file.Write(Encode(PageRow(rows, r, columns), encoding));
+    CProgressTicker ticker(progress, static_cast<std::uint64_t>(count));
+    for (int r = 0; r < count; ++r) {
+      if (!ticker.Tick(static_cast<std::uint64_t>(r))) return false;
+      file.Write(Encode(PageRow(rows, r, columns), encoding));
+    }
     file.Write(Encode(kPageTail, encoding));
+    return true;
   });
 }
 
@@ -250,7 +258,8 @@ struct WorkbookCloser {
 
 }  // namespace
 
-ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error, int sheetRows) {
+ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error, int sheetRows,
+                           const OpsProgress& progress) {
   if (!table) return ExportStatus::kWriteFailed;
   const lxw_row_t lastRow =
       sheetRows > 0 && static_cast<lxw_row_t>(sheetRows) < LXW_ROW_MAX ? static_cast<lxw_row_t>(sheetRows) + 1 : LXW_ROW_MAX;
@@ -314,7 +323,13 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
     return true;
   };
   ok = startSheet();
+  CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
+  bool stopped = false;
   for (int r = 0; ok && r < rows; ++r) {
+    if (!ticker.Tick(static_cast<std::uint64_t>(r))) {
+      stopped = true;
+      break;
+    }
     if (hidden[r]) continue;
     if (sheetRow >= lastRow && !(ok = startSheet())) break;
     for (std::size_t c = 0; ok && c < columns.size(); ++c) {
@@ -343,7 +358,9 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
     }
     ++sheetRow;
   }
+  // Closing also drops the library's scratch files; the temporary file goes with `file`.
   const lxw_error closed = workbook_close(workbook);
+  if (stopped) return ExportStatus::kCancelled;
   if (!ok || closed != LXW_NO_ERROR) {
     if (error) *error = path + ": " + CString(lxw_strerror(closed));
     return ExportStatus::kWriteFailed;

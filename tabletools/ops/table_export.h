@@ -2,12 +2,15 @@
 // Writing a table into files that other programs read: delimited text (CSV and other
 // separators), an HTML page and an Excel workbook (.xlsx). Every writer streams row by
 // row into a temporary file beside the target and renames it over the target only when
-// the whole file was written, so a failed export leaves no file, or the old one, behind.
+// the whole file was written, so a failed or stopped export leaves no file, or the old
+// one, behind. Each writer takes a progress function (may be empty), asked with the rows
+// written every CProgressTicker::kStep rows; answering false stops the export.
 
 #include <memory>
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 #include "platform/base/types.h"
 
 class COTableDef;
@@ -32,6 +35,7 @@ enum class ExportStatus {
   kOk,
   kOpenFailed,   // the temporary file could not be made beside the target
   kWriteFailed,  // writing, or renaming over the target, failed
+  kCancelled,    // the progress function stopped it
 };
 
 // Delimited text: the heading line and one line per row, each ended by CR LF, cells
@@ -40,13 +44,13 @@ enum class ExportStatus {
 // break is quoted, its quotation marks doubled, so readers of comma-separated text get
 // the same columns back. `error` (when given) receives the system's reason on failure.
 ExportStatus WriteDelimitedText(const CString& path, IExportRows* rows, const CString& separator,
-                                ExportEncoding encoding, CString* error = nullptr);
+                                ExportEncoding encoding, CString* error = nullptr, const OpsProgress& progress = {});
 
 // The HTML page of the rows: a bordered table captioned with `title`, headings on grey.
 // Texts are escaped (& < > "), so a cell shows exactly its text; the page declares the
 // charset it is written in.
 ExportStatus WriteHtmlPage(const CString& path, const CString& title, IExportRows* rows,
-                           ExportEncoding encoding, CString* error = nullptr);
+                           ExportEncoding encoding, CString* error = nullptr, const OpsProgress& progress = {});
 // The page's text in code page 936 (for a charset declaration of GBK), as written.
 CString BuildHtmlPage(const CString& title, IExportRows* rows, const char* charset);
 
@@ -58,7 +62,8 @@ CString BuildHtmlPage(const CString& title, IExportRows* rows, const char* chars
 // current user may not see. Numbers and logicals are written as numbers (an empty cell
 // as 0), texts as texts, dates as dates. A database-backed table loads its rows first.
 // `sheetRows` data rows go on each sheet; 0 means as many as a sheet holds (1,048,575).
-ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error = nullptr, int sheetRows = 0);
+ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error = nullptr, int sheetRows = 0,
+                           const OpsProgress& progress = {});
 
 // The rows and columns a table shows its current user: the rows no filter hides, the
 // fields not hidden (by the view or by a column right), the display texts. The headings

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "model/database.h"
+#include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/codepage.h"
 #include "platform/base/date_time.h"
@@ -251,4 +254,66 @@ TEST(VisibleTableRows, ShowsWhatTheUserSees) {
   EXPECT_EQ(rows.GetHeading(1), "b");
   EXPECT_EQ(rows.GetCellText(1, 0), "5");
   EXPECT_EQ(rows.GetCellText(1, 1), "6");
+}
+
+// Every writer asked by a progress function that stops it part way: it says so, and the
+// target is as it was before (absent, or the old file), with no temporary file beside it.
+TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
+  const int rowCount = static_cast<int>(CProgressTicker::kStep) * 2 + 5;
+  auto t = std::make_unique<COTableDef>("T");
+  t->AddField("k", kFieldText, FALSE);
+  t->AddField("n", kFieldInteger, FALSE);
+  for (int r = 0; r < rowCount; ++r) {
+    t->AppendRow(-1);
+    t->GetField(0)->SetCellText(r, CString(std::to_string(r)));
+    t->GetField(1)->SetCellText(r, "7");
+  }
+  CVisibleTableRows shown(t.get());
+  using Writer = std::function<ExportStatus(const CString&, const OpsProgress&)>;
+  const struct {
+    const char* name;
+    Writer write;
+  } writers[] = {
+      {"csv", [&](const CString& p, const OpsProgress& g) {
+         return WriteDelimitedText(p, &shown, ",", ExportEncoding::kUtf8, nullptr, g);
+       }},
+      {"htm", [&](const CString& p, const OpsProgress& g) {
+         return WriteHtmlPage(p, "T", &shown, ExportEncoding::kUtf8, nullptr, g);
+       }},
+      {"xlsx", [&](const CString& p, const OpsProgress& g) { return WriteWorkbook(p, t.get(), nullptr, 0, g); }},
+      {"dbf", [&](const CString& p, const OpsProgress& g) {
+         return t->ExportToDbf(p, g) ? ExportStatus::kOk : ExportStatus::kCancelled;
+       }},
+  };
+  for (const auto& w : writers) {
+    for (const bool old : {false, true}) {
+      SCOPED_TRACE(std::string(w.name) + (old ? " over an old file" : ""));
+      const std::string folder = TempDir() + "/stop_" + w.name + (old ? "_old" : "");
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      const std::string path = folder + "/out." + w.name;
+      if (old) std::ofstream(path) << "old";
+      std::vector<std::uint64_t> asked;
+      const OpsProgress stopSecond = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, static_cast<std::uint64_t>(rowCount));
+        asked.push_back(done);
+        return asked.size() < 2;
+      };
+      EXPECT_EQ(w.write(CString(path), stopSecond), ExportStatus::kCancelled);
+      EXPECT_EQ(asked, (std::vector<std::uint64_t>{0, CProgressTicker::kStep})) << "stopped where it said";
+      EXPECT_EQ(Exists(path), old);
+      if (old) EXPECT_EQ(ReadFile(path), "old");
+      int entries = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) entries += entry.path() != path;
+      EXPECT_EQ(entries, 0) << "no temporary file is left";
+      // Asked all the way, the same writer writes the file.
+      asked.clear();
+      const OpsProgress goOn = [&](std::uint64_t done, std::uint64_t) {
+        asked.push_back(done);
+        return true;
+      };
+      EXPECT_EQ(w.write(CString(path), goOn), ExportStatus::kOk);
+      EXPECT_EQ(asked.size(), 3u);
+      EXPECT_NE(ReadFile(path), "old");
+    }
+  }
 }

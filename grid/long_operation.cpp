@@ -1,4 +1,4 @@
-#include "tableview/long_operation.h"
+#include "grid/long_operation.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

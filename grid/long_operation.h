@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "platform/base/cstring.h"
-#include "tabletools/ops/ops_progress.h"
+#include "platform/base/progress.h"
 
 class QProgressDialog;
 class QWidget;
