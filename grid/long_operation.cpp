@@ -25,7 +25,14 @@ CLongOperation::~CLongOperation() { delete m_dialog.data(); }
 
 bool CLongOperation::OnProgress(std::uint64_t done, std::uint64_t total) {
   if (m_dialog == nullptr) return !m_cancelled;
-  m_dialog->setValue(total > 0 ? static_cast<int>(done * kSteps / total) : 0);
+  if (total == 0) {
+    // How much is left is not known (rows fetched from a data source): a busy bar.
+    if (m_dialog->maximum() != 0) m_dialog->setRange(0, 0);
+    m_dialog->setValue(0);
+  } else {
+    if (m_dialog->maximum() != kSteps) m_dialog->setRange(0, kSteps);
+    m_dialog->setValue(static_cast<int>(done * kSteps / total));
+  }
   // Painting and the Cancel button go on between steps of the engine.
   if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs) {
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "grid/long_operation.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/ui_sink.h"
@@ -93,10 +94,14 @@ COTableDef* CImportDataDlg::TableOf(std::size_t i) {
   if (COTableDef* table = m_database.FindTable(name)) return table;
   CString error;
   std::unique_ptr<COTableDef> table;
+  bool cancelled = false;
   {
     CWaitCursor wait;
-    table = m_source.ReadTable(m_catalog[i], name, &error);
+    CLongOperation operation(this, LoadResString(IDS_IMPORTING));
+    table = m_source.ReadTable(m_catalog[i], name, &error, operation.Progress());
+    cancelled = operation.WasCancelled();
   }
+  if (cancelled) return nullptr;
   if (!table) {
     ShowMessage(IDS_ODBC_READ_FAILED, error);
     return nullptr;

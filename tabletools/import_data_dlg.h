@@ -43,8 +43,9 @@ class CImportDataDlg : public CDialog {
   void OnOK() override;
 
  private:
-  // The table of catalog entry i, read into m_database when not read yet; null (said)
-  // when the source refuses it.
+  // The table of catalog entry i, read into m_database when not read yet (a progress
+  // window shows a long read); null when the source refuses it (said) or the user
+  // cancelled the reading (nothing said; OK then leaves the dialog open).
   COTableDef* TableOf(std::size_t i);
 
   COdbcSource m_source;

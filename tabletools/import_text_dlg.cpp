@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "grid/long_operation.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ui_sink.h"
@@ -143,15 +144,21 @@ void CImportTextDlg::ReloadPreview() {
 void CImportTextDlg::OnOK() {
   UpdateData(TRUE);
   if (!m_pTable && m_pPreview) {
-    CWaitCursor wait;
     TextImportOptions options = Options();
-    options.progress = [](std::uint64_t done, std::uint64_t total) {
-      if (total > 0) UiSink().SetStatusText(FormatString("%d%%", static_cast<int>(done * 100 / total)));
-      return true;
-    };
     TextImportInfo info;
-    m_pTable = ImportTextTable(m_strFilePath, m_strTableName, options, &info);
-    UiSink().SetStatusText(CString());
+    bool cancelled = false;
+    {
+      CWaitCursor wait;
+      CLongOperation operation(this, LoadResString(IDS_IMPORTING));
+      options.progress = operation.Progress();
+      m_pTable = ImportTextTable(m_strFilePath, m_strTableName, options, &info);
+      cancelled = operation.WasCancelled();
+    }
+    // Stopped by the user, who knows it: no table, and the dialog stays for another try.
+    if (cancelled) {
+      m_pTable.reset();
+      return;
+    }
     if (!m_pTable) {
       ShowMessage(IDS_TEXT_FILE_UNREADABLE, m_strFilePath);
       return;

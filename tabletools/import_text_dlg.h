@@ -5,7 +5,8 @@
 // guess is wrong, an encoding (1597); the preview grid (1303) shows the first lines as
 // they will be split, under the field names they will get, and label 1598 says which
 // encoding was read. OK reads the whole file (ops/text_import.h) into m_pTable, named
-// after the file; without a file it closes with no table. The dialog never touches a
+// after the file, showing a progress window whose Cancel stops the reading (the dialog
+// then stays open, with no table); without a file it closes with no table. The dialog never touches a
 // document: the caller adds the table or appends its rows.
 
 #include <memory>

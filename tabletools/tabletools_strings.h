@@ -113,6 +113,7 @@ constexpr UINT IDS_STAT_COLUMN_NAME = 34138;        // 名称 (34139 类型, 341
 constexpr UINT IDS_TEXT_FILE_UNREADABLE = 40560;    // %s: the file
 constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;     // %s: the driver's message
 constexpr UINT IDS_ODBC_READ_FAILED = 40562;        // %s: the driver's message
+constexpr UINT IDS_IMPORTING = 40571;               // 正在导入......
 constexpr UINT IDS_RELATION_TABLE1 = 33916;         // 表1
 constexpr UINT IDS_RELATION_TABLE2 = 33917;         // 表2
 constexpr UINT IDS_RELATION_FIELD = 33918;          // 关联列

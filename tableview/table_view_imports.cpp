@@ -3,13 +3,16 @@
 
 #include <memory>
 
+#include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "tabletools/import_data_dlg.h"
 #include "tabletools/import_text_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
+#include "tabletools/tabletools_strings.h"
 #include "tableview/grid_view.h"
 #include "tableview/table_view_ids.h"
 
@@ -30,6 +33,18 @@ BOOL FreeTableName(QWidget* parent, CODatabase* database, COTableDef* table) {
   return TRUE;
 }
 
+// Adds `table` to `database`; a database-backed document writes its rows into the new
+// database table meanwhile, under a progress window whose Cancel stops it and leaves no
+// table (FALSE, as when the database refuses it, with `cancelled` set).
+BOOL AddImportedTable(QWidget* parent, CODatabase* database, std::unique_ptr<COTableDef>&& table,
+                      bool* cancelled) {
+  CWaitCursor wait;
+  CLongOperation operation(parent, LoadResString(IDS_IMPORTING));
+  const BOOL added = database->AddTable(std::move(table), operation.Progress());
+  *cancelled = operation.WasCancelled();
+  return added;
+}
+
 }  // namespace
 
 void CGridView::OnImportText() {
@@ -40,7 +55,8 @@ void CGridView::OnImportText() {
   std::unique_ptr<COTableDef> table = std::move(dialog.m_pTable);
   if (!FreeTableName(this, db, table.get())) return;
   COTableDef* added = table.get();
-  if (!db->AddTable(std::move(table))) return;
+  bool cancelled = false;
+  if (!AddImportedTable(this, db, std::move(table), &cancelled)) return;
   added->m_allowedUsers.push_back(db->m_currentUser);
   ShowNewTable(added);
   FileImportedTable(added);
@@ -60,7 +76,12 @@ void CGridView::OnImportDatabase() {
     std::unique_ptr<COTableDef> copy = source->Clone();
     if (!FreeTableName(this, db, copy.get())) continue;
     COTableDef* added = copy.get();
-    if (!db->AddTable(std::move(copy))) continue;
+    bool cancelled = false;
+    if (!AddImportedTable(this, db, std::move(copy), &cancelled)) {
+      // Cancel stops the import; the tables added before it stay, each whole.
+      if (cancelled) break;
+      continue;
+    }
     added->m_allowedUsers.clear();
     added->m_allowedUsers.push_back(db->m_currentUser);
     ShowNewTable(added);

@@ -238,7 +238,7 @@ BOOL COdbcSource::ListTables(std::vector<CTableCatalogRow>* rows, CString* error
 }
 
 std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, const CString& name,
-                                                   CString* error) {
+                                                   CString* error, const OpsProgress& progress) {
   if (!m_handles->connected) {
     *error = "ODBC: not connected";
     return nullptr;
@@ -303,8 +303,10 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
   }
 
   std::string bytes;
+  CProgressTicker ticker(progress, 0);
   try {
     for (int r = 0;; ++r) {
+      if (!ticker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
       rc = SQLFetch(statement.get());
       if (rc == SQL_NO_DATA) break;
       if (!Ok(rc)) throw statement.Error();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 class CODatabase;
 class COTableDef;
@@ -56,8 +57,11 @@ class COdbcSource {
 
   // The table's columns and rows as a new table named `name` (owned by the caller), the
   // owner and the table name each quoted for the source. Null with `error` on an ODBC
-  // error.
-  std::unique_ptr<COTableDef> ReadTable(const CTableCatalogRow& row, const CString& name, CString* error);
+  // error. `progress` (may be empty) is asked with the rows read, the total unknown (0),
+  // before the first row and every CProgressTicker::kStep rows; answering false stops
+  // the reading: null, `error` left as it was.
+  std::unique_ptr<COTableDef> ReadTable(const CTableCatalogRow& row, const CString& name, CString* error,
+                                        const OpsProgress& progress = {});
 
  private:
   struct Handles;

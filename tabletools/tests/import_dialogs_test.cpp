@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +57,20 @@ class ImportDialogTest : public ::testing::Test {
   CRecordingUiSink m_sink;
   CScopedUiSink m_scope{&m_sink};
   std::filesystem::path m_folder;
+};
+
+// The Cancel button of the progress window, pressed as soon as a run asks.
+class CancelProgress {
+ public:
+  explicit CancelProgress(QWidget* owner) {
+    QObject::connect(&m_timer, &QTimer::timeout, [owner] {
+      for (auto* progress : owner->findChildren<QProgressDialog*>("LongOperation")) progress->cancel();
+    });
+    m_timer.start(0);
+  }
+
+ private:
+  QTimer m_timer;
 };
 
 TEST_F(ImportDialogTest, EveryEncodingImportsIntoTheSameTable) {
@@ -197,6 +213,28 @@ TEST_P(OdbcImportDialogTest, ListsPreviewsAndImportsTheCheckedTables) {
   EXPECT_EQ(table->GetRowCount(FALSE), 2);
 }
 
+TEST_P(OdbcImportDialogTest, CancelWhileReadingKeepsTheDialogWithoutThatTable) {
+  CImportDataDlg dlg;
+  dlg.m_strConnection = Text();
+  int result = RunModal(dlg, [&] {
+    dlg.OnSelectSource();
+    const QStringList items = Items(dlg.GetDlgItem<QListWidget>(CImportDataDlg::kTables));
+    ASSERT_GE(items.size(), 2);
+    // The first table is read for its preview; OK reads the others, and is cancelled.
+    {
+      CancelProgress cancel(&dlg);
+      dlg.accept();
+    }
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_database.FindTable(FromQString(items[1])), nullptr);
+    EXPECT_TRUE(m_sink.Messages().empty()) << "a cancel needs no message";
+    dlg.accept();
+  });
+  ASSERT_EQ(result, IDOK);
+  for (const QString& item : Items(dlg.GetDlgItem<QListWidget>(CImportDataDlg::kTables)))
+    EXPECT_NE(dlg.m_database.FindTable(FromQString(item)), nullptr) << item.toStdString();
+}
+
 TEST_P(OdbcImportDialogTest, ARefusedSourceIsSaidAndListsNothing) {
   CImportDataDlg dlg;
   dlg.m_strConnection = "Driver={NoSuchDriver};PWD=secret";
@@ -212,5 +250,25 @@ TEST_P(OdbcImportDialogTest, ARefusedSourceIsSaidAndListsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, OdbcImportDialogTest,
                          ::testing::Values(TestDatabase::sqliteOdbc, TestDatabase::postgres), BackendName);
+
+TEST_F(ImportDialogTest, CancelWhileReadingGivesNoTableAndKeepsTheDialog) {
+  Offer("long.csv", "a,b\n1,2\n");
+  CImportTextDlg dlg;
+  int result = RunModal(dlg, [&] {
+    dlg.OnChooseFile();
+    {
+      CancelProgress cancel(&dlg);
+      dlg.accept();
+    }
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog stays for another try";
+    EXPECT_FALSE(dlg.m_pTable);
+    EXPECT_TRUE(m_sink.Messages().empty()) << "a cancel needs no message";
+    EXPECT_TRUE(dlg.findChildren<QProgressDialog*>("LongOperation").isEmpty()) << "the window is gone";
+    dlg.accept();
+  });
+  ASSERT_EQ(result, IDOK);
+  ASSERT_TRUE(dlg.m_pTable) << "OK again reads the file";
+  EXPECT_EQ(Cell(*dlg.m_pTable, 1, 0), "2");
+}
 
 }  // namespace

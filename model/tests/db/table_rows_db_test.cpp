@@ -451,4 +451,29 @@ TEST(TableSortText, OnlyListsOfFieldsOrderTheRows) {
   }
 }
 
+TEST_P(TableRowsDb, AStoppedAddLeavesNoTable) {
+  auto doc = NewDocument();
+  std::unique_ptr<COTableDef> table = SampleTable("Stopped");
+  int asked = 0;
+  const OpsProgress stop = [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(total, 3u);
+    ++asked;
+    return false;
+  };
+  EXPECT_FALSE(doc->AddTable(std::move(table), stop));
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(table, nullptr) << "the caller's again";
+  EXPECT_FALSE(doc->HasTable("Stopped"));
+  {
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.Open(Text()));
+    EXPECT_FALSE(catalog.HasTable("Stopped")) << "no half table in the database";
+  }
+  EXPECT_EQ(ReopenDocument(Text())->FindTable("Stopped"), nullptr);
+  // The same table goes in whole when nothing stops it.
+  EXPECT_TRUE(doc->AddTable(std::move(table), [](std::uint64_t, std::uint64_t) { return true; }));
+  EXPECT_NE(ReopenDocument(Text())->FindTable("Stopped"), nullptr);
+}
+
 }  // namespace

@@ -157,4 +157,29 @@ TEST(OdbcImport, DataSourcesOfTheDriverManager) {
   EXPECT_NE(std::find(names.begin(), names.end(), CString("tavelin_pg")), names.end());
 }
 
+TEST_P(OdbcImportDb, AStoppedReadGivesNoTable) {
+  COdbcSource source;
+  CString error;
+  ASSERT_TRUE(source.Open(Text(), &error)) << error.str();
+  std::vector<CTableCatalogRow> rows;
+  ASSERT_TRUE(source.ListTables(&rows, &error));
+  // Asked before the first row, also of a table without rows; the total is not known.
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const CTableCatalogRow& r) { return r.name == name; });
+    ASSERT_NE(it, rows.end());
+    std::vector<std::uint64_t> asked;
+    const OpsProgress stop = [&](std::uint64_t done, std::uint64_t total) {
+      EXPECT_EQ(total, 0u);
+      asked.push_back(done);
+      return false;
+    };
+    error.Empty();
+    EXPECT_EQ(source.ReadTable(*it, name, &error, stop), nullptr);
+    EXPECT_EQ(asked, std::vector<std::uint64_t>{0});
+    EXPECT_TRUE(error.IsEmpty()) << "a stop is no error";
+    EXPECT_NE(source.ReadTable(*it, name, &error), nullptr) << "the source reads again";
+  }
+}
+
 }  // namespace
