@@ -1,8 +1,10 @@
 // The table engines over two tables of 1,000,000 rows each: the set operations (union,
 // intersection, difference, natural join), the group statistics table and the pivot
-// table. Each case builds its inputs outside the timed region and runs once.
+// table, the union and the pivot also with a progress asked as a progress window asks it.
+// Each case builds its inputs outside the timed region and runs once.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "bench/orders_table.h"
@@ -84,13 +86,36 @@ void BM_OneDimStat(benchmark::State& state) {
   });
 }
 
+// The same with a progress that hears every question, as a progress window does.
+std::unique_ptr<COTableDef> UnionHeard(COTableDef* a, COTableDef* b) {
+  std::uint64_t questions = 0;
+  return UnionTables(a, b, [&](std::uint64_t, std::uint64_t) { return ++questions > 0; });
+}
+std::unique_ptr<COTableDef> PivotHeard(COTableDef* a, COTableDef*) {
+  std::uint64_t questions = 0;
+  return BuildPivotTable(a, "Region", "Month", "Amount",
+                         [&](std::uint64_t, std::uint64_t) { return ++questions > 0; });
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_SetOperation, Union, &UnionTables)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_SetOperation, Intersection, &IntersectTables)
+BENCHMARK_CAPTURE(BM_SetOperation, Union, [](COTableDef* a, COTableDef* b) { return UnionTables(a, b); })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_SetOperation, Difference, &SubtractTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SetOperation, Intersection,
+                  [](COTableDef* a, COTableDef* b) { return IntersectTables(a, b); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SetOperation, Difference,
+                  [](COTableDef* a, COTableDef* b) { return SubtractTables(a, b); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SetOperation, UnionWithProgress, &UnionHeard)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SetOperation, PivotWithProgress, &PivotHeard)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_NaturalJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupStat)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Pivot)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -59,7 +59,9 @@ class CRowSet {
 
  private:
   // From the hash's high half alone, which the slot keeps.
-  std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(((hash >> 32) * m_slots.size()) >> 32); }
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash >> 32) * m_slots.size()) >> 32);
+  }
   void Grow();
 
   const CRowKeys& m_keys;
@@ -67,18 +69,25 @@ class CRowSet {
   std::size_t m_count = 0;
 };
 
-// Calls visit(row, hash) for every row 0 .. rows - 1 that `keys` can compare, with the
+// Calls visit(row, hash) for every row first .. end - 1 that `keys` can compare, with the
 // row's slot in `set` fetched some rows ahead, so that probing a large set waits less.
 template <class Visit>
-void ForEachHashedRow(const CRowKeys& keys, int rows, const CRowSet& set, Visit visit) {
+void ForEachHashedRow(const CRowKeys& keys, int first, int end, const CRowSet& set, Visit visit) {
   constexpr int kAhead = 16;
   std::uint64_t hashes[kAhead];
   bool ok[kAhead];
-  for (int row = 0; row < rows + kAhead; ++row) {
-    if (row >= kAhead && ok[row % kAhead]) visit(row - kAhead, hashes[row % kAhead]);
-    if (row < rows) {
-      ok[row % kAhead] = keys.Hash(row, &hashes[row % kAhead]);
-      if (ok[row % kAhead]) set.Prefetch(hashes[row % kAhead]);
+  const int rows = end - first;
+  for (int i = 0; i < rows + kAhead; ++i) {
+    if (i >= kAhead && ok[i % kAhead]) visit(first + i - kAhead, hashes[i % kAhead]);
+    if (i < rows) {
+      ok[i % kAhead] = keys.Hash(first + i, &hashes[i % kAhead]);
+      if (ok[i % kAhead]) set.Prefetch(hashes[i % kAhead]);
     }
   }
+}
+
+// The same for every row 0 .. rows - 1.
+template <class Visit>
+void ForEachHashedRow(const CRowKeys& keys, int rows, const CRowSet& set, Visit visit) {
+  ForEachHashedRow(keys, 0, rows, set, visit);
 }

@@ -5,6 +5,7 @@
 // document instead, through the virtual operations below.
 
 #include <QWidget>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -251,9 +252,11 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // The field of `table` the focus cell shows, found by the cell's field name; null when
   // there is no focus cell or the table has no such field.
   COField* FocusFieldOf(COTableDef* table) const;
-  // The four operations on two tables chosen in `dialog` (a CTwoTableDlg).
-  template <class Dialog, class Engine>
-  BOOL RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine);
+  // The four operations on two tables chosen in `dialog` (a CTwoTableDlg): `engine` (the
+  // two tables and a progress) runs under a progress window; `refuse`, when given, may
+  // refuse the pair first (TRUE, having said why).
+  template <class Dialog, class Engine, class Refuse = std::nullptr_t>
+  BOOL RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine, Refuse refuse = nullptr);
   // Asks the colour of `member` of the grid's table; TRUE when it was changed.
   BOOL PickTableColour(COLORREF COTableDef::*member);
   // Clears both undo lists of the grid.

@@ -1,8 +1,11 @@
 // The view's commands that build tables from others (pivot, the set operations, the
 // cascade) and that move or delete a scope of rows (transfer data, conditional delete).
 
+#include <cstddef>
+#include <type_traits>
 #include <vector>
 
+#include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -49,6 +52,8 @@ constexpr UINT IDS_DELETE_ALL = 34047;
 constexpr UINT IDS_DELETE_CONDITION = 34048;
 constexpr UINT IDS_NO_DELETE_ROW_RIGHT = 33867;
 constexpr int kPivotValueType = 7;
+constexpr UINT IDS_PIVOT_RUNNING = 34985;          // 正在生成透视表......
+constexpr UINT IDS_SET_OPERATION_RUNNING = 34986;  // 正在进行集合运算......
 
 // The question `id`, its %s filled with the condition; TRUE on Yes.
 BOOL Confirm(UINT id, const CString& condition) {
@@ -85,7 +90,10 @@ BOOL CGridView::OnPivotTable() {
   std::unique_ptr<COTableDef> pivot;
   {
     CWaitCursor wait;
-    pivot = BuildPivotTable(table, dlg.m_rowField, dlg.m_columnField, dlg.m_valueField);
+    CLongOperation operation(this, LoadResString(IDS_PIVOT_RUNNING));
+    pivot = BuildPivotTable(table, dlg.m_rowField, dlg.m_columnField, dlg.m_valueField, operation.Progress());
+    // A cancelled run makes nothing and says nothing.
+    if (operation.WasCancelled()) return FALSE;
   }
   if (pivot == nullptr) {
     AfxMessageBox(IDS_PIVOT_FAILED);
@@ -94,8 +102,8 @@ BOOL CGridView::OnPivotTable() {
   return AddNewTable(std::move(pivot));
 }
 
-template <class Dialog, class Engine>
-BOOL CGridView::RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine) {
+template <class Dialog, class Engine, class Refuse>
+BOOL CGridView::RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engine, Refuse refuse) {
   CODatabase* db = GetDatabase();
   if (db == nullptr) return FALSE;
   Dialog dlg(this);
@@ -113,10 +121,15 @@ BOOL CGridView::RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engi
   if (name.IsEmpty()) {
     name.Format(LoadResString(defaultName).GetString(), dlg.m_table1.GetString(), dlg.m_table2.GetString());
   }
+  if constexpr (!std::is_same_v<Refuse, std::nullptr_t>) {
+    if (refuse(first, second)) return FALSE;
+  }
   std::unique_ptr<COTableDef> result;
   {
     CWaitCursor wait;
-    result = engine(first, second);
+    CLongOperation operation(this, LoadResString(IDS_SET_OPERATION_RUNNING));
+    result = engine(first, second, operation.Progress());
+    if (operation.WasCancelled()) return FALSE;
   }
   if (result == nullptr) return FALSE;
   result->SetTableName(name);
@@ -124,31 +137,40 @@ BOOL CGridView::RunTwoTableOperation(UINT refusal, UINT defaultName, Engine engi
 }
 
 BOOL CGridView::OnUnion() {
-  return RunTwoTableOperation<CUnionDlg>(IDS_NO_UNION_RIGHT, IDS_UNION_NAME, UnionTables);
+  return RunTwoTableOperation<CUnionDlg>(
+      IDS_NO_UNION_RIGHT, IDS_UNION_NAME,
+      [](COTableDef* a, COTableDef* b, const OpsProgress& progress) { return UnionTables(a, b, progress); });
 }
 
 BOOL CGridView::OnIntersection() {
-  return RunTwoTableOperation<CIntersectDlg>(IDS_NO_INTERSECT_RIGHT, IDS_INTERSECT_NAME, IntersectTables);
+  return RunTwoTableOperation<CIntersectDlg>(IDS_NO_INTERSECT_RIGHT, IDS_INTERSECT_NAME,
+                                             [](COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+                                               return IntersectTables(a, b, progress);
+                                             });
 }
 
 BOOL CGridView::OnDifference() {
-  return RunTwoTableOperation<CDifferenceDlg>(IDS_NO_DIFFERENCE_RIGHT, IDS_DIFFERENCE_NAME, SubtractTables);
+  return RunTwoTableOperation<CDifferenceDlg>(IDS_NO_DIFFERENCE_RIGHT, IDS_DIFFERENCE_NAME,
+                                              [](COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+                                                return SubtractTables(a, b, progress);
+                                              });
 }
 
 BOOL CGridView::OnCartesianProduct() {
   return RunTwoTableOperation<CCartesianDlg>(
       IDS_NO_CARTESIAN_RIGHT, IDS_CARTESIAN_NAME,
-      [](COTableDef* a, COTableDef* b) -> std::unique_ptr<COTableDef> {
+      [](COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+        return CartesianTables(a, b, progress);
+      },
+      [](COTableDef* a, COTableDef* b) -> BOOL {
         // A product past what memory holds is refused before it is built, saying why.
-        if (IsCartesianTooLarge(a, b)) {
-          CString rows;
-          rows.Format("%lld", static_cast<long long>(a->GetRowCount(TRUE)) * b->GetRowCount(TRUE));
-          CString text;
-          text.Format(LoadResString(IDS_CARTESIAN_TOO_LARGE).GetString(), rows.GetString());
-          AfxMessageBox(text);
-          return nullptr;
-        }
-        return CartesianTables(a, b);
+        if (!IsCartesianTooLarge(a, b)) return FALSE;
+        CString rows;
+        rows.Format("%lld", static_cast<long long>(a->GetRowCount(TRUE)) * b->GetRowCount(TRUE));
+        CString text;
+        text.Format(LoadResString(IDS_CARTESIAN_TOO_LARGE).GetString(), rows.GetString());
+        AfxMessageBox(text);
+        return TRUE;
       });
 }
 
@@ -171,7 +193,9 @@ BOOL CGridView::OnProjection() {
   std::unique_ptr<COTableDef> result;
   {
     CWaitCursor wait;
-    result = ProjectTable(table, &fields);
+    CLongOperation operation(this, LoadResString(IDS_SET_OPERATION_RUNNING));
+    result = ProjectTable(table, &fields, operation.Progress());
+    if (operation.WasCancelled()) return FALSE;
     // A projection holds each combination of values once.
     if (result != nullptr) result->DeleteDuplicateRows();
   }

@@ -1,7 +1,8 @@
 // The table window's summarising and query commands end to end through their command
 // ids: the group statistics table, the pivot table, group display in the group bar, the
 // query window, the record window's columns, the formula commands' right and the
-// row-number box.
+// row-number box; and the progress window's Cancel for group statistics, the pivot and
+// a set operation.
 
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -32,6 +33,7 @@
 #include "tabletools/pivot_table_dlg.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
+#include "tabletools/two_table_dlg.h"
 #include "tableview/table_view_ids.h"
 
 namespace {
@@ -108,6 +110,30 @@ class TableQueryTest : public AppTest {
       dlg->EndDialog(IDOK);
     });
   }
+  // Answers the next pivot dialog with OK: Region by Kind, summing Amount.
+  static void AnswerPivot() {
+    WhenDialogShows(CPivotTableDlg::IDD, [](QDialog* shown) {
+      auto* dlg = dynamic_cast<CPivotTableDlg*>(shown);
+      ASSERT_NE(dlg, nullptr);
+      dlg->m_rowField = "Region";
+      dlg->m_columnField = "Kind";
+      dlg->m_valueField = "Amount";
+      dlg->EndDialog(IDOK);
+    });
+  }
+  // Sends `command` with the Cancel button of its progress window pressed as soon as
+  // the run asks; whether the command was handled.
+  bool SendCancelled(UINT command) {
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [this] {
+      for (auto* progress : View()->findChildren<QProgressDialog*>("LongOperation")) progress->cancel();
+    });
+    cancel.start(0);
+    const bool handled = m_frame->SendCommand(command);
+    cancel.stop();
+    ProcessEvents();
+    return handled;
+  }
 
   CString m_path;
   CMainFrame* m_frame = nullptr;
@@ -156,14 +182,7 @@ TEST_F(TableQueryTest, GroupStatisticsAndAPivotBecomeTablesFiledShownAndKeptThro
 
   ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Sales", nullptr, TRUE, TRUE));
   ProcessEvents();
-  WhenDialogShows(CPivotTableDlg::IDD, [](QDialog* shown) {
-    auto* dlg = dynamic_cast<CPivotTableDlg*>(shown);
-    ASSERT_NE(dlg, nullptr);
-    dlg->m_rowField = "Region";
-    dlg->m_columnField = "Kind";
-    dlg->m_valueField = "Amount";
-    dlg->EndDialog(IDOK);
-  });
+  AnswerPivot();
   m_sink.QueueAnswer(IDNO);
   ASSERT_TRUE(m_frame->SendCommand(ID_PIVOT_TABLE));
   ProcessEvents();
@@ -374,19 +393,45 @@ TEST_F(TableQueryTest, EnterInTheRowNumberBoxGoesToTheRecordTyped) {
   EXPECT_EQ(Grid()->GetFocusCell().row, 5);
 }
 
+TEST_F(TableQueryTest, CancellingAPivotOrASetOperationMakesNoTableAndSaysNothing) {
+  const struct {
+    const char* what;
+    UINT command;
+    std::function<void()> answer;
+  } cases[] = {
+      {"pivot", ID_PIVOT_TABLE, [] { AnswerPivot(); }},
+      {"union", ID_UNION,
+       [] {
+         WhenDialogShows(CUnionDlg::IDD, [](QDialog* shown) {
+           auto* dlg = dynamic_cast<CUnionDlg*>(shown);
+           ASSERT_NE(dlg, nullptr);
+           dlg->m_table1 = "Sales";
+           dlg->m_table2 = "Sales";  // a union needs a field in common
+           dlg->EndDialog(IDOK);
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int tables = Db()->GetTableCount();
+    const std::size_t messages = m_sink.Messages().size();
+    const bool modified = Doc()->IsModified();
+    c.answer();
+    EXPECT_TRUE(SendCancelled(c.command));
+    EXPECT_EQ(Db()->GetTableCount(), tables) << "no new table";
+    EXPECT_EQ(Grid()->GetTableDef(), Sales());
+    EXPECT_EQ(SelectedTreeText(), "Sales") << "nothing filed";
+    EXPECT_EQ(m_sink.Messages().size(), messages) << "nothing said";
+    EXPECT_EQ(Doc()->IsModified(), modified);
+    EXPECT_TRUE(View()->findChildren<QProgressDialog*>("LongOperation").isEmpty()) << "the window is gone";
+  }
+}
+
 TEST_F(TableQueryTest, CancellingGroupStatisticsMakesNoTable) {
   const int tables = Db()->GetTableCount();
   const std::vector<CString> before = Column(Sales(), "Region");
   AnswerGroupStat({"Amount"}, 1);
-  // The Cancel button of the progress window, pressed as soon as the run asks.
-  QTimer cancel;
-  QObject::connect(&cancel, &QTimer::timeout, [this] {
-    for (auto* progress : View()->findChildren<QProgressDialog*>("LongOperation")) progress->cancel();
-  });
-  cancel.start(0);
-  EXPECT_TRUE(m_frame->SendCommand(ID_GROUP_STATISTICS));
-  cancel.stop();
-  ProcessEvents();
+  EXPECT_TRUE(SendCancelled(ID_GROUP_STATISTICS));
   EXPECT_EQ(Db()->GetTableCount(), tables) << "no new table";
   EXPECT_EQ(Grid()->GetTableDef(), Sales());
   EXPECT_EQ(Column(Sales(), "Region"), before) << "stopped before the rows were sorted";

@@ -17,6 +17,7 @@ class CProgressTicker {
 
   // `progress` may be empty (never asked); it must outlive the ticker.
   CProgressTicker(const OpsProgress& progress, std::uint64_t total) : m_progress(progress), m_total(total) {}
+  CProgressTicker(OpsProgress&&, std::uint64_t) = delete;  // it would not outlive the ticker
 
   // FALSE when the run is to stop: `progress` answered false now (it is asked at item 0
   // and every kStep items) or earlier.

@@ -35,18 +35,27 @@ bool IsEmptyCell(COTableDef* table, const CString& field, int row) {
 }
 
 [[maybe_unused]] const bool g_installed = [] {
-  SetPivotTableFunction(&BuildPivotTable);
+  SetPivotTableFunction(
+      [](COTableDef* source, const CString& rowField, const CString& columnField, const CString& valueField) {
+        return BuildPivotTable(source, rowField, columnField, valueField);
+      });
   return true;
 }();
 
 }  // namespace
 
 std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& rowField,
-                                            const CString& columnField, const CString& valueField) {
+                                            const CString& columnField, const CString& valueField,
+                                            const OpsProgress& progress) {
   if (!source || rowField.IsEmpty() || columnField.IsEmpty() || valueField.IsEmpty()) return nullptr;
   if (source->GetFieldType(valueField) != kFieldDouble) return nullptr;
+  // The source's rows are copied, then summed, then (as pairs, at most one per row)
+  // laid out; the ranks made between are heard as a moment at their end.
+  const auto count = static_cast<std::uint64_t>(source->GetRowCount(TRUE));
+  const std::uint64_t total = 3 * count;
+  if (!AskProgress(progress, 0, total)) return nullptr;
   CStringArray names{rowField, columnField, valueField};
-  std::unique_ptr<COTableDef> work = ProjectTable(source, &names);
+  std::unique_ptr<COTableDef> work = ProjectTable(source, &names, ProgressStep(progress, 0, count, total));
   if (!work || !work->FindField(rowField) || !work->FindField(columnField) || !work->FindField(valueField)) {
     return nullptr;
   }
@@ -55,12 +64,14 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   COField* columnCells = work->FindField(columnField);
   COField* valueCells = work->FindField(valueField);
   const SortRanks rowRanks = MakeSortRanks(rowCells, rows);
+  if (!AskProgress(progress, count, total)) return nullptr;
   const SortRanks columnRanks = MakeSortRanks(columnCells, rows);
   const bool plainKeys = rowCells->ReadsStoredCells() && columnCells->ReadsStoredCells() &&
                          rowCells->GetValueCount() >= rows && columnCells->GetValueCount() >= rows;
   auto empty = [&](COField* field, const CString& name, int r) {
     // A stored cell is empty exactly when its text is.
-    return plainKeys ? field->m_cellTexts.IsEmpty(static_cast<std::size_t>(r)) : IsEmptyCell(work.get(), name, r);
+    return plainKeys ? field->m_cellTexts.IsEmpty(static_cast<std::size_t>(r))
+                     : IsEmptyCell(work.get(), name, r);
   };
   const bool plainValues = valueCells->ReadsStoredCells() && valueCells->GetValueCount() >= rows;
 
@@ -73,7 +84,10 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   const bool dense = pairCount <= 4 * static_cast<std::uint64_t>(rows) + 65536;
   std::vector<std::uint32_t> pairOfNumber(dense ? pairCount : 0, kNoPair);
   std::unordered_map<std::uint64_t, std::uint32_t> pairOfKey;
+  const OpsProgress summing = ProgressStep(progress, count, count, total);
+  CProgressTicker sumTicker(summing, static_cast<std::uint64_t>(rows));
   for (int r = 0; r < rows; ++r) {
+    if (!sumTicker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
     if (empty(rowCells, rowField, r) || empty(columnCells, columnField, r)) continue;
     double value = 0;
     if (plainValues) {
@@ -118,8 +132,11 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
     if (named[c] && !columnNames[c].IsEmpty()) result->AddField(columnNames[c], kFieldDouble, FALSE);
   }
 
+  const OpsProgress layingOut = ProgressStep(progress, 2 * count, count, total);
+  CProgressTicker layTicker(layingOut, pairs.size());
   int resultRow = -1;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!layTicker.Tick(i)) return nullptr;
     const Pair& pair = pairs[i];
     if (i == 0 || pairs[i - 1].rowRank != pair.rowRank) {
       ++resultRow;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/cstring.h"
+#include "tabletools/ops/ops_progress.h"
 
 class COTableDef;
 
@@ -19,9 +20,11 @@ class COTableDef;
 // in column order, then row order).
 //
 // nullptr when the source is missing, a name is empty, a field is missing, or the value
-// field is not of type 7. The source is not changed.
+// field is not of type 7, and when `progress` (ops_progress.h: hearing the source's rows
+// three times, copied, summed and laid out) stopped the run. The source is not changed.
 //
 // The formula engine's cross-table function reaches this through table_services.h; the
 // library installs it when it is loaded.
 std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& rowField,
-                                            const CString& columnField, const CString& valueField);
+                                            const CString& columnField, const CString& valueField,
+                                            const OpsProgress& progress = {});

@@ -60,12 +60,25 @@ std::vector<COField*> StoredFields(COTableDef* table, const CStringArray& names)
   return fields;
 }
 
+// ForEachHashedRow over rows 0 .. rows - 1 in slices, asking `progress` (rows) before
+// each; FALSE when it stopped the run.
+template <class Visit>
+bool ForEachHashedRowAsked(const CRowKeys& keys, int rows, const CRowSet& set, const OpsProgress& progress,
+                           Visit visit) {
+  return ForEachSlice(progress, static_cast<std::uint64_t>(std::max(rows, 0)),
+                      [&](std::uint64_t first, std::uint64_t end) {
+                        ForEachHashedRow(keys, static_cast<int>(first), static_cast<int>(end), set, visit);
+                      });
+}
+
 // Marks in `remove` (an entry for each row 0 .. rows - 1) every row of `keys` equal to
-// an earlier one, adding the others to `seen`; whether any was marked. A row with a NaN
-// cell hashes to nothing: it equals no row and always stays.
-bool MarkRepeatedRows(const CRowKeys& keys, int rows, CRowSet& seen, std::vector<char>& remove) {
-  bool marked = false;
-  ForEachHashedRow(keys, rows, seen, [&](int row, std::uint64_t hash) {
+// an earlier one, adding the others to `seen`; `marked` tells whether any was. A row
+// with a NaN cell hashes to nothing: it equals no row and always stays. FALSE when
+// `progress` (rows) stopped the run.
+bool MarkRepeatedRows(const CRowKeys& keys, int rows, CRowSet& seen, std::vector<char>& remove, bool& marked,
+                      const OpsProgress& progress) {
+  marked = false;
+  return ForEachHashedRowAsked(keys, rows, seen, progress, [&](int row, std::uint64_t hash) {
     if (seen.Find(keys, row, hash) >= 0) {
       remove[static_cast<std::size_t>(row)] = 1;
       marked = true;
@@ -73,7 +86,6 @@ bool MarkRepeatedRows(const CRowKeys& keys, int rows, CRowSet& seen, std::vector
       seen.Add(row, hash);
     }
   });
-  return marked;
 }
 
 // The fields of `b` that fill the fields of `result`, in result's order, when b's rows
@@ -109,25 +121,35 @@ std::vector<COField*> FieldsCopiedUnchanged(COTableDef* result, int rows, COTabl
 // would land in `result` unchanged (FieldsCopiedUnchanged), so that comparing b's own
 // cells compares the copies; false, `result` untouched, otherwise. The rows that stay
 // and their order are those of copying every row and then removing the duplicates.
-bool UnionCopyingKeptRows(COTableDef* result, int rows, COTableDef* b, int rowsB) {
+// `progress` hears a's rows, b's rows and then b's rows copied; `stopped` is set when it
+// stopped the run (true is returned, `result` then half made).
+bool UnionCopyingKeptRows(COTableDef* result, int rows, COTableDef* b, int rowsB, const OpsProgress& progress,
+                          bool& stopped) {
   std::vector<COField*> fieldsR = StoredFields(result, TableFieldNames(result));
   std::vector<COField*> fieldsB = FieldsCopiedUnchanged(result, rows, b, rowsB);
   if (fieldsR.empty() || fieldsB.empty()) return false;
   const CRowKeys keysR(std::move(fieldsR), CellRule::sort), keysB(std::move(fieldsB), CellRule::sort);
+  const auto countA = static_cast<std::uint64_t>(rows), countB = static_cast<std::uint64_t>(rowsB);
+  const std::uint64_t heard = countA + 2 * countB;
 
   CRowSet seenA(keysR, static_cast<std::size_t>(rows));
   std::vector<char> removeA(static_cast<std::size_t>(rows), 0);
-  const bool removedA = MarkRepeatedRows(keysR, rows, seenA, removeA);
+  bool removedA = false;
+  stopped =
+      !MarkRepeatedRows(keysR, rows, seenA, removeA, removedA, ProgressStep(progress, 0, countA, heard));
+  if (stopped) return true;
   CRowSet seenB(keysB, static_cast<std::size_t>(rowsB));
   std::vector<char> dropB(static_cast<std::size_t>(rowsB), 0);
   // b's rows with a NaN cell are never visited: they stay, as they do in the other way.
-  ForEachHashedRow(keysB, rowsB, seenA, [&](int row, std::uint64_t hash) {
+  const OpsProgress hashingB = ProgressStep(progress, countA, countB, heard);
+  stopped = !ForEachHashedRowAsked(keysB, rowsB, seenA, hashingB, [&](int row, std::uint64_t hash) {
     if (seenA.Find(keysB, row, hash) >= 0 || seenB.Find(keysB, row, hash) >= 0) {
       dropB[static_cast<std::size_t>(row)] = 1;
     } else {
       seenB.Add(row, hash);
     }
   });
+  if (stopped) return true;
   std::vector<int> kept;
   kept.reserve(static_cast<std::size_t>(rowsB));
   for (int row = 0; row < rowsB; ++row) {
@@ -138,38 +160,47 @@ bool UnionCopyingKeptRows(COTableDef* result, int rows, COTableDef* b, int rowsB
   const std::size_t total = static_cast<std::size_t>(rows) + kept.size();
   for (auto& field : result->m_fields) field->m_cellTexts.reserve(total);
   ReserveLargeArray(result->m_rowInfos, total);
-  CopyRowsInto(b, TableFieldNames(b), kept, result, RowRange(rows, static_cast<int>(kept.size())), 0);
-  if (removedA) RemoveMarkedRows(result, removeA);
+  stopped = !CopyRowsInto(b, TableFieldNames(b), kept, result, RowRange(rows, static_cast<int>(kept.size())),
+                          0, ProgressStep(progress, countA + countB, countB, heard));
+  if (!stopped && removedA) RemoveMarkedRows(result, removeA);
   return true;
 }
 
-// The rows of `table` (read by `keys`) that equal some row of `other` (read by
-// `otherKeys`) by value, each row hashed once.
-std::vector<char> RowsFoundIn(COTableDef* table, const CRowKeys& keys, COTableDef* other,
-                              const CRowKeys& otherKeys) {
+// Marks in `found` (an entry for each row of `table`) the rows of `table` (read by `keys`)
+// that equal some row of `other` (read by `otherKeys`) by value, each row hashed once.
+// `progress` hears other's rows, then table's; FALSE when it stopped the run.
+bool RowsFoundIn(COTableDef* table, const CRowKeys& keys, COTableDef* other, const CRowKeys& otherKeys,
+                 const OpsProgress& progress, std::vector<char>& found) {
   const int otherRows = other->GetRowCount(TRUE);
-  CRowSet set(otherKeys, static_cast<std::size_t>(otherRows));
-  ForEachHashedRow(otherKeys, otherRows, set, [&](int row, std::uint64_t hash) {
-    if (set.Find(otherKeys, row, hash) < 0) set.Add(row, hash);
-  });
   const int rows = table->GetRowCount(TRUE);
-  std::vector<char> found(static_cast<std::size_t>(rows), 0);
-  ForEachHashedRow(keys, rows, set, [&](int row, std::uint64_t hash) {
-    found[static_cast<std::size_t>(row)] = set.Find(keys, row, hash) >= 0;
-  });
-  return found;
+  const auto countOther = static_cast<std::uint64_t>(otherRows), count = static_cast<std::uint64_t>(rows);
+  CRowSet set(otherKeys, static_cast<std::size_t>(otherRows));
+  const bool hashed = ForEachHashedRowAsked(otherKeys, otherRows, set,
+                                            ProgressStep(progress, 0, countOther, countOther + count),
+                                            [&](int row, std::uint64_t hash) {
+                                              if (set.Find(otherKeys, row, hash) < 0) set.Add(row, hash);
+                                            });
+  if (!hashed) return false;
+  found.assign(static_cast<std::size_t>(rows), 0);
+  return ForEachHashedRowAsked(keys, rows, set, ProgressStep(progress, countOther, count, countOther + count),
+                               [&](int row, std::uint64_t hash) {
+                                 found[static_cast<std::size_t>(row)] = set.Find(keys, row, hash) >= 0;
+                               });
 }
 
-// The equality keys of every row of `table` over `names` that can equal anything.
-std::unordered_set<std::string> RowEqualityKeys(COTableDef* table, const CStringArray& names) {
-  std::unordered_set<std::string> keys;
+// Adds to `keys` the equality keys of every row of `table` over `names` that can equal
+// anything. FALSE when `progress` (rows) stopped the run.
+bool RowEqualityKeys(COTableDef* table, const CStringArray& names, const OpsProgress& progress,
+                     std::unordered_set<std::string>& keys) {
   const int rows = table->GetRowCount(TRUE);
   keys.reserve(static_cast<std::size_t>(rows));
+  CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
   std::string key;
   for (int row = 0; row < rows; ++row) {
+    if (!ticker.Tick(static_cast<std::uint64_t>(row))) return false;
     if (RowEqualityKey(table, names, row, key)) keys.insert(key);
   }
-  return keys;
+  return true;
 }
 
 }  // namespace
@@ -205,11 +236,16 @@ BOOL AreRowsEqual(COTableDef* a, int rowA, COTableDef* b, int rowB) {
   return TRUE;
 }
 
-std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
+std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
   if (!a || !b) return nullptr;
   bool shared = false;
   for (int i = 0; i < a->GetFieldCount() && !shared; ++i) shared = b->FindField(a->GetField(i)->GetName());
   if (!shared) return nullptr;
+  // Either way the run walks a's rows once and b's rows twice.
+  const auto countA = static_cast<std::uint64_t>(a->GetRowCount(TRUE));
+  const auto countB = static_cast<std::uint64_t>(b->GetRowCount(TRUE));
+  const std::uint64_t total = countA + 2 * countB;
+  if (!AskProgress(progress, 0, total)) return nullptr;
 
   std::unique_ptr<COTableDef> result = a->Clone();
   if (!result) return nullptr;
@@ -219,24 +255,37 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
 
   const int first = result->GetRowCount(FALSE);
   const int rowsB = b->GetRowCount(TRUE);
-  if (UnionCopyingKeptRows(result.get(), first, b, rowsB)) return result;
-  CopyRowsInto(b, TableFieldNames(b), RowRange(0, rowsB), result.get(), RowRange(first, rowsB), 0);
+  bool stopped = false;
+  if (UnionCopyingKeptRows(result.get(), first, b, rowsB, progress, stopped)) {
+    if (stopped) return nullptr;
+    return result;
+  }
+  if (!CopyRowsInto(b, TableFieldNames(b), RowRange(0, rowsB), result.get(), RowRange(first, rowsB), 0,
+                    ProgressStep(progress, 0, countB, total))) {
+    return nullptr;
+  }
 
   // Duplicates by the sort comparison of every field; the first occurrence stays. A row
   // with a NaN cell equals no other row, as in the table's own duplicate removal.
+  const OpsProgress deduplicating = ProgressStep(progress, countB, countA + countB, total);
   const int rows = result->GetRowCount(FALSE);
   const auto count = static_cast<std::size_t>(rows);
-  if (std::vector<COField*> fields = StoredFields(result.get(), TableFieldNames(result.get())); !fields.empty()) {
+  if (std::vector<COField*> fields = StoredFields(result.get(), TableFieldNames(result.get()));
+      !fields.empty()) {
     const CRowKeys keys(std::move(fields), CellRule::sort);
     CRowSet seen(keys, count);
     std::vector<char> remove(count, 0);
-    if (MarkRepeatedRows(keys, rows, seen, remove)) RemoveMarkedRows(result.get(), remove);
+    bool marked = false;
+    if (!MarkRepeatedRows(keys, rows, seen, remove, marked, deduplicating)) return nullptr;
+    if (marked) RemoveMarkedRows(result.get(), remove);
     return result;
   }
   std::vector<std::string> rowKeys(count);
   std::vector<char> comparable(count, 1);
-  for (auto& field : result->m_fields) {
-    const std::vector<CellSortKey> keys = MakeSortKeys(field.get(), 0, rows - 1);
+  for (std::size_t f = 0; f < result->m_fields.size(); ++f) {
+    // Keys are made a field at a time (formulas evaluated): the progress hears fields.
+    if (!AskProgress(deduplicating, f, result->m_fields.size())) return nullptr;
+    const std::vector<CellSortKey> keys = MakeSortKeys(result->m_fields[f].get(), 0, rows - 1);
     for (std::size_t row = 0; row < keys.size(); ++row) {
       if (!AppendSortKeyBytes(keys[row], rowKeys[row])) comparable[row] = 0;
     }
@@ -252,58 +301,84 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b) {
   return result;
 }
 
-std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b) {
+std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
   if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
   auto result =
       std::make_unique<COTableDef>(FormatString("%sn%s", a->GetName().GetString(), b->GetName().GetString()));
   AddFieldsOf(result.get(), a);
 
   const CStringArray names = TableFieldNames(a);
-  b->GetRowCount(TRUE);  // rows are read before their formulas are looked for
-  a->GetRowCount(TRUE);
+  const auto countB =
+      static_cast<std::uint64_t>(b->GetRowCount(TRUE));  // rows are read before their formulas are looked for
+  const auto countA = static_cast<std::uint64_t>(a->GetRowCount(TRUE));
   std::vector<COField*> fieldsA = StoredFields(a, names), fieldsB = StoredFields(b, names);
-  if (!names.empty() && !fieldsA.empty() && !fieldsB.empty()) {
-    const std::vector<char> found =
-        RowsFoundIn(a, CRowKeys(std::move(fieldsA), CellRule::value), b, CRowKeys(std::move(fieldsB), CellRule::value));
+  const bool hashed = !names.empty() && !fieldsA.empty() && !fieldsB.empty();
+  // b's rows hashed, a's rows looked up (and the rows found copied, when hashed).
+  const std::uint64_t total = countB + (hashed ? 2 : 1) * countA;
+  if (!AskProgress(progress, 0, total)) return nullptr;
+  if (hashed) {
+    std::vector<char> found;
+    if (!RowsFoundIn(a, CRowKeys(std::move(fieldsA), CellRule::value), b,
+                     CRowKeys(std::move(fieldsB), CellRule::value),
+                     ProgressStep(progress, 0, countB + countA, total), found)) {
+      return nullptr;
+    }
     std::vector<int> rows;
     for (std::size_t row = 0; row < found.size(); ++row) {
       if (found[row]) rows.push_back(static_cast<int>(row));
     }
-    CopyRowsInto(a, names, rows, result.get(), RowRange(0, static_cast<int>(rows.size())), 0);
+    if (!CopyRowsInto(a, names, rows, result.get(), RowRange(0, static_cast<int>(rows.size())), 0,
+                      ProgressStep(progress, countB + countA, countA, total))) {
+      return nullptr;
+    }
     return result;
   }
-  const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
-  const int rowsA = a->GetRowCount(TRUE);
+  std::unordered_set<std::string> keysB;
+  if (!RowEqualityKeys(b, names, ProgressStep(progress, 0, countB, total), keysB)) return nullptr;
+  const OpsProgress copying = ProgressStep(progress, countB, countA, total);
+  CProgressTicker ticker(copying, countA);
   std::string key;
   int next = 0;
-  for (int row = 0; row < rowsA; ++row) {
-    if (!RowEqualityKey(a, names, row, key) || !keysB.count(key)) continue;
-    CopyRowInto(a, names, row, result.get(), next++, 0);
+  for (std::uint64_t row = 0; row < countA; ++row) {
+    if (!ticker.Tick(row)) return nullptr;
+    if (!RowEqualityKey(a, names, static_cast<int>(row), key) || !keysB.count(key)) continue;
+    CopyRowInto(a, names, static_cast<int>(row), result.get(), next++, 0);
   }
   return result;
 }
 
-std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b) {
+std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
   if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
+  // b's rows hashed (or keyed), then a's rows looked up.
+  const auto countB =
+      static_cast<std::uint64_t>(b->GetRowCount(TRUE));  // rows are read before their formulas are looked for
+  const std::uint64_t total = countB + static_cast<std::uint64_t>(a->GetRowCount(TRUE));
+  if (!AskProgress(progress, 0, total)) return nullptr;
   std::unique_ptr<COTableDef> result = a->Clone();
   if (!result) return nullptr;
   result->m_name = FormatString("%s-%s", a->GetName().GetString(), b->GetName().GetString());
 
   const CStringArray names = TableFieldNames(a);
-  b->GetRowCount(TRUE);  // rows are read before their formulas are looked for
   std::vector<COField*> fieldsR = StoredFields(result.get(), names), fieldsB = StoredFields(b, names);
   if (!names.empty() && !fieldsR.empty() && !fieldsB.empty()) {
-    const std::vector<char> remove = RowsFoundIn(result.get(), CRowKeys(std::move(fieldsR), CellRule::value), b,
-                                                 CRowKeys(std::move(fieldsB), CellRule::value));
+    std::vector<char> remove;
+    if (!RowsFoundIn(result.get(), CRowKeys(std::move(fieldsR), CellRule::value), b,
+                     CRowKeys(std::move(fieldsB), CellRule::value), progress, remove)) {
+      return nullptr;
+    }
     if (std::find(remove.begin(), remove.end(), 1) != remove.end()) RemoveMarkedRows(result.get(), remove);
     return result;
   }
-  const std::unordered_set<std::string> keysB = RowEqualityKeys(b, names);
   const int rows = result->GetRowCount(FALSE);
+  std::unordered_set<std::string> keysB;
+  if (!RowEqualityKeys(b, names, ProgressStep(progress, 0, countB, total), keysB)) return nullptr;
+  const OpsProgress comparing = ProgressStep(progress, countB, total - countB, total);
+  CProgressTicker ticker(comparing, static_cast<std::uint64_t>(rows));
   std::vector<char> remove(static_cast<std::size_t>(rows), 0);
   std::string key;
   bool removed = false;
   for (int row = 0; row < rows; ++row) {
+    if (!ticker.Tick(static_cast<std::uint64_t>(row))) return nullptr;
     if (RowEqualityKey(result.get(), names, row, key) && keysB.count(key)) {
       remove[static_cast<std::size_t>(row)] = 1;
       removed = true;
@@ -313,7 +388,7 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b) {
   return result;
 }
 
-std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields) {
+std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields, const OpsProgress& progress) {
   if (!t) return nullptr;
   CStringArray all;
   if (!fields) {
@@ -337,7 +412,12 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields) {
   }
   if (taken.empty()) return nullptr;
   const int rows = t->GetRowCount(TRUE);
-  CopyRowsInto(t, taken, RowRange(0, rows), result.get(), RowRange(0, rows), 0);
+  const auto count = static_cast<std::uint64_t>(rows);
+  if (!AskProgress(progress, 0, count)) return nullptr;
+  if (!CopyRowsInto(t, taken, RowRange(0, rows), result.get(), RowRange(0, rows), 0,
+                    ProgressStep(progress, 0, count, count))) {
+    return nullptr;
+  }
   return result;
 }
 
@@ -348,8 +428,12 @@ BOOL IsCartesianTooLarge(COTableDef* a, COTableDef* b) {
   return (rows > kMaxCartesianRows || cells > kMaxCartesianCells) ? TRUE : FALSE;
 }
 
-std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b) {
+std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
   if (!a || !b || IsCartesianTooLarge(a, b)) return nullptr;
+  // The progress hears b's rows read, then the rows made.
+  const auto countB = static_cast<std::uint64_t>(b->GetRowCount(TRUE));
+  const std::uint64_t made = static_cast<std::uint64_t>(a->GetRowCount(TRUE)) * countB;
+  if (!AskProgress(progress, 0, countB + made)) return nullptr;
   CStringArray sameType;
   GetCommonFields(a, b, &sameType, nullptr);
   std::unique_ptr<COTableDef> copyOfB;
@@ -372,10 +456,14 @@ std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b) {
   const CStringArray namesB = TableFieldNames(right);
   const int rowsA = a->GetRowCount(TRUE);
   const int rowsB = right->GetRowCount(TRUE);
+  const OpsProgress reading = ProgressStep(progress, 0, countB, countB + made);
+  const OpsProgress making = ProgressStep(progress, countB, made, countB + made);
   // b's rows are read once, not once per row of a.
   std::vector<FieldValue> valuesB;
   valuesB.reserve(static_cast<std::size_t>(rowsB) * namesB.size());
+  CProgressTicker readTicker(reading, countB);
   for (int j = 0; j < rowsB; ++j) {
+    if (!readTicker.Tick(static_cast<std::uint64_t>(j))) return nullptr;
     for (const CString& name : namesB) {
       FieldValue value;
       right->GetCellValue(name, j, &value, 0);
@@ -383,12 +471,13 @@ std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b) {
     }
   }
   std::vector<FieldValue> valuesA(namesA.size());
+  CProgressTicker makeTicker(making, made);
   int row = 0;
   for (int i = 0; i < rowsA; ++i) {
     for (std::size_t f = 0; f < namesA.size(); ++f) a->GetCellValue(namesA[f], i, &valuesA[f], 0);
     for (int j = 0; j < rowsB; ++j, ++row) {
-      for (std::size_t f = 0; f < namesA.size(); ++f)
-        result->SetCellValueCopy(namesA[f], row, valuesA[f], 0);
+      if (!makeTicker.Tick(static_cast<std::uint64_t>(row))) return nullptr;
+      for (std::size_t f = 0; f < namesA.size(); ++f) result->SetCellValueCopy(namesA[f], row, valuesA[f], 0);
       const FieldValue* rowB = valuesB.data() + static_cast<std::size_t>(j) * namesB.size();
       for (std::size_t f = 0; f < namesB.size(); ++f) result->SetCellValueCopy(namesB[f], row, rowB[f], 0);
     }

@@ -9,11 +9,15 @@
 // (COField::CompareCells), so texts that differ only in letter case are duplicates there.
 // Every operation hashes rows, so two tables of a million rows take seconds, not hours.
 // A copied picture or sub-table cell gets a copy of its own (COTableDef::SetCellValueCopy).
+//
+// The operations that build a table take an optional progress (ops_progress.h) that
+// hears the rows walked and may stop the run; the operation then returns nullptr.
 
 #include <memory>
 
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
+#include "tabletools/ops/ops_progress.h"
 
 class COTableDef;
 
@@ -34,22 +38,23 @@ BOOL AreRowsEqual(COTableDef* a, int rowA, COTableDef* b, int rowB);
 // field of that name when the types agree), and then every row equal in all fields to an
 // earlier one removed by the sort comparison. nullptr when either table is missing or
 // they share no field name.
-std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b);
+std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsProgress& progress = {});
 
 // A table named "%sn%s" with a's fields (name and type only) holding every row of `a`,
 // in order and as often as it occurs, that equals some row of `b`. nullptr unless both
 // tables exist and have the same structure (HaveSameStructure).
-std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b);
+std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b, const OpsProgress& progress = {});
 
 // A clone of `a` (formulas and field settings kept) named "%s-%s" without the rows that
 // equal some row of `b`; order kept. nullptr unless both exist with the same structure.
-std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b);
+std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const OpsProgress& progress = {});
 
 // A table named by string 34027 from t's name holding the listed fields (name and type,
 // in list order) and every row of `t`. Names that are not fields of `t` are removed from
 // `fields` (the caller's list changes). Without a list (nullptr) every field of `t` is
 // taken. nullptr when `t` is missing or no field was taken.
-std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields);
+std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields,
+                                         const OpsProgress& progress = {});
 
 // A table without a name holding every pair of rows, a-major: a's fields, then b's, where
 // a field of `b` that has a same-named field of the same type in `a` is named
@@ -57,7 +62,7 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields);
 // value is then kept out by the type). nullptr when either table is missing, and when
 // the result would pass kMaxCartesianRows rows or kMaxCartesianCells cells: such a
 // product cannot be held in memory (the caller says so with string 34990).
-std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b);
+std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b, const OpsProgress& progress = {});
 constexpr long long kMaxCartesianRows = 10LL * 1000 * 1000;
 constexpr long long kMaxCartesianCells = 50LL * 1000 * 1000;
 // The same refusal, for callers that want to say why before they call.

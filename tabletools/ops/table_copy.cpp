@@ -51,32 +51,46 @@ bool StoredPairs(COTableDef* source, const CStringArray& names, const std::vecto
     if (!from) continue;
     if (!from->ReadsStoredCells()) return false;
     COField* to = target->FindField(name);
-    if (to && to->GetType() == from->GetType() && to->GetType() != kFieldInternalFile) pairs->emplace_back(from, to);
+    if (to && to->GetType() == from->GetType() && to->GetType() != kFieldInternalFile)
+      pairs->emplace_back(from, to);
   }
   const int rowCount = source->GetRowCount(FALSE);
   return std::all_of(rows.begin(), rows.end(), [rowCount](int row) { return row >= 0 && row < rowCount; });
 }
 
-void CopyPairs(const std::vector<std::pair<COField*, COField*>>& pairs, const std::vector<int>& rows,
-               const std::vector<int>& targetRows) {
-  for (const auto& [from, to] : pairs) to->CopyStoredValuesFrom(*from, rows.data(), targetRows.data(), rows.size());
+// Column by column; FALSE when `progress` (asked before each column, hearing cells)
+// stopped the copy.
+bool CopyPairs(const std::vector<std::pair<COField*, COField*>>& pairs, const std::vector<int>& rows,
+               const std::vector<int>& targetRows, const OpsProgress& progress = {}) {
+  const std::uint64_t cells = pairs.size() * rows.size();
+  for (std::size_t f = 0; f < pairs.size(); ++f) {
+    if (!AskProgress(progress, f * rows.size(), cells)) return false;
+    const auto& [from, to] = pairs[f];
+    to->CopyStoredValuesFrom(*from, rows.data(), targetRows.data(), rows.size());
+  }
+  return true;
 }
 
 }  // namespace
 
-void CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
-                  COTableDef* target, const std::vector<int>& targetRows, int writeThrough) {
-  if (rows.empty() || rows.size() != targetRows.size()) return;
+bool CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                  COTableDef* target, const std::vector<int>& targetRows, int writeThrough,
+                  const OpsProgress& progress) {
+  if (rows.empty() || rows.size() != targetRows.size()) return true;
   std::vector<std::pair<COField*, COField*>> pairs;
   if (!StoredPairs(source, names, rows, target, writeThrough, &pairs) ||
       *std::min_element(targetRows.begin(), targetRows.end()) < 0) {
-    for (std::size_t k = 0; k < rows.size(); ++k) CopyRowInto(source, names, rows[k], target, targetRows[k], writeThrough);
-    return;
+    CProgressTicker ticker(progress, rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (!ticker.Tick(k)) return false;
+      CopyRowInto(source, names, rows[k], target, targetRows[k], writeThrough);
+    }
+    return true;
   }
-  if (pairs.empty()) return;  // nothing is written, so the target does not grow either
+  if (pairs.empty()) return true;  // nothing is written, so the target does not grow either
   const int last = *std::max_element(targetRows.begin(), targetRows.end());
   if (last >= target->GetRowCount(FALSE)) target->GrowRows(last + 1, 0);
-  CopyPairs(pairs, rows, targetRows);
+  return CopyPairs(pairs, rows, targetRows, progress);
 }
 
 void AppendRowsFrom(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,

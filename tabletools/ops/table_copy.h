@@ -7,6 +7,7 @@
 #include "model/field_value.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
+#include "tabletools/ops/ops_progress.h"
 
 class COTableDef;
 
@@ -26,9 +27,12 @@ void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTable
 // CopyRowInto for each pair rows[k] -> targetRows[k] in order (the lists are as long).
 // When nothing is computed on the way (the source's fields read stored cells, the target
 // gives new rows no values of their own and writes no records), the cells go column by
-// column straight between the stored texts, with the same result.
-void CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
-                  COTableDef* target, const std::vector<int>& targetRows, int writeThrough);
+// column straight between the stored texts, with the same result. `progress` hears the
+// rows copied one by one, or the columns copied whole; FALSE when it stopped the copy,
+// which leaves `target` holding part of the cells.
+bool CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
+                  COTableDef* target, const std::vector<int>& targetRows, int writeThrough,
+                  const OpsProgress& progress = {});
 
 // For each listed row of `source` in order, appends a row to `target` (AppendRow(-1))
 // and copies the named fields into it (CopyRowInto); all rows at once, column by
