@@ -15,12 +15,14 @@
 #include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/field_value.h"
 #include "model/related_rows.h"
 #include "model/row_info.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/ops/group_stat_table.h"
+#include "tabletools/ops/related_cell.h"
 #include "tableview/aux_views.h"
 #include "tableview/grid_view.h"
 #include "tableview/table_view_ids.h"
@@ -226,5 +228,44 @@ void BM_RelatedRowsByCondition(benchmark::State& state) {
   Lines()->ShowAllRows(TRUE);
 }
 BENCHMARK(BM_RelatedRowsByCondition)->Unit(benchmark::kMillisecond);
+
+// A relation jump from an order to its line (33096): the partner row found, the lines
+// shown (one refresh of their 1,000,000 rows) with the focus on it. Showing the orders
+// again between two jumps is not timed.
+void BM_RelationJump(benchmark::State& state) {
+  ViewedOrders& orders = Orders();
+  COTableDef* lines = Lines();
+  int record = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    orders.view->BindTable(orders.table);
+    record = (record + 7919) % kRows;
+    orders.Grid()->SetFocusCellAt(orders.Grid()->FindRowOfRecord(record, 1), 1);
+    state.ResumeTiming();
+    orders.view->JumpToRelated(0);
+    state.PauseTiming();
+    if (orders.Grid()->GetTableDef() != lines ||
+        orders.Grid()->GetRecordIndex(orders.Grid()->GetFocusCell().row) != record) {
+      state.SkipWithError("the jump missed its partner");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  orders.view->BindTable(orders.table);
+}
+BENCHMARK(BM_RelationJump)->Unit(benchmark::kMillisecond);
+
+// The partner row alone, as the jump finds it: the line of an order by its code.
+void BM_RelationJumpPartner(benchmark::State& state) {
+  ViewedOrders& orders = Orders();
+  COTableDef* lines = Lines();
+  int record = 0;
+  for (auto _ : state) {
+    record = (record + 7919) % kRows;
+    FieldValue value;
+    benchmark::DoNotOptimize(GetRelatedCell(CString(), record, orders.table, lines, "Code", &value));
+  }
+}
+BENCHMARK(BM_RelationJumpPartner)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

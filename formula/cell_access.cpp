@@ -1,8 +1,6 @@
 #include "formula/cell_access.h"
 
-#include "model/display_format.h"
 #include "model/field.h"
-#include "model/number_text.h"
 
 namespace formula_internal {
 
@@ -14,11 +12,7 @@ double ReadCellNumber(COField* field, int row) {
 }
 
 double RoundByDisplayFormat(const COField* field, double number) {
-  const CCell_Attrib* format = field ? field->GetNumberFormat() : nullptr;
-  if (!format) return number;
-  double shown = 0;
-  TextToValue(FormatNumber(number, format->GetDecimals()), &shown);
-  return shown;
+  return field ? field->RoundAsShown(number) : number;
 }
 
 }  // namespace formula_internal

@@ -141,6 +141,9 @@ class CCellTexts {
   // an earlier state of this one, had: what is derived from the cells (an index of
   // them) is current while the stamp it was made at still holds.
   std::uint64_t Stamp() const { return m_stamp; }
+  // A new stamp although no text changed: what the cells read as changed otherwise (a
+  // cell formula set or removed).
+  void Touch() { ++m_stamp; }
 
  private:
   // The start of a new store's run of stamps, far from every other store's run.

@@ -5,6 +5,7 @@
 #include "model/copy_or_null.h"
 #include "model/display_format.h"
 #include "model/formula_hook.h"
+#include "model/link_index.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"

@@ -25,6 +25,7 @@
 #include "platform/base/object.h"
 
 class CCell_Attrib;
+struct CLinkIndexes;
 class CODatabase;
 class COTableDef;
 class CUser;
@@ -121,6 +122,9 @@ class COField : public CObject {
   // What GetCellNumber(row, 0) gives when the cell is plain (no column formula, no cell
   // formula in its row): true with *out set; false (out untouched) for another cell.
   bool GetPlainNumber(int row, double* out) const;
+  // `number` written with the decimals of the field's number format and read back, as a
+  // formula reads the field's numbers; unchanged without a number format.
+  double RoundAsShown(double number) const;
   // The stored text without evaluating, unless it begins with "$=" or the table pauses
   // calculation (then GetCellText(row, 0)).
   CString GetStoredText(int row);
@@ -255,6 +259,9 @@ class COField : public CObject {
   std::unique_ptr<COTableDef> m_subTableTemplate;
   int m_lockAfterInput = 0;
   CStringArray m_customSortOrder;
+  // The indexes of the cells that relation lookups made (link_index.h); remade when the
+  // cells change, never copied or stored.
+  std::unique_ptr<CLinkIndexes> m_linkIndexes;
   CStringArray m_contentViewers1;
   CStringArray m_contentViewers2;
   CString m_spareText2;

@@ -77,7 +77,10 @@ CString COField::GetCellFormula(int row) const {
 
 void COField::SetCellFormula(int row, const CString& formula) {
   if (row < 0 || row >= GetValueCount() || !m_table) return;
-  if (CORowInfo* info = m_table->GetRowInfo(row)) info->SetAttribute(m_name, formula);
+  if (CORowInfo* info = m_table->GetRowInfo(row)) {
+    info->SetAttribute(m_name, formula);
+    m_cellTexts.Touch();  // the cell reads otherwise now: what was derived from it is out of date
+  }
 }
 
 CString COField::GetCellText(int row, int writeThrough) {
@@ -228,6 +231,13 @@ bool COField::GetPlainNumber(int row, double* out) const {
   if (row < 0 || row >= GetValueCount() || !m_formula.IsEmpty() || HasCellFormulas(row)) return false;
   *out = StoredNumber(row);
   return true;
+}
+
+double COField::RoundAsShown(double number) const {
+  if (!m_numberFormat) return number;
+  double shown = 0;
+  TextToValue(FormatNumber(number, m_numberFormat->GetDecimals()), &shown);
+  return shown;
 }
 
 bool COField::HasCellFormulas(int row) const {

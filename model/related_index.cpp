@@ -1,39 +1,42 @@
 #include "model/related_index.h"
 
+#include <cstdlib>
+
 #include "model/computed_numbers.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/formula_hook.h"
+#include "model/link_index.h"
 #include "model/related_rows.h"
 #include "model/table_def.h"
 
-std::uint32_t CRelatedRowsIndex::Hash(std::string_view text) {
-  // FNV-1a: short link codes spread well enough.
-  std::uint32_t hash = 2166136261u;
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+namespace {
+
+// The key by which the clause of a joined pair compares the related field (see
+// MatchClause) and the hash its rows hold when they match row `row` of `field`; false
+// for a pair that is not looked up so.
+bool PairKey(COField& field, int row, LinkKey* key, std::uint64_t* hash) {
+  const FieldType type = field.GetType();
+  if (IsTextFieldType(type)) {
+    *key = LinkKey::text;
+    *hash = CLinkIndex::TextHash(field.GetCellText(row, 0).view());
+    return true;
+  }
+  if (type == kFieldDateTime) {
+    *key = field.m_dateStyle == 9 ? LinkKey::time : LinkKey::day;
+    *hash = CLinkIndex::DateHash(*key, field.GetCellNumber(row, 0));
+    return true;
+  }
+  if (!IsNumberFieldType(type)) return false;
+  // The number the clause's literal reads back as (a number too small for it is 0).
+  const CString literal = FormulaNumberLiteral(field.GetCellNumber(row, 0));
+  const bool negative = literal.Left(2) == "(-";
+  const double number = std::strtod(literal.GetString() + (negative ? 2 : 0), nullptr);
+  *key = LinkKey::number;
+  return CLinkIndex::NumberHash(negative ? -number : number, hash);
 }
 
-void CRelatedRowsIndex::Build(const COTableDef* table, const COField* field) {
-  const std::size_t rows = field->m_cellTexts.size();
-  std::size_t buckets = 16;
-  while (buckets < rows) buckets *= 2;
-  m_heads.assign(buckets, -1);
-  m_next.assign(rows, -1);
-  m_hashes.resize(rows);
-  CCellTexts::Buffer buffer;
-  // From the last row up, so every chain runs in ascending row order.
-  for (std::size_t i = rows; i-- > 0;) {
-    const std::uint32_t hash = Hash(field->m_cellTexts.View(i, buffer));
-    m_hashes[i] = hash;
-    int& head = m_heads[hash & (buckets - 1)];
-    m_next[i] = head;
-    head = static_cast<int>(i);
-  }
-  m_table = table;
-  m_field = field;
-  m_stamp = field->m_cellTexts.Stamp();
-  ++m_builds;
-}
+}  // namespace
 
 BOOL CRelatedRowsIndex::FindRelatedRows(CODatabase* database, const CString& table, int row,
                                         const CString& related, std::vector<int>& out) {
@@ -45,37 +48,30 @@ BOOL CRelatedRowsIndex::FindRelatedRows(CODatabase* database, const CString& tab
   if (!source || !target) return FALSE;
   CStringArray fields, relatedFields;
   database->GetRelationFields(table, related, fields, relatedFields);
-  COField* key = nullptr;
-  const COField* indexed = nullptr;
-  for (std::size_t i = 0; i < fields.size() && i < relatedFields.size() && !indexed; ++i) {
-    COField* field = source->FindField(fields[i]);
-    const COField* other = target->FindField(relatedFields[i]);
-    if (field && other && IsTextFieldType(field->GetType()) && IsTextFieldType(other->GetType()) &&
-        other->GetFormula().IsEmpty()) {
-      key = field;
-      indexed = other;
-    }
-  }
-  if (!indexed) return FALSE;
   const int rows = target->GetRowCount(TRUE);
-  if (static_cast<int>(indexed->m_cellTexts.size()) != rows) return FALSE;
-  if (indexed != m_field || target != m_table || indexed->m_cellTexts.Stamp() != m_stamp)
-    Build(target, indexed);
-
-  const CString value = key->GetCellText(row, 0);
-  const std::uint32_t hash = Hash(value.view());
-  CCellTexts::Buffer buffer;
-  std::vector<int> candidates;
-  for (int r = m_heads[hash & (m_heads.size() - 1)]; r >= 0; r = m_next[static_cast<std::size_t>(r)]) {
-    if (m_hashes[static_cast<std::size_t>(r)] == hash &&
-        indexed->m_cellTexts.View(static_cast<std::size_t>(r), buffer) == value.view())
+  // The first pair whose related field has an index by the pair's key.
+  for (std::size_t i = 0; i < fields.size() && i < relatedFields.size(); ++i) {
+    COField* field = source->FindField(fields[i]);
+    COField* other = target->FindField(relatedFields[i]);
+    LinkKey key = LinkKey::text;
+    std::uint64_t hash = 0;
+    if (!field || !other || !PairKey(*field, row, &key, &hash)) continue;
+    bool built = false;
+    const CLinkIndex* index = CLinkIndex::Of(*other, key, rows, &built);
+    if (!index) continue;
+    if (built) ++m_builds;
+    std::vector<int> candidates;
+    index->ForEachRow(hash, [&candidates](int r) {
       candidates.push_back(r);
+      return true;
+    });
+    if (candidates.empty()) return TRUE;
+    // The other pairs of the relation (and this pair itself) decide, as the filter's.
+    CConditionRows test(target, condition, candidates.front(), candidates.back(), false);
+    for (const int r : candidates) {
+      if (test.Holds(r)) out.push_back(r);
+    }
+    return TRUE;
   }
-  if (candidates.empty()) return TRUE;
-  // The other pairs of the relation (and the text pair itself) decide, as the filter's.
-  CConditionRows test(target, condition, candidates.front(), candidates.back(), false);
-  for (const int r : candidates) {
-    if (test.Holds(r)) out.push_back(r);
-  }
-  return TRUE;
+  return FALSE;
 }

@@ -168,6 +168,39 @@ TEST_F(TableViewLinksTest, ARowWithoutPartnerSaysSoAndStaysOnItsTable) {
   EXPECT_EQ(View()->GetTableName(), "Notes");
 }
 
+TEST_F(TableViewLinksTest, AJumpFindsThePartnerAsTheRelatedTableIsNow) {
+  COTableDef* orders = Database()->FindTable("Orders");
+  Show("Clients");
+  FocusRecord(1);
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST));
+  ProcessEvents();
+  EXPECT_EQ(FocusRecordIndex(), 2);
+
+  // Between two jumps an earlier order takes client 1's name: the next jump goes there.
+  orders->m_fields[0]->SetCellText(0, "Clients 1");
+  Show("Clients");
+  FocusRecord(1);
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST));
+  ProcessEvents();
+  EXPECT_EQ(View()->GetTableName(), "Orders");
+  EXPECT_EQ(FocusRecordIndex(), 0) << "an edited link";
+
+  // That order deleted, then a row inserted before the others with client 2's name.
+  orders->DeleteRow(0, 0);
+  orders->InsertRow(0, 0);
+  orders->m_fields[0]->SetCellText(0, "Clients 2");
+  Show("Clients");
+  FocusRecord(1);
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST));
+  ProcessEvents();
+  EXPECT_EQ(FocusRecordIndex(), 2) << "a deleted row";
+  Show("Clients");
+  FocusRecord(2);
+  ASSERT_TRUE(m_frame->SendCommand(ID_JUMP_FIRST));
+  ProcessEvents();
+  EXPECT_EQ(FocusRecordIndex(), 0) << "an inserted row";
+}
+
 TEST_F(TableViewLinksTest, JumpsAreDisabledOffADataRow) {
   Show("Clients");
   auto sum = std::make_unique<CCollectRow>();

@@ -7,7 +7,9 @@
 #include "formula/formula_batch.h"
 #include "formula/table_services.h"
 #include "model/database.h"
+#include "model/field.h"
 #include "model/field_value.h"
+#include "model/link_index.h"
 #include "model/table_def.h"
 
 namespace {
@@ -68,8 +70,37 @@ void Build(KeyIndex& index) {
   }
 }
 
+// The first row of `table` whose `field` cell equals `value`, found through the field's
+// shared index (link_index.h), which lives as long as the cells stay as they are: across
+// jumps, clicks and formula operations alike. kNoIndex when the field has none.
+constexpr int kNoIndex = -2;
+int FindFirstRowIndexed(COTableDef* table, COField& field, const FieldValue& value) {
+  const CLinkIndex* index = CLinkIndex::Of(field, LinkKey::value, table->GetRowCount(TRUE));
+  if (!index) return kNoIndex;
+  if (value.m_type != field.GetType()) return -1;  // values of two types are never equal
+  std::uint64_t hash = 0;
+  if (IsTextFieldType(value.m_type)) {
+    hash = CLinkIndex::TextHash(value.m_text.view());
+  } else if (!CLinkIndex::NumberHash(value.ToDouble(), &hash)) {
+    return -1;  // NaN equals nothing
+  }
+  int found = -1;
+  index->ForEachRow(hash, [&](int r) {
+    FieldValue cell;
+    field.GetCellValue(r, &cell, 0);
+    if (!cell.IsEqual(value)) return true;
+    found = r;
+    return false;
+  });
+  return found;
+}
+
 int FindFirstRow(COTableDef* table, const CString& field, const FieldValue& value) {
-  if (FormulaBatchId() == 0 || !table->FindField(field)) return FindFirstRowLinear(table, field, value);
+  COField* column = table->FindField(field);
+  if (!column) return -1;
+  if (const int found = FindFirstRowIndexed(table, *column, value); found != kNoIndex) return found;
+  // A computed field: hashed once per formula operation, else read row by row.
+  if (FormulaBatchId() == 0) return FindFirstRowLinear(table, field, value);
   std::string key;
   if (!EqualityKey(value, key)) return -1;
   KeyIndex& index = IndexFor(table, field);

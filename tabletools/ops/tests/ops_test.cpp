@@ -138,6 +138,72 @@ TEST(RelatedCell, ABatchSeesTablesThatChangeUnderIt) {
   EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "name", &out), -1) << "the key moved away";
 }
 
+// The first row whose key value equals the source's, for keys of each type, whether a
+// formula operation is open or not: the key column's index finds it.
+TEST(RelatedCell, KeysOfEachTypeFindTheFirstEqualValue) {
+  struct Case {
+    const char* what;
+    FieldType sourceType;
+    const char* source;
+    FieldType targetType;
+    std::initializer_list<const char*> targets;
+    int expected;
+  } cases[] = {
+      {"a text, the first of two", kFieldText, "b", kFieldText, {"a", "b", "b"}, 1},
+      {"texts by their bytes", kFieldText, "B", kFieldText, {"b", " B", "B "}, -1},
+      {"a whole number read from a decimal text", kFieldLong, "1", kFieldLong, {"2", "1.0", "1"}, 1},
+      {"a whole number truncates", kFieldLong, "1", kFieldLong, {"1.7"}, 0},
+      {"decimals", kFieldDouble, "1", kFieldDouble, {"1.5", "1.000", "1"}, 1},
+      {"an empty key finds an empty cell, not 0", kFieldLong, "", kFieldLong, {"0", ""}, 1},
+      {"0 finds -0, not an empty cell", kFieldLong, "0", kFieldLong, {"", "-0", "0"}, 1},
+      {"a date by its serial", kFieldDateTime, "45000.5", kFieldDateTime, {"45000.25", "45000.5"}, 1},
+      {"values of two types never equal", kFieldLong, "1", kFieldDouble, {"1"}, -1},
+      {"no partner", kFieldDouble, "4", kFieldDouble, {"1", "2"}, -1},
+  };
+  for (const Case& c : cases) {
+    for (int batch = 0; batch < 2; ++batch) {
+      std::unique_ptr<CFormulaBatch> open;
+      if (batch) open = std::make_unique<CFormulaBatch>();
+      Db db;
+      COTableDef* source = db.Add("S");
+      Fill(source, "key", c.sourceType, {c.source});
+      COTableDef* target = db.Add("T");
+      Fill(target, "key", c.targetType, c.targets);
+      Fill(target, "name", kFieldText, {"t0", "t1", "t2"});
+      db.database.AddRelation("S@key", "T@key", FALSE);
+      FieldValue out;
+      EXPECT_EQ(GetRelatedCell("", 0, source, target, "name", &out), c.expected)
+          << c.what << " batch " << batch;
+    }
+  }
+}
+
+// Between two look-ups without a formula operation the key column changes: the next one
+// sees the change (an edit, a deleted and an inserted row).
+TEST(RelatedCell, LooksUpTheKeysAsTheyAreNow) {
+  Shop shop;
+  FieldValue out;
+  EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "name", &out), 1);
+  shop.items->FindField("id")->SetCellText(0, "b");
+  EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "name", &out), 0) << "an edited key";
+  EXPECT_EQ(out.m_text, "apple");
+  shop.items->DeleteRow(0, 0);
+  EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "name", &out), 0) << "a deleted row";
+  EXPECT_EQ(out.m_text, "bread");
+  shop.items->InsertRow(0, 0);
+  shop.items->FindField("id")->SetCellText(0, "b");
+  shop.items->FindField("name")->SetCellText(0, "new");
+  EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "name", &out), 0) << "an inserted row";
+  EXPECT_EQ(out.m_text, "new");
+  shop.items->FindField("id")->SetCellFormula(1, "\"zz\"");
+  EXPECT_EQ(GetRelatedCell("", 2, shop.orders, shop.items, "name", &out), 1) << "a key from a cell formula";
+  EXPECT_EQ(out.m_text, "bread");
+  shop.items->FindField("id")->SetFormula("\"b\"");
+  shop.items->FindField("name")->SetCellText(0, "computed");
+  EXPECT_EQ(GetRelatedCell("", 0, shop.orders, shop.items, "name", &out), 0) << "a computed key column";
+  EXPECT_EQ(GetRelatedCell("", 1, shop.orders, shop.items, "name", &out), -1);
+}
+
 TEST(AppendTableRows, CopiesFieldsOfEqualNameAndType) {
   Db db;
   COTableDef* target = db.Add("Target");
