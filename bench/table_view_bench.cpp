@@ -268,4 +268,19 @@ void BM_RelationJumpPartner(benchmark::State& state) {
 }
 BENCHMARK(BM_RelationJumpPartner)->Unit(benchmark::kMicrosecond);
 
+// The same after an edit of a line's code: the index of the codes is made again.
+void BM_RelationJumpPartnerAfterEdit(benchmark::State& state) {
+  ViewedOrders& orders = Orders();
+  COTableDef* lines = Lines();
+  COField* code = lines->FindField("Code");
+  int record = 0;
+  for (auto _ : state) {
+    record = (record + 7919) % kRows;
+    code->SetCellText(record, code->m_cellTexts[static_cast<std::size_t>(record)]);
+    FieldValue value;
+    benchmark::DoNotOptimize(GetRelatedCell(CString(), record, orders.table, lines, "Code", &value));
+  }
+}
+BENCHMARK(BM_RelationJumpPartnerAfterEdit)->Unit(benchmark::kMillisecond);
+
 }  // namespace

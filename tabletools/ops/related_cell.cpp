@@ -72,7 +72,7 @@ void Build(KeyIndex& index) {
 
 // The first row of `table` whose `field` cell equals `value`, found through the field's
 // shared index (link_index.h), which lives as long as the cells stay as they are: across
-// jumps, clicks and formula operations alike. kNoIndex when the field has none.
+// jumps and single look-ups. kNoIndex when the field has none.
 constexpr int kNoIndex = -2;
 int FindFirstRowIndexed(COTableDef* table, COField& field, const FieldValue& value) {
   const CLinkIndex* index = CLinkIndex::Of(field, LinkKey::value, table->GetRowCount(TRUE));
@@ -98,9 +98,12 @@ int FindFirstRowIndexed(COTableDef* table, COField& field, const FieldValue& val
 int FindFirstRow(COTableDef* table, const CString& field, const FieldValue& value) {
   COField* column = table->FindField(field);
   if (!column) return -1;
-  if (const int found = FindFirstRowIndexed(table, *column, value); found != kNoIndex) return found;
-  // A computed field: hashed once per formula operation, else read row by row.
-  if (FormulaBatchId() == 0) return FindFirstRowLinear(table, field, value);
+  // A formula operation hashes the keys once for itself: it may write the key column
+  // row by row, which would remake the shared index at every row.
+  if (FormulaBatchId() == 0) {
+    const int found = FindFirstRowIndexed(table, *column, value);
+    return found != kNoIndex ? found : FindFirstRowLinear(table, field, value);  // a computed field
+  }
   std::string key;
   if (!EqualityKey(value, key)) return -1;
   KeyIndex& index = IndexFor(table, field);

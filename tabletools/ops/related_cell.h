@@ -16,8 +16,10 @@ struct FieldValue;
 // The relations are walked in stored order: with two or more, the first is passed over
 // when it is built on `targetColumn` itself. Each end "table@field" sets the source or
 // the target key by its table name. The target row is the first whose key cell equals
-// the source row's key cell (same type and empty flag, then equal values). A key column
-// of stored cells is looked up through its index (link_index.h), kept while its cells
-// stay as they are; a computed one is hashed once per formula batch, else read row by row.
+// the source row's key cell (same type and empty flag, then equal values). While a
+// formula batch is open the target's keys are hashed once for the whole operation;
+// outside one a key column of stored cells is looked up through its index
+// (link_index.h), kept while its cells stay as they are, and a computed one is read row
+// by row.
 int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, COTableDef* target,
                    const CString& targetColumn, FieldValue* out);

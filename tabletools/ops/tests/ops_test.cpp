@@ -139,7 +139,7 @@ TEST(RelatedCell, ABatchSeesTablesThatChangeUnderIt) {
 }
 
 // The first row whose key value equals the source's, for keys of each type, whether a
-// formula operation is open or not: the key column's index finds it.
+// formula operation is open (its own hash of the keys) or not (the key column's index).
 TEST(RelatedCell, KeysOfEachTypeFindTheFirstEqualValue) {
   struct Case {
     const char* what;
