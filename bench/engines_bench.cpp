@@ -1,9 +1,12 @@
 // The table engines over two tables of 1,000,000 rows each: the set operations (union,
 // intersection, difference, natural join), the group statistics table and the pivot
-// table, the union and the pivot also with a progress asked as a progress window asks it.
+// table; the set operations and the pivot also with a progress asked as a progress window
+// asks it.
 // Each case builds its inputs outside the timed region and runs once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -86,15 +89,33 @@ void BM_OneDimStat(benchmark::State& state) {
   });
 }
 
-// The same with a progress that hears every question, as a progress window does.
-std::unique_ptr<COTableDef> UnionHeard(COTableDef* a, COTableDef* b) {
-  std::uint64_t questions = 0;
-  return UnionTables(a, b, [&](std::uint64_t, std::uint64_t) { return ++questions > 0; });
-}
-std::unique_ptr<COTableDef> PivotHeard(COTableDef* a, COTableDef*) {
-  std::uint64_t questions = 0;
-  return BuildPivotTable(a, "Region", "Month", "Amount",
-                         [&](std::uint64_t, std::uint64_t) { return ++questions > 0; });
+using HeardOperation = std::unique_ptr<COTableDef> (*)(COTableDef*, COTableDef*, const OpsProgress&);
+
+// An operation under a progress that hears every question, as a progress window does:
+// the questions asked and the longest time without one (from the start to the first,
+// between two, from the last to the end), which is how long painting waits at most.
+void BM_Heard(benchmark::State& state, HeardOperation operation) {
+  using Clock = std::chrono::steady_clock;
+  RunOnce(state, [&](COTableDef* a, COTableDef* b) {
+    std::uint64_t questions = 0;
+    double longest = 0;
+    Clock::time_point last = Clock::now();
+    const auto wait = [&] {
+      const Clock::time_point now = Clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    };
+    auto r = operation(a, b, [&](std::uint64_t, std::uint64_t) {
+      wait();
+      ++questions;
+      return true;
+    });
+    wait();
+    state.counters["rows"] = r ? r->GetRowCount(FALSE) : -1;
+    state.counters["questions"] = static_cast<double>(questions);
+    state.counters["longest_wait_ms"] = longest;
+    return r;
+  });
 }
 
 }  // namespace
@@ -110,10 +131,29 @@ BENCHMARK_CAPTURE(BM_SetOperation, Difference,
                   [](COTableDef* a, COTableDef* b) { return SubtractTables(a, b); })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_SetOperation, UnionWithProgress, &UnionHeard)
+BENCHMARK_CAPTURE(BM_Heard, Union,
+                  [](COTableDef* a, COTableDef* b, const OpsProgress& p) { return UnionTables(a, b, p); })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_SetOperation, PivotWithProgress, &PivotHeard)
+BENCHMARK_CAPTURE(BM_Heard, Intersection,
+                  [](COTableDef* a, COTableDef* b, const OpsProgress& p) { return IntersectTables(a, b, p); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Heard, Difference,
+                  [](COTableDef* a, COTableDef* b, const OpsProgress& p) { return SubtractTables(a, b, p); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Heard, Projection,
+                  [](COTableDef* a, COTableDef*, const OpsProgress& p) {
+                    CStringArray fields{"Region", "Month"};
+                    return ProjectTable(a, &fields, p);
+                  })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Heard, Pivot,
+                  [](COTableDef* a, COTableDef*, const OpsProgress& p) {
+                    return BuildPivotTable(a, "Region", "Month", "Amount", p);
+                  })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_NaturalJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
