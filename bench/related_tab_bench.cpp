@@ -47,9 +47,20 @@ struct RelatedOrders {
     }
     auto orders = bench_orders::MakeOrders("Orders", 0, kRows);
     this->orders = orders.get();
+    // Amounts 0.5 .. 999.5, each the amount of 100 orders: a link of numbers.
+    auto amounts = std::make_unique<COTableDef>("Amounts");
+    amounts->AddField("Amount", kFieldDouble, FALSE);
+    for (int i = 0; i < kRegions; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d.5", i);
+      amounts->m_fields[0]->AppendCell(text);
+      amounts->AddRowInfo(std::make_unique<CORowInfo>());
+    }
     db.AddTable(std::move(regions));
+    db.AddTable(std::move(amounts));
     db.AddTable(std::move(orders));
     db.AddRelation("Regions@Region", "Orders@Region", FALSE);
+    db.AddRelation("Amounts@Amount", "Orders@Amount", FALSE);
   }
   CODatabase db;
   COTableDef* orders = nullptr;
@@ -60,23 +71,27 @@ RelatedOrders& Data() {
   return data;
 }
 
+// The master table is Regions (a text link, 1,000 orders a region) or Amounts (a number
+// link, 100 orders an amount).
 void BM_RelatedTabFollowsTheRecord(benchmark::State& state) {
   RelatedOrders& data = Data();
+  const char* master = state.range(0) == 0 ? "Regions" : "Amounts";
+  state.SetLabel(master);
   CORelationDefCtrl grid;
   grid.resize(800, 300);
-  grid.SetMaster("Regions", 0);
+  grid.SetMaster(master, 0);
   grid.SetTableDef(data.orders, 2, CString());
   int record = 0;
   for (auto _ : state) {
     record = (record + 7) % kRegions;
-    grid.SetMaster("Regions", record);
+    grid.SetMaster(master, record);
     grid.SetReloadFlag(FALSE);
     grid.RefreshGrid();
     benchmark::DoNotOptimize(grid.GetRowCount());
   }
   state.counters["shown"] = grid.GetRowCount() - grid.GetFixedRowCount();
 }
-BENCHMARK(BM_RelatedTabFollowsTheRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelatedTabFollowsTheRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshOfTheWholeTable(benchmark::State& state) {
   RelatedOrders& data = Data();
