@@ -33,31 +33,28 @@ QApplication& App() {
   return *app;
 }
 
-// The regions (R000 .. R999) and the orders of a database, related by region.
+// A table of one field `field` of `type` whose row i holds `format` of i, 1,000 rows.
+std::unique_ptr<COTableDef> Masters(const char* name, const char* field, FieldType type, const char* format) {
+  auto table = std::make_unique<COTableDef>(name);
+  table->AddField(field, type, FALSE);
+  for (int i = 0; i < kRegions; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, i);
+    table->m_fields[0]->AppendCell(text);
+    table->AddRowInfo(std::make_unique<CORowInfo>());
+  }
+  return table;
+}
+
+// The regions (R000 .. R999), the amounts (0.5 .. 999.5, each that of 100 orders: a link
+// of numbers) and the orders of a database, related by region and by amount.
 struct RelatedOrders {
   RelatedOrders() {
     App();
-    auto regions = std::make_unique<COTableDef>("Regions");
-    regions->AddField("Region", kFieldText, FALSE);
-    for (int i = 0; i < kRegions; ++i) {
-      char text[16];
-      std::snprintf(text, sizeof text, "R%03d", i);
-      regions->m_fields[0]->AppendCell(text);
-      regions->AddRowInfo(std::make_unique<CORowInfo>());
-    }
     auto orders = bench_orders::MakeOrders("Orders", 0, kRows);
     this->orders = orders.get();
-    // Amounts 0.5 .. 999.5, each the amount of 100 orders: a link of numbers.
-    auto amounts = std::make_unique<COTableDef>("Amounts");
-    amounts->AddField("Amount", kFieldDouble, FALSE);
-    for (int i = 0; i < kRegions; ++i) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%d.5", i);
-      amounts->m_fields[0]->AppendCell(text);
-      amounts->AddRowInfo(std::make_unique<CORowInfo>());
-    }
-    db.AddTable(std::move(regions));
-    db.AddTable(std::move(amounts));
+    db.AddTable(Masters("Regions", "Region", kFieldText, "R%03d"));
+    db.AddTable(Masters("Amounts", "Amount", kFieldDouble, "%d.5"));
     db.AddTable(std::move(orders));
     db.AddRelation("Regions@Region", "Orders@Region", FALSE);
     db.AddRelation("Amounts@Amount", "Orders@Amount", FALSE);
