@@ -49,10 +49,10 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
                                             const OpsProgress& progress) {
   if (!source || rowField.IsEmpty() || columnField.IsEmpty() || valueField.IsEmpty()) return nullptr;
   if (source->GetFieldType(valueField) != kFieldDouble) return nullptr;
-  // The source's rows are copied, then summed, then (as pairs, at most one per row)
-  // laid out; the ranks made between are heard as a moment at their end.
+  // The source's rows are copied, ranked by the row field and by the column field, summed
+  // and then (as pairs, at most one per row) laid out.
   const auto count = static_cast<std::uint64_t>(source->GetRowCount(TRUE));
-  const std::uint64_t total = 3 * count;
+  const std::uint64_t total = 5 * count;
   if (!AskProgress(progress, 0, total)) return nullptr;
   CStringArray names{rowField, columnField, valueField};
   std::unique_ptr<COTableDef> work = ProjectTable(source, &names, ProgressStep(progress, 0, count, total));
@@ -63,9 +63,11 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   COField* rowCells = work->FindField(rowField);
   COField* columnCells = work->FindField(columnField);
   COField* valueCells = work->FindField(valueField);
-  const SortRanks rowRanks = MakeSortRanks(rowCells, rows);
-  if (!AskProgress(progress, count, total)) return nullptr;
-  const SortRanks columnRanks = MakeSortRanks(columnCells, rows);
+  SortRanks rowRanks, columnRanks;
+  if (!MakeSortRanks(rowCells, rows, ProgressStep(progress, count, count, total), rowRanks) ||
+      !MakeSortRanks(columnCells, rows, ProgressStep(progress, 2 * count, count, total), columnRanks)) {
+    return nullptr;
+  }
   const bool plainKeys = rowCells->ReadsStoredCells() && columnCells->ReadsStoredCells() &&
                          rowCells->GetValueCount() >= rows && columnCells->GetValueCount() >= rows;
   auto empty = [&](COField* field, const CString& name, int r) {
@@ -84,7 +86,7 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   const bool dense = pairCount <= 4 * static_cast<std::uint64_t>(rows) + 65536;
   std::vector<std::uint32_t> pairOfNumber(dense ? pairCount : 0, kNoPair);
   std::unordered_map<std::uint64_t, std::uint32_t> pairOfKey;
-  const OpsProgress summing = ProgressStep(progress, count, count, total);
+  const OpsProgress summing = ProgressStep(progress, 3 * count, count, total);
   CProgressTicker sumTicker(summing, static_cast<std::uint64_t>(rows));
   for (int r = 0; r < rows; ++r) {
     if (!sumTicker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
@@ -132,7 +134,7 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
     if (named[c] && !columnNames[c].IsEmpty()) result->AddField(columnNames[c], kFieldDouble, FALSE);
   }
 
-  const OpsProgress layingOut = ProgressStep(progress, 2 * count, count, total);
+  const OpsProgress layingOut = ProgressStep(progress, 4 * count, count, total);
   CProgressTicker layTicker(layingOut, pairs.size());
   int resultRow = -1;
   for (std::size_t i = 0; i < pairs.size(); ++i) {

@@ -21,7 +21,7 @@ class COTableDef;
 //
 // nullptr when the source is missing, a name is empty, a field is missing, or the value
 // field is not of type 7, and when `progress` (ops_progress.h: hearing the source's rows
-// three times, copied, summed and laid out) stopped the run. The source is not changed.
+// copied, ranked by each of the two fields, summed and laid out) stopped the run. The source is not changed.
 //
 // The formula engine's cross-table function reaches this through table_services.h; the
 // library installs it when it is loaded.

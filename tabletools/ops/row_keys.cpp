@@ -71,13 +71,19 @@ constexpr std::uint32_t kNoKey = UINT32_MAX;
 
 SortRanks MakeSortRanks(COField* field, int rows) {
   SortRanks out;
+  MakeSortRanks(field, rows, {}, out);
+  return out;
+}
+
+bool MakeSortRanks(COField* field, int rows, const OpsProgress& progress, SortRanks& out) {
+  out = SortRanks();
   const auto count = static_cast<std::size_t>(std::max(rows, 0));
   std::vector<int> firsts;  // the first row of each distinct key
   if (field->ReadsStoredCells() && field->GetValueCount() >= rows) {
     out.ranks.assign(count, kNoKey);
     const CRowKeys keys({field}, CellRule::sort);
     CRowSet set(keys, 1024);
-    ForEachHashedRow(keys, rows, set, [&](int row, std::uint64_t hash) {
+    const bool hashed = ForEachHashedRowAsked(keys, rows, set, progress, [&](int row, std::uint64_t hash) {
       const int first = set.Find(keys, row, hash);
       if (first >= 0) {
         out.ranks[static_cast<std::size_t>(row)] = out.ranks[static_cast<std::size_t>(first)];
@@ -87,6 +93,7 @@ SortRanks MakeSortRanks(COField* field, int rows) {
       out.ranks[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(firsts.size());
       firsts.push_back(row);
     });
+    if (!hashed) return false;
     // The rows left are NaN numbers, which hash to nothing but sort as one key.
     std::uint32_t nan = kNoKey;
     for (std::size_t row = 0; row < count; ++row) {
@@ -98,14 +105,18 @@ SortRanks MakeSortRanks(COField* field, int rows) {
       out.ranks[row] = nan;
     }
     RankDistinctKeys(MakeSortKeys(field, firsts), out);
-    return out;
+    return true;
   }
+  // Every key is made at once (formulas evaluated); the progress hears them ranked.
+  if (!AskProgress(progress, 0, count)) return false;
   std::vector<CellSortKey> all = MakeSortKeys(field, 0, rows - 1);
   out.ranks.resize(all.size());
   std::unordered_map<std::string, std::uint32_t> distinct;
   std::vector<CellSortKey> keys;
   std::string bytes;
+  CProgressTicker ticker(progress, all.size());
   for (std::size_t row = 0; row < all.size(); ++row) {
+    if (!ticker.Tick(row)) return false;
     bytes.clear();
     AppendSortKeyBytes(all[row], bytes);  // a NaN's bytes are its kind alone: one key
     auto [it, added] = distinct.emplace(bytes, static_cast<std::uint32_t>(keys.size()));
@@ -113,7 +124,7 @@ SortRanks MakeSortRanks(COField* field, int rows) {
     out.ranks[row] = it->second;
   }
   RankDistinctKeys(keys, out);
-  return out;
+  return true;
 }
 
 std::vector<int> StableRowOrder(const std::vector<const SortRanks*>& columns, int rows, BOOL ascending) {
@@ -142,7 +153,8 @@ double StoredDouble(double value) {
   // Below 2^53 millionths the division is exact to the rounding strtod does on the text.
   std::int64_t millionths = 0;
   constexpr std::int64_t kExact = std::int64_t{1} << 53;
-  if (NumberInMillionths(value, &millionths) && millionths != 0 && millionths < kExact && millionths > -kExact)
+  if (NumberInMillionths(value, &millionths) && millionths != 0 && millionths < kExact &&
+      millionths > -kExact)
     return static_cast<double>(millionths) / 1e6;
   CString text = FormatNumber(value, -1);
   return std::strtod(text.GetString(), nullptr);

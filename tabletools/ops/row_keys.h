@@ -10,13 +10,16 @@
 //   - value equality (FieldValue::IsEqual: type, null flag, then the exact value):
 //     intersection, difference and join keys.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/cell_keys.h"
 #include "model/field_value.h"
 #include "model/row_order.h"
 #include "platform/base/cstring.h"
+#include "tabletools/ops/ops_progress.h"
 
 namespace ops_internal {
 
@@ -43,6 +46,20 @@ struct SortRanks {
 // stored cells is hashed cell by cell and only its distinct keys are made and sorted;
 // any other has every key made once (formulas evaluated, as MakeSortKeys does).
 SortRanks MakeSortRanks(COField* field, int rows);
+// The same into `out`, `progress` hearing the rows; FALSE when it stopped the run (`out`
+// is then incomplete).
+bool MakeSortRanks(COField* field, int rows, const OpsProgress& progress, SortRanks& out);
+
+// ForEachHashedRow over rows 0 .. rows - 1 in slices, asking `progress` (rows) before
+// each; FALSE when it stopped the run.
+template <class Visit>
+bool ForEachHashedRowAsked(const CRowKeys& keys, int rows, const CRowSet& set, const OpsProgress& progress,
+                           Visit visit) {
+  return ForEachSlice(progress, static_cast<std::uint64_t>(std::max(rows, 0)),
+                      [&](std::uint64_t first, std::uint64_t end) {
+                        ForEachHashedRow(keys, static_cast<int>(first), static_cast<int>(end), set, visit);
+                      });
+}
 
 // StableRowOrder by ranks (each column's ranks of the same rows), in time linear in
 // the rows and the ranks.

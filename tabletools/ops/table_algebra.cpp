@@ -18,6 +18,7 @@
 #include "tabletools/ops/table_copy.h"
 
 using ops_internal::AppendEqualityBytes;
+using ops_internal::ForEachHashedRowAsked;
 
 namespace {
 
@@ -58,17 +59,6 @@ std::vector<COField*> StoredFields(COTableDef* table, const CStringArray& names)
     fields.push_back(field);
   }
   return fields;
-}
-
-// ForEachHashedRow over rows 0 .. rows - 1 in slices, asking `progress` (rows) before
-// each; FALSE when it stopped the run.
-template <class Visit>
-bool ForEachHashedRowAsked(const CRowKeys& keys, int rows, const CRowSet& set, const OpsProgress& progress,
-                           Visit visit) {
-  return ForEachSlice(progress, static_cast<std::uint64_t>(std::max(rows, 0)),
-                      [&](std::uint64_t first, std::uint64_t end) {
-                        ForEachHashedRow(keys, static_cast<int>(first), static_cast<int>(end), set, visit);
-                      });
 }
 
 // Marks in `remove` (an entry for each row 0 .. rows - 1) every row of `keys` equal to
