@@ -150,7 +150,6 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void ToggleProfileBar(QWidget* bar, const char* entry);
   void SetAutoSaveInterval(int minutes);
   void OnCalculator();
-  void ShowDropDown(UINT id);
 
   // Status panes 1 to 5.
   void OnUpdatePaneFormula(CCmdUI* ui);

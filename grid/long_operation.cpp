@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 CLongOperation::CLongOperation(QWidget* parent, const CString& label) {
-  m_dialog = new QProgressDialog(ToQString(label), QStringLiteral("取消"), 0, kSteps, parent);
+  m_dialog = MakeQtChild<QProgressDialog>(ToQString(label), QStringLiteral("取消"), 0, kSteps, parent);
   m_dialog->setObjectName(QStringLiteral("LongOperation"));
   m_dialog->setWindowModality(Qt::WindowModal);
   m_dialog->setMinimumDuration(kShowAfterMs);

@@ -28,7 +28,9 @@ class CLongOperation {
  private:
   bool OnProgress(std::uint64_t done, std::uint64_t total);
 
-  QPointer<QProgressDialog> m_dialog;  // owned (no Qt parent owns it)
+  // A child of the parent window, deleted with this object so that it goes at once;
+  // QPointer, since a closing parent window may delete it first.
+  QPointer<QProgressDialog> m_dialog;
   OpsProgress m_progress;
   QElapsedTimer m_sinceEvents;
   bool m_cancelled = false;

@@ -42,6 +42,17 @@ bool Indexable(FieldType type, LinkKey key) {
   }
 }
 
+// Whether a row holds a cell formula of `field` (its cell then reads the formula's result).
+bool HasCellFormulaOf(const COField& field) {
+  const COTableDef* table = field.GetTableDef();
+  if (!table) return false;
+  for (int row = 0; row < field.GetValueCount(); ++row) {
+    const CORowInfo* info = table->PeekRowInfo(row);
+    if (info && info->HasCellFormulas() && !info->GetAttribute(field.GetName()).IsEmpty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::uint64_t CLinkIndex::TextHash(std::string_view text) { return Mix(std::hash<std::string_view>()(text)); }
@@ -82,17 +93,6 @@ bool CLinkIndex::RowHash(COField& field, LinkKey key, int row, std::uint64_t* ha
   if (key == LinkKey::number) return NumberHash(number, hash);
   *hash = DateHash(key, number);
   return true;
-}
-
-// Whether a row holds a cell formula of `field` (its cell then reads the formula's result).
-bool HasCellFormulaOf(const COField& field) {
-  const COTableDef* table = field.GetTableDef();
-  if (!table) return false;
-  for (int row = 0; row < field.GetValueCount(); ++row) {
-    const CORowInfo* info = table->PeekRowInfo(row);
-    if (info && info->HasCellFormulas() && !info->GetAttribute(field.GetName()).IsEmpty()) return true;
-  }
-  return false;
 }
 
 bool CLinkIndex::IsCurrent(const COField& field) const {
