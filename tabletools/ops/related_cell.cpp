@@ -1,5 +1,6 @@
 #include "tabletools/ops/related_cell.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,17 +47,20 @@ struct KeyIndex {
   std::unordered_map<std::string, int> firstRow;
 };
 
+// Each index is held by pointer: building one reads the key column, whose formula may
+// look up a third table and add that table's index while the first is being filled.
 KeyIndex& IndexFor(COTableDef* table, const CString& field) {
-  thread_local std::vector<KeyIndex> indexes;
+  thread_local std::vector<std::unique_ptr<KeyIndex>> indexes;
   const unsigned batch = FormulaBatchId();
   for (auto& index : indexes) {
-    if (index.batch == batch && index.table == table && index.field == field) return index;
+    if (index->batch == batch && index->table == table && index->field == field) return *index;
   }
+  // Indexes of an earlier batch only: those of this one may be in use further up.
   for (auto it = indexes.begin(); it != indexes.end();) {
-    it = it->batch != batch ? indexes.erase(it) : std::next(it);
+    it = (*it)->batch != batch ? indexes.erase(it) : std::next(it);
   }
-  indexes.push_back(KeyIndex{batch, table, field, -1, {}});
-  return indexes.back();
+  indexes.push_back(std::make_unique<KeyIndex>(KeyIndex{batch, table, field, -1, {}}));
+  return *indexes.back();
 }
 
 void Build(KeyIndex& index) {

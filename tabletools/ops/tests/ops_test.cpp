@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "formula/formula_batch.h"
 #include "model/database.h"
@@ -320,4 +321,31 @@ TEST(CascadeTable, RefusesWhatItCannotCombine) {
   columns = {"a"};
   EXPECT_EQ(BuildCascadeTable(a, a, &columns, "nokey", kCascadeAdd), nullptr);
   EXPECT_EQ(BuildCascadeTable(nullptr, a, &columns, "key", kCascadeAdd), nullptr);
+}
+
+TEST(RelatedCell, ALookUpWhoseKeyIsItselfALookUp) {
+  // Sales@item | Prices@code, Prices@ref | Codes@id; Prices' key column looks its code up
+  // in Codes. Each sale's price comes through both relations in one operation, so
+  // hashing Prices' keys computes them, which hashes Codes meanwhile.
+  Db db;
+  COTableDef* sales = db.Add("Sales");
+  Fill(sales, "item", kFieldText, {"b", "a", "c", "a", "zz"});
+  sales->AddField("price", kFieldDouble, FALSE);
+  sales->FindField("price")->SetFormula("[Prices@val]");
+  COTableDef* prices = db.Add("Prices");
+  Fill(prices, "ref", kFieldText, {"1", "2", "3"});
+  Fill(prices, "val", kFieldDouble, {"10", "20", "30"});
+  prices->AddField("code", kFieldText, FALSE);
+  prices->FindField("code")->SetFormula("[Codes@kk]");
+  COTableDef* codes = db.Add("Codes");
+  Fill(codes, "id", kFieldText, {"3", "1", "2"});
+  Fill(codes, "kk", kFieldText, {"c", "a", "b"});
+  db.database.AddRelation("Sales@item", "Prices@code", FALSE);
+  db.database.AddRelation("Prices@ref", "Codes@id", FALSE);
+  for (int pass = 0; pass < 2; ++pass) {
+    CFormulaBatch batch;
+    std::vector<double> got;
+    for (int row = 0; row < 5; ++row) got.push_back(sales->FindField("price")->GetCellNumber(row, 0));
+    EXPECT_EQ(got, (std::vector<double>{20, 10, 30, 10, 0})) << "pass " << pass;
+  }
 }
