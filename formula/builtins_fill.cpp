@@ -13,6 +13,7 @@
 #include "formula/formula_batch.h"
 #include "formula/row_condition.h"
 #include "formula/table_services.h"
+#include "model/computing_cells.h"
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/table_def.h"
@@ -140,6 +141,11 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
     copy->SetDatabase(source->GetDatabase());
     source = copy.get();
   }
+  // A column or cell formula of the table would empty it under its own cell.
+  if (IsComputingCellOf(target)) {
+    ShowFormulaMessage(IDS_FILL_FAILED);
+    return FormulaValue::Number(0);
+  }
   const int rows = source->GetRowCount(TRUE);
   if (append == 0) target->DeleteAllRows();
 
@@ -164,6 +170,11 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
 // (ignored, source, rowField, columnField, valueField).
 FormulaValue CrossFill(CDBExpression& expr, const FormulaNode* call) {
   if (ArgumentCount(call) < 5) return FormulaValue::Number(0);
+  // A column or cell formula of the table would replace the field computing it.
+  if (expr.m_pTableDef && IsComputingCellOf(expr.m_pTableDef)) {
+    ShowFormulaMessage(IDS_FILL_FAILED);
+    return FormulaValue::Number(0);
+  }
   Argument(expr, call, 0);
   COTableDef* source = expr.FindTableByName(ArgumentText(expr, call, 1));
   if (!source) return FormulaValue::Number(0);

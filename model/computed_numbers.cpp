@@ -13,12 +13,22 @@
 #include "model/cell_numbers.h"
 #include "model/column_recompute.h"
 #include "model/compute_guard.h"
+#include "model/computing_cells.h"
 #include "model/number_formula.h"
 #include "model/table_def.h"
 
 std::vector<ComputingCell>& Computing() {
   thread_local std::vector<ComputingCell> cells;
   return cells;
+}
+
+bool IsComputingCellOf(const COTableDef* table) {
+  for (const ComputingCell& cell : Computing()) {
+    for (const COTableDef* t = cell.field->GetTableDef(); t; t = t->m_parentTable) {
+      if (t == table) return true;
+    }
+  }
+  return false;
 }
 
 namespace {

@@ -60,6 +60,49 @@ TEST(FormulaBuiltins, SelectFillComparesWithTheRowsAsTheyAreAfterEachAppend) {
   EXPECT_EQ(fixture.target->GetRowCount(FALSE), 4);
 }
 
+// The fill functions replace or empty the formula's table: as the formula of one of its
+// own columns they would free the field, or the row, being computed. They refuse there
+// (message 34186, once per operation) and leave the table as it is; run on their own
+// they still fill it.
+TEST(FormulaBuiltins, AFillAsAColumnFormulaOfTheTableItFillsRefuses) {
+  const char* formulas[] = {
+      "DCROSSFILL(0, \"Cross\", \"r\", \"c\", \"v\")",
+      "DSELECTFILL(\"Source\", \"n\", \"k\")",
+      "DSELECTFILL(\"Source\", \"n\", \"k\", \"[n]>6\")",
+  };
+  for (const char* formula : formulas) {
+    FormulaFixture fixture;
+    CRecordingUiSink sink;
+    CScopedUiSink scope(&sink);
+    COTableDef* cross = fixture.AddTable("Cross");
+    FormulaFixture::AddField(cross, "r", kFieldText, {"a", "b"});
+    FormulaFixture::AddField(cross, "c", kFieldText, {"x", "y"});
+    FormulaFixture::AddField(cross, "v", kFieldDouble, {"1", "2"});
+    FormulaFixture::AddField(fixture.AddTable("Source"), "n", kFieldDouble, {"5", "6", "7"});
+    COTableDef* filled = fixture.AddTable("Filled");
+    FormulaFixture::AddField(filled, "k", kFieldDouble, {"1", "2"});
+    COField* fill = FormulaFixture::AddField(filled, "f", kFieldDouble, {"", ""});
+    fill->SetFormula(formula);
+    {
+      CFormulaBatch batch;
+      for (int row = 0; row < 2; ++row) EXPECT_EQ(fill->GetCellNumber(row, 0), 0) << formula;
+    }
+    ASSERT_EQ(filled->GetFieldCount(), 2) << formula;
+    EXPECT_EQ(filled->GetField(1), fill) << formula;
+    EXPECT_EQ(filled->GetRowCount(FALSE), 2) << formula;
+    EXPECT_EQ(filled->GetField(0)->m_cellTexts[1], "2") << formula;
+    EXPECT_EQ(sink.Messages().size(), 1u) << formula;
+
+    // The same formula run on the table from outside its cells fills it.
+    CDBExpression expr(filled, 0);
+    expr.m_pDatabase = fixture.database.get();
+    FormulaValue value;
+    fill->SetFormula(CString());
+    ASSERT_EQ(expr.Evaluate(formula, value), 1) << formula;
+    EXPECT_TRUE(filled->GetRowCount(FALSE) != 2 || filled->GetFieldCount() != 2) << formula << " filled nothing";
+  }
+}
+
 // A computed value meets a stored one as the condition text writes it: six decimals, so
 // 1/3 finds the stored 0.333333 and -2/3 the stored -0.666667.
 TEST(FormulaBuiltins, ComparisonValuesAreWrittenWithSixDecimals) {
