@@ -106,6 +106,7 @@ CString COField::GetCellText(int row, int writeThrough) {
   }
   CString text = value.m_strText;
   if (text.IsEmpty() && !IsTextLike(m_type)) text = FormatNumber(value.m_dNumber, -1);
+  if (guard.ReadsItself()) return text;
 
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
@@ -155,6 +156,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
       cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value) : EvaluateColumnFormula(row, value);
   double number = evaluated ? value.m_dNumber : 0;
   if (m_type == kFieldLogical) number = number != 0 ? 1 : 0;
+  if (guard.ReadsItself()) return number;
   // A sub-table field writes nothing here: a value without its table would replace the
   // computed sub-table by an empty cell. GetCellText writes it.
   if (IsComputedNumberType(m_type)) {

@@ -110,15 +110,44 @@ TEST_F(ComputedCells, SelfAndMutualReferencesDoNotRecurseForever) {
   COField* b = FormulaFixture::AddField(f.goods, "B", kFieldDouble, {"5", "5", "5"});
   a->SetFormula("[B]+1");
   b->SetFormula("[A]+1");
-  // Each read computes until it meets a cell already being computed, which gives its
-  // stored value: A = (B = stored A + 1) + 1.
-  EXPECT_EQ(a->GetCellNumber(0, 0), 3);
-  EXPECT_EQ(Stored(f.goods, "B", 0), "2");
-  EXPECT_EQ(Stored(f.goods, "A", 0), "3");
-  COField* self = FormulaFixture::AddField(f.goods, "C", kFieldDouble, {"2", "2", "2"});
-  self->SetFormula("[C]*2");
-  EXPECT_EQ(self->GetCellNumber(0, 0), 4);
-  EXPECT_EQ(self->GetCellNumber(0, 0), 8);
+  // Each read computes until it meets the cell being computed, which gives its stored
+  // value: A = (B = stored A + 1) + 1. Resting on A's own result, neither is written
+  // back, so every read gives the same.
+  for (int read = 0; read < 3; ++read) {
+    EXPECT_EQ(a->GetCellNumber(0, 0), 3) << read;
+    EXPECT_EQ(Stored(f.goods, "B", 0), "5");
+    EXPECT_EQ(Stored(f.goods, "A", 0), "1");
+  }
+  EXPECT_EQ(b->GetCellNumber(1, 0), 7) << "B = (A = stored B + 1) + 1";
+}
+
+TEST_F(ComputedCells, AFormulaNamingItsOwnColumnGivesTheSameAtEveryRead) {
+  // The cell reads its stored value inside its own formula. Written back, the result
+  // would be the next read's starting point and grow at every read (and a
+  // database-backed table would write each new value).
+  const struct {
+    const char* name;
+    FieldType type;
+    const char* formula;
+    const char* expected;
+  } cases[] = {
+      {"N", kFieldDouble, "[N]+1", "4"},
+      {"L", kFieldLong, "[L]*2+[数量]", "10"},
+      {"T", kFieldText, "[T]+\"x\"", "3x"},
+      {"D", kFieldDouble, "IF([D]>0,[D]+5,7)", "8"},
+      {"I", kFieldDouble, "[I]", "3"},
+  };
+  for (const auto& c : cases) {
+    COField* field = FormulaFixture::AddField(f.goods, U(c.name), c.type, {"3", "3", "3"});
+    field->SetFormula(U(c.formula));
+    for (int read = 0; read < 3; ++read) {
+      EXPECT_EQ(field->GetCellText(0, 0), U(c.expected)) << c.formula << " read " << read;
+      EXPECT_EQ(Stored(f.goods, U(c.name), 0), "3") << c.formula;
+    }
+    CFormulaOperation operation;
+    EXPECT_EQ(field->GetCellText(0, 0), U(c.expected)) << c.formula << " in an operation";
+    EXPECT_EQ(field->GetCellText(0, 0), U(c.expected)) << c.formula << " in an operation";
+  }
 }
 
 // An aggregate of its own column would recompute every row inside every row (3^64 reads
@@ -127,8 +156,9 @@ TEST_F(ComputedCells, AColumnAggregatingItselfReadsItsStoredCells) {
   COField* total = FormulaFixture::AddField(f.goods, "T", kFieldDouble, {"1", "1", "1"});
   total->SetFormula("DSUM(\"T\")+1");
   EXPECT_EQ(total->GetCellNumber(0, 0), 4);
-  EXPECT_EQ(total->GetCellNumber(1, 0), 7);  // row 0 now stores 4
-  EXPECT_EQ(Stored(f.goods, "T", 2), "1");
+  EXPECT_EQ(total->GetCellNumber(0, 0), 4) << "resting on itself, the result is not stored";
+  EXPECT_EQ(total->GetCellNumber(1, 0), 4);
+  EXPECT_EQ(Stored(f.goods, "T", 0), "1");
 }
 
 TEST_F(ComputedCells, TypedValueOfEveryKind) {
