@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/field.h"
 #include "model/table_def.h"
@@ -266,21 +268,33 @@ bool EndsInsideQuotes(std::string_view text) {
 std::vector<CString> CleanHeadingNames(const std::vector<CString>& headings) {
   std::vector<CString> names;
   names.reserve(headings.size());
-  auto taken = [&](const CString& name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const CString& n) { return n.CompareNoCase(name) == 0; });
-  };
+  // The names given so far in one case, and for each name met again the number to try
+  // next: thousands of repeated headings are numbered in linear time, not cubic.
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, std::size_t> nextNumber;
+  auto folded = [](CString name) { return name.MakeLower().str(); };
   for (std::size_t i = 0; i < headings.size(); ++i) {
-    CString name = StripFieldNameChars(headings[i]);
+    // Control bytes (a NUL among them) belong to no name; a NUL would also end the name
+    // early for every text compare.
+    std::string text = headings[i].str();
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+               text.end());
+    CString name = StripFieldNameChars(CString(text));
     name.Trim();
     if (name.IsEmpty() || CheckFieldName(nullptr, nullptr, name) != 0) name = Numbered("Col", i + 1);
-    if (taken(name)) {
+    std::string key = folded(name);
+    if (taken.count(key) != 0) {
       const CString base = name;
-      for (std::size_t n = 2;; ++n) {
+      std::size_t& n = nextNumber.try_emplace(key, 2).first->second;
+      for (;; ++n) {
         name = base + Numbered("", n);
-        if (!taken(name)) break;
+        key = folded(name);
+        if (taken.count(key) == 0) break;
       }
+      ++n;
     }
+    taken.insert(key);
     names.push_back(name);
   }
   return names;

@@ -148,6 +148,9 @@ TEST(TextImport, HeadingNamesAreCleanedAndUnique) {
       {"refused characters", {"n.a'm,e", "[id]"}, "name|id"},
       {"nothing left", {"...", "osysID", "xORowInfo"}, "Col1|Col2|Col3"},
       {"numbered name met later", {"", "Col1"}, "Col1|Col12"},
+      {"a number taken before its turn", {"a2", "a", "a", "a"}, "a2|a|a3|a4"},
+      {"control bytes dropped", {std::string_view("x\0", 2), std::string_view("x\0", 2), "\ty\x7F", "\x01"},
+       "x|x2|y|Col4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,6 +158,25 @@ TEST(TextImport, HeadingNamesAreCleanedAndUnique) {
     for (const CString& n : CleanHeadingNames(c.headings)) joined += (joined.empty() ? "" : "|") + n.str();
     EXPECT_EQ(joined, c.names);
   }
+}
+
+TEST(TextImport, HeadingsWithANulOrRepeatedThousandsOfTimes) {
+  // A NUL once ended every compare of the names early, so numbering the repeat never
+  // found a free name; and each repeat tried every number before it against every name.
+  auto nul = Import(std::string("x\0,x\0\n1,2\n", 10));
+  ASSERT_TRUE(nul);
+  EXPECT_EQ(Header(*nul), "x|x2");
+  EXPECT_EQ(Rows(*nul), (Lines{"1|2"}));
+
+  std::string heading = "a";
+  for (int i = 1; i < 4000; ++i) heading += ",a";
+  const std::vector<CString> names = CleanHeadingNames(std::vector<CString>(4000, CString("a")));
+  ASSERT_EQ(names.size(), 4000u);
+  EXPECT_EQ(names[1], "a2");
+  EXPECT_EQ(names[3999], "a4000");
+  auto wide = Import(heading + "\n1\n");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->GetFieldCount(), 4000);
 }
 
 TEST(TextImport, LinesBecomeRows) {
