@@ -90,9 +90,10 @@ void CWndHostCore::PrepareTable(bool firstVisible) {
   if (firstVisible || (record >= 0 && table->IsRowFiltered(record))) record = table->GetFirstVisibleRow();
   CODatabase* db = table->GetDatabase();
   m_design->m_triggerLock = db && db->HasTrigger(table->GetName()) ? TRUE : FALSE;
-  // An empty table has no record to stand on: a save there would append rows.
+  // An empty table has no record to stand on: a save there would append rows. Nor has
+  // one whose every row the row-rights formula hides.
   const int count = table->GetRowCount(TRUE);
-  if (record < 0 || record >= count) record = count > 0 ? 0 : -1;
+  if (record < 0 || record >= count) record = table->GetFirstVisibleRow();
 }
 
 CWndDesignData* CWndHostCore::FindWindowDesign(const CString& name, const CString& tableName) const {
@@ -319,11 +320,15 @@ BOOL CInputView::IsRecordCommandEnabled(UINT id) {
   if (m_tableLocked) return FALSE;
   const int record = m_design->m_record;
   const int count = table->GetRowCount(TRUE);
+  // Rows the row-rights formula hides are passed over, as the window's own buttons do.
   switch (id) {
     case ID_FIRST_ROW:
-    case ID_PREV_ROW: return record > 0;
+    case ID_PREV_ROW: {
+      const int previous = table->GetPrevVisibleRow(record);
+      return previous >= 0 && previous < record;
+    }
     case ID_NEXT_ROW:
-    case ID_LAST_ROW: return record < count - 1;
+    case ID_LAST_ROW: return table->GetNextVisibleRow(record) > record;
     case ID_ADD_ROW: return TRUE;
     case ID_DELETE_ROW: return record >= 0 && record <= count - 1;
     default: return FALSE;
@@ -334,7 +339,6 @@ void CInputView::RunRecordCommand(UINT id) {
   if (!IsRecordCommandEnabled(id)) return;
   COTableDef* table = m_design->GetTable();
   int& record = m_design->m_record;
-  const int count = table->GetRowCount(TRUE);
   auto go = [&](int to, const char* move) {
     record = to;
     UpdateData(FALSE);
@@ -342,17 +346,16 @@ void CInputView::RunRecordCommand(UINT id) {
   };
   switch (id) {
     case ID_FIRST_ROW:
-      if (UpdateData(TRUE)) go(0, "HeadRecord");
+      if (UpdateData(TRUE)) go(table->GetFirstVisibleRow(), "HeadRecord");
       break;
     case ID_PREV_ROW:
-      if (record > 0 && UpdateData(TRUE)) go(record - 1, "PrevRecord");
+      if (UpdateData(TRUE)) go(table->GetPrevVisibleRow(record), "PrevRecord");
       break;
     case ID_NEXT_ROW:
-      if (record >= count - 1) break;
-      if (record < 0 || UpdateData(TRUE)) go(record + 1, "NextRecord");
+      if (record < 0 || UpdateData(TRUE)) go(table->GetNextVisibleRow(record), "NextRecord");
       break;
     case ID_LAST_ROW:
-      if (record < 0 || UpdateData(TRUE)) go(count - 1, "EndRecord");
+      if (record < 0 || UpdateData(TRUE)) go(table->GetLastVisibleRow(), "EndRecord");
       break;
     case ID_ADD_ROW:
       if (!table->CanModify(CString())) {
@@ -369,8 +372,12 @@ void CInputView::RunRecordCommand(UINT id) {
         break;
       }
       if (AfxMessageBox(IDS_CONFIRM_DELETE, MB_YESNO) != IDYES) break;
-      table->DeleteRowRange(record, record);
-      go(std::min(record, table->GetRowCount(TRUE) - 1), "DeleteRecord");
+      {
+        const int deleted = record;
+        table->DeleteRowRange(deleted, deleted);
+        // The first row from the deleted one on that the user may see, else the last.
+        go(table->GetNextVisibleRow(deleted - 1), "DeleteRecord");
+      }
       break;
     case ID_RELOAD:
       if (record >= 0) table->LoadRowFromRecordset(record);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdio>
+#include <memory>
 
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_button.h"
@@ -28,6 +29,7 @@
 #include "forms/runtime/run_surface.h"
 #include "forms/runtime/tab_run_ctrl.h"
 #include "forms/runtime/wnd_run_dlg.h"
+#include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -283,6 +285,65 @@ TEST_F(RunDlgTest, TheInputViewRunsTheRecordCommands) {
   view.RunRecordCommand(CInputView::ID_DELETE_ROW);
   EXPECT_EQ(m_table.GetRowCount(FALSE), 3);
   EXPECT_EQ(m_design.m_record, 2);
+}
+
+TEST_F(RunDlgTest, TheInputViewPassesOverRowsTheRowRightsHide) {
+  // Li may work on the table; the row-rights formula hides 梨 (row 1) from him.
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  db.m_currentUser = "Li";
+  m_table.SetDatabase(&db);
+  m_table.m_allowedUsers = {"Li"};
+  m_table.m_userFilter = U("HIDEROW(\"[名称]==\\\"梨\\\"\")");
+  m_table.AppendRow(-1);
+  m_table.SetCellText(U("名称"), 3, U("杏"), TRUE);
+  MakeInputWindow();
+  auto shown = std::make_unique<CInputView>();
+  CInputView& view = *shown;
+  view.m_design = &m_design;
+  view.resize(600, 400);
+  view.OnInitialUpdate();
+  ASSERT_EQ(m_design.m_record, 0);
+  ASSERT_TRUE(m_table.IsRowFiltered(1));
+  const struct {
+    UINT command;
+    int record;
+    const char* shown;
+  } steps[] = {
+      {CInputView::ID_NEXT_ROW, 2, "桃"}, {CInputView::ID_PREV_ROW, 0, "苹果"},
+      {CInputView::ID_LAST_ROW, 3, "杏"}, {CInputView::ID_PREV_ROW, 2, "桃"},
+      {CInputView::ID_FIRST_ROW, 0, "苹果"}, {CInputView::ID_NEXT_ROW, 2, "桃"},
+  };
+  for (const auto& step : steps) {
+    view.RunRecordCommand(step.command);
+    EXPECT_EQ(m_design.m_record, step.record) << step.command;
+    EXPECT_EQ(EditText("名称"), QString::fromUtf8(step.shown)) << step.command;
+  }
+  // Deleting 桃 lands on 杏; deleting 杏 then lands on 苹果, never on the hidden 梨.
+  m_sink.QueueAnswer(IDYES);
+  view.RunRecordCommand(CInputView::ID_DELETE_ROW);
+  EXPECT_EQ(m_design.m_record, 2);
+  EXPECT_EQ(EditText("名称"), QString::fromUtf8("杏"));
+  m_sink.QueueAnswer(IDYES);
+  view.RunRecordCommand(CInputView::ID_DELETE_ROW);
+  EXPECT_EQ(m_design.m_record, 0);
+  EXPECT_EQ(EditText("名称"), QString::fromUtf8("苹果"));
+  EXPECT_FALSE(view.IsRecordCommandEnabled(CInputView::ID_NEXT_ROW)) << "only the hidden row is after it";
+  EXPECT_FALSE(view.IsRecordCommandEnabled(CInputView::ID_LAST_ROW));
+  EXPECT_FALSE(view.IsRecordCommandEnabled(CInputView::ID_PREV_ROW));
+  view.RunRecordCommand(CInputView::ID_NEXT_ROW);
+  EXPECT_EQ(m_design.m_record, 0);
+
+  // With every row hidden the view opens on no record at all.
+  shown.reset();
+  m_table.m_userFilter = "HIDEROW(\"1\")";
+  CInputView hidden;
+  hidden.m_design = &m_design;
+  hidden.OnInitialUpdate();
+  EXPECT_EQ(m_design.m_record, -1);
+  EXPECT_EQ(EditText("名称"), QString());
+  m_table.SetDatabase(nullptr);
 }
 
 TEST_F(RunDlgTest, TheQueryButtonShowsTheRecordChosenInTheQueryDialog) {
