@@ -287,7 +287,8 @@ void CWndImageStatic::ExchangeData(CWndDataExchange& dx, UINT /*id*/, COTableDef
   if (!field || field->GetType() != kFieldPicture) return;
   const int record = GetOwner()->m_record;
   if (dx.m_bSaveAndValidate) {
-    table->SetCellText(m_fieldName, record, control->GetPictureName(), TRUE);
+    // A column locked, or read-only for the user, keeps its picture as every field does.
+    if (field->IsCellEditable(record)) table->SetCellText(m_fieldName, record, control->GetPictureName(), TRUE);
     return;
   }
   CString text;

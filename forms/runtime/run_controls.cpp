@@ -363,7 +363,9 @@ std::unique_ptr<CWndRunControl> CWndQtFactory::CreateControl(CWndObj& obj, UINT 
     box->m_displayMode = image->m_pictureMode;
     box->m_fieldName = image->m_fieldName;
     box->m_filesFolder = image->GetOwner()->m_filesFolder;
-    if (table && !image->m_fieldName.IsEmpty() && ReadOnlyTable(table)) box->m_menuAllowed = FALSE;
+    if (table && !image->m_fieldName.IsEmpty() &&
+        (ReadOnlyTable(table) || table->GetFieldRight(image->m_fieldName) == "ReadOnly"))
+      box->m_menuAllowed = FALSE;
     return Wrap(Place(box, image->m_rect, kStaticControlId, visible, image->m_style));
   }
   if (auto* tab = DynamicDowncast<CWndTabCtrl>(&obj)) {

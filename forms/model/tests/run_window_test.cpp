@@ -9,9 +9,12 @@
 #include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
+#include "forms/model/wnd_image_static.h"
 #include "forms/model/wnd_static_objects.h"
 #include "forms/model/wnd_tab_ctrl.h"
+#include "model/database.h"
 #include "model/field.h"
+#include "model/user.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
@@ -423,6 +426,53 @@ TEST(FieldCondition, ValuesEnterAsLiteralsOfTheFieldsType) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(BuildFieldCondition(&table, c.field, c.kind, U(c.value)), U(c.condition)) << c.field << " " << c.value;
+}
+
+// ---- pictures ------------------------------------------------------------------------
+
+TEST(RunPicture, ALockedOrReadOnlyColumnKeepsItsPicture) {
+  // The picture box's control hands over a new picture name on saving.
+  const struct {
+    const char* what;
+    bool locked;
+    bool readOnlyRight;
+    const char* stored;
+  } cases[] = {
+      {"writable", false, false, "new.png"},
+      {"locked column", true, false, "old.png"},
+      {"read-only for the user", false, true, "old.png"},
+  };
+  for (const auto& c : cases) {
+    CODatabase db;
+    db.AddUser("Admin", "");
+    db.AddUser("Li", "");
+    db.m_currentUser = "Li";
+    COTableDef table("Pics");
+    table.SetDatabase(&db);
+    table.m_allowedUsers = {"Li"};
+    table.AddField("pic", kFieldPicture, FALSE);
+    table.AppendRow(-1);
+    table.SetCellText("pic", 0, "old.png", TRUE);
+    if (c.locked) table.FindField("pic")->SetFlags(COField::kLockedColumnFlag);
+    if (c.readOnlyRight) db.FindUser("Li")->SetColumnRight("Pics@pic", kRightReadOnly);
+    CWndDesignData design;
+    design.SetTable(&table);
+    auto image = std::make_unique<CWndImageStatic>();
+    image->m_fieldName = "pic";
+    design.AddObject(std::move(image));
+    CFakeFactory factory;
+    CFakeHost host{design};
+    design.CreateControls(factory, TRUE);
+    host.UpdateData(FALSE);
+    auto& control = *static_cast<CFakeControl*>(design.GetItem(0)->GetControl());
+    EXPECT_EQ(control.m_picture, "old.png") << c.what;
+    control.m_picture = "new.png";
+    host.UpdateData(TRUE);
+    CString stored;
+    table.GetCellText("pic", 0, &stored, 0);
+    EXPECT_EQ(stored, c.stored) << c.what;
+    table.SetDatabase(nullptr);
+  }
 }
 
 // ---- tab pages -----------------------------------------------------------------------
