@@ -1,5 +1,8 @@
 #include "workflow/flow_commands.h"
 
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "workflow/flow_item_view.h"
 #include "workflow/flow_list_views.h"
@@ -41,6 +44,13 @@ BOOL ShowFlowItem(const std::shared_ptr<CFlowDocumentHost>& host, const CString&
   std::unique_ptr<CFlowMachine> flow = store != nullptr ? store->LoadTemplate(name) : nullptr;
   if (!flow || flow->m_tableName.IsEmpty() || qobject_cast<CNewFlowView*>(host->GetShownView()) != nullptr)
     return FALSE;
+  // A new flow adds a row to its table: a user who may not add to it starts none.
+  CODatabase* database = store->GetDatabase();
+  COTableDef* table = database != nullptr ? database->FindTable(flow->m_tableName) : nullptr;
+  if (table != nullptr && !table->CanModify(CString())) {
+    AfxMessageBox(IDS_NO_ADD_RIGHT, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   auto view = std::make_unique<CNewFlowView>(store);
   CNewFlowView* made = view.get();
   made->Bind(host->GetDocument(), host->GetFilesFolder());

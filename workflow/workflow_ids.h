@@ -58,3 +58,4 @@ constexpr UINT IDS_LIST_TITLES = 40703;         // "|流程名称|发起人|发�
 constexpr UINT IDS_STATE_TITLES = 40704;        // "|处理人|批复|时间|意见|"
 constexpr UINT IDS_JUDGE_FIRST = 40705;         // "请先审批再提交。"
 constexpr UINT IDS_SUBMITTED = 40706;           // "提交完毕！"
+constexpr UINT IDS_NO_ADD_RIGHT = 34075;        // "你没有权限增加记录。"

@@ -14,6 +14,7 @@
 #include "forms/runtime/run_controls.h"
 #include "model/field.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/tests/modal_script.h"
@@ -417,6 +418,34 @@ TEST_F(FlowViewsTest, CancellingANewFlowDeletesItsRowAndKeepsItsNumberUsed) {
   second->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT);
   EXPECT_NE(m_store.LoadInstance("approval", next), nullptr);
   EXPECT_EQ(m_store.LoadInstance("approval", taken), nullptr);
+}
+
+TEST_F(FlowViewsTest, AUserWhoMayNotAddToTheTableStartsNoFlow) {
+  SaveApproval("approval");
+  AddOrderWindow();
+  COTableDef* orders = m_doc->FindTable("Orders");
+  orders->m_allowedDepartments = {"Sales"};
+  CDocument document;
+  auto host = std::make_shared<TestHost>(&m_store, &document);
+  MapFlowCommands(document, host);
+  const struct {
+    const char* user;
+    bool barred;
+    bool started;
+  } cases[] = {{"ann", true, false}, {"bob", false, true}};
+  for (const auto& c : cases) {
+    m_doc->m_currentUser = c.user;
+    orders->m_barredModifyUsers = {c.barred ? c.user : ""};
+    m_sink.Clear();
+    host->m_shown = nullptr;
+    EXPECT_EQ(ShowFlowItem(host, "approval"), c.started ? TRUE : FALSE) << c.user;
+    EXPECT_EQ(orders->GetRowCount(TRUE), c.started ? 1 : 0) << c.user;
+    EXPECT_EQ(m_store.GetMaxMachineID("approval"), c.started ? 1 : 0) << c.user << ": no number is used up";
+    EXPECT_EQ(qobject_cast<CNewFlowView*>(host->m_shown) != nullptr, c.started) << c.user;
+    EXPECT_EQ(m_sink.Messages(), c.started ? std::vector<CString>{}
+                                           : std::vector<CString>{LoadResString(34075)})
+        << c.user;
+  }
 }
 
 TEST_F(FlowViewsTest, ATableWithoutAnInputWindowGetsNoRowAndNoFlow) {
