@@ -1,5 +1,9 @@
 #include "model/related_rows.h"
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "model/database.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
@@ -87,8 +91,53 @@ void FilterTableByValue(CODatabase* database, const CString& table, int row, con
     target->FilterRowsByCondition(condition, includeFiltered);
 }
 
+namespace {
+
+// Cascades running on this thread.
+thread_local int g_cascades = 0;
+
+// Depth first over the rows a cascade from (table, row) would delete, as it finds them;
+// `seen` ends a cycle of relations.
+bool FindRefusedDetail(CODatabase* database, const CString& table, int row,
+                       std::set<std::pair<std::string, int>>& seen, CString& refused) {
+  if (!seen.emplace(table.str(), row).second) return false;
+  CStringArray details;
+  database->GetRelatedTables(table, details, TRUE);
+  for (const CString& detail : details) {
+    const CString condition = BuildMatchExpression(database, table, row, detail);
+    COTableDef* target = condition.IsEmpty() ? nullptr : database->FindTable(detail);
+    if (!target) continue;
+    CRowFormula test(target, CString(), condition);
+    const int rows = target->GetRowCount(TRUE);
+    for (int r = 0; r < rows; ++r) {
+      if (!test.Holds(r)) continue;
+      if (!target->CanDeleteRows(CString())) {
+        refused = target->GetName();
+        return true;
+      }
+      if (FindRefusedDetail(database, detail, r, seen, refused)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+CString FindRefusedCascade(CODatabase* database, const CString& table, int row) {
+  if (!database || database->m_relations.empty() || g_cascades > 0) return CString();
+  std::set<std::pair<std::string, int>> seen;
+  CString refused;
+  CFormulaOperation operation;  // each condition is parsed once
+  FindRefusedDetail(database, table, row, seen, refused);
+  return refused;
+}
+
 void CascadeDeleteRelatedRows(CODatabase* database, const CString& table, int row) {
   if (!database || database->m_relations.empty()) return;
+  ++g_cascades;
+  struct Leave {
+    ~Leave() { --g_cascades; }
+  } leave;
   // Only relations whose cascade flag is set, with this table as their master.
   CStringArray details;
   database->GetRelatedTables(table, details, TRUE);

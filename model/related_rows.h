@@ -39,3 +39,9 @@ void FilterTableByValue(CODatabase* database, const CString& table, int row, con
 // delete nothing. A row whose deletion is already under way is not deleted again, so a
 // cycle of relations ends.
 void CascadeDeleteRelatedRows(CODatabase* database, const CString& table, int row);
+
+// The first table, down the chain of cascading relations from row `row` of `table`, of
+// which CascadeDeleteRelatedRows would delete rows that the current user may not delete
+// (COTableDef::CanDeleteRows); empty when there is none. Empty too while a cascade is
+// under way: its master row was checked whole before it began.
+CString FindRefusedCascade(CODatabase* database, const CString& table, int row);

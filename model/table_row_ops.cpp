@@ -18,8 +18,16 @@
 #include "model/related_rows.h"
 #include "model/row_order.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 
 namespace {
+
+constexpr UINT IDS_NO_DELETE_RIGHT = 33867;  // 你无权删除记录。
+
+// The deletion that has told its refusal of a row with detail rows the user may not
+// delete: a deletion of many rows says it once.
+thread_local const void* g_refusalShownFor = nullptr;
 
 // The text InsertRow stores for a new-row value of a field of `type`; false when the
 // type keeps an empty cell.
@@ -100,6 +108,7 @@ void COTableDef::BeginRowDeletion() {
 void COTableDef::EndRowDeletion() {
   if (!m_deletion || --m_deletion->depth > 0) return;
   std::unique_ptr<RowDeletion> done = std::move(m_deletion);
+  if (g_refusalShownFor == done.get()) g_refusalShownFor = nullptr;
   if (std::find(done->marked.begin(), done->marked.end(), 1) != done->marked.end())
     RemoveMarkedRows(this, done->marked);
 }
@@ -134,6 +143,18 @@ BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
   // Only a table of the database has its triggers and relations: a sub-table or a copy
   // kept in a cell may bear the name of one without being it.
   CODatabase* database = OwningDatabase();
+  // Detail rows the user may not delete keep their master row, and nothing of either
+  // goes: the whole deletion of the row is refused before its triggers run.
+  if (database) {
+    const CString refused = FindRefusedCascade(database, m_name, row);
+    if (!refused.IsEmpty()) {
+      if (g_refusalShownFor != m_deletion.get()) {
+        g_refusalShownFor = m_deletion.get();
+        AfxMessageBox(refused + ": " + LoadResString(IDS_NO_DELETE_RIGHT), MB_OK | MB_ICONEXCLAMATION);
+      }
+      return FALSE;
+    }
+  }
   if (database && database->HasTrigger(m_name) && !database->FireTriggers(m_name, row)) return FALSE;
   // Marked before the cascade, so a cascade that comes back to this table round a cycle
   // of relations finds the row's deletion under way and ends there.

@@ -7,6 +7,8 @@
 #include "model/related_rows.h"
 #include "model/tests/rows/rows_fixture.h"
 #include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 
 using namespace rows_test;
 
@@ -168,6 +170,43 @@ TEST(CascadeDelete, AroundACycleEnds) {
   EXPECT_TRUE(a->DeleteRow(0, 1));
   EXPECT_EQ(Rows(*a), (Lines{"2"}));
   EXPECT_EQ(Rows(*b), (Lines{"2"}));
+}
+
+TEST(CascadeDelete, DetailRowsTheUserMayNotDeleteKeepTheirMasterRow) {
+  // Li may delete orders and lines but not parts: an order whose lines have parts stays
+  // whole, with its lines, their parts and the lines' deletion trigger not run.
+  Chain c;
+  c.db.AddUser("Admin", "");
+  c.db.AddUser("Li", "");
+  c.db.m_currentUser = "Li";
+  for (COTableDef* t : {c.orders, c.lines, c.parts, c.totals}) t->m_allowedUsers = {"Li"};
+  c.parts->m_barredDeleteUsers = {"li"};
+  c.orders->AppendRow(-1);
+  c.orders->SetCellText("id", 2, "o3", 0);  // an order without lines
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  c.orders->DeleteRowRange(0, 2);
+  EXPECT_EQ(Column(*c.orders, "id"), (Lines{"o1", "o2"}));
+  EXPECT_EQ(Column(*c.lines, "id"), (Lines{"l1", "l2", "l3"}));
+  EXPECT_EQ(Column(*c.parts, "n"), (Lines{"1", "2", "3", "4"}));
+  EXPECT_EQ(Column(*c.totals, "sum"), (Lines{"100", "100"}));
+  EXPECT_EQ(sink.Messages(), std::vector<CString>{"Parts: " + LoadResString(33867)}) << "said once";
+  sink.Clear();
+  EXPECT_FALSE(c.lines->DeleteRow(1, 1));
+  EXPECT_EQ(sink.Messages().size(), 1u);
+
+  // Without the part of l2 the second order goes with its line.
+  c.parts->m_barredDeleteUsers.clear();
+  EXPECT_TRUE(c.parts->DeleteRow(1, 1));
+  c.parts->m_barredDeleteUsers = {"Li"};
+  EXPECT_TRUE(c.orders->DeleteRow(1, 1));
+  EXPECT_EQ(Column(*c.orders, "id"), (Lines{"o1"}));
+  EXPECT_EQ(Column(*c.lines, "id"), (Lines{"l1", "l3"}));
+  // The administrator may.
+  c.db.m_currentUser = "Admin";
+  EXPECT_TRUE(c.orders->DeleteRow(0, 1));
+  EXPECT_TRUE(Column(*c.parts, "n").empty());
+  for (const COTableDef* t : {c.orders, c.lines, c.parts, c.totals}) ExpectConsistent(*t);
 }
 
 TEST(FilterTableByValue, ShowsTheRelatedRows) {
