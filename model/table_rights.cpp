@@ -90,6 +90,14 @@ BOOL COTableDef::IsOwnerWithFullRights(const CString& user) {
 
 CString COTableDef::GetUserView(const CString& user) const {
   CString view;
-  if (!m_userViews.Lookup(user, view)) view.Empty();
-  return view;
+  if (m_userViews.Lookup(user, view)) return view;
+  // A user logs in under his name in any case, as every other check takes it.
+  bool found = false;
+  m_userViews.ForEach([&](const CString& name, const CString& viewName) {
+    if (!found && !user.IsEmpty() && name.CompareNoCase(user) == 0) {
+      view = viewName;
+      found = true;
+    }
+  });
+  return found ? view : CString();
 }

@@ -163,8 +163,13 @@ TEST(TableRights, UserViewsDeletingTablesAndTheFirstTable) {
   Office office;
   office.table->m_userViews.SetAt("Li", "short");
   EXPECT_EQ(office.table->GetUserView("Li"), "short");
-  EXPECT_EQ(office.table->GetUserView("li"), "") << "the view look-up is exact";
+  EXPECT_EQ(office.table->GetUserView("li"), "short") << "user names ignore case";
+  EXPECT_EQ(office.table->GetUserView("LI"), "short");
+  EXPECT_EQ(office.table->GetUserView("Wang"), "");
   EXPECT_EQ(office.table->GetUserView(""), "");
+  office.table->m_userViews.SetAt("LI", "tall");
+  EXPECT_EQ(office.table->GetUserView("LI"), "tall") << "a name stored as written wins";
+  EXPECT_EQ(office.table->GetUserView("Li"), "short");
 
   EXPECT_TRUE(office.db.CanDeleteTables(""));
   EXPECT_FALSE(office.db.CanDeleteTables("Li")) << "an empty list grants nothing";
