@@ -300,11 +300,31 @@ int COTableDef::GetPrevVisibleRow(int row) {
   return GetFirstVisibleRow();
 }
 
+namespace {
+
+// Whether `formula` calls one of the functions that show and hide rows (any case).
+bool CallsRowFunctions(const CString& formula) {
+  CString upper = formula;
+  upper.MakeUpper();
+  for (const char* name : {"SHOWROW", "HIDEROW", "SHOWALL"}) {
+    if (upper.Find(name) >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void COTableDef::ApplyUserFilter() {
   CODatabase* database = GetDatabase();
   if (m_userFilter.IsEmpty() || !database || database->IsCurrentUserAdministrator()) return;
-  // The filter's row functions show and hide the rows; its own value is not used.
   CFormulaOperation operation;  // the conditions it applies row by row are parsed once
+  // A plain condition ([客户]<>"某客户") would hide nothing through its value alone: it
+  // is taken as the rows to show, as SHOWROW of it would.
+  if (!CallsRowFunctions(m_userFilter)) {
+    FilterRowsByCondition(m_userFilter, TRUE);
+    return;
+  }
+  // The filter's row functions show and hide the rows; its own value is not used.
   FormulaValue value;
   EvaluateFormula(this, 0, CString(), m_userFilter, value);
 }

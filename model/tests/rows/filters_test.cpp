@@ -215,6 +215,33 @@ TEST(FindRelatedRow, NthRowWithTheRelatedValues) {
   EXPECT_EQ(outside->FindRelatedRow("Lines", 0, 1), -1) << "no database";
 }
 
+TEST(VisibleRows, APlainRowRightsConditionNamesTheRowsToShow) {
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  COTableDef* t = AddTable(db, "V", {{"k", kFieldText}}, {{"a"}, {"b"}, {"c"}, {"b"}});
+  const struct {
+    const char* user;
+    const char* filter;
+    const char* hidden;  // one flag per row
+  } cases[] = {
+      {"Li", "[k]<>\"b\"", "0101"},
+      {"Li", "[k]==\"b\" Or [k]==\"c\"", "1000"},
+      {"Li", "HIDEROW(\"[k]==\\\"b\\\"\")", "0101"},
+      {"Li", "showrow(\"[k]==\\\"a\\\"\")", "0111"},
+      {"Admin", "[k]<>\"b\"", "0000"},
+  };
+  for (const auto& c : cases) {
+    t->ShowAllRows(TRUE);
+    db.m_currentUser = c.user;
+    t->m_userFilter = c.filter;
+    t->ApplyUserFilter();
+    std::string hidden;
+    for (int row = 0; row < 4; ++row) hidden += t->IsRowFiltered(row) ? '1' : '0';
+    EXPECT_EQ(hidden, c.hidden) << c.user << " " << c.filter;
+  }
+}
+
 TEST(VisibleRows, UserFilterAppliesToAnyoneButTheAdministrator) {
   CODatabase db;
   db.AddUser("Admin", "");
