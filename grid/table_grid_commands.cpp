@@ -43,7 +43,16 @@ class COTableDefCtrl::FillAdapter : public IFillGrid {
   }
   COField* GetCellField(int row, int col) override { return m_grid.GetCellField(row, col); }
   int GetRecordIndex(int row, int) override { return m_grid.GetLayout().RecordOfRow(row); }
-  void ShowCellDate(int row, int col, double) override { m_grid.RedrawCell(row, col); }
+  void SetCellDateAsEdited(int row, int col, double date) override {
+    COField* field = m_grid.GetCellField(row, col);
+    const int record = GetRecordIndex(row, col);
+    if (!field || !field->GetTableDef() || record < 0 || !m_grid.IsCellEditable(row, col)) return;
+    m_grid.SnapshotCell(row, col, true, &m_saved);
+    // Through to the record: a fill must survive a reload.
+    field->GetTableDef()->SetCellDouble(field->GetName(), record, date, 1);
+    m_grid.RedrawCell(row, col);
+    m_changed = true;
+  }
   void BeginFill() override {
     m_saved.clear();
     m_changed = false;

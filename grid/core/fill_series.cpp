@@ -160,11 +160,9 @@ BOOL CFillSeries::DateFill(IFillGrid& grid) {
       grid.EndFill();
       return FALSE;
     }
-    if (field->GetType() == kFieldDateTime && field->GetTableDef()) {
-      // The date is stored through to the record: a fill must survive a reload.
-      const double serial = static_cast<double>(DaysFromCivil(y, m, d));
-      field->GetTableDef()->SetCellDouble(field->GetName(), grid.GetRecordIndex(row, col), serial, 1);
-      grid.ShowCellDate(row, col, serial);
+    if (field->GetType() == kFieldDateTime) {
+      grid.SetCellDateAsEdited(row, col, static_cast<double>(DaysFromCivil(y, m, d)));
+      continue;
     }
     grid.SetCellTextAsEdited(row, col,
                              FormatNumber(y, 0) + parts[1] + FormatNumber(m, 0) + parts[3] + FormatNumber(d, 0) + rest);
@@ -226,9 +224,9 @@ BOOL CFillSeries::RepeatFill(IFillGrid& grid, const CString& text) {
   for (int k = 1; k < run.Length(); ++k) {
     const int row = run.RowAt(k), col = run.ColAt(k);
     COField* field = grid.GetCellField(row, col);
-    if (date && field && field->GetType() == kFieldDateTime && field->GetTableDef()) {
-      field->GetTableDef()->SetCellDouble(field->GetName(), grid.GetRecordIndex(row, col), value, 1);
-      grid.ShowCellDate(row, col, value);
+    if (date && field && field->GetType() == kFieldDateTime) {
+      grid.SetCellDateAsEdited(row, col, value);
+      continue;
     }
     grid.SetCellTextAsEdited(row, col, text);
   }

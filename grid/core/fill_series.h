@@ -26,8 +26,10 @@ class IFillGrid {
   // The field and record a cell shows; nullptr and -1 when none.
   virtual COField* GetCellField(int row, int col) = 0;
   virtual int GetRecordIndex(int row, int col) = 0;
-  // Shows a date in a date-time cell (already stored in the table) and redraws it.
-  virtual void ShowCellDate(int row, int col, double date) = 0;
+  // Stores a date (a serial) in a date-time cell as a typed edit does: nothing when the
+  // cell refuses edits, else kept for the fill's undo, written through to the table's
+  // record and redrawn. The date itself is stored, not a text that has to read back.
+  virtual void SetCellDateAsEdited(int row, int col, double date) = 0;
   virtual void BeginFill() = 0;
   virtual void EndFill() = 0;
   // Sends a command to the grid window and returns when it was handled.

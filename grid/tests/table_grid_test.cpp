@@ -10,7 +10,10 @@
 #include "grid/table_def_ctrl.h"
 #include "grid/tests/table_grid_support.h"
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
+#include "model/user.h"
+#include "platform/base/date_time.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_owned.h"
 
@@ -164,6 +167,50 @@ TEST_F(TableGridTest, SortAndViewsRoundTripThroughTheDocument) {
   EXPECT_EQ(At(1, 1), "c");
   EXPECT_EQ(At(3, 1), "a");
   grid.SetTableDef(nullptr);
+}
+
+TEST_F(TableGridTest, DateFillsWriteOnlyEditableCellsAndUndoAsOneAction) {
+  const struct {
+    const char* what;
+    bool locked;
+    bool readOnlyRight;
+  } cases[] = {{"free", false, false}, {"locked column", true, false}, {"read-only for the user", false, true}};
+  for (const auto& c : cases) {
+    for (bool repeat : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (repeat ? " repeat fill" : " auto fill"));
+      auto table = std::make_unique<COTableDef>("T");
+      table->AddField("d", kFieldDateTime, FALSE);
+      for (int r = 0; r < 3; ++r) table->AppendRow(-1);
+      table->SetCellDouble("d", 0, DaysFromCivil(2000, 6, 1), 0);
+      COTableDefCtrl& grid = Show(std::move(table));
+      if (c.locked) m_table->FindField("d")->SetFlags(COField::kLockedColumnFlag);
+      if (c.readOnlyRight) {
+        m_database->AddUser("Admin", "");
+        m_database->AddUser("Li", "");
+        m_database->m_currentUser = "Li";
+        m_table->m_allowedUsers = {"Li"};
+        m_database->FindUser("Li")->SetColumnRight("T@d", kRightReadOnly);
+      }
+      const CString first = At(1, 1);
+      grid.SetSelectedRange(1, 1, 3, 1);
+      if (repeat)
+        CFillSeries().RepeatFill(grid.FillGrid(), first);
+      else
+        CFillSeries().AutoFill(grid.FillGrid());
+      const bool writes = !c.locked && !c.readOnlyRight;
+      const double third = repeat ? DaysFromCivil(2000, 6, 1) : DaysFromCivil(2000, 6, 3);
+      EXPECT_EQ(m_table->GetField(0)->GetCellNumber(2, 0), writes ? third : 0);
+      EXPECT_EQ(grid.GetUndoManager().UndoCount(), writes ? 1 : 0);
+      if (writes) {
+        grid.Undo();
+        ProcessEvents();
+        EXPECT_EQ(At(3, 1), "");
+        EXPECT_EQ(m_table->GetField(0)->GetCellNumber(2, 0), 0);
+      }
+      m_database->m_users.clear();
+      m_database->m_currentUser.Empty();
+    }
+  }
 }
 
 TEST_F(TableGridTest, RowCommandsAndFillsWriteThroughWithOneUndo) {

@@ -46,7 +46,12 @@ class FakeGrid : public IFillGrid {
   }
   COField* GetCellField(int row, int col) override { return row > 0 ? m_table->GetField(col - 1) : nullptr; }
   int GetRecordIndex(int row, int) override { return row - 1; }
-  void ShowCellDate(int row, int col, double) override { m_dates.push_back({row, col}); }
+  void SetCellDateAsEdited(int row, int col, double date) override {
+    COField* field = GetCellField(row, col);
+    if (m_refused.count({row, col}) || !field) return;
+    m_table->SetCellDouble(field->GetName(), row - 1, date, 0);
+    m_dates.push_back({row, col});
+  }
   void BeginFill() override { m_log += "begin;"; }
   void EndFill() override { m_log += "end;"; }
   void SendCommand(unsigned id) override { m_log += std::to_string(id) + ";"; }

@@ -11,8 +11,9 @@ namespace {
 class FillDb : public DbDocTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, FillDb, TV_DB_BACKENDS, BackendName);
 
-// Column 1 shows field "d" of record row - 1; every edit is refused, so what reaches
-// the records is what the fill itself stores.
+// Column 1 shows field "d" of record row - 1; a text edit is refused and a date is
+// written through, as the table grid writes it, so what reaches the records is the
+// dates the fill stores.
 class RefusingGrid : public IFillGrid {
  public:
   explicit RefusingGrid(COTableDef* table) : m_table(table) {}
@@ -24,7 +25,9 @@ class RefusingGrid : public IFillGrid {
   void SetCellTextAsEdited(int, int, const CString&) override {}
   COField* GetCellField(int, int) override { return m_table->GetField(0); }
   int GetRecordIndex(int row, int) override { return row - 1; }
-  void ShowCellDate(int, int, double) override {}
+  void SetCellDateAsEdited(int row, int, double date) override {
+    m_table->SetCellDouble(m_table->GetField(0)->GetName(), row - 1, date, 1);
+  }
   void BeginFill() override {}
   void EndFill() override {}
   void SendCommand(unsigned) override {}
