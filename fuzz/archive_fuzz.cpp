@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the archive reader: texts, counts, arrays, maps and objects
 // of a small class tree with nested children. Any outcome but an archive error is a bug.
+// The seed in fuzz/corpus/archive holds two texts, a number and an object of CFuzzNode
+// with a child and a map, so the object and map readers are reached from the start:
+//   archive_fuzz -dict=fuzz/archive_fuzz.dict fuzz/corpus/archive
 #include <cstddef>
 #include <cstdint>
 
