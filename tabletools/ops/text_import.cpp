@@ -76,9 +76,14 @@ class CLineBlockReader {
         m_taken = m_pending.size();
         break;
       }
+      // No more room than the rest of the file needs, and a byte to find its end: a
+      // small file is not read into megabytes of zeroed block.
       const std::size_t old = m_pending.size();
-      m_pending.resize(old + kBlockBytes);
-      const UINT got = m_file.Read(m_pending.data() + old, static_cast<UINT>(kBlockBytes));
+      const std::uint64_t length = m_file.GetLength();
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, (length > m_read ? length - m_read : 0) + 1));
+      m_pending.resize(old + want);
+      const UINT got = m_file.Read(m_pending.data() + old, static_cast<UINT>(want));
       m_pending.resize(old + got);
       m_read += got;
       if (m_first) {
@@ -169,7 +174,7 @@ TextEncoding DetectTextEncoding(std::string_view bytes) {
 BOOL DetectTextFileEncoding(const CString& path, TextEncoding* encoding) {
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return FALSE;
-  std::string block(kBlockBytes, '\0');
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, file.GetLength() + 1)), '\0');
   std::string carry;  // an incomplete UTF-8 character left at the end of the last block
   bool first = true;
   try {
