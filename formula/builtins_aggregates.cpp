@@ -137,9 +137,12 @@ FormulaValue NullCount(CDBExpression& expr, const FormulaNode* call) {
 }
 
 // PAGESUM: the column over the rows of the page being printed; TOPAGESUM: from row 0 to
-// the page's last row. The column may be written "[name]".
+// the page's last row. The column may be written "[name]", as a text or as a reference:
+// a reference names its column and is not read.
 FormulaValue PageSum(CDBExpression& expr, const FormulaNode* call) {
-  CString column = EvaluateArgument(expr, call).m_strText;
+  const FormulaNode* argument = call->m_pLeft.get();
+  CString column = argument && argument->m_nCode == kOpReference ? argument->Name()
+                                                                 : EvaluateArgument(expr, call).m_strText;
   if (column.GetLength() >= 2 && column[0] == '[' && column[column.GetLength() - 1] == ']')
     column = column.Mid(1, column.GetLength() - 2);
   COTableDef* table = expr.m_pTableDef;

@@ -18,6 +18,10 @@ class CDataCell : public CGridCell {
   DECLARE_DYNCREATE(CDataCell)
 
  public:
+  // The date style of a field that shows a time of day; every other style shows a date
+  // alone, and a date typed into such a cell is stored at midnight.
+  static constexpr short kTimeOfDayStyle = 9;
+
   CDataCell() = default;
 
   void SetCoords(int row, int col) override {

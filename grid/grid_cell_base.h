@@ -104,6 +104,9 @@ class CGridCellBase : public CObject {
     (void)row, (void)col, (void)rect, (void)point, (void)id, (void)ch;
     return FALSE;
   }
+  // Whether a typed space reaches Edit as VK_SPACE (a check box toggles on it); in every
+  // other cell a space opens the editor as a click does (EDIT_START_CLICK).
+  virtual bool TakesSpaceKey() const { return false; }
   // Whether `text` may become the cell's value.
   virtual BOOL ValidateEdit(const CString& text) {
     (void)text;

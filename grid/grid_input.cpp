@@ -847,7 +847,8 @@ void CGridCtrl::OnChar(UINT ch) {
   if (IsCtrlKeyDown() || m_MouseMode != MOUSE_NOTHING) return;
   if (ch == VK_ESCAPE || ch == VK_RETURN || (ch == VK_TAB && m_bHandleTabKey)) return;
   if (ch == VK_SPACE) {
-    ch = VK_LBUTTON;
+    const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+    if (!cell || !cell->TakesSpaceKey()) ch = VK_LBUTTON;
   } else if (ch > VK_SPACE && ch <= VK_DOWN) {
     ch |= EDIT_TYPED_CHAR;  // "!" to "(" type themselves, unlike the paging and arrow keys
   }

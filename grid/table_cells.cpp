@@ -1,5 +1,6 @@
 #include "grid/table_cells.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <set>
@@ -36,6 +37,7 @@ constexpr UINT IDS_MONEY_CAPTIONS = 33963;  // "分角元十百千万十百千�
 constexpr UINT IDS_SUMMARY_ROW = 33949;
 constexpr UINT IDS_FORMULA_COLUMN = 33950;
 constexpr UINT IDS_CELL_LOCKED = 33962;
+constexpr UINT IDS_NOT_A_DATE = 61765;  // a date field's text that is no date
 constexpr UINT IDS_LONG_DATE = 34308;   // "%d年%d月%d日"
 constexpr UINT IDS_MONTH_DAY = 34309;   // "%d月%d日"
 
@@ -195,11 +197,21 @@ void CGridCellCheck::ToggleAndStore() {
 
 BOOL CGridCellCheck::Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT ch) {
   (void)row, (void)col, (void)rect, (void)point, (void)id;
-  // A space toggles the box; no edit window opens.
-  if (EditStartChar(ch) == VK_SPACE) {
-    SetCheck(!m_bChecked);
-    InvalidateDrawn();
-  }
+  // A space toggles the box and stores it, so check boxes can be typed without the
+  // mouse; no edit window opens. The grid only starts an edit on an editable cell.
+  if (EditStartChar(ch) != VK_SPACE) return TRUE;
+  CODatabaseGridCtrl* grid = GetBoundGrid();
+  ToggleAndStore();
+  InvalidateDrawn();
+  if (!grid) return TRUE;
+  // A grid in virtual mode lends this cell to the next cell it lays out: keep what the
+  // notices below need before the grid recalculates.
+  const int cellRow = m_nRow, cellCol = m_nCol, fieldIndex = m_nFieldIndex, record = m_nRecordIndex;
+  grid->SendCommand(ID_RECALC_GRID);
+  grid->NotifyDocumentModified();
+  if (auto* recordGrid = dynamic_cast<CORecordCtrl*>(grid))
+    recordGrid->PostMessageToOwner(WM_GRID_CELLCHANGED, static_cast<WPARAM>(fieldIndex), record);
+  if (grid->GetVirtualMode()) grid->RedrawCell(cellRow, cellCol);
   return TRUE;
 }
 
@@ -393,8 +405,10 @@ BOOL CGridCellDateTime::Edit(int row, int col, CRect rect, CPoint point, UINT id
 }
 
 void CGridCellDateTime::OnEndEdit() {
-  // The picker's date is the cell's value, also when the grid refused the edit.
-  if (auto* picker = qobject_cast<CCellDateTimeCtrl*>(m_pEditWnd.data())) m_dSerial = picker->GetSerial();
+  // The picker's date is the cell's value, also when the grid refused the edit; typed
+  // text it could not read changes nothing.
+  auto* picker = qobject_cast<CCellDateTimeCtrl*>(m_pEditWnd.data());
+  if (picker && !picker->IsUnreadable()) m_dSerial = picker->GetSerial();
   CDataCell::OnEndEdit();
 }
 
@@ -411,13 +425,17 @@ BOOL CGridCellDateTime::ValidateEdit(const CString& text) {
   if (field->GetType() == kFieldDateTime) {
     auto* picker = qobject_cast<CCellDateTimeCtrl*>(m_pEditWnd.data());
     double serial = 0;
+    if (IsEditing() && picker && picker->IsUnreadable()) {
+      ShowWhenSingle(LoadResString(IDS_NOT_A_DATE));
+      return FALSE;
+    }
     if (text.IsEmpty()) {
       grid->WriteCellEmpty(field, m_nRecordIndex);
     } else if (IsEditing() && picker) {
       serial = picker->GetSerial();
       grid->WriteCellValue(field, m_nRecordIndex, FieldValueOfNumber(kFieldDateTime, serial));
       SetTime(serial);
-    } else if (ParseDateTimeText(text, &serial)) {
+    } else if (ParseTypedDate(text, field->m_dateStyle != kTimeOfDayStyle, &serial)) {
       grid->WriteCellValue(field, m_nRecordIndex, FieldValueOfNumber(kFieldDateTime, serial));
       SetTime(serial);
     } else {
@@ -438,7 +456,10 @@ CCellDateTimeCtrl::CCellDateTimeCtrl(CGridCtrl* grid, double serial, const CRect
     : QDateTimeEdit(grid->viewport()), m_pGrid(grid), m_nRow(row), m_nCol(col), m_nID(id) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   setCalendarPopup(false);
+  // The whole range of a date serial; a partly typed year below it is not shown.
+  setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
   if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
+    m_bDateOnly = false;
     setDisplayFormat(QStringLiteral("HH:mm:ss"));
   } else if (style & DTS_LONGDATEFORMAT) {
     setDisplayFormat(QString::fromUtf8("yyyy\xE5\xB9\xB4M\xE6\x9C\x88" "d\xE6\x97\xA5"));  // yyyy年M月d日
@@ -458,15 +479,93 @@ CCellDateTimeCtrl::CCellDateTimeCtrl(CGridCtrl* grid, double serial, const CRect
 
 double CCellDateTimeCtrl::GetSerial() const {
   const QDateTime value = dateTime();
-  return COleDateTime(value.date().year(), value.date().month(), value.date().day(), value.time().hour(),
-                      value.time().minute(), value.time().second())
-      .m_dt;
+  const QDate date = value.date();
+  // A date picker's time is the clock time the cell was opened at: not part of the date.
+  const QTime time = m_bDateOnly ? QTime(0, 0) : value.time();
+  return COleDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()).m_dt;
 }
 
 void CCellDateTimeCtrl::SendChar(UINT ch) {
   const char32_t code = static_cast<char32_t>(EditStartChar(ch));
-  QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&code, 1));
-  QDateTimeEdit::keyPressEvent(&event);
+  if (code >= 0x20) TypeText(QString::fromUcs4(&code, 1));
+}
+
+void CCellDateTimeCtrl::TypeText(const QString& text) {
+  if (m_typed.isEmpty()) {
+    m_typingStart = dateTime();
+    m_nTypingSection = std::max(currentSectionIndex(), 0);
+  }
+  m_typed += text;
+  ApplyTyped(false);
+}
+
+bool CCellDateTimeCtrl::ApplyTyped(bool complete) {
+  static const QString kSeparators = QString::fromUtf8("-/.: \xE5\xB9\xB4\xE6\x9C\x88\xE6\x97\xA5"  // 年月日
+                                                       "\xEF\xBC\x8D\xEF\xBC\x8F\xEF\xBC\x8E\xEF\xBC\x9A"  // －／．：
+                                                       "\xE3\x80\x80");                                    // the wide space
+  const int count = sectionCount();
+  std::vector<QString> tokens(static_cast<std::size_t>(std::max(count, 0)));
+  int section = m_nTypingSection;
+  QString token;
+  const auto widthOf = [this](int index) { return sectionAt(index) == YearSection ? 4 : 2; };
+  const auto close = [&] {
+    if (section < count) tokens[static_cast<std::size_t>(section)] = token;
+    ++section;
+    token.clear();
+  };
+  for (const QChar c : m_typed) {
+    if (const int digit = c.digitValue(); digit >= 0) {
+      if (section >= count) return false;
+      token += QChar('0' + digit);
+      if (token.size() == widthOf(section)) close();
+    } else if (kSeparators.contains(c)) {
+      if (!token.isEmpty()) close();  // after a full section the picker has moved on already
+    } else {
+      return false;
+    }
+  }
+  if (!token.isEmpty()) tokens[static_cast<std::size_t>(section)] = token;
+
+  const QDate startDate = m_typingStart.date();
+  const QTime startTime = m_typingStart.time();
+  int year = startDate.year(), month = startDate.month(), day = startDate.day();
+  int hour = startTime.hour(), minute = startTime.minute(), second = startTime.second();
+  for (int i = 0; i < count; ++i) {
+    const QString& typed = tokens[static_cast<std::size_t>(i)];
+    if (typed.isEmpty()) continue;
+    const int value = typed.toInt();
+    switch (sectionAt(i)) {
+      case YearSection:
+        // A year is shown once all four digits are typed; at the end it must have them.
+        if (typed.size() != 4) {
+          if (complete) return false;
+          break;
+        }
+        year = value;
+        break;
+      case MonthSection: month = value; break;
+      case DaySection: day = value; break;
+      case HourSection: hour = value; break;
+      case MinuteSection: minute = value; break;
+      case SecondSection: second = value; break;
+      default: break;
+    }
+  }
+  const QDate date(year, month, day);
+  if (year < 100 || !date.isValid() || !QTime::isValid(hour, minute, second)) return false;
+  setDateTime(QDateTime(date, QTime(hour, minute, second)));
+  setCurrentSectionIndex(std::min(section, count - 1));
+  return true;
+}
+
+void CCellDateTimeCtrl::inputMethodEvent(QInputMethodEvent* event) {
+  // 年, 月 and 日 arrive from an input method.
+  if (!event->commitString().isEmpty()) {
+    TypeText(event->commitString());
+    event->accept();
+    return;
+  }
+  QDateTimeEdit::inputMethodEvent(event);
 }
 
 void CCellDateTimeCtrl::keyPressEvent(QKeyEvent* event) {
@@ -493,8 +592,24 @@ void CCellDateTimeCtrl::keyPressEvent(QKeyEvent* event) {
         return;
       }
       break;
-    default: break;
+    case Qt::Key_Backspace:
+      if (!m_typed.isEmpty()) {
+        m_typed.chop(1);
+        setDateTime(m_typingStart);
+        if (!m_typed.isEmpty()) ApplyTyped(false);
+        return;
+      }
+      break;
+    default:
+      if (const QString text = event->text(); !text.isEmpty() && text.at(0).isPrint() &&
+                                              !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        TypeText(text);
+        return;
+      }
+      break;
   }
+  // The spin arrows and the other keys change the value as shown: typing starts afresh.
+  m_typed.clear();
   QDateTimeEdit::keyPressEvent(event);
 }
 
@@ -509,7 +624,8 @@ void CCellDateTimeCtrl::EndWithKey(UINT key) {
   if (hasFocus() && m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
   if (m_bEnded) return;
   m_bEnded = true;
-  const CString shown = FromQString(text());
+  if (!m_typed.isEmpty()) m_bUnreadable = !ApplyTyped(true);
+  const CString shown = FromQString(m_bUnreadable ? m_typed : text());
   hide();
   deleteLater();
   ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nCol, m_nLastChar, shown);

@@ -42,6 +42,8 @@ class CGridCellCheck : public CDataCell {
     (void)rect;
     return FALSE;
   }
+  // A space toggles the box and stores the state, as a double click does.
+  bool TakesSpaceKey() const override { return true; }
   BOOL Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT ch) override;
   BOOL PrintCell(CDC* dc, int row, int col, CRect rect) override;
   void OnClick(CPoint point) override;
@@ -83,6 +85,10 @@ class CGridCellCombo : public CDataCell {
 class CGridCellDateTime;
 
 // The in-place date-time picker of a date-time cell: spin arrows, the cell's value.
+// Typed digits fill the sections (year, month, day or hour, minute, second) from the one
+// typing began in; a full section or a separator ("-", "/", ".", ":", a space, 年, 月,
+// 日) moves on to the next, so 2024-01-15, 2024/1/15, 20240115 and 2024年1月15日 all
+// give that date.
 class CCellDateTimeCtrl : public QDateTimeEdit, public IInPlaceEditor {
   Q_OBJECT
 
@@ -91,16 +97,27 @@ class CCellDateTimeCtrl : public QDateTimeEdit, public IInPlaceEditor {
   CCellDateTimeCtrl(CGridCtrl* grid, double serial, const CRect& rect, DWORD style, UINT id, int row, int col);
   void EndEdit() override { EndWithKey(m_nLastChar); }
   void SendChar(UINT ch) override;
-  // The picker's value as a date serial.
+  // The picker's value as a date serial; midnight for a picker that shows no time.
   double GetSerial() const;
   void SetExitOnArrows(bool exit) { m_bExitOnArrows = exit; }
+  // True once the edit ended on typed text that is no date (or time) the picker can
+  // read; the edit then reports that text, and the cell refuses it.
+  bool IsUnreadable() const { return m_bUnreadable; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void EndWithKey(UINT key);
+  // Adds typed characters and shows the value they make so far.
+  void TypeText(const QString& text);
+  // Puts the typed text into the sections, from the one typing began in, over the value
+  // typing began on. False (the value left as it was) when the text holds a character
+  // that is neither digit nor separator, more digits than sections, a section out of its
+  // range, or, with `complete`, a typed year of other than four digits.
+  bool ApplyTyped(bool complete);
 
   QPointer<CGridCtrl> m_pGrid;
   int m_nRow;
@@ -109,6 +126,11 @@ class CCellDateTimeCtrl : public QDateTimeEdit, public IInPlaceEditor {
   UINT m_nLastChar = 0;
   bool m_bExitOnArrows = false;
   bool m_bEnded = false;
+  bool m_bDateOnly = true;
+  bool m_bUnreadable = false;
+  QString m_typed;            // typed since the last key that was not typing
+  QDateTime m_typingStart;    // the value typing began on
+  int m_nTypingSection = 0;   // the section typing began in
 };
 
 // Date-time picker styles.

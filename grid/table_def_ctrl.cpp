@@ -402,6 +402,7 @@ void COTableDefCtrl::Compose(CGridCellBase* cell, int row, int col) const {
     cell->SetState(state);
     return;
   }
+  CString text = content.text;
   cell->SetFormat(DataFormat(field));
   if (field->m_textColour) cell->SetTextClr(field->m_textColour);
   if (field->m_font) cell->SetFont(field->m_font.get());
@@ -426,6 +427,9 @@ void COTableDefCtrl::Compose(CGridCellBase* cell, int row, int col) const {
       short value = 0;
       table->GetCellShort(field->GetName(), content.record, &value, 0);
       check->SetCheck(value);
+      // A box shows no text, but the cell's text is its state ("1" / "0"), which copies
+      // and exports take; display texts and "***" stay as the field gives them.
+      if (text.IsEmpty()) text = check->GetText();
     }
     if (auto* date = DynamicDowncast<CGridCellDateTime>(static_cast<CObject*>(cell))) {
       const double serial = field->GetCellNumber(content.record, 0);
@@ -434,7 +438,7 @@ void COTableDefCtrl::Compose(CGridCellBase* cell, int row, int col) const {
     }
   }
   cell->SetState(state);
-  cell->SetText(content.text);
+  cell->SetText(text);
 }
 
 // ---- Merge mode ----------------------------------------------------------------------

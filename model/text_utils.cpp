@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -209,6 +210,31 @@ BOOL ParseDateTimeText(const CString& input, double* date) {
   COleDateTime result;
   if (result.SetDateTime(values[0], values[1], values[2], values[3], values[4], values[5]) != 0) return FALSE;
   if (date) *date = result.m_dt;
+  return TRUE;
+}
+
+BOOL ParseTypedDate(const CString& input, bool dateOnly, double* date) {
+  CString text = input;
+  text.Trim();
+  // Only digits and separators: ParseDateTimeText would take the current day for a part
+  // that is no number ("2024-01-1x"), a date the user did not type.
+  CString bare = text;
+  for (UINT id : {kIdYear, kIdMonth, kIdDay}) bare.Replace(LoadResString(id).GetString(), "");
+  const std::string& chars = bare.str();
+  if (chars.find_first_not_of("0123456789-/.: ") != std::string::npos) return FALSE;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (bare.GetLength() == 8 && text.GetLength() == 8 && std::all_of(chars.begin(), chars.end(), isDigit)) {
+    text = text.Left(4) + "-" + text.Mid(4, 2) + "-" + text.Mid(6);
+  } else {
+    // Neither byte can be the trail byte of a double-byte character.
+    text.Replace("/", "-");
+    text.Replace(".", "-");
+  }
+  double serial = 0;
+  if (!ParseDateTimeText(text, &serial)) return FALSE;
+  // The whole days of a date serial are its integer part also before 1899-12-30.
+  if (dateOnly) serial = std::trunc(serial);
+  if (date) *date = serial;
   return TRUE;
 }
 

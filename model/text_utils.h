@@ -54,6 +54,12 @@ CString PinyinInitials(const CString& text);
 // month, an hour without a minute, neither year nor hour, or no valid date.
 BOOL ParseDateTimeText(const CString& text, double* date);
 
+// A date as a user types it into a date cell: the forms of ParseDateTimeText, and also
+// "/" or "." between year, month and day ("2024/1/15", "2024.1.15") and eight digits
+// yyyymmdd ("20240115"). With `dateOnly` (a cell whose style shows no time) the time of
+// day is dropped: the date is stored at midnight, not at the clock time of the entry.
+BOOL ParseTypedDate(const CString& text, bool dateOnly, double* date);
+
 // TRUE when a file or folder of that name exists (one trailing "\" or "/" ignored);
 // FALSE for an empty path or one longer than 260 bytes.
 BOOL FileExists(const CString& path);

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <string>
 
 #include "grid/cell_combo_list.h"
 #include "grid/record_ctrl.h"
@@ -24,6 +26,18 @@
 namespace {
 
 using BoundGrid = BoundGridTest;
+
+// Types `text` key by key into `widget`; characters beyond ASCII arrive as keys with
+// their text, as an input method's characters reach a widget.
+void TypeKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
 
 std::unique_ptr<QMimeData> Text(const char* text) {
   auto data = std::make_unique<QMimeData>();
@@ -152,6 +166,94 @@ TEST_F(BoundGrid, CheckCellsToggleInTheirBoxOnly) {
   auto* yes = DynamicDowncast<CGridCellCheck>(m_bound->GetCell(CellOf("Y", 0).row, CellOf("Y", 0).col));
   yes->OnClick(CPoint(box.left - drawn.left + 2, box.top - drawn.top + 2));
   EXPECT_EQ(Stored("Y", 0), CString("")) << "a field with two display texts shows them and takes no click";
+}
+
+// A space typed on a check cell toggles and stores it, so check boxes can be typed
+// without the mouse; on any other cell it opens the editor as a click does.
+TEST_F(BoundGrid, ASpaceTogglesACheckCellAndStoresIt) {
+  auto table = MakeTable({{"C", kFieldLogical}, {"L", kFieldLogical}, {"T", kFieldText}}, 1);
+  table->FindField("C")->m_editStyle = 2;
+  table->FindField("L")->m_editStyle = 2;
+  table->SetCellText("T", 0, "kept", 0);
+  Bind(std::move(table));
+  const CCellID locked = CellOf("L", 0);
+  m_bound->SetItemState(locked.row, locked.col, m_bound->GetItemState(locked.row, locked.col) | GCS_READONLY);
+  const auto space = [&](const char* field) {
+    const CCellID cell = CellOf(field, 0);
+    m_bound->SetFocusCell(cell);
+    m_bound->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+    QTest::keyClick(m_bound, Qt::Key_Space);
+    ProcessEvents();
+  };
+  space("C");
+  EXPECT_EQ(Stored("C", 0), CString("1"));
+  EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 1);
+  space("C");
+  EXPECT_EQ(Stored("C", 0), CString("0")) << "a second space toggles back";
+  EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 2);
+  EXPECT_EQ(m_bound->viewport()->findChild<QPlainTextEdit*>(), nullptr) << "no edit window opens";
+
+  space("L");
+  EXPECT_EQ(Stored("L", 0), CString("")) << "a read-only cell is not toggled";
+  EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 2);
+
+  space("T");
+  auto* box = m_bound->viewport()->findChild<QPlainTextEdit*>();
+  ASSERT_NE(box, nullptr) << "a text cell opens its editor";
+  EXPECT_EQ(box->toPlainText(), QStringLiteral("kept")) << "the space is not typed into it";
+  QTest::keyClick(box, Qt::Key_Escape);
+  ProcessEvents();
+}
+
+// Dates typed key by key into a plain date cell (its edit box) and into a date-time cell
+// (its picker): both read the same forms, store the day at midnight, and refuse with the
+// date message what they cannot read, leaving the stored value.
+TEST_F(BoundGrid, BothKindsOfDateCellReadTheSameTypedDates) {
+  constexpr double kBefore = 45000;  // 2023-03-15, the value each case starts from
+  const struct Case {
+    const char* typed;
+    double stored;  // kBefore: refused
+  } cases[] = {
+      {"2024-01-15", 45306},          {"2024/1/15", 45306},   {"20240115", 45306},
+      {"2024年1月15日", 45306},       {"2024.1.15", 45306},   {"2024-12-31", 45657},
+      {"2024-2-30", kBefore},         {"2024-13-1", kBefore}, {"24-1-15", kBefore},
+      {"2024-01-15x", kBefore},       {"abc", kBefore},
+  };
+  for (const int editStyle : {0, 3}) {
+    for (const short dateStyle : {0, 4}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (editStyle == 3 ? " in the picker" : " in the edit box") + " style " +
+                     std::to_string(dateStyle));
+        auto table = MakeTable({{"D", kFieldDateTime}}, 1);
+        table->FindField("D")->m_editStyle = editStyle;
+        table->FindField("D")->m_dateStyle = dateStyle;
+        table->SetCellDouble("D", 0, kBefore, 0);
+        Bind(std::move(table));
+        m_sink.Clear();
+        const CCellID cell = CellOf("D", 0);
+        m_bound->SetFocusCell(cell);
+        m_bound->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+        const QString typed = QString::fromUtf8(c.typed);
+        TypeKeys(m_bound, typed.left(1));
+        QWidget* editor = editStyle == 3 ? static_cast<QWidget*>(m_bound->viewport()->findChild<CCellDateTimeCtrl*>())
+                                         : m_bound->viewport()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(editor, nullptr);
+        TypeKeys(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ProcessEvents();
+        FieldValue value;
+        m_table->GetCellValue("D", 0, &value, 0);
+        EXPECT_FALSE(value.m_null);
+        EXPECT_EQ(value.m_dateSerial, c.stored);
+        if (c.stored == kBefore) {
+          ASSERT_EQ(m_sink.Messages().size(), 1u);
+          EXPECT_EQ(m_sink.Messages()[0], LoadResString(61765));
+        } else {
+          EXPECT_TRUE(m_sink.Messages().empty());
+        }
+      }
+    }
+  }
 }
 
 TEST_F(BoundGrid, ComboOptionsComeFromTheCandidateSource) {

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 #include "grid/tests/table_grid_support.h"
 #include "model/collect_row.h"
@@ -324,6 +326,57 @@ TEST_F(TableGridExport, ACancelledExportKeepsTheOldFileAndSaysNothing) {
   m_sink.Clear();
   grid.SendCommand(ID_EXPORT_TO_FILE);
   EXPECT_GE(LastMessage().Find(U("导出失败！")), 0);
+}
+
+// What a Python script prints about the file at `path` (sys.argv[1]): an independent
+// reader of the exported files.
+std::string ReadWithPython(const char* script, const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+  if (!python.waitForFinished(20000)) return "python did not finish";
+  return (python.readAllStandardOutput() + python.readAllStandardError()).toStdString();
+}
+
+// Logical columns leave as their state: "1" / "0" for a check box, the display texts
+// for a field that has two.
+TEST_F(TableGridExport, LogicalColumnsAreExportedAsTheirState) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("name", kFieldText, FALSE);
+  table->AddField("done", kFieldLogical, FALSE);
+  table->AddField("paid", kFieldLogical, FALSE);
+  table->FindField("done")->m_editStyle = 2;
+  table->FindField("paid")->m_editStyle = 2;
+  table->FindField("paid")->AddListItem(U("是"));
+  table->FindField("paid")->AddListItem(U("否"));
+  for (int r = 0; r < 3; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText("name", r, FormatString("r%d", r), 0);
+  }
+  table->SetCellShort("done", 0, 1, 0);
+  table->SetCellShort("paid", 1, 1, 0);
+  Show(std::move(table));
+
+  Export("logical.csv");
+  EXPECT_EQ(ReadWithPython("import csv, sys\n"
+                           "for row in csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')): print('|'.join(row))",
+                           m_dir.filePath("logical.csv")),
+            "name|done|paid\nr0|1|否\nr1|0|是\nr2|0|否\n");
+
+  Export("logical.htm");
+  EXPECT_EQ(ReadWithPython("import sys\n"
+                           "from html.parser import HTMLParser\n"
+                           "class Cells(HTMLParser):\n"
+                           "  row = None\n"
+                           "  def handle_starttag(self, tag, attrs):\n"
+                           "    if tag == 'tr': self.flush(); self.row = []\n"
+                           "    if tag in ('td', 'th') and self.row is not None: self.row.append('')\n"
+                           "  def handle_data(self, data):\n"
+                           "    if self.row: self.row[-1] += data.strip()\n"
+                           "  def flush(self):\n"
+                           "    if self.row: print('|'.join(self.row))\n"
+                           "p = Cells(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.flush()",
+                           m_dir.filePath("logical.htm")),
+            "name|done|paid\nr0|1|否\nr1|0|是\nr2|0|否\n");
 }
 
 }  // namespace
