@@ -39,9 +39,43 @@ function(tv_add_library name)
   endif()
 endfunction()
 
+# Helper sources that many test programs share are compiled once, into the libraries
+# tv_add_test_support makes; a test that lists one of them among its sources links the
+# library instead.
+function(tv_add_test_support name kind source)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;DEFINITIONS" ${ARGN})
+  get_filename_component(source ${source} ABSOLUTE)
+  add_library(${name} ${kind} ${source})
+  tv_link(${name} PUBLIC ${ARG_DEPENDS})
+  target_link_libraries(${name} PUBLIC GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_BINARY_DIR="${PROJECT_BINARY_DIR}" ${ARG_DEFINITIONS})
+  target_compile_options(${name} PRIVATE ${TV_TEST_COMPILE_OPTIONS})
+  set_property(GLOBAL APPEND PROPERTY TV_TEST_SUPPORT_SOURCES ${source})
+  set_property(GLOBAL PROPERTY TV_TEST_SUPPORT_${source} ${name})
+endfunction()
+
+# The test programs' own code does little work (the libraries under test stay optimised),
+# and optimising it costs a quarter of its compile time, the largest part of a cold build.
+set(TV_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+
 function(tv_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  set(sources "")
+  set(support "")
+  get_property(shared GLOBAL PROPERTY TV_TEST_SUPPORT_SOURCES)
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(abs ${src} ABSOLUTE)
+    if(abs IN_LIST shared)
+      get_property(lib GLOBAL PROPERTY TV_TEST_SUPPORT_${abs})
+      list(APPEND support ${lib})
+    else()
+      list(APPEND sources ${src})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${support})
+  target_compile_options(${name} PRIVATE ${TV_TEST_COMPILE_OPTIONS})
   tv_link(${name} PRIVATE ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_QT)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzzing build briefly, from its seed corpus and with its
+# dictionary when the repository has them (fuzz/corpus/<target>/, fuzz/<target>.dict).
+#   scripts/fuzz.sh [build-dir] [seconds per target]
+# The build is the one `scripts/test.sh --sanitize` makes (clang, with the fuzz targets).
+# New inputs go to a scratch folder, never into the repository's corpus.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$here/build-asan"}
+seconds=${2:-10}
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+found=0
+for program in "$build"/fuzz/*_fuzz; do
+  [ -x "$program" ] && [ -f "$program" ] || continue
+  found=1
+  name=$(basename "$program")
+  corpus="$scratch/$name"
+  mkdir -p "$corpus"
+  if [ -d "$here/fuzz/corpus/$name" ]; then cp -r "$here/fuzz/corpus/$name/." "$corpus/"; fi
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+  if [ -f "$here/fuzz/$name.dict" ]; then options+=(-dict="$here/fuzz/$name.dict"); fi
+  echo "== $name (${seconds} s)"
+  if ! "$program" "${options[@]}" "$corpus" > "$scratch/$name.log" 2>&1; then
+    status=1
+    tail -n 60 "$scratch/$name.log"
+    echo "$name: failed"
+  else
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$scratch/$name.log" || true
+  fi
+done
+if [ $found -eq 0 ]; then
+  echo "fuzz: no targets in $build/fuzz"
+  exit 1
+fi
+exit $status
