@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzzing build briefly, from its seed corpus and with its
-# dictionary when the repository has them (fuzz/corpus/<target>/, fuzz/<target>.dict).
+# dictionary when the repository has them (fuzz/corpus/<target without _fuzz>/,
+# fuzz/<target>.dict).
 #   scripts/fuzz.sh [build-dir] [seconds per target]
 # The build is the one `scripts/test.sh --sanitize` makes (clang, with the fuzz targets).
 # New inputs go to a scratch folder, never into the repository's corpus.
@@ -20,9 +21,18 @@ for program in "$build"/fuzz/*_fuzz; do
   name=$(basename "$program")
   corpus="$scratch/$name"
   mkdir -p "$corpus"
-  if [ -d "$here/fuzz/corpus/$name" ]; then cp -r "$here/fuzz/corpus/$name/." "$corpus/"; fi
+  seeds="$here/fuzz/corpus/${name%_fuzz}"
+  if [ -d "$seeds" ]; then cp -r "$seeds/." "$corpus/"; fi
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
-  if [ -f "$here/fuzz/$name.dict" ]; then options+=(-dict="$here/fuzz/$name.dict"); fi
+  dict="$here/fuzz/$name.dict"
+  # Inputs longer than a target's texts ever are only slow; the design files are archives.
+  case "$name" in
+    text_import_fuzz) options+=(-max_len=4096) ;;
+    design_file_fuzz) options+=(-max_len=8192); dict="$here/fuzz/archive_fuzz.dict" ;;
+    date_phrase_fuzz) options+=(-max_len=256) ;;
+    formula_fuzz) options+=(-max_len=512) ;;
+  esac
+  if [ -f "$dict" ]; then options+=(-dict="$dict"); fi
   echo "== $name (${seconds} s)"
   if ! "$program" "${options[@]}" "$corpus" > "$scratch/$name.log" 2>&1; then
     status=1
