@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 #include "controls/picture_object.h"
 #include "formula/db_expression.h"
@@ -258,6 +259,12 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
       }
     } else if (type == kFieldByte && (std::trunc(value) < 0 || std::trunc(value) > 255)) {
       ShowWhenSingle(LoadResString(IDS_NOT_A_BYTE));
+      return FALSE;
+    } else if ((type == kFieldInteger || type == kFieldLong) &&
+               !(std::trunc(value) >= std::numeric_limits<int>::min() &&
+                 std::trunc(value) <= std::numeric_limits<int>::max())) {
+      // Past the 32 bits of the column the conversion would store a wrong number.
+      ShowWhenSingle(LoadResString(IDS_NOT_A_NUMBER));
       return FALSE;
     }
     FieldValue typed = FieldValueOfNumber(type, value);

@@ -99,6 +99,17 @@ TEST_F(BoundGrid, PastesAndClearsAreOneUndoActionAndNeverWritePastTheTable) {
   EXPECT_EQ(Stored("B", 2), CString(""));
 }
 
+TEST_F(BoundGrid, APastedWholeNumberPast32BitsIsRefused) {
+  for (FieldType type : {kFieldInteger, kFieldLong}) {
+    Bind(MakeTable({{"N", type}}, 2));
+    m_table->FindField("N")->SetCellText(0, "7");
+    m_bound->RefreshGrid();
+    ASSERT_TRUE(m_bound->PasteTextToGrid(CellOf("N", 0), Text("3000000000\n-2147483648").get()));
+    EXPECT_EQ(Stored("N", 0), CString("7")) << "type " << type;
+    EXPECT_EQ(Stored("N", 1), CString("-2147483648")) << "type " << type;
+  }
+}
+
 TEST_F(BoundGrid, UndoOfAPasteIntoAMergedBlockRestoresEveryCellOfIt) {
   auto table = MakeTable({{"A", kFieldText}, {"B", kFieldText}}, 3);
   for (int record : {0, 1}) {

@@ -30,6 +30,12 @@ TEST_F(DataCell, TypedValuesAreConvertedByTheFieldsType) {
       {kFieldLogical, "2", false, "7", 33946},
       {kFieldByte, "200", true, "200", 0},      // a byte field is written
       {kFieldByte, "300", false, "7", 61766},   // or refused with a message
+      // Past 32 bits a number is refused, never stored as another one.
+      {kFieldInteger, "3000000000", false, "7", 33945},
+      {kFieldLong, "3000000000", false, "7", 33945},
+      {kFieldLong, "-2147483649", false, "7", 33945},
+      {kFieldLong, "-2147483648", true, "-2147483648", 0},
+      {kFieldInteger, "2147483647", true, "2147483647", 0},
       {kFieldText, "anything", true, "anything", 0},
   };
   for (const Case& c : cases) {
