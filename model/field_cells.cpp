@@ -254,7 +254,9 @@ CString COField::FormatCellText(int row, int writeThrough) {
     double x = GetCellNumber(row, writeThrough);
     if (!(!m_formula.IsEmpty() && m_table && m_table->m_hideZero && x == 0)) text = FormatNumber(x, 2);
   } else if (m_type == kFieldDouble && m_numberFormat) {
-    text = m_numberFormat->Format(this, GetCellNumber(row, writeThrough));
+    const double x = GetCellNumber(row, writeThrough);
+    // A format shows a number; an empty cell has none and stays empty (never "0.00").
+    if (!IsCellEmpty(row) || HasCellFormulas(row)) text = m_numberFormat->Format(this, x);
   } else if (m_type == kFieldLogical) {
     double x = GetCellNumber(row, writeThrough);
     if (m_valueList.size() >= 2) text = m_valueList[x != 0 ? 0 : 1];

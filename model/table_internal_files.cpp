@@ -2,7 +2,8 @@
 // holds the file as a one-entry zip archive inside a "File" blob, its check record (who
 // holds it checked out, where the working copy lies, the versions stored) lives in the
 // column "osys<fieldId>" (table_check_info.cpp). Working copies go to the check-out
-// folder; the archive passes through "_datemp.zip" there.
+// folder; the archive passes through "_datemp.zip" there, which goes when the operation
+// ends.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@ constexpr UINT IDS_CHECK_OUT_FOLDER = 34350;  // C:\My Documents\青格舟出库
 constexpr UINT IDS_NO_HISTORY = 34352;        // 没有历史记录。
 constexpr UINT IDS_CHECK_IN_FIRST = 34353;    // 请先入库此文件。
 constexpr UINT IDS_NOT_HELD = 34354;          // 你没有出库此文件。
+constexpr UINT IDS_CHECKED_OUT_TO = 61792;    // 文件已出库到：\n%s
 
 class CCancellingUi : public IInternalFileUi {
  public:
@@ -73,6 +75,18 @@ CString WorkingPath(const CString& cellText) {
 }
 
 CString TempArchive() { return GetCheckOutFolder() + "_datemp.zip"; }
+
+// Removes the passing archive when the operation that made it ends, however it ends.
+class CTempArchiveScope {
+ public:
+  CTempArchiveScope() = default;
+  ~CTempArchiveScope() {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(TempArchive().ToUtf8()), ec);
+  }
+  CTempArchiveScope(const CTempArchiveScope&) = delete;
+  CTempArchiveScope& operator=(const CTempArchiveScope&) = delete;
+};
 
 void MakeCheckOutFolder() {
   std::error_code ec;
@@ -193,6 +207,7 @@ CString COTableDef::ExtractInternalFile(const CString& field, int row) {
   bool ok = !working.IsEmpty() && LoadInternalFileBytes(field, row, archive);
   if (ok) {
     CWaitScope wait;
+    CTempArchiveScope temp;
     ok = WriteWholeFile(TempArchive(), archive.data(), archive.size()) &&
          UnzipArchiveToFile(TempArchive(), working) != 0;
   }
@@ -221,6 +236,7 @@ CString COTableDef::InsertInternalFile(const CString& field, int row) {
   std::vector<BYTE> archive;
   {
     CWaitScope wait;
+    CTempArchiveScope temp;
     if (!ZipFileToArchive(TempArchive(), source) || !ReadWholeFile(TempArchive(), archive)) {
       ShowFailure();
       return CString();
@@ -281,6 +297,8 @@ void COTableDef::CheckOutInternalFile(const CString& field, int row) {
   info->m_localPath = working;
   StoreCheckInfo(field, row, info.get());
   f->SetCellText(row, "*" + BaseName(working));
+  AfxMessageBox(FormatString(LoadResString(IDS_CHECKED_OUT_TO).GetString(), working.GetString()),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 void COTableDef::CheckInInternalFile(const CString& field, int row) {
@@ -304,6 +322,7 @@ void COTableDef::CheckInInternalFile(const CString& field, int row) {
   CString remark;
   if (!InternalFileUi().AskCheckIn(source, keep, remark)) return;
   CWaitScope wait;
+  CTempArchiveScope temp;
   std::vector<BYTE> archive;
   if (!ZipFileToArchive(TempArchive(), source) || !ReadWholeFile(TempArchive(), archive) ||
       !StoreInternalFileBytes(field, row, name, archive)) {

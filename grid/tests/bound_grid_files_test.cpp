@@ -143,7 +143,9 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
     EXPECT_EQ(Reopened(0), step.shown) << "the database holds what the grid shows";
     EXPECT_EQ(ToldCellChanged(0), step.changed);
     EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), step.modified ? 1 : 0);
-    if (step.id != ID_FILE_UNDO_CHECK_OUT && step.id != ID_FILE_DELETE) {
+    if (step.id == ID_FILE_CHECK_OUT) {
+      EXPECT_EQ(m_sink.Messages().size(), 1u) << "where the working copy went";
+    } else if (step.id != ID_FILE_UNDO_CHECK_OUT && step.id != ID_FILE_DELETE) {
       EXPECT_TRUE(m_sink.Messages().empty()) << m_sink.Messages().front().ToUtf8();
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/field.h"
+#include "model/table_def.h"
 #include "model/tests/test_archives.h"
 
 namespace {
@@ -134,6 +136,29 @@ TEST(DisplayFormat, TruncatedArchiveIsAnError) {
   auto bytes = StoreObject(&amount);
   bytes.resize(bytes.size() - 1);
   EXPECT_THROW(LoadObject<CCell_Attrib>(bytes), CArchiveException);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplayFormat, AnEmptyCellOfAFormattedColumnStaysEmpty) {
+  COTableDef table("T");
+  table.AddField("Price", kFieldDouble, FALSE);
+  table.AppendRow(-1);
+  table.AppendRow(-1);
+  COField* price = table.FindField("Price");
+  price->m_numberFormat = std::make_unique<CAttrib_Money>(1, 2, 0);
+  price->SetCellText(0, "0");
+  struct Case {
+    int row;
+    bool shown;  // the currency text of 0, or nothing
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    const CString text = price->FormatCellText(c.row, 0);
+    EXPECT_EQ(text.IsEmpty(), !c.shown) << "row " << c.row << ": " << text.ToUtf8();
+    if (c.shown) EXPECT_GE(text.Find("0.00"), 0);
+  }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   ASSERT_EQ(info->m_history.size(), 1u);
   EXPECT_EQ(info->GetHistory(0)->m_action, LoadResString(34346));
   EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Files"), "Doc", 0), "*plan.txt");
+  EXPECT_FALSE(fs::exists(Working("_datemp.zip")));
 
   // Checked in without keeping it: a new version, the local file read-only.
   Write("plan.txt", "version 2");
@@ -68,10 +69,15 @@ TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   EXPECT_EQ(Read(Working("plan.txt")), "version 2");
   EXPECT_TRUE(m_sink.Messages().empty());
 
-  // Checked out: held, writable; a second check-out is refused, and so is another user's.
+  // Checked out: held, writable, and the user is told where the copy went; a second
+  // check-out is refused, and so is another user's.
   files->CheckOutInternalFile("Doc", 0);
   EXPECT_EQ(CellOf(*files, "Doc", 0), "*plan.txt");
   EXPECT_FALSE(ReadOnly(Working("plan.txt")));
+  const CString copy = GetCheckOutFolder() + "plan.txt";
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{FormatString(LoadResString(61792).GetString(), copy.GetString())});
+  EXPECT_FALSE(fs::exists(Working("_datemp.zip"))) << "the passing archive is gone";
+  m_sink.Clear();
   files->CheckOutInternalFile("Doc", 0);
   doc->m_currentUser = "Li";
   files->CheckOutInternalFile("Doc", 0);
