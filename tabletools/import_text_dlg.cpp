@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 #include "grid/long_operation.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
@@ -162,6 +165,17 @@ void CImportTextDlg::OnOK() {
     if (!m_pTable) {
       ShowMessage(IDS_TEXT_FILE_UNREADABLE, m_strFilePath);
       return;
+    }
+    // Characters the program's code page cannot hold were stored as "?": the user hears
+    // of it and may stop, keeping the dialog for another encoding.
+    if (info.replaced > 0) {
+      const CString question = FormatString(LoadResString(IDS_CHARACTERS_REPLACED).GetString(),
+                                            static_cast<int>(std::min<std::size_t>(info.replaced, INT_MAX)),
+                                            static_cast<int>(std::min<std::size_t>(info.firstReplacedLine, INT_MAX)));
+      if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        m_pTable.reset();
+        return;
+      }
     }
   }
   EndDialog(IDOK);

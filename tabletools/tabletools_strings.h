@@ -114,6 +114,7 @@ constexpr UINT IDS_TEXT_FILE_UNREADABLE = 40560;    // %s: the file
 constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;     // %s: the driver's message
 constexpr UINT IDS_ODBC_READ_FAILED = 40562;        // %s: the driver's message
 constexpr UINT IDS_IMPORTING = 40571;               // 正在导入......
+constexpr UINT IDS_CHARACTERS_REPLACED = 61790;     // %d characters, %d the first one's line
 constexpr UINT IDS_RELATION_TABLE1 = 33916;         // 表1
 constexpr UINT IDS_RELATION_TABLE2 = 33917;         // 表2
 constexpr UINT IDS_RELATION_FIELD = 33918;          // 关联列

@@ -61,9 +61,10 @@ iconv_t GetConverter(const char* from, const char* to) {
   return slot->cd;
 }
 
-// `question` is the "?" in the target encoding.
+// `question` is the "?" in the target encoding; `replaced` (when given) counts the
+// characters it stands for.
 std::string Convert(std::string_view input, const char* from, const char* to,
-                    std::string_view question) {
+                    std::string_view question, std::size_t* replaced = nullptr) {
   iconv_t cd = GetConverter(from, to);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -88,6 +89,7 @@ std::string Convert(std::string_view input, const char* from, const char* to,
     in += skip;
     inLeft -= skip;
     out.append(question);
+    if (replaced) ++*replaced;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
@@ -100,9 +102,11 @@ std::string ToUtf8(std::string_view cp936Text) {
   return Convert(cp936Text, "CP936", "UTF-8", "?");
 }
 
-std::string FromUtf8(std::string_view utf8Text) {
+std::string FromUtf8(std::string_view utf8Text) { return FromUtf8(utf8Text, nullptr); }
+
+std::string FromUtf8(std::string_view utf8Text, std::size_t* replaced) {
   if (IsAscii(utf8Text)) return std::string(utf8Text);
-  return Convert(utf8Text, "UTF-8", "CP936", "?");
+  return Convert(utf8Text, "UTF-8", "CP936", "?", replaced);
 }
 
 namespace {
@@ -197,10 +201,12 @@ std::string FromUtf16(std::u16string_view utf16Text) {
   return Convert(bytes, "UTF-16LE", "CP936", "?");
 }
 
-std::string FromEncoding(std::string_view text, const char* encoding) {
+std::string FromEncoding(std::string_view text, const char* encoding) { return FromEncoding(text, encoding, nullptr); }
+
+std::string FromEncoding(std::string_view text, const char* encoding, std::size_t* replaced) {
   // Through UTF-8, so that a character without a code page 936 form is measured in a
   // known encoding and becomes exactly one "?".
-  return FromUtf8(Convert(text, encoding, "UTF-8", "?"));
+  return FromUtf8(Convert(text, encoding, "UTF-8", "?", replaced), replaced);
 }
 
 bool IsValidUtf8(std::string_view text) {

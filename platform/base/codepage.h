@@ -34,6 +34,11 @@ std::string FromUtf16(std::u16string_view utf16Text);
 // same "?" rule. An unknown encoding name gives the input unchanged.
 std::string FromEncoding(std::string_view text, const char* encoding);
 
+// FromUtf8 and FromEncoding that also add to `replaced` the number of "?" they put in
+// for characters code page 936 cannot hold or bytes invalid in the source encoding.
+std::string FromUtf8(std::string_view utf8Text, std::size_t* replaced);
+std::string FromEncoding(std::string_view text, const char* encoding, std::size_t* replaced);
+
 // True when the bytes are valid UTF-8 (used when guessing the encoding of imported files).
 bool IsValidUtf8(std::string_view text);
 

@@ -122,15 +122,36 @@ class CLineBlockReader {
   bool m_eof = false;
 };
 
-std::string ToCodePage(std::string_view bytes, TextEncoding encoding) {
+// The bytes in code page 936; `replaced` counts the characters that became "?".
+std::string ToCodePage(std::string_view bytes, TextEncoding encoding, std::size_t* replaced) {
   switch (encoding) {
     case TextEncoding::kUtf8Bom:
-    case TextEncoding::kUtf8: return cp936::FromUtf8(bytes);
-    case TextEncoding::kUtf16LeBom: return cp936::FromEncoding(bytes, "UTF-16LE");
-    case TextEncoding::kUtf16BeBom: return cp936::FromEncoding(bytes, "UTF-16BE");
-    case TextEncoding::kGb18030: return cp936::FromEncoding(bytes, "GB18030");
+    case TextEncoding::kUtf8: return cp936::FromUtf8(bytes, replaced);
+    case TextEncoding::kUtf16LeBom: return cp936::FromEncoding(bytes, "UTF-16LE", replaced);
+    case TextEncoding::kUtf16BeBom: return cp936::FromEncoding(bytes, "UTF-16BE", replaced);
+    case TextEncoding::kGb18030: return cp936::FromEncoding(bytes, "GB18030", replaced);
   }
   return std::string(bytes);
+}
+
+// The number (from 1) of the first line of `bytes` (raw, in `encoding`) in which a
+// character becomes "?"; 0 when none does. Only a block known to hold one is searched.
+std::size_t FirstReplacedLine(std::string_view bytes, TextEncoding encoding) {
+  const bool wide = encoding == TextEncoding::kUtf16LeBom || encoding == TextEncoding::kUtf16BeBom;
+  const std::string_view feed = !wide ? std::string_view("\n")
+                                : encoding == TextEncoding::kUtf16LeBom ? std::string_view("\n\0", 2)
+                                                                        : std::string_view("\0\n", 2);
+  std::size_t start = 0;
+  for (std::size_t line = 1; start < bytes.size(); ++line) {
+    std::size_t end = start;
+    while (end + feed.size() <= bytes.size() && bytes.substr(end, feed.size()) != feed) end += feed.size();
+    end = std::min(bytes.size(), end + feed.size());
+    std::size_t replaced = 0;
+    ToCodePage(bytes.substr(start, end - start), encoding, &replaced);
+    if (replaced > 0) return line;
+    start = end;
+  }
+  return 0;
 }
 
 // Hands out the lines of decoded text (without their breaks), each with whether it ended
@@ -372,8 +393,13 @@ std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& 
     CLineBlockReader reader(file, encoding);
     std::string_view bytes;
     std::string text;
+    std::size_t linesBefore = 0;  // the lines of the blocks read before this one
     while (!stopped && !out.truncated && reader.Next(&bytes)) {
-      text = ToCodePage(bytes, encoding);
+      std::size_t replaced = 0;
+      text = ToCodePage(bytes, encoding, &replaced);
+      if (replaced > 0 && out.replaced == 0) out.firstReplacedLine = linesBefore + FirstReplacedLine(bytes, encoding);
+      out.replaced += replaced;
+      linesBefore += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
       SplitLines(text, addLine);
       if (options.progress && !options.progress(reader.BytesRead(), total)) stopped = true;
     }

@@ -73,6 +73,11 @@ struct TextImportInfo {
   TextEncoding encoding = TextEncoding::kUtf8;  // the encoding the file was read in
   std::size_t rows = 0;                         // data rows stored
   bool truncated = false;                       // maxRows stopped the reading
+  // Characters that code page 936 cannot hold (or bytes invalid in the encoding), each
+  // stored as "?", and the line (from 1, the heading line included) of the first; the
+  // count covers the lines read.
+  std::size_t replaced = 0;
+  std::size_t firstReplacedLine = 0;
   CString error;                                // why the result is null
 };
 

@@ -104,6 +104,25 @@ TEST_F(ImportDialogTest, EveryEncodingImportsIntoTheSameTable) {
   }
 }
 
+TEST_F(ImportDialogTest, ReplacedCharactersAreSaidAndTheUserMayStop) {
+  Offer("emoji.csv", "a,b\n1,2\n\xF0\x9F\x98\x80,3\n");
+  CImportTextDlg dlg;
+  int result = RunModal(dlg, [&] {
+    dlg.OnChooseFile();
+    m_sink.QueueAnswer(IDNO);
+    dlg.accept();
+    ASSERT_EQ(m_sink.Messages().size(), 1u);
+    EXPECT_EQ(m_sink.Messages()[0], FormatString(LoadResString(IDS_CHARACTERS_REPLACED).GetString(), 1, 3));
+    EXPECT_TRUE(dlg.isVisible()) << "stopped: the dialog stays for another encoding";
+    EXPECT_FALSE(dlg.m_pTable);
+    m_sink.QueueAnswer(IDYES);
+    dlg.accept();
+  });
+  ASSERT_EQ(result, IDOK);
+  ASSERT_TRUE(dlg.m_pTable);
+  EXPECT_EQ(Cell(*dlg.m_pTable, 0, 1), "?");
+}
+
 TEST_F(ImportDialogTest, SeparatorsAndTheChosenEncoding) {
   Offer("sep.txt", cp936::FromUtf8("a;b，c\n1;2，3\n"));
   CImportTextDlg dlg;

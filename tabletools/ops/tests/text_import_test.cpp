@@ -226,6 +226,39 @@ TEST(TextImport, LinesAcrossBlocksAndManyRows) {
   EXPECT_EQ(table->GetField(1)->m_cellTexts[rows / 2].str(), Gbk("名字"));
 }
 
+TEST(TextImport, CharactersOutsideTheCodePageAreCountedWithTheirFirstLine) {
+  const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600, no code page 936 form
+  std::string wide = "\xFF\xFE";
+  for (const char* line : {"a", "b"}) wide += std::string(line) + std::string(1, '\0') + std::string("\n\0", 2);
+  wide += std::string("\x3D\xD8\x00\xDE\n\0", 6);  // the same character in UTF-16LE
+  std::string far = "n,v\n";
+  const std::string filler(200, 'x');
+  for (int i = 2; i < 22000; ++i) far += std::to_string(i) + "," + filler + "\n";
+  far += grin + ",late\n";  // line 22,000, past the first read block of 4 MiB
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t replaced;
+    std::size_t line;
+  } cases[] = {
+      {"none", "a,b\n1,2\n", 0, 0},
+      {"UTF-8", "a,b\nok,x\n" + grin + ",y\n" + grin + grin + ",z\n", 3, 3},
+      {"in the heading", grin + ",b\n1,2\n", 1, 1},
+      {"UTF-16LE", wide, 1, 3},
+      {"a later block", far, 1, 22000},
+  };
+  for (const Case& c : cases) {
+    TextImportInfo info;
+    auto table = Import(c.bytes, ",", &info);
+    ASSERT_TRUE(table) << c.what;
+    EXPECT_EQ(info.replaced, c.replaced) << c.what;
+    EXPECT_EQ(info.firstReplacedLine, c.line) << c.what;
+  }
+  auto table = Import("a,b\nok,x\n" + grin + ",y\n");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetField(0)->m_cellTexts[1].str(), "?") << "the character is stored as a question mark";
+}
+
 TEST(TextImport, PreviewProgressAndFailures) {
   TextImportInfo info;
   auto preview = Import("a\n1\n2\n3\n", ",", &info, 2);
