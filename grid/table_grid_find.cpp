@@ -1,6 +1,7 @@
 // The table grid's find-and-replace window and its export of the bound table into the
 // files other programs read.
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <algorithm>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/qt_text.h"
 #include "tabletools/ops/table_export.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr UINT IDS_EXPORT_FILTER = 34245;
 constexpr UINT IDS_EXPORT_DONE = 34255;    // 导出成功！
 constexpr UINT IDS_EXPORT_FAILED = 34147;  // 导出失败！
 constexpr UINT IDS_EXPORTING = 40570;      // 正在导出......
+constexpr UINT IDS_REPLACE_WORKBOOK = 61791;  // 文件“%s”已存在，是否替换？
 
 // What the grid shows: the heading row's field names and the shown rows' texts,
 // the row-heading column left out; summary and group rows as they are laid out.
@@ -141,6 +144,15 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
   if (!table) return FALSE;
   const CString extension = ExtensionOf(path);
   if (extension == ".mdb") return FALSE;
+  // The workbook is written in the xlsx format, so it carries that name; the file dialog
+  // asked about the name typed, not about the one written.
+  const CString workbook = extension == ".xls" ? path + "x" : path;
+  if (const QFileInfo written(ToQString(workbook)); workbook != path && written.exists()) {
+    const CString name = FromQString(written.fileName());
+    if (AfxMessageBox(FormatString(LoadResString(IDS_REPLACE_WORKBOOK).GetString(), name.GetString()),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return FALSE;
+  }
   CString error;
   ExportStatus status = ExportStatus::kOk;
   bool announce = true;
@@ -153,9 +165,7 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
       if (!table->ExportToDbf(path, operation.Progress()))
         status = operation.WasCancelled() ? ExportStatus::kCancelled : ExportStatus::kWriteFailed;
     } else if (extension == ".xls" || extension == ".xlsx") {
-      // The workbook is written in the xlsx format, so it carries that name.
-      const CString target = extension == ".xls" ? path + "x" : path;
-      status = WriteWorkbook(target, table, &error, 0, operation.Progress());
+      status = WriteWorkbook(workbook, table, &error, 0, operation.Progress());
     } else if (extension == ".txt" || extension == ".csv") {
       CGridRows rows(*this);
       status = WriteDelimitedText(path, &rows, extension == ".csv" ? CString(",") : separator,

@@ -288,6 +288,32 @@ TEST_F(TableGridExport, TheExtensionChoosesTheFormatIgnoringCase) {
   EXPECT_TRUE(QFile::exists(m_dir.filePath("e.XLSx"))) << "a workbook in the xlsx format";
   EXPECT_EQ(LastMessage(), U("导出成功！"));
 
+  // The workbook written for an .xls name is the .xlsx beside it: one already there is
+  // replaced only when the user says so.
+  {
+    QFile old(m_dir.filePath("kept.xlsx"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  auto xlsx = [&] {
+    QFile file(m_dir.filePath("kept.xlsx"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  auto exportAnswering = [&](int answer) {
+    m_answer = FromQString(m_dir.filePath("kept.xls"));
+    m_sink.Clear();
+    m_sink.QueueAnswer(answer);
+    m_tableGrid->SendCommand(ID_EXPORT_TO_FILE);
+  };
+  exportAnswering(IDNO);
+  ASSERT_EQ(m_sink.Messages().size(), 1u);
+  EXPECT_GE(m_sink.Messages()[0].Find("kept.xlsx"), 0) << "the question names the file written";
+  EXPECT_EQ(xlsx(), QByteArray("old"));
+  EXPECT_FALSE(QFile::exists(m_dir.filePath("kept.xls")));
+  exportAnswering(IDYES);
+  EXPECT_EQ(LastMessage(), U("导出成功！"));
+  EXPECT_TRUE(xlsx().startsWith("PK")) << "replaced by the workbook";
+
   // A folder that cannot be written says so and leaves nothing.
   m_answer = FromQString(m_dir.filePath("missing/f.csv"));
   m_sink.Clear();
