@@ -360,7 +360,7 @@ void COTableDefCtrl::OnConditionFilter() {
   if (!GridDialogs().EditCellFormula(this, m_pTableDef, CString(), LoadResString(IDS_FILTER_PROMPT), formula))
     return;
   m_pTableDef->FilterRowsByCondition(formula, FALSE);
-  RefreshGrid();
+  RefreshKeepingFilters();
 }
 
 // ---- Sorting and views -----------------------------------------------------------------

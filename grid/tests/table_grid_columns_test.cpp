@@ -3,6 +3,7 @@
 // and a database-backed table shown on demand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "grid/tests/table_grid_support.h"
@@ -301,5 +302,43 @@ TEST_F(TableGridDb, OnDemandTableScrollsToItsEndAndARefusedValueChangesNoRecord)
   EXPECT_EQ(t, "typed");
   reopened->GetCellText("t", 1191, &t, 0);
   EXPECT_EQ(t, "r1191") << "the neighbouring record is untouched";
+  grid.SetTableDef(nullptr);
+}
+
+TEST_F(TableGridDb, FiltersOfADatabaseBackedTableStayShown) {
+  {
+    CODatabase doc;
+    doc.m_connectionString = m_db->Text();
+    auto table = std::make_unique<COTableDef>("T");
+    table->AddField("n", kFieldInteger, FALSE);
+    doc.AddTable(std::move(table));
+    doc.m_connection.Execute("INSERT INTO \"T\" (\"n\") VALUES (1), (2), (3), (4)");
+  }
+  MakeGrid(0, 0, 0, 0);
+  m_database = ReopenDocument(m_db->Text());
+  m_table = m_database->FindTable("T");
+  ASSERT_NE(m_table, nullptr);
+  COTableDefCtrl& grid = ShowBound();
+  ASSERT_EQ(grid.GetRowCount(), 5);
+  struct Case {
+    const char* what;
+    std::function<void()> filter;
+  } cases[] = {
+      {"condition", [&] {
+         m_tableDialogs.m_formula = CString("[n]>2");
+         grid.SendCommand(ID_FILTER_CONDITION);
+       }},
+      {"value", [&] {
+         grid.SetFocusCell(CCellID(grid.FindRowOfRecord(2), 1));
+         grid.SendCommand(ID_FILTER_NOT_LESS);
+       }},
+  };
+  for (const Case& c : cases) {
+    grid.CancelFilter();
+    ASSERT_EQ(grid.GetRowCount(), 5) << c.what;
+    c.filter();
+    EXPECT_EQ(grid.GetRowCount(), 3) << c.what << ": the rows of 3 and 4 are shown, no reload brings the rest back";
+    EXPECT_EQ(grid.FindRowOfRecord(0), -1) << c.what;
+  }
   grid.SetTableDef(nullptr);
 }
