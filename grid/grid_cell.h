@@ -48,6 +48,18 @@ class CGridCell : public CGridCellBase {
   // editing. The data word stays.
   void Reset() override;
 
+  // The open edit box and its flag. A grid that composes a cell anew on each fetch
+  // carries them over the Reset, so the box stays known to the grid until the edit ends.
+  struct EditState {
+    BOOL editing = FALSE;
+    QPointer<QWidget> editor;
+  };
+  EditState GetEditState() const { return {m_bEditing, m_pEditWnd}; }
+  void SetEditState(const EditState& state) {
+    m_bEditing = state.editing;
+    m_pEditWnd = state.editor;
+  }
+
   // Opens the in-place edit box (or passes a typed character to the open one).
   BOOL Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT ch) override;
   void EndEdit() override;

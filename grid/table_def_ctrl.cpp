@@ -216,6 +216,7 @@ void COTableDefCtrl::RefreshGrid() {
   }
   m_scratch.clear();
   m_pinned.clear();
+  m_editPin.reset();
   ResetSelectedRange();
   SetRowCount(std::max(1, m_layout.RowCount()), FALSE);
   SetColumnCount(m_layout.ColumnCount(), FALSE);
@@ -365,7 +366,11 @@ CGridCellBase* COTableDefCtrl::GetCell(int row, int col) const {
   if (row < 0 || col < 0 || row >= GetRowCount() || col >= GetColumnCount()) return nullptr;
   if (row < GetFixedRowCount() || !m_pTableDef) return CODatabaseGridCtrl::GetCell(row, col);
   if (auto pinned = m_pinned.find({row, col}); pinned != m_pinned.end()) {
+    // A pinned cell may hold an open edit box: composing it anew keeps the box.
+    auto* own = dynamic_cast<CGridCell*>(pinned->second.get());
+    const CGridCell::EditState edit = own ? own->GetEditState() : CGridCell::EditState();
     Compose(pinned->second.get(), row, col);
+    if (own) own->SetEditState(edit);
     return pinned->second.get();
   }
   CGridCellBase* cell = ScratchCell(CellClassFor(row, col));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/core/fill_series.h"
@@ -94,6 +95,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
  public:
   // Greatest width a column takes when sized to its texts.
   static constexpr int kMaxAutoWidth = 460;
+  static constexpr int kAutoWidthRows = 1000;  // body rows an auto width measures
   // Above this many records a database-backed table (not in merge mode) is shown on
   // demand: recalculation then costs one repaint.
   static constexpr int kOnDemandRecords = 1000;
@@ -145,6 +147,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   CGridCellBase* GetMergeSource(int row, int col) const override;
   BOOL IsCellEditable(int row, int col) const override;
   BOOL ValidateEdit(int row, int col, const CString& text) override;
+  void OnEditCell(int row, int col, CPoint point, UINT ch) override;
   void OnEndEditCell(int row, int col, const CString& text) override;
   BOOL SetRowHeight(int row, int height) override;
   BOOL SetColumnWidth(int col, int width, BOOL resetScrollBars = TRUE) override;
@@ -385,6 +388,8 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // handlers under way.
   mutable std::map<const CRuntimeClass*, std::unique_ptr<CGridCellBase>> m_scratch;
   std::map<std::pair<int, int>, std::unique_ptr<CGridCellBase>> m_pinned;
+  // The pinned cell whose edit box is open, while it is.
+  std::optional<std::pair<int, int>> m_editPin;
   // Merge mode: per column, the blocks of equal texts in row order; and two cells that
   // carry the words GetMergeSource answers (callers compare a cell with its master).
   std::vector<std::vector<MergeBlock>> m_mergeRuns;

@@ -227,8 +227,43 @@ BOOL COTableDefCtrl::ValidateEdit(int row, int col, const CString& text) {
   return WithPinnedCell(row, col, [&] { return CODatabaseGridCtrl::ValidateEdit(row, col, text); });
 }
 
+void COTableDefCtrl::OnEditCell(int row, int col, CPoint point, UINT ch) {
+  // Every fetch of a body cell composes a scratch cell that knows no edit box: the cell
+  // that opens one stays pinned until its edit ends, so that ending the edit, a scroll
+  // and a menu Paste find the box.
+  const std::pair<int, int> key{row, col};
+  if (m_editPin && *m_editPin != key) {
+    // Another cell's box is still open: it ends first (its end unpins it).
+    const std::pair<int, int> other = *m_editPin;
+    if (auto old = m_pinned.find(other); old != m_pinned.end() && old->second->IsEditing()) old->second->EndEdit();
+    if (m_editPin == other) {
+      m_pinned.erase(other);
+      m_editPin.reset();
+    }
+  }
+  const bool pin = !m_editPin && row >= GetFixedRowCount() && m_pTableDef && IsValid(row, col) &&
+                   m_pinned.find(key) == m_pinned.end();
+  if (pin) {
+    std::unique_ptr<CObject> object = CellClassFor(row, col)->CreateObject();
+    m_pinned[key].reset(static_cast<CGridCellBase*>(object.release()));
+    m_editPin = key;
+  }
+  CODatabaseGridCtrl::OnEditCell(row, col, point, ch);
+  if (pin && m_editPin == key && !IsCellEditing(row, col)) {
+    m_pinned.erase(key);
+    m_editPin.reset();
+  }
+}
+
 void COTableDefCtrl::OnEndEditCell(int row, int col, const CString& text) {
   WithPinnedCell(row, col, [&] { CODatabaseGridCtrl::OnEndEditCell(row, col, text); });
+  const std::pair<int, int> key{row, col};
+  if (m_editPin == key) {
+    if (auto pinned = m_pinned.find(key); pinned == m_pinned.end() || !pinned->second->IsEditing()) {
+      m_pinned.erase(key);
+      m_editPin.reset();
+    }
+  }
 }
 
 BOOL COTableDefCtrl::SetRowHeight(int row, int height) {

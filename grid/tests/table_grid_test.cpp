@@ -3,10 +3,13 @@
 // save and reopen, row commands and fills.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <memory>
 
 #include "grid/core/fill_series.h"
+#include "grid/inplace_editor.h"
 #include "grid/table_def_ctrl.h"
 #include "grid/tests/table_grid_support.h"
 #include "model/database.h"
@@ -237,3 +240,50 @@ TEST_F(TableGridTest, RowCommandsAndFillsWriteThroughWithOneUndo) {
   grid.OnDeleteRows();
   EXPECT_EQ(m_table->GetRowCount(TRUE), 0);
 }
+
+namespace {
+
+// The table grid composes a fresh cell on each fetch; the box an edit opens must still be
+// found by whatever ends the edit, scrolls the grid or pastes.
+TEST_F(TableGridTest, TheGridKnowsItsOpenEditBox) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("t", kFieldText, FALSE);
+  for (int r = 0; r < 60; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText("t", r, FormatString("r%d", r), 0);
+  }
+  COTableDefCtrl& grid = Show(std::move(table));
+  auto open = [&](int record) {
+    const int row = grid.FindRowOfRecord(record);
+    grid.SetFocusCell(CCellID(row, 1));
+    grid.SetSelectedRange(row, 1, row, 1);
+    grid.OnEditCell(row, 1, CPoint(-1, -1), VK_LBUTTON);
+    ProcessEvents();
+    return row;
+  };
+
+  // A menu Paste goes into the box, and ending the edit stores the box's text.
+  int row = open(1);
+  ASSERT_TRUE(grid.IsCellEditing(row, 1));
+  QApplication::clipboard()->setText("P");
+  grid.SendCommand(ID_EDIT_PASTE);
+  EXPECT_EQ(Stored("t", 1), CString("r1")) << "nothing pasted into the table past the box";
+  grid.EndEditing();
+  ProcessEvents();
+  EXPECT_EQ(Stored("t", 1), CString("r1P"));
+  EXPECT_FALSE(grid.IsCellEditing(row, 1));
+
+  // A scroll ends the edit: no box is left over another row.
+  row = open(2);
+  ASSERT_TRUE(grid.IsCellEditing(row, 1));
+  grid.OnVScroll(SB_LINEDOWN);
+  ProcessEvents();
+  EXPECT_FALSE(grid.IsCellEditing(row, 1));
+  int boxes = 0;
+  for (QWidget* child : grid.findChildren<QWidget*>()) boxes += dynamic_cast<IInPlaceEditor*>(child) && child->isVisible();
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(Stored("t", 2), CString("r2"));
+  EXPECT_LE(grid.GetComposedCellObjectCount(), 3) << "the ended edit keeps no cell object";
+}
+
+}  // namespace
