@@ -1,6 +1,7 @@
 #include "grid/cell_selection.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 // Past this many entries the bounds are those of the selecting entries (a range that
@@ -11,6 +12,41 @@ constexpr std::size_t kExactBoundsLimit = 48;
 void CCellSelection::Add(const CCellRange& range, bool selected) {
   if (!range.IsValid()) return;
   std::erase_if(m_entries, [&](const Entry& e) { return range.Contains(e.range); });
+  Append(range, selected);
+}
+
+void CCellSelection::AddRows(const std::vector<CCellRange>& ranges, bool selected) {
+  // Only an entry of one row can lie wholly inside a range of one row.
+  std::unordered_map<int, const CCellRange*> byRow;
+  for (const CCellRange& range : ranges) {
+    if (range.IsValid()) byRow[range.GetMinRow()] = &range;
+  }
+  std::erase_if(m_entries, [&](const Entry& e) {
+    if (e.range.GetMinRow() != e.range.GetMaxRow()) return false;
+    auto it = byRow.find(e.range.GetMinRow());
+    return it != byRow.end() && it->second->Contains(e.range);
+  });
+  // Where nothing is selected a deselecting range has nothing to take away.
+  CCellRange reach;
+  bool any = false;
+  for (const Entry& e : m_entries) {
+    if (!e.selected) continue;
+    const CCellRange& r = e.range;
+    reach = any ? CCellRange(std::min(reach.GetMinRow(), r.GetMinRow()), std::min(reach.GetMinCol(), r.GetMinCol()),
+                             std::max(reach.GetMaxRow(), r.GetMaxRow()), std::max(reach.GetMaxCol(), r.GetMaxCol()))
+                : r;
+    any = true;
+  }
+  for (const CCellRange& range : ranges) {
+    if (!range.IsValid()) continue;
+    if (!selected && (!any || range.GetMaxRow() < reach.GetMinRow() || range.GetMinRow() > reach.GetMaxRow() ||
+                      range.GetMaxCol() < reach.GetMinCol() || range.GetMinCol() > reach.GetMaxCol()))
+      continue;
+    Append(range, selected);
+  }
+}
+
+void CCellSelection::Append(const CCellRange& range, bool selected) {
   if (!m_entries.empty()) {
     Entry& last = m_entries.back();
     const CCellRange& r = last.range;

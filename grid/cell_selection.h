@@ -26,6 +26,10 @@ class CCellSelection {
   // wholly no longer count and are dropped; a range that continues the last entry
   // (same columns, the next rows, same state) extends it.
   void Add(const CCellRange& range, bool selected);
+  // Add for ranges of one row each, in rising rows (the lines of a paste): the cells come
+  // out as if each were added in turn, in time linear in the entries and the ranges. A
+  // deselecting range that meets no selected entry would change nothing and is left out.
+  void AddRows(const std::vector<CCellRange>& ranges, bool selected);
   bool IsSelected(int row, int col) const;
   // Drops what lies outside rows 0 .. rowCount - 1 and columns 0 .. colCount - 1.
   void ClipTo(int rowCount, int colCount);
@@ -34,5 +38,8 @@ class CCellSelection {
   CCellRange GetBounds(int rowCount, int colCount) const;
 
  private:
+  // Appends an entry, or extends the last one when the range continues it.
+  void Append(const CCellRange& range, bool selected);
+
   std::vector<Entry> m_entries;
 };

@@ -314,22 +314,19 @@ void CODatabaseGridCtrl::WriteBackSaved(const CDelCell& cell) {
 
 // ---- The edit road ---------------------------------------------------------------------
 
-std::vector<std::unique_ptr<CDelCell>> CODatabaseGridCtrl::SnapshotCell(int row, int col, bool skipSaved,
-                                                                       std::vector<std::unique_ptr<CDelCell>>* into) {
-  std::vector<std::unique_ptr<CDelCell>> own;
-  std::vector<std::unique_ptr<CDelCell>>& cells = into ? *into : own;
+std::vector<std::unique_ptr<CDelCell>> CODatabaseGridCtrl::SnapshotCell(int row, int col) {
+  CSavedCells cells;
+  SnapshotCell(row, col, cells);
+  return cells.Take();
+}
+
+void CODatabaseGridCtrl::SnapshotCell(int row, int col, CSavedCells& into) {
   COTableDef* table = GetTableDef();
   const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
-  if (!table || !cell || !cell->GetField()) return own;
+  if (!table || !cell || !cell->GetField()) return;
   auto save = [&](const CDataCell* c, int record) {
     if (!c || !c->GetField() || record < 0) return;
-    const CString name = c->GetFieldName();
-    if (skipSaved) {
-      for (const auto& saved : cells) {
-        if (saved->m_nRecordIndex == record && saved->m_strFieldName == name) return;
-      }
-    }
-    if (auto saved = SaveCell(table, name, record)) cells.push_back(std::move(saved));
+    into.Save(table, c->GetFieldName(), record);
   };
   // A merged block changes together: every field cell of it is saved.
   int masterRow = row, masterCol = col;
@@ -349,7 +346,6 @@ std::vector<std::unique_ptr<CDelCell>> CODatabaseGridCtrl::SnapshotCell(int row,
   } else {
     save(cell, cell->GetRecordIndex());
   }
-  return own;
 }
 
 void CODatabaseGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
@@ -374,26 +370,26 @@ void CODatabaseGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
 }
 
 void CODatabaseGridCtrl::ClearCells(int minRow, int minCol, int maxRow, int maxCol) {
-  std::vector<std::unique_ptr<CDelCell>> saved;
+  CSavedCells saved;
   for (int row = minRow; row <= maxRow; ++row) {
     if (GetRowHeight(row) <= 0 || GetRowRecordIndex(row) < 0) continue;
     for (int col = minCol; col <= maxCol; ++col) {
       if (GetColumnWidth(col) <= 0) continue;
       const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
       if (!cell || !cell->GetField()) continue;
-      SnapshotCell(row, col, true, &saved);
+      SnapshotCell(row, col, saved);
       const CCellID master = GetMergeMaster(row, col);
       SetCellTextAsEdited(master.row, master.col, CString());
     }
   }
-  m_UndoManager.Record(2, std::move(saved));
+  m_UndoManager.Record(2, saved.Take());
   Refresh();
   SendCommand(ID_RECALC_GRID);
 }
 
 BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
   if (!IsValid(target) || !IsCellEditable(target) || !data || !data->hasText()) return FALSE;
-  std::vector<std::unique_ptr<CDelCell>> saved;
+  CSavedCells saved;
   COTableDef* table = GetTableDef();
   // Only what fits: rows that show no record of the table take nothing.
   PasteTextCells(target, FromQString(data->text()).str(), [&](int row, int col, const CString& field) {
@@ -401,13 +397,13 @@ BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) 
     if (table && cell && cell->GetField() && cell->GetRecordIndex() >= 0 &&
         cell->GetRecordIndex() < table->GetRowCount(FALSE)) {
       // A merged block takes the text in every field cell: each is saved once.
-      SnapshotCell(row, col, true, &saved);
+      SnapshotCell(row, col, saved);
       SetCellTextAsEdited(row, col, field);
     } else if (!cell || !cell->GetField()) {
       SetCellTextAsEdited(row, col, field);
     }
   });
-  m_UndoManager.Record(2, std::move(saved));
+  m_UndoManager.Record(2, saved.Take());
   Refresh();
   SendCommand(ID_RECALC_GRID);
   return TRUE;

@@ -120,9 +120,10 @@ class CODatabaseGridCtrl : public CGridCtrl {
   void ClearCells(int minRow, int minCol, int maxRow, int maxCol) override;
   BOOL PasteTextToGrid(CCellID cell, const QMimeData* data) override;
   // The saved values an edit of (row, col) can change: its merged block's field cells,
-  // or the cell alone; none for a summary or group row.
-  std::vector<std::unique_ptr<CDelCell>> SnapshotCell(int row, int col, bool skipSaved = false,
-                                                      std::vector<std::unique_ptr<CDelCell>>* into = nullptr);
+  // or the cell alone; none for a summary or group row. The second form adds them to the
+  // cells a block edit saved, skipping those saved already.
+  std::vector<std::unique_ptr<CDelCell>> SnapshotCell(int row, int col);
+  void SnapshotCell(int row, int col, CSavedCells& into);
   void Undo();
   void Redo();
   // Opens the memo editor on the focus cell (32888).

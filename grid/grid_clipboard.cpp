@@ -193,6 +193,7 @@ BOOL CGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
 void CGridCtrl::PasteTextCells(CCellID target, const std::string& text,
                                const std::function<void(int, int, const CString&)>& setCell) {
   int row = target.row;
+  std::vector<CCellRange> pasted;
   std::size_t lineStart = 0;
   while (lineStart <= text.size()) {
     std::size_t lineEnd = text.find('\n', lineStart);
@@ -214,12 +215,13 @@ void CGridCtrl::PasteTextCells(CCellID target, const std::string& text,
       line = sep == std::string_view::npos ? std::string_view() : line.substr(sep + 1);
       ++col;
     }
-    // Pasted cells leave the selection, so a move within the grid does not empty them.
-    if (firstSet >= 0) m_Selection.Add(CCellRange(row, firstSet, row, lastSet), false);
+    if (firstSet >= 0) pasted.emplace_back(row, firstSet, row, lastSet);
     ++row;
     if (lineEnd == text.size()) break;
     lineStart = lineEnd + 1;
   }
+  // Pasted cells leave the selection, so a move within the grid does not empty them.
+  m_Selection.AddRows(pasted, false);
 }
 
 // ---- Dragging out ----------------------------------------------------------------------

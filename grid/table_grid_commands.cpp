@@ -13,6 +13,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/measure_dc.h"
 
 namespace {
 constexpr UINT IDS_DATE_FILTER_ONLY = 33986;  // 此筛选方式只对日期型有效！
@@ -37,7 +38,7 @@ class COTableDefCtrl::FillAdapter : public IFillGrid {
   CString GetItemText(int row, int col) override { return m_grid.CGridCtrl::GetItemText(row, col); }
   void SetCellTextAsEdited(int row, int col, const CString& text) override {
     if (!m_grid.IsCellEditable(row, col) || m_grid.GetItemText(row, col) == text) return;
-    m_grid.SnapshotCell(row, col, true, &m_saved);
+    m_grid.SnapshotCell(row, col, m_saved);
     m_grid.CGridCtrl::SetCellTextAsEdited(row, col, text);
     m_changed = true;
   }
@@ -54,19 +55,18 @@ class COTableDefCtrl::FillAdapter : public IFillGrid {
     m_changed = true;
   }
   void BeginFill() override {
-    m_saved.clear();
+    m_saved.Take();
     m_changed = false;
   }
   void EndFill() override {
-    if (!m_saved.empty()) m_grid.GetUndoManager().Record(1, std::move(m_saved));
-    m_saved.clear();
+    if (!m_saved.IsEmpty()) m_grid.GetUndoManager().Record(1, m_saved.Take());
     if (m_changed) m_grid.NotifyDocumentModified();
   }
   void SendCommand(unsigned id) override { m_grid.CCmdTarget::SendCommand(id); }
 
  private:
   COTableDefCtrl& m_grid;
-  std::vector<std::unique_ptr<CDelCell>> m_saved;
+  CSavedCells m_saved;
   bool m_changed = false;
 };
 
@@ -291,9 +291,15 @@ BOOL COTableDefCtrl::SetColumnWidth(int col, int width, BOOL resetScrollBars) {
 
 BOOL COTableDefCtrl::AutoSizeTableColumn(int col) {
   if (!m_pTableDef || col < 1 || col >= GetColumnCount()) return FALSE;
-  // The grid measures the header and the first 1,000 rows of a large table.
-  if (!CGridCtrl::AutoSizeColumn(col, AUTOSIZE_BOTH, FALSE)) return FALSE;
-  return SetColumnWidth(col, std::min(GetColumnWidth(col), kMaxAutoWidth));
+  // The header and the first 1,000 rows: measuring every row of a large table would take
+  // as long as the table is, for a width its top rows show as well.
+  const int last = std::min(GetRowCount() - 1, GetFixedRowCount() + kAutoWidthRows - 1);
+  CMeasureDC dc(viewport());
+  int width = 0;
+  for (int row = 0; row <= last; ++row) {
+    if (CGridCellBase* cell = GetCell(row, col)) width = std::max<int>(width, cell->GetCellExtent(&dc).cx);
+  }
+  return SetColumnWidth(col, std::min(width, kMaxAutoWidth));
 }
 
 void COTableDefCtrl::AutoSize(UINT style, BOOL resetScrollBars) {

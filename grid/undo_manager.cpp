@@ -1,5 +1,10 @@
 #include "grid/undo_manager.h"
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <utility>
+
 #include "grid/database_grid_ctrl.h"
 #include "model/table_def.h"
 
@@ -40,6 +45,35 @@ std::unique_ptr<CDelCell> SaveCell(COTableDef* table, const CString& fieldName, 
   FieldValue value;
   table->GetCellValue(fieldName, recordIndex, &value, 0);
   return std::make_unique<CDelCell>(fieldName, recordIndex, value);
+}
+
+void CSavedCells::Save(COTableDef* table, const CString& fieldName, int recordIndex) {
+  const COField* field = table ? table->FindField(fieldName) : nullptr;
+  if (!field) return;
+  if (auto saved = SaveCell(table, fieldName, recordIndex)) {
+    m_cells.push_back(std::move(saved));
+    m_keys.push_back({field, recordIndex});
+  }
+}
+
+std::vector<std::unique_ptr<CDelCell>> CSavedCells::Take() {
+  if (m_cells.size() > 1) {
+    std::vector<std::size_t> order(m_cells.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto less = [&](std::size_t a, std::size_t b) {
+      const Key& x = m_keys[a];
+      const Key& y = m_keys[b];
+      return std::less<const void*>()(x.field, y.field) || (x.field == y.field && x.record < y.record);
+    };
+    std::stable_sort(order.begin(), order.end(), less);
+    // Of equal keys the first saved comes first: the later ones go.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      if (!less(order[i - 1], order[i])) m_cells[order[i]].reset();
+    }
+    std::erase_if(m_cells, [](const std::unique_ptr<CDelCell>& cell) { return !cell; });
+  }
+  m_keys.clear();
+  return std::exchange(m_cells, {});
 }
 
 CDelRowsAction::~CDelRowsAction() {

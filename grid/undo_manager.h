@@ -43,6 +43,27 @@ class CDelCell : public CObject {
 // such field.
 std::unique_ptr<CDelCell> SaveCell(COTableDef* table, const CString& fieldName, int recordIndex);
 
+// The cells one edit saves for its undo action, each (field, record) once, in the order
+// first saved. A block edit saves every cell it reaches; a cell saved twice (the cells of
+// a merged block) keeps its first value, the one before the edit, and the repeats are
+// dropped at the end, so that a save costs the same however many came before.
+class CSavedCells {
+ public:
+  // Saves (field, record) of `table`; nothing for a field the table does not have.
+  void Save(COTableDef* table, const CString& fieldName, int recordIndex);
+  bool IsEmpty() const { return m_cells.empty(); }
+  // The saved cells, each once; this set is empty afterwards.
+  std::vector<std::unique_ptr<CDelCell>> Take();
+
+ private:
+  struct Key {
+    const void* field;
+    int record;
+  };
+  std::vector<std::unique_ptr<CDelCell>> m_cells;
+  std::vector<Key> m_keys;  // m_keys[i] is the cell of m_cells[i]
+};
+
 class CUndoAction {
  public:
   explicit CUndoAction(CUndoManager* manager) : m_pManager(manager) {}

@@ -49,3 +49,37 @@ TEST(CellSelection, ConsecutiveRowsOfTheSameColumnsMakeOneEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows added together select and deselect the same cells as rows added one by one.
+TEST(CellSelection, RowsAddedTogetherMatchRowsAddedInTurn) {
+  struct Case {
+    const char* what;
+    std::vector<CCellSelection::Entry> before;
+    std::vector<CCellRange> rows;
+    bool selected;
+  } cases[] = {
+      {"lines pasted over a block", {{CCellRange(2, 1, 8, 4), true}},
+       {CCellRange(3, 1, 3, 4), CCellRange(4, 1, 4, 3), CCellRange(5, 1, 5, 4), CCellRange(9, 1, 9, 4)}, false},
+      {"lines replacing one-row entries", {{CCellRange(3, 2, 3, 2), true}, {CCellRange(4, 1, 4, 4), false}},
+       {CCellRange(3, 1, 3, 4), CCellRange(4, 1, 4, 2)}, true},
+      {"nothing selected", {}, {CCellRange(1, 1, 1, 2), CCellRange(2, 1, 2, 3)}, false},
+      {"rows of one width join", {{CCellRange(0, 0, 0, 0), true}},
+       {CCellRange(1, 1, 1, 2), CCellRange(2, 1, 2, 2), CCellRange(3, 1, 3, 2)}, true},
+  };
+  for (const Case& c : cases) {
+    CCellSelection together, inTurn;
+    together.SetEntries(c.before);
+    inTurn.SetEntries(c.before);
+    together.AddRows(c.rows, c.selected);
+    for (const CCellRange& r : c.rows) inTurn.Add(r, c.selected);
+    for (int row = 0; row < 11; ++row) {
+      for (int col = 0; col < 6; ++col)
+        EXPECT_EQ(together.IsSelected(row, col), inTurn.IsSelected(row, col)) << c.what << " " << row << "," << col;
+    }
+    EXPECT_LE(together.Entries().size(), inTurn.Entries().size()) << c.what;
+  }
+}
+
+}  // namespace
