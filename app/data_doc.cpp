@@ -60,13 +60,39 @@ void CDataDoc::SetTitle(const CString& title) {
   for (CDataView* view : m_views) view->UpdateFrameTitle();
 }
 
+std::uint64_t CDataDoc::ChangeGeneration() const {
+  return m_data.m_database != nullptr ? m_data.m_database->GetChangeGeneration() : 0;
+}
+
+BOOL CDataDoc::IsModified() const {
+  if (IsConnected()) return FALSE;
+  return m_bModified || ChangeGeneration() != m_storedGeneration ? TRUE : FALSE;
+}
+
 void CDataDoc::SetModifiedFlag(BOOL modified) {
   if (IsConnected()) modified = FALSE;
-  const bool changed = (m_bModified != FALSE) != (modified != FALSE);
   m_bModified = modified;
   m_autoSaveDirty = modified;
+  if (!modified) m_storedGeneration = m_autoSavedGeneration = ChangeGeneration();
   // The title bars show whether there is something to save.
-  if (changed) {
+  if ((IsModified() != FALSE) != m_titleModified) {
+    m_titleModified = !m_titleModified;
+    for (CDataView* view : m_views) view->UpdateFrameTitle();
+  }
+}
+
+void CDataDoc::StorePendingChanges() {
+  if (CODatabase* db = m_data.m_database.get()) {
+    const CODatabase::PendingWrites pending = db->TakePendingWrites();
+    if (IsConnected()) {
+      for (const CString& name : pending.tables) {
+        if (COTableDef* table = db->FindTableExact(name)) table->SaveTableDef();
+      }
+      if (pending.databaseInfo) SaveDatabaseInfoToADO();
+    }
+  }
+  if ((IsModified() != FALSE) != m_titleModified) {
+    m_titleModified = !m_titleModified;
     for (CDataView* view : m_views) view->UpdateFrameTitle();
   }
 }
@@ -74,8 +100,8 @@ void CDataDoc::SetModifiedFlag(BOOL modified) {
 BOOL CDataDoc::OnNewDocument() {
   DeleteContents();
   m_strPathName.Empty();
-  SetModifiedFlag(FALSE);
   m_data.InitNewDocument();
+  SetModifiedFlag(FALSE);
   return TRUE;
 }
 

@@ -17,6 +17,7 @@
 // the business menu), data_doc_views.cpp (the table shown, back and forward),
 // data_doc_tables.cpp (summary texts, first table, new tables).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,9 +47,18 @@ class CDataDoc : public CDocument {
   // The path (empty for a document opened as a copy) and the title; with `addToMRU` a
   // path joins the recent-file list.
   void SetPathName(const CString& path, BOOL addToMRU = TRUE);
-  BOOL IsModified() const { return m_bModified; }
-  // Sets the modified and autosave flags; a database-backed document is never modified.
+  // TRUE while an archive document holds changes not yet saved: the flag SetModifiedFlag
+  // sets, or any change its database counted since it was opened or saved. Never for a
+  // database-backed document, which stores every change at once.
+  BOOL IsModified() const;
+  // Sets the modified and autosave flags; FALSE also takes the database's present count
+  // of changes as the saved state. A database-backed document is never modified.
   void SetModifiedFlag(BOOL modified = TRUE);
+  // After a command: a database-backed document writes the table definitions and the
+  // database information that changed since the last call into its database (an archive
+  // keeps them for its next save), and the windows' titles show whether there is
+  // something to save.
+  void StorePendingChanges();
 
   // A new document with one user, the administrator "Admin". FALSE when it fails.
   BOOL OnNewDocument();
@@ -273,9 +283,15 @@ class CDataDoc : public CDocument {
   // document's save or export (`export`: the document's own file counts as in use).
   BOOL CheckWritable(const CString& path, bool exporting) const;
 
+  // The database's count of changes (0 without a database).
+  std::uint64_t ChangeGeneration() const;
+
   CString m_strPathName;
   CString m_strTitle;
   BOOL m_bModified = FALSE;
+  std::uint64_t m_storedGeneration = 0;     // the count when opened or last saved
+  std::uint64_t m_autoSavedGeneration = 0;  // the count at the last autosave
+  bool m_titleModified = false;             // what the titles show
   std::vector<CDataView*> m_views;
   bool m_closing = false;
   std::unique_ptr<MenuData> m_menu;  // built by GetDefaultMenu

@@ -18,7 +18,7 @@ constexpr char kSection[] = "AutoSave";
 
 BOOL CDataDoc::IsAutoSaveDue() {
   if (IsConnected()) return FALSE;
-  if (!m_autoSaveDirty) return FALSE;
+  if (!m_autoSaveDirty && ChangeGeneration() == m_autoSavedGeneration) return FALSE;
   CWinApp* app = AfxGetApp();
   int interval = app != nullptr ? app->GetProfileInt(kSection, "Interval", 5) : 5;
   if (interval < 1) return FALSE;
@@ -73,8 +73,9 @@ void CDataDoc::DoAutoSave(BOOL force) {
     return;
   }
   UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
-  SetModifiedFlag(TRUE);
+  // The copy is no save: the document stays as modified as it was.
   m_autoSaveDirty = FALSE;
+  m_autoSavedGeneration = ChangeGeneration();
 }
 
 void CDataDoc::RemoveAutoSaveEntry() {

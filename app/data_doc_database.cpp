@@ -94,6 +94,7 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
   db->m_password = password;
   db->m_connectionString = connection;
   db->EnsureConnection(TRUE);
+  (void)db->TakePendingWrites();
   SetModifiedFlag(FALSE);
   m_databaseBacked = 1;
   return TRUE;

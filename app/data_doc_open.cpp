@@ -176,6 +176,7 @@ BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
 void CDataDoc::OnCloseDocument() {
   if (m_closing) return;
   m_closing = true;
+  StorePendingChanges();
   RemoveAutoSaveEntry();
 
   // A document kept in a database file offers a dated copy of that file.

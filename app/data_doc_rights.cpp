@@ -128,7 +128,7 @@ void CDataDoc::OpenReport(const CString& tableName, const CString& reportName) {
   dialog.m_filesFolder = GetFilesFolder();
   dialog.m_currentRecord = grid->GetFocusRecordIndex();
   dialog.m_shownRecords.assign(rows.begin(), rows.end());
-  if (dialog.DoModal() != IDCANCEL) return;
-  if (dialog.m_bSaveOnClose && dialog.m_pWorkingCopy) report->CopyFrom(*dialog.m_pWorkingCopy);
+  if (dialog.DoModal() != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
+  report->CopyFrom(*dialog.m_pWorkingCopy);
   table->SaveTableDef();
 }

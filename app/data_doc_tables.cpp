@@ -138,11 +138,12 @@ void CDataDoc::OnNewQueryTable() {
   }
   CChildFrame* child = TableWindow();
   CDataView* view = child != nullptr ? child->GetActiveDataView() : nullptr;
-  COTableDef* table = NewTableInView(view);
-  if (table == nullptr) return;
+  if (view == nullptr) return;
   CSqlStatementDlg dlg(GetMainFrame());
   dlg.m_pDatabase = GetDatabase();
   if (dlg.DoModal() != IDOK) return;
+  COTableDef* table = NewTableInView(view);
+  if (table == nullptr) return;
   table->m_queryText = dlg.m_statement;
   if (!FinishNewTable(view, table)) return;
   if (AfxMessageBox(IDS_ASK_TABLE_RIGHTS, MB_YESNO | MB_ICONQUESTION) == IDYES) {

@@ -139,9 +139,14 @@ BOOL CMainFrame::LoadFrame(UINT id) {
 
   // Between two operations no document holds a read open on its database: in a file
   // with a rollback journal an open read would keep other programs from writing.
+  // What a window changed outside any command (an edit in a dialog left open, a
+  // posted change) is stored by the next idle time at the latest.
   AddIdleUpdate(this, [] {
     if (CTavelinApp* app = GetTavelinApp()) {
-      for (CDataDoc* doc : app->GetDocuments()) doc->EndDatabaseReads();
+      for (CDataDoc* doc : app->GetDocuments()) {
+        doc->StorePendingChanges();
+        doc->EndDatabaseReads();
+      }
     }
   });
 
@@ -537,6 +542,16 @@ void CMainFrame::RefreshRecentFiles(QMenu* menu) {
   for (QAction* a : m_recentItems->actions()) menu->insertAction(placeholder, a);
   placeholder->setVisible(items.empty());
   placeholder->setEnabled(false);
+}
+
+bool CMainFrame::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
+  const bool handled = CMDIFrameWnd::OnCmdMsg(id, pass, ui);
+  if (handled && pass == CmdPass::execute) {
+    if (CTavelinApp* app = GetTavelinApp()) {
+      for (CDataDoc* doc : app->GetDocuments()) doc->StorePendingChanges();
+    }
+  }
+  return handled;
 }
 
 void CMainFrame::UpdateTitle() {

@@ -82,6 +82,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The title: "青格舟XP" (or the company of tvsystem.ini), then " - " and the active
   // document's title.
   void UpdateTitle();
+  // The route of the framework; after a command ran, every document stores what it
+  // changed (CDataDoc::StorePendingChanges).
+  bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
 
   // The autosave timer (3000): every `minutes` minutes; 0 or less stops it.
   void SetAutoSaveTimer(int minutes);

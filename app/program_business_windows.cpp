@@ -63,7 +63,8 @@ void PreviewRows(COTableDef* table, CReporterDataBase* base, const CString& file
   dialog.m_bPreviewAtStart = TRUE;
   dialog.m_presetPrintRange = kPrintShown;
   if (dialog.DoModal() != IDCANCEL || !table->CanDesign(CString())) return;
-  if (dialog.m_bSaveOnClose && dialog.m_pWorkingCopy) report->CopyFrom(*dialog.m_pWorkingCopy);
+  if (!dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
+  report->CopyFrom(*dialog.m_pWorkingCopy);
   table->SaveTableDef();
 }
 

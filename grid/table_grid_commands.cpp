@@ -466,6 +466,9 @@ void COTableDefCtrl::OnManageViews() {
 
 void COTableDefCtrl::OnMergeMode() {
   if (!m_pTableDef) return;
-  m_pTableDef->m_displayMode = m_pTableDef->m_displayMode == 1 ? 0 : 1;
+  if (m_pTableDef->m_displayMode != 1) {
+    m_pTableDef->m_displayMode = 1;
+    m_pTableDef->SaveTableDef();
+  }
   RefreshGrid();
 }

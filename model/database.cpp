@@ -1,6 +1,7 @@
 #include "model/database.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 #include "model/table_def.h"
@@ -109,7 +110,22 @@ void CODatabase::CopyFrom(const CODatabase* source, BOOL skipTables) {
   }
   m_reservedList1 = source->m_reservedList1;
   m_reservedList2 = source->m_reservedList2;
+  NoteDatabaseInfoChange();
 }
+
+void CODatabase::NoteTableDefinitionChange(const CString& table) {
+  ++m_changeGeneration;
+  if (table.IsEmpty()) return;
+  CStringArray& tables = m_pending.tables;
+  if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+}
+
+void CODatabase::NoteDatabaseInfoChange() {
+  ++m_changeGeneration;
+  m_pending.databaseInfo = true;
+}
+
+CODatabase::PendingWrites CODatabase::TakePendingWrites() { return std::exchange(m_pending, PendingWrites{}); }
 
 void CODatabase::SetName(const CString& name) {
   if (!name.IsEmpty()) m_name = name;
@@ -223,6 +239,7 @@ BOOL CODatabase::DeleteTable(const CString& name) {
   auto it =
       std::find_if(m_tables.begin(), m_tables.end(), [table](const auto& t) { return t.get() == table; });
   m_tables.erase(it);
+  NoteChange();
   return TRUE;
 }
 
@@ -240,6 +257,7 @@ void CODatabase::AddRelation(const CString& first, const CString& second, BOOL c
   }
   m_relations.push_back(forward);
   m_cascadeFlags.push_back(cascade ? 1 : 0);
+  NoteDatabaseInfoChange();
 }
 
 void CODatabase::RemoveDuplicateRelations() {
@@ -360,19 +378,24 @@ CWndDesignDataBase* CODatabase::FindNavigationWindow(const CString& name) const 
 }
 
 void CODatabase::AddNavigationWindow(std::unique_ptr<CWndDesignDataBase> window) {
-  if (window) m_navigationWindows.push_back(std::move(window));
+  if (!window) return;
+  m_navigationWindows.push_back(std::move(window));
+  NoteDatabaseInfoChange();
 }
 
 BOOL CODatabase::DeleteNavigationWindow(int index) {
   if (index < 0 || index >= static_cast<int>(m_navigationWindows.size())) return FALSE;
   m_navigationWindows.erase(m_navigationWindows.begin() + index);
+  NoteDatabaseInfoChange();
   return TRUE;
 }
 
 // ---- triggers
 
 void CODatabase::AddTrigger(std::unique_ptr<COTrigger> trigger) {
-  if (trigger) m_triggers.push_back(std::move(trigger));
+  if (!trigger) return;
+  m_triggers.push_back(std::move(trigger));
+  NoteDatabaseInfoChange();
 }
 
 COTrigger* CODatabase::GetTrigger(int index) const {
@@ -383,6 +406,7 @@ COTrigger* CODatabase::GetTrigger(int index) const {
 BOOL CODatabase::DeleteTrigger(int index) {
   if (index < 0 || index >= static_cast<int>(m_triggers.size())) return FALSE;
   m_triggers.erase(m_triggers.begin() + index);
+  NoteDatabaseInfoChange();
   return TRUE;
 }
 
@@ -421,6 +445,7 @@ void CODatabase::AddUser(const CString& name, const CString& password) {
   user->m_name = name;
   user->SetPassword(password);
   m_users.push_back(std::move(user));
+  NoteDatabaseInfoChange();
 }
 
 BOOL CODatabase::HasDepartment(const CString& name) const { return FindDepartment(name) ? TRUE : FALSE; }
@@ -430,6 +455,7 @@ void CODatabase::AddDepartment(const CString& name) {
   auto department = std::make_unique<CDepartmen>();
   department->m_name = name;
   m_departments.push_back(std::move(department));
+  NoteDatabaseInfoChange();
 }
 
 CUser* CODatabase::FindUser(const CString& name) const {

@@ -7,6 +7,7 @@
 // A relation is "master|detail", each end "table@field"; m_cascadeFlags runs parallel
 // to m_relations (1: deleting a master row deletes the related detail rows).
 
+#include <cstdint>
 #include <memory>
 
 #include "model/design_links.h"
@@ -156,6 +157,28 @@ class CODatabase : public CObject {
   // the names in the list of users who may delete tables (ignoring case).
   BOOL CanDeleteTables(const CString& name) const;
 
+  // ---- what changed since the document was opened or stored --------------------------
+  // A count that every change of what the document stores moves on (cells, rows, table
+  // definitions, the database's own information); an operation that changes nothing
+  // leaves it. The document compares it with the count of its last open or save.
+  std::uint64_t GetChangeGeneration() const { return m_changeGeneration; }
+  // A change of rows or cells (a database-backed table writes its records itself).
+  void NoteChange() { ++m_changeGeneration; }
+  // A change of the stored definition of the table named exactly `table`: counted, and
+  // listed for a database-backed document to write to its system table.
+  void NoteTableDefinitionChange(const CString& table);
+  // A change of what the database object itself stores (triggers, relations, navigation
+  // windows, users, departments and their rights and menus): counted, and listed for a
+  // database-backed document to write.
+  void NoteDatabaseInfoChange();
+  // What changed since the last call: the tables whose definitions changed (each once, in
+  // the order first noted) and whether the database information did. The lists empty.
+  struct PendingWrites {
+    CStringArray tables;
+    bool databaseInfo = false;
+  };
+  PendingWrites TakePendingWrites();
+
   static constexpr int kReservedTexts = 9;
 
   COWorkspace* m_workspace = nullptr;  // not owned; set when a workspace reads the database
@@ -182,6 +205,10 @@ class CODatabase : public CObject {
   COwnedArray<CDepartmen> m_departments;
   CStringArray m_reservedList1;
   CStringArray m_reservedList2;
+
+ private:
+  std::uint64_t m_changeGeneration = 0;
+  PendingWrites m_pending;
 };
 
 // Writes `database` as an object reference (null allowed). With `withTables` FALSE its

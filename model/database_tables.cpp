@@ -66,6 +66,7 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
   COTableDef* added = table.get();
   added->m_owner = this;
   m_tables.push_back(std::move(table));
+  NoteChange();
   if (m_connectionString.IsEmpty()) return TRUE;
 
   bool created = false;

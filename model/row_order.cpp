@@ -144,6 +144,7 @@ void ReorderRows(COTableDef* table, int first, const std::vector<int>& order) {
     if (field->GetType() == kFieldSubTable) PermuteRange(field->m_subTableCells, first, order);
   }
   PermuteRange(table->m_rowInfos, first, order);
+  table->NoteRowsChange();
 }
 
 int RemoveMarkedRows(COTableDef* table, const std::vector<char>& remove) {

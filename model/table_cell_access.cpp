@@ -13,6 +13,34 @@
 #include "model/table_def.h"
 #include "platform/base/large_arrays.h"
 
+namespace {
+
+// Tells the table's database, when the setter ends, that the cell's stored text changed;
+// a setter that stores what the cell held already, or refuses, changes nothing.
+class CellChangeNote {
+ public:
+  CellChangeNote(const COTableDef* table, const COField* field, int row)
+      : m_table(table), m_field(field), m_row(row), m_before(Text()) {}
+  ~CellChangeNote() {
+    if (Text() != m_before) m_table->NoteRowsChange();
+  }
+  CellChangeNote(const CellChangeNote&) = delete;
+  CellChangeNote& operator=(const CellChangeNote&) = delete;
+
+ private:
+  CString Text() const {
+    if (m_field == nullptr || m_row < 0 || static_cast<std::size_t>(m_row) >= m_field->m_cellTexts.size())
+      return CString();
+    return m_field->m_cellTexts[static_cast<std::size_t>(m_row)];
+  }
+  const COTableDef* m_table;
+  const COField* m_field;
+  int m_row;
+  CString m_before;
+};
+
+}  // namespace
+
 COField* COTableDef::CellField(const CString& field, int row) const {
   if (field.IsEmpty() || row < 0) return nullptr;
   return FindField(field);
@@ -88,6 +116,7 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
 
 void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int writeThrough) {
   if (!f || !value || !AcceptsValue(f, row, value->m_type)) return;
+  const CellChangeNote note(this, f, row);
   const CString& field = f->m_name;
 
   CString text;
@@ -142,7 +171,9 @@ void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int write
 
 void COTableDef::SetCellBinary(const CString& field, int row, const void* /*data*/, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || f->GetType() != kFieldBinary || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  if (!f || f->GetType() != kFieldBinary) return;
+  const CellChangeNote note(this, f, row);
+  if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, CString());
   if (writeThrough) StoreCell(field, row);
 }
@@ -153,7 +184,9 @@ void COTableDef::SetCellNumberText(const CString& field, int row, double number,
   if (!f) return;
   bool accepted = false;
   for (FieldType type : types) accepted = accepted || f->GetType() == type;
-  if (!accepted || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  if (!accepted) return;
+  const CellChangeNote note(this, f, row);
+  if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellNumberText(row, number);
   if (writeRecord && writeThrough == 1) {
     FieldValue value;
@@ -190,7 +223,9 @@ void COTableDef::SetCellShort(const CString& field, int row, short value, int wr
 
 void COTableDef::SetCellText(const CString& field, int row, const CString& text, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || !IsTextFieldType(f->GetType()) || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  if (!f || !IsTextFieldType(f->GetType())) return;
+  const CellChangeNote note(this, f, row);
+  if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, text);
   if (writeThrough == 1 && f->GetType() != kFieldInternalFile) {
     FieldValue value;
@@ -203,14 +238,18 @@ void COTableDef::SetCellText(const CString& field, int row, const CString& text,
 
 void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || !PrepareCellWrite(f, row, writeThrough, false)) return;
+  if (!f) return;
+  const CellChangeNote note(this, f, row);
+  if (!PrepareCellWrite(f, row, writeThrough, false)) return;
   f->SetCellText(row, CString());
   if (writeThrough == 1) WriteEmptyToRecord(field, row);
 }
 
 void COTableDef::SetCellEmpty(const CString& field, int row, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || !PrepareCellWrite(f, row, writeThrough, true)) return;
+  if (!f) return;
+  const CellChangeNote note(this, f, row);
+  if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, CString());
   if (writeThrough == 1) WriteEmptyToRecord(field, row);
 }

@@ -306,8 +306,18 @@ BOOL COTableDef::RemoveFieldAt(int index) {
 
 // ---- the stored definition ---------------------------------------------------------------
 
+void COTableDef::NoteDefinitionChange() const {
+  if (CODatabase* database = OwningDatabase()) database->NoteTableDefinitionChange(m_name);
+}
+
+void COTableDef::NoteRowsChange() const {
+  if (CODatabase* database = OwningDatabase()) database->NoteChange();
+}
+
 BOOL COTableDef::SaveTableDef() {
   CODatabase* database = m_owner;
+  // Whatever the store, the document has something more to keep.
+  if (CODatabase* owning = OwningDatabase()) owning->NoteChange();
   if (!database || !database->EnsureConnection(FALSE)) return FALSE;
   const CString column = ColumnNameOf(m_name);
   if (column.IsEmpty()) return FALSE;

@@ -105,6 +105,12 @@ class COTableDef : public CObject {
   // adding the column, or the record, when missing (table_db_writes.cpp). FALSE without
   // an owner database or connection (every archive document) and when a step fails.
   BOOL SaveTableDef();
+  // Tells the database holding this table that the table's stored definition changed
+  // (what SaveTableDef writes), for a change made outside the table's own operations.
+  // Nothing for a table outside a database's table list.
+  void NoteDefinitionChange() const;
+  // Tells the database holding this table that its rows or cells changed.
+  void NoteRowsChange() const;
 
   // ---- in-memory row basics (table_rows.cpp) ------------------------------------------
   // The number of rows: the first field's cell count, 0 without fields. `load` asks a

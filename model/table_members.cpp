@@ -62,6 +62,7 @@ BOOL COTableDef::InsertField(int position, const CString& name, FieldType type, 
       std::find_if(m_fields.begin(), m_fields.end(), [added](const auto& f) { return f.get() == added; });
   std::rotate(m_fields.begin() + position, it, it + 1);
   added->SetRowCount(rows, FALSE);
+  NoteDefinitionChange();
   return TRUE;
 }
 
@@ -91,7 +92,9 @@ void COTableDef::SetFont(const LOGFONT* font) {
 // ---- summary rows ----------------------------------------------------------------------
 
 void COTableDef::AddSummaryRow(std::unique_ptr<CCollectRow> row) {
-  if (row) m_summaryRows.push_back(std::move(row));
+  if (!row) return;
+  m_summaryRows.push_back(std::move(row));
+  NoteDefinitionChange();
 }
 
 CCollectRow* COTableDef::GetSummaryRow(int index) const {
@@ -106,12 +109,18 @@ CCollectRow* COTableDef::FindSummaryRow(int key) const {
   return nullptr;
 }
 
-void COTableDef::DeleteAllSummaryRows() { m_summaryRows.clear(); }
+void COTableDef::DeleteAllSummaryRows() {
+  if (m_summaryRows.empty()) return;
+  m_summaryRows.clear();
+  NoteDefinitionChange();
+}
 
 // ---- reports ---------------------------------------------------------------------------
 
 void COTableDef::AddReport(std::unique_ptr<CReporterDataBase> report) {
-  if (report) m_reports.push_back(std::move(report));
+  if (!report) return;
+  m_reports.push_back(std::move(report));
+  NoteDefinitionChange();
 }
 
 CReporterDataBase* COTableDef::GetReport(int index) const {
@@ -138,7 +147,9 @@ void COTableDef::DeleteAllReports() { m_reports.clear(); }
 // ---- saved views -----------------------------------------------------------------------
 
 void COTableDef::AddView(std::unique_ptr<CDatabaseView> view) {
-  if (view) m_views.push_back(std::move(view));
+  if (!view) return;
+  m_views.push_back(std::move(view));
+  NoteDefinitionChange();
 }
 
 CDatabaseView* COTableDef::GetView(int index) const {
@@ -164,10 +175,16 @@ void COTableDef::DeleteView(const CString& name) {
   if (name.IsEmpty()) return;
   auto it = std::find_if(m_views.begin(), m_views.end(),
                          [&name](const auto& v) { return v && v->GetName() == name; });
-  if (it != m_views.end()) m_views.erase(it);
+  if (it == m_views.end()) return;
+  m_views.erase(it);
+  NoteDefinitionChange();
 }
 
-void COTableDef::DeleteAllViews() { m_views.clear(); }
+void COTableDef::DeleteAllViews() {
+  if (m_views.empty()) return;
+  m_views.clear();
+  NoteDefinitionChange();
+}
 
 void COTableDef::SelectView(const CString& name) {
   m_currentView = name;
@@ -230,11 +247,13 @@ void COTableDef::AddInputWindow(std::unique_ptr<CWndDesignDataBase> window) {
   if (!window) return;
   window->SetTable(this);
   m_inputWindows.push_back(std::move(window));
+  NoteDefinitionChange();
 }
 
 BOOL COTableDef::DeleteInputWindow(int index) {
   if (index < 0 || index >= static_cast<int>(m_inputWindows.size())) return FALSE;
   m_inputWindows.erase(m_inputWindows.begin() + index);
+  NoteDefinitionChange();
   return TRUE;
 }
 
@@ -243,7 +262,9 @@ void COTableDef::DeleteAllInputWindows() { m_inputWindows.clear(); }
 // ---- named conditions ------------------------------------------------------------------
 
 void COTableDef::SetNamedCondition(const CString& name, const CString& condition) {
-  if (!name.IsEmpty() && !condition.IsEmpty()) m_namedConditions.SetAt(name, condition);
+  if (name.IsEmpty() || condition.IsEmpty()) return;
+  m_namedConditions.SetAt(name, condition);
+  NoteDefinitionChange();
 }
 
 CString COTableDef::GetNamedCondition(const CString& name) const {
@@ -252,7 +273,11 @@ CString COTableDef::GetNamedCondition(const CString& name) const {
   return condition;
 }
 
-BOOL COTableDef::RemoveNamedCondition(const CString& name) { return m_namedConditions.RemoveKey(name); }
+BOOL COTableDef::RemoveNamedCondition(const CString& name) {
+  if (!m_namedConditions.RemoveKey(name)) return FALSE;
+  NoteDefinitionChange();
+  return TRUE;
+}
 
 // ---- description and default input window ----------------------------------------------
 

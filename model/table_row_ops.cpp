@@ -167,6 +167,7 @@ BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
     m_deletion->marked[static_cast<std::size_t>(row)] = 0;
     return FALSE;
   }
+  NoteRowsChange();
   return TRUE;
 }
 
@@ -188,6 +189,7 @@ void COTableDef::InsertRow(int row, int writeThrough) {
   m_rowInfos.insert(
       m_rowInfos.begin() + std::min<std::size_t>(static_cast<std::size_t>(row), m_rowInfos.size()),
       std::make_unique<CORowInfo>());
+  NoteRowsChange();
   const bool detail = GetDatabase() && !m_masterTable.IsEmpty() && m_masterRow >= 0;
   for (auto& field : m_fields) {
     if (!field || (field->GetDefaultData().IsEmpty() && !detail)) continue;

@@ -103,6 +103,7 @@ void COTableDef::SwapRows(int a, int b) {
     if (field) field->SwapCells(a, b);
   }
   if (static_cast<std::size_t>(std::max(a, b)) < m_rowInfos.size()) std::swap(m_rowInfos[a], m_rowInfos[b]);
+  NoteRowsChange();
 }
 
 void COTableDef::SortRows(const CString& field, int first, int last, BOOL ascending) {

@@ -39,6 +39,7 @@ BOOL COTableDef::AddField(const CString& name, FieldType type, BOOL createColumn
   COField* added = field.get();
   AppendField(std::move(field));
   added->SetRowCount(rows, FALSE);
+  NoteDefinitionChange();
   if (createColumn) SaveTableDef();
   return TRUE;
 }
@@ -55,5 +56,6 @@ BOOL COTableDef::AppendRow(int machineId) {
   m_rowInfos.push_back(std::move(info));
   GrowRows(rows + 1, recorded ? 1 : 0);
   if (recorded) StoreRowInfo(rows);
+  NoteRowsChange();
   return TRUE;
 }

@@ -123,7 +123,10 @@ CTableDesignDlg::CTableDesignDlg(QWidget* parent) : CDialog(IDD, parent) {
 bool CTableDesignDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && isVisible()) {
     if (watched == GetDlgItem(kName)) {
-      QTimer::singleShot(0, this, [this] { OnNameKillFocus(); });
+      // A click on another field of the list shows that field before the check runs.
+      const int index = GetSelection();
+      const CString typed = FromQString(GetDlgItem<QLineEdit>(kName)->text());
+      QTimer::singleShot(0, this, [this, index, typed] { OnNameKillFocus(index, typed); });
     } else if (watched == GetDlgItem(kSize)) {
       QTimer::singleShot(0, this, [this] { OnSizeKillFocus(); });
     }
@@ -301,31 +304,40 @@ void CTableDesignDlg::OnTypeChosen(int position) {
 }
 
 void CTableDesignDlg::OnNameKillFocus() {
-  int index = GetSelection();
-  if (index < 0 || m_checkingName) return;
+  OnNameKillFocus(GetSelection(), FromQString(GetDlgItem<QLineEdit>(kName)->text()));
+}
+
+void CTableDesignDlg::OnNameKillFocus(int index, const CString& typed) {
+  if (index < 0 || index >= static_cast<int>(m_items.size()) || m_checkingName) return;
   auto* box = GetDlgItem<QLineEdit>(kName);
-  CString typed = FromQString(box->text());
   FieldDesignItem& item = m_items[index];
   if (typed == item.name) return;
+  // The box shows the entry only while it is still the selected one.
+  const bool shown = index == GetSelection();
+  auto show = [&](const CString& text) {
+    if (!shown) return;
+    box->setText(ToQString(text));
+    m_strName = text;
+  };
   m_checkingName = true;
-  auto refuse = [&](UINT id, const CString& shown) {
-    ShowNameMessage(id, shown);
-    box->setText(ToQString(item.name));
-    m_strName = item.name;
+  auto refuse = [&](UINT id, const CString& name) {
+    ShowNameMessage(id, name);
+    show(item.name);
     m_checkingName = false;
   };
   if (HasAnyOf(typed, kRefusedFieldChars)) ShowNameMessage(IDS_FIELD_NAME_CHARS, typed);
   CString name = StripFieldNameChars(typed);
   if (name.Find("ORowInfo") >= 0) return refuse(IDS_FIELD_NAME_ROWINFO, name);
   name.Trim(' ');
-  box->setText(ToQString(name));
+  if (shown) box->setText(ToQString(name));
   if (name.IsEmpty()) return refuse(IDS_FIELD_NAME_EMPTY, name);
   if (HasHiddenPrefix(name)) return refuse(IDS_NAME_HIDDEN_PREFIX, name);
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
     // Database columns compare ignoring case, so names that differ in case only clash.
     if (i != index && m_items[i].name.CompareNoCase(name) == 0) return refuse(IDS_DUPLICATE_FIELD, name);
   }
-  item.name = m_strName = name;
+  item.name = name;
+  show(name);
   m_list->item(index)->setText(ToQString(name));
   m_checkingName = false;
 }

@@ -80,6 +80,9 @@ class CTableDesignDlg : public CDialog {
   void OnTypeChosen(int position);
   // The name box lost the focus: the name check runs on the selected entry.
   void OnNameKillFocus();
+  // The name check of entry `index` for the text `typed` the name box held when it lost
+  // the focus (the list may show another entry by now).
+  void OnNameKillFocus(int index, const CString& typed);
   // The size box lost the focus: its value (0 to 255) goes into the selected entry.
   void OnSizeKillFocus();
   void OnFormulaButton(bool validation);

@@ -86,6 +86,7 @@ void CTriggerListDlg::OnEdit() {
   dlg.m_trigger = COTrigger(trigger);
   if (dlg.DoModal() != IDOK) return;
   *trigger = COTrigger(&dlg.m_trigger);
+  m_pDatabase->NoteDatabaseInfoChange();
   QStringList texts = RowTexts(*trigger);
   for (int i = 0; i < texts.size(); ++i) m_list->topLevelItem(row)->setText(i, texts[i]);
 }

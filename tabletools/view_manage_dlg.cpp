@@ -111,6 +111,7 @@ void CViewManageDlg::OnEdit() {
   for (std::size_t i = 0; i < dlg.m_columns.size(); ++i) {
     if (dlg.m_flags[i] != 0) view->m_columns.push_back(dlg.m_columns[i]);
   }
+  m_pTable->NoteDefinitionChange();
   FillList(view->m_name);
 }
 
@@ -123,7 +124,10 @@ void CViewManageDlg::OnDelete() {
   }
   if (!AskYesNo(IDS_CONFIRM_DELETE)) return;
   // By position: two views never share a name here, but older documents may hold such.
-  if (row - 1 < static_cast<int>(m_pTable->m_views.size())) m_pTable->m_views.erase(m_pTable->m_views.begin() + (row - 1));
+  if (row - 1 < static_cast<int>(m_pTable->m_views.size())) {
+    m_pTable->m_views.erase(m_pTable->m_views.begin() + (row - 1));
+    m_pTable->NoteDefinitionChange();
+  }
   std::unique_ptr<QListWidgetItem> gone(m_list->takeItem(row));
   m_list->setCurrentRow(std::min(row, m_list->count() - 1));
 }

@@ -24,16 +24,14 @@ constexpr FieldType kTextField = 10;
 constexpr int kNewTableColumns = 8;
 constexpr int kNewTableColumnWidth = 80;
 
-// The grid commands that change the table (rows, filters, sorting, views): the view
-// marks itself modified after them. Copying or selecting changes nothing.
-bool ChangesTable(UINT id) {
-  static constexpr std::array kIds = {ID_ADD_ROW,           ID_INSERT_ROW,       ID_DELETE_ROWS,
-                                      ID_ADD_ROWS,          ID_INSERT_ROWS,      ID_FILTER_MAX,
-                                      ID_FILTER_MIN,        ID_FILTER_SAME_YEAR, ID_FILTER_SAME_QUARTER,
-                                      ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK, ID_FILTER_SAME_DAY,
-                                      ID_FILTER_FUZZY,      ID_FILTER_CONDITION, ID_CANCEL_FILTER,
-                                      ID_SORT_ASCENDING,    ID_SORT_DESCENDING,  ID_CANCEL_SORT,
-                                      ID_ADVANCED_SORT,     ID_MANAGE_VIEWS,     ID_MERGE_MODE};
+// The filter commands, which change which rows the table hides: the view marks itself
+// modified after them. Rows, cells, sorting and views are counted by the database as
+// they change, so a command that was refused or cancelled marks nothing.
+bool ChangesFilter(UINT id) {
+  static constexpr std::array kIds = {ID_FILTER_MAX,        ID_FILTER_MIN,          ID_FILTER_SAME_YEAR,
+                                      ID_FILTER_SAME_QUARTER, ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK,
+                                      ID_FILTER_SAME_DAY,   ID_FILTER_FUZZY,        ID_FILTER_CONDITION,
+                                      ID_CANCEL_FILTER};
   if (id >= ID_FILTER_EQUAL && id <= ID_FILTER_NOT_LESS) return true;
   return std::find(kIds.begin(), kIds.end(), id) != kIds.end();
 }
@@ -127,7 +125,7 @@ void CGridView::OnInitialUpdate() {
 bool CGridView::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
   if (OnOwnCmdMsg(id, pass, ui)) return true;
   if (m_pGrid != nullptr && m_pGrid->GetTableDef() != nullptr && m_pGrid->OnCmdMsg(id, pass, ui)) {
-    if (pass == CmdPass::execute && ChangesTable(id)) SetModified(TRUE);
+    if (pass == CmdPass::execute && ChangesFilter(id)) SetModified(TRUE);
     return true;
   }
   return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, pass, ui);

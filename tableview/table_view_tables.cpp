@@ -212,7 +212,8 @@ void CGridView::OnDesignSubTable() {
   if (table == nullptr || !CanDesignSubTable()) return;
   const CCellID focus = m_pGrid->GetFocusCell();
   COField* field = m_pGrid->GetCellField(focus.row, focus.col);
-  if (field->m_subTableTemplate == nullptr) {
+  const bool made = field->m_subTableTemplate == nullptr;
+  if (made) {
     auto made = std::make_unique<COTableDef>(CString());
     for (int i = 1; i <= kTemplateColumns; ++i) {
       CString name;
@@ -228,7 +229,7 @@ void CGridView::OnDesignSubTable() {
   dlg.m_strCaption = LoadResString(IDS_DESIGN_SUB_TABLE);
   dlg.m_pOwnerTable = table;
   dlg.m_strSubTableField = field->GetName();
-  dlg.DoModal();
+  if (dlg.DoModal() != IDOK && !made) return;
   table->SaveTableDef();
 }
 

@@ -119,6 +119,7 @@ BOOL EditColumnRights(COTableDef* table, const CString& field, QWidget* parent) 
   dlg.m_users = &database->m_users;
   dlg.m_key = table->GetName() + "@" + field;
   dlg.DoModal();
+  if (dlg.m_changed) database->NoteDatabaseInfoChange();
   return dlg.m_changed;
 }
 

@@ -150,6 +150,7 @@ void CReportDesignDlg::OnBackgroundPicture() {
   const CString path = AskPictureFile(this);
   if (path.IsEmpty()) return;
   report->m_backgroundPicture = path;
+  m_canvas->SetModified(true);
   m_canvas->viewport()->update();
 }
 

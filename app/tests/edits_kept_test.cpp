@@ -1,0 +1,363 @@
+// Every editing command reaches the file: sent through the main frame with its dialogs
+// answered, each leaves an archive document modified, and after saving and opening it
+// again the change is there; a cancelled or refused command leaves the document
+// unmodified. The same commands on a database-backed document are there after closing
+// and opening again without any save.
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <functional>
+
+#include "app/app_ids.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/runtime/wnd_run_dlg.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "grid/table_def_ctrl.h"
+#include "model/condition_format.h"
+#include "model/database.h"
+#include "model/database_view.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "model/trigger.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/database_password.h"
+#include "platform/ui/print_job.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
+#include "tabletools/add_view_dlg.h"
+#include "tabletools/condition_format_dlg.h"
+#include "tabletools/custom_sort_dlg.h"
+#include "tabletools/record_wnd_dlg.h"
+#include "tabletools/sql_statement_dlg.h"
+#include "tabletools/table_design_dlg.h"
+#include "tabletools/trigger_list_dlg.h"
+#include "tabletools/trigger_prop_dlg.h"
+#include "tabletools/view_manage_dlg.h"
+#include "tableview/table_view_ids.h"
+
+namespace {
+
+CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+const CString kWindow = CString::FromUtf8("录入");
+
+// The program's folder of the build, where the shipped sample is.
+QString BuiltProgramFolder() { return QStringLiteral(TV_BINARY_DIR "/app/"); }
+
+enum Kinds { kArchive = 1, kDatabase = 2, kBoth = 3 };
+
+// One editing command: what it does (with its dialogs answered), then what must be
+// found in the document opened again. `changes` false: the command is cancelled or
+// refused and nothing may count as changed.
+struct EditCase {
+  const char* what;
+  int kinds;
+  std::function<void()> run;
+  std::function<void(CODatabase&)> check;
+  bool changes = true;
+};
+
+class EditsKeptTest : public ProgramTest {
+ protected:
+  // A copy of the shipped sample in the scratch folder.
+  CString CopySample() {
+    const QString name = ToQString(LoadResString(IDS_SAMPLE_FILE));
+    const CString path = Scratch("sample.odb");
+    EXPECT_TRUE(QFile::copy(BuiltProgramFolder() + name, ToQString(path)));
+    QFile::setPermissions(ToQString(path), QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+  }
+  CDataDoc* OpenAsAdmin(const CString& path) {
+    m_login.QueueAttempt("Admin", "");
+    return Open(path);
+  }
+  void Reopen(const CString& path) {
+    m_sink.Clear();
+    if (Doc() != nullptr && Doc()->IsConnected()) m_sink.QueueAnswer(IDNO);  // no dated copy
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    ASSERT_TRUE(m_app->GetDocuments().empty()) << "closing asked nothing that kept it open";
+    ASSERT_NE(OpenAsAdmin(path), nullptr);
+  }
+  CDataDoc* Doc() const { return m_app->GetDocuments().empty() ? nullptr : m_app->GetDocuments().front(); }
+  CODatabase& Db() const { return *Doc()->GetDatabase(); }
+  CDataView* View() { return Frame()->GetActiveDataView(); }
+  COTableDefCtrl* Grid() { return View()->GetGrid(); }
+  void Show(const char* table) {
+    ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, U(table), nullptr, TRUE, TRUE));
+    ProcessEvents();
+    ASSERT_EQ(View()->GetTableName(), U(table));
+  }
+  // Puts the focus on the first data row of the shown table's column `field`.
+  void FocusColumn(const char* field) {
+    const int column = Grid()->FindColumnByFieldName(U(field));
+    ASSERT_GT(column, 0) << field;
+    Grid()->SetFocusCell(CCellID(Grid()->GetFixedRowCount(), column));
+  }
+  void Send(UINT id) {
+    ASSERT_TRUE(Frame()->SendCommand(id));
+    ProcessEvents();
+  }
+  template <class Dialog>
+  static void Answer(UINT idd, std::function<void(Dialog&)> fill, int result = IDOK) {
+    WhenDialogShows(idd, [fill, result](QDialog* shown) {
+      auto* dialog = dynamic_cast<Dialog*>(shown);
+      ASSERT_NE(dialog, nullptr);
+      fill(*dialog);
+      dialog->EndDialog(result);
+    });
+  }
+  static COTableDef& Table(CODatabase& db, const char* name) {
+    COTableDef* table = db.FindTable(U(name));
+    EXPECT_NE(table, nullptr) << name;
+    static COTableDef none{CString()};
+    return table != nullptr ? *table : none;
+  }
+
+  // The sample with a business window for its clients.
+  void AddClientWindow() {
+    auto* window = DynamicDowncast<CWndDesignData>(Table(Db(), "客户").FindInputWindow(kWindow, TRUE));
+    ASSERT_NE(window, nullptr);
+    window->GenerateInputWindow();
+  }
+
+  std::vector<EditCase> Cases();
+  // Runs every case of `kind` on the document at `path`, opened already.
+  void RunCases(int kind, const CString& path);
+};
+
+std::vector<EditCase> EditsKeptTest::Cases() {
+  return {
+      {"a trigger added", kBoth,
+       [this] {
+         Show("订单");
+         WhenDialogShows(CTriggerListDlg::IDD, [](QDialog* shown) {
+           auto* list = static_cast<CTriggerListDlg*>(shown);
+           Answer<CTriggerPropDlg>(CTriggerPropDlg::IDD, [](CTriggerPropDlg& dlg) {
+             dlg.m_trigger.m_name = U("出库");
+             dlg.m_trigger.m_kind = kTriggerOnDelete;
+             dlg.m_trigger.m_activeTable = U("订单");
+             dlg.m_trigger.m_activeField = U("数量");
+             dlg.m_trigger.m_passiveTable = U("产品");
+             dlg.m_trigger.m_passiveField = U("库存");
+             dlg.m_trigger.m_passiveResult = "Add";
+           });
+           list->OnAdd();
+           list->reject();
+         });
+         Send(ID_TRIGGERS);
+       },
+       [](CODatabase& db) {
+         ASSERT_NE(db.GetTrigger(0), nullptr);
+         EXPECT_EQ(db.GetTrigger(0)->m_name, U("出库"));
+       }},
+      {"a conditional format", kBoth,
+       [this] {
+         Show("订单");
+         FocusColumn("金额");
+         Answer<CConditionFormatDlg>(CConditionFormatDlg::IDD, [](CConditionFormatDlg& dlg) {
+           auto format = std::make_unique<CConditionFormat>();
+           format->m_condition = U("[金额]>100");
+           LOGFONT font{};
+           font.lfHeight = -12;
+           format->SetFont(&font);
+           dlg.m_conditions->push_back(std::move(format));
+         });
+         Send(ID_CONDITION_FORMAT);
+       },
+       [](CODatabase& db) {
+         const COField* amount = Table(db, "订单").FindField(U("金额"));
+         ASSERT_NE(amount, nullptr);
+         ASSERT_EQ(amount->m_conditionFormats.size(), 1u);
+         EXPECT_EQ(amount->m_conditionFormats[0]->GetCondition(), U("[金额]>100"));
+       }},
+      {"a custom sort list", kBoth,
+       [this] {
+         Show("订单");
+         FocusColumn("客户");
+         Answer<CCustomSortDlg>(CCustomSortDlg::IDD,
+                                [](CCustomSortDlg& dlg) { dlg.m_sortList = U("|陈静|李强|王芳|"); });
+         Send(ID_CUSTOM_SORT);
+       },
+       [](CODatabase& db) {
+         const COField* client = Table(db, "订单").FindField(U("客户"));
+         ASSERT_NE(client, nullptr);
+         EXPECT_EQ(client->m_customSortOrder, (CStringArray{U("陈静"), U("李强"), U("王芳")}));
+       }},
+      {"a conditional format cancelled", kBoth,
+       [this] {
+         Show("客户");
+         FocusColumn("城市");
+         Answer<CConditionFormatDlg>(
+             CConditionFormatDlg::IDD, [](CConditionFormatDlg& dlg) {
+               dlg.m_conditions->push_back(std::make_unique<CConditionFormat>());
+             },
+             IDCANCEL);
+         Send(ID_CONDITION_FORMAT);
+       },
+       [](CODatabase& db) { EXPECT_TRUE(Table(db, "客户").FindField(U("城市"))->m_conditionFormats.empty()); },
+       false},
+      {"a record added in the record window", kBoth,
+       [this] {
+         Show("客户");
+         WhenDialogShows(CRecordWndDlg::IDD, [](QDialog* shown) {
+           static_cast<CRecordWndDlg*>(shown)->OnNewRecord();
+           shown->reject();
+         });
+         Send(ID_RECORD_WINDOW);
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "客户").GetRowCount(TRUE), 4); }},
+      {"a record deleted in the record window", kBoth,
+       [this] {
+         Show("客户");
+         WhenDialogShows(CRecordWndDlg::IDD, [this](QDialog* shown) {
+           auto* records = static_cast<CRecordWndDlg*>(shown);
+           records->OnLast();
+           m_sink.QueueAnswer(IDYES);
+           records->OnDeleteRecord();
+           shown->reject();
+         });
+         Send(ID_RECORD_WINDOW);
+       },
+       [](CODatabase& db) {
+         COTableDef& clients = Table(db, "客户");
+         ASSERT_EQ(clients.GetRowCount(TRUE), 3);
+         EXPECT_EQ(clients.GetField(0)->GetCellText(2, 0), U("陈静")) << "the record added went";
+       }},
+      {"rows deleted without the right", kBoth,
+       [this] {
+         Show("客户");
+         COTableDef& clients = Table(Db(), "客户");
+         clients.m_barredDeleteUsers = {"Admin"};
+         Grid()->SetFocusCell(CCellID(Grid()->GetFixedRowCount(), 1));
+         m_sink.QueueAnswer(IDYES);
+         Send(ID_DELETE_ROWS);
+         clients.m_barredDeleteUsers.clear();
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "客户").GetRowCount(TRUE), 3); }, false},
+      {"printing cancelled", kBoth,
+       [this] {
+         Show("订单");
+         SetPrintDialogHook([](QPrinter*) { return false; });
+         Send(ID_FILE_PRINT);
+         SetPrintDialogHook(nullptr);
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "订单").GetRowCount(TRUE), 4); }, false},
+      {"a business window's record saved by moving on", kBoth,
+       [this] {
+         Show("客户");
+         ASSERT_TRUE(Doc()->OpenInputWindow(kWindow, U("客户"), TRUE, 1));
+         ProcessEvents();
+         CInputView* input = Frame()->GetActiveInputView();
+         ASSERT_NE(input, nullptr);
+         const QList<QLineEdit*> edits = input->findChildren<QLineEdit*>();
+         ASSERT_GE(edits.size(), 3);
+         edits[2]->setText(QStringLiteral("天津"));
+         Send(CInputView::ID_NEXT_ROW);
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "客户").GetField(2)->GetCellText(0, 0), U("天津")); }},
+      {"a field renamed before another field is chosen", kBoth,
+       [this] {
+         Show("客户");
+         WhenDialogShows(CTableDesignDlg::IDD, [this](QDialog* shown) {
+           auto* design = static_cast<CTableDesignDlg*>(shown);
+           auto* name = design->GetDlgItem<QLineEdit>(CTableDesignDlg::kName);
+           auto* list = design->findChild<QListWidget*>();
+           ASSERT_NE(list, nullptr);
+           list->setCurrentRow(1);
+           name->setText(QStringLiteral("手机"));
+           // The click on the next field: the box loses the focus, then the list shows it.
+           QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+           QApplication::sendEvent(name, &out);
+           list->setCurrentRow(2);
+           ProcessEvents();
+           m_sink.QueueAnswer(IDYES);
+           design->accept();
+         });
+         Send(ID_DESIGN_TABLE);
+       },
+       [](CODatabase& db) {
+         COTableDef& clients = Table(db, "客户");
+         EXPECT_NE(clients.FindField(U("手机")), nullptr);
+         EXPECT_EQ(clients.FindField(U("电话")), nullptr);
+       }},
+      {"a view made and the views closed with Esc", kBoth,
+       [this] {
+         Show("订单");
+         WhenDialogShows(CViewManageDlg::IDD, [](QDialog* shown) {
+           Answer<CAddViewDlg>(CAddViewDlg::IDD, [](CAddViewDlg& dlg) { dlg.m_name = U("简表"); });
+           static_cast<CViewManageDlg*>(shown)->OnNew();
+           shown->reject();
+         });
+         Send(ID_MANAGE_VIEWS);
+       },
+       [](CODatabase& db) { EXPECT_NE(Table(db, "订单").FindView(U("简表")), nullptr); }},
+      {"merge mode", kBoth, [this] {
+         Show("产品");
+         Send(ID_MERGE_MODE);
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }},
+      {"merge mode chosen again stays on", kBoth, [this] {
+         Show("产品");
+         Send(ID_MERGE_MODE);
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }},
+      {"a query table whose statement was cancelled", kDatabase,
+       [this] {
+         WhenDialogShows(CSqlStatementDlg::IDD, [](QDialog* shown) { shown->reject(); });
+         Send(ID_NEW_QUERY_TABLE);
+       },
+       [](CODatabase& db) { EXPECT_EQ(db.GetTableCount(), 3); }, false},
+  };
+}
+
+void EditsKeptTest::RunCases(int kind, const CString& path) {
+  for (const EditCase& c : Cases()) {
+    if ((c.kinds & kind) == 0) continue;
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_FALSE(Doc()->IsModified());
+    c.run();
+    if (kind == kArchive) {
+      EXPECT_EQ(Doc()->IsModified() != FALSE, c.changes);
+      if (Doc()->IsModified()) Send(ID_FILE_SAVE);
+      EXPECT_FALSE(Doc()->IsModified());
+    } else {
+      EXPECT_FALSE(Doc()->IsModified()) << "a database-backed document has nothing to save";
+    }
+    ASSERT_NO_FATAL_FAILURE(Reopen(path));
+    c.check(Db());
+  }
+}
+
+}  // namespace
+
+TEST_F(EditsKeptTest, EveryEditOfAnArchiveIsSavedAndFoundAgain) {
+  const CString path = CopySample();
+  ASSERT_NE(OpenAsAdmin(path), nullptr);
+  ASSERT_NO_FATAL_FAILURE(AddClientWindow());
+  Send(ID_FILE_SAVE);
+  RunCases(kArchive, path);
+}
+
+TEST_F(EditsKeptTest, EveryEditOfADatabaseIsStoredAtOnce) {
+  const CString sample = CopySample();
+  ASSERT_NE(OpenAsAdmin(sample), nullptr);
+  ASSERT_NO_FATAL_FAILURE(AddClientWindow());
+  const CString path = Scratch("sample.mdb");
+  ASSERT_TRUE(Doc()->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
+  m_sink.QueueAnswer(IDNO);  // the archive is not saved
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  ASSERT_NE(OpenAsAdmin(path), nullptr);
+  ASSERT_TRUE(Doc()->IsConnected());
+  RunCases(kDatabase, path);
+}
