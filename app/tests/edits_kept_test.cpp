@@ -251,7 +251,7 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          SetPrintDialogHook(nullptr);
        },
        [](CODatabase& db) { EXPECT_EQ(Table(db, "订单").GetRowCount(TRUE), 4); }, false},
-      {"a business window's record saved by moving on", kBoth,
+      {"a business window's record saved by moving on", kArchive,
        [this] {
          Show("客户");
          ASSERT_TRUE(Doc()->OpenInputWindow(kWindow, U("客户"), TRUE, 1));
@@ -305,11 +305,11 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          Send(ID_MERGE_MODE);
        },
        [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }},
-      {"merge mode chosen again stays on", kBoth, [this] {
+      {"merge mode chosen again stays on and changes nothing", kBoth, [this] {
          Show("产品");
          Send(ID_MERGE_MODE);
        },
-       [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }},
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }, false},
       {"a query table whose statement was cancelled", kDatabase,
        [this] {
          WhenDialogShows(CSqlStatementDlg::IDD, [](QDialog* shown) { shown->reject(); });

@@ -304,8 +304,8 @@ TEST_F(TableViewLinksTest, OnlyTheAdministratorSetsRelations) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(doc->IsModified()) << "relations set in an archive are saved with it";
 
-  doc->SetModifiedFlag(FALSE);
   LogInAs("Bob");
+  doc->SetModifiedFlag(FALSE);  // the new user is no part of what is tested
   shown = false;
   WhenDialogShows(CTableRelationDlg::IDD, [&shown](QDialog*) { shown = true; });
   m_frame->SendCommand(32901);

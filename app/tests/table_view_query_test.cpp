@@ -213,7 +213,8 @@ TEST_F(TableQueryTest, GroupStatisticsWithoutStatisticFieldsOnlySortsAscendingOr
   const struct {
     int sortMode;
     std::vector<CString> regions;
-  } cases[] = {{-1, asStored}, {0, ascending}};  // "降序" still sorts ascending
+    bool reordered;  // the stored rows moved: the document has them to save
+  } cases[] = {{-1, asStored, false}, {0, ascending, true}};  // "降序" still sorts ascending
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sortMode);
     const int tables = Db()->GetTableCount();
@@ -223,7 +224,7 @@ TEST_F(TableQueryTest, GroupStatisticsWithoutStatisticFieldsOnlySortsAscendingOr
     EXPECT_EQ(Db()->GetTableCount(), tables) << "no table is built";
     EXPECT_EQ(Column(Sales(), "Region"), c.regions);
     EXPECT_EQ(Grid()->GetItemText(1, 1), c.regions[0]) << "the grid shows the order";
-    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->IsModified() != FALSE, c.reordered);
     EXPECT_EQ(TimesAsked(34301), 0);
   }
 }
@@ -320,6 +321,7 @@ TEST_F(TableQueryTest, DesignCommandsRefuseAUserWithoutTheDesignRight) {
   Doc()->m_data.m_currentUser = "Li";  // the document hands its user to the database
   Sales()->m_allowedUsers.push_back("Li");
   Sales()->m_barredDesignUsers.push_back("Li");
+  Doc()->SetModifiedFlag(FALSE);  // the user is part of the document as opened
   Grid()->SetFocusCell(CCellID(1, 3));
   bool shown = false;
   const struct {
