@@ -7,6 +7,7 @@
 #include "forms/runtime/run_surface.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/menu_builder.h"
@@ -23,6 +24,22 @@ constexpr char kOtherStep[] = "Other";
 
 CWndDesignData* FirstInputWindow(COTableDef* table) {
   return table != nullptr ? dynamic_cast<CWndDesignData*>(table->GetInputWindow(0, FALSE)) : nullptr;
+}
+
+// Why a flow's first automatic step stopped, as the applicant is told.
+CString StartStoppedText(const CFlowStore& store) {
+  CString reason;
+  switch (store.LastFailure()) {
+    case CFlowMachine::Failure::kNoCondition: reason = LoadResString(IDS_NO_CONDITION); break;
+    case CFlowMachine::Failure::kNoStep:
+      reason = FormatString(LoadResString(IDS_NO_SUCH_STEP).GetString(), store.LastFailedStep().GetString());
+      break;
+    case CFlowMachine::Failure::kNobodyToNotify: reason = LoadResString(IDS_NOBODY_TO_NOTIFY); break;
+    case CFlowMachine::Failure::kUnknownType: reason = LoadResString(IDS_UNKNOWN_STEP_TYPE); break;
+    case CFlowMachine::Failure::kEndless: reason = LoadResString(IDS_ENDLESS_STEPS); break;
+    default: reason = LoadResString(IDS_FLOW_NOT_STORED); break;
+  }
+  return FormatString(LoadResString(IDS_START_STOPPED).GetString(), reason.GetString());
 }
 
 }  // namespace
@@ -181,6 +198,10 @@ void CFlowItemView::OnSubmit() {
     const CFlowStore::StartResult result = m_store->StartInstance(m_flowName, m_newFlowNumber, CurrentUser());
     // The template list replaces this view: posted, so that the view outlives its command.
     if (result == CFlowStore::StartResult::started) PostCommand(ID_FLOW_TEMPLATES);
+    // The form stays: the applicant can mend the row and submit again, or cancel the
+    // flow with everything stored for it.
+    if (result == CFlowStore::StartResult::notAdvanced)
+      AfxMessageBox(StartStoppedText(*m_store), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   switch (m_store->Judge(m_flowName, m_instanceNumber, CurrentUser())) {

@@ -117,6 +117,11 @@ void CFlowTemplateView::SayExists(const CString& name) const {
 
 void CFlowTemplateView::OnNewFlow() {
   if (m_store == nullptr) return;
+  // A design the store cannot keep is refused before it is made, never dropped after.
+  if (!m_store->IsConnected()) {
+    AfxMessageBox(IDS_FLOWS_NEED_DATABASE, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   CFlowMachine flow;
   if (!DesignFlow(flow, m_store->GetDatabase(), this)) return;
   BOOL exists = FALSE;

@@ -171,6 +171,15 @@ LONGLONG Backend::Execute(std::string_view sql) {
   return changed;
 }
 
+void Backend::BeginTransaction() { Execute("SAVEPOINT tv_atomic"); }
+
+void Backend::CommitTransaction() { Execute("RELEASE tv_atomic"); }
+
+void Backend::RollbackTransaction() {
+  Execute("ROLLBACK TO tv_atomic");
+  Execute("RELEASE tv_atomic");
+}
+
 bool Backend::HasTable(std::string_view table) {
   for (const std::string& name : ListTables()) {
     if (name == table) return true;

@@ -125,6 +125,14 @@ class Backend {
 
   bool HasTable(std::string_view table);
 
+  // A transaction: the writes between Begin and Commit are kept together, and Rollback
+  // undoes all of them. Engines reached by SQL keep it in a savepoint (which also nests
+  // inside a batch's transaction); ODBC turns auto-commit off for its length. Throw
+  // CDbException.
+  virtual void BeginTransaction();
+  virtual void CommitTransaction();
+  virtual void RollbackTransaction();
+
  protected:
   Dialect m_dialect;
 };

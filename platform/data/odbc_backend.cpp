@@ -664,7 +664,34 @@ class OdbcBackend : public Backend {
 
   bool IsReadOnlyQuery(std::string_view sql) override { return LooksLikeSingleReadOnlyQuery(sql); }
 
+  // Drivers keep their own transaction state, which SQL statements would bypass.
+  void BeginTransaction() override { SetAutoCommit(false); }
+  void CommitTransaction() override { EndTransaction(SQL_COMMIT); }
+  void RollbackTransaction() override { EndTransaction(SQL_ROLLBACK); }
+
  private:
+  void SetAutoCommit(bool on) {
+    const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0)))
+      ThrowOdbc(SQL_HANDLE_DBC, m_dbc, m_source);
+  }
+
+  // Ends the transaction and goes back to committing each statement, also when the end
+  // fails (the driver has then rolled back or will on the next statement).
+  void EndTransaction(SQLSMALLINT completion) {
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion);
+    if (!SQL_SUCCEEDED(rc)) {
+      try {
+        ThrowOdbc(SQL_HANDLE_DBC, m_dbc, m_source);
+      } catch (...) {
+        if (completion == SQL_COMMIT) SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        throw;
+      }
+    }
+    SetAutoCommit(true);
+  }
+
   static SQLCHAR* Chars(const std::string& s) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
   }

@@ -7,6 +7,7 @@
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/data/ado_recordset.h"
+#include "platform/data/db_connection.h"
 #include "workflow/model/flow_store.h"
 
 namespace {
@@ -48,64 +49,83 @@ BOOL FirstTrueCondition(const CFlowMachine& flow, const CFlowItem& step, int& po
   return found;
 }
 
+// TRUE when some answer of a "ManualJudge" step leads to a step.
+bool HasAnySuccessor(const CFlowItem& step) {
+  for (const CString& target : step.m_answerTargets) {
+    if (!target.IsEmpty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 BOOL CFlowMachine::Advance(int answer) {
+  m_failure = Failure::kNone;
+  m_failedStep.Empty();
   if (!m_store || m_steps.empty()) return FALSE;
   CFlowItem* step = GetItem(GetItemCount() - 1);
   const bool endStep = step->m_endStep == 1;
+  // The step that follows `target`, appended; a missing one fails the advance.
+  auto appendStep = [this](const CString& target) {
+    if (std::unique_ptr<CFlowItem> next = m_store->CloneTemplateStep(m_name, target)) {
+      Append(std::move(next));
+      return true;
+    }
+    m_failure = Failure::kNoStep;
+    m_failedStep = target;
+    return false;
+  };
   BOOL advanced = FALSE;
-  if (step->m_stepType == kConJudge) {
-    if (step->m_completionTime != 0) {
-      advanced = TRUE;
+  if (step->m_completionTime != 0 &&
+      (step->m_stepType == kConJudge || step->m_stepType == kManualJudge || step->m_stepType == kNotify ||
+       step->m_stepType == kOther)) {
+    advanced = TRUE;
+  } else if (step->m_stepType == kConJudge) {
+    int position = -1;
+    CString target;
+    if (!FirstTrueCondition(*this, *step, position, target)) {
+      m_failure = Failure::kNoCondition;
     } else {
-      int position = -1;
-      CString target;
-      if (FirstTrueCondition(*this, *step, position, target)) {
-        step->m_chosenCondition = position;
-        step->m_completionTime = Now();
-        if (std::unique_ptr<CFlowItem> next = m_store->CloneTemplateStep(m_name, target)) {
-          next->m_answer = CFlowItem::kNoAnswer;
-          Append(std::move(next));
-          advanced = TRUE;
-        }
-      }
+      step->m_chosenCondition = position;
+      step->m_completionTime = Now();
+      advanced = appendStep(target) ? TRUE : FALSE;
+      if (advanced) CurrentItem()->m_answer = CFlowItem::kNoAnswer;
     }
   } else if (step->m_stepType == kManualJudge) {
-    if (answer < CFlowItem::kAgree || answer > CFlowItem::kToBeStudied) return FALSE;
-    if (step->m_completionTime != 0) {
+    if (answer < CFlowItem::kAgree || answer > CFlowItem::kToBeStudied) {
+      m_failure = Failure::kNoAnswer;
+      return FALSE;
+    }
+    step->m_answer = answer;
+    const auto index = static_cast<std::size_t>(answer);
+    const CString target = index < step->m_answerTargets.size() ? step->m_answerTargets[index] : CString();
+    if (endStep && !HasAnySuccessor(*step)) {
+      // The last judgement of a flow: nothing follows it, and the flow is done.
+      step->m_completionTime = Now();
       advanced = TRUE;
+    } else if (index < step->m_answerTargets.size()) {
+      step->m_completionTime = Now();
+      advanced = appendStep(target) ? TRUE : FALSE;
     } else {
-      step->m_answer = answer;
-      if (answer < static_cast<int>(step->m_answerTargets.size())) {
-        step->m_completionTime = Now();
-        if (std::unique_ptr<CFlowItem> next =
-                m_store->CloneTemplateStep(m_name, step->m_answerTargets[static_cast<std::size_t>(answer)])) {
-          Append(std::move(next));
-          advanced = TRUE;
-        }
-      }
+      m_failure = Failure::kNoStep;
     }
   } else if (step->m_stepType == kNotify) {
-    if (step->m_completionTime != 0) {
+    step->m_arrivalTime = step->m_completionTime = Now();
+    CStringArray people;
+    step->ResolveNotifyTargets(people);
+    for (const CString& user : people) m_store->AddNotify(m_name, m_instanceId, user);
+    advanced = people.empty() ? FALSE : TRUE;
+    if (!advanced) m_failure = Failure::kNobodyToNotify;
+  } else if (step->m_stepType == kOther) {
+    if (step->m_otherTarget.IsEmpty() && endStep) {
+      step->m_completionTime = Now();
       advanced = TRUE;
     } else {
-      step->m_arrivalTime = step->m_completionTime = Now();
-      CStringArray people;
-      step->ResolveNotifyTargets(people);
-      for (const CString& user : people) m_store->AddNotify(m_name, m_instanceId, user);
-      advanced = people.empty() ? FALSE : TRUE;
+      step->m_completionTime = Now();
+      advanced = appendStep(step->m_otherTarget) ? TRUE : FALSE;
     }
-  } else if (step->m_stepType == kOther) {
-    if (step->m_completionTime != 0) {
-      advanced = TRUE;
-    } else if (std::unique_ptr<CFlowMachine> flow = m_store->LoadTemplate(m_name)) {
-      if (CFlowItem* next = flow->FindItem(step->m_otherTarget)) {
-        step->m_completionTime = Now();
-        Append(next->Clone());
-        advanced = TRUE;
-      }
-    }
+  } else {
+    m_failure = Failure::kUnknownType;
   }
   // Only a flow that really left its end step leaves the open tasks: a failed advance
   // keeps it listed where someone can act on it.
@@ -121,17 +141,32 @@ BOOL CFlowStore::MarkError(const CString& name, int id) {
   return FALSE;
 }
 
+CDbConnection* CFlowStore::Connection() const {
+  return m_database ? m_database->m_connection.GetActiveConnection().get() : nullptr;
+}
+
 BOOL CFlowStore::Submit(const CString& name, int id, int answer) {
+  m_lastFailure = CFlowMachine::Failure::kNone;
+  m_lastFailedStep.Empty();
+  if (!IsConnected()) return FALSE;
   // Automatic steps run in a loop, each from the instance as the last one saved it; a
-  // circle of automatic steps stops at the bound instead of running for ever.
+  // circle of automatic steps stops at the bound instead of running for ever. Each
+  // step's advance and save are one transaction: a step that cannot be saved leaves
+  // the flow, its task and its notifications as they were.
   for (int level = 0; level <= kMaxAutomaticSteps; ++level) {
-    std::unique_ptr<CFlowMachine> flow = LoadInstance(name, id);
-    if (!flow || !flow->Advance(level == 0 ? answer : 0) || !SaveInstance(name, id, flow.get())) {
+    CDbTransaction transaction(Connection());
+    std::unique_ptr<CFlowMachine> flow = transaction.Started() ? LoadInstance(name, id) : nullptr;
+    const BOOL advanced = flow && flow->Advance(level == 0 ? answer : 0);
+    if (!advanced || !SaveInstance(name, id, flow.get()) || !transaction.Commit()) {
+      m_lastFailure = flow && !advanced ? flow->m_failure : CFlowMachine::Failure::kNotStored;
+      if (flow && !advanced) m_lastFailedStep = flow->m_failedStep;
+      transaction.Rollback();
       return level == 0 ? FALSE : MarkError(name, id);
     }
     const CFlowItem* current = flow->CurrentItem();
     if (!current || current->m_completionTime != 0 || WaitsForAPerson(*current)) return TRUE;
   }
+  m_lastFailure = CFlowMachine::Failure::kEndless;
   return MarkError(name, id);
 }
 
@@ -147,11 +182,19 @@ CFlowStore::StartResult CFlowStore::StartInstance(const CString& flowName, int i
   const bool automatic = first->m_stepType == kConJudge || first->m_stepType == kNotify;
   instance->Append(std::move(first));
   const CString name = instance->m_name;
-  // An instance that is not stored is no flow: nothing may list it.
-  if (!SaveInstance(name, id, instance.get())) return StartResult::failed;
-  AddTask(name, id);
+  m_lastFailure = CFlowMachine::Failure::kNone;
+  m_lastFailedStep.Empty();
+  {
+    // The instance, its task and the applicant's entry are stored together or not at
+    // all: an instance nobody lists is lost, a listed one without its instance is noise.
+    CDbTransaction transaction(Connection());
+    if (!transaction.Started() || !SaveInstance(name, id, instance.get()) || !AddTask(name, id) ||
+        !AddSubmitted(name, id, applicant) || !transaction.Commit()) {
+      m_lastFailure = CFlowMachine::Failure::kNotStored;
+      return StartResult::failed;
+    }
+  }
   const BOOL advanced = automatic ? Submit(name, id, 0) : TRUE;
-  AddSubmitted(name, id, applicant);
   return advanced ? StartResult::started : StartResult::notAdvanced;
 }
 
@@ -172,17 +215,25 @@ BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {
   if (!flow || flow->m_tableName.IsEmpty() || !IsConnected()) return FALSE;
   COTableDef* table = m_database->FindTable(flow->m_tableName);
   CADODataBase& connection = m_database->m_connection;
-  CADORecordset rs(&connection);
-  rs.SetShowErrors(TRUE);
-  const CString sql = "SELECT * FROM " + connection.QuoteName(table ? table->GetName() : flow->m_tableName) +
-                      " WHERE " + connection.QuoteName(kMachineIdColumn) + " = ?";
-  if (!rs.OpenQuery(sql, {CVariant::FromLong(id)})) return FALSE;
-  try {
-    if (rs.IsEOF() || !rs.Delete()) return FALSE;
-  } catch (const CDbException&) {
-    return FALSE;
+  BOOL deleted = FALSE;
+  {
+    // A flow submitted once (its first automatic step failed) goes with its row: its
+    // instance, task and list entries would otherwise point at a row that is gone.
+    CDbTransaction transaction(Connection());
+    if (!transaction.Started() || !DeleteInstanceRows(flow->m_name, id)) return FALSE;
+    CADORecordset rs(&connection);
+    rs.SetShowErrors(TRUE);
+    const CString sql = "SELECT * FROM " + connection.QuoteName(table ? table->GetName() : flow->m_tableName) +
+                        " WHERE " + connection.QuoteName(kMachineIdColumn) + " = ?";
+    if (!rs.OpenQuery(sql, {CVariant::FromLong(id)})) return FALSE;
+    try {
+      deleted = !rs.IsEOF() && rs.Delete();
+    } catch (const CDbException&) {
+      deleted = FALSE;
+    }
+    rs.Close();
+    if (!deleted || !transaction.Commit()) deleted = FALSE;
   }
-  rs.Close();
   if (table) table->LoadRows();
-  return TRUE;
+  return deleted;
 }

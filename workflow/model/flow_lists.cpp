@@ -106,7 +106,9 @@ BOOL CFlowStore::ReadFlowList(int listType, const CString& user, std::vector<Lis
     if (flow.GetItemCount() > 0) row.startTime = flow.GetItem(0)->m_arrivalTime;
     if (listType == kAwaiting) {
       CFlowItem* current = flow.GetItem(flow.GetItemCount() - 1);
-      if (!current || current->ResolveHandler(m_database) != user) continue;
+      // User names are one person's whatever their letter case (logins and the users'
+      // lists compare them so); a head list typed "Bob" still means user "bob".
+      if (!current || current->ResolveHandler(m_database).CompareNoCase(user) != 0) continue;
       row.stepName = current->m_name;
     }
     rows.push_back(std::move(row));

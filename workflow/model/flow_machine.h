@@ -49,13 +49,27 @@ class CFlowMachine : public CObject {
   // Deletes the step at the position and closes the gap; FALSE out of range.
   BOOL RemoveItem(int position);
 
+  // Why the last Advance failed; kNone after one that succeeded.
+  enum class Failure {
+    kNone,
+    kNoCondition,     // no condition holds on the linked row (or the row is missing)
+    kNoStep,          // the template or its step named m_failedStep is missing
+    kNobodyToNotify,  // a "Notify" step that names nobody
+    kNoAnswer,        // a "ManualJudge" step asked with an answer outside 0..2
+    kUnknownType,     // a step type the advance does not know
+    kEndless,         // automatic steps that run in a circle (set by the store's Submit)
+    kNotStored,       // the store refused to write (its data layer has shown why)
+  };
+
   // Completes the current step and appends the one that follows (flow_advance.cpp):
   // "ConJudge" by the first condition that holds on the linked row, "ManualJudge" by the
   // answer (0 agree, 1 disagree, 2 to be studied), "Other" to its fixed target; a
   // "Notify" step notifies its people and ends the path. A completed step changes
-  // nothing and succeeds. Leaving a step marked as the end step removes the flow's open
+  // nothing and succeeds. An end step with no step after it ("ManualJudge" without any
+  // answer target, "Other" without a target) completes the flow. Leaving a step marked as the end step removes the flow's open
   // task once the advance succeeded. FALSE without a store or steps, for an unknown
-  // step type, and when the step cannot complete (nothing then changes in the store).
+  // step type, and when the step cannot complete (m_failure says why; the store's
+  // Submit undoes whatever the failed advance wrote).
   BOOL Advance(int answer);
 
   CString m_name;
@@ -65,6 +79,8 @@ class CFlowMachine : public CObject {
   CString m_status;                  // empty, or "Error" after an automatic advance failed
   CODatabase* m_database = nullptr;  // run time only, observed
   CFlowStore* m_store = nullptr;     // run time only, observed
+  Failure m_failure = Failure::kNone;  // run time only
+  CString m_failedStep;                // run time only: the step kNoStep looked for
 
  private:
   COwnedArray<CFlowItem> m_steps;

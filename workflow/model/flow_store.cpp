@@ -388,6 +388,17 @@ BOOL CFlowStore::RemoveListRow(Table table, const CString& name, int id, const C
   }
 }
 
+BOOL CFlowStore::DeleteInstanceRows(const CString& name, int id) {
+  CADODataBase& connection = m_database->m_connection;
+  for (Table table : {kInstances, kTasks, kNotified, kSubmitted, kJudged}) {
+    if (!HasTable(table)) continue;
+    const CString sql = "DELETE FROM " + connection.QuoteName(TableName(table)) + " WHERE " +
+                        connection.QuoteName(kNameColumn) + " = ? AND " + connection.QuoteName(kIdColumn) + " = ?";
+    if (!connection.Execute(sql, nullptr, {CVariant::FromText(name), CVariant::FromLong(id)})) return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL CFlowStore::AddTask(const CString& name, int id) { return AddListRow(kTasks, name, id, nullptr); }
 BOOL CFlowStore::RemoveTask(const CString& name, int id) { return RemoveListRow(kTasks, name, id, nullptr); }
 BOOL CFlowStore::AddNotify(const CString& name, int id, const CString& user) {

@@ -24,6 +24,7 @@
 #include "workflow/model/flow_machine.h"
 
 class CADORecordset;
+class CDbConnection;
 class CODatabase;
 class CVariant;
 
@@ -117,7 +118,9 @@ class CFlowStore {
   // that runs by itself (an open step of a type other than "ManualJudge" and "Other")
   // with answer 0, each saved in turn. FALSE when the first advance fails (nothing
   // saved). When an automatic step fails, or more than kMaxAutomaticSteps run, the
-  // instance as last saved gets the status "Error" and the answer is FALSE.
+  // instance as last saved gets the status "Error" and the answer is FALSE. Each step's
+  // advance and save form one transaction: a failed save (or advance) leaves the
+  // instance, its task and its notifications as they were.
   BOOL Submit(const CString& name, int id, int answer);
 
   // ---- starting, judging and cancelling flows (flow_advance.cpp) --------------------------
@@ -140,9 +143,11 @@ class CFlowStore {
   // "Other" step (nothing written); `nothing`: no such instance or step.
   JudgeResult Judge(const CString& name, int id, const CString& user);
 
-  // Takes back a new flow that was never submitted: deletes the first record of the
-  // template's table whose osysMachineID is `id` and reloads that table's rows. The
-  // number stays used. FALSE when there is no template, table or record.
+  // Takes back a new flow that was never submitted, or whose start stopped at its first
+  // automatic step: deletes the first record of the template's table whose osysMachineID
+  // is `id`, with the flow's instance, task and list entries, all in one transaction,
+  // and reloads that table's rows. The number stays used. FALSE (nothing deleted) when
+  // there is no template, table or record, or a write fails.
   BOOL CancelNewFlow(const CString& flowName, int id);
 
   // ---- lists (flow_lists.cpp) -------------------------------------------------------------
@@ -155,7 +160,7 @@ class CFlowStore {
     double startTime = 0;  // the first step's arrival; 0 when not recorded
   };
   // The rows of a list as the user sees them, the last stored first: kAwaiting the open
-  // flows whose current step's handler is `user` (exact); the others the user's rows of
+  // flows whose current step's handler is `user` (ignoring case, as user names compare); the others the user's rows of
   // osysFlowNotify, osysSubFlow or osysJudgedFlow whose instance exists. Two queries per
   // list whatever its length. FALSE (no rows) without a connection or a list type.
   BOOL ReadFlowList(int listType, const CString& user, std::vector<ListRow>& rows);
@@ -171,6 +176,11 @@ class CFlowStore {
 
   // "year-month-day hour:minute" without leading zeros; empty for 0.
   static CString FormatFlowTime(double serial);
+
+  // Why the last Submit or StartInstance failed (kNone when it did not), and the step
+  // a kNoStep failure looked for.
+  CFlowMachine::Failure LastFailure() const { return m_lastFailure; }
+  const CString& LastFailedStep() const { return m_lastFailedStep; }
 
  private:
   enum Table { kTemplates, kInstances, kTasks, kNotified, kSubmitted, kJudged, kTableCount };
@@ -189,6 +199,12 @@ class CFlowStore {
   BOOL RemoveListRow(Table table, const CString& name, int id, const CString* user);
   std::unique_ptr<CFlowMachine> LoadMachine(CADORecordset& rs);
   BOOL MarkError(const CString& name, int id);
+  // Deletes the instance (name, id) and its rows in the task and list tables.
+  BOOL DeleteInstanceRows(const CString& name, int id);
+  // The database's connection; null without a database.
+  CDbConnection* Connection() const;
 
   CODatabase* m_database = nullptr;
+  CFlowMachine::Failure m_lastFailure = CFlowMachine::Failure::kNone;
+  CString m_lastFailedStep;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/data/db_connection.h"
 #include "platform/data/tests/test_support.h"
 
 namespace {
@@ -436,6 +437,51 @@ TEST_P(BackendTest, AQueryOverSeveralTablesCanBeReadButNotChanged) {
   sum.Edit();
   EXPECT_FALSE(sum.SetFieldValueDouble("Total", 5));
   EXPECT_EQ(sum.GetLastErrorCode(), kResultReadOnly);
+}
+
+TEST_P(BackendTest, ATransactionKeepsItsWritesTogetherOrUndoesThemAll) {
+  MakeItems();
+  CDbConnection* connection = m_conn.GetActiveConnection().get();
+  auto add = [&](const char* name) {
+    CADORecordset rs(&m_conn);
+    ASSERT_TRUE(rs.Open("Items", CADORecordset::openTable));
+    AddItem(rs, name, 1);
+  };
+  const CString all = "SELECT * FROM " + Q("Items") + " ORDER BY " + Q("Name");
+  {
+    CDbTransaction kept(connection);
+    ASSERT_TRUE(kept.Started());
+    add("a");
+    add("b");
+    EXPECT_EQ(Names(all), (std::vector<CString>{"a", "b"})) << "the transaction reads its own writes";
+    EXPECT_TRUE(kept.Commit());
+  }
+  {
+    CDbTransaction undone(connection);
+    ASSERT_TRUE(undone.Started());
+    add("c");
+    ASSERT_TRUE(m_conn.Execute("DELETE FROM " + Q("Items") + " WHERE " + Q("Name") + " = 'a'"));
+  }  // never committed
+  EXPECT_EQ(Names(all), (std::vector<CString>{"a", "b"}));
+  {
+    // An inner part that gives up takes the whole transaction with it.
+    CDbTransaction outer(connection);
+    add("d");
+    {
+      CDbTransaction inner(connection);
+      ASSERT_TRUE(inner.Started());
+      add("e");
+    }
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(Names(all), (std::vector<CString>{"a", "b"}));
+  // Statements commit one by one again afterwards, seen by another connection at once.
+  add("f");
+  CADODataBase other;
+  ASSERT_TRUE(other.Open(m_db->Text()));
+  CADORecordset rs(&other);
+  ASSERT_TRUE(rs.Open(all, CADORecordset::openQuery));
+  EXPECT_EQ(rs.GetRecordCount(), 3);
 }
 
 std::string Name(const ::testing::TestParamInfo<TestDatabase::Kind>& info) { return KindName(info.param); }

@@ -21,7 +21,7 @@ class FlowAdvanceDb : public FlowDbTest {
                                               Notify("tell", "Applicant"))
                                          .get()));
   }
-  std::unique_ptr<CFlowMachine> Instance(const char* flow, int id) {
+  std::unique_ptr<CFlowMachine> Instance(const CString& flow, int id) {
     std::unique_ptr<CFlowMachine> instance = m_store.LoadInstance(flow, id);
     EXPECT_NE(instance, nullptr);
     return instance;
@@ -73,6 +73,89 @@ TEST_P(FlowAdvanceDb, AJudgedFlowNotifiesItsApplicantAndLeavesTheInBox) {
   // Submitting a finished flow again changes nothing.
   EXPECT_TRUE(m_store.Submit("approval", id, 0));
   EXPECT_EQ(Instance("approval", id)->GetItemCount(), 2);
+}
+
+// "申请者部门负责人" (the applicant's department head), code page 936.
+#define TV_APPLICANT_HEAD "\xC9\xEA\xC7\xEB\xD5\xDF\xB2\xBF\xC3\xC5\xB8\xBA\xD4\xF0\xC8\xCB"
+
+TEST_P(FlowAdvanceDb, AFlowGoesFromTheApplicantsHeadToANamedUserAndEndsInEveryOutBox) {
+  // A department with a head and a member of another name case than the head list has.
+  m_doc->FindDepartment("Sales")->m_heads = {"Bob"};
+  auto last = Judge("final", "Admin", {"", "", ""});
+  last->m_endStep = 1;
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("leave", Judge("head", TV_APPLICANT_HEAD, {"final", "final", ""}), std::move(last)).get()));
+  const int id = StartFlow("leave", 3, "ann");
+  ASSERT_EQ(id, 0);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"leave#0"}));
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "Admin").empty());
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "ann").empty());
+
+  Answer("leave", id, CFlowItem::kAgree);
+  ASSERT_EQ(m_store.Judge("leave", id, "bob"), CFlowStore::JudgeResult::judged);
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "bob").empty());
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"leave#0"}));
+
+  Answer("leave", id, CFlowItem::kAgree);
+  ASSERT_EQ(m_store.Judge("leave", id, "Admin"), CFlowStore::JudgeResult::judged);
+  std::unique_ptr<CFlowMachine> instance = Instance("leave", id);
+  ASSERT_EQ(instance->GetItemCount(), 2);
+  EXPECT_NE(instance->CurrentItem()->m_completionTime, 0) << "finished";
+  EXPECT_EQ(instance->m_status, "");
+  for (const char* user : {"ann", "bob", "Admin"}) EXPECT_TRUE(List(CFlowStore::kAwaiting, user).empty()) << user;
+  EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann"), (std::vector<std::string>{"leave#0"}));
+  EXPECT_EQ(List(CFlowStore::kJudgedFlows, "bob"), (std::vector<std::string>{"leave#0"}));
+  EXPECT_EQ(List(CFlowStore::kJudgedFlows, "Admin"), (std::vector<std::string>{"leave#0"}));
+}
+
+TEST_P(FlowAdvanceDb, AOneStepApprovalClosesWithAnyAnswer) {
+  for (int answer : {CFlowItem::kAgree, CFlowItem::kDisagree, CFlowItem::kToBeStudied}) {
+    const CString name = "quick" + FormatString("%d", answer);
+    auto only = Judge("only", "bob", {"", "", ""});
+    only->m_endStep = 1;
+    ASSERT_TRUE(m_store.SaveTemplate(Template(name, std::move(only)).get()));
+    const int id = StartFlow(name, 1, "ann");
+    Answer(name, id, answer);
+    EXPECT_EQ(m_store.Judge(name, id, "bob"), CFlowStore::JudgeResult::judged) << answer;
+    std::unique_ptr<CFlowMachine> instance = Instance(name, id);
+    ASSERT_EQ(instance->GetItemCount(), 1);
+    EXPECT_EQ(instance->GetItem(0)->m_answer, answer);
+    EXPECT_NE(instance->GetItem(0)->m_completionTime, 0);
+    EXPECT_TRUE(List(CFlowStore::kAwaiting, "bob").empty()) << answer;
+  }
+}
+
+TEST_P(FlowAdvanceDb, ASaveRefusedDuringAnAdvanceLeavesTheFlowWhereItWas) {
+  auto only = Judge("only", "bob", {"", "", ""});
+  only->m_endStep = 1;
+  ASSERT_TRUE(m_store.SaveTemplate(Template("guarded", std::move(only)).get()));
+  const int id = StartFlow("guarded", 1, "ann");
+  Answer("guarded", id, CFlowItem::kAgree);
+  // From now on the database refuses every change of a stored instance.
+  CADODataBase& db = m_doc->m_connection;
+  const CString instances = db.QuoteName("osysMInstance");
+  if (GetParam() == TestDatabase::postgres) {
+    ASSERT_TRUE(db.Execute("CREATE FUNCTION tv_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+                           "END $$ LANGUAGE plpgsql"))
+        << db.GetLastError();
+    ASSERT_TRUE(db.Execute("CREATE TRIGGER tv_refuse BEFORE UPDATE ON " + instances +
+                           " FOR EACH ROW EXECUTE FUNCTION tv_refuse()"))
+        << db.GetLastError();
+  } else {
+    ASSERT_TRUE(
+        db.Execute("CREATE TRIGGER tv_refuse BEFORE UPDATE ON " + instances + " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+        << db.GetLastError();
+  }
+  EXPECT_EQ(m_store.Judge("guarded", id, "bob"), CFlowStore::JudgeResult::failed);
+  EXPECT_EQ(m_store.LastFailure(), CFlowMachine::Failure::kNotStored);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"guarded#0"})) << "still in the in-box";
+  std::unique_ptr<CFlowMachine> instance = Instance("guarded", id);
+  EXPECT_EQ(instance->GetItem(0)->m_completionTime, 0);
+  EXPECT_TRUE(List(CFlowStore::kJudgedFlows, "bob").empty());
+
+  ASSERT_TRUE(db.Execute("DROP TRIGGER tv_refuse" + CString(GetParam() == TestDatabase::postgres ? " ON " + instances : "")));
+  EXPECT_EQ(m_store.Judge("guarded", id, "bob"), CFlowStore::JudgeResult::judged);
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "bob").empty());
 }
 
 TEST_P(FlowAdvanceDb, ListsShowTheNewestFirstAndOnlyTheUsersOwn) {
@@ -222,6 +305,31 @@ TEST_P(FlowAdvanceDb, ACancelledNewFlowLosesItsRowButKeepsItsNumber) {
   EXPECT_FALSE(m_store.CancelNewFlow("approval", id));
   EXPECT_FALSE(m_store.CancelNewFlow("missing", id));
   EXPECT_EQ(StartFlow("approval", 1), id + 1);
+}
+
+TEST_P(FlowAdvanceDb, AStartStoppedAtItsFirstStepSaysWhyAndCancelsWhole) {
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("route", Conditions("check", {{"[Amount]>100", "big"}}), Judge("big", "Admin", {"", "", ""})).get()));
+  ASSERT_TRUE(m_store.SaveTemplate(Template("lost", Conditions("check", {{"1", "gone"}})).get()));
+  struct Case {
+    const char* flow;
+    CFlowMachine::Failure failure;
+    const char* step;
+  };
+  for (const Case& c : {Case{"route", CFlowMachine::Failure::kNoCondition, ""},
+                        Case{"lost", CFlowMachine::Failure::kNoStep, "gone"}}) {
+    CFlowStore::StartResult started{};
+    const int id = StartFlow(c.flow, 5, "ann", &started);
+    EXPECT_EQ(started, CFlowStore::StartResult::notAdvanced) << c.flow;
+    EXPECT_EQ(m_store.LastFailure(), c.failure) << c.flow;
+    EXPECT_EQ(m_store.LastFailedStep(), c.step) << c.flow;
+    EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann").front(), std::string(c.flow) + "#" + std::to_string(id));
+
+    ASSERT_TRUE(m_store.CancelNewFlow(c.flow, id)) << c.flow;
+    EXPECT_EQ(m_store.LoadInstance(c.flow, id), nullptr);
+    EXPECT_TRUE(List(CFlowStore::kSubmittedFlows, "ann").empty());
+    EXPECT_EQ(m_doc->FindTable("Orders")->FindRowByMachineId(id), -1);
+  }
 }
 
 TEST_P(FlowAdvanceDb, TheHistoryListsJudgementsNewestFirst) {
