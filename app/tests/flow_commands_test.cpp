@@ -6,9 +6,15 @@
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
+#include "model/database.h"
+#include "model/user.h"
+#include "platform/ui/database_password.h"
+#include "workflow/flow_item_view.h"
 #include "workflow/flow_list_views.h"
 #include "workflow/flow_views.h"
+#include "workflow/model/flow_store.h"
 #include "workflow/workflow_ids.h"
+#include "workflow/workflow_controls.h"
 
 namespace {
 
@@ -53,6 +59,80 @@ TEST_F(FlowCommandsTest, FlowViewsTakeTheWindowUntilATableIsOpened) {
   EXPECT_TRUE(table->isVisible());
   EXPECT_EQ(child->GetActiveView(), static_cast<CView*>(table));
   EXPECT_EQ(table->GetTableName(), "Orders");
+}
+
+TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
+  // The administrator sets up a department headed by bob with ann in it, in a database.
+  const CString source = Scratch("team.odb");
+  WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0)), {{"Admin", ""}, {"ann", ""}, {"bob", ""}});
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  CODatabase* db = doc->GetDatabase();
+  db->AddDepartment("Sales");
+  db->FindDepartment("Sales")->m_heads = {"bob"};
+  for (const char* member : {"ann", "bob"}) db->FindUser(member)->m_department = "Sales";
+  const CString path = Scratch("team.mdb");
+  ASSERT_TRUE(doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  // A template whose approver is the first choice the design dialog offers.
+  m_login.QueueAttempt("Admin", "");
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  {
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    CFlowMachine flow;
+    flow.m_name = "leave";
+    flow.m_tableName = "Orders";
+    auto step = std::make_unique<CFlowItem>();
+    step->m_name = "head";
+    step->m_stepType = "ManualJudge";
+    step->m_handler = FlowHandlerChoices(doc->GetDatabase()).front();
+    step->m_answerTargets = {"", "", ""};
+    step->m_endStep = 1;
+    flow.Append(std::move(step));
+    ASSERT_TRUE(store.SaveTemplate(&flow));
+  }
+  m_sink.QueueAnswer(IDNO);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  // ann starts the flow from the template list.
+  m_login.QueueAttempt("ann", "");
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CMainFrame* frame = Frame();
+  CChildFrame* child = frame->GetActiveChildFrame();
+  ASSERT_TRUE(frame->SendCommand(ID_FLOW_TEMPLATES));
+  auto* templates = qobject_cast<CFlowTemplateView*>(child->GetOtherView());
+  ASSERT_NE(templates, nullptr);
+  ASSERT_EQ(templates->count(), 1);
+  templates->setCurrentRow(0);
+  templates->item(0)->setSelected(true);
+  m_sink.QueueAnswer(IDYES);
+  emit templates->itemDoubleClicked(templates->item(0));
+  ProcessEvents();
+  auto* newFlow = qobject_cast<CNewFlowView*>(child->GetOtherView());
+  ASSERT_NE(newFlow, nullptr);
+  ASSERT_GE(newFlow->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
+  ASSERT_TRUE(frame->SendCommand(ID_FLOW_SUBMIT));
+  ProcessEvents();
+  m_sink.QueueAnswer(IDNO);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  // bob, the head, finds it in his in-box.
+  m_login.QueueAttempt("bob", "");
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+  ProcessEvents();
+  auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(lists->Frame()->InBoxView()->topLevelItemCount(), 1);
 }
 
 }  // namespace

@@ -140,4 +140,31 @@ TEST_F(TableGridPrint, SettingsShapeThePrintout) {
   EXPECT_FALSE(text.contains(ToQString(Label(52))));
 }
 
+TEST_F(TableGridPrint, EveryCellReadsBackWholeFromThePdf) {
+  // Codes of letters and digits, characters whose glyphs the CJK faces share with
+  // radicals (户, 食, 用), dates and amounts.
+  auto table = std::make_unique<COTableDef>(U("客户"));
+  for (const char* name : {"编号", "客户", "日期", "金额"}) table->AddField(U(name), kFieldText, FALSE);
+  table->GetField(2)->m_type = kFieldDateTime;
+  table->GetField(3)->m_type = kFieldDouble;
+  const char* rows[][4] = {{"D0001", "食用油客户", "45356", "1234.5"}, {"A1B2C3", "用户甲", "45657.5", "0.75"}};
+  for (int r = 0; r < 2; ++r) {
+    table->AppendRow(-1);
+    for (int f = 0; f < 4; ++f) table->GetField(f)->SetCellText(r, U(rows[r][f]));
+  }
+  COTableDef* shownTable = table.get();
+  Show(std::move(table));
+  const QString pdf = PrintToPdf("cells.pdf");
+  ASSERT_FALSE(pdf.isEmpty());
+  const QString text = pdf_reader::Text(pdf);  // as the reader gives it, nothing mended
+  for (int r = 0; r < 2; ++r) {
+    for (int f = 0; f < 4; ++f) {
+      CString shown;
+      shownTable->FormatCellText(shownTable->GetFieldName(f), r, &shown);
+      ASSERT_FALSE(shown.IsEmpty()) << r << "," << f;
+      EXPECT_TRUE(text.contains(ToQString(shown))) << shown.ToUtf8() << " in\n" << text.toStdString();
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/data/compact.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +36,16 @@ void SettleJournal(tvdb::Backend& db) {
   std::string mode = st->Fetch() ? std::string(st->BytesAt(0)) : std::string();
   st->Reset();
   if (mode != "delete") tvdb::ThrowDb(kResultFail, kSource, "journal mode stays " + mode);
+}
+
+// Waits until the file (or folder) at `path` is on the disk; the errno of a failure, 0
+// on success.
+int SyncToDisk(const std::filesystem::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int result = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
 }
 
 }  // namespace
@@ -83,11 +96,17 @@ void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, 
       tvdb::StoreDatabasePassword(*copy, to.password);
       SettleJournal(*copy);  // one file, nothing beside it
     }
-    int error = 0;
+    // The copy is on the disk before its name says it is the database: a crash after
+    // the rename must not leave a file of that name whose pages never arrived.
+    int error = SyncToDisk(temp, false);
+    if (error != 0) tvdb::ThrowDb(kResultFail, kSource, std::strerror(error));
     if (!MoveFile(CString::FromUtf8(temp.string()), to.path, &error)) {
       if (error == EEXIST) tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
       tvdb::ThrowDb(kResultFail, kSource, std::strerror(error));
     }
+    // And the new name itself. A file system that cannot sync a folder has nothing
+    // more to lose here: the copy is in place either way.
+    SyncToDisk(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path(), true);
   } catch (...) {
     std::filesystem::remove(temp, ec);
     throw;

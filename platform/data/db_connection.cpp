@@ -74,11 +74,6 @@ void CDbConnection::Close() {
     EndBatch();
   }
   m_batchDepth = 0;
-  if (m_transactionDepth > 0) {
-    // Whatever a transaction left unfinished is undone, not half kept.
-    m_transactionDepth = 1;
-    RollbackTransaction();
-  }
   // A participant may unregister while it is told; walk a copy.
   std::vector<tvdb::ConnectionParticipant*> participants = m_participants;
   for (tvdb::ConnectionParticipant* p : participants) p->ConnectionClosing();
@@ -119,56 +114,6 @@ BOOL CDbConnection::EndBatch() {
   } catch (const CDbException&) {
   }
   return FALSE;
-}
-
-BOOL CDbConnection::BeginTransaction() {
-  if (!m_backend) return FALSE;
-  if (m_transactionDepth > 0) {
-    ++m_transactionDepth;
-    return TRUE;
-  }
-  BeforeChange();
-  try {
-    m_backend->BeginTransaction();
-  } catch (const CDbException&) {
-    return FALSE;
-  }
-  m_transactionDepth = 1;
-  m_transactionFailed = false;
-  return TRUE;
-}
-
-BOOL CDbConnection::CommitTransaction() {
-  if (m_transactionDepth == 0) return FALSE;
-  if (--m_transactionDepth > 0) return TRUE;
-  if (!m_backend) return FALSE;
-  BeforeChange();  // a read still running on the connection would keep the commit waiting
-  if (!m_transactionFailed) {
-    try {
-      m_backend->CommitTransaction();
-      return TRUE;
-    } catch (const CDbException&) {
-    }
-  }
-  try {
-    m_backend->RollbackTransaction();
-  } catch (const CDbException&) {
-  }
-  return FALSE;
-}
-
-void CDbConnection::RollbackTransaction() {
-  if (m_transactionDepth == 0) return;
-  if (--m_transactionDepth > 0) {
-    m_transactionFailed = true;
-    return;
-  }
-  if (!m_backend) return;
-  BeforeChange();
-  try {
-    m_backend->RollbackTransaction();
-  } catch (const CDbException&) {
-  }
 }
 
 void CDbConnection::Register(tvdb::ConnectionParticipant* participant) {

@@ -58,16 +58,6 @@ class CDbConnection {
   // rolled back); never throws.
   void BeginBatch();
   BOOL EndBatch();
-  // All-or-nothing writes on every engine, ODBC included: BeginTransaction starts one
-  // (nested pairs count as one, the outermost decides), CommitTransaction keeps its
-  // writes, RollbackTransaction undoes them. Begin returns FALSE when no transaction
-  // could be started (the writes would then commit one by one: callers needing them
-  // together stop there); Commit returns FALSE when the writes could not be kept (they
-  // are rolled back). An inner rollback makes the outermost commit roll back. Never throw.
-  BOOL BeginTransaction();
-  BOOL CommitTransaction();
-  void RollbackTransaction();
-  bool InTransaction() const { return m_transactionDepth > 0; }
   // Counts the opens, so a record set can tell that its connection was reopened.
   unsigned Generation() const { return m_generation; }
   const CString& ConnectionText() const { return m_text; }
@@ -81,39 +71,7 @@ class CDbConnection {
   unsigned m_generation = 0;
   int m_batchDepth = 0;
   bool m_batchOpen = false;  // a transaction of the outermost batch is running
-  int m_transactionDepth = 0;
-  bool m_transactionFailed = false;  // an inner transaction rolled back
   std::vector<tvdb::ConnectionParticipant*> m_participants;  // observed, not owned
-};
-
-// One transaction on a connection for the life of the object: rolled back unless
-// Commit was called (null connection: none, Begin fails).
-class CDbTransaction {
- public:
-  explicit CDbTransaction(CDbConnection* connection)
-      : m_connection(connection), m_started(connection && connection->BeginTransaction()) {}
-  ~CDbTransaction() {
-    if (m_started) m_connection->RollbackTransaction();
-  }
-  CDbTransaction(const CDbTransaction&) = delete;
-  CDbTransaction& operator=(const CDbTransaction&) = delete;
-  // FALSE when no transaction could be started.
-  BOOL Started() const { return m_started ? TRUE : FALSE; }
-  // Keeps the writes; FALSE when they could not be kept (or none was started).
-  BOOL Commit() {
-    if (!m_started) return FALSE;
-    m_started = false;
-    return m_connection->CommitTransaction();
-  }
-  // Undoes the writes now (nothing when none was started or it was committed).
-  void Rollback() {
-    if (m_started) m_connection->RollbackTransaction();
-    m_started = false;
-  }
-
- private:
-  CDbConnection* m_connection;
-  bool m_started;
 };
 
 // One batch of writes on a connection for the life of the object (null: none).

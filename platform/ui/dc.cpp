@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "platform/ui/colors.h"
+#include "platform/ui/print_font.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -125,7 +126,9 @@ const CBrush& CDC::CurrentBrush() const {
 }
 
 const QFont& CDC::CurrentQFont() const {
-  return m_state.font && m_state.font->IsCreated() ? m_state.font->GetQFont() : m_initialFont;
+  const QFont& font = m_state.font && m_state.font->IsCreated() ? m_state.font->GetQFont() : m_initialFont;
+  // A printout measures and draws with the font its PDF keeps as text (print_font.h).
+  return m_bPrinting ? PrintFontFor(font) : font;
 }
 
 void CDC::ApplyFont() { m_painter->setFont(CurrentQFont()); }

@@ -8,6 +8,7 @@
 #include "platform/base/date_time.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/db_connection.h"
+#include "platform/data/db_transaction.h"
 #include "workflow/model/flow_store.h"
 
 namespace {

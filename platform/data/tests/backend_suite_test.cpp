@@ -8,6 +8,7 @@
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/db_connection.h"
+#include "platform/data/db_transaction.h"
 #include "platform/data/tests/test_support.h"
 
 namespace {

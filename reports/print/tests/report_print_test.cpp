@@ -55,6 +55,42 @@ TEST_F(ReportPrint, ElevenRecordsAtFiveAPageMakeThreePages) {
   EXPECT_TRUE(m_sink.Messages().empty());
 }
 
+TEST_F(ReportPrint, EveryCellReadsBackWholeFromThePdf) {
+  // Codes of letters and digits, characters whose glyphs the CJK faces share with
+  // radicals (户, 食, 用), dates and amounts, in boxes as wide as the field needs.
+  auto table = std::make_unique<COTableDef>(U("客户"));
+  for (const char* name : {"编号", "客户", "日期", "金额"}) table->AddField(U(name), kFieldText, FALSE);
+  table->GetField(2)->m_type = kFieldDateTime;
+  table->GetField(3)->m_type = kFieldDouble;
+  table->GetField(3)->m_editStyle = 7;
+  const char* rows[][4] = {{"D0001", "食用油客户", "45356", "1234.5"}, {"A1B2C3", "用户甲", "45657.5", "0.75"}};
+  for (int r = 0; r < 2; ++r) {
+    table->AppendRow(-1);
+    for (int f = 0; f < 4; ++f) table->GetField(f)->SetCellText(r, U(rows[r][f]));
+  }
+  auto report = MakeOrderReport();
+  CReportRgn* detail = report->FindBand(kBandDetail);
+  while (detail->GetObjectCount() > 0) detail->RemoveObject(detail->GetObject(0));
+  AddBox(detail, 50, 220, U("[编号]"));
+  AddBox(detail, 290, 400, U("[客户]"));
+  AddBox(detail, 710, 400, U("[日期]"));
+  AddBox(detail, 1130, 300, U("[金额]"));
+  AnswerRange({kPrintAll, 0, 1, CString()});
+  const CString path = PathOf("cells.pdf");
+  ASSERT_TRUE(Print(table.get(), report.get(), path));
+  const QString text = pdf_reader::Text(ToQString(path));  // as the reader gives it, nothing mended
+  for (int r = 0; r < 2; ++r) {
+    for (int f = 0; f < 4; ++f) {
+      CString shown;
+      table->FormatCellText(table->GetFieldName(f), r, &shown);
+      ASSERT_FALSE(shown.IsEmpty()) << r << "," << f;
+      EXPECT_TRUE(text.contains(ToQString(shown))) << shown.ToUtf8() << " in\n" << text.toStdString();
+    }
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("订单报表标题")));
+  EXPECT_TRUE(text.contains(QStringLiteral("第1页 共1页"))) << "页 is no radical";
+}
+
 TEST_F(ReportPrint, AConditionPrintsTheMatchingRecordsAndHidesTheOthers) {
   auto table = MakeOrders();
   auto report = MakeOrderReport();
