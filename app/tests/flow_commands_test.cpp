@@ -1,6 +1,8 @@
 // The document's flow commands in a running program: the views they show take the place
 // of the table view in the document's window, and opening a table brings it back.
 
+#include <QImage>
+
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
@@ -118,7 +120,8 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   auto* newFlow = qobject_cast<CNewFlowView*>(child->GetOtherView());
   ASSERT_NE(newFlow, nullptr);
   ASSERT_GE(newFlow->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
-  ASSERT_TRUE(frame->SendCommand(ID_FLOW_SUBMIT));
+  // The form's tool bar sends it.
+  ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
   ProcessEvents();
   m_sink.QueueAnswer(IDNO);
   m_app->CloseAllDocuments();
@@ -133,6 +136,8 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
   ASSERT_NE(lists, nullptr);
   EXPECT_EQ(lists->Frame()->InBoxView()->topLevelItemCount(), 1);
+  ProcessEvents();
+  EXPECT_TRUE(Frame()->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/flow_inbox.png")));
 }
 
 }  // namespace

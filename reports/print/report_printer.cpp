@@ -188,8 +188,29 @@ BOOL CReportPrinter::OnPreparePrinting(CPrintInfo* info) {
   return TRUE;
 }
 
+namespace {
+
+// The printer's zoom for one step of a printout, the screen's again afterwards: the
+// designer's canvas is the same object and paints between the steps while a preview is
+// open.
+class CPrinterZoom {
+ public:
+  CPrinterZoom(CReportCanvas& canvas, CDC* dc) : m_canvas(canvas), m_saved(canvas.GetZoom()) {
+    canvas.SetZoom(dc->GetDeviceCaps(LOGPIXELSY));
+  }
+  ~CPrinterZoom() { m_canvas.SetZoom(m_saved); }
+  CPrinterZoom(const CPrinterZoom&) = delete;
+  CPrinterZoom& operator=(const CPrinterZoom&) = delete;
+
+ private:
+  CReportCanvas& m_canvas;
+  int m_saved;
+};
+
+}  // namespace
+
 void CReportPrinter::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
-  SetZoom(dc->GetDeviceCaps(LOGPIXELSY));
+  CPrinterZoom zoom(*this, dc);
   m_printing = true;
   m_pageSums = std::make_unique<CPageSums>();
   if (!m_report) {
@@ -204,7 +225,7 @@ void CReportPrinter::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
 
 int CReportPrinter::GetPageStartIndex(CDC* dc, CPrintInfo* info) {
   if (!m_report) return 0;
-  SetZoom(dc->GetDeviceCaps(LOGPIXELSY));
+  CPrinterZoom zoom(*this, dc);
   m_plan = CReportPagePlan::ForReport(*m_report, *this, dc->GetDeviceCaps(VERTRES), m_printList.size(),
                                       m_printRange == kPrintCurrent);
   return static_cast<int>(m_plan.GetPageStart(info->m_nCurPage));
@@ -212,7 +233,7 @@ int CReportPrinter::GetPageStartIndex(CDC* dc, CPrintInfo* info) {
 
 void CReportPrinter::OnPrint(CDC* dc, CPrintInfo* info) {
   if (!m_report) return;
-  SetZoom(dc->GetDeviceCaps(LOGPIXELSY));
+  CPrinterZoom zoom(*this, dc);
   m_currentPage = static_cast<int>(info->m_nCurPage);
   m_pageCount = static_cast<int>(info->GetMaxPage());
   {
@@ -306,7 +327,6 @@ void CReportPrinter::DrawPage(CDC* dc, UINT page) {
 void CReportPrinter::OnEndPrinting(CDC* dc, CPrintInfo* info) {
   (void)dc;
   (void)info;
-  SetZoom(kScreenZoom);
   m_pageSums.reset();
   m_printing = false;
 }

@@ -365,12 +365,15 @@ TEST_F(Designer, ScreenshotsOfTheDesignerAndThePreview) {
     // The preview prints every record without asking.
     canvas->SetAskFlag(false);
     canvas->SetPrintRange(kPrintAll);
+    const int screenZoom = canvas->GetZoom();
     dialog.SendCommand(ID_REPORT_PREVIEW);
     CPrintPreviewWnd* preview = canvas->GetPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetPageCount(), 3u);
     preview->resize(900, 700);
     SaveShot(preview, "report_preview.png");
+    // Pages drawn for the preview leave the designer's canvas at the screen's zoom.
+    EXPECT_EQ(canvas->GetZoom(), screenZoom);
     // A second preview command gives the open one the focus.
     dialog.SendCommand(ID_REPORT_PREVIEW);
     EXPECT_EQ(canvas->GetPreview(), preview);
