@@ -242,7 +242,16 @@ void CPrintPreviewWnd::AddBarControl(QWidget* control, UINT id) {
 void CPrintPreviewWnd::MapPreviewCommands() {
   MapCommand(AFX_ID_PREVIEW_CLOSE, this, &CPrintPreviewWnd::ClosePreview);
   MapCommand(AFX_ID_PREVIEW_PRINT, [this] {
-    if (m_pSource) m_pSource->OnFilePrint();
+    if (!m_pSource) return;
+    m_pSource->OnFilePrint();
+    // Printing lays the source out for the printer (and may have changed its rows or
+    // paper): the preview lays it out again rather than show pages of the old layout.
+    if (m_bStarted) {
+      std::unique_ptr<QPrinter> printer = AfxGetAppPrinter().CreatePrinter();
+      const PageMetrics metrics = MetricsOf(printer.get());
+      if (metrics.horzRes > 0 && metrics.vertRes > 0 && metrics.dpiX > 0 && metrics.dpiY > 0) m_metrics = metrics;
+      Repaginate();
+    }
   });
   MapCommand(AFX_ID_PREVIEW_NUMPAGE, this, &CPrintPreviewWnd::OnNumPage);
   MapCommand(AFX_ID_PREVIEW_NEXT, this, &CPrintPreviewWnd::OnNextPage);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/print_preview.h"
 #include "platform/ui/qt_text.h"
@@ -374,6 +376,16 @@ TEST_F(Designer, ScreenshotsOfTheDesignerAndThePreview) {
     SaveShot(preview, "report_preview.png");
     // Pages drawn for the preview leave the designer's canvas at the screen's zoom.
     EXPECT_EQ(canvas->GetZoom(), screenZoom);
+    // Printing from the preview lays the report out again: five more records, a page more.
+    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    const CString pdf = PathOf("from_preview.pdf");
+    SetFileDialogHook([pdf](const FileDialogRequest&) -> std::optional<CString> { return pdf; });
+    for (int r = 0; r < 5; ++r) m_table->AppendRow(-1);
+    preview->SendCommand(AFX_ID_PREVIEW_PRINT);
+    EXPECT_TRUE(QFileInfo::exists(ToQString(pdf)));
+    EXPECT_EQ(preview->GetPageCount(), 4u);
+    EXPECT_EQ(canvas->GetZoom(), screenZoom);
+    AfxGetAppPrinter().Reset();
     // A second preview command gives the open one the focus.
     dialog.SendCommand(ID_REPORT_PREVIEW);
     EXPECT_EQ(canvas->GetPreview(), preview);
