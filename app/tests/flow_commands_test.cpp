@@ -74,6 +74,7 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   db->AddDepartment("Sales");
   db->FindDepartment("Sales")->m_heads = {"bob"};
   for (const char* member : {"ann", "bob"}) db->FindUser(member)->m_department = "Sales";
+  db->FindTable("Orders")->m_allowedDepartments = {"Sales"};  // the department works on the orders
   const CString path = Scratch("team.mdb");
   ASSERT_TRUE(doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
   m_app->CloseAllDocuments();
