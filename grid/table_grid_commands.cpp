@@ -48,7 +48,7 @@ class COTableDefCtrl::FillAdapter : public IFillGrid {
     COField* field = m_grid.GetCellField(row, col);
     const int record = GetRecordIndex(row, col);
     if (!field || !field->GetTableDef() || record < 0 || !m_grid.IsCellEditable(row, col)) return;
-    m_grid.SnapshotCell(row, col, true, &m_saved);
+    m_grid.SnapshotCell(row, col, m_saved);
     // Through to the record: a fill must survive a reload.
     field->GetTableDef()->SetCellDouble(field->GetName(), record, date, 1);
     m_grid.RedrawCell(row, col);
