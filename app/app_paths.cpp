@@ -13,6 +13,13 @@
 
 CString ProgramFolder() { return GetAppFolder(); }
 
+CString ProgramFolderFor(const CString& executableFolder) {
+  const QString folder = ToQString(executableFolder);
+  if (!folder.endsWith(QStringLiteral("/bin/"))) return executableFolder;
+  const QString installed = QDir::cleanPath(folder + QStringLiteral("../share/tavelin"));
+  return QDir(installed).exists() ? FromQString(installed + '/') : executableFolder;
+}
+
 BOOL IsFolderWritable(const CString& folder) {
   if (folder.IsEmpty()) return FALSE;
   return ::access(folder.ToUtf8().c_str(), W_OK | X_OK) == 0 ? TRUE : FALSE;

@@ -11,6 +11,10 @@
 
 // The program folder (model's GetAppFolder), recorded at start-up.
 CString ProgramFolder();
+// The program folder of an executable in `executableFolder` (ending with "/"): an
+// installed program runs from <prefix>/bin/ and its files are in <prefix>/share/tavelin/;
+// a program run from its build or unpacked folder has them beside itself.
+CString ProgramFolderFor(const CString& executableFolder);
 // TRUE when files can be created in `folder`.
 BOOL IsFolderWritable(const CString& folder);
 // The per-user data folder (<data>/Kestrune/Tavelin/), created when missing; empty when

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <map>
 
+#include "platform/ui/command_icons.h"
 #include "platform/ui/dialog_text.h"
 #include "platform/ui/qt_text.h"
 
@@ -162,6 +163,9 @@ QIcon CommandIcon(UINT id) {
   static std::map<UINT, QIcon> icons;
   auto it = icons.find(id);
   if (it != icons.end()) return it->second;
+  // The desktop's theme first; the drawn glyphs stand in where it has nothing that fits.
+  QIcon themed = ThemeCommandIcon(id);
+  if (!themed.isNull()) return icons.emplace(id, themed).first->second;
   auto glyph = Glyphs().find(id);
   if (glyph == Glyphs().end()) return QIcon();
   QIcon icon;

@@ -14,6 +14,7 @@
 #include "app/doc_template.h"
 #include "app/document_dialogs.h"
 #include "app/main_frame.h"
+#include "app/qt_desktop_services.h"
 #include "app/table_ops.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
@@ -148,9 +149,14 @@ void CDataDoc::OnFileSendMail() {
     AfxMessageBox(IDS_SAVE_BEFORE_MAIL, MB_OK | MB_ICONINFORMATION);
     return;
   }
+  // Without a mail program the user is told which file to send by other means.
+  auto noSender = [this] {
+    AfxMessageBox(FormatString(LoadResString(IDS_NO_MAIL_SENDER).GetString(), m_strPathName.GetString()),
+                  MB_OK | MB_ICONEXCLAMATION);
+  };
   QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
   if (mailer.isEmpty()) {
-    AfxMessageBox(IDS_NO_MAIL_PROGRAM, MB_OK | MB_ICONEXCLAMATION);
+    noSender();
     return;
   }
   ReleaseLock();
@@ -166,8 +172,9 @@ void CDataDoc::OnFileSendMail() {
       // The saved file travels instead.
     }
   }
-  QProcess::startDetached(mailer, {QStringLiteral("--attach"), attachment});
+  const int sent = RunDesktopOpener(mailer, {QStringLiteral("--attach"), attachment});
   m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
+  if (sent <= 32) noSender();
 }
 
 CString CDataDoc::BackupPathFor(const CString& path, int year, int month, int day) {

@@ -18,7 +18,7 @@
 #include "app/app_paths.h"
 #include "app/app_resources.h"
 #include "app/dialog_controls.h"
-#include "model/desktop_services.h"
+#include "controls/link_label.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -27,37 +27,16 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
 
-namespace {
-
-class CLinkLabel : public QLabel {
- public:
-  explicit CLinkLabel(const CString& address) : m_address(address) {
-    // A mail address is shown as people write it; the link keeps its scheme.
-    QString shown = ToQString(address);
-    if (shown.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) shown = shown.mid(7);
-    setText(shown);
-    QFont f = font();
-    f.setUnderline(true);
-    setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, p.color(QPalette::Link));
-    setPalette(p);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) OpenWithShell(m_address);
-  }
-
- private:
-  CString m_address;
-};
-
-}  // namespace
-
 QLabel* MakeLinkLabel(UINT id, const CString& address) {
-  auto* label = MakeQtChild<CLinkLabel>(address);
+  auto* label = MakeQtChild<CLinkLabel>();
+  // A mail address is shown as people write it; the link keeps its scheme.
+  QString shown = ToQString(address);
+  if (shown.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) shown = shown.mid(7);
+  label->setText(shown);
+  label->SetURL(address);
+  label->SetUnderline(true);
+  // The dialog's layout places the label.
+  label->SetAutoSize(false);
   CDialog::SetControlId(label, id);
   return label;
 }

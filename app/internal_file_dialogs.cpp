@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -84,7 +86,9 @@ CCheckHistoryDlg::CCheckHistoryDlg(QWidget* parent) : CDialog(IDD_CHECK_HISTORY,
   list->setRootIsDecorated(false);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(list);
-  layout->addWidget(CreateOkCancelButtons(false));
+  QDialogButtonBox* buttons = CreateOkCancelButtons(false);
+  GetDlgItem<QPushButton>(IDOK)->setText(DialogText(IDD_CHECK_HISTORY, IDOK));
+  layout->addWidget(buttons);
 }
 
 BOOL CCheckHistoryDlg::OnInitDialog() {
@@ -96,7 +100,13 @@ BOOL CCheckHistoryDlg::OnInitDialog() {
   list->setColumnCount(static_cast<int>(headers.size()));
   list->setHeaderLabels(headers);
   const int widths[] = {90, 130, 110};
-  for (int i = 0; i < 3 && i < headers.size(); ++i) list->setColumnWidth(i, widths[i]);
+  int total = 0;
+  for (int i = 0; i < 3 && i < headers.size(); ++i) {
+    list->setColumnWidth(i, widths[i]);
+    total += widths[i];
+  }
+  // The list is as wide as its columns, so the last one is not cut off.
+  list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
   if (m_info == nullptr) return TRUE;
   for (int i = static_cast<int>(m_info->m_history.size()) - 1; i >= 0; --i) {
     const CCheckHistory* entry = m_info->GetHistory(i);

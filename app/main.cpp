@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <clocale>
 
+#include "app/document_forwarding.h"
 #include "app/tavelin_app.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   // QApplication takes the user's locale; numbers stay in the C locale.
   std::setlocale(LC_NUMERIC, "C");
-  CTavelinApp app;
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
+  // A document opened from the desktop while the program runs opens in that program.
+  if (ForwardCommandLine(arguments, DocumentServerName())) return 0;
+  CTavelinApp app;
   if (!app.InitInstance(arguments)) return 0;
+  app.ListenForDocuments(DocumentServerName());
   return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "app/qt_desktop_services.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -10,26 +11,57 @@
 #include <QUrl>
 
 #include "platform/ui/icon_handles.h"
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
 
 namespace {
 constexpr int kShellOk = 33;
 constexpr int kShellNotFound = 2;
+constexpr int kShellNoAssociation = 31;
+// How long a start waits for the desktop's opener to say it found no program. Openers
+// that hand the work to the desktop answer at once; one that runs a browser itself is
+// still running then, which counts as opened.
+constexpr int kOpenerAnswerMs = 1500;
+
 }  // namespace
+
+int RunDesktopOpener(const QString& program, const QStringList& arguments) {
+  auto* process = MakeQtChild<QProcess>(QCoreApplication::instance());  // deletes itself when done
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) process->deleteLater();
+  });
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->start(program, arguments);
+  if (!process->waitForStarted(kOpenerAnswerMs)) return kShellNotFound;
+  if (!process->waitForFinished(kOpenerAnswerMs)) return kShellOk;
+  if (process->exitStatus() != QProcess::NormalExit) return kShellNoAssociation;
+  switch (process->exitCode()) {
+    case 0: return kShellOk;
+    case 2: return kShellNotFound;  // the opener's "no such file"
+    default: return kShellNoAssociation;
+  }
+}
 
 int CQtDesktopServices::OpenWithShell(const CString& path) {
   QString text = ToQString(path);
   if (text.isEmpty()) return kShellNotFound;
   bool address = text.contains(QStringLiteral("://")) || text.startsWith(QStringLiteral("mailto:"));
+  if (!address && !QFileInfo::exists(text)) return kShellNotFound;
   QUrl url = address ? QUrl(text) : QUrl::fromLocalFile(text);
-  if (QDesktopServices::openUrl(url)) return kShellOk;
-  // The program registered for web pages, given the address as its one argument.
+  // The desktop's opener says when it found no program, which QDesktopServices does not.
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (!opener.isEmpty()) {
+    const int result = RunDesktopOpener(opener, {address ? text : url.toLocalFile()});
+    if (result > 32 || !address || url.scheme() == QLatin1String("mailto")) return result;
+  }
+  // A web address still reaches a browser found on PATH, given the address as its one argument.
   for (const char* browser : {"x-www-browser", "sensible-browser", "firefox", "chromium"}) {
     QString program = QStandardPaths::findExecutable(QString::fromLatin1(browser));
-    if (!program.isEmpty() && QProcess::startDetached(program, {url.toString()})) return kShellOk;
+    if (!program.isEmpty() && RunDesktopOpener(program, {url.toString()}) > 32) return kShellOk;
   }
-  return kShellNotFound;
+  return opener.isEmpty() && QDesktopServices::openUrl(url) ? kShellOk : kShellNoAssociation;
 }
 
 namespace {

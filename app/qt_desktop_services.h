@@ -1,15 +1,18 @@
 #pragma once
 // The desktop as the program reaches it: paths and addresses open with the desktop's
-// default application (through QDesktopServices, which runs xdg-open with the address
-// as its argument, never through a shell), falling back to a web browser; the modifier
+// default application (xdg-open with the path or address as its argument, never through a
+// shell, whose answer tells when no program takes it), falling back to a web browser; the modifier
 // keys from Qt; file icons from the desktop's icon theme (QFileIconProvider), handed out
 // as handles of platform/ui/icon_handles.h; registry values from the program's settings.
+
+#include <QStringList>
 
 #include "model/desktop_services.h"
 
 class CQtDesktopServices : public IDesktopServices {
  public:
-  // 33 when the address was handed to an application, 2 when none could take it.
+  // 33 when the address was handed to an application; 2 for a missing file, 31 when no
+  // program takes it.
   int OpenWithShell(const CString& path) override;
   BOOL GetFileIcon(const CString& path, SHFILEINFO* info) override;
   BOOL GetExtensionIcon(const CString& extension, SHFILEINFO* info) override;
@@ -20,3 +23,8 @@ class CQtDesktopServices : public IDesktopServices {
   // the program has no settings or the section holds no such value.
   long ReadRegistryDefault(const CString& root, const CString& subKey, CString& out) override;
 };
+
+// Runs one of the desktop's openers (xdg-open, xdg-email, a browser) with `arguments`:
+// 33 when it started and did not fail within a moment (it then runs on and cleans up
+// after itself), else the shell's failure code (2 not found, 31 no program for it).
+int RunDesktopOpener(const QString& program, const QStringList& arguments);

@@ -314,9 +314,9 @@ void CTableTreeView::OnSelectionChanged() {
       return;
     }
     if (view->GetTableName() != table->GetName()) view->ShowTable(db, table->GetName());
-    if (table->m_showDescription != 0 || table->m_description.IsEmpty()) {
-      if (frame != nullptr) frame->SetNoteText(table->m_description);
-    }
+    // A description kept from showing leaves the bar empty, not with the last table's note.
+    if (frame != nullptr)
+      frame->SetNoteText(table->m_showDescription != 0 ? table->m_description : CString());
     UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
     if (frame != nullptr && frame->m_wndGroupBar != nullptr) {
       frame->m_wndGroupBar->setVisible(!table->m_groupDisplayFields.empty());

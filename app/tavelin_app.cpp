@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTranslator>
 #include <clocale>
+#include <optional>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -21,6 +21,7 @@
 #include "app/data_view.h"
 #include "app/dialogs.h"
 #include "app/doc_template.h"
+#include "app/document_forwarding.h"
 #include "app/internal_file_dialogs.h"
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
@@ -39,8 +40,11 @@
 #include "formula/table_services.h"
 #include "grid/grid_dialogs.h"
 #include "model/app_settings.h"
+#include "model/database.h"
+#include "model/desktop_services.h"
 #include "model/dibmap.h"
 #include "model/formula_hook.h"
+#include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
@@ -50,7 +54,9 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/qt_translations.h"
 #include "platform/ui/qt_ui_sink.h"
 #include "reports/ui/print_range_question.h"
 #include "tableview/table_pick_register.h"
@@ -100,6 +106,7 @@ CTavelinApp::CTavelinApp(bool installDesktop)
 }
 
 CTavelinApp::~CTavelinApp() {
+  m_documentServer.reset();
   m_mainFrame.reset();
   if (m_qtTranslator) QCoreApplication::removeTranslator(m_qtTranslator.get());
   m_template.reset();
@@ -170,7 +177,8 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   // JPEG files put into picture cells load through the picture decoder.
   SetJpegToBitmapConverter(JpegFileToBitmap);
 
-  InstallQtTranslations();
+  // Qt's own dialogs and buttons speak Chinese with the program.
+  if (!m_qtTranslator) m_qtTranslator = InstallQtTranslations();
 
   // Formula cells, defaults, conditions and row rights all go through the engines the
   // libraries install when they are loaded: without them every formula would quietly
@@ -224,7 +232,7 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   PrinterSettings printer;
   if (AfxGetPrinterList().LoadDefaultPrinter(&printer)) AfxGetAppPrinter().SelectPrinter(printer);
   CString folder = programFolder;
-  if (folder.IsEmpty()) folder = FromQString(QCoreApplication::applicationDirPath() + '/');
+  if (folder.IsEmpty()) folder = ProgramFolderFor(FromQString(QCoreApplication::applicationDirPath() + '/'));
   if (folder.Right(1) != "/") folder += "/";
   SetAppFolder(folder);
   SetDefaultFontName(LoadResString(IDS_DEFAULT_FONT));
@@ -238,6 +246,13 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   QApplication::setWindowIcon(QIcon(TreeImage(4)));
 
   ParseCommandLine(arguments, m_cmdInfo);
+  if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint ||
+      m_cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo) {
+    // A print request from the desktop prints the document and ends the program: the
+    // window stays hidden and nothing else is opened or offered.
+    PrintFromCommandLine(m_cmdInfo);
+    return FALSE;
+  }
   m_mainFrame->showMaximized();
 
   // Work a crashed session left is offered first, whichever way a document is opened
@@ -262,16 +277,6 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   if (!result) return FALSE;
   InsertMailItem();
   return TRUE;
-}
-
-void CTavelinApp::InstallQtTranslations() {
-  if (m_qtTranslator) return;
-  auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    return;  // the translations are not installed: Qt's texts stay as they are
-  }
-  QCoreApplication::installTranslator(translator.get());
-  m_qtTranslator = std::move(translator);
 }
 
 BOOL CTavelinApp::StartupFirstRun() {
@@ -300,6 +305,9 @@ BOOL CTavelinApp::StartupFirstRun() {
         sample = copy;
       }
     }
+    // A document named on the command line is what the user asked for: it opens instead
+    // of the sample, which stays ready for the sample command.
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) return ProcessShellCommand(m_cmdInfo);
     OpenDocumentFile(sample);
     return TRUE;
   }
@@ -391,17 +399,67 @@ CDataDoc* CTavelinApp::OnFileNew() {
 BOOL CTavelinApp::ProcessShellCommand(const CCommandLineInfo& info) {
   switch (info.m_nShellCommand) {
     case CCommandLineInfo::FileNew: return OnFileNew() != nullptr ? TRUE : FALSE;
-    case CCommandLineInfo::FileOpen:
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) != nullptr ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-      // Printing comes with the table view; the document opens.
-      return OpenDocumentFile(info.m_strFileName) != nullptr ? TRUE : FALSE;
+      // The program ends after printing, whether or not the printout was made.
+      PrintFromCommandLine(info);
+      return FALSE;
     case CCommandLineInfo::AppRegister:
     case CCommandLineInfo::AppUnregister: return FALSE;  // nothing else is done on such a start
     case CCommandLineInfo::FileDDE:
     case CCommandLineInfo::FileNothing: return TRUE;
   }
   return TRUE;
+}
+
+BOOL CTavelinApp::ListenForDocuments(const QString& serverName) {
+  m_documentServer = std::make_unique<CDocumentServer>([this](const QString& path) {
+    if (m_mainFrame == nullptr) return;
+    OpenDocumentFile(FromQString(path));
+    m_mainFrame->raise();
+    m_mainFrame->activateWindow();
+  });
+  if (m_documentServer->Listen(serverName)) return TRUE;
+  m_documentServer.reset();
+  return FALSE;
+}
+
+BOOL CTavelinApp::PrintFromCommandLine(const CCommandLineInfo& info) {
+  const bool printerNamed =
+      info.m_nShellCommand == CCommandLineInfo::FilePrintTo && !info.m_strPrinterName.IsEmpty();
+  if (printerNamed) {
+    int index = -1;
+    for (int i = 0; i < AfxGetPrinterList().GetCount() && index < 0; ++i) {
+      if (AfxGetPrinterList().GetPrinterName(i) == info.m_strPrinterName) index = i;
+    }
+    if (index < 0 || !SelectAppPrinter(index)) {
+      AfxMessageBox(
+          FormatString(LoadResString(IDS_NO_SUCH_PRINTER).GetString(), info.m_strPrinterName.GetString()),
+          MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+  }
+  CDataDoc* doc = OpenDocumentFile(info.m_strFileName);
+  if (doc == nullptr) return FALSE;
+  BOOL printed = FALSE;
+  // The table the window shows is printed; a document that opens without one prints its
+  // first table.
+  CDataView* view = m_mainFrame->GetActiveDataView();
+  CODatabase* database = doc->GetDatabase();
+  if (view != nullptr && view->GetTableDef() == nullptr && database != nullptr &&
+      database->GetTableCount() > 0) {
+    view->ShowTable(database, database->GetTable(0)->GetName());
+  }
+  if (view != nullptr && view->GetTableDef() != nullptr) {
+    // "Print" goes to the application's printer without asking; "print to" without a
+    // printer's name asks which one.
+    std::optional<CDirectPrintScope> direct;
+    if (info.m_nShellCommand == CCommandLineInfo::FilePrint || printerNamed) direct.emplace();
+    printed = m_mainFrame->SendCommand(ID_FILE_PRINT) ? TRUE : FALSE;
+  }
+  doc->OnCloseDocument();
+  return printed;
 }
 
 void CTavelinApp::AutoSaveAllDocuments() {
@@ -483,7 +541,7 @@ void CTavelinApp::CloseAllDocuments() {
 void CTavelinApp::WinHelp() {
   CString help = GetAppFolder() + "Help.html";
   if (FileExists(help)) {
-    OpenWithShell(help);
+    OpenWithShellOrSay(help);
   } else {
     AfxMessageBox(IDS_NO_HELP, MB_OK | MB_ICONEXCLAMATION);
   }
@@ -518,12 +576,12 @@ void CTavelinApp::OnOpenSample() { OpenDocumentFile(GetAppFolder() + LoadResStri
 
 void CTavelinApp::OnOpenFaq() {
   CString faq = GetAppFolder() + LoadResString(IDS_FAQ_FILE);
-  if (FileExists(faq)) OpenWithShell(faq);
+  if (FileExists(faq)) OpenWithShellOrSay(faq);
 }
 
-void CTavelinApp::OnSupport() { OpenWithShell(InfoValue("Email", IDS_SUPPORT_MAIL)); }
+void CTavelinApp::OnSupport() { OpenWithShellOrSay(InfoValue("Email", IDS_SUPPORT_MAIL)); }
 
-void CTavelinApp::OnHomePage() { OpenWithShell(InfoValue("HomePage", IDS_HOME_PAGE)); }
+void CTavelinApp::OnHomePage() { OpenWithShellOrSay(InfoValue("HomePage", IDS_HOME_PAGE)); }
 
 void CTavelinApp::OnAbout() {
   CAboutDlg dlg(m_mainFrame.get());

@@ -19,6 +19,7 @@ class QTranslator;
 class CDataDoc;
 class CDocTemplate;
 class CMainFrame;
+class CDocumentServer;
 class CQtUiSink;
 class IDesktopServices;
 class ILoginPrompt;
@@ -48,14 +49,26 @@ class CTavelinApp : public CWinApp {
   BOOL IsFileInUse(const CString& path, const CDataDoc* writer) const;
   // A new document.
   CDataDoc* OnFileNew();
-  // The command line's request; FALSE when it failed.
+  // The command line's request; FALSE when it failed, and always after a print request,
+  // which ends the program.
   BOOL ProcessShellCommand(const CCommandLineInfo& info);
+  // The print requests of the command line (-p, -pt): opens the document, prints the table
+  // its window shows (else its first table) and closes it. -p prints on the application's
+  // printer without a dialog; -pt on the named printer (a message when it is not
+  // installed), or after the print dialog when none is named. TRUE when the print command
+  // was carried out.
+  BOOL PrintFromCommandLine(const CCommandLineInfo& info);
 
   CString GetAppFolder() const;
   CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
   CDocTemplate* GetDocTemplate() const { return m_template.get(); }
   std::vector<CDataDoc*> GetDocuments() const;
   CRecentFileList& RecentFiles() { return m_recentFiles; }
+
+  // Opens the documents later starts of the program hand over on the local socket
+  // `serverName` (document_forwarding.h), bringing the main window to the front. FALSE
+  // when the socket cannot be made: later starts then run on their own.
+  BOOL ListenForDocuments(const QString& serverName);
 
   // Autosave of every open document (not forced), as each timer tick runs it.
   void AutoSaveAllDocuments();
@@ -94,9 +107,6 @@ class CTavelinApp : public CWinApp {
 
  private:
   void MapCommands();
-  // Qt's own dialogs and buttons (file dialogs, "replace?" questions) speak Chinese with
-  // the program, whatever the system's language.
-  void InstallQtTranslations();
   BOOL StartupFirstRun();
   BOOL StartupChoice(int choice, const CString& path, BOOL recovered);
   void OnFileOpen();
@@ -118,6 +128,7 @@ class CTavelinApp : public CWinApp {
   std::unique_ptr<ILoginPrompt> m_loginPrompt;
   std::unique_ptr<CDocTemplate> m_template;
   std::unique_ptr<CMainFrame> m_mainFrame;
+  std::unique_ptr<CDocumentServer> m_documentServer;
   CRecentFileList m_recentFiles{5};
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/win_app.h"
 
 class CQtUiSink;
+class QTranslator;
 
 class CSorventApp : public CWinApp {
  public:
@@ -18,4 +19,5 @@ class CSorventApp : public CWinApp {
 
  private:
   std::unique_ptr<CQtUiSink> m_uiSink;
+  std::unique_ptr<QTranslator> m_qtTranslator;  // Qt's own texts in Chinese
 };

@@ -26,6 +26,33 @@ bool Active(const QStyleOption* option) {
   return option->state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
 }
 
+// Two nested frames, the outer one and the one inside it.
+void Frame2(QPainter* p, const QRect& r, const QColor& outerTopLeft, const QColor& outerBottomRight,
+            const QColor& innerTopLeft, const QColor& innerBottomRight) {
+  if (r.width() < 2 || r.height() < 2) return;
+  Frame3d(p, r, outerTopLeft, outerBottomRight);
+  if (r.width() > 3 && r.height() > 3) Frame3d(p, r.adjusted(1, 1, -1, -1), innerTopLeft, innerBottomRight);
+}
+
+// A raised part (an arrow, a thumb, a header item): sunk into its frame while active,
+// a plain raised frame while idle.
+void PartFrame(QPainter* p, const QRect& r, bool active) {
+  if (active) {
+    Frame2(p, r, Sys(COLOR_BTNFACE), Sys(COLOR_3DDKSHADOW), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW));
+  } else {
+    Frame2(p, r, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNFACE), Sys(COLOR_BTNFACE));
+  }
+}
+
+// An item that rises under the mouse (a header item, the thumb of a track bar).
+void ItemFrame(QPainter* p, const QRect& r, bool hot) {
+  if (hot) {
+    Frame2(p, r, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_3DDKSHADOW), Sys(COLOR_3DLIGHT), Sys(COLOR_BTNSHADOW));
+  } else {
+    Frame2(p, r, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNFACE), Sys(COLOR_BTNFACE));
+  }
+}
+
 }  // namespace
 
 CFlatControlPainter::CFlatControlPainter() = default;
@@ -117,19 +144,73 @@ void CFlatControlPainter::drawPrimitive(PrimitiveElement element, const QStyleOp
 void CFlatControlPainter::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                       const QWidget* widget) const {
   QProxyStyle::drawControl(element, option, painter, widget);
+  if (!InDialog(widget)) return;
+  // Header items of lists and grids in dialogs: flat, raised under the mouse.
+  if (element == CE_HeaderSection) ItemFrame(painter, option->rect, option->state & State_MouseOver);
 }
 
 void CFlatControlPainter::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                              QPainter* painter, const QWidget* widget) const {
   QProxyStyle::drawComplexControl(control, option, painter, widget);
-  if (!InDialog(widget) || Active(option)) return;
-  if (control != CC_ComboBox && control != CC_SpinBox) return;
+  if (!InDialog(widget)) return;
   const bool disabled = !(option->state & State_Enabled);
+  const bool active = Active(option) && !disabled;
+  switch (control) {
+    case CC_ScrollBar: {
+      // The arrows, and the thumb when the bar can move, are drawn as flat parts.
+      const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+      PartFrame(painter, subControlRect(control, option, SC_ScrollBarSubLine, widget), active);
+      PartFrame(painter, subControlRect(control, option, SC_ScrollBarAddLine, widget), active);
+      if (!disabled && bar != nullptr && bar->maximum > bar->minimum) {
+        PartFrame(painter, subControlRect(control, option, SC_ScrollBarSlider, widget), active);
+      }
+      return;
+    }
+    case CC_Slider: {
+      // The channel sunk into the face, the thumb raised.
+      const QRect groove = subControlRect(control, option, SC_SliderGroove, widget);
+      if (active) {
+        Frame2(painter, groove, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_3DDKSHADOW),
+               Sys(COLOR_3DLIGHT));
+      } else {
+        Frame2(painter, groove, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNFACE),
+               Sys(COLOR_BTNFACE));
+      }
+      const QRect thumb = subControlRect(control, option, SC_SliderHandle, widget);
+      painter->fillRect(thumb, Sys(COLOR_BTNFACE));
+      ItemFrame(painter, thumb, active);
+      return;
+    }
+    case CC_ToolButton: {
+      // Buttons of dialog tool bars: checked ones sunk, the one under the mouse raised.
+      const bool checked = option->state & State_On;
+      const bool hot = (option->state & State_MouseOver) && !disabled;
+      const QRect r = option->rect;
+      if (hot && !checked) {
+        ItemFrame(painter, r, true);
+      } else if (checked && !hot) {
+        Frame2(painter, r, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNFACE),
+               Sys(COLOR_BTNFACE));
+      } else if (checked) {
+        Frame2(painter, r, Sys(COLOR_3DDKSHADOW), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW),
+               Sys(COLOR_BTNSHADOW));
+      }
+      return;
+    }
+    default: break;
+  }
+  if (Active(option)) return;
+  if (control != CC_ComboBox && control != CC_SpinBox) return;
   // The flat frame over the base drawing, and a flat drop button.
   DrawBasicFrame(painter, option->rect, disabled);
   if (control == CC_ComboBox) {
     const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
     Frame3d(painter, arrow.adjusted(0, 0, -2, 0), disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_BTNHIGHLIGHT),
             disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_BTNSHADOW));
+  } else {
+    // The up-down halves of spin boxes and date-time edits.
+    for (SubControl half : {SC_SpinBoxUp, SC_SpinBoxDown}) {
+      PartFrame(painter, subControlRect(control, option, half, widget), false);
+    }
   }
 }

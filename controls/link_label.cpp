@@ -91,6 +91,14 @@ void CLinkLabel::leaveEvent(QEvent* event) {
   QLabel::leaveEvent(event);
 }
 
+void CLinkLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QLabel::mousePressEvent(event);
+}
+
 void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
@@ -99,7 +107,7 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     SetVisited(true);
   } else {
     QApplication::beep();
-    ReportError(result);
+    ReportError(result, m_url);
   }
 }
 
@@ -132,4 +140,9 @@ CString CLinkLabel::ErrorText(int code) {
   return message;
 }
 
-void CLinkLabel::ReportError(int code) { AfxMessageBox(ErrorText(code), MB_ICONEXCLAMATION); }
+void CLinkLabel::ReportError(int code, const CString& target) {
+  CString message = ErrorText(code);
+  // The user can still reach the target another way when the message names it.
+  if (!target.IsEmpty()) message += "\n\n" + target;
+  AfxMessageBox(message, MB_ICONEXCLAMATION);
+}

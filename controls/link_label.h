@@ -25,7 +25,8 @@ class CLinkLabel : public QLabel {
   static int GotoURL(const CString& target);
   // "Unable to open hyperlink:" with the text for `code`.
   static CString ErrorText(int code);
-  static void ReportError(int code);
+  // Says that `target` could not be opened (ErrorText, then the target itself).
+  static void ReportError(int code, const CString& target = CString());
   // Shrinks the label to its text, keeping the edge or centre its alignment names.
   void PositionWindow();
 
@@ -34,6 +35,8 @@ class CLinkLabel : public QLabel {
   COLORREF m_hoverColor;
 
  protected:
+  // The press is the link's: a dialog that closes on a click does not take it away.
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;

@@ -55,7 +55,17 @@ CCellEditBox::CCellEditBox(CGridCtrl* grid, const CRect& rect, DWORD style, UINT
   option.setAlignment((m_dwStyle & ES_RIGHT) ? Qt::AlignRight : (m_dwStyle & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
   document()->setDefaultTextOption(option);
   setObjectName(QString::number(id));
-  setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  // A cell lower than a line of the font would cut the text off at the bottom: the box
+  // grows about the cell's middle to hold one line.
+  int top = rect.top;
+  int height = rect.Height();
+  const int lineHeight =
+      fontMetrics().height() + 2 * (frameWidth() + static_cast<int>(document()->documentMargin()));
+  if (!(m_dwStyle & ES_MULTILINE) && height < lineHeight) {
+    top -= (lineHeight - height) / 2;
+    height = lineHeight;
+  }
+  setGeometry(rect.left, top, rect.Width(), height);
   setPlainText(ToQString(text));
   show();
   setFocus(Qt::OtherFocusReason);

@@ -644,6 +644,12 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
+  // Escape means nothing to a grid that is not editing (an editor takes its own) or
+  // dragging: it goes on to the window around the grid, and a dialog closes.
+  if (event->key() == Qt::Key_Escape && !ctrl && !shift && m_MouseMode == MOUSE_NOTHING) {
+    event->ignore();
+    return;
+  }
   if (const UINT key = VirtualKey(event->key())) OnKeyDown(key);
   if (const UINT ch = TypedChar(event); ch && !ctrl) OnChar(ch);
   event->accept();

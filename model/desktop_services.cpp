@@ -1,6 +1,11 @@
 #include "model/desktop_services.h"
 
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+
 namespace {
+
+constexpr UINT IDS_NOTHING_OPENS = 40350;  // 找不到可以打开“%s”的程序。
 
 // Answers as a desktop without any handler would: nothing opens, no icons, no keys.
 class CNullDesktopServices : public IDesktopServices {
@@ -22,6 +27,14 @@ IDesktopServices& DesktopServices() { return *g_services; }
 void SetDesktopServices(IDesktopServices* services) { g_services = services ? services : &g_nullServices; }
 
 int OpenWithShell(const CString& path) { return DesktopServices().OpenWithShell(path); }
+
+int OpenWithShellOrSay(const CString& target) {
+  const int result = OpenWithShell(target);
+  if (result <= 32)
+    AfxMessageBox(FormatString(LoadResString(IDS_NOTHING_OPENS).GetString(), target.GetString()),
+                  MB_OK | MB_ICONEXCLAMATION);
+  return result;
+}
 
 BOOL GetFileSmallIcon(const CString& name, SHFILEINFO* info) {
   if (!info || name.GetLength() < 3) return FALSE;

@@ -43,6 +43,9 @@ void SetDesktopServices(IDesktopServices* services);
 
 // The program's entry points; they forward to the installed services.
 int OpenWithShell(const CString& path);
+// The same for what the user asked to see (help, an address, a file): when no program
+// opens it, message 40350 names the file or address, so the user can open it another way.
+int OpenWithShellOrSay(const CString& target);
 // FALSE for a null record or a name shorter than three bytes; otherwise the record is
 // cleared and the icon of an ".exe" file itself, or else of the name's last three
 // characters (lower-cased) as an extension, is requested.

@@ -26,7 +26,8 @@ COField::COField() : m_fieldId(DrawFieldId()) {}
 
 COField::COField(const CString& name, FieldType type)
     : m_name(name), m_type(type), m_columnWidth(-1), m_fieldId(DrawFieldId()) {
-  if (type == kFieldDouble) m_cellAlignment = 2;
+  // Numbers line up on their last digit, whole numbers as much as fractions.
+  if (IsNumberFieldType(type) && type != kFieldLogical) m_cellAlignment = 2;
   if (type == kFieldText) m_textSize = 50;
 }
 

@@ -84,6 +84,9 @@ void COField::ChangeType(FieldType newType) {
     if (t.IsEmpty()) {
       switch (newType) {
         case kFieldLogical: m_cellAlignment = 1; break;
+        case kFieldByte:
+        case kFieldInteger:
+        case kFieldLong:
         case kFieldDouble:
         case kFieldFloat: m_cellAlignment = 2; break;
         case kFieldBinary:

@@ -20,6 +20,10 @@ packages=(
   qt6-translations-l10n
   # opening help, addresses and files, and mail, with the desktop's programs
   xdg-utils
+  # tool bar images: the freedesktop action icons
+  adwaita-icon-theme
+  # the install test: launchers checked, the document type read from the MIME database
+  desktop-file-utils shared-mime-info libfile-mimeinfo-perl python3
   # archives of files kept in a database
   zlib1g-dev libminizip-dev
   # database access: SQLite embedded, ODBC through unixODBC, PostgreSQL for the ODBC tests

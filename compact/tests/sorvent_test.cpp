@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 
 #include "compact/compact_ids.h"
 #include "compact/sorvent_about_dlg.h"
+#include "compact/sorvent_app.h"
 #include "compact/sorvent_dlg.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -302,3 +306,18 @@ TEST_F(SorventTest, TheAboutBoxIsReachedFromTheWindow) {
 }
 
 }  // namespace
+
+TEST(SorventApp, QtsOwnDialogsSpeakChineseAsTheMainProgramsDo) {
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
+    GTEST_SKIP() << "Qt's translations are not installed";
+  // The main dialog is closed as soon as it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  closer.start(10);
+  CSorventApp app;
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+}

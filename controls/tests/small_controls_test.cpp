@@ -6,6 +6,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -54,6 +58,57 @@ TEST(FlatLook, IdleEditsInDialogsAreFlat) {
   EXPECT_TRUE(CFlatControlPainter::InDialog(edit));
   QWidget plain;
   EXPECT_FALSE(CFlatControlPainter::InDialog(&plain));
+}
+
+// A track bar that tells its style option, to find its parts.
+class CTestSlider : public QSlider {
+ public:
+  CTestSlider() : QSlider(Qt::Horizontal) {}
+  QStyleOptionSlider Option() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return option;
+  }
+};
+
+TEST(FlatLook, ScrollBarsTrackBarsAndUpDownsInDialogsAreFlat) {
+  QDialog dialog;
+  auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
+  auto* bar = MakeQtChild<QScrollBar>(Qt::Horizontal);
+  bar->setRange(0, 100);
+  auto* slider = MakeQtChild<CTestSlider>();
+  auto* spin = MakeQtChild<QSpinBox>();
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, slider, spin}) layout->addWidget(w);
+  CFlatControlPainter style;
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, slider, spin}) w->setStyle(&style);
+  dialog.resize(300, 150);
+  dialog.show();
+  const QColor highlight = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+  const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+
+  // The idle arrow at the bar's start: raised, highlight above and shadow below.
+  QImage shot = bar->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(0, 0), highlight);
+  EXPECT_EQ(shot.pixelColor(0, shot.height() - 1), shadow);
+
+  // The channel sunk: shadow above, highlight below; the thumb raised.
+  shot = slider->grab().toImage();
+  const QStyleOptionSlider option = slider->Option();
+  const QRect groove = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  const QRect thumb = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  const int x = thumb.right() + (groove.right() - thumb.right()) / 2;  // the channel right of the thumb
+  EXPECT_EQ(shot.pixelColor(x, groove.top()), shadow);
+  EXPECT_EQ(shot.pixelColor(x, groove.bottom()), highlight);
+  EXPECT_EQ(shot.pixelColor(thumb.center().x(), thumb.top()), highlight);
+
+  // The up-down halves raised: the upper half's top edge is highlight.
+  shot = spin->grab().toImage();
+  QStyleOptionSpinBox spinOption;
+  spinOption.initFrom(spin);
+  spinOption.rect = spin->rect();
+  spinOption.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+  const QRect up = style.subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, spin);
+  EXPECT_EQ(shot.pixelColor(up.center().x(), up.top()), highlight);
 }
 
 class BarDialog : public CDialog {

@@ -1,11 +1,14 @@
 // The in-place edit box and the editing flow around it.
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "grid/cell_edit_box.h"
 #include "grid/grid_cell.h"
 #include "grid/tests/grid_test_support.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt_owned.h"
 
 namespace {
 
@@ -154,6 +157,35 @@ TEST_F(GridEdit, ReadOnlyCellsAndGridsDoNotEdit) {
   EXPECT_EQ(OpenBox(2, 2), nullptr);
   m_grid->SetEditable(FALSE);
   EXPECT_EQ(OpenBox(3, 3), nullptr);
+}
+
+TEST_F(GridEdit, TheEditBoxHoldsALineOfItsFontInALowRow) {
+  m_grid->SetRowHeight(2, 8);
+  CCellEditBox* box = OpenBox(2, 2, VK_END);
+  ASSERT_NE(box, nullptr);
+  CRect cell;
+  m_grid->GetCellRect(2, 2, &cell);
+  EXPECT_GE(box->height(), box->fontMetrics().height()) << "the text is not cut off at the bottom";
+  EXPECT_NEAR(box->geometry().center().y(), (cell.top + cell.bottom) / 2, 1) << "about the cell's middle";
+  box->EndEdit();
+  ProcessEvents();
+}
+
+TEST(GridKeys, EscapeInAGridThatIsNotEditingClosesItsDialog) {
+  CDialog dialog(0);
+  auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
+  auto* grid = MakeQtChild<CGridCtrl>(4, 3, 1, 1);
+  ASSERT_TRUE(grid->Create(CRect(0, 0, 300, 120), &dialog, 1000));
+  layout->addWidget(grid);
+  dialog.show();
+  grid->setFocus();
+  grid->SetFocusCell(CCellID(1, 1));
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_TRUE(dialog.isVisible()) << "other keys stay with the grid";
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 1));
+  QTest::keyClick(grid, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ TEST(Field, ConstructorDefaultsByType) {
     FieldType type;
     int width, cellAlignment, textSize;
   } cases[] = {
-      {false, kFieldInteger, 98, 0, 0},
-      {true, kFieldDouble, -1, 2, 0},
-      {true, kFieldText, -1, 0, 50},
+      {false, kFieldInteger, 98, 0, 0}, {true, kFieldDouble, -1, 2, 0},
+      {true, kFieldInteger, -1, 2, 0},  // whole numbers are right-aligned like fractions
+      {true, kFieldLong, -1, 2, 0},     {true, kFieldText, -1, 0, 50},
       {true, kFieldLogical, -1, 0, 0},
   };
   for (const Case& c : cases) {

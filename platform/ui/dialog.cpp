@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <algorithm>
@@ -161,6 +162,55 @@ void ExchangeNumber(CDataExchange* dx, UINT id, T& value, const char* format, bo
 // The number of characters of a code page 936 text (a lead byte and its trail count one).
 int CharacterCount(const CString& text) { return ToQString(text).size(); }
 
+// TRUE when `text` marks a mnemonic: a "&" before a character other than "&".
+bool HasMnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return true;
+    ++i;
+  }
+  return false;
+}
+
+// The text as it reads without its mnemonic: "字段列表(&L):" becomes "字段列表:", "&Name" "Name".
+QString WithoutMnemonic(QString text) {
+  static const QRegularExpression bracketed(QStringLiteral("\\(&[^&]\\)"));
+  text.remove(bracketed);
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// Labels written with a mnemonic ("字段列表(&L):") underline its letter and move the focus to
+// their control only when they know the control: each such label without one takes the
+// control that follows it in the tab order, as a dialog template's labels did; a label
+// with no control after it loses the marker.
+void BindMnemonicLabels(QWidget* dialog) {
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr || label->textFormat() == Qt::RichText) continue;
+    const QString text = label->text();
+    if (!HasMnemonic(text)) continue;
+    QWidget* buddy = nullptr;
+    // The chain runs through the dialog's controls in order and back to the dialog.
+    for (QWidget* w = label->nextInFocusChain(); w != nullptr && w != label && w != dialog;
+         w = w->nextInFocusChain()) {
+      if (!dialog->isAncestorOf(w) || qobject_cast<QLabel*>(w) != nullptr) continue;
+      if (w->focusPolicy() & Qt::TabFocus) {
+        buddy = w;
+        break;
+      }
+    }
+    if (buddy != nullptr) {
+      label->setBuddy(buddy);
+    } else {
+      label->setText(WithoutMnemonic(text));
+    }
+  }
+}
+
 }  // namespace
 
 CDialog::CDialog(UINT dialogId, QWidget* parent) : QDialog(parent) {
@@ -203,6 +253,7 @@ void CDialog::setVisible(bool visible) {
   if (visible && !m_initialised) {
     m_initialised = true;
     OnInitDialog();
+    BindMnemonicLabels(this);
   }
   QDialog::setVisible(visible);
 }

@@ -10,6 +10,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_icons.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/qt_owned.h"
@@ -166,7 +167,11 @@ QToolBar* BuildToolBar(const ToolBarData& data, CCmdTarget* owner, QWidget* pare
     ConnectCommand(action, b.id, owner);
     SetPromptAndTip(action, b.id);
     QString icon = QString::fromStdString(b.icon);
-    if (!icon.isEmpty() && QFile::exists(icon)) action->setIcon(QIcon(icon));
+    if (!icon.isEmpty() && QFile::exists(icon)) {
+      action->setIcon(QIcon(icon));
+    } else {
+      action->setIcon(ThemeCommandIcon(b.id));
+    }
   }
   AddIdleUpdate(bar, [bar, ref = owner->GetRef()] {
     CCmdTarget* target = ref.Get();

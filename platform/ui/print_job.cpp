@@ -23,6 +23,8 @@ PrintDialogHook& DialogHook() {
 
 CRect FromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
+int g_directPrints = 0;
+
 }  // namespace
 
 PageMetrics MetricsOf(QPrinter* printer) {
@@ -119,6 +121,7 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
     printer->setOutputFileName(ToQString(path));
     return printer;
   }
+  if (g_directPrints > 0) return printer;
   if (DialogHook()) return DialogHook()(printer.get()) ? std::move(printer) : nullptr;
   QPrintDialog dialog(printer.get(), parent);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -131,6 +134,10 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
 }
 
 void SetPrintDialogHook(PrintDialogHook hook) { DialogHook() = std::move(hook); }
+
+CDirectPrintScope::CDirectPrintScope() { ++g_directPrints; }
+
+CDirectPrintScope::~CDirectPrintScope() { --g_directPrints; }
 
 CString PrintJobName(const QWidget* window) {
   if (CWinApp* app = AfxGetApp(); app && !app->GetAppTitle().IsEmpty()) return app->GetAppTitle();

@@ -60,6 +60,17 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent = nullptr);
 using PrintDialogHook = std::function<bool(QPrinter*)>;
 void SetPrintDialogHook(PrintDialogHook hook);
 
+// While one lives, DoPrintDialog shows no print dialog: printouts go to the application's
+// printer as it is set (a print request from the desktop). The PDF printer still asks for
+// the file to write.
+class CDirectPrintScope {
+ public:
+  CDirectPrintScope();
+  ~CDirectPrintScope();
+  CDirectPrintScope(const CDirectPrintScope&) = delete;
+  CDirectPrintScope& operator=(const CDirectPrintScope&) = delete;
+};
+
 // The name of a print job: the application's title, else the title of `window` or of
 // its nearest ancestor that has one.
 CString PrintJobName(const QWidget* window);

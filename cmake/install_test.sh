@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks it the way a desktop reads it: every
+# file in its place, each launcher valid, and a document recognised as the program's type
+# by its content, while an OpenDocument database of the same extension stays what it is.
+#
+#   install_test.sh build-dir prefix mime-type
+set -euo pipefail
+
+build=$1
+prefix=$2
+type=$3
+fail() { echo "install test: $*" >&2; exit 1; }
+
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for file in bin/tavelin bin/sorvent share/tavelin/范例.odb share/tavelin/Help.html share/tavelin/FAQ.txt \
+            share/applications/tavelin.desktop share/applications/sorvent.desktop \
+            share/mime/packages/tavelin.xml share/icons/hicolor/scalable/apps/tavelin.svg \
+            share/icons/hicolor/scalable/apps/sorvent.svg; do
+  [ -e "$prefix/$file" ] || fail "$file was not installed"
+done
+[ -x "$prefix/bin/tavelin" ] || fail "bin/tavelin cannot be run"
+
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (scripts/setup.sh installs it)"
+for entry in "$prefix"/share/applications/*.desktop; do
+  desktop-file-validate "$entry" || fail "$(basename "$entry") is not a valid desktop entry"
+done
+grep -q "^MimeType=$type;" "$prefix/share/applications/tavelin.desktop" || fail "the launcher does not open $type"
+grep -q '^Exec=tavelin /p %f' "$prefix/share/applications/tavelin.desktop" || fail "no print action"
+grep -q '^Exec=tavelin /pt %f' "$prefix/share/applications/tavelin.desktop" || fail "no print-to action"
+
+update-mime-database "$prefix/share/mime"
+scratch="$prefix/scratch"
+mkdir -p "$scratch"
+cp "$prefix/share/tavelin/范例.odb" "$scratch/账目.odb"
+# An OpenDocument database: a zip archive whose stored first member names its type.
+python3 - "$scratch/base.odb" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.base")
+    z.writestr("content.xml", "<office:document-content/>")
+PY
+query() {
+  XDG_DATA_DIRS="$prefix/share:/usr/local/share:/usr/share" XDG_DATA_HOME="$scratch/home" \
+    XDG_CURRENT_DESKTOP= xdg-mime query filetype "$1"
+}
+got=$(query "$scratch/账目.odb")
+[ "$got" = "$type" ] || fail "a document reads as '$got', not $type"
+got=$(query "$scratch/base.odb")
+[ "$got" != "$type" ] || fail "an OpenDocument database reads as $type"
+echo "install test: passed"
