@@ -39,6 +39,7 @@
 #include "forms/model/system_look.h"
 #include "formula/table_services.h"
 #include "grid/grid_dialogs.h"
+#include "grid/table_def_ctrl.h"
 #include "model/app_settings.h"
 #include "model/database.h"
 #include "model/desktop_services.h"
@@ -452,6 +453,8 @@ BOOL CTavelinApp::PrintFromCommandLine(const CCommandLineInfo& info) {
     view->ShowTable(database, database->GetTable(0)->GetName());
   }
   if (view != nullptr && view->GetTableDef() != nullptr) {
+    // The grid fills its rows at idle time, which a printing start does not wait for.
+    view->GetGrid()->RefreshGrid();
     // "Print" goes to the application's printer without asking; "print to" without a
     // printer's name asks which one.
     std::optional<CDirectPrintScope> direct;

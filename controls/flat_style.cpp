@@ -207,10 +207,5 @@ void CFlatControlPainter::drawComplexControl(ComplexControl control, const QStyl
     const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
     Frame3d(painter, arrow.adjusted(0, 0, -2, 0), disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_BTNHIGHLIGHT),
             disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_BTNSHADOW));
-  } else {
-    // The up-down halves of spin boxes and date-time edits.
-    for (SubControl half : {SC_SpinBoxUp, SC_SpinBoxDown}) {
-      PartFrame(painter, subControlRect(control, option, half, widget), false);
-    }
   }
 }

@@ -4,9 +4,8 @@
 // boxes, push buttons, check boxes and radio buttons get thin flat frames; while the mouse
 // is over them (hot) or they have the focus, the ordinary raised and sunken edges of the
 // base style. Scroll bars (arrows and thumb), header items, track bars (channel and
-// thumb), the up-down halves of spin boxes and date-time edits and the buttons of dialog
-// tool bars get flat frames that rise or sink with the mouse. Controls outside dialogs
-// keep the base look. Installed once at start-up.
+// thumb) and the buttons of dialog tool bars get flat frames that rise or sink with the
+// mouse. Controls outside dialogs keep the base look. Installed once at start-up.
 
 #include <QProxyStyle>
 

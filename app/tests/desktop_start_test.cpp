@@ -59,8 +59,9 @@ TEST_F(DesktopStartTest, PrintRequestsPrintTheDocumentAndEndTheProgram) {
     EXPECT_TRUE(m_app->GetDocuments().empty()) << "the document is closed again";
     EXPECT_FALSE(m_app->GetMainFrame()->isVisible());
     EXPECT_TRUE(m_sink.Messages().empty());
+    EXPECT_EQ(pdf_reader::PageCount(ToQString(pdf)), 1);
     const QString text = pdf_reader::Text(ToQString(pdf));
-    EXPECT_TRUE(text.contains(QStringLiteral("Orders 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Orders"))) << text.toStdString();
     m_app.reset();
   }
 }

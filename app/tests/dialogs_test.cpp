@@ -70,6 +70,9 @@ TEST_F(DialogTest, TheAboutBoxShowsTheMailAddressAsPeopleWriteIt) {
   QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QCoreApplication::sendEvent(mail, &click);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(mail, &release);
   EXPECT_EQ(desktop.m_opened, std::vector<CString>{LoadResString(IDS_SUPPORT_MAIL)})
       << "the link keeps mailto:";
   SetDesktopServices(nullptr);

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
-#include <QSpinBox>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -71,16 +70,15 @@ class CTestSlider : public QSlider {
   }
 };
 
-TEST(FlatLook, ScrollBarsTrackBarsAndUpDownsInDialogsAreFlat) {
+TEST(FlatLook, ScrollBarsAndTrackBarsInDialogsAreFlat) {
   QDialog dialog;
   auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
   auto* bar = MakeQtChild<QScrollBar>(Qt::Horizontal);
   bar->setRange(0, 100);
   auto* slider = MakeQtChild<CTestSlider>();
-  auto* spin = MakeQtChild<QSpinBox>();
-  for (QWidget* w : std::initializer_list<QWidget*>{bar, slider, spin}) layout->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, slider}) layout->addWidget(w);
   CFlatControlPainter style;
-  for (QWidget* w : std::initializer_list<QWidget*>{bar, slider, spin}) w->setStyle(&style);
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, slider}) w->setStyle(&style);
   dialog.resize(300, 150);
   dialog.show();
   const QColor highlight = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -100,15 +98,6 @@ TEST(FlatLook, ScrollBarsTrackBarsAndUpDownsInDialogsAreFlat) {
   EXPECT_EQ(shot.pixelColor(x, groove.top()), shadow);
   EXPECT_EQ(shot.pixelColor(x, groove.bottom()), highlight);
   EXPECT_EQ(shot.pixelColor(thumb.center().x(), thumb.top()), highlight);
-
-  // The up-down halves raised: the upper half's top edge is highlight.
-  shot = spin->grab().toImage();
-  QStyleOptionSpinBox spinOption;
-  spinOption.initFrom(spin);
-  spinOption.rect = spin->rect();
-  spinOption.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
-  const QRect up = style.subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, spin);
-  EXPECT_EQ(shot.pixelColor(up.center().x(), up.top()), highlight);
 }
 
 class BarDialog : public CDialog {

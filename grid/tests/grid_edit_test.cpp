@@ -185,7 +185,7 @@ TEST(GridKeys, EscapeInAGridThatIsNotEditingClosesItsDialog) {
   EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 1));
   QTest::keyClick(grid, Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(dialog.result(), IDCANCEL) << "closed as cancelled";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/ui/command_icons.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <unordered_map>
@@ -21,12 +20,26 @@ void EnsureActionTheme() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (QIcon::hasThemeIcon(QStringLiteral("document-open"))) return;
+  // Without a desktop platform Qt searches only its own resources: the desktop's icon
+  // folders are added.
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    const QString icons = dir + QStringLiteral("/icons");
+    if (!paths.contains(icons) && QFileInfo(icons).isDir()) paths << icons;
+  }
+  QIcon::setThemeSearchPaths(paths);
+  const QString probe = QStringLiteral("document-open");
+  if (QIcon::hasThemeIcon(probe)) return;
   for (const char* theme : kFullThemes) {
     const QString name = QString::fromLatin1(theme);
     if (!ThemeInstalled(name)) continue;
-    QIcon::setFallbackThemeName(name);
-    if (QIcon::hasThemeIcon(QStringLiteral("document-open"))) return;
+    // The desktop's own theme keeps its images; the full theme fills in what it lacks.
+    if (!QIcon::themeName().isEmpty()) {
+      QIcon::setFallbackThemeName(name);
+      if (QIcon::hasThemeIcon(probe)) return;
+    }
+    QIcon::setThemeName(name);
+    if (QIcon::hasThemeIcon(probe)) return;
   }
 }
 
