@@ -225,8 +225,12 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
     request.filter = LoadResString(IDS_ACCESS_FILTER);
     request.initialName = name;
     request.overwritePrompt = true;
+    request.defaultExtension = "mdb";
     path = AskFileName(request);
     if (path.IsEmpty()) return FALSE;
+    // The program knows a database file by its extension: without it the exported file
+    // would not open again.
+    if (path.Right(4).CompareNoCase(".mdb") != 0) path += ".mdb";
   }
   if (QFileInfo::exists(ToQString(path))) {
     AfxMessageBox(IDS_ACCESS_EXISTS, MB_OK | MB_ICONEXCLAMATION);

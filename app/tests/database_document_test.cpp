@@ -173,6 +173,23 @@ TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {
   Frame()->SendCommand(ID_EXPORT_ACCESS);
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_ACCESS_EXISTS)});
 
+  // A name typed without the extension gets it, so the file opens as a database.
+  m_sink.Clear();
+  WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
+    static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
+    dialog->accept();
+  });
+  QueueFileName(Scratch("typed"));
+  Frame()->SendCommand(ID_EXPORT_ACCESS);
+  ASSERT_FALSE(m_sink.Messages().empty());
+  EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_EXPORTED_ACCESS));
+  EXPECT_FALSE(QFile::exists(ToQString(Scratch("typed"))));
+  EXPECT_TRUE(QFile::exists(ToQString(Scratch("typed.mdb"))));
+  m_sink.Clear();
+  QueueFileName(Scratch("typed"));
+  Frame()->SendCommand(ID_EXPORT_ACCESS);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_ACCESS_EXISTS)}) << "the file it would write";
+
   m_app->CloseAllDocuments();
   ProcessEvents();
   CDataDoc* exported = Open(target);
