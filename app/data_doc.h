@@ -33,6 +33,7 @@ class CChildFrame;
 class CFolder;
 class CODatabase;
 class COTableDef;
+class COTableDefCtrl;
 
 class CDataDoc : public CDocument {
  public:
@@ -241,6 +242,14 @@ class CDataDoc : public CDocument {
   // The number of the next copy's title ("sales1", "sales2", ...), for the whole program.
   static int s_copyCounter;
 
+  // The report `report` of table `table` in the report designer over the table view's
+  // rows (the business menu's OpenReport and the table tree's report items).
+  void OpenReport(const CString& table, const CString& report);
+  // The report designer on the report `report` of `table`, with the rows `grid` shows
+  // (when `withRows`: their record indexes and its focus record). When the designer was
+  // closed, a changed copy replaces the report and the table definition is saved.
+  void DesignReport(COTableDefCtrl* grid, COTableDef* table, const CString& report, bool withRows);
+
  private:
   void MapNavigationCommands();
   void MapTableCommands();
@@ -254,9 +263,6 @@ class CDataDoc : public CDocument {
   BOOL FinishNewTable(CDataView* view, COTableDef* table);
   // Shows the newest entry of `from`, putting the view left onto `to`.
   void Navigate(CStringArray& from, CStringArray& to);
-  // The report `report` of table `table` in the report designer over the table view's
-  // rows (the business menu's OpenReport).
-  void OpenReport(const CString& table, const CString& report);
   // The window a table of this document shows in: the active one when it shows this
   // document, else this document's first.
   CChildFrame* TableWindow() const;

@@ -115,19 +115,23 @@ void CDataDoc::OpenReport(const CString& tableName, const CString& reportName) {
   if (!db->HasTable(tableName) || !OpenTable(tableName, TRUE)) return;
   CMainFrame* frame = GetMainFrame();
   CDataView* view = frame != nullptr ? frame->GetActiveDataView() : nullptr;
-  COTableDefCtrl* grid = view != nullptr ? view->GetGrid() : nullptr;
-  COTableDef* table = db->FindTable(tableName);
+  if (view != nullptr) DesignReport(view->GetGrid(), db->FindTable(tableName), reportName, true);
+}
+
+void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CString& reportName, bool withRows) {
   auto* report = table != nullptr ? DynamicDowncast<CReporterData>(table->FindReport(reportName)) : nullptr;
   if (grid == nullptr || report == nullptr) return;
-  std::vector<int> rows;
-  grid->GetRowRecordIndexes(rows);
-  CReportDesignDlg dialog(frame);
+  CReportDesignDlg dialog(GetMainFrame());
   dialog.m_pStoredReport = report;
   dialog.m_pWorkingCopy = report->Clone();
   dialog.m_pTableDef = table;
   dialog.m_filesFolder = GetFilesFolder();
-  dialog.m_currentRecord = grid->GetFocusRecordIndex();
-  dialog.m_shownRecords.assign(rows.begin(), rows.end());
+  if (withRows) {
+    std::vector<int> rows;
+    grid->GetRowRecordIndexes(rows);
+    dialog.m_currentRecord = grid->GetFocusRecordIndex();
+    dialog.m_shownRecords.assign(rows.begin(), rows.end());
+  }
   if (dialog.DoModal() != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
   report->CopyFrom(*dialog.m_pWorkingCopy);
   table->SaveTableDef();

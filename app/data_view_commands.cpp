@@ -97,6 +97,13 @@ void CDataView::MapViewCommands() {
   for (UINT id : {ID_ONE_DIM_STATISTICS, ID_TWO_DIM_STATISTICS, ID_UNIVERSAL_STATISTICS}) {
     MapCommand(id, [this, id] { OnDimensionStatistics(id); });
   }
+  // The rights live in the users of the database object, which a database-backed
+  // document keeps in its database.
+  MapCommand(ID_COLUMN_RIGHTS, [this] {
+    if (GetGrid()->OnColumnRights() == FALSE) return;
+    if (CDataDoc* doc = GetDataDoc()) doc->SaveDatabaseInfoToADO();
+  });
+  MapUpdate(ID_COLUMN_RIGHTS, [this](CCmdUI* ui) { ui->Enable(GetGrid()->HasDataFocus()); });
   MapCommand(ID_DESCRIPTION, this, &CDataView::OnDescription);
   MapUpdate(ID_DESCRIPTION, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
   MapCommand(ID_DELETE_TABLE, this, &CDataView::OnDeleteTable);

@@ -3,23 +3,30 @@
 #include <utility>
 
 #include "app/program_business_windows.h"
+#include "formula/builder/formula_builder_dlg.h"
 #include "grid/database_grid_ctrl.h"
 #include "grid/table_def_ctrl.h"
+#include "model/database.h"
 #include "model/dibmap.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 #include "tabletools/browse_picture_dlg.h"
+#include "tabletools/col_width_dlg.h"
 #include "tabletools/dialog_util.h"
 #include "tabletools/field_name_dlg.h"
 #include "tabletools/freeze_cols_dlg.h"
 #include "tabletools/fuzzy_filter_dlg.h"
 #include "tabletools/grid_dialog_runs.h"
 #include "tabletools/input_wnd_list_dlg.h"
+#include "tabletools/logic_style_dlg.h"
+#include "tabletools/named_filter_dlg.h"
 #include "tabletools/refresh_col_dlg.h"
 #include "tabletools/row_count_dlg.h"
 #include "tabletools/separator_dlg.h"
+#include "tabletools/show_related_tables_dlg.h"
 #include "tabletools/sort_dlg.h"
+#include "tabletools/sql_statement_dlg.h"
 #include "tabletools/summary_mode_dlg.h"
 #include "tabletools/table_design_dlg.h"
 #include "tabletools/table_grid_find.h"
@@ -149,6 +156,54 @@ void CProgramGridDialogs::ShowStatistics(QWidget* parent, COTableDef* table, UIN
   RunStatisticsDialog(parent, table, command);
 }
 
+bool CProgramGridDialogs::AskColumnWidth(QWidget* parent, int& width) {
+  CColWidthDlg dlg(parent);
+  dlg.m_width = width;
+  if (dlg.DoModal() != IDOK) return false;
+  width = dlg.m_width;
+  return true;
+}
+
+bool CProgramGridDialogs::EditLogicStyle(QWidget* parent, CString& text) {
+  CLogicStyleDlg dlg(parent);
+  dlg.m_style = text;
+  if (dlg.DoModal() != IDOK) return false;
+  text = dlg.m_style;
+  return true;
+}
+
+bool CProgramGridDialogs::EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey) {
+  if (database == nullptr) return false;
+  CColumnRightsDlg dlg(parent);
+  dlg.m_users = &database->m_users;
+  dlg.m_key = columnKey;
+  dlg.DoModal();
+  return dlg.m_changed != FALSE;
+}
+
+bool CProgramGridDialogs::EditNamedFilters(QWidget* parent, COTableDef* table) {
+  CNamedFilterDlg dlg(parent);
+  dlg.m_pTable = table;
+  dlg.m_pDatabase = table->GetDatabase();
+  return dlg.DoModal() == IDCANCEL;
+}
+
+bool CProgramGridDialogs::ShowRelatedTables(QWidget* parent, COTableDef* table) {
+  CShowRelatedTablesDlg dlg(parent);
+  dlg.m_pDatabase = table->GetDatabase();
+  dlg.m_pTableDef = table;
+  return dlg.DoModal() == IDOK;
+}
+
+bool CProgramGridDialogs::EditQueryText(QWidget* parent, CODatabase* database, CString& text) {
+  CSqlStatementDlg dlg(parent);
+  dlg.m_pDatabase = database;
+  dlg.m_statement = text;
+  if (dlg.DoModal() != IDOK) return false;
+  text = dlg.m_statement;
+  return true;
+}
+
 void CProgramGridDialogs::ShowFindReplace(COTableDefCtrl* grid, const CString& field) {
   ShowTableGridFind(grid, field);
 }
@@ -189,15 +244,9 @@ bool CProgramGridDialogs::EditSummaryMode(QWidget* parent, COTableDef* table) {
   return dlg.DoModal() == IDOK;
 }
 
-bool CProgramGridDialogs::EditFieldFormula(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
-                                           const CString& field, bool cellMode, const CString& prompt,
-                                           CString& formula) {
-  (void)grid, (void)cellMode;
-  return RunFormulaBuilder(parent, table, nullptr, prompt, formula, field) != FALSE;
-}
-
 namespace {
-// The refresh dialog's "apply" fills through the grid it came from.
+// The refresh dialog's "apply" fills through the grid it came from, and the formula
+// builder's Apply refreshes it.
 class CRefreshTarget : public IRefreshColumnGrid {
  public:
   explicit CRefreshTarget(COTableDefCtrl* grid) : m_grid(grid) {}
@@ -219,6 +268,26 @@ class CRefreshTarget : public IRefreshColumnGrid {
   COTableDefCtrl* m_grid;
 };
 }  // namespace
+
+bool CProgramGridDialogs::EditFieldFormula(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
+                                           const CString& field, bool cellMode, const CString& prompt,
+                                           CString& formula) {
+  if (cellMode || grid == nullptr) return RunFormulaBuilder(parent, table, nullptr, prompt, formula, field) != FALSE;
+  // A column's formula may not name the column itself; Apply stores it without closing.
+  CRefreshTarget target(grid);
+  CFormulaBuilderDlg dlg(parent);
+  dlg.m_pTableDef = table;
+  dlg.m_pDatabase = table->GetDatabase();
+  dlg.m_strColumn = dlg.m_strCheckColumn = field;
+  dlg.m_strPrompt = prompt;
+  dlg.m_strFormula = formula;
+  dlg.m_pGrid = &target;
+  dlg.m_bHideApply = FALSE;
+  if (dlg.DoModal() != IDOK) return false;
+  formula = dlg.m_strFormula;
+  return true;
+}
+
 
 bool CProgramGridDialogs::AskRefreshColumn(COTableDefCtrl* grid, COTableDef* table, const CString& field,
                                            const CString& prompt, RefreshColumnAnswer& answer) {

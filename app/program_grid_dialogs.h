@@ -2,8 +2,8 @@
 // The program's answers to the table-bound grids' dialogs (IGridDialogs): the formula
 // builder, the picture browser, the table design dialog, the text editor, the input
 // window chooser, the table rights dialog, the table grid's questions (row count, field
-// name, fuzzy filter, sort keys, views, the statistics dialogs), the business window
-// host and the sub-table window, installed once at start-up.
+// name, fuzzy filter, sort keys, views, the statistics dialogs, the column dialogs), the
+// business window host and the sub-table window, installed once at start-up.
 
 #include "grid/grid_dialogs.h"
 
@@ -25,6 +25,14 @@ class CProgramGridDialogs : public IGridDialogs {
   bool AskSortKeys(QWidget* parent, COTableDef* table, CString keys[3], BOOL ascending[3]) override;
   bool ChooseView(QWidget* parent, COTableDef* table, const CString& current, CString& chosen) override;
   void ShowStatistics(QWidget* parent, COTableDef* table, UINT command) override;
+  // The column dialogs (width, logical style, rights), the related tables to show and
+  // the statement of a query table.
+  bool AskColumnWidth(QWidget* parent, int& width) override;
+  bool EditLogicStyle(QWidget* parent, CString& text) override;
+  bool EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey) override;
+  bool EditNamedFilters(QWidget* parent, COTableDef* table) override;
+  bool ShowRelatedTables(QWidget* parent, COTableDef* table) override;
+  bool EditQueryText(QWidget* parent, CODatabase* database, CString& text) override;
   // The table grid's find window, export separator, and table, column and formula
   // commands.
   void ShowFindReplace(COTableDefCtrl* grid, const CString& field) override;

@@ -325,6 +325,8 @@ void CTableTreeView::OnSelectionChanged() {
       // Opening a business window writes the autosave file first.
       if (CDataDoc* doc = view->GetDataDoc()) doc->DoAutoSave(TRUE);
       ShowGridInputWindow(view->GetGrid(), ItemText(item));
+    } else if (data == kReportItem) {
+      if (CDataDoc* doc = view->GetDataDoc()) doc->DesignReport(view->GetGrid(), table, ItemText(item), false);
     } else if (showInputWindow) {
       view->SendCommand(ID_SHOW_INPUT_WINDOW);
     }
@@ -333,10 +335,13 @@ void CTableTreeView::OnSelectionChanged() {
 
   CODatabase* db = Database();
   if (data == kInputWindowItem) {
-    if (db->FindTable(ItemText(item->parent())) != nullptr && frame != nullptr) frame->SetNoteText(CString());
+    const CString table = ItemText(item->parent());
+    if (db->FindTable(table) == nullptr) return;
+    m_pDocument->OpenInputWindow(ItemText(item), table, TRUE, 1);
+    if (frame != nullptr) frame->SetNoteText(CString());
   } else if (data == kReportItem) {
-    CString table = ItemText(item->parent());
-    if (db->FindTable(table) != nullptr) m_pDocument->OpenTable(table, TRUE);
+    const CString table = ItemText(item->parent());
+    if (db->FindTable(table) != nullptr) m_pDocument->OpenReport(table, ItemText(item));
   } else if (db->FindTable(ItemText(item)) != nullptr) {
     m_pDocument->OpenTable(ItemText(item), TRUE);
   }

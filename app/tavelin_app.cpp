@@ -139,6 +139,10 @@ void CTavelinApp::MapCommands() {
     if (m_mainFrame) m_mainFrame->close();
   });
   MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, this, &CTavelinApp::OnOpenRecentFile);
+  // The list's place holder ("最近的文件") stands for an empty list: nothing to open.
+  MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CCmdUI* ui) {
+    ui->Enable(static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.GetSize());
+  });
   MapCommand(ID_OPEN_SAMPLE, this, &CTavelinApp::OnOpenSample);
   MapUpdate(ID_OPEN_SAMPLE,
             [this](CCmdUI* ui) { ui->Enable(FileExists(GetAppFolder() + LoadResString(IDS_SAMPLE_FILE))); });
@@ -375,7 +379,10 @@ CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
       return doc;
     }
   }
-  return m_template->OpenDocumentFile(m_mainFrame.get(), path);
+  CDataDoc* doc = m_template->OpenDocumentFile(m_mainFrame.get(), path);
+  // A document that starts on a business window: the group bar belongs to table views.
+  if (doc != nullptr && m_mainFrame->GetActiveInputView() != nullptr) m_mainFrame->ShowGroupsOf(nullptr);
+  return doc;
 }
 
 CDataDoc* CTavelinApp::FindOpenDocument(const CString& path) const {
@@ -579,7 +586,13 @@ void CTavelinApp::OnOpenSample() { OpenDocumentFile(GetAppFolder() + LoadResStri
 
 void CTavelinApp::OnOpenFaq() {
   CString faq = GetAppFolder() + LoadResString(IDS_FAQ_FILE);
-  if (FileExists(faq)) OpenWithShellOrSay(faq);
+  if (FileExists(faq)) {
+    OpenWithShellOrSay(faq);
+    return;
+  }
+  CString text;
+  text.Format(LoadResString(IDS_FILE_MISSING).GetString(), faq.GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTavelinApp::OnSupport() { OpenWithShellOrSay(InfoValue("Email", IDS_SUPPORT_MAIL)); }

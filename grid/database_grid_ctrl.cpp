@@ -528,6 +528,12 @@ std::unique_ptr<QMenu> CODatabaseGridCtrl::BuildCellMenu() {
     const MenuData* menu = FindGridMenu(415);
     return std::unique_ptr<QMenu>(BuildPopupMenu(menu && !menu->empty() ? menu->front().items : MenuData(), this, nullptr));
   }
+  // The owner's route first, so that the commands a table view keeps for itself (hiding
+  // rows) are reached from here as from its menus.
+  CCmdTarget* target = this;
+  if (IGridOwner* owner = GetOwner()) {
+    if (CCmdTarget* route = owner->GetCommandRoute()) target = route;
+  }
   const MenuData* menu = FindGridMenu(m_nCellMenuId);
   MenuData items = menu && !menu->empty() ? menu->front().items : MenuData();
   if (field) {
@@ -562,7 +568,7 @@ std::unique_ptr<QMenu> CODatabaseGridCtrl::BuildCellMenu() {
     }
     if (!jumps.empty()) items.push_back(MenuItemData::Popup(LoadResString(IDS_MENU_JUMPS), std::move(jumps)));
   }
-  return std::unique_ptr<QMenu>(BuildPopupMenu(items, this, nullptr));
+  return std::unique_ptr<QMenu>(BuildPopupMenu(items, target, nullptr));
 }
 
 void CODatabaseGridCtrl::ShowCellMenu(CPoint point) {

@@ -441,7 +441,9 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // The pages of the last layout.
   const CGridPagePlan& GetPagePlan() const { return m_PagePlan; }
   // Opens the preview of the grid in a window of its own, or brings the open one forward.
-  void StartPreview();
+  // `fromGridView`: a data-table view starts it, so the preview offers the grid's own
+  // split-across option and print settings.
+  void StartPreview(bool fromGridView = false);
   BOOL IsPreviewRunning() const { return m_pPreview != nullptr; }
 
   // ---- Messages to the owner ----

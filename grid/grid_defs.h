@@ -218,6 +218,8 @@ class CGridCtrl;
 
 // The window a grid reports to: the owner set on the grid, else its nearest ancestor
 // that implements this.
+class CCmdTarget;
+
 class IGridOwner {
  public:
   virtual ~IGridOwner() = default;
@@ -228,4 +230,7 @@ class IGridOwner {
   virtual void OnGridMessage(CGridCtrl* grid, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)grid, (void)message, (void)wParam, (void)lParam;
   }
+  // The target whose route the grid's cell menu sends its commands along (a route that
+  // reaches the grid itself); null: the grid's own handlers.
+  virtual CCmdTarget* GetCommandRoute() { return nullptr; }
 };

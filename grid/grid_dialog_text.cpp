@@ -1,5 +1,7 @@
 #include "grid/grid_dialog_text.h"
 
+#include <QFile>
+
 #include "platform/ui/dialog_text.h"
 
 // The resources' initialiser is declared at namespace scope, as the resource compiler
@@ -23,3 +25,9 @@ const CDialogTextTable& Texts() {
 QString GridDialogText(UINT dialogId, const char* key) { return Texts().Get(dialogId, key); }
 
 QString GridDialogText(UINT dialogId, UINT controlId) { return Texts().Get(dialogId, controlId); }
+
+QByteArray GridResourceFile(const char* name) {
+  InitGridResources();
+  QFile file(QStringLiteral(":/grid/") + QString::fromLatin1(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -39,8 +39,9 @@ bool IGridDialogs::EditLogicStyle(QWidget*, CString&) { return false; }
 bool IGridDialogs::AskColumnWidth(QWidget*, int&) { return false; }
 void IGridDialogs::RunInputWindow(QWidget*, CODatabase*, COTableDef*, CWndDesignDataBase*, int) {}
 void IGridDialogs::ShowStatistics(QWidget*, COTableDef*, UINT) {}
-void IGridDialogs::ShowRelatedTables(QWidget*, COTableDef*) {}
-void IGridDialogs::EditColumnRights(QWidget*, CODatabase*, const CString&) {}
+bool IGridDialogs::ShowRelatedTables(QWidget*, COTableDef*) { return false; }
+bool IGridDialogs::EditColumnRights(QWidget*, CODatabase*, const CString&) { return false; }
+bool IGridDialogs::EditNamedFilters(QWidget*, COTableDef*) { return false; }
 bool IGridDialogs::EditQueryText(QWidget*, CODatabase*, CString&) { return false; }
 void IGridDialogs::ShowFindReplace(COTableDefCtrl*, const CString&) {}
 bool IGridDialogs::AskSeparator(QWidget*, CString&) { return false; }

@@ -75,11 +75,18 @@ class IGridDialogs {
   virtual void RunInputWindow(QWidget* parent, CODatabase* database, COTableDef* table,
                               CWndDesignDataBase* design, int record);
   // The statistics dialogs on `table`: one-dimensional (33176), two-dimensional (33177)
-  // and universal (33178), and the related-tables dialog (33234); modal.
+  // and universal (33178); modal.
   virtual void ShowStatistics(QWidget* parent, COTableDef* table, UINT command);
-  virtual void ShowRelatedTables(QWidget* parent, COTableDef* table);
-  // The column rights dialog (IDD 338) for the column key "table@field".
-  virtual void EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey);
+  // The related tables to show beside `table` (IDD 363), which the dialog sets in the
+  // table: true on OK.
+  virtual bool ShowRelatedTables(QWidget* parent, COTableDef* table);
+  // The column rights dialog (IDD 338) over the users of `database` for the column key
+  // "table@field": true when a user's right was changed.
+  virtual bool EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey);
+  // The named filter conditions (IDD 226) of `table`, which the dialog edits in place:
+  // true when it ended by filtering the table (its "筛选" or its close box), after which
+  // the grid shows the rows again.
+  virtual bool EditNamedFilters(QWidget* parent, COTableDef* table);
   // The SQL statement dialog (IDD 371): true and the query text on OK.
   virtual bool EditQueryText(QWidget* parent, CODatabase* database, CString& text);
 

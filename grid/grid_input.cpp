@@ -640,6 +640,12 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   SetKeyState(shift, ctrl);
   if (m_pTitleTip) m_pTitleTip->Hide();
+  // Escape means nothing to a grid that is not editing (an editor takes its own): it goes
+  // on to the window that holds the grid, so that a dialog closes.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->ignore();
+    return;
+  }
   if (event->modifiers() & Qt::AltModifier) {
     QAbstractScrollArea::keyPressEvent(event);
     return;

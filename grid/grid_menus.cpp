@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "grid/grid_dialog_text.h"
 #include "platform/ui/command_ids.h"
 
 namespace {
@@ -32,6 +33,11 @@ std::map<UINT, MenuData>& Menus() {
                   "end\n",
                   data, error);
     m[415] = data;
+    const QByteArray cellMenu = GridResourceFile("menu_134.txt");
+    data.clear();
+    if (ParseMenuData(std::string_view(cellMenu.constData(), static_cast<std::size_t>(cellMenu.size())), data,
+                      error))
+      m[134] = data;
     return m;
   }();
   return menus;

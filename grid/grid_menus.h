@@ -1,7 +1,7 @@
 #pragma once
-// The pop-up menus of the table-bound grids by resource id: 359 ("RecordGrid": cut,
-// copy, paste), 415 ("InFile": the commands of files kept in the database) and what the
-// grids above register (134, "TableDef Grid", belongs to the table grid).
+// The pop-up menus of the table-bound grids by resource id: 134 ("TableDef Grid": the
+// table grid's clipboard, row, filter and sort commands), 359 ("RecordGrid": cut, copy,
+// paste) and 415 ("InFile": the commands of files kept in the database).
 
 #include "platform/ui/resource_data.h"
 

@@ -13,9 +13,9 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
     : CPrintPreviewWnd(grid, owner, IDD_GRID_PREVIEW_BAR), m_grid(grid) {
   m_splitBox = MakeQtChild<QCheckBox>(GridDialogText(IDD_GRID_PREVIEW_BAR, IDC_SPLIT_ACROSS));
   AddBarControl(m_splitBox, IDC_SPLIT_ACROSS);
-  auto* settings = MakeQtChild<QToolButton>();
-  AddBarControl(settings, ID_GRID_PRINT_SETTINGS);
-  settings->setVisible(false);
+  m_settings = MakeQtChild<QToolButton>();
+  AddBarControl(m_settings, ID_GRID_PRINT_SETTINGS);
+  m_settings->setVisible(false);
 
   MapCommand(IDC_SPLIT_ACROSS, this, &CGridPreviewView::OnSplitAcross);
   MapUpdate(IDC_SPLIT_ACROSS, [this](CCmdUI* ui) {
@@ -24,6 +24,14 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
   MapCommand(ID_GRID_PRINT_SETTINGS, [this] {
     if (m_fromGridView) m_grid->SendCommand(ID_GRID_PRINT_SETTINGS);
   });
+}
+
+void CGridPreviewView::SetStartedFromGridView(bool fromGridView) {
+  m_fromGridView = fromGridView;
+  m_settings->setVisible(fromGridView);
+  // The check box starts from the grid's own option, which it then changes.
+  if (fromGridView) m_splitAcross = m_grid->GetWysiwygPrinting();
+  UpdateBar();
 }
 
 void CGridPreviewView::OnSplitAcross() {

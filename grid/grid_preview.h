@@ -3,7 +3,7 @@
 // grid's dialog bar (135): besides the preview's own buttons, check box 1555
 // "横向自动跨页", which splits a grid wider than the page over pages across (the grid's
 // WYSIWYG printing) and lays the printout out again, and the table grid's print-settings
-// button 33600, which stays hidden.
+// button 33600, shown only when a data-table view started the preview.
 
 #include <QPointer>
 
@@ -11,6 +11,7 @@
 
 class CGridCtrl;
 class QCheckBox;
+class QToolButton;
 
 class CGridPreviewView : public CPrintPreviewWnd {
   Q_OBJECT
@@ -28,11 +29,12 @@ class CGridPreviewView : public CPrintPreviewWnd {
   BOOL GetSplitAcross() const { return m_splitAcross; }
   // Set by a data-table view that starts the preview: the check box then shows the
   // grid's own option, and the print-settings button reaches the grid.
-  void SetStartedFromGridView(bool fromGridView) { m_fromGridView = fromGridView; }
+  void SetStartedFromGridView(bool fromGridView);
 
  private:
   BOOL m_splitAcross = FALSE;
   bool m_fromGridView = false;
   CGridCtrl* m_grid;
   QCheckBox* m_splitBox;
+  QToolButton* m_settings;
 };

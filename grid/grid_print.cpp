@@ -299,11 +299,13 @@ void CGridCtrl::PrintFooter(CDC* dc, CPrintInfo* info) {
   dc->RestoreDC(saved);
 }
 
-void CGridCtrl::StartPreview() {
+void CGridCtrl::StartPreview(bool fromGridView) {
   if (m_pPreview) {
     m_pPreview->raise();
     m_pPreview->activateWindow();
     return;
   }
-  m_pPreview = StartPrintPreview<CGridPreviewView>(this, window());
+  auto* preview = StartPrintPreview<CGridPreviewView>(this, window());
+  if (preview && fromGridView) preview->SetStartedFromGridView(true);
+  m_pPreview = preview;
 }

@@ -53,6 +53,7 @@ constexpr UINT ID_FILTER_FUZZY = 32903;
 constexpr UINT ID_FILTER_BLANK = 33620;
 constexpr UINT ID_FILTER_NOT_BLANK = 33621;
 constexpr UINT ID_FILTER_CONDITION = 33588;
+constexpr UINT ID_FILTER_NAMED = 33589;
 constexpr UINT ID_CANCEL_FILTER = 33485;
 constexpr UINT ID_SORT_ASCENDING = 33444;
 constexpr UINT ID_SORT_DESCENDING = 33445;
@@ -222,6 +223,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void OnPeriodFilter(UINT id);
   void OnFuzzyFilter();
   void OnConditionFilter();
+  void OnNamedFilter();
   void OnSort(UINT id);
   void OnCancelSort();
   void OnAdvancedSort();
@@ -230,7 +232,8 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void OnColumnWidth();
   void OnLockColumn();
   void OnShowInputWindow();
-  void OnColumnRights();
+  // TRUE when a user's right for the column was changed.
+  BOOL OnColumnRights();
   void OnFillFormula();
   void OnQueryText();
   // Table, column and formula commands (table_grid_formulas.cpp).

@@ -123,10 +123,15 @@ void COTableDefCtrl::OnColumnWidth() {
   if (!GridDialogs().AskColumnWidth(this, width)) return;
   field->m_columnWidth = width > 0 ? width : -1;
   m_pTableDef->SaveTableDef();
-  // The data cells measure to the field's width.
   const int col = GetFocusCell().col;
-  CODatabaseGridCtrl::SetColumnWidth(col,
-                                     field->m_columnWidth < 1 ? kDefaultColumnWidth : field->m_columnWidth);
+  if (width == -1) {
+    // "最佳列宽": the column takes the width of its cells (which the field keeps).
+    AutoSizeTableColumn(col);
+  } else {
+    // The data cells measure to the field's width.
+    CODatabaseGridCtrl::SetColumnWidth(col,
+                                       field->m_columnWidth < 1 ? kDefaultColumnWidth : field->m_columnWidth);
+  }
   viewport()->update();
   NotifyDocumentModified();
   m_pTableDef->SaveTableDef();
@@ -185,18 +190,21 @@ void COTableDefCtrl::OnShowInputWindow() {
   NotifyDocumentModified();
 }
 
-void COTableDefCtrl::OnColumnRights() {
+BOOL COTableDefCtrl::OnColumnRights() {
   CODatabase* database = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;
-  if (!database) return;
+  if (!database) return FALSE;
   if (!database->m_users.empty() && !m_pTableDef->CanDesign(CString())) {
     AfxMessageBox(IDS_ADMIN_RIGHTS_ONLY);
-    return;
+    return FALSE;
   }
   setFocus();
   const COField* field = GetFocusField();
-  if (!field) return;
-  GridDialogs().EditColumnRights(this, database, m_pTableDef->GetName() + "@" + field->GetName());
+  if (!field) return FALSE;
+  const bool changed =
+      GridDialogs().EditColumnRights(this, database, m_pTableDef->GetName() + "@" + field->GetName());
+  if (changed) NotifyDocumentModified();
   RefreshGrid();
+  return changed ? TRUE : FALSE;
 }
 
 void COTableDefCtrl::OnFillFormula() {

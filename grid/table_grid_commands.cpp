@@ -142,6 +142,7 @@ void COTableDefCtrl::MapTableCommands() {
   MapCommand(ID_FILTER_BLANK, [] { AfxMessageBox(IDS_NOT_DONE_YET); });
   MapCommand(ID_FILTER_NOT_BLANK, [] { AfxMessageBox(IDS_NOT_DONE_YET); });
   MapCommand(ID_FILTER_CONDITION, this, &COTableDefCtrl::OnConditionFilter);
+  MapCommand(ID_FILTER_NAMED, this, &COTableDefCtrl::OnNamedFilter);
   MapCommand(ID_CANCEL_FILTER, [this] { CancelFilter(); });
   MapCommand(ID_SORT_ASCENDING, [this] { OnSort(ID_SORT_ASCENDING); });
   MapCommand(ID_SORT_DESCENDING, [this] { OnSort(ID_SORT_DESCENDING); });
@@ -166,9 +167,12 @@ void COTableDefCtrl::MapTableCommands() {
     });
   }
   MapCommand(ID_SHOW_RELATED_TABLES, [this] {
-    if (m_pTableDef) GridDialogs().ShowRelatedTables(this, m_pTableDef);
+    if (!m_pTableDef || !GridDialogs().ShowRelatedTables(this, m_pTableDef)) return;
+    // The list is part of the table's definition: kept like any other change of it.
+    m_pTableDef->SaveTableDef();
+    NotifyDocumentModified();
   });
-  MapCommand(ID_COLUMN_RIGHTS, this, &COTableDefCtrl::OnColumnRights);
+  MapCommand(ID_COLUMN_RIGHTS, [this] { OnColumnRights(); });
   MapCommand(ID_FILL_FORMULA, this, &COTableDefCtrl::OnFillFormula);
   MapCommand(ID_QUERY_TEXT, this, &COTableDefCtrl::OnQueryText);
   MapUpdate(ID_MERGE_MODE, [this](CCmdUI* ui) {
@@ -402,6 +406,13 @@ void COTableDefCtrl::OnConditionFilter() {
     return;
   m_pTableDef->FilterRowsByCondition(formula, FALSE);
   RefreshKeepingFilters();
+}
+
+void COTableDefCtrl::OnNamedFilter() {
+  if (!m_pTableDef) return;
+  if (GridDialogs().EditNamedFilters(this, m_pTableDef)) RefreshGrid();
+  // The dialog edits the stored conditions whichever way it ends.
+  m_pTableDef->SaveTableDef();
 }
 
 // ---- Sorting and views -----------------------------------------------------------------

@@ -31,7 +31,7 @@ bool ChangesFilter(UINT id) {
   static constexpr std::array kIds = {ID_FILTER_MAX,        ID_FILTER_MIN,          ID_FILTER_SAME_YEAR,
                                       ID_FILTER_SAME_QUARTER, ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK,
                                       ID_FILTER_SAME_DAY,   ID_FILTER_FUZZY,        ID_FILTER_CONDITION,
-                                      ID_CANCEL_FILTER};
+                                      ID_FILTER_NAMED,      ID_CANCEL_FILTER};
   if (id >= ID_FILTER_EQUAL && id <= ID_FILTER_NOT_LESS) return true;
   return std::find(kIds.begin(), kIds.end(), id) != kIds.end();
 }

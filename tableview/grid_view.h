@@ -60,6 +60,8 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // The view's own handlers, then the grid's (a command of the grid that changes the
   // table marks the view modified), then the document's.
   bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
+  // The grid's cell menu goes along the view's route.
+  CCmdTarget* GetCommandRoute() override { return this; }
 
   // ---- Command bodies ----
   // Each works on the grid's table and returns at once without one (the two-table

@@ -92,5 +92,9 @@ void CGridView::MapLinkBodies() {
     if (table() != nullptr) m_pGrid->PrintGrid();
   });
   MapUpdate(ID_FILE_PRINT, tableTest);
+  // Started from this view, the preview offers the grid's own options.
+  MapCommand(ID_FILE_PRINT_PREVIEW, [this] {
+    if (m_pGrid->GetTableDef() != nullptr) m_pGrid->StartPreview(true);
+  });
   MapUpdate(ID_FILE_PRINT_PREVIEW, tableTest);
 }

@@ -1,10 +1,13 @@
 // The view's command map: which body each menu command runs and what enables it. No
 // enabling test looks at rights; the bodies test them when they run.
 
+#include <algorithm>
+
 #include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
+#include "tabletools/fill_series_dlg.h"
 #include "tableview/grid_view.h"
 #include "tableview/table_view_ids.h"
 
@@ -67,6 +70,10 @@ void CGridView::MapBodies() {
   MapCommand(ID_GEOMETRIC_FILL, this, &CGridView::OnGeometricFill);
   for (UINT id : {ID_AUTO_FILL, ID_REPEAT_FILL, ID_ARITHMETIC_FILL, ID_GEOMETRIC_FILL})
     MapUpdate(id, focusFieldTest);
+  MapCommand(ID_FILL_SERIES, [this] {
+    CFillSeriesDlg dlg(this);
+    dlg.DoModal();
+  });
   MapCommand(ID_INSERT_DATE, this, &CGridView::OnInsertDate);
   MapCommand(ID_INSERT_TIME, this, &CGridView::OnInsertTime);
   for (UINT id : {ID_INSERT_DATE, ID_INSERT_TIME}) {
@@ -136,6 +143,26 @@ void CGridView::MapBodies() {
     MapUpdate(id, rangeTest);
 
   // Rows.
+  MapCommand(ID_HIDE_SELECTED_ROWS, [this] {
+    m_pGrid->HideSelectedRows();
+    SetModified(TRUE);
+  });
+  MapCommand(ID_HIDE_OTHER_ROWS, [this] {
+    const CCellRange range = m_pGrid->GetSelectedCellRange();
+    if (!m_pGrid->IsValidRange(range)) return;
+    m_pGrid->HideRowsOutside(range.GetMinRow(), range.GetMaxRow());
+    SetModified(TRUE);
+  });
+  for (UINT id : {ID_HIDE_SELECTED_ROWS, ID_HIDE_OTHER_ROWS}) MapUpdate(id, dataFocusTest);
+  MapCommand(ID_SHOW_HIDDEN_FIELDS, [this] {
+    const COTableDef* table = m_pGrid->GetTableDef();
+    if (table == nullptr || std::none_of(table->m_fields.begin(), table->m_fields.end(),
+                                         [](const auto& field) { return field && field->IsHidden(); }))
+      return;
+    m_pGrid->ShowHiddenFields();
+    SetModified(TRUE);
+  });
+  MapUpdate(ID_SHOW_HIDDEN_FIELDS, tableTest);
   MapCommand(ID_REVERSE_FILTER, this, &CGridView::OnReverseFilter);
   MapCommand(ID_MERGE_EQUAL_ROWS, this, &CGridView::OnMergeEqualRows);
   MapCommand(ID_ROW_HEIGHT, this, &CGridView::OnRowHeight);

@@ -1,0 +1,346 @@
+// The table grid's dialogs and row commands reached the way a user reaches them: the
+// command goes through the main frame, the program's own dialog comes up, and what it
+// answered is still there once the document has been saved and read back.
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "document/document_file.h"
+#include "formula/builder/formula_builder_dlg.h"
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "model/user.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
+#include "reports/model/reporter_data.h"
+#include "tabletools/col_width_dlg.h"
+#include "tabletools/fill_series_dlg.h"
+#include "tabletools/group_stat_dlg.h"
+#include "tabletools/logic_style_dlg.h"
+#include "tabletools/named_filter_dlg.h"
+#include "tabletools/show_related_tables_dlg.h"
+#include "tableview/table_view_ids.h"
+#include "users/users_ids.h"
+
+namespace {
+
+class GridDialogRoutesTest : public DocumentWindowTest {
+ protected:
+  void SetUp() override {
+    auto goods = MakeTable("Goods", 4);
+    goods->AddField("Sold", kFieldLogical, FALSE);
+    OpenWindow("routes.odb", Tables(std::move(goods), MakeTable("Orders", 2)));
+    Doc()->GetDatabase()->AddRelation("Goods@Name", "Orders@Name", FALSE);
+  }
+  CDataDoc* Doc() const { return View()->GetDataDoc(); }
+  COTableDefCtrl* Grid() const { return View()->GetGrid(); }
+  COTableDef* Goods() const { return Doc()->GetDatabase()->FindTable("Goods"); }
+  // Puts the focus on the cell of `field` in data row `row`.
+  void Focus(const char* field, int row = 1) {
+    const int col = Grid()->FindColumnByFieldName(field);
+    ASSERT_GT(col, 0) << field;
+    Grid()->SetFocusCell(CCellID(row, col));
+    Grid()->SetSelectedRange(row, col, row, col);
+  }
+  // Sends `id` through the main frame while `answer` handles the dialog of template
+  // `idd` (closing it with reject when it stays open); whether the dialog came up.
+  bool Run(UINT id, UINT idd, std::function<void(QDialog*)> answer) {
+    bool shown = false;
+    WhenDialogShows(idd, [&](QDialog* dialog) {
+      shown = true;
+      answer(dialog);
+      if (dialog->isVisible()) dialog->done(IDCANCEL);
+    });
+    EXPECT_TRUE(m_frame->SendCommand(id)) << id;
+    ProcessEvents();
+    return shown;
+  }
+  // Saves the document through its menu item and reads the file back on its own.
+  std::unique_ptr<CDocumentData> SavedDocument() {
+    EXPECT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+    ProcessEvents();
+    auto data = std::make_unique<CDocumentData>();
+    CScriptedLoginPrompt login;
+    CScopedLoginPrompt scope(&login);
+    login.QueueAttempt("Admin", "");
+    LoadDocumentFile(m_path, *data);
+    return data;
+  }
+};
+
+TEST_F(GridDialogRoutesTest, TheColumnWidthTypedOrFittedIsKept) {
+  struct Case {
+    const char* answer;  // typed into the width, or null for "最佳列宽"
+    const char* field;
+  };
+  for (const Case& c : {Case{"150", "Name"}, Case{nullptr, "Note"}}) {
+    SCOPED_TRACE(c.field);
+    Focus(c.field);
+    ASSERT_TRUE(Run(ID_COLUMN_WIDTH, CColWidthDlg::IDD, [&](QDialog* dialog) {
+      auto* dlg = dynamic_cast<CColWidthDlg*>(dialog);
+      ASSERT_NE(dlg, nullptr);
+      if (c.answer == nullptr) {
+        dlg->GetDlgItem<QPushButton>(CColWidthDlg::kBestFit)->click();
+      } else {
+        dlg->GetDlgItem<QLineEdit>(CColWidthDlg::kWidth)->setText(c.answer);
+        dlg->accept();
+      }
+    }));
+    const int col = Grid()->FindColumnByFieldName(c.field);
+    const int width = Goods()->FindField(c.field)->m_columnWidth;
+    if (c.answer != nullptr) {
+      EXPECT_EQ(width, 150);
+    } else {
+      EXPECT_GT(width, 0);
+    }
+    EXPECT_EQ(Grid()->GetColumnWidth(col), width);
+    EXPECT_TRUE(Doc()->IsModified());
+    auto saved = SavedDocument();
+    EXPECT_EQ(saved->GetDatabase()->FindTable("Goods")->FindField(c.field)->m_columnWidth, width);
+  }
+}
+
+TEST_F(GridDialogRoutesTest, TheLogicalStyleChosenIsKept) {
+  Focus("Sold");
+  ASSERT_TRUE(Run(ID_LOGIC_STYLE, CLogicStyleDlg::IDD, [](QDialog* dialog) {
+    dynamic_cast<CDialog*>(dialog)->GetDlgItem<QRadioButton>(CLogicStyleDlg::kYesNo)->click();
+    dialog->accept();
+  }));
+  const CString pair = LoadResString(33889);  // 是/否
+  const int slash = pair.Find('/');
+  const CStringArray expected = {pair.Left(slash), pair.Mid(slash + 1)};
+  EXPECT_EQ(Goods()->FindField("Sold")->m_valueList, expected);
+  EXPECT_EQ(SavedDocument()->GetDatabase()->FindTable("Goods")->FindField("Sold")->m_valueList, expected);
+}
+
+TEST_F(GridDialogRoutesTest, AColumnRightChosenForAUserIsKept) {
+  Doc()->GetDatabase()->AddUser("Li", "");
+  Focus("Note");
+  ASSERT_TRUE(Run(ID_COLUMN_RIGHTS, IDD_COLUMN_RIGHTS, [](QDialog* dialog) {
+    auto* dlg = dynamic_cast<CDialog*>(dialog);
+    dlg->GetDlgItem<QListWidget>(1493)->setCurrentRow(1);  // Li
+    auto* rights = dlg->GetDlgItem<QListWidget>(1135);
+    emit rights->itemClicked(rights->item(1));  // 只读
+  }));
+  EXPECT_EQ(Doc()->GetDatabase()->FindUser("Li")->GetColumnRight("Goods@Note"), "ReadOnly");
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(SavedDocument()->GetDatabase()->FindUser("Li")->GetColumnRight("Goods@Note"), "ReadOnly");
+}
+
+TEST_F(GridDialogRoutesTest, TheRelatedTablesToShowAreKept) {
+  QStringList offered;
+  ASSERT_TRUE(Run(ID_SHOW_RELATED_TABLES, CShowRelatedTablesDlg::IDD, [&](QDialog* dialog) {
+    auto* list = dynamic_cast<CDialog*>(dialog)->GetDlgItem<QListWidget>(CShowRelatedTablesDlg::kList);
+    for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    list->item(0)->setCheckState(Qt::Checked);
+    dialog->accept();
+  }));
+  EXPECT_EQ(offered, QStringList{"Orders"});
+  EXPECT_EQ(Goods()->m_reservedTexts, CStringArray{"Orders"});
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(SavedDocument()->GetDatabase()->FindTable("Goods")->m_reservedTexts, CStringArray{"Orders"});
+}
+
+TEST_F(GridDialogRoutesTest, TheQueryStatementNeedsADatabaseBackedDocument) {
+  m_sink.Clear();
+  EXPECT_TRUE(m_frame->SendCommand(ID_QUERY_TEXT));
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(34190)});
+}
+
+TEST_F(GridDialogRoutesTest, TheNamedConditionsAreListedAndFilterTheRows) {
+  Goods()->SetNamedCondition("first", "[Name]=\"Goods 0\"");
+  bool listed = false;
+  ASSERT_TRUE(Run(ID_FILTER_NAMED, CNamedFilterDlg::IDD, [&](QDialog* dialog) {
+    auto* dlg = dynamic_cast<CNamedFilterDlg*>(dialog);
+    auto* list = dlg->GetDlgItem<QListWidget>(CNamedFilterDlg::kList);
+    listed = list->count() == 1;
+    list->setCurrentRow(0);
+    dlg->GetDlgItem<QPushButton>(CNamedFilterDlg::kFilter)->click();
+  }));
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 1) << "one row passes the condition";
+}
+
+TEST_F(GridDialogRoutesTest, RowsAndColumnsAreHiddenAndShownAgain) {
+  struct Case {
+    UINT id;
+    int firstRow, lastRow;  // the selection, in grid rows
+    int rowsLeft;
+  };
+  // Four rows: hiding rows 2..3 leaves two; hiding all but 2..3 leaves those two.
+  for (const Case& c : {Case{ID_HIDE_SELECTED_ROWS, 2, 3, 2}, Case{ID_HIDE_OTHER_ROWS, 2, 3, 2},
+                        Case{ID_HIDE_SELECTED_ROWS, 1, 1, 3}}) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(m_frame->SendCommand(ID_CANCEL_FILTER));
+    Doc()->SetModifiedFlag(FALSE);
+    Grid()->SetFocusCell(CCellID(c.firstRow, 1));
+    Grid()->SetSelectedRange(c.firstRow, 1, c.lastRow, 2);
+    ASSERT_TRUE(m_frame->SendCommand(c.id));
+    EXPECT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), c.rowsLeft);
+    EXPECT_TRUE(Doc()->IsModified());
+  }
+  Goods()->FindField("Note")->m_hidden = 1;
+  Grid()->RefreshGrid();
+  ASSERT_EQ(Grid()->FindColumnByFieldName("Note"), -1);
+  Doc()->SetModifiedFlag(FALSE);
+  ASSERT_TRUE(m_frame->SendCommand(ID_SHOW_HIDDEN_FIELDS));
+  EXPECT_GT(Grid()->FindColumnByFieldName("Note"), 0);
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_FALSE(SavedDocument()->GetDatabase()->FindTable("Goods")->FindField("Note")->IsHidden());
+}
+
+TEST_F(GridDialogRoutesTest, TheFillSeriesListClosesOnlyThroughItsButton) {
+  QStringList items;
+  bool stayedOnEscape = false;
+  ASSERT_TRUE(Run(ID_FILL_SERIES, CFillSeriesDlg::IDD, [&](QDialog* dialog) {
+    auto* dlg = dynamic_cast<CFillSeriesDlg*>(dialog);
+    auto* list = dlg->GetDlgItem<QListWidget>(CFillSeriesDlg::kList);
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    dialog->reject();  // Escape and the close box
+    stayedOnEscape = dialog->isVisible();
+    dlg->GetDlgItem<QPushButton>(IDOK)->click();
+  }));
+  EXPECT_TRUE(stayedOnEscape);
+  ASSERT_EQ(items.size(), 16);
+  EXPECT_EQ(items.front(), ToQString(LoadResString(34223)));
+  EXPECT_EQ(items.back(), ToQString(LoadResString(34238)));
+}
+
+}  // namespace
+
+namespace {
+
+// The titles of a menu's entries (sub-menus by their title), separators left out.
+QStringList Titles(const QMenu* menu) {
+  QStringList out;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) out << action->text();
+  }
+  return out;
+}
+
+TEST_F(GridDialogRoutesTest, TheCellMenuOffersRowsFiltersSortingAndTheClipboard) {
+  Focus("Name", 2);
+  // The right button on the focus cell shows the menu where the mouse is.
+  CRect rect;
+  ASSERT_TRUE(Grid()->GetCellRect(Grid()->GetFocusCell(), &rect));
+  QStringList titles;
+  QImage shot;
+  QTimer::singleShot(50, m_frame, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    titles = Titles(menu);
+    shot = m_frame->grab().toImage();
+    QPainter painter(&shot);
+    painter.drawPixmap(m_frame->mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    // 隐藏选定行, from the filter sub-menu: a command the table view keeps for itself.
+    QAction* hide = FindCommandAction(menu, ID_HIDE_SELECTED_ROWS);
+    ASSERT_NE(hide, nullptr);
+    ASSERT_TRUE(hide->isEnabled());
+    menu->close();
+    hide->trigger();
+  });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(rect.left + 4, rect.top + 4),
+                    Grid()->viewport()->mapToGlobal(QPointF(rect.left + 4, rect.top + 4)), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid()->viewport(), &press);
+  ProcessEvents();
+  EXPECT_EQ(titles.mid(0, 8), QStringList({"剪切(&T)", "复制(&C)", "粘贴(&P)", "添加行", "插入行", "删除行",
+                                           "添加多行", "插入多行"}));
+  EXPECT_TRUE(titles.contains("筛选"));
+  EXPECT_TRUE(titles.contains("排序"));
+  EXPECT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 3) << "the second row was hidden";
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/cell_menu.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPlace) {
+  Focus("Note");
+  bool applyShown = false, stayedOpen = false;
+  ASSERT_TRUE(Run(ID_COLUMN_FORMULA, CFormulaBuilderDlg::IDD, [&](QDialog* dialog) {
+    auto* dlg = dynamic_cast<CFormulaBuilderDlg*>(dialog);
+    applyShown = dlg->GetDlgItem(CFormulaBuilderDlg::kApply)->isVisibleTo(dlg);
+    dlg->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit)->setText("[Note]+\"x\"");
+    dlg->accept();
+    stayedOpen = dlg->isVisible();
+    // Apply stores a formula that does not name the column, and the dialog stays.
+    dlg->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit)->setText("[Name]");
+    dlg->GetDlgItem<QPushButton>(CFormulaBuilderDlg::kApply)->click();
+  }));
+  EXPECT_TRUE(applyShown);
+  EXPECT_TRUE(stayedOpen) << "a formula naming its own column is refused";
+  EXPECT_EQ(Goods()->FindField("Note")->GetFormula(), "[Name]");
+  EXPECT_EQ(ToQString(Grid()->GetItemText(1, Grid()->FindColumnByFieldName("Note"))), QStringLiteral("Goods 0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridDialogRoutesTest, EscapeInTheGridOfADialogClosesTheDialog) {
+  bool closed = false;
+  ASSERT_TRUE(Run(ID_GROUP_STATISTICS, CGroupStatDlg::IDD, [&](QDialog* dialog) {
+    auto* grid = dialog->findChild<CGridCtrl*>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(grid, &escape);
+    closed = !dialog->isVisible();
+  }));
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridDialogRoutesTest, AReportInTheTreeOpensTheReportDesigner) {
+  auto report = std::make_unique<CReporterData>();
+  report->SetName("Sheet");
+  Goods()->AddReport(std::move(report));
+  CTableTreeView* tree = m_frame->m_pTableTree;
+  tree->SetFolders(&Doc()->GetFolders());
+  QTreeWidgetItem* item = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    if (CTableTreeView::ItemData(*it) == CTableTreeView::kReportItem) item = *it;
+  }
+  ASSERT_NE(item, nullptr);
+  bool designer = false;
+  constexpr UINT kReportDesigner = 180;  // its ids clash with the table view's
+  WhenDialogShows(kReportDesigner, [&](QDialog* dialog) {
+    designer = true;
+    dialog->done(IDCANCEL);
+  });
+  tree->setCurrentItem(item);
+  ProcessEvents();
+  EXPECT_TRUE(designer);
+}
+
+}  // namespace
