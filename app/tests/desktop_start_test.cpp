@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,8 +62,38 @@ TEST_F(DesktopStartTest, PrintRequestsPrintTheDocumentAndEndTheProgram) {
     EXPECT_TRUE(m_sink.Messages().empty());
     EXPECT_EQ(pdf_reader::PageCount(ToQString(pdf)), 1);
     const QString text = pdf_reader::Text(ToQString(pdf));
-    EXPECT_TRUE(text.contains(QStringLiteral("Orders"))) << text.toStdString();
+    for (const char* cell : {"Orders 0", "Orders 2"})
+      EXPECT_TRUE(text.contains(QLatin1String(cell))) << cell << " in " << text.toStdString();
     m_app.reset();
+  }
+}
+
+// The shipped sample printed from the desktop: its dates, numbers and formula amounts
+// print with the texts, and its total row sums them.
+TEST_F(DesktopStartTest, APrintRequestForTheSamplePrintsEveryCellOfItsRows) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer would print";
+  if (!pdf_reader::ToolsInstalled()) GTEST_SKIP() << "poppler-utils are not installed";
+  SkipFirstRun(/*welcome=*/true);
+  const CString path = Scratch("sample.odb");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TV_BINARY_DIR "/app/") + ToQString(LoadResString(IDS_SAMPLE_FILE)),
+                          ToQString(path)));
+  const CString pdf = Scratch("sample.pdf");
+  QueueFileName(pdf);
+  m_login.QueueAttempt("Admin", "");
+  EXPECT_FALSE(Start({"/p", ToQString(path)}));
+  const QStringList lines = pdf_reader::Text(ToQString(pdf)).split('\n');
+  const QStringList expected[] = {
+      {"D0001", "2024-03-05", "6", "12.5", "75"},
+      {"D0004", "2024-03-09", "12", "12.5", "150"},
+      {QStringLiteral("合计"), "21", "401"},
+  };
+  for (const QStringList& row : expected) {
+    SCOPED_TRACE(row.join(' ').toStdString());
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(row[0]); });
+    ASSERT_NE(line, lines.end()) << lines.join('\n').toStdString();
+    // The numbers and dates of the line, in column order (names and codes left out).
+    const QStringList numbers = line->split(' ', Qt::SkipEmptyParts).filter(QRegularExpression("^[\\d.-]+$"));
+    EXPECT_EQ(numbers, row.mid(1)) << line->toStdString();
   }
 }
 
@@ -236,3 +267,4 @@ TEST(ProgramFolder, AnInstalledProgramFindsItsFilesBesideTheBinaryFolder) {
 }
 
 }  // namespace
+

@@ -15,6 +15,7 @@
 #include "model/collect_row.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "model/text_utils.h"
 #include "model/user.h"
 #include "platform/base/file.h"
 #include "platform/base/string_table.h"
@@ -25,6 +26,21 @@ constexpr UINT kIdsSampleFile = 34244;  // "范例.odb"
 
 CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 
+// Stores `text` as the field's type stores it: the text setter takes only text fields,
+// so dates and numbers go through their own setters (an empty text stays empty).
+void SetTypedCell(COTableDef& table, const CString& field, FieldType type, int row, const CString& text) {
+  if (text.IsEmpty()) return;
+  double number = 0;
+  switch (type) {
+    case kFieldDateTime:
+      if (ParseTypedDate(text, true, &number)) table.SetCellDouble(field, row, number, 0);
+      return;
+    case kFieldInteger: table.SetCellShort(field, row, static_cast<short>(std::stoi(text.GetString())), 0); return;
+    case kFieldDouble: table.SetCellDouble(field, row, std::stod(text.GetString()), 0); return;
+    default: table.SetCellText(field, row, text, 0); return;
+  }
+}
+
 // A table of text rows; each row gives one text per field, in field order.
 std::unique_ptr<COTableDef> MakeTable(const char* name,
                                       const std::vector<std::pair<const char*, FieldType>>& fields,
@@ -34,7 +50,7 @@ std::unique_ptr<COTableDef> MakeTable(const char* name,
   for (std::size_t r = 0; r < rows.size(); ++r) {
     table->AppendRow(static_cast<int>(r) + 1);
     for (std::size_t f = 0; f < fields.size() && f < rows[r].size(); ++f) {
-      table->SetCellText(U(fields[f].first), static_cast<int>(r), U(rows[r][f]), 0);
+      SetTypedCell(*table, U(fields[f].first), fields[f].second, static_cast<int>(r), U(rows[r][f]));
     }
   }
   return table;
