@@ -51,14 +51,14 @@ void CChildFrame::ShowOtherView(QWidget* view, CView* route) {
 
 void CChildFrame::ShowDataView() {
   if (m_otherView == nullptr) return;
-  const QString title = windowTitle();
   QWidget* old = m_otherView;
   m_otherView = nullptr;
   m_otherRoute = nullptr;
   setWidget(m_view);
   old->deleteLater();
   m_view->show();
-  setWindowTitle(title);
+  // The caption named the view that left; the table view names its table again.
+  m_view->UpdateFrameTitle();
   CTableTreeView* tree = m_mainFrame != nullptr ? m_mainFrame->m_pTableTree : nullptr;
   if (tree != nullptr && tree->GetDocument() == GetDocument()) {
     tree->SetActiveDataView(m_view);

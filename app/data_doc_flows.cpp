@@ -4,6 +4,7 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
+#include "platform/ui/qt_text.h"
 #include "workflow/flow_commands.h"
 #include "workflow/flow_list_views.h"
 #include "workflow/model/flow_store.h"
@@ -33,6 +34,12 @@ class CDocumentFlowHost : public CFlowDocumentHost {
     frame->ShowOtherView(view.release(), route);
     m_doc->RebuildMenu();
     return TRUE;
+  }
+  void SetCaption(const CString& caption) override {
+    CChildFrame* frame = Frame();
+    if (frame == nullptr || frame->GetOtherView() == nullptr) return;
+    frame->setWindowTitle(ToQString(caption));
+    if (CMainFrame* main = frame->GetMainFrame()) main->UpdateTitle();
   }
 
   // The active window when it shows this document, else the document's first window.

@@ -392,6 +392,7 @@ void CTableTreeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_pressItem = itemAt(event->position().toPoint());
     m_pressPos = event->position().toPoint();
+    m_pressOnSelected = m_pressItem != nullptr && m_pressItem->isSelected();
   }
   QTreeWidget::mousePressEvent(event);
 }
@@ -410,12 +411,21 @@ void CTableTreeView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CTableTreeView::mouseReleaseEvent(QMouseEvent* event) {
+  QTreeWidgetItem* pressed = m_pressItem;
   m_pressItem = nullptr;
   if (m_dragItem != nullptr && event->button() == Qt::LeftButton) {
     Drop(itemAt(event->position().toPoint()));
     return;
   }
   QTreeWidget::mouseReleaseEvent(event);
+  // While the flow lists or a business window stand in for the table view, a click on
+  // the table already selected still brings its table back; the selection does not
+  // change, so nothing else would.
+  CMainFrame* frame = GetMainFrame();
+  const bool onSelected = event->button() == Qt::LeftButton && m_pressOnSelected && pressed != nullptr &&
+                          pressed == itemAt(event->position().toPoint()) && pressed->isSelected();
+  m_pressOnSelected = false;
+  if (onSelected && frame != nullptr && frame->GetActiveDataView() == nullptr) OnSelectionChanged();
 }
 
 void CTableTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -105,6 +105,8 @@ class CTableTreeView : public QTreeWidget, public CCmdTarget {
   QTreeWidgetItem* m_dropHighlight = nullptr;
   QTreeWidgetItem* m_pressItem = nullptr;
   QPoint m_pressPos;
+  // The item pressed was selected already: its click changes no selection.
+  bool m_pressOnSelected = false;
   bool m_selecting = false;
 };
 

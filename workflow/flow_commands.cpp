@@ -2,6 +2,7 @@
 
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "workflow/flow_item_view.h"
@@ -22,7 +23,7 @@ void ShowFlowTemplates(const std::shared_ptr<CFlowDocumentHost>& host) {
     if (std::shared_ptr<CFlowDocumentHost> alive = weak.lock()) ShowFlowItem(alive, name);
   };
   shown->Fill();
-  host->ReplaceView(std::move(view), shown);
+  if (host->ReplaceView(std::move(view), shown)) host->SetCaption(LoadResString(IDS_TEMPLATES_CAPTION));
 }
 
 void ShowFlowList(const std::shared_ptr<CFlowDocumentHost>& host, int listType) {
@@ -37,6 +38,7 @@ void ShowFlowList(const std::shared_ptr<CFlowDocumentHost>& host, int listType) 
     shown = made;
   }
   shown->ShowList(listType);
+  host->SetCaption(shown->Heading());
 }
 
 BOOL ShowFlowItem(const std::shared_ptr<CFlowDocumentHost>& host, const CString& name) {
@@ -57,6 +59,7 @@ BOOL ShowFlowItem(const std::shared_ptr<CFlowDocumentHost>& host, const CString&
   made->JudgeFrame()->SetTableName(flow->m_tableName);
   made->JudgeFrame()->SetFlowName(name);
   if (!host->ReplaceView(std::move(view), made)) return FALSE;
+  host->SetCaption(name);
   made->OnInitialUpdate();
   return TRUE;
 }

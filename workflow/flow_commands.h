@@ -31,6 +31,9 @@ class CFlowDocumentHost {
   // (it may be running the command that replaced it). FALSE, the view deleted, when the
   // document has no window.
   virtual BOOL ReplaceView(std::unique_ptr<QWidget> view, CView* route) = 0;
+  // Names what the document's active window shows now (a list, the templates, a new
+  // flow) in its caption; the table it showed before is no longer there.
+  virtual void SetCaption(const CString& caption) { (void)caption; }
 };
 
 // Maps the five commands on `document`, enabled while the host has a store; the handlers
@@ -39,7 +42,8 @@ void MapFlowCommands(CCmdTarget& document, std::shared_ptr<CFlowDocumentHost> ho
 
 // The template list, unless the window shows it already.
 void ShowFlowTemplates(const std::shared_ptr<CFlowDocumentHost>& host);
-// List 1 to 4 in a CFlowView, made in place of the shown view when needed.
+// List 1 to 4 in a CFlowView, made in place of the shown view when needed; the window's
+// caption names the list.
 void ShowFlowList(const std::shared_ptr<CFlowDocumentHost>& host, int listType);
 // The new-flow view of the template `name` (its table and `name` handed to the form,
 // which then opens the flow). FALSE when no template has that name or it names no

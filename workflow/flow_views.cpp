@@ -3,9 +3,13 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "model/text_utils.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
 #include "workflow/flow_item_view.h"
 #include "workflow/flow_list_views.h"
+#include "workflow/workflow_ids.h"
 
 namespace {
 
@@ -61,10 +65,19 @@ CFlowItemView* CFlowFrame::ItemView() const { return m_judgeFrame->ItemView(); }
 // ---- CFlowView ----------------------------------------------------------------------------
 
 CFlowView::CFlowView(CFlowStore* store, QWidget* parent) : QWidget(parent) {
+  m_heading = MakeQtChild<QLabel>(this);
+  m_heading->setObjectName(QStringLiteral("FlowListHeading"));
+  QFont font = m_heading->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  m_heading->setFont(font);
+  m_heading->setContentsMargins(6, 4, 6, 4);
   m_frame = MakeQtChild<CFlowFrame>(store, this);
   auto* layout = MakeQtChild<QVBoxLayout>(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(m_frame);
+  layout->setSpacing(0);
+  layout->addWidget(m_heading);
+  layout->addWidget(m_frame, 1);
 }
 
 void CFlowView::Bind(CDocument* document, const CString& filesFolder) {
@@ -72,4 +85,9 @@ void CFlowView::Bind(CDocument* document, const CString& filesFolder) {
   BindItemView(m_frame->ItemView(), document, filesFolder);
 }
 
-void CFlowView::ShowList(int listType) { m_frame->InBoxView()->ShowList(listType); }
+void CFlowView::ShowList(int listType) {
+  m_frame->InBoxView()->ShowList(listType);
+  m_heading->setText(ToQString(GetListItem(LoadResString(IDS_LIST_NAMES), listType)));
+}
+
+CString CFlowView::Heading() const { return FromQString(m_heading->text()); }

@@ -5,6 +5,7 @@
 // store (observed, bound to the document's database by the caller); the document is the
 // views' command route past their own handlers.
 
+#include <QLabel>
 #include <QSplitter>
 #include <QWidget>
 
@@ -57,17 +58,21 @@ class CFlowFrame : public QSplitter, public CFrameWnd {
   CFlowStateView* m_stateView;
 };
 
+// The frame under a heading that names the list shown.
 class CFlowView : public QWidget, public CView {
   Q_OBJECT
  public:
   explicit CFlowView(CFlowStore* store, QWidget* parent = nullptr);
 
-  // Shows list 1 (awaiting the user) to 4 (judged by the user).
+  // Shows list 1 (awaiting the user) to 4 (judged by the user) and names it.
   void ShowList(int listType);
+  // The name of the list shown ("待审公文" ...).
+  CString Heading() const;
   CFlowFrame* Frame() const { return m_frame; }
   // The document (the route of the view and of its form) and its files folder.
   void Bind(CDocument* document, const CString& filesFolder);
 
  private:
+  QLabel* m_heading;
   CFlowFrame* m_frame;
 };

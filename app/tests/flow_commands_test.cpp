@@ -2,11 +2,14 @@
 // of the table view in the document's window, and opening a table brings it back.
 
 #include <QImage>
+#include <QLabel>
+#include <QTest>
 
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
+#include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "model/database.h"
 #include "model/user.h"
@@ -39,7 +42,7 @@ TEST_F(FlowCommandsTest, FlowViewsTakeTheWindowUntilATableIsOpened) {
   EXPECT_EQ(child->widget(), templates);
   EXPECT_EQ(child->GetActiveView(), static_cast<CView*>(templates));
   EXPECT_EQ(templates->GetDocument(), doc) << "the document's commands still reach it";
-  EXPECT_EQ(child->windowTitle(), title);
+  EXPECT_NE(child->windowTitle(), title);
 
   // The lists replace the template list; another list refills the same view.
   EXPECT_TRUE(frame->SendCommand(ID_FLOW_AWAITING));
@@ -61,6 +64,60 @@ TEST_F(FlowCommandsTest, FlowViewsTakeTheWindowUntilATableIsOpened) {
   EXPECT_TRUE(table->isVisible());
   EXPECT_EQ(child->GetActiveView(), static_cast<CView*>(table));
   EXPECT_EQ(table->GetTableName(), "Orders");
+}
+
+TEST_F(FlowCommandsTest, TheListsNameThemselvesAndAClickOnTheSelectedTableBringsItBack) {
+  const CString path = Scratch("named.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2), MakeTable("Notes", 1)));
+  ASSERT_NE(Open(path), nullptr);
+  CMainFrame* frame = Frame();
+  CChildFrame* child = frame->GetActiveChildFrame();
+  CTableTreeView* tree = frame->m_pTableTree;
+  ASSERT_TRUE(FindTreeItem(tree, "Orders", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  ASSERT_EQ(child->windowTitle(), "Orders");
+
+  // Each view names what it shows, in the window's caption and, for the lists, above them.
+  const struct {
+    UINT command;
+    const char* name;
+    bool list;
+  } views[] = {{ID_FLOW_AWAITING, "待审公文", true},
+               {ID_FLOW_SUBMITTED, "已提公文", true},
+               {ID_FLOW_JUDGED, "已审公文", true},
+               {ID_FLOW_NOTIFIED, "公文通知", true},
+               {ID_FLOW_TEMPLATES, "新建公文", false},
+               {ID_FLOW_AWAITING, "待审公文", true}};
+  for (const auto& v : views) {
+    ASSERT_TRUE(frame->SendCommand(v.command));
+    ProcessEvents();
+    EXPECT_EQ(child->windowTitle(), QString::fromUtf8(v.name)) << v.name;
+    if (!v.list) continue;
+    auto* lists = qobject_cast<CFlowView*>(child->GetOtherView());
+    ASSERT_NE(lists, nullptr);
+    auto* heading = lists->findChild<QLabel*>(QStringLiteral("FlowListHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QString::fromUtf8(v.name));
+    EXPECT_TRUE(heading->isVisible());
+  }
+  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/flow_list_heading.png")));
+
+  // The table stays selected in the tree all along: clicking it shows it again.
+  QTreeWidgetItem* orders = tree->currentItem();
+  ASSERT_NE(orders, nullptr);
+  ASSERT_TRUE(orders->isSelected());
+  ASSERT_EQ(orders->text(0), "Orders");
+  const QPoint at = tree->visualItemRect(orders).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  ProcessEvents();
+  EXPECT_EQ(child->GetOtherView(), nullptr);
+  ASSERT_NE(child->GetActiveDataView(), nullptr);
+  EXPECT_EQ(child->GetActiveDataView()->GetTableName(), "Orders");
+  EXPECT_EQ(child->windowTitle(), "Orders");
+  // With the table view shown, the same click changes nothing.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  ProcessEvents();
+  EXPECT_EQ(child->GetActiveDataView()->GetTableName(), "Orders");
 }
 
 TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
