@@ -103,7 +103,9 @@ void CChinaMoneyCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
   lf.lfCharSet = GB2312_CHARSET;
   lf.SetFaceName(LoadResString(34122));
   CFont captionFont;
-  CFont* oldFont = captionFont.CreateFontIndirect(&lf) ? dc->SelectObject(&captionFont) : nullptr;
+  // Put back even when no font was selected before (null): the DC must not keep this one.
+  const bool selected = captionFont.CreateFontIndirect(&lf);
+  CFont* oldFont = selected ? dc->SelectObject(&captionFont) : nullptr;
   const CString captions = LoadResString(IDS_MONEY_CAPTIONS);
   const int bandTop = rect.bottom - 13;
   for (int i = 0; i < columns; ++i) {
@@ -114,7 +116,7 @@ void CChinaMoneyCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
   rect.bottom -= 15;
   dc->MoveTo(rect.left - 2, rect.bottom);
   dc->LineTo(rect.right + 2, rect.bottom);
-  if (oldFont) dc->SelectObject(oldFont);
+  if (selected) dc->SelectObject(oldFont);
   dc->DrawText(GetText(), &rect, format);
 }
 

@@ -142,7 +142,10 @@ void DrawBox(CReportPrinter& canvas, CDC* dc, const CReportRect& box) {
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.SetFaceName(box.m_fontFace);
     CFont font;
-    CFont* oldFont = font.CreateFontIndirect(&lf) ? dc->SelectObject(&font) : nullptr;
+    // The font in use before may be none (null): it is put back all the same, or the DC
+    // keeps this one after it is gone.
+    const bool selected = font.CreateFontIndirect(&lf);
+    CFont* oldFont = selected ? dc->SelectObject(&font) : nullptr;
     if (!(format & DT_SINGLELINE) && (format & DT_VCENTER)) {
       CRect measured = r;
       dc->DrawText(text, &measured, format | DT_CALCRECT);
@@ -153,7 +156,7 @@ void DrawBox(CReportPrinter& canvas, CDC* dc, const CReportRect& box) {
       }
     }
     dc->DrawText(text, r, format | DT_NOPREFIX);
-    if (oldFont) dc->SelectObject(oldFont);
+    if (selected) dc->SelectObject(oldFont);
     dc->SetTextColor(oldColor);
     dc->SetBkMode(oldMode);
   }

@@ -190,6 +190,29 @@ CReportObj* CReporterCtrl::AddToBand(std::unique_ptr<CReportObj> object) {
   return added;
 }
 
+void CReporterCtrl::MoveObjectBy(CReportObj* object, int dx, int dy) {
+  auto* band = DynamicDowncast<CReportRgn>(object->GetParent());
+  CReportRgn* target = nullptr;
+  if (band && !object->IsLocked() && dy != 0)
+    target = BandFromPoint(band->GetTop() + object->GetBoundRect().Normalized().top + dy);
+  if (!target || target == band) {
+    object->MoveBy(*this, dx, dy);
+    return;
+  }
+  object->Invalidate(*this, true);
+  std::unique_ptr<CReportObj> moving = band->RemoveObject(object);
+  moving->OffsetPosition(0, band->GetTop() - target->GetTop());
+  target->AddObject(std::move(moving));
+  object->MoveBy(*this, dx, dy);
+  const int bottom = target->GetTop() + std::max(object->GetTop(), object->GetBottom());
+  if (bottom > target->GetBottom()) target->SetBottom(bottom);
+  GetReportData()->LayoutBands();
+  m_currentBand = target;
+  m_modified = true;
+  RecalcScrollBars();
+  InvalidateAll();
+}
+
 CReportObj* CReporterCtrl::SelectedFromPoint(const CPoint& point) const {
   for (CReportObj* object : m_selection) {
     if (object->GetBoundRect().Normalized().PtInRect(point)) return object;

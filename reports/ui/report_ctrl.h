@@ -63,6 +63,10 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   void CloneSelection();
   // Appends `object` to the current band (nothing without one); the band owns it.
   CReportObj* AddToBand(std::unique_ptr<CReportObj> object);
+  // Moves a band's object by (dx, dy) units, as a mouse drag does. When its top would
+  // then lie in another band, that band takes it at the same place on the page, grows to
+  // hold it and becomes the current band: it is selected and printed there from then on.
+  void MoveObjectBy(CReportObj* object, int dx, int dy);
   CReportObj* GetFirstSelected() const { return m_selection.empty() ? nullptr : m_selection.front(); }
   const std::vector<CReportObj*>& GetSelection() const { return m_selection; }
   // The first selected object whose bound rectangle holds the point (band units).

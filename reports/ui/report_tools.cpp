@@ -366,7 +366,7 @@ void SelectButtonUp(CReporterCtrl& canvas, UINT flags, const CPoint& p) {
       const CPoint step = MoveStep(drag.down, p);
       for (CReportObj* object : canvas.GetSelection()) {
         if (step.x != 0 || step.y != 0) {
-          object->MoveBy(canvas, step.x, step.y);
+          canvas.MoveObjectBy(object, step.x, step.y);
         } else {
           object->Invalidate(canvas, true);
         }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "model/table_def.h"
@@ -213,6 +214,72 @@ TEST_F(Designer, ArrowKeysAndMouseMovesStepAsDesigned) {
   ToolMouseMove(*m_canvas, MK_LBUTTON, CPoint(517, 80));
   ToolButtonUp(*m_canvas, 0, CPoint(517, 80));
   EXPECT_EQ(detail->GetObject(count)->GetRect(), CRect(415, 60, 615, 100));
+}
+
+// A press, a move and a release of the left button on the canvas, at points given in
+// report units; `from == to` clicks.
+void Drag(CReporterCtrl& canvas, const CPoint& from, const CPoint& to) {
+  auto send = [&](QEvent::Type type, const CPoint& at, Qt::MouseButtons buttons) {
+    const QPointF local(canvas.ToPixels(at.x), canvas.ToPixels(at.y));
+    QMouseEvent event(type, local, canvas.viewport()->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas.viewport(), &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  if (to != from) send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(Designer, AnObjectDraggedIntoAnotherBandBelongsToThatBand) {
+  // A one-row table in the report header, dragged down below the detail band's boxes.
+  CReportRgn* header = Band(kBandReportHeader);
+  CReportRgn* detail = Band(kBandDetail);
+  m_canvas->SetCurrentBand(header);
+  CTableFrame* table = m_canvas->InsertTable(1, 2, 300, 50);
+  ASSERT_NE(table, nullptr);
+  for (CTableCell* cell : table->GetRow(0)->GetCells()) cell->m_text = U("每行一次");
+  ASSERT_EQ(table->GetParent(), header);
+  const CPoint grip(table->GetLeft() + 100, header->GetTop() + table->GetTop() + 25);
+  const CPoint dropped(grip.x, detail->GetTop() + 95);
+  Drag(*m_canvas, grip, grip);
+  ASSERT_EQ(m_canvas->GetFirstSelected(), table);
+  Drag(*m_canvas, grip, dropped);
+  EXPECT_EQ(table->GetParent(), detail);
+  EXPECT_EQ(header->IndexOfObject(table), -1);
+  EXPECT_EQ(m_canvas->GetCurrentBand(), detail);
+  // Where it was dropped on the page, and the band holds all of it.
+  EXPECT_NEAR(detail->GetTop() + table->GetTop(), dropped.y - 25, 5);
+  EXPECT_GE(detail->GetHeight(), table->GetBottom());
+  EXPECT_TRUE(m_canvas->IsModified());
+
+  // A click where it now lies selects it; a double click there is the table's, not the
+  // report settings'.
+  m_canvas->ClearSelection();
+  const CPoint there(table->GetLeft() + 100, detail->GetTop() + table->GetTop() + 25);
+  Drag(*m_canvas, there, there);
+  EXPECT_EQ(m_canvas->GetFirstSelected(), table);
+  bool settings = false;
+  WhenDialogShows(0, [&](QDialog* shown) {
+    settings = true;
+    shown->reject();
+  });
+  const QPointF local(m_canvas->ToPixels(there.x), m_canvas->ToPixels(there.y));
+  QMouseEvent twice(QEvent::MouseButtonDblClick, local, m_canvas->viewport()->mapToGlobal(local), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_canvas->viewport(), &twice);
+  EXPECT_FALSE(settings);
+  EXPECT_TRUE(table->IsEditing());
+
+  // Printed once per record: 11 records, 2 cells each.
+  AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  const CString pdf = PathOf("moved_table.pdf");
+  SetFileDialogHook([pdf](const FileDialogRequest&) -> std::optional<CString> { return pdf; });
+  m_canvas->SetAskFlag(false);
+  m_canvas->SetPrintRange(kPrintAll);
+  ASSERT_TRUE(m_canvas->ChoosePrintRows());
+  ASSERT_TRUE(m_canvas->PrintReport(nullptr, FALSE));
+  AfxGetAppPrinter().Reset();
+  const QString text = pdf_reader::Text(ToQString(pdf));
+  EXPECT_EQ(text.count(QString::fromUtf8("每行一次")), 22) << text.toStdString();
 }
 
 TEST_F(Designer, PasteTakesReportObjectsOnlyAndAllOrNone) {
