@@ -149,6 +149,8 @@ void CDataDoc::SetPathName(const CString& path, BOOL addToMRU) {
     }
     SetTitle(title);
   }
+  // Pictures and inserted files live beside the document: its windows follow a new name.
+  for (CDataView* view : m_views) view->SetFilesFolder(GetFilesFolder());
   // The bare system word stands for the login-system dialog's last choice, which is gone
   // by the next start: it is no file to reopen.
   CString rewritten = path;

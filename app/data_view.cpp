@@ -139,6 +139,7 @@ void CDataView::OnInitialUpdate() {
   CMainFrame* frame = GetMainFrame();
   if (frame != nullptr && frame->m_pTableTree != nullptr) m_pTree = frame->m_pTableTree;
   CODatabase* db = doc->GetDatabase();
+  SetFilesFolder(doc->GetFilesFolder());
   if (m_pTree != nullptr) {
     m_pTree->SetDocument(doc);
     m_pTree->SetActiveDataView(this);

@@ -3,10 +3,13 @@
 // document, business windows, reports, imports and printing.
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include "app/child_frame.h"
 #include "app/cool_bar.h"
@@ -17,7 +20,10 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "forms/designer/wnd_design_dlg.h"
+#include "forms/designer/wnd_obj_properties.h"
+#include "forms/designer/wnd_property_pages.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/model/wnd_image_static.h"
 #include "grid/database_grid_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/collect_row.h"
@@ -356,6 +362,40 @@ TEST_F(TableViewLinksTest, NewBusinessWindowsAreNumberedAfterTheirList) {
   ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_BUSINESS_WINDOW + 2));
   ProcessEvents();
   EXPECT_EQ(designed, clients->m_inputWindows[1].get());
+}
+
+TEST_F(TableViewLinksTest, APictureBoxOfASavedDocumentTakesAPictureFromItsFilesFolder) {
+  Show("Clients");
+  const CString folder = View()->GetDataDoc()->GetFilesFolder();
+  ASSERT_FALSE(folder.IsEmpty());
+  ASSERT_TRUE(QDir().mkpath(ToQString(folder)));
+  QImage photo(8, 8, QImage::Format_RGB32);
+  photo.fill(Qt::blue);
+  ASSERT_TRUE(photo.save(ToQString(folder) + "/photo.bmp"));
+  QString picked;
+  WhenDialogShows(IDD_WND_DESIGN, [&](QDialog* dialog) {
+    auto* designer = static_cast<CWndDesignDlg*>(dialog);
+    auto image = std::make_unique<CWndImageStatic>();
+    image->SetRect(10, 10, 110, 110);
+    CWndImageStatic* box = image.get();
+    designer->m_design->AddObject(std::move(image));
+    // The picture box's property sheet: its "..." button picks the picture.
+    WhenDialogShows(0, [&](QDialog* sheet) {
+      auto* pick = sheet->findChild<QPushButton*>(QString::number(CWndImagePage::kPick));
+      ASSERT_NE(pick, nullptr);
+      QueueFileName(folder + "/photo.bmp");
+      pick->click();
+      picked = sheet->findChild<QLineEdit*>(QString::number(CWndImagePage::kFile))->text();
+      EXPECT_TRUE(sheet->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/picture_box_properties.png")));
+      sheet->reject();
+    });
+    EditWndObjProperties(designer->GetCanvas(), box);
+    static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_INPUT_WINDOW));
+  ProcessEvents();
+  EXPECT_TRUE(m_sink.Messages().empty()) << m_sink.Messages().front().ToUtf8();
+  EXPECT_EQ(picked, "photo.bmp");
 }
 
 TEST_F(TableViewLinksTest, TheInputWindowDesignMakesTheFirstWindowWithoutAsking) {
