@@ -1,8 +1,6 @@
 #include "app/program_business_windows.h"
 
 #include <QApplication>
-#include <QPrinter>
-#include <memory>
 
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_runtime.h"
@@ -11,8 +9,6 @@
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
-#include "platform/ui/app_printer.h"
-#include "platform/ui/print_job.h"
 #include "reports/model/reporter_data.h"
 #include "reports/print/report_printer.h"
 #include "reports/ui/report_design_dlg.h"
@@ -25,25 +21,11 @@ QWidget* ActiveWindow() {
   return QApplication::activeWindow();
 }
 
-// The current record, printed on the application's printer as it is set up: the
-// button asks for no printer. A PDF printer still needs the file to write.
-void PrintRecord(COTableDef* table, CReporterDataBase* base, int record) {
-  auto* report = DynamicDowncast<CReporterData>(base);
-  if (!table || !report) return;
-  CReportPrinter printer;
-  printer.SetReportData(report);
-  printer.SetTableDef(table);
-  printer.SetCurrentRecord(record);
-  printer.SetPrintRange(kPrintCurrent);
-  printer.GetPrintList().clear();
-  if (record >= 0) printer.GetPrintList().push_back(static_cast<DWORD>(record));
-  printer.ApplyPaperToPrinter();
-  std::unique_ptr<QPrinter> device = AfxGetAppPrinter().CreatePrinter();
-  if (device->outputFormat() == QPrinter::PdfFormat) {
-    device = DoPrintDialog(ActiveWindow());
-    if (!device) return;
-  }
-  printer.PrintReport(device.get(), FALSE, ActiveWindow());
+// The current record, as every record report prints: on the printer the print dialog
+// picks, pictures from the document's files folder.
+void PrintRecord(COTableDef* table, CReporterDataBase* report, int record, const CString& filesFolder) {
+  if (!table || !DynamicDowncast<CReporterData>(report)) return;
+  PrintCurrentRecordReport(table, report->GetName(), record, filesFolder, ActiveWindow());
 }
 
 // The report designer on a copy of the report, in print preview over the rows of the

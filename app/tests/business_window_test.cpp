@@ -4,6 +4,8 @@
 // current record and preview a query's rows through the report side.
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
@@ -207,6 +209,71 @@ class WindowReportTest : public AppTest {
   std::unique_ptr<COTableDef> m_table;
   CWndDesignData m_design;
 };
+
+// A saved document whose goods window prints the record's report, with a picture from
+// the document's files folder, opened in the program.
+class RecordReportTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    const CString path = Scratch("store.odb");
+    std::unique_ptr<COTableDef> goods = MakeTableWithWindow("Goods", 3);
+    const char* names[] = {"甲", "乙", "丙"};
+    for (int row = 0; row < 3; ++row) goods->m_fields[0]->SetCellText(row, CString::FromUtf8(names[row]));
+    auto* window = DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE));
+    auto button = std::make_unique<CWndButton>();
+    button->SetRect(400, 200, 560, 225);
+    button->m_caption = button->m_command = "PrintCurIndexReport(Names)";
+    window->AddObject(std::move(button));
+    std::unique_ptr<CReporterData> report = NameReport();
+    auto logo = std::make_unique<CReportRect>(CRect(1000, 5, 1200, 105));
+    logo->m_text = "logo.bmp";
+    logo->m_position = 2;
+    report->FindBand(kBandDetail)->AddObject(std::move(logo));
+    report->LayoutBands();
+    goods->AddReport(std::move(report));
+    WriteDocument(path, Tables(std::move(goods)));
+    // The picture lies beside the document only.
+    const QString files = ToQString(Scratch("store.files"));
+    ASSERT_TRUE(QDir().mkpath(files));
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(files + "/logo.bmp"));
+    ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
+    // The machine has no printer: the print dialog is the PDF writer's file question.
+    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    m_pdf = ToQString(Scratch("record.pdf"));
+    QueueFileName(FromQString(m_pdf));
+    ASSERT_TRUE(Start({ToQString(path)}));
+    m_frame = m_app->GetMainFrame();
+    ProcessEvents();
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+    ProcessEvents();
+  }
+  void TearDown() override { AfxGetAppPrinter().Reset(); }
+
+  QString m_pdf;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(RecordReportTest, TheWindowsButtonPrintsItsRecordWithPicturesAfterThePrintDialog) {
+  m_frame->GetActiveDataView()->GetGrid()->SetFocusCell(CCellID(2, 1));  // the second record
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
+    Click(*DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
+          "PrintCurIndexReport(Names)");
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
+  EXPECT_TRUE(m_fileNames.empty()) << "the print dialog was asked";
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(pdf_reader::PageCount(m_pdf), 1);
+  const QString text = pdf_reader::Text(m_pdf);
+  EXPECT_TRUE(text.contains(QString::fromUtf8("乙"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("甲"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
+  EXPECT_EQ(pdf_reader::ImageCount(m_pdf), 1) << "the picture from the document's files folder";
+}
 
 TEST_F(WindowReportTest, PrintingTheCurrentRecordWritesThatRecordOnly) {
   m_design.GenerateInputWindow();

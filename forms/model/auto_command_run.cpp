@@ -316,7 +316,7 @@ BOOL PrintCommand(CWndDesignData& design, COTableDef* table, const CString& keyw
   const CWndReportHooks& hooks = WndReportHooks();
   if (keyword == "PRINTCURINDEXREPORT") {
     if (hooks.printRecord)
-      hooks.printRecord(table, report, design.m_record);
+      hooks.printRecord(table, report, design.m_record, design.m_filesFolder);
     else
       AfxMessageBox(IDS_REPORTS_NOT_AVAILABLE);
     return TRUE;

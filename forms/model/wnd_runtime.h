@@ -130,8 +130,10 @@ CString& OpenTableName();
 // How a running window prints reports; the reports side installs them. Without them
 // PRINTCURINDEXREPORT and PRINTQUERY tell the user that printing is not available.
 struct CWndReportHooks {
-  // Prints report of table for record, without a print dialog.
-  std::function<void(COTableDef* table, CReporterDataBase* report, int record)> printRecord;
+  // Prints report of table for record, its pictures looked for in filesFolder first,
+  // on the printer the print dialog picks.
+  std::function<void(COTableDef* table, CReporterDataBase* report, int record, const CString& filesFolder)>
+      printRecord;
   // Opens the report designer on a copy of report in print preview over rows (print
   // range 3), focusRecord current; afterwards takes the copy's changes back when the
   // user may design the table.

@@ -41,4 +41,11 @@ inline QString Text(const QString& path, int page = 0) {
   return Run(QStringLiteral("pdftotext"), args);
 }
 
+// The number of pictures the file holds (pdfimages lists one a line after two header
+// lines).
+inline int ImageCount(const QString& path) {
+  const QStringList lines = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n', Qt::SkipEmptyParts);
+  return lines.size() > 2 ? static_cast<int>(lines.size()) - 2 : 0;
+}
+
 }  // namespace pdf_reader
