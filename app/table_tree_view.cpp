@@ -420,10 +420,11 @@ void CTableTreeView::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
   // While the flow lists or a business window stand in for the table view, a click on
   // the table already selected still brings its table back; the selection does not
-  // change, so nothing else would.
+  // change, so nothing else would. Its reports and windows open as they did.
   CMainFrame* frame = GetMainFrame();
   const bool onSelected = event->button() == Qt::LeftButton && m_pressOnSelected && pressed != nullptr &&
-                          pressed == itemAt(event->position().toPoint()) && pressed->isSelected();
+                          pressed == itemAt(event->position().toPoint()) && pressed->isSelected() &&
+                          ItemData(pressed) != kReportItem && ItemData(pressed) != kInputWindowItem;
   m_pressOnSelected = false;
   if (onSelected && frame != nullptr && frame->GetActiveDataView() == nullptr) OnSelectionChanged();
 }
