@@ -262,6 +262,7 @@ TEST_F(RecordReportTest, TheWindowsButtonPrintsItsRecordWithPicturesAfterThePrin
     COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
     Click(*DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
           "PrintCurIndexReport(Names)");
+    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/record_report_window.png")));
     dialog->reject();
   });
   ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));

@@ -268,6 +268,7 @@ TEST_F(Designer, AnObjectDraggedIntoAnotherBandBelongsToThatBand) {
   QApplication::sendEvent(m_canvas->viewport(), &twice);
   EXPECT_FALSE(settings);
   EXPECT_TRUE(table->IsEditing());
+  SaveShot(m_canvas.get(), "report_table_moved_to_detail.png");
 
   // Printed once per record: 11 records, 2 cells each.
   AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
