@@ -108,8 +108,13 @@ void CDataView::MapViewCommands() {
   MapUpdate(ID_DESCRIPTION, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
   MapCommand(ID_DELETE_TABLE, this, &CDataView::OnDeleteTable);
   MapCommand(ID_RENAME_TABLE, this, &CDataView::OnRenameTable);
-  for (UINT id : {ID_DELETE_TABLE, ID_RENAME_TABLE})
-    MapUpdate(id, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
+  // Both work on the table or folder selected in the table tree: with none they are off.
+  for (UINT id : {ID_DELETE_TABLE, ID_RENAME_TABLE}) {
+    MapUpdate(id, [this, table](CCmdUI* ui) {
+      ui->Enable(table() != nullptr && m_pTree != nullptr &&
+                 CTableTreeView::ItemFolder(m_pTree->currentItem()) != nullptr);
+    });
+  }
 }
 
 void CDataView::OnDimensionStatistics(UINT id) {

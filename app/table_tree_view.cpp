@@ -155,9 +155,19 @@ CTableTreeView::CTableTreeView(QWidget* parent) : QTreeWidget(parent) {
   MapCommand(ID_TREE_FOLDER_RIGHTS, this, &CTableTreeView::OnFolderRights);
   // Items that pass their command on are enabled only while someone takes it there: a
   // command nobody handles is disabled, never silent.
+  // A delete, a rename and the order dialogs work on the selected item: with none they
+  // are off.
   for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME}) {
     MapUpdate(id, [this, id](CCmdUI* ui) {
-      ui->Enable(m_pActiveDataView != nullptr && m_pActiveDataView->OnCmdMsg(id, CmdPass::probe, nullptr));
+      ui->Enable(m_pActiveDataView != nullptr && ItemFolder(currentItem()) != nullptr &&
+                 m_pActiveDataView->OnCmdMsg(id, CmdPass::probe, nullptr));
+    });
+  }
+  for (UINT id : {ID_TREE_FOLDER_ORDER, ID_TREE_TABLE_ORDER}) {
+    MapUpdate(id, [this](CCmdUI* ui) {
+      const QList<QTreeWidgetItem*> selected = selectedItems();
+      ui->Enable(Database() != nullptr && m_pFolders != nullptr && !selected.isEmpty() &&
+                 ItemFolder(selected.first()) != nullptr);
     });
   }
   for (UINT id : {ID_NEW_DATA_TABLE, ID_NEW_QUERY_TABLE}) {

@@ -108,6 +108,7 @@ void CGridView::MapBodies() {
   MapCommand(ID_RMB_LEDGER, this, &CGridView::OnMoneyLedgerStyle);
   MapUpdate(ID_RMB_LEDGER, numericTest);
   MapCommand(ID_NORMAL_STYLE, this, &CGridView::OnNormalStyle);
+  MapUpdate(ID_NORMAL_STYLE, numericTest);
 
   // Cells and column rules through a dialog.
   MapCommand(ID_CODE_FILL, this, &CGridView::OnCodeFill);
@@ -154,15 +155,18 @@ void CGridView::MapBodies() {
     SetModified(TRUE);
   });
   for (UINT id : {ID_HIDE_SELECTED_ROWS, ID_HIDE_OTHER_ROWS}) MapUpdate(id, dataFocusTest);
-  MapCommand(ID_SHOW_HIDDEN_FIELDS, [this] {
-    const COTableDef* table = m_pGrid->GetTableDef();
-    if (table == nullptr || std::none_of(table->m_fields.begin(), table->m_fields.end(),
-                                         [](const auto& field) { return field && field->IsHidden(); }))
-      return;
+  // Offered while a column of the table is hidden.
+  auto anyHidden = [this] {
+    const COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
+    return table != nullptr && std::any_of(table->m_fields.begin(), table->m_fields.end(),
+                                           [](const auto& field) { return field && field->IsHidden(); });
+  };
+  MapCommand(ID_SHOW_HIDDEN_FIELDS, [this, anyHidden] {
+    if (!anyHidden()) return;
     m_pGrid->ShowHiddenFields();
     SetModified(TRUE);
   });
-  MapUpdate(ID_SHOW_HIDDEN_FIELDS, tableTest);
+  MapUpdate(ID_SHOW_HIDDEN_FIELDS, [anyHidden](CCmdUI* ui) { ui->Enable(anyHidden()); });
   MapCommand(ID_REVERSE_FILTER, this, &CGridView::OnReverseFilter);
   MapCommand(ID_MERGE_EQUAL_ROWS, this, &CGridView::OnMergeEqualRows);
   MapCommand(ID_ROW_HEIGHT, this, &CGridView::OnRowHeight);

@@ -310,11 +310,17 @@ TEST_F(TreeTest, ItemsWhoseCommandsNobodyTakesAreDisabled) {
     probe.DoUpdate(&m_tree, true);
     EXPECT_FALSE(probe.enabled) << id;
   }
-  // The view takes delete and rename, so the tree's items pass them on.
-  for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME}) {
-    Probe probe(id);
-    probe.DoUpdate(&m_tree, true);
-    EXPECT_TRUE(probe.enabled) << id;
+  // The view takes delete and rename, so the tree's items pass them on while an item
+  // is selected; the order dialogs too. With no item selected all four are off.
+  AddFolder("F", {"Open"});
+  m_tree.SetFolders(&m_doc.GetFolders());
+  for (bool selected : {false, true}) {
+    m_tree.setCurrentItem(selected ? Item("F") : nullptr);
+    for (UINT id : {ID_TREE_DELETE, ID_TREE_RENAME, ID_TREE_FOLDER_ORDER, ID_TREE_TABLE_ORDER}) {
+      Probe probe(id);
+      probe.DoUpdate(&m_tree, true);
+      EXPECT_EQ(probe.enabled, selected) << id << (selected ? " with" : " without") << " a selected item";
+    }
   }
   m_tree.SetActiveDataView(nullptr);
   view.SetDocument(nullptr);

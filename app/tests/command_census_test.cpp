@@ -1,0 +1,514 @@
+// The census of commands: every item of the main frame's menus, every tool bar button,
+// the grid's cell menu and the table tree's menu is run once through the program's own
+// routes, on a copy of the sample opened as an archive, the same document kept in a
+// database file, and with no document open. An enabled item must show something (a
+// dialog, a message, a menu, a file dialog, the login, the desktop) or change the
+// document or the windows; a silent one fails the test by its name. Each walk writes its
+// table of items to the build folder (app/command_census_<kind>.txt) for people to read.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/app_ids.h"
+#include "app/app_resources.h"
+#include "app/child_frame.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "document/document_file.h"
+#include "model/field.h"
+#include "model/field_value.h"
+#include "model/table_def.h"
+#include "grid/table_def_ctrl.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/database_password.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+// Enabled items that change nothing in the state the walk gives them, with the reason.
+// `kinds` is a mask of the walks it holds for (1: no document, 2: archive, 4: database).
+struct QuietItem {
+  int kinds;
+  const char* why;
+};
+const std::map<UINT, QuietItem>& QuietItems() {
+  static const std::map<UINT, QuietItem> quiet = {
+      {33231, {7, "连接数据库 > Access: nothing (start-up and shell commands)"}},
+      {33233, {7, "连接数据库 > Oracle: nothing (start-up and shell commands)"}},
+      {33469, {7, "流程权限...: enabled and does nothing (flow templates)"}},
+      {33471, {7, "progress state: no operation outside new flows (flow view)"}},
+      {33069, {7, "格式工具条: nothing, always enabled (main frame)"}},
+      {57603, {4, "保存 of a database-backed document: nothing, its changes are in the database (documents)"}},
+      {33092, {6, "插入目录名称 on a field that is neither a file nor a picture: nothing (table view)"}},
+      {57649, {7, "排列图标 arranges minimized windows: none is minimized"}},
+      {33545, {6, "合并相同行 where no two rows are equal: nothing to merge"}},
+      {33602, {4, "水平/垂直网格线 as shown already, in a document that is never marked modified"}},
+      {32905, {6, "插入日期 into a cell of fractional numbers, which takes no date text"}},
+      {32907, {6, "插入时间 into a cell of fractional numbers, which takes no time text"}},
+  };
+  return quiet;
+}
+
+// Closes every modal window and pop-up menu as soon as it shows, noting what it was.
+class CModalCloser {
+ public:
+  CModalCloser() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(1);
+  }
+  QStringList Take() { return std::exchange(m_seen, {}); }
+
+ private:
+  void Poll() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      m_seen << QStringLiteral("menu %1").arg(popup->windowTitle());
+      popup->close();
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    m_seen << QStringLiteral("dialog %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+      // A dialog that ignores Escape (the fill-series list) is ended all the same.
+      if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    } else {
+      modal->close();
+    }
+  }
+  QTimer m_timer;
+  QStringList m_seen;
+};
+
+// One item to run: where it is offered, the path of titles to it, and its command.
+struct Item {
+  QString source;  // "menu", "tool bar <name>", "cell menu", "tree menu"
+  QStringList path;
+  UINT id = 0;
+};
+
+// What opening `menu` does before it shows: lists that follow the shown table (relation
+// jumps, business windows) are filled then.
+void Open(QMenu* menu) { Q_EMIT menu->aboutToShow(); }
+
+// The entries of `menu` with a command id, with the titles leading to them.
+void CollectMenu(QMenu* menu, QStringList path, const QString& source, std::vector<Item>& out) {
+  Open(menu);
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    QStringList here = path;
+    here << action->text();
+    if (action->menu() != nullptr) {
+      CollectMenu(action->menu(), here, source, out);
+    } else if (CommandIdOf(action) != 0) {
+      out.push_back({source, here, CommandIdOf(action)});
+    }
+  }
+}
+
+// The action at the end of `path` under the menu entries `actions`, with the menu that
+// holds it; null when the path leads nowhere now.
+QAction* FindByPath(const QList<QAction*>& actions, const QStringList& path, QMenu** holder) {
+  for (QAction* action : actions) {
+    if (action->isSeparator() || action->text() != path.front()) continue;
+    if (path.size() == 1) return action->menu() == nullptr ? action : nullptr;
+    if (action->menu() == nullptr) continue;
+    *holder = action->menu();
+    Open(action->menu());
+    if (QAction* found = FindByPath(action->menu()->actions(), path.mid(1), holder)) return found;
+  }
+  return nullptr;
+}
+
+QString Digest(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12));
+}
+
+class CommandCensusTest : public AppTest {
+ protected:
+  enum class Kind { none, archive, database };
+
+  void SetUp() override {
+    // No calculator, browser or mail program to start: the program says so instead.
+    m_savedPath = qgetenv("PATH");
+    QDir().mkpath(ToQString(Scratch("bin")));
+    qputenv("PATH", ToQString(Scratch("bin")).toLocal8Bit());
+    SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> {
+      ++m_fileDialogs;
+      return std::nullopt;
+    });
+    SkipFirstRun();
+  }
+  void TearDown() override { qputenv("PATH", m_savedPath); }
+
+  // A fresh copy of the built sample (with its files folder) in the scratch folder.
+  CString CopySample(const char* folder) {
+    const QString built = QStringLiteral(TV_BINARY_DIR "/app/");
+    const QString name = ToQString(LoadResString(IDS_SAMPLE_FILE));
+    const QString to = ToQString(Scratch(folder)) + '/';
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    EXPECT_TRUE(QFile::copy(built + name, to + name));
+    const QString files = QFileInfo(name).completeBaseName() + QStringLiteral(".files");
+    QDir().mkpath(to + files);
+    for (const QString& file : QDir(built + files).entryList(QDir::Files))
+      QFile::copy(built + files + '/' + file, to + files + '/' + file);
+    return FromQString(to + name);
+  }
+
+  // Opens the document of this walk again from a fresh copy (nothing for none). The
+  // database is exported from the sample once per walk and copied after that.
+  void OpenDocument() {
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    if (m_kind == Kind::none) return;
+    CString path = CopySample("archive");
+    if (m_kind == Kind::database) {
+      const CString exported = Scratch("database/exported.mdb");
+      if (!QFileInfo::exists(ToQString(exported))) {
+        m_login.QueueAttempt("Admin", "");
+        CDataDoc* archive = m_app->OpenDocumentFile(path);
+        ASSERT_NE(archive, nullptr);
+        QDir().mkpath(ToQString(Scratch("database")));
+        ASSERT_TRUE(archive->ExportToAccessFile(exported, FixedDatabasePassword(), CString()));
+        archive->SetModifiedFlag(FALSE);
+        m_app->CloseAllDocuments();
+        ProcessEvents();
+      }
+      path = Scratch("database/sample.mdb");
+      QFile::remove(ToQString(path));
+      ASSERT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
+    }
+    m_login.QueueAttempt("Admin", "");
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    ProcessEvents();
+    if (CChildFrame* child = Frame()->GetActiveChildFrame()) child->showMaximized();
+    ProcessEvents();
+    m_opened = Content();
+  }
+  // The document's stored form, the table shown and the grid's texts: an item that
+  // changed them leaves the next item a document to open afresh.
+  QString Content() const {
+    QString content;
+    for (CDataDoc* doc : m_app->GetDocuments()) {
+      const std::vector<BYTE> bytes = StoreDocumentBytes(doc->m_data);
+      content += Digest(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    }
+    if (CDataView* view = View()) {
+      COTableDefCtrl* grid = view->GetGrid();
+      content += ToQString(view->GetTableName());
+      for (int r = 0; r < grid->GetRowCount(); ++r) {
+        for (int c = 0; c < grid->GetColumnCount(); ++c) content += ToQString(grid->GetItemText(r, c)) + '|';
+      }
+    }
+    return content;
+  }
+  CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+  CDataView* View() const { return Frame()->GetActiveDataView(); }
+
+  // The place a walk starts each item from: the document of the walk in its table view,
+  // the focus on the first data cell.
+  bool InPlace() const {
+    const std::size_t documents = m_kind == Kind::none ? 0 : 1;
+    if (m_app->GetDocuments().size() != documents) return false;
+    if (documents == 0) return true;
+    return View() != nullptr && View()->GetTableDef() != nullptr && Frame()->GetActiveInputView() == nullptr &&
+           Content() == m_opened;
+  }
+  // The focus on the second data row of the first column of fractional numbers (else the first
+  // column), the selection on the first three rows of that column (so that fills, moves
+  // and filters have something to do) and a text on the clipboard that no cell holds.
+  void FocusFirstCells() {
+    QApplication::clipboard()->setText(QStringLiteral("census"));
+    if (View() == nullptr) return;
+    COTableDefCtrl* grid = View()->GetGrid();
+    const int first = grid->GetFixedRowCount();
+    if (grid->GetRowCount() <= first || grid->GetColumnCount() < 2) return;
+    int column = 1;
+    for (int c = grid->GetColumnCount() - 1; c >= 1; --c) {
+      const COField* field = grid->GetTableDef()->FindField(grid->GetCellFieldName(first, c));
+      if (field != nullptr && (field->GetType() == kFieldDouble || field->GetType() == kFieldFloat)) column = c;
+    }
+    const int second = std::min(first + 1, grid->GetRowCount() - 1);
+    const int third = std::min(first + 2, grid->GetRowCount() - 1);
+    grid->SetFocusCell(CCellID(second, column));
+    grid->SetSelectedRange(first, column, third, column);
+  }
+
+  // What a user could see change: documents, windows, bars, menus' checks, the grid, the
+  // tree and the clipboard.
+  QString State() {
+    QStringList s;
+    CMainFrame* frame = Frame();
+    s << frame->windowTitle() << QString::number(frame->isVisible());
+    for (CDataDoc* doc : m_app->GetDocuments()) {
+      const QFileInfo file(ToQString(doc->GetPathName()));
+      s << ToQString(doc->GetPathName()) << QString::number(doc->IsModified())
+        << file.lastModified().toString(Qt::ISODateWithMs) + QString::number(file.size());
+      const std::vector<BYTE> bytes = StoreDocumentBytes(doc->m_data);
+      s << Digest(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    }
+    for (QMdiSubWindow* window : frame->MdiArea()->subWindowList()) {
+      const QRect r = window->geometry();
+      s << window->windowTitle()
+        << QStringLiteral("%1,%2,%3,%4 %5 %6")
+               .arg(r.x())
+               .arg(r.y())
+               .arg(r.width())
+               .arg(r.height())
+               .arg(int(window->windowState()))
+               .arg(window == frame->MdiArea()->activeSubWindow());
+    }
+    for (QWidget* bar : frame->findChildren<QWidget*>()) {
+      if (qobject_cast<QDockWidget*>(bar) || qobject_cast<QToolBar*>(bar) || qobject_cast<QStatusBar*>(bar))
+        s << bar->objectName() + (bar->isHidden() ? "-" : "+");
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top != frame) s << top->metaObject()->className() + top->windowTitle();
+    }
+    RunIdleUpdates();
+    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+      for (QAction* a : bar->actions()) s << a->text() + (a->isChecked() ? "*" : "");
+    }
+    // Checks and texts of every menu item after the menus' update pass.
+    std::function<void(QMenu*)> menu = [&](QMenu* m) {
+      UpdateMenuItems(m, frame);
+      for (QAction* a : m->actions()) {
+        if (a->menu() != nullptr) {
+          menu(a->menu());
+        } else if (!a->isSeparator()) {
+          s << a->text() + (a->isChecked() ? "*" : "") + (a->isVisible() ? "" : "~");
+        }
+      }
+    };
+    for (QAction* a : frame->menuBar()->actions()) {
+      if (a->menu() != nullptr) menu(a->menu());
+    }
+    if (CDataView* view = View()) {
+      COTableDefCtrl* grid = view->GetGrid();
+      const CCellRange range = grid->GetSelectedCellRange();
+      s << ToQString(view->GetTableName())
+        << QStringLiteral("%1x%2 f%3,%4 s%5,%6,%7,%8 z%9")
+               .arg(grid->GetRowCount())
+               .arg(grid->GetColumnCount())
+               .arg(grid->GetFocusCell().row)
+               .arg(grid->GetFocusCell().col)
+               .arg(range.GetMinRow())
+               .arg(range.GetMinCol())
+               .arg(range.GetMaxRow())
+               .arg(range.GetMaxCol())
+               .arg(grid->GetFixedColumnCount());
+      QString cells;
+      for (int r = 0; r < grid->GetRowCount(); ++r) {
+        s << QString::number(grid->GetRowHeight(r));
+        for (int c = 0; c < grid->GetColumnCount(); ++c) cells += ToQString(grid->GetItemText(r, c)) + '|';
+      }
+      for (int c = 0; c < grid->GetColumnCount(); ++c) s << QString::number(grid->GetColumnWidth(c));
+      s << Digest(cells.toUtf8()) << QString::number(grid->font().pointSize());
+    }
+    if (Frame()->GetActiveInputView() != nullptr) s << QStringLiteral("input view");
+    for (QTreeWidgetItemIterator it(frame->m_pTableTree); *it; ++it) {
+      s << (*it)->text(0) + ((*it)->isExpanded() ? "+" : "") + ((*it)->icon(0).isNull() ? "" : "i") +
+               ((*it)->isSelected() ? "s" : "");
+    }
+    s << QApplication::clipboard()->text();
+    return s.join('\n');
+  }
+
+  // How many things the program has shown so far outside the modal closer: messages and
+  // prompts, file dialogs, logins, desktop requests.
+  std::vector<std::size_t> Shown() const {
+    std::size_t messages = 0;
+    for (const auto& call : m_sink.m_calls) {
+      if (call.kind == CRecordingUiSink::Kind::message || call.kind == CRecordingUiSink::Kind::prompt) ++messages;
+    }
+    return {messages, m_fileDialogs, m_login.m_hintsShown.size(), m_desktop.m_opened.size()};
+  }
+
+  // Every item offered now, in the order the user sees them.
+  std::vector<Item> Items() {
+    std::vector<Item> items;
+    for (QAction* a : Frame()->menuBar()->actions()) {
+      if (a->menu() != nullptr) CollectMenu(a->menu(), {a->text()}, QStringLiteral("menu"), items);
+    }
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>()) {
+      for (QAction* a : bar->actions()) {
+        if (CommandIdOf(a) != 0) items.push_back({QStringLiteral("tool bar ") + bar->objectName(), {a->text()}, CommandIdOf(a)});
+      }
+    }
+    if (View() != nullptr) {
+      std::unique_ptr<QMenu> cell = View()->GetGrid()->BuildCellMenu();
+      if (cell) CollectMenu(cell.get(), {}, QStringLiteral("cell menu"), items);
+      std::unique_ptr<QMenu> tree = TreeMenu();
+      CollectMenu(tree.get(), {}, QStringLiteral("tree menu"), items);
+    }
+    return items;
+  }
+  std::unique_ptr<QMenu> TreeMenu() {
+    const MenuData& menu = LoadMenuResource(IDR_TREEMENU);
+    return std::unique_ptr<QMenu>(BuildPopupMenu(menu.front().items, Frame()->m_pTableTree, nullptr));
+  }
+
+  // The action of `item` as offered now, with its update pass run; null when it is not
+  // offered now. `owned` keeps a pop-up menu built for it.
+  QAction* Resolve(const Item& item, std::unique_ptr<QMenu>& owned) {
+    QMenu* holder = nullptr;
+    if (item.source == QStringLiteral("menu")) {
+      for (QAction* a : Frame()->menuBar()->actions()) {
+        if (a->menu() == nullptr || a->text() != item.path.front()) continue;
+        Open(a->menu());
+        UpdateMenuItems(a->menu(), Frame());
+        holder = a->menu();
+        if (QAction* found = FindByPath(a->menu()->actions(), item.path.mid(1), &holder)) {
+          UpdateMenuItems(holder, Frame());
+          return found;
+        }
+      }
+      return nullptr;
+    }
+    if (item.source.startsWith(QStringLiteral("tool bar"))) {
+      RunIdleUpdates();
+      for (QToolBar* bar : Frame()->findChildren<QToolBar*>()) {
+        if (QStringLiteral("tool bar ") + bar->objectName() != item.source) continue;
+        for (QAction* a : bar->actions()) {
+          if (CommandIdOf(a) == item.id) return a;
+        }
+      }
+      return nullptr;
+    }
+    const bool cell = item.source == QStringLiteral("cell menu");
+    if (cell && View() == nullptr) return nullptr;
+    owned = cell ? View()->GetGrid()->BuildCellMenu() : TreeMenu();
+    if (!owned) return nullptr;
+    CCmdTarget* route = cell ? static_cast<CCmdTarget*>(View()) : Frame()->m_pTableTree;
+    holder = owned.get();
+    QAction* found = FindByPath(owned->actions(), item.path, &holder);
+    if (found != nullptr) UpdateMenuItems(holder, route);
+    return found;
+  }
+
+  // Walks every item of `kind`; the table goes to app/command_census_<name>.txt.
+  void Walk(Kind kind, const char* name) {
+    m_kind = kind;
+    ASSERT_TRUE(Start());
+    Frame()->resize(1100, 760);
+    Frame()->show();
+    OpenDocument();
+    ASSERT_TRUE(InPlace());
+    FocusFirstCells();
+    ASSERT_EQ(State(), State()) << "the state read twice in a row is the same";
+    CModalCloser closer;
+    const std::vector<Item> items = Items();
+    QString table;
+    QTextStream out(&table);
+    QStringList silent;
+    std::set<std::pair<QString, UINT>> done;
+    for (const Item& item : items) {
+      // A button of the same command on the same bar twice, or an exit, is run once / last.
+      if (!done.insert({item.source + item.path.join('/'), item.id}).second) continue;
+      if (item.id == ID_APP_EXIT) continue;
+      if (!InPlace()) OpenDocument();
+      FocusFirstCells();
+      ProcessEvents();
+      closer.Take();
+      std::unique_ptr<QMenu> owned;
+      QAction* action = Resolve(item, owned);
+      const QString where = item.source + ": " + item.path.join(QStringLiteral(" > "));
+      QString result;
+      if (action == nullptr) {
+        result = QStringLiteral("not offered in this state");
+      } else if (!action->isEnabled()) {
+        result = QStringLiteral("disabled");
+      } else {
+        // A checked choice chosen again (the grid lines in effect, the style in use)
+        // keeps what is chosen.
+        const bool checked = action->isCheckable() && action->isChecked();
+        const QString before = State();
+        const std::vector<std::size_t> shownBefore = Shown();
+        const std::size_t calls = m_sink.m_calls.size();
+        action->trigger();
+        ProcessEvents();
+        QStringList seen = closer.Take();
+        for (std::size_t i = calls; i < m_sink.m_calls.size(); ++i) {
+          const auto& call = m_sink.m_calls[i];
+          if (call.kind == CRecordingUiSink::Kind::message) seen << "message \"" + ToQString(call.text) + "\"";
+          if (call.kind == CRecordingUiSink::Kind::prompt) seen << "prompt \"" + ToQString(call.text) + "\"";
+        }
+        const std::vector<std::size_t> shownAfter = Shown();
+        if (shownAfter[1] != shownBefore[1]) seen << QStringLiteral("file dialog");
+        if (shownAfter[2] != shownBefore[2]) seen << QStringLiteral("login");
+        if (shownAfter[3] != shownBefore[3]) seen << QStringLiteral("desktop opens ") + ToQString(m_desktop.m_opened.back());
+        // Windows left open (previews, find windows) go again before the next item.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          if (top->isVisible() && top != Frame() && !before.contains(top->metaObject()->className())) {
+            seen << QStringLiteral("window ") + top->metaObject()->className();
+            top->close();
+          }
+        }
+        ProcessEvents();
+        if (!seen.isEmpty()) {
+          result = seen.join(QStringLiteral("; ")).replace('\n', ' ');
+        } else if (State() != before) {
+          result = QStringLiteral("changes the document or the windows");
+        } else if (item.id >= ID_FILE_MRU_FILE1 && item.id <= ID_FILE_MRU_LAST && m_kind != Kind::none) {
+          // The list names the open document: its window, already in front, stays there.
+          result = QStringLiteral("the document it names is the one open");
+        } else if (auto it = QuietItems().find(item.id);
+                   it != QuietItems().end() && (it->second.kinds & (1 << static_cast<int>(kind))) != 0) {
+          result = QStringLiteral("no change: ") + it->second.why;
+        } else if (checked) {
+          result = QStringLiteral("already the chosen one");
+        } else {
+          result = QStringLiteral("SILENT");
+          silent << QStringLiteral("%1 %2").arg(item.id).arg(where);
+        }
+      }
+      out << item.id << '\t' << where << '\t' << result << '\n';
+    }
+    // The exit ends the walk: the main window closes.
+    Frame()->SendCommand(ID_APP_EXIT);
+    ProcessEvents();
+    out << ID_APP_EXIT << "\texit\t" << (Frame() == nullptr || !Frame()->isVisible() ? "closes the program" : "SILENT")
+        << '\n';
+    QFile file(QStringLiteral(TV_BINARY_DIR "/app/command_census_%1.txt").arg(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(table.toUtf8());
+    EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
+  }
+
+  Kind m_kind = Kind::none;
+  QString m_opened;
+  QByteArray m_savedPath;
+  std::size_t m_fileDialogs = 0;
+};
+
+TEST_F(CommandCensusTest, WithoutADocument) { Walk(Kind::none, "none"); }
+TEST_F(CommandCensusTest, WithTheSampleArchive) { Walk(Kind::archive, "archive"); }
+TEST_F(CommandCensusTest, WithTheSampleInADatabase) { Walk(Kind::database, "database"); }
+
+}  // namespace
