@@ -2,16 +2,20 @@
 
 #include <utility>
 
+#include "app/app_ids.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/main_frame.h"
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
 #include "grid/database_grid_ctrl.h"  // ID_TABLE_RIGHTS
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/merge_sub_table_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
@@ -179,7 +183,17 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   m_tableName = table->GetName();
   BindTable(table);
   UpdateFrameTitle();
+  ShowHiddenCounts();
   return TRUE;
+}
+
+void CDataView::ShowHiddenCounts() {
+  COTableDefCtrl* grid = GetGrid();
+  const int rows = grid != nullptr && grid->GetTableDef() != nullptr ? grid->GetFilteredOutCount() : 0;
+  const int columns = grid != nullptr && grid->GetTableDef() != nullptr ? grid->GetHiddenFieldCount() : 0;
+  UiSink().SetStatusText(rows > 0 || columns > 0
+                             ? FormatString(LoadResString(IDS_HIDDEN_ROWS_COLUMNS).GetString(), rows, columns)
+                             : LoadResString(AFX_IDS_IDLEMESSAGE));
 }
 
 COTableDef* CDataView::GetTableDef() const {

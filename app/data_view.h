@@ -53,6 +53,9 @@ class CDataView : public CGridView {
 
   // Titles the frame with the table's name (the document's title while no table is shown).
   void UpdateFrameTitle();
+  // Status pane 0: how many rows and columns of the shown table are hidden, or the idle
+  // message when none is.
+  void ShowHiddenCounts();
 
   // The rights of the table shown (33449), its row-rights formula (33426) and the
   // departments' business menus (33405).

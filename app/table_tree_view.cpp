@@ -327,7 +327,7 @@ void CTableTreeView::OnSelectionChanged() {
     // A description kept from showing leaves the bar empty, not with the last table's note.
     if (frame != nullptr)
       frame->SetNoteText(table->m_showDescription != 0 ? table->m_description : CString());
-    UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+    view->ShowHiddenCounts();
     if (frame != nullptr && frame->m_wndGroupBar != nullptr) {
       frame->m_wndGroupBar->setVisible(!table->m_groupDisplayFields.empty());
     }

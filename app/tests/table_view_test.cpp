@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
+#include "app/app_ids.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
@@ -476,6 +477,41 @@ TEST_F(TableViewTest, ColumnRowAndAppearanceCommandsStoreWhatTheirMenusSay) {
 
   EXPECT_FALSE(Enabled(ID_DESIGN_SUB_TABLE)) << "a text column holds no sub-tables";
   EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The last text status pane 0 was given.
+CString LastStatus(const CRecordingUiSink& sink) {
+  for (auto it = sink.m_calls.rbegin(); it != sink.m_calls.rend(); ++it) {
+    if (it->kind == CRecordingUiSink::Kind::status) return it->text;
+  }
+  return CString();
+}
+
+TEST_F(TableViewTest, ChoosingATableInTheTreeSaysHowManyOfItsRowsAreHidden) {
+  // A document whose table "Parts" keeps two of its three rows hidden.
+  std::unique_ptr<COTableDef> parts = MakeTable("Parts", 3);
+  parts->SetRowsFiltered(0, 1, 1);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  WriteDocument(m_path, Tables(MakeTable("Clients", 2), std::move(parts)));
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  const struct {
+    const char* table;
+    CString status;
+  } cases[] = {
+      {"Parts", FormatString(LoadResString(IDS_HIDDEN_ROWS_COLUMNS).GetString(), 2, 0)},
+      {"Clients", LoadResString(AFX_IDS_IDLEMESSAGE)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    Show(c.table);
+    EXPECT_EQ(LastStatus(m_sink), c.status);
+  }
 }
 
 }  // namespace
