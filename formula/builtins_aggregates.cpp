@@ -155,7 +155,7 @@ FormulaValue PageSum(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(RoundedForColumn(table, column, sum));
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsAggregatesRegistered = [] {
   RegisterBuiltin(kFnDCount, DCount);
   for (short code : {kFnDSum, kFnDMax, kFnDMin, kFnDAverage, kFnDProduct})
     RegisterBuiltin(code, ColumnAggregate);

@@ -131,7 +131,7 @@ FormulaValue Digit(CDBExpression& expr, const FormulaNode* call) {
   return NumberWithText(number, picked);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsArithmeticRegistered = [] {
   for (short code : {kFnSum, kFnAverage, kFnMax, kFnMin, kFnProduct}) RegisterBuiltin(code, ListAggregate);
   RegisterBuiltin(kFnPower, Power);
   RegisterBuiltin(kFnMod, Mod);

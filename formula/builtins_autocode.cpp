@@ -36,7 +36,7 @@ FormulaValue AutoCode(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Text(code);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsAutocodeRegistered = [] {
   RegisterBuiltin(kFnAutoCode, AutoCode);
   return true;
 }();

@@ -116,7 +116,7 @@ FormulaValue Age(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(days / 365);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsCalendarRegistered = [] {
   RegisterBuiltin(kFnDate, DateOrTime);
   RegisterBuiltin(kFnTime, DateOrTime);
   RegisterBuiltin(kFnDays, DaySpan);

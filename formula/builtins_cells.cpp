@@ -41,7 +41,7 @@ FormulaValue CellInTable(CDBExpression& expr, const FormulaNode* call) {
   return StoredCellValue(field, subRow);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsCellsRegistered = [] {
   RegisterBuiltin(kFnCell, Cell);
   RegisterBuiltin(kFnCellInTable, CellInTable);
   RegisterBuiltin(kFnSubCell, CellInTable);

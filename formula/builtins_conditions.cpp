@@ -164,7 +164,7 @@ FormulaValue SeveralFor(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(WhereStatistic(code, table, condition, field, 0, -1));
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsConditionsRegistered = [] {
   for (short code : {kFnDSumFor, kFnDCountFor, kFnDAverageFor, kFnDMaxFor, kFnDMinFor, kFnDProductFor})
     RegisterBuiltin(code, RangeFor);
   RegisterBuiltin(kFnDFindText, FindFor);

@@ -202,7 +202,7 @@ FormulaValue FilterFill(CDBExpression& expr, const FormulaNode* call) {
   return ObjectValue(table);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsFillRegistered = [] {
   RegisterBuiltin(kFnDSelectFill, SelectFill);
   RegisterBuiltin(kFnDCrossFill, CrossFill);
   RegisterBuiltin(kFnDFilterFill, FilterFill);

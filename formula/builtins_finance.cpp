@@ -78,7 +78,7 @@ FormulaValue IncomeTax(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(taxable * 0.45 - 15375);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsFinanceRegistered = [] {
   RegisterBuiltin(kFnSln, StraightLine);
   RegisterBuiltin(kFnSyd, SumOfYears);
   RegisterBuiltin(kFnNper, Loan);

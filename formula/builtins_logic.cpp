@@ -67,7 +67,7 @@ FormulaValue IsNull(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(table->FindField(column)->IsCellEmpty(row) ? 1 : 0);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsLogicRegistered = [] {
   RegisterBuiltin(kFnIf, If);
   RegisterBuiltin(kFnAnd, And);
   RegisterBuiltin(kFnOr, Or);

@@ -71,7 +71,7 @@ FormulaValue Find(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(FindFrom(text, part, start));
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsPiecesRegistered = [] {
   RegisterBuiltin(kFnLeft, LeftRight);
   RegisterBuiltin(kFnRight, LeftRight);
   RegisterBuiltin(kFnMid, Mid);

@@ -73,7 +73,7 @@ FormulaValue GetRelationRow(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(expr.m_pTableDef->FindRelatedRow(other->GetName(), row, nth));
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsRowsRegistered = [] {
   RegisterBuiltin(kFnRowVisible, RowVisible);
   RegisterBuiltin(kFnIsVisible, RowVisible);
   RegisterBuiltin(kFnShowAll, AllRows);

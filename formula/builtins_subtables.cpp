@@ -67,7 +67,7 @@ FormulaValue GroupCount(CDBExpression& expr, const FormulaNode* call) {
   return FormulaValue::Number(table ? table->CountDistinctValues(field) : 0);
 }
 
-[[maybe_unused]] const bool g_registered = [] {
+[[maybe_unused]] const bool g_builtinsSubtablesRegistered = [] {
   for (short code : {kFnDSubSum, kFnDSubMax, kFnDSubMin, kFnDSubProduct, kFnDSubAverage})
     RegisterBuiltin(code, SubTableAggregate);
   RegisterBuiltin(kFnDSubCount, SubTableCount);

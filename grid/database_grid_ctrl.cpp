@@ -15,6 +15,7 @@
 #include "grid/data_cell.h"
 #include "grid/grid_dialogs.h"
 #include "grid/grid_menus.h"
+#include "grid/grid_ids.h"
 #include "model/database.h"
 #include "model/desktop_services.h"
 #include "model/field.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr UINT IDS_NO_RIGHT = 34145;          // "你无权进行此操作！"
 constexpr UINT IDS_SAVE_FIRST = 34298;        // "请先保存文件！"
 constexpr UINT IDS_NO_FILE_RIGHT = 34299;     // "你无权插入外部文件。"
 constexpr UINT IDS_ALL_FILES = 34300;         // "所有文件(*.*)|*.*||"

@@ -5,13 +5,13 @@
 #include "grid/data_cell.h"
 #include "grid/database_grid_ctrl.h"
 #include "grid/grid_defs.h"
+#include "grid/grid_ids.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 
 namespace {
 
-constexpr UINT IDS_NO_RIGHT = 34145;       // "你无权进行此操作！"
 constexpr UINT IDS_NO_FILE_RIGHT = 34299;  // "你无权插入外部文件。"
 
 using Right = BOOL (COTableDef::*)(const CString&);

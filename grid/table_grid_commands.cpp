@@ -7,6 +7,7 @@
 #include "grid/grid_cell_base.h"
 #include "grid/grid_dialogs.h"
 #include "grid/table_def_ctrl.h"
+#include "grid/grid_ids.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr UINT IDS_DATE_FILTER_ONLY = 33986;  // 此筛选方式只对日期型有效！
 constexpr UINT IDS_NOT_DONE_YET = 33987;      // 此功能有待完成！
 constexpr UINT IDS_FILTER_PROMPT = 33857;     // 请输入筛选条件:
-constexpr UINT IDS_NO_RIGHT = 34145;          // 你无权进行此操作！
 constexpr UINT IDS_NETWORK_ONLY = 34171;      // 此网络版功能在开发中！
 constexpr int kMaxTextEditBytes = 36;
 }  // namespace

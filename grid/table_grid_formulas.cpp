@@ -10,6 +10,7 @@
 #include "grid/grid_cell_base.h"
 #include "grid/grid_dialogs.h"
 #include "grid/table_def_ctrl.h"
+#include "grid/grid_ids.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -19,7 +20,6 @@
 #include "tabletools/ops/row_scopes.h"
 
 namespace {
-constexpr UINT IDS_NO_RIGHT = 34145;               // 你无权进行此操作！
 constexpr UINT IDS_ADMINISTRATOR_ONLY = 34015;     // 只有管理员才有权进行此操作。
 constexpr UINT IDS_COLUMN_FORMULA_PROMPT = 33854;  // 请输入[%s]的计算公式
 constexpr UINT IDS_NO_CELL_FORMULA_HERE = 34126;  // 汇总行、统计行等的表元不能设置表元公式。

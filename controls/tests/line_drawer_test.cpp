@@ -11,7 +11,7 @@
 
 namespace {
 
-QImage Paint(const std::function<void(CDC&)>& draw) { return ::Paint(60, 60, draw); }
+QImage PaintSample(const std::function<void(CDC&)>& draw) { return Paint(60, 60, draw); }
 
 bool Black(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
@@ -24,7 +24,7 @@ std::vector<int> DarkRow(const QImage& image, int y) {
 }
 
 TEST(StyledLines, DoubleThinBorderIsTwoFramesThreeApart) {
-  QImage image = Paint([](CDC& dc) {
+  QImage image = PaintSample([](CDC& dc) {
     CStyledLinePainter painter(&dc);
     painter.m_style = PS_DOUBLE_THIN;
     painter.DrawBorder(20, 20, 40, 40, TRUE, TRUE, TRUE, TRUE);
@@ -34,7 +34,7 @@ TEST(StyledLines, DoubleThinBorderIsTwoFramesThreeApart) {
 }
 
 TEST(StyledLines, SidesStopShortWhereTheirNeighbourIsNotDrawn) {
-  QImage image = Paint([](CDC& dc) {
+  QImage image = PaintSample([](CDC& dc) {
     CStyledLinePainter painter(&dc);
     painter.DrawSides(10, 10, 40, 40, TRUE, TRUE, FALSE, FALSE, 4, FALSE);
   });
@@ -48,7 +48,7 @@ TEST(StyledLines, SidesStopShortWhereTheirNeighbourIsNotDrawn) {
 }
 
 TEST(StyledLines, BorderKeepsTheCallersClipArea) {
-  QImage image = Paint([](CDC& dc) {
+  QImage image = PaintSample([](CDC& dc) {
     dc.IntersectClipRect(CRect(0, 0, 30, 60));
     CStyledLinePainter painter(&dc);
     painter.m_style = PS_THIN_THICK_THIN;
@@ -70,14 +70,14 @@ TEST(StyledLines, Samples) {
       {PS_3PIXEL_SOLID, {29, 30, 31}},
   };
   for (const auto& c : cases) {
-    QImage image = Paint([&](CDC& dc) { DrawStyledSample(&dc, 5, 30, 55, 30, c.style, RGB(0, 0, 0)); });
+    QImage image = PaintSample([&](CDC& dc) { DrawStyledSample(&dc, 5, 30, 55, 30, c.style, RGB(0, 0, 0)); });
     std::vector<int> rows;
     for (int y = 20; y < 40; ++y)
       if (Black(image, 30, y)) rows.push_back(y);
     EXPECT_EQ(rows, c.rows) << c.style;
   }
   // A sample of no length draws nothing and divides by nothing.
-  QImage none = Paint([](CDC& dc) { DrawStyledSample(&dc, 5, 5, 5, 5, PS_DOUBLE_THICK, RGB(0, 0, 0)); });
+  QImage none = PaintSample([](CDC& dc) { DrawStyledSample(&dc, 5, 5, 5, 5, PS_DOUBLE_THICK, RGB(0, 0, 0)); });
   EXPECT_TRUE(DarkRow(none, 5).empty());
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kFirstGroupKey = -100;
-
 // Drops the names and statistic items whose field the table no longer has.
 void DropMissingFields(COTableDef* table) {
   auto& groups = table->m_groupFields;

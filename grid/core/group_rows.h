@@ -12,6 +12,9 @@ class COTableDef;
 class CGroupStatRowInfo;
 
 // Where one group row goes: after the grid rows of record `afterRecord`.
+// The key of the first group row; the next ones count down from it.
+inline constexpr int kFirstGroupKey = -100;
+
 struct GroupRowBreak {
   int afterRecord = 0;
   int key = 0;

@@ -6,10 +6,6 @@
 #include "grid/core/header_names.h"
 #include "model/table_def.h"
 
-namespace {
-constexpr int kFirstGroupKey = -100;
-}
-
 void CTableLayout::Clear() {
   m_headerRows = m_summaryRows = m_filteredOut = m_hiddenFields = 0;
   m_columnFields.clear();

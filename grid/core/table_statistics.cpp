@@ -1,11 +1,8 @@
 #include "grid/core/table_statistics.h"
 
+#include "grid/core/group_rows.h"
 #include "model/table_def.h"
 #include "tabletools/ops/group_statistic.h"
-
-namespace {
-constexpr int kFirstGroupKey = -100;
-}
 
 void CTableStatistics::Clear() {
   m_summary.clear();

@@ -10,7 +10,7 @@
 
 namespace {
 
-const CString kSource = kLayerSource;
+const CString kRecordsetSource = kLayerSource;
 
 CString Upper(const CString& s) {
   CString u(s);
@@ -68,7 +68,7 @@ void CADORecordset::SetConnection(std::shared_ptr<CDbConnection> connection) {
 }
 
 tvdb::RecordSource& CADORecordset::Source() const {
-  if (!m_source) tvdb::ThrowDbText(kResultObjectClosed, kSource, IDS_DATA_CLOSED);
+  if (!m_source) tvdb::ThrowDbText(kResultObjectClosed, kRecordsetSource, IDS_DATA_CLOSED);
   return *m_source;
 }
 
@@ -118,7 +118,7 @@ BOOL CADORecordset::OpenQuery(const CString& sql, const std::vector<CVariant>& p
     values.reserve(params.size());
     for (const CVariant& param : params) {
       std::optional<tvdb::Value> v = tvdb::ValueFromVariant(param, adEmpty, s.dialect().kind);
-      if (!v) throw CDbException(kResultTypeMismatch, kSource, ErrorCodeMeaning(kResultTypeMismatch));
+      if (!v) throw CDbException(kResultTypeMismatch, kRecordsetSource, ErrorCodeMeaning(kResultTypeMismatch));
       values.push_back(std::move(*v));
     }
     s.Open(text, false, values);
@@ -142,7 +142,7 @@ BOOL CADORecordset::OpenWith(const CString& query, const std::function<void(tvdb
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, kRecordsetSource, ErrorCodeMeaning(kResultOutOfMemory)));
   }
   return FALSE;
 }
@@ -182,7 +182,7 @@ BOOL CADORecordset::Update() {
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, kRecordsetSource, ErrorCodeMeaning(kResultOutOfMemory)));
   }
   if (!ok && m_source) m_source->CancelChanges();
   m_editMode = dbEditNone;
@@ -214,7 +214,7 @@ int CADORecordset::FindField(const CString& field) const {
   for (std::size_t i = 0; i < m_upperNames.size(); ++i) {
     if (m_upperNames[i] == upper) return static_cast<int>(i);
   }
-  tvdb::ThrowDbText(kResultItemNotFound, kSource, IDS_DATA_NO_FIELD, field);
+  tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, field);
 }
 
 CVariant CADORecordset::ValueOf(int field) {
@@ -379,7 +379,7 @@ BOOL CADORecordset::PutFieldValue(const CString& field, const CVariant& value) {
     tvdb::RecordSource& s = Source();
     int index = FindField(field);
     std::optional<tvdb::Value> v = tvdb::ValueFromVariant(value, s.Field(index).adoType, s.dialect().kind);
-    if (!v) tvdb::ThrowDbText(kResultTypeMismatch, kSource, IDS_DATA_TYPE_MISMATCH, field);
+    if (!v) tvdb::ThrowDbText(kResultTypeMismatch, kRecordsetSource, IDS_DATA_TYPE_MISMATCH, field);
     if (!s.IsChanging()) s.BeginEdit();
     s.SetPending(index, std::move(*v));
     return TRUE;
@@ -433,7 +433,7 @@ int CADORecordset::GetFieldIndex(const CString& field) const {
 
 CString CADORecordset::GetFieldName(int index) const {
   if (index < 0 || index >= GetFieldCount()) {
-    tvdb::ThrowDbText(kResultItemNotFound, kSource, IDS_DATA_NO_FIELD, FormatString("%d", index));
+    tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, FormatString("%d", index));
   }
   return m_names[index];
 }
@@ -445,7 +445,7 @@ int CADORecordset::GetFieldType(int index) {
 
 int CADORecordset::GetFieldType(const CString& field) {
   int index = GetFieldIndex(field);
-  if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kSource, IDS_DATA_NO_FIELD, field);
+  if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, field);
   return Source().FieldType(index);
 }
 
@@ -484,7 +484,7 @@ BOOL CADORecordset::AppendChunk(const CString& field, const void* data, LONG siz
   try {
     int index = FindField(field);
     if (size < 0 || (size > 0 && !data)) {
-      tvdb::ThrowDbText(kResultInvalidArgument, kSource, IDS_DATA_TYPE_MISMATCH, field);
+      tvdb::ThrowDbText(kResultInvalidArgument, kRecordsetSource, IDS_DATA_TYPE_MISMATCH, field);
     }
     Source().AppendPending(index, std::string_view(static_cast<const char*>(data), size > 0 ? size : 0));
     if (m_editMode == dbEditNone) m_editMode = dbEditInProgress;
@@ -492,7 +492,7 @@ BOOL CADORecordset::AppendChunk(const CString& field, const void* data, LONG siz
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, kRecordsetSource, ErrorCodeMeaning(kResultOutOfMemory)));
   }
   return FALSE;
 }

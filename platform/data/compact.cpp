@@ -18,13 +18,13 @@
 
 namespace {
 
-const CString kSource = kLayerSource;
+const CString kCompactSource = kLayerSource;
 
 ConnectionTarget JetTarget(const CString& text) {
   ConnectionTarget t = ParseConnectionText(text);
-  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kSource, t.error);
+  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kCompactSource, t.error);
   if (t.kind != ConnectionTarget::Kind::sqlite)
-    tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_NOT_SUPPORTED);
+    tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_NOT_SUPPORTED);
   return t;
 }
 
@@ -35,7 +35,7 @@ void SettleJournal(tvdb::Backend& db) {
   st->Execute();
   std::string mode = st->Fetch() ? std::string(st->BytesAt(0)) : std::string();
   st->Reset();
-  if (mode != "delete") tvdb::ThrowDb(kResultFail, kSource, "journal mode stays " + mode);
+  if (mode != "delete") tvdb::ThrowDb(kResultFail, kCompactSource, "journal mode stays " + mode);
 }
 
 // Waits until the file (or folder) at `path` is on the disk; the errno of a failure, 0
@@ -70,7 +70,7 @@ std::unique_ptr<tvdb::Backend> OpenSource(const CString& source, const CString& 
   to = JetTarget(destination);
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::path(to.path.ToUtf8()), ec))
-    tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
+    tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_FILE_EXISTS, to.path);
   tvdb::SqliteOpenOptions options;
   options.readOnly = readOnly;
   std::unique_ptr<tvdb::Backend> db = tvdb::OpenSqliteBackend(from.path, options);
@@ -99,10 +99,10 @@ void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, 
     // The copy is on the disk before its name says it is the database: a crash after
     // the rename must not leave a file of that name whose pages never arrived.
     int error = SyncToDisk(temp, false);
-    if (error != 0) tvdb::ThrowDb(kResultFail, kSource, std::strerror(error));
+    if (error != 0) tvdb::ThrowDb(kResultFail, kCompactSource, std::strerror(error));
     if (!MoveFile(CString::FromUtf8(temp.string()), to.path, &error)) {
-      if (error == EEXIST) tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, to.path);
-      tvdb::ThrowDb(kResultFail, kSource, std::strerror(error));
+      if (error == EEXIST) tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_FILE_EXISTS, to.path);
+      tvdb::ThrowDb(kResultFail, kCompactSource, std::strerror(error));
     }
     // And the new name itself. A file system that cannot sync a folder has nothing
     // more to lose here: the copy is in place either way.

@@ -13,7 +13,7 @@
 
 namespace {
 
-const CString kSource = kLayerSource;
+const CString kConnectionSource = kLayerSource;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ void CDbConnection::Open(const CString& text, const CString& user, const CString
                          LONG timeoutSeconds) {
   Close();
   ConnectionTarget t = ParseConnectionText(text);
-  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kSource, t.error);
+  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kConnectionSource, t.error);
   std::unique_ptr<tvdb::Backend> backend;
   if (t.kind == ConnectionTarget::Kind::sqlite) {
     tvdb::SqliteOpenOptions options;
@@ -45,9 +45,9 @@ void CDbConnection::Open(const CString& text, const CString& user, const CString
 void CDbConnection::CreateDatabase(const CString& text) {
   Close();
   ConnectionTarget t = ParseConnectionText(text);
-  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kSource, t.error);
+  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kConnectionSource, t.error);
   if (t.kind != ConnectionTarget::Kind::sqlite) {
-    tvdb::ThrowDbText(kResultFail, kSource, IDS_DATA_NOT_SUPPORTED);
+    tvdb::ThrowDbText(kResultFail, kConnectionSource, IDS_DATA_NOT_SUPPORTED);
   }
   tvdb::SqliteOpenOptions options;
   options.create = true;
@@ -81,7 +81,7 @@ void CDbConnection::Close() {
 }
 
 tvdb::Backend& CDbConnection::Engine() {
-  if (!m_backend) tvdb::ThrowDbText(kResultObjectClosed, kSource, IDS_DATA_CLOSED);
+  if (!m_backend) tvdb::ThrowDbText(kResultObjectClosed, kConnectionSource, IDS_DATA_CLOSED);
   return *m_backend;
 }
 

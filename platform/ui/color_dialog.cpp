@@ -6,7 +6,7 @@
 
 namespace {
 
-ColorPickHook& Hook() {
+ColorPickHook& CurrentColorPickHook() {
   static ColorPickHook hook;
   return hook;
 }
@@ -14,10 +14,10 @@ ColorPickHook& Hook() {
 }  // namespace
 
 std::optional<COLORREF> PickColor(COLORREF initial, QWidget* parent) {
-  if (Hook()) return Hook()(initial);
+  if (CurrentColorPickHook()) return CurrentColorPickHook()(initial);
   const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
   if (!chosen.isValid()) return std::nullopt;
   return FromQColor(chosen);
 }
 
-void SetColorPickHook(ColorPickHook hook) { Hook() = std::move(hook); }
+void SetColorPickHook(ColorPickHook hook) { CurrentColorPickHook() = std::move(hook); }

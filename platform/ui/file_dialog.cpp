@@ -8,13 +8,13 @@
 #include "platform/ui/qt_text.h"
 
 namespace {
-FileDialogHook& Hook() {
+FileDialogHook& CurrentFileDialogHook() {
   static FileDialogHook hook;
   return hook;
 }
 }  // namespace
 
-void SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
+void SetFileDialogHook(FileDialogHook hook) { CurrentFileDialogHook() = std::move(hook); }
 
 QString ToQtFilter(const CString& filter) {
   QStringList parts = ToQString(filter).split('|');
@@ -32,8 +32,8 @@ QString ToQtFilter(const CString& filter) {
 }
 
 CString AskFileName(const FileDialogRequest& request, QWidget* parent) {
-  if (Hook()) {
-    std::optional<CString> answer = Hook()(request);
+  if (CurrentFileDialogHook()) {
+    std::optional<CString> answer = CurrentFileDialogHook()(request);
     return answer ? *answer : CString();
   }
   if (parent == nullptr) parent = QApplication::activeWindow();

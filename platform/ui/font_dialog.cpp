@@ -16,12 +16,12 @@
 
 namespace {
 
-FontDialogHook& Hook() {
+FontDialogHook& CurrentFontDialogHook() {
   static FontDialogHook hook;
   return hook;
 }
 
-FontColourDialogHook& ColourHook() {
+FontColourDialogHook& CurrentFontColourHook() {
   static FontColourDialogHook hook;
   return hook;
 }
@@ -35,7 +35,7 @@ void ShowSwatch(QPushButton* button, const QColor& colour) {
 }  // namespace
 
 BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
-  if (Hook()) return Hook()(font);
+  if (CurrentFontDialogHook()) return CurrentFontDialogHook()(font);
   bool ok = false;
   // A zeroed record (no face, no height) starts the dialog on the default font.
   QFont initial = font->lfFaceName[0] ? LogFontToQFont(*font) : QFont();
@@ -46,12 +46,12 @@ BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
   return TRUE;
 }
 
-void SetFontDialogHook(FontDialogHook hook) { Hook() = std::move(hook); }
+void SetFontDialogHook(FontDialogHook hook) { CurrentFontDialogHook() = std::move(hook); }
 
-void SetFontColourDialogHook(FontColourDialogHook hook) { ColourHook() = std::move(hook); }
+void SetFontColourDialogHook(FontColourDialogHook hook) { CurrentFontColourHook() = std::move(hook); }
 
 std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent) {
-  if (ColourHook()) return ColourHook()(initial);
+  if (CurrentFontColourHook()) return CurrentFontColourHook()(initial);
   QDialog dialog(parent);
   dialog.setWindowTitle(QFontDialog::tr("Select Font"));
   auto* layout = MakeQtChild<QVBoxLayout>(&dialog);

@@ -23,7 +23,7 @@ std::vector<Entry>& Entries() {
 bool g_running = false;
 QPointer<QObject> g_hook;  // a child of the application, listening to its event dispatcher
 
-void Hook() {
+void ListenToIdle() {
   if (g_hook) return;
   QCoreApplication* app = QCoreApplication::instance();
   assert(app && "idle updates need a QCoreApplication");
@@ -37,7 +37,7 @@ void Hook() {
 
 void AddIdleUpdate(QObject* owner, std::function<void()> update) {
   assert(owner);
-  Hook();
+  ListenToIdle();
   Entries().push_back(Entry{owner, std::move(update)});
 }
 

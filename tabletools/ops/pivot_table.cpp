@@ -34,7 +34,7 @@ bool IsEmptyCell(COTableDef* table, const CString& field, int row) {
   return value.m_null || (IsTextFieldType(value.m_type) && value.m_text.IsEmpty());
 }
 
-[[maybe_unused]] const bool g_installed = [] {
+[[maybe_unused]] const bool g_pivotInstalled = [] {
   SetPivotTableFunction(
       [](COTableDef* source, const CString& rowField, const CString& columnField, const CString& valueField) {
         return BuildPivotTable(source, rowField, columnField, valueField);

@@ -124,7 +124,7 @@ int FindFirstRow(COTableDef* table, const CString& field, const FieldValue& valu
 }
 
 // Installs the lookup into the formula engine when the library is loaded.
-[[maybe_unused]] const bool g_installed = [] {
+[[maybe_unused]] const bool g_relatedCellInstalled = [] {
   SetRelatedCellFunction(&GetRelatedCell);
   return true;
 }();

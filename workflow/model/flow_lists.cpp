@@ -13,9 +13,7 @@
 namespace {
 constexpr UINT kDecisionsId = 34367;   // "|同意|不同意|有待研究|"
 constexpr UINT kNotJudgedId = 57613;   // "未审批"
-constexpr char kNameColumn[] = "MachineName";
-constexpr char kIdColumn[] = "MachineID";
-constexpr char kUserColumn[] = "UserName";
+using namespace flow_columns;
 }  // namespace
 
 CString CFlowStore::FormatFlowTime(double serial) {

@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr char kNameColumn[] = "MachineName";
+using namespace flow_columns;
 constexpr char kDataColumn[] = "MachineData";
 constexpr char kMaxIdColumn[] = "MaxMachineID";
-constexpr char kIdColumn[] = "MachineID";
-constexpr char kUserColumn[] = "UserName";
 constexpr char kDataTag[] = "MachineData";
 
 // Rereads of the next number before giving up; each one means another user took a

@@ -23,6 +23,13 @@
 #include "platform/base/types.h"
 #include "workflow/model/flow_machine.h"
 
+// Columns of the flow tables that both the store and the flow lists read.
+namespace flow_columns {
+inline constexpr char kNameColumn[] = "MachineName";
+inline constexpr char kIdColumn[] = "MachineID";
+inline constexpr char kUserColumn[] = "UserName";
+}  // namespace flow_columns
+
 class CADORecordset;
 class CDbConnection;
 class CODatabase;

@@ -1,0 +1,68 @@
+# Sources that keep a translation unit of their own in a unity build (TAVELIN_UNITY): each
+# defines a file-local name (a message id, a helper) that another source of its target
+# defines too, and two such definitions cannot share one batch. A source that fails to
+# build only in a unity build belongs here, or gets a name of its own.
+set(TV_UNITY_OWN_UNITS
+  app/recent_file_list.cpp
+  app/table_tree_view.cpp
+  app/tests/edits_kept_test.cpp
+  app/tests/table_view_links_test.cpp
+  controls/flat_style.cpp
+  forms/designer/wnd_paint.cpp
+  forms/model/wnd_design_run.cpp
+  forms/model/wnd_field_run.cpp
+  forms/model/wnd_query_condition.cpp
+  forms/model/tests/run_window_test.cpp
+  forms/runtime/picture_box.cpp
+  formula/evaluator.cpp
+  formula/parser.cpp
+  grid/data_cell.cpp
+  grid/database_grid_files.cpp
+  grid/grid_input.cpp
+  grid/table_grid_formulas.cpp
+  grid/table_grid_print.cpp
+  grid/tests/table_grid_print_test.cpp
+  grid/tests/table_grid_test.cpp
+  grid/tests/table_grid_tools_test.cpp
+  model/table_db_rows.cpp
+  model/table_filters.cpp
+  platform/base/string_table.cpp
+  platform/data/variant.cpp
+  platform/ui/print_job.cpp
+  platform/ui/resource_data.cpp
+  platform/ui/tests/dc_test.cpp
+  tabletools/query_dlg.cpp
+  tabletools/table_design_dlg.cpp
+  tabletools/ops/tests/stored_cells_test.cpp
+  tabletools/tests/record_and_group_dialogs_test.cpp
+  tableview/table_view_columns.cpp
+  tableview/table_view_edits.cpp
+  tableview/table_view_tables.cpp
+)
+
+# Directories of this configuration (the Qt ones are left out when Qt is off).
+function(tv_added_dirs dir out)
+  get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(all ${subs})
+  foreach(sub IN LISTS subs)
+    tv_added_dirs(${sub} more)
+    list(APPEND all ${more})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+tv_added_dirs(${PROJECT_SOURCE_DIR} tv_dirs)
+
+foreach(src IN LISTS TV_UNITY_OWN_UNITS)
+  set(path ${PROJECT_SOURCE_DIR}/${src})
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "cmake/unity.cmake names ${src}, which does not exist")
+  endif()
+  # The property belongs to the directory whose CMakeLists.txt lists the source.
+  get_filename_component(dir ${path} DIRECTORY)
+  while(NOT EXISTS ${dir}/CMakeLists.txt)
+    get_filename_component(dir ${dir} DIRECTORY)
+  endwhile()
+  if(dir IN_LIST tv_dirs)
+    set_source_files_properties(${path} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endforeach()
