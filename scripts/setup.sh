@@ -65,5 +65,8 @@ export CCACHE_NOHASHDIR=1
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
+# Unity batches make a cold build much faster; TAVELIN_UNITY=OFF in the environment keeps
+# one unit per file.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVELIN_UNITY="${TAVELIN_UNITY:-ON}" "${launcher[@]}" "$@"
 cmake --build "$build"
