@@ -194,6 +194,16 @@ void CDataView::HandleCell(int row, int col) {
   const CString documentPath = grid->GetDocumentPath();
   int subTables = 0;
   int memos = 0;
+  // The sub-table windows ("格中表窗口") that show show the record's first sub-tables and
+  // related tables, one each, as the tabs do; their bars know the record and field.
+  auto gridBarView = [&](int index, int field) -> CSubGridView* {
+    CSubGridView* view = frame->GetGridBarView(index);
+    if (view == nullptr || frame->m_wndGridBar[index]->isHidden()) return nullptr;
+    frame->m_wndGridBar[index]->m_pOwner = this;
+    frame->m_wndGridBar[index]->m_nField = field;
+    frame->m_wndGridBar[index]->m_nRecord = record;
+    return view;
+  };
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     COField* field = table->GetField(i);
     const CString name = field->GetName();
@@ -204,10 +214,9 @@ void CDataView::HandleCell(int row, int col) {
       const bool editable =
           right != "ReadOnly" && table->CanModify(CString()) && field->GetFormula().IsEmpty();
       COTableDef* subTable = table->GetSubTable(name, record, 0);
-      auto* tab = qobject_cast<CSubGridView*>(
-          bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>()));
-      auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
-      if (tabGrid != nullptr) {
+      auto showSubTable = [&](CSubGridView* tab) {
+        auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
+        if (tabGrid == nullptr) return;
         tabGrid->SetMaster(CString(), -1);
         tabGrid->SetTableDef(nullptr);
         if (subTable != nullptr) tabGrid->SetTableDef(subTable, 0, subTable->m_currentView);
@@ -218,7 +227,10 @@ void CDataView::HandleCell(int row, int col) {
         tab->m_nRecordIndex = record;
         tab->m_pOwner = grid;
         tab->update();
-      }
+      };
+      showSubTable(qobject_cast<CSubGridView*>(
+          bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>())));
+      showSubTable(gridBarView(subTables, i));
       ++subTables;
     } else if (field->GetType() == kFieldMemo && autoMemo && CanViewContent(table, field)) {
       if (memos == 0 && gridBarHidden) frame->ShowBar(bar);
@@ -243,12 +255,11 @@ void CDataView::HandleCell(int row, int col) {
                                   table->m_reservedTexts.end())
         continue;
       if (subTables == 0 && gridBarHidden && autoSubTable) frame->ShowBar(bar);
-      auto* tab = qobject_cast<CSubGridView*>(
-          bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>()));
       // The tab's grid finds the related rows through its index of the link field: a
       // click on a large table costs the rows shown, not a pass over the related table.
-      auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
-      if (tabGrid != nullptr) {
+      auto showRelated = [&](CSubGridView* tab) {
+        auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
+        if (tabGrid == nullptr) return;
         tabGrid->SetMaster(table->GetName(), record);
         tabGrid->SetTableDef(other, 2, CString());
         tabGrid->SetFilesFolder(files);
@@ -256,7 +267,10 @@ void CDataView::HandleCell(int row, int col) {
         tab->m_nFieldIndex = -1;
         tab->m_nRecordIndex = record;
         tab->m_pOwner = grid;
-      }
+      };
+      showRelated(qobject_cast<CSubGridView*>(
+          bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>())));
+      showRelated(gridBarView(subTables, -1));
       ++subTables;
     }
   }

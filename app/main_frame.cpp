@@ -34,6 +34,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
+#include "grid/database_grid_ctrl.h"
 #include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"  // ID_SHOW_INPUT_WINDOW
 #include "model/database.h"
@@ -281,6 +282,9 @@ void CMainFrame::CreateDockingBars() {
   const UINT gridIds[4] = {IDC_GRIDBAR1, IDC_GRIDBAR2, IDC_GRIDBAR3, IDC_GRIDBAR4};
   for (int i = 0; i < 4; ++i) {
     m_wndGridBar[i] = MakeQtChild<CGridBar>(title(IDS_GRIDBAR), QSize(400, 80), gridIds[i], this);
+    // A sub-table window: the detail rows of the clicked record, its edits told to the
+    // view's grid.
+    m_wndGridBar[i]->SetGrid(MakeQtChild<CSubGridView>(CSubGridView::DefaultGrid(), m_wndGridBar[i]));
     addDockWidget(Qt::BottomDockWidgetArea, m_wndGridBar[i]);
   }
   splitDockWidget(m_wndGridBar[0], m_wndGridBar[1], Qt::Horizontal);
@@ -314,6 +318,11 @@ void CMainFrame::ShowGroupsOf(CGridView* view) {
 
 CSubGridView* CMainFrame::GetRecordView() const {
   return m_wndRecordBar != nullptr ? qobject_cast<CSubGridView*>(m_wndRecordBar->GetGrid()) : nullptr;
+}
+
+CSubGridView* CMainFrame::GetGridBarView(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_wndGridBar.size()) || m_wndGridBar[index] == nullptr) return nullptr;
+  return qobject_cast<CSubGridView*>(m_wndGridBar[index]->GetGrid());
 }
 
 CORecordCtrl* CMainFrame::GetRecordGrid() const {
@@ -722,6 +731,10 @@ void CMainFrame::LoadBarState() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveBarState();
+  if (CSubGridView* view = GetGridBarView(0)) {
+    if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
+    view->m_pOwner = nullptr;
+  }
   for (QWidget* bar : std::initializer_list<QWidget*>{m_wndImageBar, m_wndGridBar[0]}) {
     if (bar != nullptr) bar->hide();
   }

@@ -113,6 +113,8 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The record window's grid and the view that hosts it (in the record bar); null
   // when the bar has none.
   CSubGridView* GetRecordView() const;
+  // The view filling grid bar `index` (0 to 3); null outside them.
+  CSubGridView* GetGridBarView(int index) const;
   CORecordCtrl* GetRecordGrid() const;
 
   // Members other windows use.

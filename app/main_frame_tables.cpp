@@ -1,6 +1,8 @@
 // What the main frame's bars let go of when a table is deleted or its fields change: the
-// sub-grid bar's tabs and the find bar may hold a table, a sub-table of one of its cells,
+// sub-grid bar's tabs, the grid bars and the find bar may hold a table, a sub-table of one of its cells,
 // or a grid showing it.
+
+#include <vector>
 
 #include "app/cool_bar.h"
 #include "app/main_frame.h"
@@ -56,6 +58,17 @@ void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
         m_wndSubGridBar->hide();
     }
   }
+  // The grid bars let go of it the same way, each on its own.
+  for (int i = 0; i < static_cast<int>(m_wndGridBar.size()); ++i) {
+    CSubGridView* view = GetGridBarView(i);
+    if (view == nullptr) continue;
+    COTableDef* shown = TableOf(view->GetGrid());
+    if (deleted ? Shows(shown, table, true) || Shows(TableOf(view->m_pOwner.data()), table, true)
+                : shown != table && Shows(shown, table, true)) {
+      if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
+      view->m_pOwner = nullptr;
+    }
+  }
   // The record bar lets go of a table that goes; after a change of fields it is rebuilt.
   if (CORecordCtrl* record = GetRecordGrid();
       record != nullptr && deleted && Shows(record->GetTableDef(), table, true)) {
@@ -86,10 +99,17 @@ void CMainFrame::TableChanged(COTableDef* table) {
 }
 
 void CMainFrame::ForgetGrid(CGridCtrl* owner) {
-  if (owner == nullptr || m_wndSubGridBar == nullptr) return;
-  const QMetaObject* kind = &CSubGridView::staticMetaObject;
-  for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
-    auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
+  if (owner == nullptr) return;
+  std::vector<CSubGridView*> views;
+  for (int i = 0; i < static_cast<int>(m_wndGridBar.size()); ++i) {
+    if (CSubGridView* view = GetGridBarView(i)) views.push_back(view);
+  }
+  if (m_wndSubGridBar != nullptr) {
+    const QMetaObject* kind = &CSubGridView::staticMetaObject;
+    for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n)
+      views.push_back(static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind)));
+  }
+  for (CSubGridView* view : views) {
     if (view->m_pOwner.data() != owner) continue;
     if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
     view->m_pOwner = nullptr;

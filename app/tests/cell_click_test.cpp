@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include "app/app_ids.h"
 #include "app/child_frame.h"
 #include "app/cool_bar.h"
 #include "app/data_view.h"
@@ -298,6 +299,38 @@ TEST_F(CellClickTest, ClosingTheWindowLeavesTheBarsEmpty) {
   EXPECT_EQ(m_frame->GetRecordGrid()->GetTableDef(), nullptr);
   EXPECT_EQ(Bar()->GetTabCount(), 0);
   EXPECT_TRUE(Bar()->isHidden());
+}
+
+// "格中表窗口" shows the clicked record's sub-table in grid bar 1, tells its edits to the
+// table's grid, follows the next click and lets go when the window closes.
+TEST_F(CellClickTest, TheSubTableWindowShowsTheClickedRecordsSubTable) {
+  // The tabbed bar stays away, so the window has the bottom to itself.
+  Orders()->m_autoShowMemo = 0;
+  Orders()->m_autoShowSubTable = 0;
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_GRIDBAR));
+  ProcessEvents();
+  ASSERT_FALSE(m_frame->m_wndGridBar[0]->isHidden());
+  CSubGridView* view = m_frame->GetGridBarView(0);
+  ASSERT_NE(view, nullptr);
+  for (int record : {1, 0}) {
+    SCOPED_TRACE(record);
+    Click(Row(record), Col("Code"));
+    auto* grid = qobject_cast<CORelationDefCtrl*>(view->GetGrid());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetTableDef(), Orders()->FindField("Lines")->GetSubTable(record, FALSE));
+    EXPECT_EQ(grid->GetRowCount() - grid->GetFixedRowCount(), record + 1);
+    EXPECT_EQ(grid->GetItemText(grid->GetFixedRowCount(), 1), record == 1 ? "B-0" : "A-0");
+    EXPECT_EQ(view->m_pOwner.data(), Grid()) << "its edits go to the table's grid";
+    EXPECT_EQ(view->m_nFieldIndex, Orders()->GetFieldIndex("Lines"));
+    EXPECT_EQ(view->m_nRecordIndex, record);
+    EXPECT_EQ(m_frame->m_wndGridBar[0]->m_nRecord, record);
+  }
+  EXPECT_EQ(m_frame->GetGridBarView(1)->GetGrid()->GetRowCount() <= 1, true) << "a hidden bar is left alone";
+  m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sub_table_window.png"));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  EXPECT_EQ(qobject_cast<CORelationDefCtrl*>(view->GetGrid())->GetTableDef(), nullptr);
+  EXPECT_EQ(view->m_pOwner.data(), nullptr);
 }
 
 }  // namespace
