@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <map>
+#include <string>
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
@@ -18,8 +20,12 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "document/document_data.h"
+#include "document/document_file.h"
 #include "model/collect_row.h"
 #include "model/database.h"
+#include "model/field.h"
+#include "model/field_value.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
@@ -72,6 +78,62 @@ TEST_F(ShippedTest, TheFirstRunOpensTheShippedSampleDocument) {
   QImage tree = frame->m_pTableTree->grab().toImage();
   EXPECT_TRUE(tree.save(QStringLiteral(TV_BINARY_DIR "/app/sample_tree.png")));
   EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sample_document.png")));
+}
+
+// Every value of the shipped sample, read back from the built file by its type: numbers
+// and dates are values, not texts (a number set as text is lost), and the formula
+// column computes from them.
+TEST(ShippedSample, EveryValueReadsBackAsItsType) {
+  struct Column {
+    const char* table;
+    const char* field;
+    std::vector<const char*> values;  // texts, or numbers (date serials) written as text
+  };
+  const Column columns[] = {
+      {"产品", "编号", {"P01", "P02", "P03"}},
+      {"产品", "名称", {"白瓷茶杯", "青花茶壶", "竹制茶盘"}},
+      {"产品", "单价", {"12.5", "86", "45"}},
+      {"产品", "库存", {"120", "35", "60"}},
+      {"产品", "图片", {"茶杯.bmp", "茶杯.bmp", ""}},
+      {"订单", "订单号", {"D0001", "D0002", "D0003", "D0004"}},
+      {"订单", "日期", {"45356", "45357", "45359", "45360"}},  // 2024-3-5, 3-6, 3-8, 3-9 at midnight
+      {"订单", "客户", {"王芳", "李强", "王芳", "陈静"}},
+      {"订单", "产品编号", {"P01", "P02", "P03", "P01"}},
+      {"订单", "数量", {"6", "1", "2", "12"}},
+      {"订单", "单价", {"12.5", "86", "45", "12.5"}},
+      {"订单", "金额", {"75", "86", "90", "150"}},
+      {"客户", "姓名", {"王芳", "李强", "陈静"}},
+      {"客户", "电话", {"010-6523 1188", "021-5877 2301", "020-8355 7412"}},
+      {"客户", "城市", {"北京", "上海", "广州"}},
+  };
+  CDocumentData doc;
+  LoadDocumentFileForTools(FromQString(BuiltProgramFolder() + SampleName()), doc);
+  ASSERT_NE(doc.m_database, nullptr);
+  std::map<CString, int> fieldsChecked;
+  for (const Column& column : columns) {
+    SCOPED_TRACE(std::string(column.table) + "@" + column.field);
+    COTableDef* table = doc.m_database->FindTable(CString::FromUtf8(column.table));
+    ASSERT_NE(table, nullptr);
+    COField* field = table->FindField(CString::FromUtf8(column.field));
+    ASSERT_NE(field, nullptr);
+    ++fieldsChecked[table->GetName()];
+    ASSERT_EQ(table->GetRowCount(TRUE), static_cast<int>(column.values.size()));
+    for (int row = 0; row < static_cast<int>(column.values.size()); ++row) {
+      const char* expected = column.values[static_cast<std::size_t>(row)];
+      FieldValue value;
+      table->GetCellValue(field->GetName(), row, &value, 0);
+      if (IsTextFieldType(field->GetType())) {
+        EXPECT_EQ(field->GetCellText(row, 0), CString::FromUtf8(expected)) << row;
+      } else {
+        EXPECT_FALSE(value.m_null) << "row " << row << " holds no value";
+        EXPECT_EQ(field->GetCellNumber(row, 0), std::stod(expected)) << row;
+      }
+    }
+  }
+  for (int t = 0; t < doc.m_database->GetTableCount(); ++t) {
+    COTableDef* table = doc.m_database->GetTable(t);
+    EXPECT_EQ(fieldsChecked[table->GetName()], table->GetFieldCount()) << "every field of " << table->GetName().ToUtf8();
+  }
 }
 
 TEST_F(ShippedTest, HelpOpensTheShippedPageOrSaysItIsMissing) {
