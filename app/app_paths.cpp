@@ -40,6 +40,16 @@ CString WritableFolder() {
   return user.IsEmpty() ? program : user;
 }
 
+CString AutoSaveFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (folder.isEmpty()) return CString();
+  if (!QDir(folder).exists()) {
+    if (!QDir().mkpath(folder)) return CString();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  return FromQString(folder + '/');
+}
+
 CString WritableProgramFile(const char* name) {
   CString folder = WritableFolder();
   CString path = folder + name;

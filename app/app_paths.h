@@ -1,9 +1,9 @@
 #pragma once
 // Where the program's own files are. The program folder holds the executable and what
 // ships beside it (the sample, FAQ.txt, the help file, TVinfo.ini); files the program
-// writes next to itself (tvsystem.ini, DBLink.dbl, the autosave archives, the first-run
-// copy of the sample) go to the per-user data folder when the program folder cannot be
-// written, as an installed program's folder cannot.
+// writes next to itself (tvsystem.ini, DBLink.dbl, the first-run copy of the sample) go
+// to the per-user data folder when the program folder cannot be written, as an installed
+// program's folder cannot. Autosave archives always go to the user's own data folder.
 //
 // Paths are code page 936 like every other text; folders end with "/".
 
@@ -22,6 +22,10 @@ BOOL IsFolderWritable(const CString& folder);
 CString UserDataFolder();
 // The program folder while it is writable, else the per-user data folder.
 CString WritableFolder();
+// The folder of autosave archives: the user's application data folder
+// (QStandardPaths::AppDataLocation), made readable by its owner only when it is created;
+// empty when it cannot be made. Never the program's folder, which other users can read.
+CString AutoSaveFolder();
 // The path the program reads and writes `name` at: in the writable folder. When that is
 // not the program folder and holds no copy yet, the program folder's copy (if any) is
 // copied there first, so settings that shipped with the program carry over.

@@ -181,9 +181,6 @@ class CDataDoc : public CDocument {
   // (left null when the lock file cannot be made at all). FALSE when another running
   // program holds it: its document is open there, not left behind by a crash.
   static BOOL LockAutoSaveFile(const CString& path, std::unique_ptr<CFile>& lock);
-  // The profile value beside "AutoSave<n>" that names the document file an autosave
-  // copy was taken of (empty for a document never saved).
-  static CString AutoSaveDocumentValue(const CString& valueName) { return valueName + "Document"; }
 
   // ---- write lock ------------------------------------------------------------------------
   // Releases `current` and opens `path` for reading and writing with the write lock;

@@ -1,7 +1,9 @@
 // Autosave: a changed archive document writes itself at the autosave interval into
-// "AutoSave<n>.adb" (in the program folder, or the per-user data folder when that cannot
-// be written), and the profile records the file while the document is open, so the next
-// start can offer it when the program did not end normally.
+// "AutoSave<n>.adb" in the user's application data folder, readable by the user alone,
+// and the profile records the file while the document is open, so the next start can
+// offer it when the program did not end normally. A database-backed document is never
+// autosaved: its data is in the database already, and a copy of it recovered as an
+// archive could only be saved over the database file.
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -14,6 +16,7 @@
 
 namespace {
 constexpr char kSection[] = "AutoSave";
+constexpr int kOwnerOnly = 0600;
 }  // namespace
 
 BOOL CDataDoc::IsAutoSaveDue() {
@@ -36,11 +39,13 @@ BOOL CDataDoc::IsAutoSaveDue() {
 }
 
 void CDataDoc::DoAutoSave(BOOL force) {
+  if (IsConnected()) return;
   if (!force && !IsAutoSaveDue()) return;
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return;
   if (m_autoSavePath.IsEmpty()) {
-    CString folder = WritableFolder();
+    const CString folder = AutoSaveFolder();
+    if (folder.IsEmpty()) return;
     for (int n = 0; n < kAutoSaveNumbers; ++n) {
       CString name = FormatString("AutoSave%d", n);
       if (!app->GetProfileString(kSection, name.GetString()).IsEmpty()) continue;
@@ -61,12 +66,9 @@ void CDataDoc::DoAutoSave(BOOL force) {
   // The value keeps naming the file during the write: the file is replaced whole, so the
   // previous copy stays readable until the new one is complete.
   app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), m_autoSavePath.GetString());
-  // Recovery gives the work back to the file it belongs to.
-  app->WriteProfileString(kSection, AutoSaveDocumentValue(m_autoSaveValueName).GetString(),
-                          m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString());
   UiSink().SetStatusText(LoadResString(IDS_AUTOSAVING));
   try {
-    SaveDocumentFile(m_autoSavePath, m_data);
+    SaveDocumentFile(m_autoSavePath, m_data, kOwnerOnly);
   } catch (const CException&) {
     // Tried again at the next due time: the document still counts as changed.
     UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
@@ -80,10 +82,7 @@ void CDataDoc::DoAutoSave(BOOL force) {
 
 void CDataDoc::RemoveAutoSaveEntry() {
   if (!m_autoSaveValueName.IsEmpty()) {
-    if (CWinApp* app = AfxGetApp()) {
-      app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
-      app->WriteProfileString(kSection, AutoSaveDocumentValue(m_autoSaveValueName).GetString(), nullptr);
-    }
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
   }
   m_autoSaveLock.reset();
 }

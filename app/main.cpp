@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // The user's data folder (QStandardPaths::AppDataLocation) is named after these.
+  QCoreApplication::setOrganizationName(QStringLiteral("Kestrune"));
+  QCoreApplication::setApplicationName(QStringLiteral("Tavelin"));
   // QApplication takes the user's locale; numbers stay in the C locale.
   std::setlocale(LC_NUMERIC, "C");
   QStringList arguments = QApplication::arguments();

@@ -487,12 +487,7 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
     // record stays that program's.
     std::unique_ptr<CFile> lock;
     if (!CDataDoc::LockAutoSaveFile(file, lock)) continue;
-    CString documentValue = CDataDoc::AutoSaveDocumentValue(name);
-    CString original = GetProfileString("AutoSave", documentValue.GetString());
-    auto forget = [&] {
-      WriteProfileString("AutoSave", name.GetString(), nullptr);
-      WriteProfileString("AutoSave", documentValue.GetString(), nullptr);
-    };
+    auto forget = [&] { WriteProfileString("AutoSave", name.GetString(), nullptr); };
     if (!FileExists(file)) {
       forget();
       continue;
@@ -507,15 +502,11 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
     for (int i = m_recentFiles.GetSize() - 1; i >= 0; --i) {
       if (SamePath(m_recentFiles.GetAt(i), file)) m_recentFiles.Remove(*this, i);
     }
-    if (!original.IsEmpty()) {
-      // The work goes back to its file: Save writes there.
-      doc->SetPathName(original, FALSE);
-      doc->m_lockFile = CDataDoc::OpenDocumentLock(nullptr, original);
-    } else {
-      doc->m_copy = 1;
-      doc->SetPathName(file, FALSE);
-      doc->m_copy = 0;
-    }
+    // The recovered work has no path: Save asks where it goes, so it never replaces a
+    // file (least of all a database) the user did not choose.
+    doc->m_copy = 1;
+    doc->SetPathName(file, FALSE);
+    doc->m_copy = 0;
     // The recovered work is not saved anywhere yet: closing it must ask.
     doc->SetModifiedFlag(TRUE);
     opened = TRUE;

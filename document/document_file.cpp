@@ -169,14 +169,14 @@ std::vector<BYTE> StoreDocumentBytes(CDocumentData& doc, BOOL withTables) {
   return file.Detach();
 }
 
-void SaveDocumentFile(const CString& path, CDocumentData& doc) {
+void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode) {
   std::vector<BYTE> bytes;
   try {
     bytes = StoreDocumentBytes(doc);
   } catch (const std::bad_alloc&) {
     throw CFileException(CFileException::diskFull, ENOMEM, path);
   }
-  WriteFileAtomically(path, bytes);
+  WriteFileAtomically(path, bytes, mode);
 }
 
 namespace {

@@ -60,8 +60,9 @@ void StoreDocument(CArchive& ar, CDocumentData& doc, BOOL withTables = TRUE);
 std::vector<BYTE> StoreDocumentBytes(CDocumentData& doc, BOOL withTables = TRUE);
 // Writes the document to `path` through a temporary file in the same folder that is then
 // renamed over it, so the file on disk is either the old document or the whole new one.
-// Throws CFileException naming `path`.
-void SaveDocumentFile(const CString& path, CDocumentData& doc);
+// Throws CFileException naming `path`. The file's permissions: as WriteFileAtomically
+// gives them for `mode`.
+void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode = -1);
 
 // ---- developer tools (odb-dump, formula-eval)
 

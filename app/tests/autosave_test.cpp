@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardPaths>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -13,10 +14,18 @@
 #include "document/document_file.h"
 #include "model/database.h"
 #include "platform/base/string_table.h"
+#include "platform/data/ado_database.h"
+#include "platform/data/adox_catalog.h"
+#include "platform/data/connection_text.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
+
+constexpr QFileDevice::Permissions kAnyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 int Offers(const CRecordingUiSink& sink) {
   int n = 0;
@@ -37,9 +46,10 @@ class AutoSaveTest : public AppTest {
     return doc;
   }
   // The document "orders.odb" (table "Old") and the autosave copy of newer work on it
-  // (table "New") a session that did not end left as number 0. The document's path.
-  CString LeftOverOfAFile() {
-    CString original = Scratch("orders.odb");
+  // (table "New") a session that did not end left as number 0, with the record of the
+  // copy's document that earlier versions kept beside it. The document's path.
+  CString LeftOverOfAFile(const char* name = "orders.odb") {
+    CString original = Scratch(name);
     WriteDocument(original, Tables(MakeTable("Old", 1)));
     LeftOver(0, "New");
     Profile().WriteProfileString("AutoSave", "AutoSave0Document", original.GetString());
@@ -65,9 +75,12 @@ TEST_F(AutoSaveTest, AChangedDocumentIsWrittenAtTheIntervalAndOnlyOnce) {
 
   doc->m_lastAutoSaveTick = GetTickCount() - (5 * 60000 - 500);
   m_app->GetMainFrame()->OnTimer();
-  CString file = WritableFolder() + "AutoSave0.adb";
+  CString file = AutoSaveFolder() + "AutoSave0.adb";
   EXPECT_EQ(Value(0), file);
   EXPECT_TRUE(QFile::exists(ToQString(file)));
+  EXPECT_EQ(AutoSaveFolder(), FromQString(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + '/'))
+      << "the user's own data folder, not the program's";
+  EXPECT_EQ(QFile::permissions(ToQString(file)) & kAnyoneElse, 0) << "only its owner may read the copy";
   EXPECT_TRUE(doc->IsModified()) << "still unsaved for the user";
   EXPECT_FALSE(doc->m_autoSaveDirty);
 
@@ -96,7 +109,7 @@ TEST_F(AutoSaveTest, TwoDocumentsTakeTheFirstFreeNumbersAndClosingFreesOne) {
   EXPECT_TRUE(Value(0).IsEmpty());
   CDataDoc* third = ChangedDocument();
   third->DoAutoSave(FALSE);
-  EXPECT_EQ(third->m_autoSavePath, WritableFolder() + "AutoSave0.adb");
+  EXPECT_EQ(third->m_autoSavePath, AutoSaveFolder() + "AutoSave0.adb");
 }
 
 TEST_F(AutoSaveTest, DocumentsThatAreNotWrittenByTheTimer) {
@@ -223,7 +236,7 @@ TEST_F(AutoSaveTest, ADocumentHoldsItsNumberSoThatOthersNeitherOfferNorTakeIt) {
   std::unique_ptr<CFile> lock;
   EXPECT_FALSE(CDataDoc::LockAutoSaveFile(doc->m_autoSavePath, lock)) << "held while the document is open";
   // A number another program took before recording it is skipped.
-  LockHolder other(WritableFolder() + "AutoSave1.adb.lock");
+  LockHolder other(AutoSaveFolder() + "AutoSave1.adb.lock");
   ASSERT_TRUE(other.Locked());
   CDataDoc* second = ChangedDocument();
   second->DoAutoSave(FALSE);
@@ -231,10 +244,10 @@ TEST_F(AutoSaveTest, ADocumentHoldsItsNumberSoThatOthersNeitherOfferNorTakeIt) {
   doc->SetModifiedFlag(FALSE);
   doc->OnCloseDocument();
   ProcessEvents();
-  EXPECT_TRUE(CDataDoc::LockAutoSaveFile(WritableFolder() + "AutoSave0.adb", lock)) << "let go at close";
+  EXPECT_TRUE(CDataDoc::LockAutoSaveFile(AutoSaveFolder() + "AutoSave0.adb", lock)) << "let go at close";
 }
 
-TEST_F(AutoSaveTest, RecoveredWorkGoesBackToItsFileAndTheCommandLineDocumentStillOpens) {
+TEST_F(AutoSaveTest, RecoveredWorkHasNoPathAndTheCommandLineDocumentStillOpens) {
   SkipFirstRun();
   CString original = LeftOverOfAFile();
   CString other = Scratch("other.odb");
@@ -244,25 +257,82 @@ TEST_F(AutoSaveTest, RecoveredWorkGoesBackToItsFileAndTheCommandLineDocumentStil
   ASSERT_EQ(m_app->GetDocuments().size(), 2u) << "the recovered work and the command line's document";
   CDataDoc* recovered = m_app->GetDocuments()[0];
   EXPECT_EQ(recovered->GetDatabase()->GetTableName(0), "New");
-  EXPECT_EQ(recovered->GetPathName(), original);
-  EXPECT_EQ(recovered->GetTitle(), "orders.odb");
+  EXPECT_TRUE(recovered->GetPathName().IsEmpty()) << "not the path an earlier version recorded";
+  EXPECT_EQ(recovered->GetTitle().Left(5), "left0");
   EXPECT_TRUE(recovered->IsModified());
   EXPECT_EQ(m_app->GetDocuments()[1]->GetPathName(), other);
-  EXPECT_TRUE(Profile().GetProfileString("AutoSave", "AutoSave0Document").IsEmpty());
 
+  // Save is Save As: the work goes where the user says, and nowhere without a name.
   recovered->OnFileSave();
-  EXPECT_TRUE(m_fileNames.empty()) << "saved without asking for a name";
-  EXPECT_EQ(TableNamesIn(original), std::vector<CString>{"New"});
+  EXPECT_EQ(TableNamesIn(original), std::vector<CString>{"Old"}) << "no name given: nothing written";
+  CString chosen = Scratch("recovered.odb");
+  m_fileNames.push_back(chosen);
+  recovered->OnFileSave();
+  EXPECT_TRUE(m_fileNames.empty()) << "asked for a name";
+  EXPECT_EQ(TableNamesIn(chosen), std::vector<CString>{"New"});
+  EXPECT_EQ(TableNamesIn(original), std::vector<CString>{"Old"});
 }
 
-TEST_F(AutoSaveTest, TheOlderFileNamedOnTheCommandLineDoesNotHideItsRecoveredWork) {
+TEST_F(AutoSaveTest, TheOlderFileNamedOnTheCommandLineOpensBesideItsRecoveredWork) {
   SkipFirstRun();
   CString original = LeftOverOfAFile();
   m_sink.QueueAnswer(IDYES);
   ASSERT_TRUE(Start({ToQString(original)}));
   EXPECT_EQ(Offers(m_sink), 1);
-  ASSERT_EQ(m_app->GetDocuments().size(), 1u) << "the file is open once: as the recovered work";
-  EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTableName(0), "New");
+  ASSERT_EQ(m_app->GetDocuments().size(), 2u) << "the recovered work, untitled, and the file itself";
+  EXPECT_EQ(m_app->GetDocuments()[0]->GetDatabase()->GetTableName(0), "New");
+  EXPECT_EQ(m_app->GetDocuments()[1]->GetDatabase()->GetTableName(0), "Old");
+}
+
+// A database-backed document keeps its data in the database: nothing forces an autosave
+// copy of it, and the copy an earlier version may have left of one never takes the
+// database's path, so no save writes an archive over the database file.
+TEST_F(AutoSaveTest, ADatabaseBackedDocumentIsNeverAutosavedNorSavedOverFromAnOldCopy) {
+  SkipFirstRun();
+  CString database = Scratch("shop.mdb");
+  {
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.CreateDatabase(JetConnectionText(database, FixedDatabasePassword())));
+    CADODataBase db;
+    ASSERT_TRUE(db.Open(JetConnectionText(database, FixedDatabasePassword())));
+    ASSERT_TRUE(db.Execute("CREATE TABLE Goods (Name VARCHAR(40))"));
+  }
+  ASSERT_TRUE(Start({ToQString(database)}));
+  CDataDoc* backed = m_app->GetDocuments().front();
+  ASSERT_TRUE(backed->IsConnected());
+  // Opening a business window forces an autosave: not of this document.
+  m_app->GetMainFrame()->SendCommand(ID_SHOW_BUSINESS_WINDOW);
+  ProcessEvents();
+  EXPECT_TRUE(backed->m_autoSavePath.IsEmpty());
+  EXPECT_TRUE(Value(0).IsEmpty());
+  EXPECT_FALSE(QFile::exists(ToQString(AutoSaveFolder() + "AutoSave0.adb")));
+  // The same command on an archive document does write its copy.
+  CDataDoc* archive = m_app->OnFileNew();
+  ProcessEvents();
+  m_app->GetMainFrame()->SendCommand(ID_SHOW_BUSINESS_WINDOW);
+  ProcessEvents();
+  EXPECT_EQ(archive->m_autoSavePath, AutoSaveFolder() + "AutoSave0.adb");
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_app.reset();
+
+  // A copy an earlier version took of the database-backed document, recorded with the
+  // database's path, is recovered with no path at all.
+  QFile file(ToQString(database));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  LeftOver(0, "Goods");
+  Profile().WriteProfileString("AutoSave", "AutoSave0Document", database.GetString());
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start());
+  ASSERT_FALSE(m_app->GetDocuments().empty());
+  CDataDoc* recovered = m_app->GetDocuments().front();
+  EXPECT_TRUE(recovered->GetPathName().IsEmpty());
+  EXPECT_FALSE(recovered->IsConnected());
+  recovered->OnFileSave();  // asks for a name; none is given
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before) << "the database file is as it was";
 }
 
 TEST_F(AutoSaveTest, ACopyThatDoesNotOpenStaysRecorded) {
@@ -285,7 +355,7 @@ TEST_F(AutoSaveTest, AFileThatDoesNotOpenKeepsItsRecordAndItsNumber) {
   // The version word of a document, then bytes that are no database.
   const QByteArray kDamaged("\xDC\x07\x86garbage", 10);
   SkipFirstRun();
-  CString damaged = ProgramFolder() + "AutoSave0.adb";  // where the autosave writes number 0
+  CString damaged = AutoSaveFolder() + "AutoSave0.adb";  // where the autosave writes number 0
   {
     QFile file(ToQString(damaged));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

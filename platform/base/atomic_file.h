@@ -25,6 +25,9 @@ class CAtomicFile {
   // The temporary file's native (UTF-8) path, for a writer that opens the file by name
   // and writes it whole; Write must not be mixed with such a writer.
   const std::string& TemporaryPath() const { return m_tmp; }
+  // The permissions the file gets at Commit instead of those of the file it replaces
+  // (0644 for a new one): 0600 for a file only its owner may read.
+  void SetMode(int mode) { m_mode = mode; }
   // Flushes, syncs and renames the file over `path`; throws CFileException (the
   // temporary file removed, `path` as it was).
   void Commit();
@@ -38,5 +41,6 @@ class CAtomicFile {
   std::string m_tmp;
   std::string m_buffer;
   int m_fd = -1;
+  int m_mode = -1;  // below 0: the replaced file's
   bool m_committed = false;
 };

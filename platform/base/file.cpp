@@ -321,7 +321,9 @@ void CAtomicFile::Commit() {
   if (m_fd < 0) ThrowErrno(m_path, EBADF);
   Flush();
   struct stat st {};
-  if (::stat(m_native.c_str(), &st) == 0)
+  if (m_mode >= 0)
+    ::fchmod(m_fd, static_cast<mode_t>(m_mode & 07777));
+  else if (::stat(m_native.c_str(), &st) == 0)
     ::fchmod(m_fd, st.st_mode & 07777);
   else
     ::fchmod(m_fd, 0644);
@@ -336,8 +338,9 @@ void CAtomicFile::Commit() {
   RemoveStaleTemporaryFilesOf(m_native, started);
 }
 
-void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes) {
+void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode) {
   CAtomicFile file(path);
+  if (mode >= 0) file.SetMode(mode);
   if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
   file.Commit();
 }

@@ -93,7 +93,9 @@ std::vector<BYTE> ReadWholeFile(const CString& path);
 // half-written file or brings the old one back. A symbolic link stays: the file it
 // points to is replaced. Throws CFileException and leaves `path` as it was on failure.
 // Temporary files of `path` that earlier, interrupted writes left are removed.
-void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes);
+// The file keeps the permissions of the file it replaces (0644 for a new one), or gets
+// `mode` when that is 0 or more.
+void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode = -1);
 // Removes the temporary files interrupted writes of `path` left beside it: names of
 // exactly that pattern, last changed before now, that no running write holds. Never
 // throws.
