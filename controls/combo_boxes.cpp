@@ -9,6 +9,7 @@
 #include <QStyleOptionComboBox>
 
 #include "model/app_settings.h"
+#include "model/text_utils.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/font.h"
@@ -175,10 +176,8 @@ CFontNameCombo::CFontNameCombo(QWidget* parent) : CFlatComboBox(parent) {
 CFontNameCombo::~CFontNameCombo() = default;
 
 void CFontNameCombo::FillFonts() {
-  LOGFONT lf{};
-  lf.lfHeight = -12;
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", DefaultFontName().GetString());
-  setFont(LogFontToQFont(lf));
+  LOGFONT lf;
+  if (CreateAppFont(lf, -12)) setFont(LogFontToQFont(lf));
   QStringList names;
   for (const QString& family : QFontDatabase::families())
     if (QFontDatabase::isSmoothlyScalable(family) && !family.contains("711")) names << family;

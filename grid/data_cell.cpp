@@ -17,6 +17,7 @@
 #include "grid/table_cells.h"
 #include "model/condition_format.h"
 #include "model/database.h"
+#include "model/desktop_services.h"
 #include "model/dibmap.h"
 #include "model/field.h"
 #include "model/number_text.h"
@@ -25,6 +26,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/icon_handles.h"
 #include "platform/ui/input_confirm_dlg.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -105,16 +107,26 @@ CPictureCache& Pictures() {
   return cache;
 }
 
-// The small icon of a file type, by the name's extension (no file is touched).
+// The small icon of a file type, by the name's extension, as the desktop shows it; a
+// type the desktop has no icon for shows a plain document.
 QPixmap FileIcon(const CString& name) {
   static QFileIconProvider provider;
   static QHash<QString, QPixmap> icons;
   const QString suffix = QFileInfo(ToQString(name)).suffix().toLower();
+  // A program's icon is its own, so programs are not shared by extension.
+  const bool program = suffix == QStringLiteral("exe");
   auto it = icons.find(suffix);
-  if (it != icons.end()) return *it;
-  QIcon icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+  if (!program && it != icons.end()) return *it;
+  QIcon icon;
+  SHFILEINFO info;
+  if (GetFileSmallIcon(name, &info)) {
+    icon = IconOfHandle(info.hIcon);
+    DestroyIconHandle(info.hIcon);
+  }
+  if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
   if (icon.isNull()) icon = provider.icon(QFileIconProvider::File);
-  return *icons.insert(suffix, icon.pixmap(16, 16));
+  const QPixmap pixmap = icon.pixmap(16, 16);
+  return program ? pixmap : *icons.insert(suffix, pixmap);
 }
 
 // Fits `size` into `box` keeping its proportions, centred.

@@ -16,10 +16,12 @@
 #include "grid/table_cells.h"
 #include "grid/tests/bound_grid_support.h"
 #include "model/database_document.h"
+#include "model/desktop_services.h"
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/icon_handles.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -496,6 +498,39 @@ TEST_F(BoundGrid, ScreenshotWithMoneyCheckAndPictureColumns) {
   m_bound->GetCellRect(1, 4, &photo);
   EXPECT_EQ(PixelAt(image, (photo.left + photo.right) / 2, (photo.top + photo.bottom) / 2), RGB(40, 120, 200))
       << "the picture is drawn in its cell";
+}
+
+// A desktop whose file types all show one red square.
+class CRedIconDesktop : public IDesktopServices {
+ public:
+  int OpenWithShell(const CString&) override { return 0; }
+  BOOL GetFileIcon(const CString&, SHFILEINFO*) override { return FALSE; }
+  BOOL GetExtensionIcon(const CString& extension, SHFILEINFO* info) override {
+    m_asked.push_back(extension);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    info->hIcon = MakeIconHandle(QIcon(red));
+    return TRUE;
+  }
+  int IsKeyDown(int) override { return 0; }
+  long ReadRegistryDefault(const CString&, const CString&, CString&) override { return kRegistryNotFound; }
+  std::vector<CString> m_asked;
+};
+
+TEST_F(BoundGrid, AFileCellShowsTheDesktopsIconOfItsType) {
+  CRedIconDesktop desktop;
+  SetDesktopServices(&desktop);
+  auto table = MakeTable({{"Item", kFieldText}, {"File", kFieldExternalFile}}, 1);
+  table->FindField("File")->m_pictureDisplay = 1;
+  table->SetCellText("Item", 0, "plan", 0);
+  table->SetCellText("File", 0, "plan.xyz", 0);
+  Bind(std::move(table), QSize(300, 80));
+  const QImage image = Render();
+  SetDesktopServices(nullptr);
+  CRect cell;
+  m_bound->GetCellRect(1, 2, &cell);
+  EXPECT_EQ(PixelAt(image, cell.left + 6, cell.top + 6), RGB(255, 0, 0)) << "the icon at the cell's top left";
+  EXPECT_EQ(desktop.m_asked, std::vector<CString>{"xyz"}) << "asked by the extension, once";
 }
 
 }  // namespace
