@@ -33,9 +33,10 @@ int DatabaseWindowCount(const COTableDef& table) {
 }
 
 // The report designer over `report` of `table`, with the rows `grid` shows; the edited
-// copy replaces the report when the user saved it. The designer's result.
-int RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table, CReporterData* report,
-                      BOOL newReport) {
+// copy replaces the report when the user closed it keeping the changes, which is what it
+// tells (a save inside the designer stores the table itself).
+bool RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table, CReporterData* report,
+                       BOOL newReport) {
   CReportDesignDlg dialog(parent);
   dialog.m_pStoredReport = report;
   dialog.m_pWorkingCopy = report->Clone();
@@ -46,9 +47,10 @@ int RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table, 
   dialog.m_shownRecords.assign(rows.begin(), rows.end());
   dialog.m_currentRecord = std::max(grid->GetFocusRecordIndex(), 0);
   dialog.m_bAskAutoReport = newReport;
-  const int result = dialog.DoModal();
-  if (dialog.m_bSaveOnClose && dialog.m_pWorkingCopy) report->CopyFrom(*dialog.m_pWorkingCopy);
-  return result;
+  dialog.DoModal();
+  if (!dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return false;
+  report->CopyFrom(*dialog.m_pWorkingCopy);
+  return true;
 }
 
 }  // namespace
@@ -161,14 +163,21 @@ void CGridView::OnOpenReport(int index) {
   if (table == nullptr || index < 0) return;
   auto* report = DynamicDowncast<CReporterData>(table->GetReport(index));
   if (report == nullptr) return;
-  // The designer edits a copy: a user who may not design the table keeps nothing of it.
+  // The designer edits a copy: a user who may not design the table keeps nothing of it,
+  // and a report closed unchanged leaves the document as it was.
   const std::unique_ptr<CReporterData> stored = report->Clone();
-  const int result = RunReportDesigner(this, m_pGrid, table, report, FALSE);
-  if (result == IDCANCEL && table->CanDesign(CString())) {
-    table->SaveTableDef();
-  } else {
+  CODatabase* database = table->GetDatabase();
+  const std::uint64_t before = database != nullptr ? database->GetChangeGeneration() : 0;
+  const bool kept = RunReportDesigner(this, m_pGrid, table, report, FALSE);
+  const bool storedInside = database != nullptr && database->GetChangeGeneration() != before;
+  if (!table->CanDesign(CString())) {
     report->CopyFrom(*stored);
+    // A save inside the designer stored the table: the report as it was goes back there.
+    if (storedInside) table->SaveTableDef();
+    return;
   }
+  if (!kept) return;
+  table->SaveTableDef();
   SetModified(TRUE);
 }
 

@@ -14,11 +14,11 @@
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
-#include "forms/model/wnd_design_data.h"
-#include "forms/runtime/wnd_run_dlg.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/runtime/wnd_run_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/condition_format.h"
 #include "model/database.h"
@@ -27,11 +27,15 @@
 #include "model/table_def.h"
 #include "model/trigger.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "reports/model/reporter_data.h"
+#include "reports/ui/report_ctrl.h"
+#include "reports/ui/report_design_dlg.h"
 #include "tabletools/add_view_dlg.h"
 #include "tabletools/condition_format_dlg.h"
 #include "tabletools/custom_sort_dlg.h"
@@ -42,12 +46,16 @@
 #include "tabletools/trigger_prop_dlg.h"
 #include "tabletools/view_manage_dlg.h"
 #include "tableview/table_view_ids.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
 CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 
 const CString kWindow = CString::FromUtf8("录入");
+// The report designer and its commands (their id header clashes with the table view's).
+constexpr UINT kReportDesigner = 180, kBackgroundPicture = 33174, kCloseDesigner = 2;
+const CString kReport = CString::FromUtf8("名单");
 
 // The program's folder of the build, where the shipped sample is.
 QString BuiltProgramFolder() { return QStringLiteral(TV_BINARY_DIR "/app/"); }
@@ -122,11 +130,39 @@ class EditsKeptTest : public ProgramTest {
     return table != nullptr ? *table : none;
   }
 
-  // The sample with a business window for its clients.
-  void AddClientWindow() {
-    auto* window = DynamicDowncast<CWndDesignData>(Table(Db(), "客户").FindInputWindow(kWindow, TRUE));
+  // The sample with an input window and a report for its clients and a sub-table
+  // column in its orders.
+  void PrepareSample() {
+    COTableDef& clients = Table(Db(), "客户");
+    auto* window = DynamicDowncast<CWndDesignData>(clients.FindInputWindow(kWindow, TRUE));
     ASSERT_NE(window, nullptr);
     window->GenerateInputWindow();
+    auto report = std::make_unique<CReporterData>();
+    report->SetName(kReport);
+    report->CreateDefaultBands();
+    clients.AddReport(std::move(report));
+    ASSERT_TRUE(Table(Db(), "订单").AddField(U("明细"), kFieldSubTable, FALSE));
+  }
+  CReporterData* ClientReport(CODatabase& db) {
+    return DynamicDowncast<CReporterData>(Table(db, "客户").FindReport(kReport));
+  }
+  // The designer that shows next gets `picture` (a file made here) as its report's
+  // background and is closed keeping the change.
+  void WhenDesignerShows(const char* picture) {
+    const CString path = Scratch(picture);
+    QFile file(ToQString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM");
+    file.close();
+    QueueFileName(path);
+    WhenDialogShows(kReportDesigner, [this](QDialog* shown) {
+      auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
+      ASSERT_NE(designer, nullptr);
+      if (designer->GetCanvas()->IsPreviewRunning()) designer->GetCanvas()->ClosePreview();
+      designer->SendCommand(kBackgroundPicture);
+      m_sink.QueueAnswer(IDYES);  // keep the changed report
+      designer->SendCommand(kCloseDesigner);
+    });
   }
 
   std::vector<EditCase> Cases();
@@ -197,13 +233,16 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          Show("客户");
          FocusColumn("城市");
          Answer<CConditionFormatDlg>(
-             CConditionFormatDlg::IDD, [](CConditionFormatDlg& dlg) {
+             CConditionFormatDlg::IDD,
+             [](CConditionFormatDlg& dlg) {
                dlg.m_conditions->push_back(std::make_unique<CConditionFormat>());
              },
              IDCANCEL);
          Send(ID_CONDITION_FORMAT);
        },
-       [](CODatabase& db) { EXPECT_TRUE(Table(db, "客户").FindField(U("城市"))->m_conditionFormats.empty()); },
+       [](CODatabase& db) {
+         EXPECT_TRUE(Table(db, "客户").FindField(U("城市"))->m_conditionFormats.empty());
+       },
        false},
       {"a record added in the record window", kBoth,
        [this] {
@@ -300,12 +339,14 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          Send(ID_MANAGE_VIEWS);
        },
        [](CODatabase& db) { EXPECT_NE(Table(db, "订单").FindView(U("简表")), nullptr); }},
-      {"merge mode", kBoth, [this] {
+      {"merge mode", kBoth,
+       [this] {
          Show("产品");
          Send(ID_MERGE_MODE);
        },
        [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }},
-      {"merge mode chosen again stays on and changes nothing", kBoth, [this] {
+      {"merge mode chosen again stays on and changes nothing", kBoth,
+       [this] {
          Show("产品");
          Send(ID_MERGE_MODE);
        },
@@ -316,6 +357,56 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          Send(ID_NEW_QUERY_TABLE);
        },
        [](CODatabase& db) { EXPECT_EQ(db.GetTableCount(), 3); }, false},
+      {"a sub-table template designed", kBoth,
+       [this] {
+         Show("订单");
+         FocusColumn("明细");
+         WhenDialogShows(CTableDesignDlg::IDD, [this](QDialog* shown) {
+           auto* design = static_cast<CTableDesignDlg*>(shown);
+           design->SelectEntry(0);
+           design->GetDlgItem<QLineEdit>(CTableDesignDlg::kName)->setText(QStringLiteral("品名"));
+           design->OnNameKillFocus();
+           m_sink.QueueAnswer(IDYES);
+           design->accept();
+         });
+         Send(ID_DESIGN_SUB_TABLE);
+       },
+       [](CODatabase& db) {
+         const COField* items = Table(db, "订单").FindField(U("明细"));
+         ASSERT_NE(items, nullptr);
+         ASSERT_NE(items->m_subTableTemplate, nullptr);
+         EXPECT_NE(items->m_subTableTemplate->FindField(U("品名")), nullptr);
+       }},
+      {"a report designed by a user without the design right", kBoth,
+       [this] {
+         Show("客户");
+         COTableDef& clients = Table(Db(), "客户");
+         clients.m_barredDesignUsers = {U("张明")};
+         Db().m_currentUser = U("张明");
+         WhenDesignerShows("无权.bmp");
+         Send(ReportCommandId(0));
+         Db().m_currentUser = "Admin";
+         clients.m_barredDesignUsers.clear();
+       },
+       [this](CODatabase& db) {
+         ASSERT_NE(ClientReport(db), nullptr);
+         EXPECT_EQ(ClientReport(db)->m_backgroundPicture.Find(U("无权.bmp")), -1);
+       },
+       false},
+      {"printed to a file", kBoth,
+       [this] {
+         Show("订单");
+         AfxGetAppPrinter().SelectPrinter(
+             PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+         SetPrintDialogHook([](QPrinter*) { return true; });
+         const CString pdf = Scratch("orders.pdf");
+         QueueFileName(pdf);
+         Send(ID_FILE_PRINT);
+         SetPrintDialogHook(nullptr);
+         AfxGetAppPrinter().Reset();
+         EXPECT_TRUE(QFile::exists(ToQString(pdf)));
+       },
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "订单").GetRowCount(TRUE), 4); }, false},
   };
 }
 
@@ -343,7 +434,7 @@ void EditsKeptTest::RunCases(int kind, const CString& path) {
 TEST_F(EditsKeptTest, EveryEditOfAnArchiveIsSavedAndFoundAgain) {
   const CString path = CopySample();
   ASSERT_NE(OpenAsAdmin(path), nullptr);
-  ASSERT_NO_FATAL_FAILURE(AddClientWindow());
+  ASSERT_NO_FATAL_FAILURE(PrepareSample());
   Send(ID_FILE_SAVE);
   RunCases(kArchive, path);
 }
@@ -351,7 +442,7 @@ TEST_F(EditsKeptTest, EveryEditOfAnArchiveIsSavedAndFoundAgain) {
 TEST_F(EditsKeptTest, EveryEditOfADatabaseIsStoredAtOnce) {
   const CString sample = CopySample();
   ASSERT_NE(OpenAsAdmin(sample), nullptr);
-  ASSERT_NO_FATAL_FAILURE(AddClientWindow());
+  ASSERT_NO_FATAL_FAILURE(PrepareSample());
   const CString path = Scratch("sample.mdb");
   ASSERT_TRUE(Doc()->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
   m_sink.QueueAnswer(IDNO);  // the archive is not saved
