@@ -367,6 +367,51 @@ int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
   return removed;
 }
 
+void CCellTexts::AssignUnmarked(const CCellTexts& other, const std::vector<char>& remove, std::size_t room) {
+  ++m_stamp;
+  if (this == &other) {
+    RemoveMarked(remove);
+    return;
+  }
+  const std::size_t count = other.m_cells.size();
+  auto kept = [&](std::size_t i) { return i >= remove.size() || !remove[i]; };
+  std::size_t keptCells = 0, keptBytes = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!kept(i)) continue;
+    ++keptCells;
+    const std::uint64_t cell = other.m_cells[i];
+    if (Tag(cell) != kHeapTag) continue;
+    std::uint32_t length;
+    std::memcpy(&length, other.m_heap.data() + (cell & kPayloadMask), kLengthBytes);
+    keptBytes += kLengthBytes + length;
+  }
+  // Sized once, so that large columns get large pages before they fill.
+  std::vector<std::uint64_t> cells;
+  cells.reserve(keptCells + room);
+  AdviseLargeArray(cells);
+  std::vector<char> heap;
+  const std::size_t roomBytes = count == 0 ? 0 : other.TextBytes() / count * room;
+  heap.reserve(keptBytes + roomBytes);
+  AdviseLargeArray(heap);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!kept(i)) continue;
+    const std::uint64_t cell = other.m_cells[i];
+    if (Tag(cell) != kHeapTag) {
+      cells.push_back(cell);
+      continue;
+    }
+    const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
+    std::uint32_t length;
+    std::memcpy(&length, other.m_heap.data() + offset, kLengthBytes);
+    cells.push_back((std::uint64_t{kHeapTag} << 56) | heap.size());
+    const char* from = other.m_heap.data() + offset;
+    heap.insert(heap.end(), from, from + kLengthBytes + length);
+  }
+  m_cells.swap(cells);
+  m_heap.swap(heap);
+  m_heapGarbage = 0;
+}
+
 bool operator==(const CCellTexts& a, const CCellTexts& b) {
   if (a.size() != b.size()) return false;
   CCellTexts::Buffer x, y;

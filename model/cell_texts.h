@@ -133,6 +133,10 @@ class CCellTexts {
   void Permute(std::size_t first, const std::vector<int>& order);
   // Removes every cell whose entry in `remove` is non-zero; returns how many went.
   int RemoveMarked(const std::vector<char>& remove);
+  // Replaces the cells by those of `other` whose entry in `remove` is zero (cells past
+  // its end stay), in order, as a copy and RemoveMarked would leave them, with room for
+  // `room` more cells and their share of long texts. Only the kept cells are copied.
+  void AssignUnmarked(const CCellTexts& other, const std::vector<char>& remove, std::size_t room);
 
   friend bool operator==(const CCellTexts& a, const CCellTexts& b);
   friend bool operator==(const CCellTexts& a, const std::vector<CString>& b);

@@ -1,6 +1,7 @@
 #include "model/field.h"
 
 #include <algorithm>
+#include <new>
 
 #include "model/copy_or_null.h"
 #include "model/display_format.h"
@@ -105,6 +106,24 @@ void COField::CopyWithCellsFrom(const COField* other) {
 }
 
 std::unique_ptr<COField> COField::Clone() const { return NewCopyOrNull(this, &COField::CopyWithCellsFrom); }
+
+std::unique_ptr<COField> COField::CloneRows(const std::vector<char>& remove, std::size_t room) const {
+  try {
+    auto copy = std::make_unique<COField>();
+    copy->CopyFrom(this);
+    copy->m_cellTexts.AssignUnmarked(m_cellTexts, remove, room);
+    if (m_type == kFieldSubTable) {
+      for (std::size_t row = 0; row < m_subTableCells.size(); ++row) {
+        if (row < remove.size() && remove[row]) continue;
+        const auto& cell = m_subTableCells[row];
+        copy->m_subTableCells.push_back(cell ? cell->Clone() : nullptr);
+      }
+    }
+    return copy;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 void COField::SetTableDef(COTableDef* table) {
   m_table = table;

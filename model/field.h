@@ -59,6 +59,9 @@ class COField : public CObject {
   void CopyWithCellsFrom(const COField* other);
   // A deep copy with cells, owned by the caller; nullptr when memory runs out.
   std::unique_ptr<COField> Clone() const;
+  // Clone without the cells whose entry in `remove` is non-zero (cells past its end stay),
+  // with room for `room` more; only the kept cells are copied.
+  std::unique_ptr<COField> CloneRows(const std::vector<char>& remove, std::size_t room) const;
 
   // Binds the field to its table; the sub-tables of a sub-table field take `table` as
   // their parent (rows without one get it, with that parent, on first GetSubTable).

@@ -1,5 +1,7 @@
 #include "model/table_def.h"
 
+#include <new>
+
 #include "model/copy_or_null.h"
 #include "model/database.h"
 #include "model/menu_item.h"
@@ -28,16 +30,24 @@ COwnedArray<T> CloneEach(const COwnedArray<T>& items, F clone) {
 
 // Copies `source`'s fields (with their cells) and row information into `table`, whose
 // lists are empty; false, with the row information left out, when a field cannot be
-// copied (out of memory), which ends the copy there.
-bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source) {
+// copied (out of memory), which ends the copy there. With `remove`, the rows whose entry
+// in it is non-zero are left out, and the lists get room for `room` more rows.
+bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source, const std::vector<char>* remove = nullptr,
+                        std::size_t room = 0) {
   for (const auto& field : source.m_fields) {
-    std::unique_ptr<COField> copy = field ? field->Clone() : nullptr;
+    std::unique_ptr<COField> copy = !field ? nullptr : remove ? field->CloneRows(*remove, room) : field->Clone();
     if (!copy) return false;
     copy->SetTableDef(&table);
     table.m_fields.push_back(std::move(copy));
   }
-  ReserveLargeArray(table.m_rowInfos, source.m_rowInfos.size());
-  for (const CORowInfoSlot& row : source.m_rowInfos) table.m_rowInfos.push_back(row.Clone());
+  const std::size_t rows = source.m_rowInfos.size();
+  auto kept = [&](std::size_t row) { return !remove || row >= remove->size() || !(*remove)[row]; };
+  std::size_t keptRows = 0;
+  for (std::size_t row = 0; row < rows; ++row) keptRows += kept(row) ? 1 : 0;
+  ReserveLargeArray(table.m_rowInfos, keptRows + room);
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (kept(row)) table.m_rowInfos.push_back(source.m_rowInfos[row].Clone());
+  }
   return true;
 }
 
@@ -98,7 +108,20 @@ std::unique_ptr<COTableDef> COTableDef::Clone() const {
   return NewCopyOrNull<COTableDef>(this);
 }
 
-void COTableDef::CopyFrom(const COTableDef* source) {
+std::unique_ptr<COTableDef> COTableDef::CloneRows(const std::vector<char>& remove, std::size_t room) const {
+  if (!m_rowsLoaded) const_cast<COTableDef*>(this)->LoadRows();
+  try {
+    auto copy = std::make_unique<COTableDef>();
+    copy->CopyFrom(this, &remove, room);
+    return copy;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void COTableDef::CopyFrom(const COTableDef* source) { CopyFrom(source, nullptr, 0); }
+
+void COTableDef::CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room) {
   if (!source || source == this) return;
   Clear();
   m_name = source->m_name;
@@ -106,7 +129,7 @@ void COTableDef::CopyFrom(const COTableDef* source) {
   m_rowHeight = source->m_rowHeight;
   m_hideZero = source->m_hideZero;
   m_namedConditions = source->m_namedConditions;
-  if (!CloneFieldsAndRows(*this, *source)) return;
+  if (!CloneFieldsAndRows(*this, *source, remove, room)) return;
   m_summaryRows = CloneEach(source->m_summaryRows,
                             [](const CCollectRow& r) { return std::make_unique<CCollectRow>(&r); });
   m_reservedTexts = source->m_reservedTexts;

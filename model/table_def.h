@@ -65,6 +65,10 @@ class COTableDef : public CObject {
   // view or record set), owned by the caller; nullptr when memory runs out. A
   // database-backed table whose rows were never loaded loads them first.
   std::unique_ptr<COTableDef> Clone() const;
+  // Clone without the rows whose entry in `remove` is non-zero (rows past its end stay),
+  // as Clone and then RemoveMarkedRows leave it, with room for `room` more rows in every
+  // list; only the kept rows are copied.
+  std::unique_ptr<COTableDef> CloneRows(const std::vector<char>& remove, std::size_t room = 0) const;
   // Clears this table and copies `source` into it; a field clone that fails ends the
   // copy there. Nothing for nullptr or this table itself.
   void CopyFrom(const COTableDef* source);
@@ -635,6 +639,9 @@ class COTableDef : public CObject {
   int m_pauseCalculation = 0;
 
  private:
+  // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
+  // `room` more rows (see CloneRows).
+  void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);
   // Rows whose deletion is under way. Deletions nest (triggers and cascades delete rows
   // of other tables, and of this one round a cycle of relations); rows only leave memory
   // when the outermost deletion ends, so row numbers stay put meanwhile.

@@ -155,6 +155,34 @@ TEST(CellTexts, RowChangesMatchAPlainListOfTexts) {
   EXPECT_TRUE(texts == expected);
 }
 
+// Copying only the unmarked cells of another store keeps what RemoveMarked keeps, long
+// texts moved to a heap of their own; the copy then changes like any store.
+TEST(CellTexts, AssigningTheUnmarkedCellsKeepsWhatRemovingTheMarkedOnesKeeps) {
+  CCellTexts source;
+  for (const std::string& text : kEdgeTexts) source.push_back(std::string_view(text));
+  source.Set(kEdgeTexts.size() - 1, "garbage left behind in the heap");
+  const std::size_t n = source.size();
+  std::vector<std::vector<char>> masks = {{}, std::vector<char>(n, 1), {1, 0, 1}};
+  std::vector<char> everyThird(n, 0);
+  for (std::size_t i = 0; i < n; i += 3) everyThird[i] = 1;
+  masks.push_back(everyThird);
+  for (const std::vector<char>& remove : masks) {
+    CCellTexts expected = source;
+    expected.RemoveMarked(remove);
+    CCellTexts copy;
+    copy.push_back("replaced");
+    copy.AssignUnmarked(source, remove, 5);
+    EXPECT_TRUE(copy == expected) << remove.size();
+    EXPECT_EQ(copy.TextBytes(), expected.TextBytes());
+    EXPECT_GE(copy.capacity(), copy.size() + 5);
+    copy.push_back("a long text after the copy");
+    if (!copy.empty()) copy.Set(0, "another long text after the copy");
+    expected.push_back("a long text after the copy");
+    if (!expected.empty()) expected.Set(0, "another long text after the copy");
+    EXPECT_TRUE(copy == expected) << remove.size();
+  }
+}
+
 TEST(CellTexts, ArchiveFormIsThePlainTextArray) {
   CCellTexts texts;
   texts = {"12.5", "", CString(std::string(300, 'y')), "abc"};

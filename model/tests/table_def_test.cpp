@@ -4,6 +4,7 @@
 
 #include "model/database.h"
 #include "model/menu_item.h"
+#include "model/row_order.h"
 #include "model/tests/table_archive_util.h"
 #include "model/tests/table_samples.h"
 #include "model/tests/test_designs.h"
@@ -137,6 +138,40 @@ TEST(TableDef, CloneIsADeepCopyOfTheStoredTable) {
   clone->m_views[0]->m_columns.push_back("X");
   EXPECT_EQ(source->m_fields[0]->m_cellTexts[0], G("螺丝"));
   EXPECT_EQ(source->m_views[0]->m_columns.size(), 1u);
+}
+
+// A copy without some rows is the whole copy with those rows removed: cells (long texts
+// among them), row information and sub-tables move with their rows, rows past the end
+// of the marks stay, and the copy's columns take more rows afterwards.
+TEST(TableDef, CloneRowsIsACloneWithTheMarkedRowsRemoved) {
+  std::unique_ptr<COTableDef> source = FullTable();
+  source->AddField("Lines", kFieldSubTable, FALSE);
+  COField* lines = source->FindField("Lines");
+  for (int i = 0; i < 4; ++i) {
+    source->AppendRow(-1);
+    const int row = source->GetRowCount(FALSE) - 1;
+    source->m_fields[0]->SetCellText(row, FormatString("a text longer than a word %d", row));
+    source->FindField("Amount")->SetCellText(row, FormatString("%d.25", row));
+  }
+  lines->GetSubTable(2, 0)->AddField("Item", kFieldText, FALSE);
+  source->GetRowInfo(3)->m_height = 33;
+  const std::vector<std::vector<char>> masks = {
+      {}, {1}, {0, 1, 0, 1, 1}, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 1, 1, 1}};
+  for (const std::vector<char>& remove : masks) {
+    std::unique_ptr<COTableDef> expected = source->Clone();
+    RemoveMarkedRows(expected.get(), remove);
+    std::unique_ptr<COTableDef> copy = source->CloneRows(remove, 3);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(StoreObject(copy.get()), StoreObject(expected.get())) << remove.size();
+    for (const auto& field : copy->m_fields) EXPECT_EQ(field->GetTableDef(), copy.get());
+    const int rows = copy->GetRowCount(FALSE);
+    copy->AppendRow(-1);
+    copy->m_fields[0]->SetCellText(rows, "another text longer than a word");
+    EXPECT_EQ(copy->m_fields[0]->m_cellTexts[static_cast<std::size_t>(rows)], "another text longer than a word");
+    if (rows > 0) {
+      EXPECT_EQ(copy->m_fields[0]->m_cellTexts[0], expected->m_fields[0]->m_cellTexts[0]);
+    }
+  }
 }
 
 TEST(TableDef, CopyFromDoesNotCopyTheQueryText) {

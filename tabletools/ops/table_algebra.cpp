@@ -36,6 +36,14 @@ void AddFieldsOf(COTableDef* target, const COTableDef* source) {
   }
 }
 
+// A copy of a, made the union of a and b: no column formulas, its name, and a field for
+// each field of b it lacks.
+void NameUnion(COTableDef* result, const COTableDef* a, const COTableDef* b) {
+  ClearColumnFormulas(result);
+  result->m_name = FormatString("%sU%s", a->GetName().GetString(), b->GetName().GetString());
+  AddFieldsOf(result, b);
+}
+
 // The equality key of `row` over the named fields of `table`, in that order; false when
 // some value equals nothing (the row then equals no row).
 bool RowEqualityKey(COTableDef* table, const CStringArray& names, int row, std::string& key) {
@@ -105,41 +113,43 @@ std::vector<COField*> FieldsCopiedUnchanged(COTableDef* result, int rows, COTabl
   return fieldsB;
 }
 
-// The union's duplicates found before b's rows are copied, so that only the rows that
-// stay are copied: a's rows (in `result`, rows 0 .. rows - 1) each hashed into one set,
-// b's rows looked up there and in a set of b's rows kept so far. Applies when b's rows
-// would land in `result` unchanged (FieldsCopiedUnchanged), so that comparing b's own
-// cells compares the copies; false, `result` untouched, otherwise. The rows that stay
-// and their order are those of copying every row and then removing the duplicates.
-// `progress` hears a's rows, b's rows and then b's rows copied; `stopped` is set when it
-// stopped the run (true is returned, `result` then half made).
-bool UnionCopyingKeptRows(COTableDef* result, int rows, COTableDef* b, int rowsB, const OpsProgress& progress,
-                          bool& stopped) {
-  std::vector<COField*> fieldsR = StoredFields(result, TableFieldNames(result));
-  std::vector<COField*> fieldsB = FieldsCopiedUnchanged(result, rows, b, rowsB);
-  if (fieldsR.empty() || fieldsB.empty()) return false;
-  const CRowKeys keysR(std::move(fieldsR), CellRule::sort), keysB(std::move(fieldsB), CellRule::sort);
+// The union made by copying only the rows that stay: a's rows each hashed into one set,
+// b's rows looked up there and in a set of b's rows kept so far; then a copy of a
+// without its repeated rows, made with room for b's kept rows, takes those. Applies when
+// a's fields read stored cells and b's rows would land in a's copy unchanged
+// (FieldsCopiedUnchanged), so that comparing the two tables' own cells compares the
+// copies; `applied` is false and nothing is made otherwise. The rows that stay and their
+// order are those of copying every row and then removing the duplicates. `progress`
+// hears a's rows, b's rows and then b's rows copied; nullptr when it stopped the run or
+// memory ran out.
+std::unique_ptr<COTableDef> UnionCopyingKeptRows(COTableDef* a, int rows, COTableDef* b, int rowsB,
+                                                 const OpsProgress& progress, bool& applied) {
+  std::vector<COField*> fieldsA = StoredFields(a, TableFieldNames(a));
+  std::vector<COField*> fieldsB = FieldsCopiedUnchanged(a, rows, b, rowsB);
+  applied = !fieldsA.empty() && !fieldsB.empty();
+  if (!applied) return nullptr;
+  const CRowKeys keysA(std::move(fieldsA), CellRule::sort), keysB(std::move(fieldsB), CellRule::sort);
   const auto countA = static_cast<std::uint64_t>(rows), countB = static_cast<std::uint64_t>(rowsB);
   const std::uint64_t heard = countA + 2 * countB;
 
-  CRowSet seenA(keysR, static_cast<std::size_t>(rows));
+  CRowSet seenA(keysA, static_cast<std::size_t>(rows));
   std::vector<char> removeA(static_cast<std::size_t>(rows), 0);
   bool removedA = false;
-  stopped =
-      !MarkRepeatedRows(keysR, rows, seenA, removeA, removedA, ProgressStep(progress, 0, countA, heard));
-  if (stopped) return true;
+  if (!MarkRepeatedRows(keysA, rows, seenA, removeA, removedA, ProgressStep(progress, 0, countA, heard))) {
+    return nullptr;
+  }
   CRowSet seenB(keysB, static_cast<std::size_t>(rowsB));
   std::vector<char> dropB(static_cast<std::size_t>(rowsB), 0);
   // b's rows with a NaN cell are never visited: they stay, as they do in the other way.
   const OpsProgress hashingB = ProgressStep(progress, countA, countB, heard);
-  stopped = !ForEachHashedRowAsked(keysB, rowsB, seenA, hashingB, [&](int row, std::uint64_t hash) {
+  const bool hashed = ForEachHashedRowAsked(keysB, rowsB, seenA, hashingB, [&](int row, std::uint64_t hash) {
     if (seenA.Find(keysB, row, hash) >= 0 || seenB.Find(keysB, row, hash) >= 0) {
       dropB[static_cast<std::size_t>(row)] = 1;
     } else {
       seenB.Add(row, hash);
     }
   });
-  if (stopped) return true;
+  if (!hashed) return nullptr;
   std::vector<int> kept;
   kept.reserve(static_cast<std::size_t>(rowsB));
   for (int row = 0; row < rowsB; ++row) {
@@ -147,13 +157,15 @@ bool UnionCopyingKeptRows(COTableDef* result, int rows, COTableDef* b, int rowsB
   }
 
   // Room for the kept rows at once, so that no column grows twice.
-  const std::size_t total = static_cast<std::size_t>(rows) + kept.size();
-  for (auto& field : result->m_fields) field->m_cellTexts.reserve(total);
-  ReserveLargeArray(result->m_rowInfos, total);
-  stopped = !CopyRowsInto(b, TableFieldNames(b), kept, result, RowRange(rows, static_cast<int>(kept.size())),
-                          0, ProgressStep(progress, countA + countB, countB, heard));
-  if (!stopped && removedA) RemoveMarkedRows(result, removeA);
-  return true;
+  std::unique_ptr<COTableDef> result = a->CloneRows(removeA, kept.size());
+  if (!result) return nullptr;
+  NameUnion(result.get(), a, b);
+  const int first = result->GetRowCount(FALSE);
+  if (!CopyRowsInto(b, TableFieldNames(b), kept, result.get(), RowRange(first, static_cast<int>(kept.size())),
+                    0, ProgressStep(progress, countA + countB, countB, heard))) {
+    return nullptr;
+  }
+  return result;
 }
 
 // Marks in `found` (an entry for each row of `table`) the rows of `table` (read by `keys`)
@@ -237,19 +249,17 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsP
   const std::uint64_t total = countA + 2 * countB;
   if (!AskProgress(progress, 0, total)) return nullptr;
 
-  std::unique_ptr<COTableDef> result = a->Clone();
-  if (!result) return nullptr;
-  ClearColumnFormulas(result.get());
-  result->m_name = FormatString("%sU%s", a->GetName().GetString(), b->GetName().GetString());
-  AddFieldsOf(result.get(), b);
-
-  const int first = result->GetRowCount(FALSE);
-  const int rowsB = b->GetRowCount(TRUE);
-  bool stopped = false;
-  if (UnionCopyingKeptRows(result.get(), first, b, rowsB, progress, stopped)) {
-    if (stopped) return nullptr;
+  bool applied = false;
+  if (std::unique_ptr<COTableDef> result = UnionCopyingKeptRows(
+          a, static_cast<int>(countA), b, static_cast<int>(countB), progress, applied);
+      applied) {
     return result;
   }
+  std::unique_ptr<COTableDef> result = a->Clone();
+  if (!result) return nullptr;
+  NameUnion(result.get(), a, b);
+  const int first = result->GetRowCount(FALSE);
+  const int rowsB = b->GetRowCount(TRUE);
   if (!CopyRowsInto(b, TableFieldNames(b), RowRange(0, rowsB), result.get(), RowRange(first, rowsB), 0,
                     ProgressStep(progress, 0, countB, total))) {
     return nullptr;
@@ -344,21 +354,24 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const O
       static_cast<std::uint64_t>(b->GetRowCount(TRUE));  // rows are read before their formulas are looked for
   const std::uint64_t total = countB + static_cast<std::uint64_t>(a->GetRowCount(TRUE));
   if (!AskProgress(progress, 0, total)) return nullptr;
-  std::unique_ptr<COTableDef> result = a->Clone();
-  if (!result) return nullptr;
-  result->m_name = FormatString("%s-%s", a->GetName().GetString(), b->GetName().GetString());
+  const CString name = FormatString("%s-%s", a->GetName().GetString(), b->GetName().GetString());
 
   const CStringArray names = TableFieldNames(a);
-  std::vector<COField*> fieldsR = StoredFields(result.get(), names), fieldsB = StoredFields(b, names);
-  if (!names.empty() && !fieldsR.empty() && !fieldsB.empty()) {
+  std::vector<COField*> fieldsA = StoredFields(a, names), fieldsB = StoredFields(b, names);
+  if (!names.empty() && !fieldsA.empty() && !fieldsB.empty()) {
+    // a's own stored cells are what its copy would hold: only the rows that stay are copied.
     std::vector<char> remove;
-    if (!RowsFoundIn(result.get(), CRowKeys(std::move(fieldsR), CellRule::value), b,
+    if (!RowsFoundIn(a, CRowKeys(std::move(fieldsA), CellRule::value), b,
                      CRowKeys(std::move(fieldsB), CellRule::value), progress, remove)) {
       return nullptr;
     }
-    if (std::find(remove.begin(), remove.end(), 1) != remove.end()) RemoveMarkedRows(result.get(), remove);
+    std::unique_ptr<COTableDef> result = a->CloneRows(remove);
+    if (result) result->m_name = name;
     return result;
   }
+  std::unique_ptr<COTableDef> result = a->Clone();
+  if (!result) return nullptr;
+  result->m_name = name;
   const int rows = result->GetRowCount(FALSE);
   std::unordered_set<std::string> keysB;
   if (!RowEqualityKeys(b, names, ProgressStep(progress, 0, countB, total), keysB)) return nullptr;
