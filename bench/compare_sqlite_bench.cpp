@@ -5,6 +5,10 @@
 // memory case reports bytes held per byte of the table's TSV text instead, measured as
 // the growth of the heap while each side loads the table.
 //
+// A database-backed table of the same size is loaded into memory by the core as a
+// document loads it on first use, against SQLite stepping the rows of the file and
+// reading every value as a text.
+//
 // Data: "goods", 8 columns (two texts, a memo, two numbers, a whole number, a date and a
 // logical), the table formula-eval --tsv reads; "orders" A and B, 4 columns, whose codes
 // overlap by half, for the set operations, the join, group statistics and the pivot.
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "bench/orders_table.h"
+#include "bench/stored_document.h"
 #include "model/table_def.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/pivot_table.h"
@@ -296,6 +301,19 @@ void BM_ColumnFormula(benchmark::State& state) {
   benchmark::DoNotOptimize(core + sqlite);
 }
 
+// The distinct names: the core counts the distinct texts the cells show.
+void BM_CountDistinct(benchmark::State& state) {
+  GoodsBoth& g = TheGoodsBoth();
+  int core = 0, sqlite = 0;
+  Compare(
+      state, Nothing, [&] { core = g.table->CountDistinctValues(kName); }, Nothing,
+      [&] {
+        g.sqlite.Query("SELECT count(DISTINCT name) FROM goods",
+                       [&](sqlite3_stmt* st) { sqlite = sqlite3_column_int(st, 0); });
+      });
+  if (core != sqlite) state.SkipWithError("the counts differ");
+}
+
 // The bytes each side holds for the loaded goods table, per byte of its TSV text.
 void BM_LoadedTableMemory(benchmark::State& state) {
   double core = 0, sqlite = 0;
@@ -424,12 +442,55 @@ void BM_Pivot(benchmark::State& state) {
       "SELECT region, month, sum(amount) FROM a GROUP BY region, month");
 }
 
+// ---- a database-backed table --------------------------------------------------------------
+
+// A database file holding table T with its stored definition, as a document keeps it.
+struct StoredTable {
+  bench_documents::TempDatabaseFile file{"tv-compare-db-"};
+  StoredTable() { bench_documents::MakeEightColumnTable(file.text, Rows()); }
+};
+
+void BM_LoadDatabaseTable(benchmark::State& state) {
+  static StoredTable stored;
+  std::unique_ptr<CODatabase> doc;
+  COTableDef* table = nullptr;
+  int coreRows = 0, sqliteRows = 0;
+  double checksum = 0;
+  Compare(
+      state,
+      [&] {
+        doc = bench_documents::OpenStoredDocument(stored.file.text);
+        table = doc->FindTable("T");
+      },
+      [&] { coreRows = table ? table->GetRowCount(TRUE) : 0; },
+      [&] { doc.reset(); },
+      [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(stored.file.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM \"T\"", -1, &st, nullptr);
+        sqliteRows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+          // Every value as a text, the form the core keeps each cell in.
+          for (int column = 0; column < 8; ++column) {
+            checksum += sqlite3_column_text(st, column) ? sqlite3_column_bytes(st, column) : 0;
+          }
+          ++sqliteRows;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+      });
+  benchmark::DoNotOptimize(checksum);
+  if (coreRows != Rows() || sqliteRows != Rows()) state.SkipWithError("rows missing");
+}
+
 }  // namespace
 
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SumWhere)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_DeleteWhere)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ColumnFormula)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CountDistinct)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Union)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Difference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Intersection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -438,3 +499,4 @@ BENCHMARK(BM_GroupStatistics)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(BM_Pivot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_LoadedTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadTsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LoadDatabaseTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -20,30 +20,7 @@ constexpr int kRows = 1000000;
 struct BenchDocument {
   bench_documents::TempDatabaseFile file{"tv-dbload-"};
   const CString& text = file.text;
-  BenchDocument() {
-    // The table and its stored definition made by the document, then the rows filled in
-    // bulk (adding a million rows one by one is not what is measured here).
-    CODatabase doc;
-    doc.m_connectionString = text;
-    auto table = std::make_unique<COTableDef>("T");
-    table->AddField("Code", kFieldText, FALSE);
-    table->AddField("Name", kFieldText, FALSE);
-    table->AddField("Amount", kFieldDouble, FALSE);
-    table->AddField("Qty", kFieldInteger, FALSE);
-    table->AddField("Day", kFieldDateTime, FALSE);
-    table->AddField("Flag", kFieldLogical, FALSE);
-    table->AddField("Note", kFieldMemo, FALSE);
-    table->AddField("Price", kFieldDouble, FALSE);
-    doc.AddTable(std::move(table));
-    // 产品 (product, code page 936) in the names, so the text goes through the code page
-    // conversion.
-    doc.m_connection.Execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-        "INSERT INTO \"T\" (\"Code\", \"Name\", \"Amount\", \"Qty\", \"Day\", \"Flag\", \"Note\", \"Price\") "
-        "SELECT printf('C%07d', i), '\xB2\xFA\xC6\xB7' || i, i * 0.25, i % 1000, "
-        "printf('2024-%02d-%02d 10:00:00', i % 12 + 1, i % 28 + 1), i % 2, 'note ' || (i % 97), i / 3.0 FROM "
-        "n");
-  }
+  BenchDocument() { bench_documents::MakeEightColumnTable(text, kRows); }
   // A document opened on the file with its table's stored definition, rows not loaded.
   std::unique_ptr<CODatabase> Open() const { return bench_documents::OpenStoredDocument(text); }
 };

@@ -47,4 +47,29 @@ struct TempDatabaseFile {
   TempDatabaseFile& operator=(const TempDatabaseFile&) = delete;
 };
 
+// Makes table T (Code, Name, Amount, Qty, Day, Flag, Note, Price: texts, numbers, a
+// date, a logical, a memo) with its stored definition in the database of `text`, as a
+// document makes it, then fills in `rows` rows in bulk (adding many rows one by one is
+// not what the benchmarks measure). 产品 (product, code page 936) in the names, so that
+// loading converts the code page.
+inline void MakeEightColumnTable(const CString& text, int rows) {
+  CODatabase doc;
+  doc.m_connectionString = text;
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("Code", kFieldText, FALSE);
+  table->AddField("Name", kFieldText, FALSE);
+  table->AddField("Amount", kFieldDouble, FALSE);
+  table->AddField("Qty", kFieldInteger, FALSE);
+  table->AddField("Day", kFieldDateTime, FALSE);
+  table->AddField("Flag", kFieldLogical, FALSE);
+  table->AddField("Note", kFieldMemo, FALSE);
+  table->AddField("Price", kFieldDouble, FALSE);
+  doc.AddTable(std::move(table));
+  doc.m_connection.Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
+      ") INSERT INTO \"T\" (\"Code\", \"Name\", \"Amount\", \"Qty\", \"Day\", \"Flag\", \"Note\", \"Price\") "
+      "SELECT printf('C%07d', i), '\xB2\xFA\xC6\xB7' || i, i * 0.25, i % 1000, "
+      "printf('2024-%02d-%02d 10:00:00', i % 12 + 1, i % 28 + 1), i % 2, 'note ' || (i % 97), i / 3.0 FROM n");
+}
+
 }  // namespace bench_documents

@@ -88,6 +88,10 @@ bool CRowKeys::CellHash(std::size_t f, int row, std::uint64_t* hash) const {
   const CCellTexts& cells = field.m_cellTexts;
   const auto i = static_cast<std::size_t>(row);
   CCellTexts::Buffer buffer;
+  if (m_rule == CellRule::text) {
+    *hash = cells.TextHash(i);
+    return true;
+  }
   if (m_rule == CellRule::sort) {
     if (IsNumberKeyType(type)) {
       double number = 0;
@@ -129,6 +133,7 @@ bool CRowKeys::CellEqual(std::size_t f, int row, const CRowKeys& other, int othe
   const FieldType type = a.GetType();
   const auto i = static_cast<std::size_t>(row), j = static_cast<std::size_t>(otherRow);
   CCellTexts::Buffer x, y;
+  if (m_rule == CellRule::text) return a.m_cellTexts.SameText(i, b.m_cellTexts, j);
   if (m_rule == CellRule::sort) {
     if (IsNumberKeyType(type)) {
       double p = 0, q = 0;

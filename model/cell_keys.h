@@ -6,7 +6,8 @@
 //     difference, joins, uniqueness;
 //   - sort equality (COField::CompareCells without a date unit, as the sort keys of
 //     row_order.h compare: numbers and dates by value, texts by custom order position or
-//     ignoring ASCII case, other types equal): duplicate removal.
+//     ignoring ASCII case, other types equal): duplicate removal;
+//   - text equality (the stored texts byte for byte, whatever the type): distinct counts.
 // Only for fields whose cells no formula computes and that hold no sub-tables
 // (COField::ReadsStoredCells): reading them again to compare changes nothing.
 
@@ -17,7 +18,7 @@
 
 class COField;
 
-enum class CellRule { value, sort };
+enum class CellRule { value, sort, text };
 
 // The cells of some fields of one table, row by row.
 class CRowKeys {

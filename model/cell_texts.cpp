@@ -212,6 +212,26 @@ bool CCellTexts::NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* dec
   return true;
 }
 
+std::uint64_t CCellTexts::TextHash(std::size_t i) const {
+  const std::uint64_t cell = m_cells[i];
+  if (Tag(cell) == kHeapTag) {
+    Buffer unused;
+    return std::hash<std::string_view>()(View(i, unused));
+  }
+  // splitmix64's finaliser: the words of short texts and numbers differ in few bits.
+  std::uint64_t x = cell + 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+bool CCellTexts::SameText(std::size_t i, const CCellTexts& other, std::size_t j) const {
+  const std::uint64_t a = m_cells[i], b = other.m_cells[j];
+  if (Tag(a) != kHeapTag || Tag(b) != kHeapTag) return a == b;
+  Buffer x, y;
+  return View(i, x) == other.View(j, y);
+}
+
 std::uint64_t CCellTexts::Encode(std::string_view text) {
   std::int64_t mantissa;
   unsigned decimals;
@@ -285,21 +305,47 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
   m_cells[i] = Encode(text);
 }
 
-void CCellTexts::SetNumber(std::size_t i, double number) {
-  ++m_stamp;
+bool CCellTexts::NumberWord(double number, std::uint64_t* cell) {
   std::int64_t mantissa = 0;
   if (!NumberInMillionths(number, &mantissa) || mantissa >= static_cast<std::int64_t>(kMaxMantissa) ||
       mantissa <= -static_cast<std::int64_t>(kMaxMantissa)) {
-    Set(i, FormatNumber(number, -1).view());
-    return;
+    return false;
   }
   // FormatNumber drops the trailing zeros of the six decimals: four, two, then one.
   unsigned decimals = 6;
   if (mantissa % 10000 == 0) mantissa /= 10000, decimals -= 4;
   if (mantissa % 100 == 0) mantissa /= 100, decimals -= 2;
   if (decimals > 0 && mantissa % 10 == 0) mantissa /= 10, decimals -= 1;
+  *cell = (std::uint64_t{kNumberTag + decimals} << 56) | (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
+  return true;
+}
+
+void CCellTexts::SetNumber(std::size_t i, double number) {
+  ++m_stamp;
+  std::uint64_t cell = 0;
+  if (!NumberWord(number, &cell)) {
+    Set(i, FormatNumber(number, -1).view());
+    return;
+  }
   Forget(m_cells[i]);
-  m_cells[i] = (std::uint64_t{kNumberTag + decimals} << 56) | (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
+  m_cells[i] = cell;
+  CompactIfWasteful();
+}
+
+void CCellTexts::SetNumbers(std::size_t first, std::size_t count, const double* numbers,
+                            const unsigned char* skip) {
+  ++m_stamp;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (skip && skip[k]) continue;
+    const std::size_t i = first + k;
+    std::uint64_t cell = 0;
+    if (!NumberWord(numbers[k], &cell)) {
+      Set(i, FormatNumber(numbers[k], -1).view());
+      continue;
+    }
+    if (Tag(m_cells[i]) == kHeapTag) Forget(m_cells[i]);
+    m_cells[i] = cell;
+  }
   CompactIfWasteful();
 }
 

@@ -111,10 +111,18 @@ class CCellTexts {
   // which: the text is `mantissa` with `decimals` decimals.
   bool IsNumberCell(std::size_t i) const { return Tag(m_cells[i]) >= kNumberTag && Tag(m_cells[i]) < kHeapTag; }
   bool NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const;
+  // A hash of the text of cell `i`, alike for equal texts, and whether cell `i` holds the
+  // text cell `j` of `other` holds; neither writes a number cell out as text (a text has
+  // one form of cell, apart from where a long one lies in the heap).
+  std::uint64_t TextHash(std::size_t i) const;
+  bool SameText(std::size_t i, const CCellTexts& other, std::size_t j) const;
 
   void Set(std::size_t i, std::string_view text);
   // Set(i, FormatNumber(number, -1)), without writing the text out and reading it back.
   void SetNumber(std::size_t i, double number);
+  // SetNumber(first + k, numbers[k]) for each k below `count` whose entry in `skip` is
+  // zero (every k when `skip` is null), as one change of the column.
+  void SetNumbers(std::size_t first, std::size_t count, const double* numbers, const unsigned char* skip);
   // Set(i, other.View(j)), without writing a number cell out as text.
   void SetFrom(std::size_t i, const CCellTexts& other, std::size_t j);
   void push_back(std::string_view text);
@@ -158,6 +166,9 @@ class CCellTexts {
   static constexpr std::size_t kInlineBytes = 7;
   static unsigned Tag(std::uint64_t cell) { return static_cast<unsigned>(cell >> 56); }
 
+  // The word SetNumber stores for `number`; false for a number whose text the word cannot
+  // hold, or that FormatNumber writes otherwise.
+  static bool NumberWord(double number, std::uint64_t* cell);
   // The word for `text`, storing it in the heap when it needs to.
   std::uint64_t Encode(std::string_view text);
   // Room for one more cell.

@@ -93,18 +93,24 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
       // A locked-after-input column takes no computed result (SetFieldValue refuses it).
       const bool write = !column->m_lockAfterInput;
       constexpr int kBlock = 512;
-      double numbers[kBlock];
-      unsigned char failed[kBlock];
+      double numbers[kBlock], written[kBlock];
+      unsigned char failed[kBlock], skip[kBlock];
       while (row <= last) {
         const int count = std::min(kBlock, last - row + 1);
         program->Evaluate(row, count, numbers, failed);
-        for (int i = 0; i < count; ++i, ++row) {
-          if (!counts(row)) continue;
+        for (int i = 0; i < count; ++i) {
+          skip[i] = counts(row + i) ? 0 : 1;
           double number = failed[i] ? 0 : numbers[i];
           if (type == kFieldLogical) number = number != 0 ? 1 : 0;
-          if (write) column->SetCellNumberText(row, WrittenNumber(type, number));
-          take(number);
+          numbers[i] = number;
+          written[i] = WrittenNumber(type, number);
         }
+        // The block's results go into the column's store at once.
+        if (write) column->m_cellTexts.SetNumbers(static_cast<std::size_t>(row), static_cast<std::size_t>(count), written, skip);
+        for (int i = 0; i < count; ++i) {
+          if (!skip[i]) take(numbers[i]);
+        }
+        row += count;
       }
     }
   }

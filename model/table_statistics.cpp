@@ -4,12 +4,16 @@
 // evaluates formulas over many rows opens one formula operation, so a condition or
 // column formula is parsed once, not once per row.
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "model/cell_keys.h"
 #include "model/computed_numbers.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
+#include "model/user.h"
 
 namespace {
 
@@ -226,6 +230,34 @@ int COTableDef::CountDistinctValues(const CString& field) {
   COField* column = FindField(field);
   if (!column) return 0;
   const int rows = GetRowCount(TRUE);
+  if (column->ReadsStoredCells() && rows <= column->GetValueCount() && rows > 0 &&
+      GetFieldRight(column->GetName()) != kRightStarHide) {
+    // A cell shows what its stored text alone makes it show, so rows of equal stored
+    // texts show alike: the stored cells are hashed, and one row of each distinct text
+    // is formatted, or none where the column shows its texts as stored.
+    const CRowKeys keys({column}, CellRule::text);
+    CRowSet seen(keys, static_cast<std::size_t>(rows));
+    std::vector<int> firsts;
+    ForEachHashedRow(keys, rows, seen, [&](int row, std::uint64_t hash) {
+      if (seen.Find(keys, row, hash) >= 0) return;
+      seen.Add(row, hash);
+      firsts.push_back(row);
+    });
+    const FieldType type = column->GetType();
+    const bool asStored = type != kFieldLogical && type != kFieldDateTime &&
+                          !(type == kFieldDouble && (column->m_editStyle == 7 || column->GetNumberFormat()));
+    if (asStored) {
+      return static_cast<int>(std::count_if(firsts.begin(), firsts.end(), [&](int row) {
+        return !column->m_cellTexts.IsEmpty(static_cast<std::size_t>(row));
+      }));
+    }
+    std::unordered_set<std::string> texts;
+    for (int row : firsts) {
+      CString text = column->FormatCellText(row, 0);
+      if (!text.IsEmpty()) texts.insert(std::move(text.str()));
+    }
+    return static_cast<int>(texts.size());
+  }
   CFormulaOperation operation;
   std::unordered_set<std::string> texts;
   texts.reserve(static_cast<std::size_t>(rows));

@@ -63,6 +63,32 @@ TEST(CellTexts, ANumberIsStoredAsFormatNumberWritesIt) {
   }
 }
 
+// A block of numbers stored at once leaves the cells as storing them one by one does:
+// skipped cells keep their texts, long texts overwritten become garbage that is
+// reclaimed, and numbers no word holds are kept as their texts.
+TEST(CellTexts, ABlockOfNumbersIsStoredAsEachNumberAlone) {
+  const std::vector<double> numbers = {0, -0.0, 1e-7, -2.25, 1e300, 9007199254.740993, 38418.604166666664,
+                                       -1e13, 7, std::nan("")};
+  const std::size_t count = numbers.size();
+  std::vector<unsigned char> skip(count, 0);
+  skip[1] = skip[6] = 1;
+  const unsigned char* const masks[] = {nullptr, skip.data()};
+  for (const unsigned char* mask : masks) {
+    CCellTexts block, alone;
+    for (std::size_t i = 0; i < count + 2; ++i) {
+      const std::string text = i % 2 ? "a long text to be overwritten " + std::to_string(i) : "short";
+      block.push_back(std::string_view(text));
+      alone.push_back(std::string_view(text));
+    }
+    block.SetNumbers(1, count, numbers.data(), mask);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!mask || !mask[k]) alone.SetNumber(1 + k, numbers[k]);
+    }
+    EXPECT_TRUE(block == alone);
+    EXPECT_EQ(block.TextBytes(), alone.TextBytes());
+  }
+}
+
 TEST(CellTexts, OverwrittenLongTextsAreReclaimedWithoutLosingTheOthers) {
   CCellTexts texts;
   std::vector<std::string> expected;

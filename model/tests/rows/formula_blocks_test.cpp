@@ -77,6 +77,7 @@ TEST(ColumnFormulaSum, SameAsCellByCell) {
       {"-[x]+ROW^2-[y]", kFieldInteger},
       {"|[x]-[y]*7|", kFieldByte},
       {"[x]*1.37", kFieldFloat},
+      {"[x]*1e17", kFieldDouble},  // results too large for a stored number word
       {"[x]*[y]+40000.5", kFieldDateTime},
       {"([x]>1 AND [x]/[y]>0)+2", kFieldLogical},  // the division fails only where it is reached
       {"[x]<1 OR [x]/[y]<0", kFieldDouble},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "model/display_format.h"
 #include "model/tests/rows/rows_fixture.h"
 
 using namespace rows_test;
@@ -108,6 +109,34 @@ TEST(CellCounts, EmptyAndDistinctCells) {
   EXPECT_EQ(t->CountDistinctValues("n"), 2) << "display texts: 1 and 01 differ";
   EXPECT_EQ(t->CountDistinctValues("f"), 2) << "2 and 0";
   EXPECT_EQ(t->CountDistinctValues("nope"), 0);
+}
+
+// Distinct shown texts: a long text repeated, a number stored from a number and from
+// its text, and columns that show their cells otherwise (dates by day, logicals by
+// their captions, numbers in a format) count what they show, not what they store.
+TEST(CellCounts, DistinctCellsCountWhatTheCellsShow) {
+  auto t = MakeTable("D",
+                     {{"s", kFieldText}, {"x", kFieldDouble}, {"d", kFieldDateTime}, {"b", kFieldLogical},
+                      {"y", kFieldDouble}},
+                     {{"a text longer than a word", "12.5", "38418.25", "1", "12.5"},
+                      {"a text longer than a word", "", "38418.75", "2", "12.50"},
+                      {"A text longer than a word", "12.50", "38419", "0", "3"},
+                      {"", "", "", "", ""}});
+  t->SetCellDouble("x", 3, 12.5, 0);
+  COField* b = t->FindField("b");
+  b->AddListItem("yes");
+  b->AddListItem("no");
+  t->FindField("y")->SetNumberFormat(std::make_unique<CAttrib_Amount>(0, 2, 0));
+  const struct {
+    const char* field;
+    int expected;
+  } cases[] = {{"s", 2}, {"x", 2}, {"d", 2}, {"b", 2}, {"y", 2}};
+  for (const auto& c : cases) EXPECT_EQ(t->CountDistinctValues(c.field), c.expected) << c.field;
+  // A column of one repeated long text, and one of nothing but empty cells.
+  auto same = MakeTable("S", {{"s", kFieldMemo}, {"e", kFieldText}},
+                        {{"the same long text", ""}, {"the same long text", ""}});
+  EXPECT_EQ(same->CountDistinctValues("s"), 1);
+  EXPECT_EQ(same->CountDistinctValues("e"), 0);
 }
 
 TEST(SubTableStatistics, OverEverySubTableOfTheField) {
