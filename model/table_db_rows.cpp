@@ -44,17 +44,17 @@ int Whole(double number) {
   return static_cast<int>(std::trunc(number));
 }
 
-// The text a number column gives a field of `type`, as the typed setter of that type
-// would store it; false when the field takes no number.
-bool NumberCellText(FieldType type, double number, CString& text) {
+// The number a number column gives a field of `type`, whose NumberText is the text the
+// typed setter of that type would store; false when the field takes no number.
+bool CellNumber(FieldType type, double number, double* out) {
   switch (type) {
     case kFieldDouble:
-    case kFieldDateTime: text = NumberText(number); return true;
-    case kFieldFloat: text = NumberText(static_cast<double>(static_cast<float>(number))); return true;
-    case kFieldLogical: text = number != 0 ? "1" : "0"; return true;
+    case kFieldDateTime: *out = number; return true;
+    case kFieldFloat: *out = static_cast<double>(static_cast<float>(number)); return true;
+    case kFieldLogical: *out = number != 0 ? 1 : 0; return true;
     case kFieldInteger:
-    case kFieldLong: text = NumberText(Whole(number)); return true;
-    case kFieldByte: text = NumberText(Whole(number) & 0xFF); return true;
+    case kFieldLong: *out = Whole(number); return true;
+    case kFieldByte: *out = Whole(number) & 0xFF; return true;
     default: return false;
   }
 }
@@ -84,6 +84,8 @@ CString HolderOfFile(CADORecordset& rs, const CString& checkColumn) {
 struct CellValue {
   bool store = false;  // false: the field's type takes no such value; the cell stays
   CString text;
+  bool isNumber = false;  // the value is `number`, whose text is NumberText(number)
+  double number = 0;
   bool emptySubTable = false;            // a null sub-table column
   std::unique_ptr<COTableDef> subTable;  // a stored sub-table
 };
@@ -112,11 +114,13 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
   }
   if (IsNumberColumn(adoType)) {
     double number = 0;
-    out.store = rs.GetFieldValueDouble(column, number) && NumberCellText(type, number, out.text);
+    out.store = rs.GetFieldValueDouble(column, number) && CellNumber(type, number, &out.number);
+    out.isNumber = out.store;
   } else if (IsDateColumn(adoType)) {
     COleDateTime date;
     if ((type == kFieldDouble || type == kFieldDateTime) && rs.GetFieldValueDate(column, date)) {
-      out.text = NumberText(date.m_dt);
+      out.number = date.m_dt;
+      out.isNumber = true;
       out.store = true;
     }
   } else if (adoType == adBoolean) {
@@ -151,6 +155,7 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
 // Stores what was read into the field's existing cell of `row`.
 void StoreCellValue(COField& field, int row, CellValue& value) {
   if (!value.store) return;
+  if (value.isNumber) value.text = NumberText(value.number);
   if (value.subTable) {
     field.SetSubTable(row, std::move(value.subTable));
   } else if (value.emptySubTable) {
@@ -315,6 +320,11 @@ void COTableDef::LoadRows() {
         if (field.GetType() == kFieldSubTable) {
           field.AppendCell(CString());
           StoreCellValue(field, row, value);
+        } else if (value.store && value.isNumber) {
+          // Kept as the number word its text would be encoded into, without the text.
+          CCellTexts& cells = field.m_cellTexts;
+          cells.push_back(std::string_view());
+          cells.SetNumber(cells.size() - 1, value.number);
         } else {
           field.m_cellTexts.push_back(value.store ? std::move(value.text) : CString());
         }

@@ -201,10 +201,11 @@ BOOL CADORecordset::Delete() {
 }
 
 int CADORecordset::FindField(const CString& field) const {
-  // Callers read the fields of a record in order, so the one after the last found comes first.
+  // Callers read the fields of a record in order, so the one after the last found comes
+  // first, then the last found itself (asked again for its value after its null test).
   std::size_t n = m_names.size();
   for (std::size_t k = 0; k < n; ++k) {
-    std::size_t i = (m_lastField + 1 + k) % n;
+    std::size_t i = (m_lastField + (k == 0 ? 1 : k == 1 ? 0 : k)) % n;
     if (m_names[i] == field) {
       m_lastField = i;
       return static_cast<int>(i);
@@ -370,7 +371,18 @@ BOOL CADORecordset::GetFieldValueBool(const CString& field, bool& value) {
   return FALSE;
 }
 
-BOOL CADORecordset::IsFieldNull(const CString& field){TV_READ_AS(v.IsEmptyOrNull() ? TRUE : FALSE)}
+BOOL CADORecordset::IsFieldNull(const CString& field) {
+  try {
+    int index = FindField(field);
+    int col = 0;
+    // Of the stored values only a null reads as an empty or null variant.
+    if (tvdb::Statement* row = StoredRow(index, col)) return row->KindAt(col) == tvdb::Value::null ? TRUE : FALSE;
+    return ValueOf(index).IsEmptyOrNull() ? TRUE : FALSE;
+  } catch (const CDbException& e) {
+    ReportComError(e);
+  }
+  return FALSE;
+}
 #undef TV_READ_AS
 
 BOOL CADORecordset::PutFieldValue(const CString& field, const CVariant& value) {

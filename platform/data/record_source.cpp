@@ -1,5 +1,8 @@
 #include "platform/data/record_source.h"
 
+#include <algorithm>
+
+#include "platform/base/large_arrays.h"
 #include "platform/data/data_strings.h"
 #include "platform/data/schema.h"
 #include "platform/data/sql_text.h"
@@ -60,9 +63,19 @@ void KeyStore::Reset(std::size_t width) {
   m_keys.clear();
 }
 
+namespace {
+
+// Appends `key`, growing the keys of a large table as a large array (see large_arrays.h).
+void AppendIntKey(std::vector<LONGLONG>& keys, LONGLONG key) {
+  if (keys.size() == keys.capacity()) ReserveLargeArray(keys, std::max<std::size_t>(64, keys.capacity() * 2));
+  keys.push_back(key);
+}
+
+}  // namespace
+
 void KeyStore::Append(LONGLONG key) {
   if (m_ints) {
-    m_intKeys.push_back(key);
+    AppendIntKey(m_intKeys, key);
   } else {
     m_keys.push_back(Value::Int(key));
   }
@@ -70,7 +83,7 @@ void KeyStore::Append(LONGLONG key) {
 
 void KeyStore::Append(const std::vector<Value>& key) {
   if (m_ints && key.size() == 1 && key[0].kind == Value::integer) {
-    m_intKeys.push_back(key[0].i);
+    AppendIntKey(m_intKeys, key[0].i);
     return;
   }
   if (m_ints) {  // the first key that is no integer: unpack

@@ -97,6 +97,40 @@ TEST_P(TableRowsDb, IntegersKeepTheirWholeValue) {
   EXPECT_EQ(CellOf(*loaded, "n", 2), "99999");
 }
 
+// Numbers read from number and date columns are kept as the cells their texts would
+// make: the same texts, and the same stored cells, as the typed setters leave.
+TEST_P(TableRowsDb, NumbersLoadAsTheTypedSettersStoreThem) {
+  auto doc = NewDocument();
+  auto table = std::make_unique<COTableDef>("Numbers");
+  table->AddField("x", kFieldDouble, FALSE);
+  table->AddField("f", kFieldFloat, FALSE);
+  table->AddField("n", kFieldLong, FALSE);
+  table->AddField("d", kFieldDateTime, FALSE);
+  const double numbers[] = {0.1, -2.5, 1e14, 1e20, 0.1 + 0.2, -1e-7, 123456.7890123, 0};
+  int row = 0;
+  for (double x : numbers) {
+    table->AppendRow(-1);
+    table->SetCellDouble("x", row, x, 0);
+    table->SetCellFloat("f", row, static_cast<float>(x), 0);
+    table->SetCellLong("n", row, static_cast<LONG>(x < 1e9 && x > -1e9 ? x * 3 : 7), 0);
+    table->SetCellDouble("d", row, 45000 + x / 1e15, 0);
+    ++row;
+  }
+  COTableDef* t = table.get();
+  ASSERT_TRUE(doc->AddTable(std::move(table)));
+
+  auto reopened = ReopenDocument(Text());
+  COTableDef* loaded = reopened->FindTable("Numbers");
+  ASSERT_NE(loaded, nullptr);
+  ExpectSameRows(*t, *loaded);
+  for (const char* name : {"x", "f", "n", "d"}) {
+    const CCellTexts& want = t->FindField(name)->m_cellTexts;
+    const CCellTexts& got = loaded->FindField(name)->m_cellTexts;
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got.SameText(i, want, i)) << name << " " << i;
+  }
+}
+
 TEST_P(TableRowsDb, LoadingAllRowsReadsWhatOthersWroteSince) {
   auto doc = NewDocument();
   auto table = std::make_unique<COTableDef>("Shared");
