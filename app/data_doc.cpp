@@ -1,5 +1,7 @@
 #include "app/data_doc.h"
 
+#include <QTimer>
+
 #include <chrono>
 
 #include "app/app_ids.h"
@@ -13,6 +15,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_rights.h"
 #include "app/tavelin_app.h"
+#include "document/background_save.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -73,12 +76,23 @@ void CDataDoc::SetModifiedFlag(BOOL modified) {
   if (IsConnected()) modified = FALSE;
   m_bModified = modified;
   m_autoSaveDirty = modified;
+  if (modified) ++m_modifiedMarks;
   if (!modified) m_storedGeneration = m_autoSavedGeneration = ChangeGeneration();
   // The title bars show whether there is something to save.
   if ((IsModified() != FALSE) != m_titleModified) {
     m_titleModified = !m_titleModified;
     for (CDataView* view : m_views) view->UpdateFrameTitle();
   }
+}
+
+void CDataDoc::SetSavedState(std::uint64_t generation, unsigned modifiedMarks) {
+  if (generation == ChangeGeneration() && modifiedMarks == m_modifiedMarks) {
+    SetModifiedFlag(FALSE);
+    return;
+  }
+  // Changed while the copy was written: what the copy held is saved, the change is not.
+  m_storedGeneration = generation;
+  if (modifiedMarks == m_modifiedMarks) m_bModified = FALSE;
 }
 
 void CDataDoc::StorePendingChanges() {

@@ -28,8 +28,10 @@
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/resource_data.h"
 
+class CBackgroundSave;
 class CDataView;
 class CChildFrame;
+class QTimer;
 class CFolder;
 class CODatabase;
 class COTableDef;
@@ -173,8 +175,16 @@ class CDataDoc : public CDocument {
   // since then (the time is taken then). Never for database-backed documents and
   // documents opened from an .adb file.
   BOOL IsAutoSaveDue();
-  // Writes the autosave archive when due, or at once with `force`.
+  // Writes the autosave archive when due, or at once with `force`: a copy of the document
+  // is taken here and written on a thread of its own, so typing goes on meanwhile (a
+  // change made then is in the next autosave). While a write is under way a due autosave
+  // waits for the next tick and a forced one follows when the write ends.
   void DoAutoSave(BOOL force);
+  // Whether an autosave copy is being written.
+  BOOL IsAutoSaveWriting() const { return m_autoSaveWrite != nullptr; }
+  // Waits until no autosave write is under way (one asked for meanwhile included) and
+  // takes their results.
+  void WaitForAutoSave();
   // Forgets the document's autosave entry (the file stays) and lets go of its number.
   void RemoveAutoSaveEntry();
   // Takes the lock that marks the autosave file `path` as this program's into `lock`
@@ -288,12 +298,28 @@ class CDataDoc : public CDocument {
 
   // The database's count of changes (0 without a database).
   std::uint64_t ChangeGeneration() const;
+  // After a save of the document as it was at change count `generation` with
+  // `modifiedMarks` SetModifiedFlag(TRUE) calls made: not modified unless it changed since.
+  void SetSavedState(std::uint64_t generation, unsigned modifiedMarks);
+  // Writes a copy of the document to `path` on a thread of its own while the windows go on
+  // painting (user input waits), with a progress bar in the status bar once the save takes
+  // longer than half a second. Throws CException as SaveDocumentFile does. The change
+  // count and marks of the copy go to `generation` and `modifiedMarks`.
+  void SaveCopyWithProgress(const CString& path, std::uint64_t& generation, unsigned& modifiedMarks);
+  // Takes the result of the ended autosave write and starts the one asked for meanwhile.
+  void FinishAutoSave();
 
   CString m_strPathName;
   CString m_strTitle;
   BOOL m_bModified = FALSE;
   std::uint64_t m_storedGeneration = 0;     // the count when opened or last saved
   std::uint64_t m_autoSavedGeneration = 0;  // the count at the last autosave
+  unsigned m_modifiedMarks = 0;             // SetModifiedFlag(TRUE) calls so far
+  std::unique_ptr<CBackgroundSave> m_autoSaveWrite;  // the autosave write under way
+  std::unique_ptr<QTimer> m_autoSavePoll;            // looks for its end
+  std::uint64_t m_autoSaveWriteGeneration = 0;       // the count of its copy
+  unsigned m_autoSaveWriteMarks = 0;                 // the marks of its copy
+  bool m_autoSaveAgain = false;                      // forced while it was written
   bool m_titleModified = false;             // what the titles show
   std::vector<CDataView*> m_views;
   bool m_closing = false;

@@ -3,20 +3,30 @@
 // and the profile records the file while the document is open, so the next start can
 // offer it when the program did not end normally. A database-backed document is never
 // autosaved: its data is in the database already, and a copy of it recovered as an
-// archive could only be saved over the database file.
+// archive could only be saved over the database file. The copy is written on a thread of
+// its own from a copy of the document taken at the tick, so the window stays live however
+// large the document is.
+
+#include <QTimer>
+
+#include <utility>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
 #include "app/data_doc.h"
+#include "app/main_frame.h"
+#include "document/background_save.h"
 #include "document/document_file.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/win_app.h"
 
 namespace {
 constexpr char kSection[] = "AutoSave";
 constexpr int kOwnerOnly = 0600;
+constexpr int kPollMs = 50;  // how soon the end of a write is noticed
 }  // namespace
 
 BOOL CDataDoc::IsAutoSaveDue() {
@@ -40,6 +50,15 @@ BOOL CDataDoc::IsAutoSaveDue() {
 
 void CDataDoc::DoAutoSave(BOOL force) {
   if (IsConnected()) return;
+  if (m_autoSaveWrite != nullptr) {
+    if (!m_autoSaveWrite->IsDone()) {
+      // One write at a time. A due autosave is still due at the next tick.
+      if (force) m_autoSaveAgain = true;
+      return;
+    }
+    FinishAutoSave();
+    if (m_autoSaveWrite != nullptr) return;  // the forced one asked for meanwhile runs
+  }
   if (!force && !IsAutoSaveDue()) return;
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return;
@@ -63,24 +82,70 @@ void CDataDoc::DoAutoSave(BOOL force) {
       return;
     }
   }
+  // Values are written only when they change: each write syncs the settings file to disk,
+  // which can wait behind the previous autosave's bytes still being flushed.
+  auto record = [app](const CString& name, const CString& value) {
+    if (app->GetProfileString(kSection, name.GetString()) == value) return;
+    app->WriteProfileString(kSection, name.GetString(), value.IsEmpty() ? nullptr : value.GetString());
+  };
   // The value keeps naming the file during the write: the file is replaced whole, so the
   // previous copy stays readable until the new one is complete.
-  app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), m_autoSavePath.GetString());
+  record(m_autoSaveValueName, m_autoSavePath);
   UiSink().SetStatusText(LoadResString(IDS_AUTOSAVING));
+  std::unique_ptr<CDocumentData> copy;
   try {
-    SaveDocumentFile(m_autoSavePath, m_data, kOwnerOnly);
+    copy = CopyDocumentForSave(m_data, m_autoSavePath);
   } catch (const CException&) {
     // Tried again at the next due time: the document still counts as changed.
     UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
     return;
   }
-  UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
-  // The copy is no save: the document stays as modified as it was.
-  m_autoSaveDirty = FALSE;
-  m_autoSavedGeneration = ChangeGeneration();
+  m_autoSaveWriteGeneration = ChangeGeneration();
+  m_autoSaveWriteMarks = m_modifiedMarks;
+  m_autoSaveWrite = std::make_unique<CBackgroundSave>(m_autoSavePath, std::move(copy), kOwnerOnly);
+  if (m_autoSavePoll == nullptr) {
+    m_autoSavePoll = std::make_unique<QTimer>();
+    m_autoSavePoll->setInterval(kPollMs);
+    QObject::connect(m_autoSavePoll.get(), &QTimer::timeout, [this] {
+      if (m_autoSaveWrite == nullptr || m_autoSaveWrite->IsDone()) FinishAutoSave();
+    });
+  }
+  m_autoSavePoll->start();
+}
+
+void CDataDoc::FinishAutoSave() {
+  if (m_autoSavePoll != nullptr) m_autoSavePoll->stop();
+  std::unique_ptr<CBackgroundSave> write = std::move(m_autoSaveWrite);
+  if (write == nullptr) return;
+  // The autosave text goes; one shown since (a save's) stays.
+  CMainFrame* frame = GetMainFrame();
+  CStatusBar* bar = frame != nullptr ? frame->m_wndStatusBar : nullptr;
+  if (bar == nullptr || bar->GetPaneText(0) == LoadResString(IDS_AUTOSAVING))
+    UiSink().SetStatusText(LoadResString(AFX_IDS_IDLEMESSAGE));
+  bool written = true;
+  try {
+    write->Finish();
+  } catch (const CException&) {
+    // Tried again at the next due time: the document still counts as changed.
+    written = false;
+  }
+  if (written) {
+    // The copy is no save: the document stays as modified as it was. A change made while
+    // the copy was written is not in it and makes the next autosave due.
+    if (m_modifiedMarks == m_autoSaveWriteMarks) m_autoSaveDirty = FALSE;
+    m_autoSavedGeneration = m_autoSaveWriteGeneration;
+  }
+  if (std::exchange(m_autoSaveAgain, false)) DoAutoSave(TRUE);
+}
+
+void CDataDoc::WaitForAutoSave() {
+  while (m_autoSaveWrite != nullptr) FinishAutoSave();
 }
 
 void CDataDoc::RemoveAutoSaveEntry() {
+  // The file the entry names is whole before the entry goes.
+  m_autoSaveAgain = false;
+  WaitForAutoSave();
   if (!m_autoSaveValueName.IsEmpty()) {
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
   }

@@ -2,11 +2,15 @@
 // documents. Every file is written through a temporary file renamed over the target, so
 // a failure never leaves a half-written document behind.
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
@@ -19,6 +23,7 @@
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
+#include "document/background_save.h"
 #include "document/document_file.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -26,11 +31,48 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/new_table_name_dlg.h"
 
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
   return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);
+}
+
+namespace {
+
+// A save this long shows its progress; a shorter one just ends.
+constexpr int kProgressAfterMs = 500;
+constexpr int kPollMs = 20;
+
+}  // namespace
+
+void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generation, unsigned& modifiedMarks) {
+  CBackgroundSave save(path, CopyDocumentForSave(m_data, path));
+  generation = ChangeGeneration();
+  modifiedMarks = m_modifiedMarks;
+  if (QCoreApplication::instance() != nullptr) {
+    CMainFrame* frame = GetMainFrame();
+    CStatusBar* bar = frame != nullptr ? frame->m_wndStatusBar : nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (save.IsDone()) {
+        loop.quit();
+      } else if (bar != nullptr && clock.elapsed() >= kProgressAfterMs) {
+        bar->SetProgress(save.Percent());
+      }
+    });
+    poll.start();
+    // The windows paint and timers run; what the user types waits for the save's end, as
+    // the save command promised to save what was there when it was given.
+    if (!save.IsDone()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (bar != nullptr) bar->SetProgress(-1);
+  }
+  save.Finish();
 }
 
 BOOL CDataDoc::OnSaveDocument(const CString& path) {
@@ -40,14 +82,16 @@ BOOL CDataDoc::OnSaveDocument(const CString& path) {
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
+  std::uint64_t generation = 0;
+  unsigned marks = 0;
   try {
     CWaitCursor wait;
-    SaveDocumentFile(path, m_data);
+    SaveCopyWithProgress(path, generation, marks);
   } catch (const CException& e) {
     AfxMessageBox(SaveFailureText(e, path), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  SetModifiedFlag(FALSE);
+  SetSavedState(generation, marks);
   return TRUE;
 }
 
@@ -205,7 +249,9 @@ void CDataDoc::OnBackup() {
   QDir().mkpath(QFileInfo(ToQString(target)).absolutePath());
   try {
     CWaitCursor wait;
-    SaveDocumentFile(target, m_data);
+    std::uint64_t generation = 0;
+    unsigned marks = 0;
+    SaveCopyWithProgress(target, generation, marks);
   } catch (const CException&) {
     AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
     return;

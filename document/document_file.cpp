@@ -1,10 +1,14 @@
 #include "document/document_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include "document/legacy_users.h"
 #include "document/login_prompt.h"
 #include "model/app_settings.h"
+#include "model/table_def.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/file.h"
 #include "platform/base/ui_sink.h"
 
@@ -169,14 +173,136 @@ std::vector<BYTE> StoreDocumentBytes(CDocumentData& doc, BOOL withTables) {
   return file.Detach();
 }
 
-void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode) {
-  std::vector<BYTE> bytes;
+namespace {
+
+std::mutex g_writeHookMutex;
+std::function<void(std::uint64_t)> g_writeHook;
+
+// The archive's file during a save: the temporary file of the target, counting what it is
+// given for the progress and the test hook.
+class CSaveFile : public CFile {
+ public:
+  CSaveFile(CAtomicFile& file, DocumentSaveProgress progress, std::function<void(std::uint64_t)> hook)
+      : m_file(file), m_progress(std::move(progress)), m_hook(std::move(hook)) {}
+  void Write(const void* buffer, UINT count) override {
+    m_file.Write(buffer, count);
+    m_written += count;
+    if (m_progress) m_progress(m_written);
+    if (m_hook) m_hook(m_written);
+  }
+  ULONGLONG GetPosition() const override { return m_written; }
+  ULONGLONG GetLength() const override { return m_written; }
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+
+ private:
+  CAtomicFile& m_file;
+  DocumentSaveProgress m_progress;
+  std::function<void(std::uint64_t)> m_hook;
+  std::uint64_t m_written = 0;
+};
+
+}  // namespace
+
+void SetDocumentWriteHook(std::function<void(std::uint64_t written)> hook) {
+  std::lock_guard lock(g_writeHookMutex);
+  g_writeHook = std::move(hook);
+}
+
+void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode,
+                      const DocumentSaveProgress& progress) {
+  std::function<void(std::uint64_t)> hook;
+  {
+    std::lock_guard lock(g_writeHookMutex);
+    hook = g_writeHook;
+  }
+  CAtomicFile file(path);
+  if (mode >= 0) file.SetMode(mode);
   try {
-    bytes = StoreDocumentBytes(doc);
+    CSaveFile counted(file, progress, std::move(hook));
+    // Large blocks: a million-row document is written in some thousand calls.
+    CArchive ar(&counted, CArchive::store, 1 << 16);
+    ar.m_strFileName = path;
+    StoreDocument(ar, doc);
+    ar.Close();
   } catch (const std::bad_alloc&) {
     throw CFileException(CFileException::diskFull, ENOMEM, path);
   }
-  WriteFileAtomically(path, bytes, mode);
+  file.Commit();
+}
+
+std::unique_ptr<CDocumentData> CopyDocumentForSave(const CDocumentData& doc, const CString& path) {
+  auto outOfMemory = [&path] { return CFileException(CFileException::diskFull, ENOMEM, path); };
+  try {
+    auto copy = std::make_unique<CDocumentData>();
+    copy->m_version = doc.m_version;
+    copy->m_charset = doc.m_charset;
+    copy->m_loginHint = doc.m_loginHint;
+    copy->m_currentUser = doc.m_currentUser;
+    copy->m_lastUser = doc.m_lastUser;
+    if (const CODatabase* source = doc.m_database.get()) {
+      copy->m_database = std::make_unique<CODatabase>();
+      CODatabase& database = *copy->m_database;
+      database.CopyFrom(source, FALSE);
+      database.m_currentUser = source->m_currentUser;
+      database.m_currentUserNavigationWindow = source->m_currentUserNavigationWindow;
+      // A copy that stops short (a clone answered null) would be saved with parts missing.
+      if (database.m_tables.size() != source->m_tables.size() ||
+          database.m_navigationWindows.size() != source->m_navigationWindows.size())
+        throw outOfMemory();
+      for (std::size_t i = 0; i < source->m_tables.size(); ++i) {
+        const COTableDef& from = *source->m_tables[i];
+        const COTableDef& to = *database.m_tables[i];
+        if (to.m_fields.size() != from.m_fields.size() || to.m_rowInfos.size() != from.m_rowInfos.size() ||
+            to.m_inputWindows.size() != from.m_inputWindows.size() || to.m_reports.size() != from.m_reports.size())
+          throw outOfMemory();
+      }
+    }
+    for (const auto& folder : doc.m_folders) {
+      std::unique_ptr<CFolder> folderCopy = folder ? folder->Clone() : nullptr;
+      if (folder && !folderCopy) throw outOfMemory();
+      copy->m_folders.push_back(std::move(folderCopy));
+    }
+    return copy;
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory();
+  }
+}
+
+namespace {
+
+// A column's cells as the archive writes them (length byte or bytes, then the text),
+// measured on up to 256 cells spread over the column.
+std::uint64_t EstimateCellBytes(const CCellTexts& cells) {
+  const std::size_t count = cells.size();
+  if (count == 0) return 4;
+  const std::size_t samples = std::min<std::size_t>(count, 256);
+  std::uint64_t sampled = 0;
+  for (std::size_t k = 0; k < samples; ++k) {
+    const std::size_t length = cells.Length(k * count / samples);
+    sampled += length + (length < 255 ? 1 : length < 0xFFFE ? 3 : 7);
+  }
+  return 4 + sampled * count / samples;
+}
+
+}  // namespace
+
+std::uint64_t EstimateStoredBytes(const CDocumentData& doc) {
+  // Each plain row's information: its class word, three numbers, an empty formula map
+  // and the right text.
+  constexpr std::uint64_t kRowInfoBytes = 23;
+  std::uint64_t bytes = 4096;
+  if (const CODatabase* database = doc.m_database.get()) {
+    for (const auto& table : database->m_tables) {
+      if (!table) continue;
+      bytes += kRowInfoBytes * table->m_rowInfos.size();
+      for (const auto& field : table->m_fields) {
+        if (field) bytes += 256 + EstimateCellBytes(field->m_cellTexts);
+      }
+    }
+  }
+  return bytes;
 }
 
 namespace {

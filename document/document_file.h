@@ -14,6 +14,9 @@
 // and gives the database its current user and the navigation window for that user.
 // Every failure leaves the CDocumentData passed in as it was.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,11 +61,32 @@ DocumentLoadResult LoadDocumentFile(const CString& path, CDocumentData& doc,
 void StoreDocument(CArchive& ar, CDocumentData& doc, BOOL withTables = TRUE);
 // The document's bytes.
 std::vector<BYTE> StoreDocumentBytes(CDocumentData& doc, BOOL withTables = TRUE);
+// Hears of the bytes a save has written so far, on the thread that writes.
+using DocumentSaveProgress = std::function<void(std::uint64_t written)>;
+
 // Writes the document to `path` through a temporary file in the same folder that is then
 // renamed over it, so the file on disk is either the old document or the whole new one.
-// Throws CFileException naming `path`. The file's permissions: as WriteFileAtomically
-// gives them for `mode`.
-void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode = -1);
+// The archive streams into the temporary file; `progress` (may be empty) hears of every
+// block written. Throws CFileException naming `path`, or CArchiveException. The file's
+// permissions: as WriteFileAtomically gives them for `mode`.
+void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode = -1,
+                      const DocumentSaveProgress& progress = {});
+
+// A copy of `doc` for a save made while `doc` goes on changing: StoreDocument writes the
+// same bytes for the copy as for `doc` at this moment (the character set, database with
+// its tables and rows, hint, last user, folders; the current user also). A database-
+// backed table reads its rows first. Fast next to the save itself: cells are copied as
+// the column stores hold them. Throws CFileException (disk full, ENOMEM) naming `path`
+// when memory runs out, rather than answer a copy with parts missing.
+std::unique_ptr<CDocumentData> CopyDocumentForSave(const CDocumentData& doc, const CString& path);
+
+// About the bytes StoreDocument writes for `doc`: the cells counted exactly, the rest
+// guessed. For a progress bar; at least 1.
+std::uint64_t EstimateStoredBytes(const CDocumentData& doc);
+
+// Test hook: called on the writing thread after each block SaveDocumentFile writes, with
+// the bytes written so far (tests hold or slow a save with it). Empty: none.
+void SetDocumentWriteHook(std::function<void(std::uint64_t written)> hook);
 
 // ---- developer tools (odb-dump, formula-eval)
 

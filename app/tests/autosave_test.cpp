@@ -75,6 +75,7 @@ TEST_F(AutoSaveTest, AChangedDocumentIsWrittenAtTheIntervalAndOnlyOnce) {
 
   doc->m_lastAutoSaveTick = GetTickCount() - (5 * 60000 - 500);
   m_app->GetMainFrame()->OnTimer();
+  doc->WaitForAutoSave();
   CString file = AutoSaveFolder() + "AutoSave0.adb";
   EXPECT_EQ(Value(0), file);
   EXPECT_TRUE(QFile::exists(ToQString(file)));
@@ -87,9 +88,11 @@ TEST_F(AutoSaveTest, AChangedDocumentIsWrittenAtTheIntervalAndOnlyOnce) {
   QFile::remove(ToQString(file));
   doc->m_lastAutoSaveTick = GetTickCount() - 10 * 60000;
   m_app->GetMainFrame()->OnTimer();
+  doc->WaitForAutoSave();
   EXPECT_FALSE(QFile::exists(ToQString(file))) << "unchanged since: not written again";
 
   doc->DoAutoSave(TRUE);
+  doc->WaitForAutoSave();
   EXPECT_TRUE(QFile::exists(ToQString(file))) << "a forced autosave writes anyway";
 }
 

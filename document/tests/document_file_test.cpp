@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "document/background_save.h"
 #include "document/tests/doc_test_util.h"
 #include "document/tests/sample_document.h"
 #include "forms/model/wnd_design_data.h"
@@ -413,6 +416,76 @@ TEST_F(DocumentFile, SaveReplacesADocumentWhole) {
   small.InitNewDocument();
   SaveDocumentFile(path, small);
   EXPECT_EQ(FileBytes(m_dir / "doc.odb"), StoreDocumentBytes(small));
+}
+
+TEST_F(DocumentFile, ACopyForSavingStoresTheSameBytesAndKeepsThemWhileTheDocumentChanges) {
+  std::unique_ptr<CDocumentData> sample = MakeSampleDocument();
+  const std::vector<BYTE> before = StoreDocumentBytes(*sample);
+  std::unique_ptr<CDocumentData> copy = CopyDocumentForSave(*sample, Path("doc.odb"));
+  EXPECT_EQ(StoreDocumentBytes(*copy), before);
+
+  sample->m_database->FindTable("Orders")->m_fields[0]->SetCellText(0, "changed");
+  sample->m_folders.front()->AddTable("Later");
+  EXPECT_NE(StoreDocumentBytes(*sample), before);
+  EXPECT_EQ(StoreDocumentBytes(*copy), before) << "the copy shares nothing with the document";
+}
+
+TEST_F(DocumentFile, ACopyThatWouldLackAPartIsRefusedAsOutOfMemory) {
+  std::unique_ptr<CDocumentData> sample = MakeSampleDocument();
+  sample->m_database->AddNavigationWindow(std::make_unique<CUnwritableWindow>());  // clones to null
+  try {
+    CopyDocumentForSave(*sample, Path("doc.odb"));
+    FAIL() << "a copy without the window would be saved as the document";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::diskFull);
+    EXPECT_EQ(e.m_strFileName, Path("doc.odb"));
+  }
+}
+
+// The write held on its thread by the hook: meanwhile the file is the old document, whole,
+// and the document itself may change without reaching the file.
+TEST_F(DocumentFile, ABackgroundSaveReplacesTheFileOnlyWhenTheCopyIsWritten) {
+  const CString path = Path("doc.odb");
+  CDocumentData small;
+  small.InitNewDocument();
+  SaveDocumentFile(path, small);
+  const std::vector<BYTE> old = FileBytes(m_dir / "doc.odb");
+
+  std::unique_ptr<CDocumentData> sample = MakeSampleDocument();
+  const std::vector<BYTE> expected = StoreDocumentBytes(*sample);
+  std::promise<void> reached;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool first = true;
+  SetDocumentWriteHook([&](std::uint64_t) {
+    if (!std::exchange(first, false)) return;
+    reached.set_value();
+    released.wait();
+  });
+  {
+    CBackgroundSave save(path, CopyDocumentForSave(*sample, path));
+    reached.get_future().wait();
+    EXPECT_FALSE(save.IsDone());
+    EXPECT_LT(save.Percent(), 100);
+    EXPECT_EQ(FileBytes(m_dir / "doc.odb"), old);
+    sample->m_database->FindTable("Orders")->m_fields[0]->SetCellText(0, "changed");
+    release.set_value();
+    save.Finish();
+    EXPECT_TRUE(save.IsDone());
+    EXPECT_EQ(save.Percent(), 100);
+  }
+  SetDocumentWriteHook({});
+  EXPECT_EQ(FileBytes(m_dir / "doc.odb"), expected);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1) << "no temporary file left";
+
+  CBackgroundSave failing(Path("no/such/dir.odb"), CopyDocumentForSave(*sample, path));
+  try {
+    failing.Finish();
+    FAIL() << "a failed save must say so";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_strFileName, Path("no/such/dir.odb"));
+  }
+  EXPECT_EQ(failing.Percent(), 0);
 }
 
 }  // namespace

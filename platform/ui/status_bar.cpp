@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
 
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
@@ -133,6 +136,27 @@ void CStatusBar::Show(const Pane& p) {
     l->setFixedWidth(p.width + frame);
   }
   l->setText((p.style & SBPS_DISABLED) ? QString() : ToQString(p.text));
+}
+
+void CStatusBar::SetProgress(int percent) {
+  if (percent < 0) {
+    if (m_progress != nullptr) m_progress->hide();
+    return;
+  }
+  if (m_progress == nullptr) {
+    m_progress = MakeQtChild<QProgressBar>(this);
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(200);
+    // Right of the message pane, left of the indicators.
+    insertWidget(1, m_progress, 0);
+  }
+  m_progress->setValue(std::clamp(percent, 0, 100));
+  m_progress->show();
+}
+
+int CStatusBar::GetProgress() const {
+  return m_progress != nullptr && !m_progress->isHidden() ? m_progress->value() : -1;
 }
 
 void CStatusBar::UpdatePanes(CCmdTarget* target) {

@@ -13,6 +13,7 @@
 #include "platform/ui/cmd_target.h"
 
 class QLabel;
+class QProgressBar;
 
 constexpr UINT SBPS_NORMAL = 0x0000;
 constexpr UINT SBPS_NOBORDERS = 0x0100;
@@ -45,6 +46,12 @@ class CStatusBar : public QStatusBar {
   // What the pane shows right now (empty while it is disabled).
   CString GetShownText(int index) const;
 
+  // A progress bar beside the message pane showing `percent` (0 to 100, clamped); a
+  // negative value hides it. For long work whose progress is known (a large save).
+  void SetProgress(int percent);
+  // What the progress bar shows; -1 while it is hidden.
+  int GetProgress() const;
+
   // The target whose route updates the panes at idle; not owned (null stops updates).
   void SetUpdateTarget(CCmdTarget* target) { m_target = target ? target->GetRef() : CCmdTargetRef(); }
   // One idle pass over the panes through `target`'s route.
@@ -62,4 +69,5 @@ class CStatusBar : public QStatusBar {
 
   std::vector<Pane> m_panes;
   CCmdTargetRef m_target;
+  QProgressBar* m_progress = nullptr;  // owned by the status bar; made on first use
 };

@@ -1,0 +1,170 @@
+// Saving a document of 1,000,000 rows of 8 columns in the running program (offscreen):
+//
+// - BM_SaveCommand: the save command's save (the copy, the write on its own thread, the
+//   event loop running meanwhile). Its time is the wall time of the save; longest_stall_ms
+//   is the longest the event loop went without running a 1 ms timer during it.
+// - BM_AutoSaveStall: one autosave tick of the changed document, from the tick until the
+//   file is written. Its time is the wall time until the file is whole; longest_stall_ms
+//   is the longest the event loop (what typing waits for) went without running, tick_ms
+//   the longest the tick itself took (the copy of the document).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "app/data_doc.h"
+#include "app/main_frame.h"
+#include "app/table_ops.h"
+#include "app/tavelin_app.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/ui_sink.h"
+#include "platform/ui/app_profile.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+QApplication& App() {
+  // Never destroyed: at exit Qt's own globals are gone before function statics.
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_save";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv).release();
+  }();
+  return *app;
+}
+
+// The program started in fresh folders, its document holding the large table.
+struct Program {
+  QTemporaryDir root;
+  CRecordingUiSink sink;
+  CScopedUiSink sinkScope{&sink};
+  std::unique_ptr<CTavelinApp> app;
+  CDataDoc* doc = nullptr;
+  CString path;
+
+  Program() {
+    App();
+    qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path() + "/config");
+    QDir().mkpath(root.path() + "/program");
+    CAppProfile profile(QStringLiteral("Kestrune"), QStringLiteral("Tavelin"));
+    profile.WriteProfileInt("Settings", "IsFirstRun", 0);
+    profile.WriteProfileInt("Settings", "ShowWelcomeDlg", 0);
+    app = std::make_unique<CTavelinApp>(false);
+    app->InitInstance({}, FromQString(root.path() + "/program/"));
+    doc = app->GetDocuments().empty() ? app->OnFileNew() : app->GetDocuments().front();
+    AddTableToDatabase(doc->GetDatabase(), LargeTable());
+    path = FromQString(root.path() + "/large.odb");
+    doc->SetPathName(path, FALSE);
+    doc->SetModifiedFlag(TRUE);
+  }
+  ~Program() {
+    doc->SetModifiedFlag(FALSE);
+    app->CloseAllDocuments();
+  }
+
+  static std::unique_ptr<COTableDef> LargeTable() {
+    auto table = std::make_unique<COTableDef>("Orders");
+    for (int copy = 0; copy < 2; ++copy) {
+      table->AddField(FormatString("Name%d", copy), kFieldText, FALSE);
+      table->AddField(FormatString("Amount%d", copy), kFieldDouble, FALSE);
+      table->AddField(FormatString("Date%d", copy), kFieldDateTime, FALSE);
+      table->AddField(FormatString("Count%d", copy), kFieldInteger, FALSE);
+    }
+    for (auto& field : table->m_fields) field->m_cellTexts.reserve(kRows);
+    table->m_rowInfos.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+      for (int copy = 0; copy < 2; ++copy) {
+        table->m_fields[4 * copy]->AppendCell(FormatString("\xB2\xFA\xC6\xB7%d", i + copy));  // 产品%d
+        table->m_fields[4 * copy + 1]->AppendCell(FormatString("%d.25", i % 100000));
+        table->m_fields[4 * copy + 2]->AppendCell(FormatString("%d", 38000 + i % 3000));
+        table->m_fields[4 * copy + 3]->AppendCell(FormatString("%d", i % 977));
+      }
+      table->AddRowInfo(std::make_unique<CORowInfo>());
+    }
+    return table;
+  }
+};
+
+Program& TheProgram() {
+  static Program* program = new Program;  // NOLINT: lives to the end, as App() does
+  return *program;
+}
+
+// Runs `work` from the event loop and keeps the loop running until `done` says so, with a
+// timer every millisecond; answers the longest gap between two of its runs in ms.
+double g_workMs = 0;  // how long the last work() call itself took
+
+template <class Work, class Done>
+double LongestStall(Work work, Done done) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longest = 0;
+  QTimer beat;
+  beat.setTimerType(Qt::PreciseTimer);
+  beat.setInterval(1);
+  QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+    if (done()) loop.quit();
+  });
+  QTimer::singleShot(0, &loop, [&] {
+    clock.start();
+    beat.start();
+    const qint64 start = clock.nsecsElapsed();
+    work();
+    const qint64 now = clock.nsecsElapsed();
+    g_workMs = static_cast<double>(now - start) / 1e6;
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  loop.exec();
+  return static_cast<double>(longest) / 1e6;
+}
+
+void BM_SaveCommand(benchmark::State& state) {
+  Program& program = TheProgram();
+  double stall = 0;
+  for (auto _ : state) {
+    program.doc->SetModifiedFlag(TRUE);
+    bool saved = false;
+    stall = std::max(stall, LongestStall([&] { saved = program.doc->DoSave(program.path) != FALSE; },
+                                         [&] { return saved; }));
+    if (!saved) state.SkipWithError("the save failed");
+  }
+  state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(BM_SaveCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_AutoSaveStall(benchmark::State& state) {
+  Program& program = TheProgram();
+  double stall = 0;
+  double tick = 0;
+  for (auto _ : state) {
+    program.doc->SetModifiedFlag(TRUE);
+    program.doc->m_lastAutoSaveTick = GetTickCount() - 10 * 60000;
+    stall = std::max(stall, LongestStall([&] { program.app->GetMainFrame()->OnTimer(); },
+                                         [&] { return !program.doc->IsAutoSaveWriting(); }));
+    tick = std::max(tick, g_workMs);
+  }
+  state.counters["longest_stall_ms"] = stall;
+  state.counters["tick_ms"] = tick;
+}
+BENCHMARK(BM_AutoSaveStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
