@@ -16,10 +16,13 @@
 #include <QProcess>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -73,6 +76,22 @@ class CWidgetCmdUI : public CCmdUI {
 // True when `ui` updates a status pane rather than a menu item or a tool button (the
 // pane ids double as command ids of the document menu).
 bool IsPaneUpdate(CCmdUI* ui) { return dynamic_cast<CActionCmdUI*>(ui) == nullptr; }
+
+// The widest number the record panes and the row-number box show.
+constexpr int kWidestCount = 999999999;
+
+// The width of a line edit showing kWidestCount whole: the digits, the frame on both
+// sides and the edit's own text margins.
+int RowEditWidth(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+  const QMargins margins = edit->textMargins();
+  // QLineEdit keeps two pixels of its own inside the frame on each side; one more each
+  // side keeps the centred digits off the frame.
+  return edit->fontMetrics().horizontalAdvance(QString::number(kWidestCount)) + 2 * frame + 6 + margins.left() +
+         margins.right();
+}
 
 int ProfileInt(const char* section, const char* entry, int defaultValue) {
   CWinApp* app = AfxGetApp();
@@ -185,9 +204,10 @@ void CMainFrame::CreateToolBars() {
   if (QAction* slot = FindCommandAction(m_wndEditBar, ID_CURRENT_ROW)) {
     m_wndRowEdit = MakeQtChild<QLineEdit>(m_wndEditBar);
     CDialog::SetControlId(m_wndRowEdit, ID_CURRENT_ROW);
-    m_wndRowEdit->setFixedWidth(36);
+    // Any record of a table of millions fits whole: the box shows the clicked record's
+    // index, nine digits at most.
+    m_wndRowEdit->setFixedWidth(std::max(36, RowEditWidth(m_wndRowEdit)));
     m_wndRowEdit->setAlignment(Qt::AlignCenter);
-    // Any record of a table of millions fits: the box shows the clicked record's index.
     m_wndRowEdit->setMaxLength(9);
     m_wndRowEdit->setValidator(MakeQtChild<QIntValidator>(0, 999999999, m_wndRowEdit));
     m_wndRowEdit->setToolTip(slot->toolTip());
@@ -245,6 +265,9 @@ void CMainFrame::CreateStatusBar() {
   m_wndStatusBar->SetPaneInfo(3, ID_INDICATOR_TABLE, SBPS_NORMAL, 85);
   m_wndStatusBar->SetPaneInfo(4, ID_INDICATOR_RECORDS, SBPS_NORMAL, 100);
   m_wndStatusBar->SetPaneInfo(5, ID_INDICATOR_RECORD, SBPS_NORMAL, 75);
+  // A table of millions of rows shows its count and record numbers whole.
+  m_wndStatusBar->WidenPaneFor(4, FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), kWidestCount));
+  m_wndStatusBar->WidenPaneFor(5, FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), kWidestCount));
   for (int i = 1; i <= 5; ++i) m_wndStatusBar->SetPaneText(i, CString());
   m_wndStatusBar->SetUpdateTarget(this);
   m_wndStatusBar->installEventFilter(this);
@@ -681,8 +704,10 @@ void CMainFrame::OnUpdatePaneRecords(CCmdUI* ui) {
     ui->SetText(" ");
     return;
   }
+  // The rows the grid shows, after its filters: what the user counts on the screen.
+  COTableDefCtrl* grid = view->GetGrid();
   CString text;
-  text.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), table->GetRowCount(FALSE));
+  text.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), grid->GetRowCount() - grid->GetFixedRowCount());
   ui->SetText(text);
 }
 

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -23,6 +26,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/profile.h"
@@ -259,12 +263,38 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(5), " ");
 
+  // The count is of the rows the grid shows: a filtered-out row is not counted.
+  goods->SetRowsFiltered(1, 1, 1);
+  view->GetGrid()->RefreshGrid();
+  RunIdleUpdates();
+  EXPECT_EQ(bar->GetPaneText(4), FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), 2));
+
   m_app->CloseAllDocuments();
   ProcessEvents();
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(2), "");
   EXPECT_EQ(bar->GetPaneText(3), " ");
   EXPECT_EQ(bar->GetPaneText(4), " ");
+}
+
+TEST_F(MainFrameTest, RecordPanesAndTheRowBoxShowNineDigitsWhole) {
+  CStatusBar* bar = m_frame->m_wndStatusBar;
+  const struct {
+    int pane;
+    UINT text;
+  } panes[] = {{4, IDS_SHOWN_RECORDS}, {5, IDS_RECORD_NUMBER}};
+  for (const auto& p : panes) {
+    bar->SetPaneText(p.pane, FormatString(LoadResString(p.text).GetString(), 123456789));
+    EXPECT_TRUE(bar->IsPaneTextWhole(p.pane)) << p.pane;
+  }
+  QLineEdit* box = m_frame->m_wndRowEdit;
+  ASSERT_NE(box, nullptr);
+  box->setText("123456789");
+  // The text shows whole when the box keeps room for it inside its frame and margins.
+  QStyleOptionFrame option;
+  option.initFrom(box);
+  const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+  EXPECT_GE(box->width() - 2 * frame - 4, box->fontMetrics().horizontalAdvance(box->text()));
 }
 
 TEST_F(MainFrameTest, TheFindBarStartsHiddenAndItsSettingCleared) {

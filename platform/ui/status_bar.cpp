@@ -90,6 +90,21 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
   Show(p);
 }
 
+void CStatusBar::WidenPaneFor(int index, const CString& sample) {
+  if (index < 0 || index >= GetCount()) return;
+  Pane& p = m_panes[static_cast<std::size_t>(index)];
+  const int needed = QFontMetrics(p.label->font()).horizontalAdvance(ToQString(sample));
+  if (needed <= p.width) return;
+  p.width = needed;
+  Show(p);
+}
+
+BOOL CStatusBar::IsPaneTextWhole(int index) const {
+  if (index < 0 || index >= GetCount()) return FALSE;
+  const Pane& p = m_panes[static_cast<std::size_t>(index)];
+  return QFontMetrics(p.label->font()).horizontalAdvance(ToQString(p.text)) <= p.label->contentsRect().width();
+}
+
 UINT CStatusBar::GetPaneStyle(int index) const {
   return index >= 0 && index < GetCount() ? m_panes[static_cast<std::size_t>(index)].style : 0;
 }

@@ -38,6 +38,11 @@ class CStatusBar : public QStatusBar {
   // Sets a pane's id, style (SBPS_*) and width in pixels (the message pane's width is
   // its minimum). Out-of-range indexes are ignored.
   void SetPaneInfo(int index, UINT id, UINT style, int width);
+  // Widens pane `index` so that `sample` shows whole in it; a pane already wide enough
+  // keeps its width. Out-of-range indexes are ignored.
+  void WidenPaneFor(int index, const CString& sample);
+  // TRUE when the pane's text shows whole in its width.
+  BOOL IsPaneTextWhole(int index) const;
   UINT GetPaneStyle(int index) const;
   void SetPaneStyle(int index, UINT style);
   // FALSE for an index out of range. A disabled pane keeps its text but shows none.
