@@ -161,6 +161,9 @@ void CDataView::OnInitialUpdate() {
     if (name.IsEmpty()) name = db->GetTableName(0);
   }
   ShowTable(db, name);
+  // The frame was activated before its view showed a table: the group bar follows the
+  // first table now.
+  if (frame != nullptr) frame->ShowGroupsOf(this);
 }
 
 BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {

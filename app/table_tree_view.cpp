@@ -328,9 +328,9 @@ void CTableTreeView::OnSelectionChanged() {
     if (frame != nullptr)
       frame->SetNoteText(table->m_showDescription != 0 ? table->m_description : CString());
     view->ShowHiddenCounts();
-    if (frame != nullptr && frame->m_wndGroupBar != nullptr) {
-      frame->m_wndGroupBar->setVisible(!table->m_groupDisplayFields.empty());
-    }
+    // The group view is rebuilt for the table shown: its old items would filter this
+    // table by the last table's groups.
+    if (frame != nullptr) frame->ShowGroupsOf(view);
     if (data == kInputWindowItem) {
       // Opening a business window writes the autosave file first.
       if (CDataDoc* doc = view->GetDataDoc()) doc->DoAutoSave(TRUE);

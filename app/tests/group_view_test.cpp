@@ -11,6 +11,7 @@
 #include "app/group_tree.h"
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
@@ -221,6 +222,45 @@ TEST_F(GroupViewTest, ATableWithoutGroupsHidesTheBarAndEmptiesTheTree) {
   ASSERT_TRUE(doc->OpenTable("Sales", FALSE));
   EXPECT_EQ(Tree()->topLevelItemCount(), 1);
   EXPECT_EQ(Tree()->GetOwner(), View());
+}
+
+TEST_F(GroupViewTest, ATableChosenInTheTablesTreeBringsItsOwnGroups) {
+  ASSERT_TRUE(View()->GetDataDoc()->OpenTable("Sales", TRUE));
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+  QTreeWidget* tables = m_frame->m_pTableTree;
+  auto choose = [&](const char* name) {
+    const QList<QTreeWidgetItem*> found =
+        tables->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << name;
+    tables->setCurrentItem(found.first());
+    ProcessEvents();
+  };
+  choose("Plain");
+  ASSERT_EQ(View()->GetTableName(), "Plain");
+  EXPECT_TRUE(m_frame->m_wndGroupBar->isHidden());
+  EXPECT_EQ(Tree()->topLevelItemCount(), 0) << "no items of the last table's groups";
+  choose("Sales");
+  EXPECT_FALSE(m_frame->m_wndGroupBar->isHidden());
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 3);
+  EXPECT_EQ(Tree()->GetOwner(), View());
+}
+
+// A document whose first table is grouped.
+class GroupViewAtOpenTest : public GroupViewTest {
+ protected:
+  void SetUp() override {
+    auto sales = SalesTable();
+    Group(sales.get(), {{"Region", 0}});
+    OpenWindow("sales_first.odb", Tables(std::move(sales), MakeTable("Plain", 2)));
+  }
+};
+
+TEST_F(GroupViewAtOpenTest, TheFirstTablesGroupBarShowsAtOpen) {
+  ASSERT_EQ(View()->GetTableName(), "Sales");
+  EXPECT_FALSE(m_frame->m_wndGroupBar->isHidden());
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 3);
 }
 
 }  // namespace
