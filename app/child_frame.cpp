@@ -85,6 +85,13 @@ void CChildFrame::OnActivated() {
   // The group bar is shown while the view's table has grouping fields; another view has
   // none.
   m_mainFrame->ShowGroupsOf(GetActiveDataView());
+  // The sub-grid bar shows this window's records, never another document's: an edit in
+  // it reaches only the table shown above it.
+  if (CDataView* view = GetActiveDataView()) {
+    view->ShowSubGridOfFocusCell();
+  } else {
+    m_mainFrame->EmptySubGridBar();
+  }
 }
 
 void CChildFrame::CloseForDocument() {

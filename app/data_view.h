@@ -82,6 +82,9 @@ class CDataView : public CGridView {
   // memo flag) per memo field the user may see, one per related table on the table's
   // display list showing the rows related to the record; the other tabs go.
   void HandleCell(int row, int col);
+  // The sub-grid bar for the grid's focus cell (HandleCell); emptied and hidden without a
+  // focus data cell. What the bar shows when this view's window becomes the active one.
+  void ShowSubGridOfFocusCell();
   // Points the find bar at the grid's table and focus column while the bar shows;
   // clears it otherwise.
   void FollowFindBar();

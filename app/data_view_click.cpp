@@ -279,6 +279,21 @@ void CDataView::HandleCell(int row, int col) {
   if (subTables + memos == 0 || (!autoSubTable && !autoMemo)) bar->hide();
 }
 
+void CDataView::ShowSubGridOfFocusCell() {
+  COTableDefCtrl* grid = GetGrid();
+  CMainFrame* frame = GetMainFrame();
+  if (grid == nullptr || frame == nullptr) return;
+  const CCellID cell = grid->GetFocusCell();
+  const bool dataCell = grid->GetTableDef() != nullptr && cell.row >= grid->GetFixedRowCount() &&
+                        cell.row < grid->GetRowCount() && cell.col >= grid->GetFixedColumnCount() &&
+                        cell.col < grid->GetColumnCount() && CellField(grid, cell.row, cell.col) >= 0;
+  if (dataCell) {
+    HandleCell(cell.row, cell.col);
+  } else {
+    frame->EmptySubGridBar();
+  }
+}
+
 void CDataView::FollowFindBar() {
   CMainFrame* frame = GetMainFrame();
   CFindReplaceDlg* form =
@@ -307,10 +322,6 @@ void CDataView::ReleaseAuxWindows() {
   }
   // The tabs show tables and texts of this view's document, which may go with it.
   frame->ForgetGrid(GetGrid());
-  if (CTabSizingBar* bar = frame->m_wndSubGridBar) {
-    bar->RemoveTabsFrom(0, &CSubGridView::staticMetaObject);
-    bar->RemoveTabsFrom(0, &CFileView::staticMetaObject);
-    bar->hide();
-  }
+  frame->EmptySubGridBar();
   if (frame->m_wndFindBar != nullptr) PointFindForm(frame->m_wndFindBar->GetForm(), nullptr, CString());
 }

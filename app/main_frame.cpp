@@ -411,7 +411,7 @@ void CMainFrame::MapCommands() {
   MapCommandRange(ID_FIRST_MDI_CHILD, ID_FIRST_MDI_CHILD + kListedWindows - 1, [this](UINT id) {
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     const int index = static_cast<int>(id - ID_FIRST_MDI_CHILD);
-    if (index < windows.size()) m_mdiArea->setActiveSubWindow(windows[index]);
+    if (index < windows.size()) ActivateChildFrame(windows[index]);
   });
   for (UINT help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
     MapCommand(help, [] {
@@ -455,9 +455,13 @@ void CMainFrame::SetNoteText(const CString& text) {
 void CMainFrame::AddChildFrame(CChildFrame* frame) {
   m_mdiArea->addSubWindow(frame);
   frame->showMaximized();
-  m_mdiArea->setActiveSubWindow(frame);
+  ActivateChildFrame(frame);
+}
+
+void CMainFrame::ActivateChildFrame(QMdiSubWindow* window) {
+  m_mdiArea->setActiveSubWindow(window);
   // The activation signal does not come while the program's window is inactive.
-  OnChildActivated(frame);
+  OnChildActivated(window);
 }
 
 void CMainFrame::OnChildActivated(QMdiSubWindow* window) {

@@ -71,6 +71,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   QMdiArea* MdiArea() const { return m_mdiArea; }
   // Puts a document window into the MDI area.
   void AddChildFrame(CChildFrame* frame);
+  // Makes `window` the active document window, and the bars follow it even while the
+  // program's window is inactive (when the MDI area sends no activation).
+  void ActivateChildFrame(QMdiSubWindow* window);
 
   // The menu bar of the active window's document, else the default menu.
   void UpdateFrameMenu();
@@ -105,6 +108,8 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The grid `owner` (a table view's) goes: the sub-grid tabs of its record let go of the
   // tables they show, which may go with its document.
   void ForgetGrid(CGridCtrl* owner);
+  // Removes the sub-grid bar's sub-table and memo tabs and hides the bar.
+  void EmptySubGridBar();
   // Shows a hidden bar at its default size; nothing for a shown one.
   void ShowBar(QWidget* bar);
   // The group view takes `view` as its owner and is rebuilt from its table; the group

@@ -98,6 +98,13 @@ void CMainFrame::TableChanged(COTableDef* table) {
   }
 }
 
+void CMainFrame::EmptySubGridBar() {
+  if (m_wndSubGridBar == nullptr) return;
+  m_wndSubGridBar->RemoveTabsFrom(0, &CSubGridView::staticMetaObject);
+  m_wndSubGridBar->RemoveTabsFrom(0, &CFileView::staticMetaObject);
+  m_wndSubGridBar->hide();
+}
+
 void CMainFrame::ForgetGrid(CGridCtrl* owner) {
   if (owner == nullptr) return;
   std::vector<CSubGridView*> views;

@@ -373,7 +373,7 @@ CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
       // Already open: its window comes to the front.
       if (CDataView* view = doc->GetFirstView()) {
         if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) {
-          m_mainFrame->MdiArea()->setActiveSubWindow(frame);
+          m_mainFrame->ActivateChildFrame(frame);
         }
       }
       return doc;

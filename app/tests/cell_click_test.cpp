@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -14,6 +16,7 @@
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
+#include "app/tavelin_app.h"
 #include "app/tests/app_fixture.h"
 #include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
@@ -289,6 +292,39 @@ TEST_F(CellClickTest, ATableAboutToGoIsLetGoOfByTheRecordBar) {
   m_frame->ForgetTable(Orders(), TRUE);
   EXPECT_EQ(m_frame->GetRecordGrid()->GetTableDef(), nullptr);
   EXPECT_TRUE(m_frame->m_wndRecordBar->isHidden());
+}
+
+TEST_F(CellClickTest, TheSubGridBarFollowsTheDocumentMadeActive) {
+  Click(Row(1), Col("Code"));
+  CDataView* orders = View();
+  ASSERT_EQ(SubTab(0)->m_pOwner, Grid());
+
+  // Another document opened: the bar no longer shows the orders' rows.
+  const CString other = Scratch("other.odb");
+  WriteDocument(other, Tables(MakeTable("Other", 2)));
+  ASSERT_NE(m_app->OpenDocumentFile(other), nullptr);
+  ProcessEvents();
+  ASSERT_NE(View(), orders);
+  EXPECT_EQ(Bar()->GetTabCount(), 0);
+  EXPECT_TRUE(Bar()->isHidden());
+
+  // The orders' window again, through the Window menu: the tabs of its focus record.
+  const QList<QMdiSubWindow*> windows = m_frame->MdiArea()->subWindowList();
+  const auto index = windows.indexOf(qobject_cast<QMdiSubWindow*>(orders->parentWidget()));
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(m_frame->SendCommand(ID_FIRST_MDI_CHILD + static_cast<UINT>(index)));
+  ProcessEvents();
+  ASSERT_EQ(View(), orders);
+  EXPECT_EQ(Labels(&CSubGridView::staticMetaObject), (std::vector<CString>{"Lines", "Locked", "Items"}));
+  EXPECT_EQ(SubTab(0)->m_pOwner, orders->GetGrid());
+  EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{1, 2, 4})) << "the items of order B";
+
+  // The other document again, through the recent-file list.
+  ASSERT_EQ(m_app->RecentFiles().GetAt(0), other);
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_MRU_FILE1));
+  ProcessEvents();
+  ASSERT_NE(View(), orders);
+  EXPECT_EQ(Bar()->GetTabCount(), 0);
 }
 
 TEST_F(CellClickTest, ClosingTheWindowLeavesTheBarsEmpty) {
