@@ -312,8 +312,9 @@ class COTableDef : public CObject {
   // The creator (or the administrator) when CanView, CanDesign, CanModify and
   // CanDeleteRows all hold for the name.
   BOOL IsOwnerWithFullRights(const CString& user);
-  // The saved view stored for exactly that name; empty when none (an empty name is not
-  // the current user here).
+  // The saved view stored for the user `user`: the one stored under exactly that name,
+  // else the first whose name equals it ignoring ASCII case (a user logs in under his
+  // name in any case); empty when none (an empty name is not the current user here).
   CString GetUserView(const CString& user) const;
 
   // ---- row insertion, deletion and ordering (table_row_ops.cpp, table_row_order.cpp) ---
@@ -490,8 +491,11 @@ class COTableDef : public CObject {
   int GetLastVisibleRow();
   int GetNextVisibleRow(int row);
   int GetPrevVisibleRow(int row);
-  // Evaluates the user filter once, for row 0, so that its row functions show and hide
-  // the rows; nothing without a filter, outside a database or for the administrator.
+  // Applies the row-rights formula to the current user: a formula calling the row
+  // functions (HideRow and the others) is evaluated once, for row 0, and they show and
+  // hide the rows; any other formula is a condition naming the rows to show, and the
+  // rows failing it are filtered out. Nothing without a formula, outside a database or
+  // for the administrator (his name matched ignoring case, as every user check does).
   void ApplyUserFilter();
 
   // ---- export into a dBASE file (dbf_export.cpp) ---------------------------------------
