@@ -72,6 +72,44 @@ int CDBExpression::CheckFormula(const CString& formula) {
   return result;
 }
 
+namespace {
+
+// The first column of the context table the tree names that `table` lacks; empty when
+// none. Names inside texts are no references, and other tables' columns are not looked at.
+CString MissingColumnIn(const FormulaNode* node, const COTableDef* table) {
+  if (node == nullptr) return CString();
+  if ((node->m_nCode == kOpReference || node->m_nCode == kOpIdentifier) && node->m_nameKind == FormulaName::column &&
+      table->FindField(node->Name()) == nullptr)
+    return node->Name();
+  for (const FormulaNode* child : {node->m_pLeft.get(), node->m_pRight.get()}) {
+    CString missing = MissingColumnIn(child, table);
+    if (!missing.IsEmpty()) return missing;
+  }
+  for (const auto& arg : node->Args()) {
+    CString missing = MissingColumnIn(arg.get(), table);
+    if (!missing.IsEmpty()) return missing;
+  }
+  return CString();
+}
+
+}  // namespace
+
+BOOL CheckFilterCondition(COTableDef* table, const CString& condition) {
+  if (table == nullptr || condition.IsEmpty()) return TRUE;
+  CDBExpression expr(table, 0);
+  expr.m_pDatabase = table->GetDatabase();
+  const int stop = expr.CheckFormula(condition);
+  if (stop != -1) {
+    // A parse that stopped without a text of its own says where.
+    if (expr.m_strError.IsEmpty()) AfxMessageBox(FormatString(LoadResString(IDS_FORMULA_SYNTAX_AT).GetString(), stop), MB_OK);
+    return FALSE;
+  }
+  const CString missing = MissingColumnIn(expr.GetRoot(), table);
+  if (missing.IsEmpty()) return TRUE;
+  AfxMessageBox(LoadResString(IDS_FORMULA_ERROR) + "\n[" + missing + "]", MB_OK);
+  return FALSE;
+}
+
 int CDBExpression::Evaluate(const CString& formula, FormulaValue& result) {
   SetFormula(formula);
   m_strError.Empty();

@@ -48,6 +48,12 @@ constexpr UINT IDS_FORMULA_SYNTAX_AT = 59400;      // 语法错误: %d
 constexpr UINT IDS_FORMULA_BAD_DATE = 33939;       // a date literal that is no date
 constexpr UINT IDS_FORMULA_SELF_REFERENCE = 34127;
 
+// Checks `condition` as a filter of `table` before it filters the rows: a condition that
+// does not parse shows its parse error, one naming a column the table lacks shows 59394
+// with that column ("[name]" on a line of its own), and FALSE is returned; the caller
+// then leaves the rows as they are. TRUE for a condition every row can be tested with.
+BOOL CheckFilterCondition(COTableDef* table, const CString& condition);
+
 class CDBExpression : public CObject {
   DECLARE_SERIAL(CDBExpression)
  public:

@@ -2,6 +2,7 @@
 // filters, sorting, views and the fill engine's grid.
 #include <algorithm>
 
+#include "formula/db_expression.h"
 #include "formula/formula_variables.h"
 #include "grid/core/fill_series.h"
 #include "grid/grid_cell_base.h"
@@ -404,6 +405,8 @@ void COTableDefCtrl::OnConditionFilter() {
   CString formula;
   if (!GridDialogs().EditCellFormula(this, m_pTableDef, CString(), LoadResString(IDS_FILTER_PROMPT), formula))
     return;
+  // A condition naming a column the table lacks would hide every row without a word.
+  if (!CheckFilterCondition(m_pTableDef, formula)) return;
   m_pTableDef->FilterRowsByCondition(formula, FALSE);
   RefreshKeepingFilters();
 }

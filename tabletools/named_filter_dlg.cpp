@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formula/db_expression.h"
 #include "formula/formula_variables.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
@@ -132,6 +133,8 @@ void CNamedFilterDlg::OnFilter() {
   if (row < 0 || m_pTable == nullptr) return;
   // Each variable of the condition is asked again, even when it was answered before.
   FormulaVariableCache::RemoveAll();
-  m_pTable->FilterRowsByCondition(m_pTable->GetNamedCondition(FromQString(m_list->item(row)->text())), FALSE);
+  const CString condition = m_pTable->GetNamedCondition(FromQString(m_list->item(row)->text()));
+  if (!CheckFilterCondition(m_pTable, condition)) return;
+  m_pTable->FilterRowsByCondition(condition, FALSE);
   EndDialog(IDCANCEL);
 }

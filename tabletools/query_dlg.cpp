@@ -258,7 +258,6 @@ void CQueryDlg::OnSelectTable() {
 CString CQueryDlg::BuildCondition(COTableDef* table) {
   if (table == nullptr) return CString();
   UpdateData(TRUE);
-  if (m_strText[0].IsEmpty()) return CString();
   auto rowCondition = [&](int row) {
     if (m_bIsFormula[row]) return m_strText[row];
     auto* field = GetDlgItem<QComboBox>(kField[row]);
@@ -267,7 +266,12 @@ CString CQueryDlg::BuildCondition(COTableDef* table) {
     const int code = kind->currentIndex() >= 0 ? kind->currentData().toInt() : kCompareNone;
     return BuildFieldCondition(table, name, code, m_strText[row]);
   };
-  CString condition = "(" + rowCondition(0) + ")";
+  // An empty first value still compares through its field: every text contains the
+  // empty text. An empty formula is no condition.
+  if (m_strText[0].IsEmpty() && m_bIsFormula[0]) return CString();
+  const CString first = rowCondition(0);
+  if (first.IsEmpty() && m_strText[0].IsEmpty()) return CString();
+  CString condition = "(" + first + ")";
   if (m_strText[1].IsEmpty()) return condition;
   condition = "(" + condition + (m_bAnd2 ? "And" : "Or") + rowCondition(1) + ")";
   if (!m_strText[2].IsEmpty()) condition += (m_bAnd3 ? "And" : "Or") + rowCondition(2);

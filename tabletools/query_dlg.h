@@ -43,7 +43,9 @@ class CQueryDlg : public CDialog {
   CString m_strStatusText;
 
   // The condition of the three rows with field conditions built against `table` (read
-  // from the controls first); "" without a table or with an empty first text.
+  // from the controls first); "" without a table, for an empty first formula, or for an
+  // empty first value its field's comparison has no form for. An empty value of a field
+  // row compares as the empty text ("包含" then holds on every row).
   CString BuildCondition(COTableDef* table);
 
   // The buttons' handlers.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "formula/db_expression.h"
 #include "grid/tests/table_grid_support.h"
 #include "grid/title_tip.h"
 #include "model/database.h"
@@ -13,6 +14,7 @@
 #include "model/field.h"
 #include "model/table_def.h"
 #include "model/tests/db/db_doc_support.h"
+#include "platform/base/string_table.h"
 #include "platform/data/tests/test_support.h"
 #include "platform/ui/command_ids.h"
 
@@ -249,6 +251,33 @@ TEST_F(TableGridTest, FillFormulaAndQueryTextGuards) {
   EXPECT_EQ(m_table->m_queryText, CString()) << "an archive document has no query tables";
   ASSERT_EQ(m_sink.Messages().size(), 1u);
   EXPECT_EQ(m_sink.Messages()[0], U("此功能在网络版下才能使用。"));
+}
+
+TEST_F(TableGridTest, AConditionFilterThatCannotTestTheRowsSaysSoAndHidesNothing) {
+  COTableDefCtrl& grid = Show(TextTable({"a"}, {{"x"}, {"y"}, {"x"}}));
+  const CString formulaError = LoadResString(IDS_FORMULA_ERROR);
+  struct Case {
+    const char* condition;
+    CString message;  // empty: the condition filters
+    int rowsShown;
+  };
+  const Case cases[] = {
+      {"[a]==\"x\"", "", 2},
+      {"[b]==\"x\"", formulaError + "\n[b]", 3},  // no column b: the rows stay
+      {"([a]==\"x\"", LoadResString(IDS_FORMULA_NO_PAREN), 3},
+      {"Left([gone],1)==\"x\" Or [a]==\"y\"", formulaError + "\n[gone]", 3},
+  };
+  for (const Case& c : cases) {
+    grid.CancelFilter();
+    m_sink.Clear();
+    m_sink.QueueAnswer(IDOK);
+    m_tableDialogs.m_formula = CString(c.condition);
+    grid.SendCommand(ID_FILTER_CONDITION);
+    const std::vector<CString> expected =
+        c.message.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{c.message};
+    EXPECT_EQ(m_sink.Messages(), expected) << c.condition;
+    EXPECT_EQ(grid.GetRowCount() - grid.GetFixedRowCount(), c.rowsShown) << c.condition;
+  }
 }
 
 // ---- A database-backed table above the on-demand threshold ----------------------------------

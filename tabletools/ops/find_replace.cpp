@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "formula/db_expression.h"
 #include "model/field_value.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
@@ -46,6 +47,7 @@ int FindMatchingRecord(COTableDef* table, const FindQuery& query, int start) {
 BOOL FilterMatchingRecords(COTableDef* table, const FindQuery& query) {
   if (!CanSearch(table, query)) return FALSE;
   if (query.kind == kCompareCondition) {
+    if (!CheckFilterCondition(table, query.text)) return FALSE;
     table->FilterRowsByCondition(query.text, FALSE);
     return TRUE;
   }

@@ -29,7 +29,8 @@ int FindMatchingRecord(COTableDef* table, const FindQuery& query, int start);
 
 // Hides every shown record that does not match (a comparison the filter does not know
 // for the type hides nothing). FALSE, nothing changed, when there is nothing to search
-// for.
+// for, or for a condition that does not parse or names a column the table lacks (its
+// message shown, CheckFilterCondition).
 BOOL FilterMatchingRecords(COTableDef* table, const FindQuery& query);
 
 // Writes `text` into `field` of `record`, through to a database-backed table's record:

@@ -212,6 +212,13 @@ TEST_F(QueryDialogTest, RowsJoinAsChosenAndEmptyRowsEndTheCondition) {
     dlg.RunQuery();
     EXPECT_EQ(Listed(dlg), std::vector<std::string>{});
     EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_QUERY_NOTHING_FOUND)});
+
+    // Every text contains the empty text: "包含" with no value lists every row.
+    m_sink.Clear();
+    Fill(dlg, 0, "姓名", "包含", "");
+    dlg.RunQuery();
+    EXPECT_EQ(Listed(dlg), (std::vector<std::string>{"O\"Neil", "O'Brien", "Neil", "a||1", "Neil"}));
+    EXPECT_TRUE(m_sink.Messages().empty());
   });
 }
 
