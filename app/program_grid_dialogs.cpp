@@ -37,6 +37,20 @@
 #include "tableview/sub_table_dlg.h"
 #include "users/table_rights_dlg.h"
 
+namespace {
+
+// Shows `Dialog` holding `value` in its `member`; OK hands the edited value back.
+template <class Dialog, class Value>
+bool EditInDialog(QWidget* parent, Value Dialog::*member, Value& value) {
+  Dialog dlg(parent);
+  dlg.*member = value;
+  if (dlg.DoModal() != IDOK) return false;
+  value = dlg.*member;
+  return true;
+}
+
+}  // namespace
+
 bool CProgramGridDialogs::EditCellFormula(QWidget* parent, COTableDef* table, const CString& field,
                                           const CString& prompt, CString& formula) {
   return RunFormulaBuilder(parent, table, nullptr, prompt, formula, field) != FALSE;
@@ -86,11 +100,7 @@ IGridDialogs::SubTableResult CProgramGridDialogs::ShowSubTable(QWidget* parent, 
 }
 
 bool CProgramGridDialogs::EditText(QWidget* parent, CString& text) {
-  CTextEditDlg dlg(parent);
-  dlg.m_text = text;
-  if (dlg.DoModal() != IDOK) return false;
-  text = dlg.m_text;
-  return true;
+  return EditInDialog(parent, &CTextEditDlg::m_text, text);
 }
 
 bool CProgramGridDialogs::ChooseInputWindow(QWidget* parent, COTableDef* table, CString& name) {
@@ -114,11 +124,7 @@ bool CProgramGridDialogs::AskRowCount(QWidget* parent, bool databaseBacked, int&
 }
 
 bool CProgramGridDialogs::AskFieldName(QWidget* parent, CString& name) {
-  CFieldNameDlg dlg(parent);
-  dlg.m_name = name;
-  if (dlg.DoModal() != IDOK) return false;
-  name = dlg.m_name;
-  return true;
+  return EditInDialog(parent, &CFieldNameDlg::m_name, name);
 }
 
 bool CProgramGridDialogs::AskFuzzyFilter(QWidget* parent, CString& text, int& mode) {
@@ -157,19 +163,11 @@ void CProgramGridDialogs::ShowStatistics(QWidget* parent, COTableDef* table, UIN
 }
 
 bool CProgramGridDialogs::AskColumnWidth(QWidget* parent, int& width) {
-  CColWidthDlg dlg(parent);
-  dlg.m_width = width;
-  if (dlg.DoModal() != IDOK) return false;
-  width = dlg.m_width;
-  return true;
+  return EditInDialog(parent, &CColWidthDlg::m_width, width);
 }
 
 bool CProgramGridDialogs::EditLogicStyle(QWidget* parent, CString& text) {
-  CLogicStyleDlg dlg(parent);
-  dlg.m_style = text;
-  if (dlg.DoModal() != IDOK) return false;
-  text = dlg.m_style;
-  return true;
+  return EditInDialog(parent, &CLogicStyleDlg::m_style, text);
 }
 
 bool CProgramGridDialogs::EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey) {
