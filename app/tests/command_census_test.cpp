@@ -3,8 +3,11 @@
 // routes, on a copy of the sample opened as an archive, the same document kept in a
 // database file, and with no document open. An enabled item must show something (a
 // dialog, a message, a menu, a file dialog, the login, the desktop) or change the
-// document or the windows; a silent one fails the test by its name. Each walk writes its
-// table of items to the build folder (app/command_census_<kind>.txt) for people to read.
+// document or the windows; a silent one fails the test by its name. Each walk is cut into
+// shares (a top-level menu, the tool bars, the cell menu, the tree menu, and the menus no
+// share names), one test case each, so that no case runs long; every share writes its table
+// of items to the build folder (app/command_census/<walk>-<nn>-<share>.txt), which read in
+// name order give the whole walk.
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,9 +152,24 @@ QString Digest(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12));
 }
 
-class CommandCensusTest : public AppTest {
+enum class Kind { none, archive, database };
+
+// A share of a walk: the items offered by one top-level menu (`menu`, its title without
+// the mnemonic), by every other top-level menu (`menu` "*"), by the tool bars, by the cell
+// menu or by the tree menu. A long share is cut again into `parts` runs of items.
+struct Share {
+  Kind kind;
+  const char* walk;   // the walk's name in file and case names
+  const char* label;  // the share's name in file and case names
+  const char* source; // "menu", "tool bar", "cell menu", "tree menu"
+  const char* menu = nullptr;
+  int part = 0;
+  int parts = 1;
+  int order = 0;  // its place in the walk, for the file name
+};
+
+class CommandCensusTest : public AppTest, public ::testing::WithParamInterface<Share> {
  protected:
-  enum class Kind { none, archive, database };
 
   void SetUp() override {
     // No calculator, browser or mail program to start: the program says so instead.
@@ -182,24 +200,16 @@ class CommandCensusTest : public AppTest {
   }
 
   // Opens the document of this walk again from a fresh copy (nothing for none). The
-  // database is exported from the sample once per walk and copied after that.
+  // database is a copy of the sample's export (ExportedSample).
   void OpenDocument() {
     m_app->CloseAllDocuments();
     ProcessEvents();
     if (m_kind == Kind::none) return;
     CString path = CopySample("archive");
     if (m_kind == Kind::database) {
-      const CString exported = Scratch("database/exported.mdb");
-      if (!QFileInfo::exists(ToQString(exported))) {
-        m_login.QueueAttempt("Admin", "");
-        CDataDoc* archive = m_app->OpenDocumentFile(path);
-        ASSERT_NE(archive, nullptr);
-        QDir().mkpath(ToQString(Scratch("database")));
-        ASSERT_TRUE(archive->ExportToAccessFile(exported, FixedDatabasePassword(), CString()));
-        archive->SetModifiedFlag(FALSE);
-        m_app->CloseAllDocuments();
-        ProcessEvents();
-      }
+      const CString exported = ExportedSample(path);
+      ASSERT_FALSE(exported.IsEmpty());
+      QDir().mkpath(ToQString(Scratch("database")));
       path = Scratch("database/sample.mdb");
       QFile::remove(ToQString(path));
       ASSERT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
@@ -211,6 +221,40 @@ class CommandCensusTest : public AppTest {
     ProcessEvents();
     m_opened = Content();
   }
+  // The sample exported to a database file, made once for all cases of the walks: kept in
+  // the build folder under the digest of the sample and of this test program (whose code
+  // exports it). Empty when the export failed.
+  CString ExportedSample(const CString& archivePath) {
+    QFile sample(ToQString(archivePath));
+    if (!sample.open(QIODevice::ReadOnly)) return CString();
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString key = Digest(sample.readAll() + program.lastModified().toString(Qt::ISODateWithMs).toUtf8() +
+                               QByteArray::number(program.size()));
+    const QDir folder(QStringLiteral(TV_BINARY_DIR "/app/command_census"));
+    const QString cache = folder.filePath(QStringLiteral("sample-%1.mdb").arg(key));
+    if (QFileInfo::exists(cache)) return FromQString(cache);
+    // Exports of earlier builds go.
+    for (const QString& old : folder.entryList({QStringLiteral("sample-*.mdb")}, QDir::Files)) {
+      if (folder.filePath(old) != cache) QFile::remove(folder.filePath(old));
+    }
+    m_login.QueueAttempt("Admin", "");
+    CDataDoc* archive = m_app->OpenDocumentFile(archivePath);
+    if (archive == nullptr) return CString();
+    QDir().mkpath(ToQString(Scratch("database")));
+    const CString exported = Scratch("database/exported.mdb");
+    const bool done = archive->ExportToAccessFile(exported, FixedDatabasePassword(), CString());
+    archive->SetModifiedFlag(FALSE);
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    if (!done) return CString();
+    // Cases run side by side: the file comes into place whole, under its final name.
+    QDir().mkpath(QFileInfo(cache).path());
+    const QString partial = cache + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    if (!QFile::copy(ToQString(exported), partial)) return CString();
+    if (!QFile::rename(partial, cache)) QFile::remove(partial);  // another case put it there first
+    return QFileInfo::exists(cache) ? FromQString(cache) : CString();
+  }
+
   // The document's stored form, the table shown and the grid's texts: an item that
   // changed them leaves the next item a document to open afresh.
   QString Content() const {
@@ -412,9 +456,19 @@ class CommandCensusTest : public AppTest {
     return found;
   }
 
-  // Walks every item of `kind`; the table goes to app/command_census_<name>.txt.
-  void Walk(Kind kind, const char* name) {
-    m_kind = kind;
+  // TRUE when `item` belongs to `share`; `menus` are the titles the shares of the walk name.
+  static bool InShare(const Item& item, const Share& share, const std::set<QString>& menus) {
+    const QString source = QString::fromLatin1(share.source);
+    if (source != QStringLiteral("menu")) return item.source.startsWith(source);
+    if (item.source != source) return false;
+    const QString title = item.path.front().section(QLatin1Char('('), 0, 0);
+    return qstrcmp(share.menu, "*") == 0 ? menus.count(title) == 0 : title == QString::fromUtf8(share.menu);
+  }
+
+  // Walks every item of `share`; its table goes to the build folder.
+  void Walk(const Share& share, const std::set<QString>& menus) {
+    m_kind = share.kind;
+    const Kind kind = share.kind;
     ASSERT_TRUE(Start());
     Frame()->resize(1100, 760);
     Frame()->show();
@@ -423,7 +477,18 @@ class CommandCensusTest : public AppTest {
     FocusFirstCells();
     ASSERT_EQ(State(), State()) << "the state read twice in a row is the same";
     CModalCloser closer;
-    const std::vector<Item> items = Items();
+    std::vector<Item> items;
+    for (const Item& item : Items()) {
+      if (InShare(item, share, menus)) items.push_back(item);
+    }
+    // A share cut in parts takes its run of items; the exit, when the share holds it,
+    // ends the last part.
+    const bool exits = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.id == ID_APP_EXIT; });
+    const std::size_t from = items.size() * share.part / share.parts;
+    const std::size_t to = items.size() * (share.part + 1) / share.parts;
+    items = std::vector<Item>(items.begin() + static_cast<std::ptrdiff_t>(from), items.begin() + static_cast<std::ptrdiff_t>(to));
+    // Only the menus no share names may be none.
+    if (share.menu == nullptr || qstrcmp(share.menu, "*") != 0) EXPECT_FALSE(items.empty()) << "the share offers no item";
     QString table;
     QTextStream out(&table);
     QStringList silent;
@@ -491,11 +556,18 @@ class CommandCensusTest : public AppTest {
       out << item.id << '\t' << where << '\t' << result << '\n';
     }
     // The exit ends the walk: the main window closes.
-    Frame()->SendCommand(ID_APP_EXIT);
-    ProcessEvents();
-    out << ID_APP_EXIT << "\texit\t" << (Frame() == nullptr || !Frame()->isVisible() ? "closes the program" : "SILENT")
-        << '\n';
-    QFile file(QStringLiteral(TV_BINARY_DIR "/app/command_census_%1.txt").arg(QString::fromLatin1(name)));
+    if (exits && share.part == share.parts - 1) {
+      Frame()->SendCommand(ID_APP_EXIT);
+      ProcessEvents();
+      out << ID_APP_EXIT << "\texit\t"
+          << (Frame() == nullptr || !Frame()->isVisible() ? "closes the program" : "SILENT") << '\n';
+    }
+    const QString folder = QStringLiteral(TV_BINARY_DIR "/app/command_census");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/%1-%2-%3.txt")
+                            .arg(QString::fromLatin1(share.walk))
+                            .arg(share.order, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromLatin1(share.label)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(table.toUtf8());
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
@@ -507,8 +579,65 @@ class CommandCensusTest : public AppTest {
   std::size_t m_fileDialogs = 0;
 };
 
-TEST_F(CommandCensusTest, WithoutADocument) { Walk(Kind::none, "none"); }
-TEST_F(CommandCensusTest, WithTheSampleArchive) { Walk(Kind::archive, "archive"); }
-TEST_F(CommandCensusTest, WithTheSampleInADatabase) { Walk(Kind::database, "database"); }
+// The shares of the three walks: no document, the sample as an archive, the same in a
+// database file.
+std::vector<Share> Shares() {
+  struct Menu {
+    const char* label;
+    const char* title;
+    int parts;
+  };
+  const Menu none[] = {{"file", "文件", 1}, {"view", "查看", 1}, {"help", "帮助", 1}};
+  const Menu document[] = {{"file", "文件", 3},     {"edit", "编辑", 2},      {"view", "查看", 1},
+                           {"table", "数据表", 2},  {"columns", "表列", 2},   {"rows", "表行", 1},
+                           {"looks", "表外观", 1},  {"data", "数据处理", 3}, {"modules", "功能模块", 1},
+                           {"window", "窗口", 1},   {"help", "帮助", 1}};
+  std::vector<Share> shares;
+  auto add = [&](Share share) {
+    share.order = static_cast<int>(std::count_if(shares.begin(), shares.end(),
+                                                 [&](const Share& s) { return s.kind == share.kind; }));
+    shares.push_back(share);
+  };
+  auto walk = [&](Kind kind, const char* name, const Menu* menus, std::size_t count, bool grid) {
+    // With a document every button does something, and some (print, preview) take long.
+    const int barParts = grid ? 3 : 1;
+    for (std::size_t m = 0; m < count; ++m) {
+      for (int part = 0; part < menus[m].parts; ++part)
+        add({kind, name, menus[m].label, "menu", menus[m].title, part, menus[m].parts});
+    }
+    add({kind, name, "other_menus", "menu", "*"});
+    for (int part = 0; part < barParts; ++part) add({kind, name, "tool_bars", "tool bar", nullptr, part, barParts});
+    if (grid) {
+      add({kind, name, "cell_menu", "cell menu", nullptr, 0, 2});
+      add({kind, name, "cell_menu", "cell menu", nullptr, 1, 2});
+      add({kind, name, "tree_menu", "tree menu"});
+    }
+  };
+  walk(Kind::none, "none", none, std::size(none), false);
+  walk(Kind::archive, "archive", document, std::size(document), true);
+  walk(Kind::database, "database", document, std::size(document), true);
+  return shares;
+}
+
+TEST_P(CommandCensusTest, EveryEnabledItemShowsOrChangesSomething) {
+  const Share& share = GetParam();
+  std::set<QString> menus;
+  for (const Share& other : Shares()) {
+    if (other.kind == share.kind && other.menu != nullptr && qstrcmp(other.menu, "*") != 0)
+      menus.insert(QString::fromUtf8(other.menu));
+  }
+  Walk(share, menus);
+}
+
+void PrintTo(const Share& share, std::ostream* out) {
+  *out << share.walk << ' ' << share.label << ' ' << share.part + 1 << '/' << share.parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, CommandCensusTest, ::testing::ValuesIn(Shares()),
+                         [](const ::testing::TestParamInfo<Share>& info) {
+                           std::string name = std::string(info.param.walk) + "_" + info.param.label;
+                           if (info.param.parts > 1) name += "_" + std::to_string(info.param.part + 1);
+                           return name;
+                         });
 
 }  // namespace
