@@ -44,6 +44,9 @@ CTabSizingBar::CTabSizingBar(const CString& title, QSize defaultSize, UINT id, Q
   m_tabs->setExpanding(false);
   connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { SetActiveTab(index); });
   SetClient(m_client);
+  // The outer handle lies partly on the frame (its splitter beside the bar).
+  installEventFilter(this);
+  if (parent != nullptr) parent->installEventFilter(this);
 }
 
 BOOL CTabSizingBar::AddView(const CString& label, const ViewClass& viewClass) {
@@ -199,6 +202,21 @@ BOOL CTabSizingBar::HitsCollapseHandle(QPoint pos) const {
   return pos.x() >= right - 8 && pos.x() <= right + 5 && std::abs(pos.y() - centre) <= 50 ? TRUE : FALSE;
 }
 
+BOOL CTabSizingBar::HitsOuterHandle(QPoint pos) const {
+  if (isFloating() || !isVisible()) return FALSE;
+  const int right = width();
+  const int centre = height() / 2;
+  return pos.x() >= right - 8 && pos.x() <= right + 3 && std::abs(pos.y() - centre) <= 50 ? TRUE : FALSE;
+}
+
+void CTabSizingBar::ToggleEveryTabbedBar() {
+  QWidget* frame = parentWidget();
+  if (frame == nullptr) return ToggleCollapsed();
+  for (CTabSizingBar* bar : frame->findChildren<CTabSizingBar*>(Qt::FindDirectChildrenOnly)) {
+    if (!bar->isFloating() && bar->isVisible()) bar->ToggleCollapsed();
+  }
+}
+
 void CTabSizingBar::Layout() {
   int w = m_client->width();
   int h = m_client->height();
@@ -209,7 +227,19 @@ void CTabSizingBar::Layout() {
 }
 
 bool CTabSizingBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_client) return CCoolBar::eventFilter(watched, event);
+  if (watched != m_client) {
+    // A press on the frame or on the bar's own edge, outside the client (which has its
+    // own handle).
+    if (event->type() == QEvent::MouseButtonPress && (watched == this || watched == parentWidget())) {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPoint pos = mapFromGlobal(e->globalPosition().toPoint());
+      if (e->button() == Qt::LeftButton && HitsOuterHandle(pos) && !m_client->geometry().contains(pos)) {
+        ToggleEveryTabbedBar();
+        return true;
+      }
+    }
+    return CCoolBar::eventFilter(watched, event);
+  }
   switch (event->type()) {
     case QEvent::Resize: Layout(); break;
     case QEvent::MouseButtonPress: {

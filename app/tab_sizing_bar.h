@@ -9,6 +9,8 @@
 //
 // A collapsible bar (the workspace bar) narrows to 12 pixels and widens again to 150
 // when its handle, a strip at the right edge around the vertical centre, is clicked.
+// A click just outside a docked tabbed bar's right edge, at the same height (on the
+// frame's splitter), collapses or expands every tabbed bar of the frame, collapsible or not.
 
 #include <QWidget>
 #include <functional>
@@ -76,6 +78,12 @@ class CTabSizingBar : public CCoolBar {
   void ToggleCollapsed();
   // TRUE when a click at `pos` (client coordinates) hits the collapse handle.
   BOOL HitsCollapseHandle(QPoint pos) const;
+  // TRUE when a click at `pos` (the bar's window coordinates) hits the strip from 8 pixels
+  // inside to 3 pixels outside the window's right edge, within 50 pixels of its vertical
+  // centre, while the bar is docked and shown.
+  BOOL HitsOuterHandle(QPoint pos) const;
+  // Collapses or expands every docked, shown tabbed bar of the frame.
+  void ToggleEveryTabbedBar();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QShortcut>
 #include <QStyle>
@@ -397,6 +398,42 @@ TEST_F(MainFrameTest, TheWorkspaceBarCollapsesAndExpandsTo150) {
   ProcessEvents();
   EXPECT_FALSE(bar->IsCollapsed());
   EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
+}
+
+TEST_F(MainFrameTest, AClickJustOutsideATabbedBarsEdgeCollapsesAndExpandsEveryTabbedBar) {
+  m_frame->resize(900, 600);
+  m_frame->show();
+  CTabSizingBar* workspace = m_frame->m_wndWorkSpace;
+  CTabSizingBar* groups = m_frame->m_wndGroupBar;
+  groups->show();
+  ProcessEvents();
+  ASSERT_FALSE(workspace->IsCollapsed());
+  ASSERT_FALSE(groups->m_bCollapsible) << "the outer handle serves bars that are not collapsible too";
+  // A left press on the frame at `dx` beside the workspace bar's right edge, `dy` from its centre.
+  auto click = [&](int dx, int dy) {
+    const QPoint at = workspace->mapTo(m_frame, QPoint(workspace->width() + dx, workspace->height() / 2 + dy));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(m_frame->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_frame, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(m_frame->mapToGlobal(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_frame, &release);
+    ProcessEvents();
+  };
+  click(2, 60);
+  EXPECT_FALSE(workspace->IsCollapsed()) << "60 pixels from the centre is beside the handle";
+  click(6, 0);
+  EXPECT_FALSE(workspace->IsCollapsed()) << "6 pixels beyond the edge is beside the handle";
+  click(2, 0);
+  EXPECT_TRUE(workspace->IsCollapsed());
+  EXPECT_TRUE(groups->IsCollapsed());
+  EXPECT_LE(workspace->width(), 40);
+  EXPECT_FALSE(m_frame->m_wndSubGridBar->IsCollapsed()) << "a hidden bar keeps its width";
+  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_tabbed_bars_collapsed.png")));
+  click(2, -40);
+  EXPECT_FALSE(workspace->IsCollapsed());
+  EXPECT_FALSE(groups->IsCollapsed());
+  EXPECT_NEAR(workspace->width(), CTabSizingBar::kExpandedWidth, 2);
 }
 
 TEST_F(MainFrameTest, BarPlacesAreKeptAcrossStartsButNotWhichBarsShow) {
