@@ -8,6 +8,8 @@ set(TV_UNITY_OWN_UNITS
   app/tests/edits_kept_test.cpp
   app/tests/table_view_links_test.cpp
   controls/flat_style.cpp
+  # the metafile library's headers define short macro names
+  controls/wmf_render.cpp
   forms/designer/wnd_paint.cpp
   forms/model/wnd_design_run.cpp
   forms/model/wnd_field_run.cpp

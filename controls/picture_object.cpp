@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "controls/core/dib_pixels.h"
 #include "controls/core/jpeg_decoder.h"
+#include "controls/wmf_render.h"
 #include "platform/base/file.h"
 #include "platform/ui/font.h"
 #include "platform/ui/qt_text.h"
@@ -16,6 +18,10 @@ namespace {
 
 constexpr int kHimetricPerInch = 2540;
 constexpr int kPixelsPerInch = 96;
+constexpr DWORD kPlaceableKey = 0x9AC6CDD7;  // the first bytes of a placeable Windows metafile
+// The longer side of a drawn metafile's image at most; larger ones are drawn smaller and
+// stretched.
+constexpr int kMaxMetafilePixels = 4096;
 
 QImage ImageOfBitmapFile(std::vector<BYTE> bytes) {
   CMemFile file(std::move(bytes));
@@ -39,7 +45,7 @@ bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
     *h = static_cast<std::int32_t>(Read32(b + 36)) - static_cast<std::int32_t>(Read32(b + 28));
     return *w > 0 && *h > 0;
   }
-  if (n >= 22 && Read32(b) == 0x9AC6CDD7) {
+  if (n >= 22 && Read32(b) == kPlaceableKey) {
     int units = b[14] | b[15] << 8;
     if (units == 0) return false;
     *w = MulDiv(Read16s(b + 10) - Read16s(b + 6), kHimetricPerInch, units);
@@ -91,8 +97,15 @@ BOOL CPictureObject::LoadFromMemory(const BYTE* bytes, std::size_t length) {
     CJpegDecoder decoder;
     if (decoder.DecodeMemory(bytes, length) == kJpegOk) m_image = ImageOfBitmapFile(decoder.GetBitmapFile());
   } else if (MetafileSize(bytes, length, &w, &h)) {
-    m_metafile = true;
     SetSizes(w, h);
+    // A Windows metafile is drawn once at its own size when the library is there; an
+    // enhanced metafile, and a Windows one it cannot play, keep the frame with the name.
+    if (Read32(bytes) == kPlaceableKey) {
+      const double shrink = std::min(1.0, double(kMaxMetafilePixels) / std::max(m_width, m_height));
+      m_image = RenderWindowsMetafile(bytes, length, std::max(1, int(m_width * shrink)),
+                                      std::max(1, int(m_height * shrink)));
+    }
+    m_metafile = m_image.isNull();
     return TRUE;
   } else {
     QByteArray data(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));

@@ -38,6 +38,8 @@ packages=(
   libjpeg-turbo-progs
   # an independent PDF reader (pdfinfo, pdftotext) for the printing tests
   poppler-utils
+  # Windows metafile pictures drawn in documents (optional: without it they show as a frame)
+  libwmf-dev
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "controls/mem_dc.h"
 #include "controls/picture_object.h"
 #include "controls/tests/paint_support.h"
+#include "controls/wmf_render.h"
 #include "document/document_file.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -299,6 +300,84 @@ TEST(Pictures, PictureObjectPlacement) {
   EXPECT_EQ(picture.GetWidth(), 96);
   EXPECT_EQ(picture.GetHeight(), 48);
   EXPECT_FALSE(Ink(Paint(100, 60, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 96, 48)); })).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A placeable Windows metafile of 1 x 0.5 inches (1000 x 500 units) holding one rectangle
+// filled with `fill` from (200, 100) to (800, 400), written record by record.
+std::vector<BYTE> RectangleMetafile(COLORREF fill) {
+  std::vector<BYTE> b;
+  auto word = [&](int v) {
+    b.push_back(static_cast<BYTE>(v & 0xFF));
+    b.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
+  };
+  auto dword = [&](DWORD v) {
+    word(static_cast<int>(v & 0xFFFF));
+    word(static_cast<int>(v >> 16));
+  };
+  // The placeable header: key, handle, box, units per inch, reserved, checksum.
+  dword(0x9AC6CDD7);
+  for (int v : {0, 0, 0, 1000, 500, 1000}) word(v);
+  dword(0);
+  int checksum = 0;
+  for (std::size_t i = 0; i < b.size(); i += 2) checksum ^= b[i] | b[i + 1] << 8;
+  word(checksum);
+  const std::size_t header = b.size();
+  // The metafile header: type, size in words, version, file size (filled in below),
+  // objects, largest record, parameters.
+  for (int v : {1, 9, 0x0300}) word(v);
+  dword(0);
+  word(1);
+  dword(8);
+  word(0);
+  auto record = [&](int function, std::initializer_list<int> params) {
+    dword(static_cast<DWORD>(3 + params.size()));
+    word(function);
+    for (int p : params) word(p);
+  };
+  record(0x020B, {0, 0});      // SETWINDOWORG y, x
+  record(0x020C, {500, 1000});  // SETWINDOWEXT y, x
+  record(0x02FC, {0, static_cast<int>(fill & 0xFFFF), static_cast<int>(fill >> 16), 0});  // CREATEBRUSHINDIRECT
+  record(0x012D, {0});                                                                  // SELECTOBJECT
+  record(0x041B, {400, 800, 100, 200});  // RECTANGLE bottom, right, top, left
+  record(0x0000, {});                    // EOF
+  const DWORD words = static_cast<DWORD>((b.size() - header) / 2);
+  Put32(b, header + 6, words);
+  return b;
+}
+
+TEST(Pictures, AWindowsMetafileIsDrawnWhenTheLibraryIsThereAndAnEnhancedOneStaysAFrame) {
+  TempDir dir;
+  const std::vector<BYTE> wmf = RectangleMetafile(RGB(255, 0, 0));
+  std::ofstream(dir.File("box.wmf"), std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+  CPictureObject picture;
+  ASSERT_TRUE(picture.Load(CString(dir.File("box.wmf"))));
+  EXPECT_EQ(picture.GetWidth(), 96);
+  EXPECT_EQ(picture.GetHeight(), 48);
+  const QImage drawn = Paint(192, 96, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 192, 96)); });
+  drawn.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_metafile.png"));
+  if (CanRenderWindowsMetafile()) {
+    EXPECT_EQ(drawn.pixel(96, 48), qRgb(255, 0, 0)) << "the rectangle's middle is filled";
+    EXPECT_EQ(drawn.pixel(20, 10), qRgb(255, 255, 255)) << "outside the rectangle nothing is drawn";
+    // The rectangle where the frame's units put it, give or take its pen drawn twice as large.
+    const QRect ink = Ink(drawn);
+    EXPECT_NEAR(ink.left(), 38, 4);
+    EXPECT_NEAR(ink.right(), 153, 4);
+    EXPECT_NEAR(ink.top(), 19, 4);
+    EXPECT_NEAR(ink.bottom(), 76, 4);
+  } else {
+    EXPECT_NE(drawn.pixel(96, 48), qRgb(255, 0, 0)) << "without the library only the frame and name show";
+    EXPECT_FALSE(Ink(drawn).isNull());
+  }
+  // Bytes that only look like a metafile's header play nothing: the frame stays.
+  std::vector<BYTE> cut(wmf.begin(), wmf.begin() + 22);
+  ASSERT_TRUE(picture.LoadFromMemory(cut.data(), cut.size()));
+  const QImage framed = Paint(100, 60, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 96, 48)); });
+  EXPECT_FALSE(Ink(framed).isNull());
+  EXPECT_NE(framed.pixel(48, 24), qRgb(255, 0, 0));
 }
 
 }  // namespace

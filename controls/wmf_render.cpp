@@ -1,0 +1,145 @@
+#include "controls/wmf_render.h"
+
+#include <QFileInfo>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef TV_HAVE_LIBWMF
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+#endif
+
+#ifdef TV_HAVE_LIBWMF
+
+bool CanRenderWindowsMetafile() { return true; }
+
+namespace {
+
+// The library draws text with the standard PostScript faces and fails without them; they
+// are taken from the DejaVu fonts the program installs with (the family's regular face
+// when a style is missing).
+constexpr char kFontFolder[] = "/usr/share/fonts/truetype/dejavu";
+
+struct FontChoice {
+  const char* postScript;
+  const char* file;
+  const char* regular;
+};
+constexpr FontChoice kFonts[] = {
+    {"Times-Roman", "DejaVuSerif.ttf", "DejaVuSerif.ttf"},
+    {"Times-Italic", "DejaVuSerif-Italic.ttf", "DejaVuSerif.ttf"},
+    {"Times-Bold", "DejaVuSerif-Bold.ttf", "DejaVuSerif.ttf"},
+    {"Times-BoldItalic", "DejaVuSerif-BoldItalic.ttf", "DejaVuSerif.ttf"},
+    {"Helvetica", "DejaVuSans.ttf", "DejaVuSans.ttf"},
+    {"Helvetica-Oblique", "DejaVuSans-Oblique.ttf", "DejaVuSans.ttf"},
+    {"Helvetica-Bold", "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"},
+    {"Helvetica-BoldOblique", "DejaVuSans-BoldOblique.ttf", "DejaVuSans.ttf"},
+    {"Courier", "DejaVuSansMono.ttf", "DejaVuSansMono.ttf"},
+    {"Courier-Oblique", "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono.ttf"},
+    {"Courier-Bold", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono.ttf"},
+    {"Courier-BoldOblique", "DejaVuSansMono-BoldOblique.ttf", "DejaVuSansMono.ttf"},
+    {"Symbol", "DejaVuSans.ttf", "DejaVuSans.ttf"},
+    {"ZapfDingbats", "DejaVuSans.ttf", "DejaVuSans.ttf"},
+};
+
+// The font options the library is given; they live as long as the program.
+struct FontOptions {
+  std::vector<std::string> texts;  // the names the mappings point into
+  std::vector<wmfMapping> mappings;
+  char* folders[2] = {const_cast<char*>(kFontFolder), nullptr};
+
+  FontOptions() {
+    texts.reserve(2 * std::size(kFonts));
+    for (const FontChoice& font : kFonts) {
+      const bool styled = QFileInfo::exists(QString::fromLatin1(kFontFolder) + '/' + QString::fromLatin1(font.file));
+      texts.emplace_back(font.postScript);
+      texts.emplace_back(styled ? font.file : font.regular);
+    }
+    for (std::size_t i = 0; i < texts.size(); i += 2) {
+      wmfMapping mapping{};
+      mapping.name = texts[i].data();
+      mapping.mapping = texts[i + 1].data();
+      mappings.push_back(mapping);
+    }
+    mappings.push_back(wmfMapping{});
+  }
+};
+
+const FontOptions& Fonts() {
+  static const FontOptions fonts;
+  return fonts;
+}
+
+std::int16_t Read16(const BYTE* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
+
+}  // namespace
+
+QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, int height) {
+  if (bytes == nullptr || length == 0 || width <= 0 || height <= 0) return QImage();
+  // The library keeps every allocation of a player (the drawn image too) until the
+  // player is destroyed.
+  wmfAPI_Options options{};
+  options.function = wmf_gd_function;
+  options.fontdirs = const_cast<char**>(Fonts().folders);
+  options.font.ps = const_cast<wmfMapping*>(Fonts().mappings.data());
+  wmfAPI* api = nullptr;
+  const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG |
+                              WMF_OPT_FONTDIRS | WMF_OPT_FONTMAP;
+  if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+    if (api != nullptr) wmf_api_destroy(api);
+    return QImage();
+  }
+  std::unique_ptr<wmfAPI, void (*)(wmfAPI*)> player(api, [](wmfAPI* a) { wmf_api_destroy(a); });
+  // The library reads from a buffer it may not change, but its signature asks for one.
+  std::vector<unsigned char> copy(bytes, bytes + length);
+  if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return QImage();
+  wmfD_Rect box{};
+  QImage image;
+  if (wmf_scan(api, 0, &box) == wmf_E_None) {
+    // The scan gives the box of what is drawn, in points; a placeable metafile is drawn
+    // whole, in the box its header gives (its units per inch made points), so that its
+    // margins stay.
+    if (length >= 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
+      const int unitsPerInch = bytes[14] | bytes[15] << 8;
+      if (unitsPerInch > 0) {
+        const float scale = 72.0f / static_cast<float>(unitsPerInch);
+        box.TL.x = Read16(bytes + 6) * scale;
+        box.TL.y = Read16(bytes + 8) * scale;
+        box.BR.x = Read16(bytes + 10) * scale;
+        box.BR.y = Read16(bytes + 12) * scale;
+      }
+    }
+    wmf_gd_t* device = WMF_GD_GetData(api);
+    device->type = wmf_gd_image;
+    device->bbox = box;
+    device->width = static_cast<unsigned int>(width);
+    device->height = static_cast<unsigned int>(height);
+    if (wmf_play(api, 0, &box) == wmf_E_None && device->gd_image != nullptr) {
+      // True-colour pixels, 7 bits of transparency above the colour (0 opaque).
+      if (const int* pixels = wmf_gd_image_pixels(device->gd_image)) {
+        image = QImage(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+          auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+          for (int x = 0; x < width; ++x) {
+            const auto p = static_cast<unsigned int>(pixels[std::size_t(y) * width + x]);
+            const int alpha = 255 - static_cast<int>((p >> 24) & 0x7F) * 255 / 127;
+            auto over = [alpha](unsigned int c) { return static_cast<int>((c * alpha + 255 * (255 - alpha)) / 255); };
+            line[x] = qRgb(over((p >> 16) & 0xFF), over((p >> 8) & 0xFF), over(p & 0xFF));
+          }
+        }
+      }
+    }
+  }
+  wmf_mem_close(api);
+  return image;
+}
+
+#else
+
+bool CanRenderWindowsMetafile() { return false; }
+
+QImage RenderWindowsMetafile(const BYTE*, std::size_t, int, int) { return QImage(); }
+
+#endif
