@@ -1,6 +1,7 @@
 #include "controls/bitmap_button.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPalette>
 
@@ -20,11 +21,24 @@ bool CMappedBitmapButton::LoadBitmap(const QImage& strip) {
 bool CMappedBitmapButton::AutoLoad(int controlId, QWidget* parent, const QImage& strip) {
   QWidget* old = parent ? parent->findChild<QWidget*>(QString::number(controlId)) : nullptr;
   if (!old || old == this || !LoadBitmap(strip)) return false;
-  setParent(old->parentWidget());
+  QWidget* holder = old->parentWidget();
+  setParent(holder);
   setObjectName(old->objectName());
-  move(old->pos());
+  setToolTip(old->toolTip());
+  if (QLayout* layout = holder->layout(); layout != nullptr && layout->indexOf(old) >= 0) {
+    delete layout->replaceWidget(old, this);
+  } else {
+    move(old->pos());
+  }
   old->hide();
-  old->deleteLater();
+  if (auto* button = qobject_cast<QAbstractButton*>(old)) {
+    // The old button stays, hidden, as the one its owner listens to: a click here is its
+    // click, as a control taken over keeps reporting under its id.
+    connect(this, &QAbstractButton::clicked, button, &QAbstractButton::clicked);
+    button->setObjectName(QString());
+  } else {
+    old->deleteLater();
+  }
   setFixedSize(m_images[0].size());
   show();
   return true;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QToolButton>
 
+#include "controls/preview_buttons.h"
 #include "grid/grid_ctrl.h"
 #include "grid/grid_dialog_text.h"
 #include "platform/ui/cmd_ui.h"
@@ -16,6 +17,10 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
   m_settings = MakeQtChild<QToolButton>();
   AddBarControl(m_settings, ID_GRID_PRINT_SETTINGS);
   m_settings->setVisible(false);
+  UseBitmapPreviewButtons(this);
+  // The bitmap button shows now in the place of the one made above.
+  if (auto* shown = GetDialogBar()->findChild<QToolButton*>(QString::number(ID_GRID_PRINT_SETTINGS)))
+    m_settings = shown;
 
   MapCommand(IDC_SPLIT_ACROSS, this, &CGridPreviewView::OnSplitAcross);
   MapUpdate(IDC_SPLIT_ACROSS, [this](CCmdUI* ui) {

@@ -10,12 +10,14 @@
 #include <map>
 #include <set>
 
+#include "controls/bitmap_button.h"
 #include "grid/grid_preview.h"
 #include "grid/tests/grid_test_support.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/idle_update.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
@@ -269,6 +271,47 @@ TEST_F(GridPrint, PreviewDrawsOnlyItsPagesSplitsAcrossAndPrints) {
   EXPECT_EQ(pdf_reader::PageCount(ToQString(m_answer)), static_cast<int>(printedPages));
   EXPECT_FALSE(m_grid->IsPreviewRunning());
   EXPECT_EQ(OpenPreview(), nullptr);
+}
+
+TEST_F(GridPrint, ThePreviewsToolButtonsAreBitmapButtonsThatStillSendTheirCommands) {
+  MakeGrid(600, 30, 1, 1);
+  FillTexts();
+  m_grid->StartPreview();
+  ProcessEvents();
+  CGridPreviewView* preview = OpenPreview();
+  ASSERT_NE(preview, nullptr);
+  preview->resize(900, 700);
+  ProcessEvents();
+  QWidget* bar = preview->GetDialogBar();
+  auto button = [&](UINT id) { return bar->findChild<CMappedBitmapButton*>(QString::number(id)); };
+  for (UINT id : {AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV, AFX_ID_PREVIEW_NUMPAGE,
+                  AFX_ID_PREVIEW_ZOOMIN, AFX_ID_PREVIEW_ZOOMOUT}) {
+    ASSERT_NE(button(id), nullptr) << id;
+    EXPECT_TRUE(button(id)->isVisible()) << id;
+    EXPECT_EQ(button(id)->size(), button(id)->Image(0).size()) << id;
+  }
+  ASSERT_NE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS), nullptr);
+  EXPECT_FALSE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS)->isVisible()) << "shown only from a grid view";
+  preview->SetStartedFromGridView(true);
+  EXPECT_TRUE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS)->isVisible());
+
+  button(AFX_ID_PREVIEW_NEXT)->click();
+  EXPECT_EQ(preview->GetCurrentPage(), 2u);
+  button(AFX_ID_PREVIEW_PREV)->click();
+  EXPECT_EQ(preview->GetCurrentPage(), 1u);
+  RunIdleUpdates();
+  EXPECT_FALSE(button(AFX_ID_PREVIEW_PREV)->isEnabled()) << "the update handlers reach the bitmap button";
+  EXPECT_EQ(button(AFX_ID_PREVIEW_PREV)->CurrentImageIndex(), 3);
+
+  const QImage onePage = button(AFX_ID_PREVIEW_NUMPAGE)->Image(0);
+  button(AFX_ID_PREVIEW_NUMPAGE)->click();
+  EXPECT_EQ(preview->GetPagesShown(), 2u);
+  RunIdleUpdates();
+  RunIdleUpdates();
+  EXPECT_NE(button(AFX_ID_PREVIEW_NUMPAGE)->Image(0), onePage) << "two pages shown: the two-page picture";
+  SaveScreenshot(bar->grab().toImage(), "grid_preview_buttons.png");
+  preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
+  ProcessEvents();
 }
 
 TEST_F(GridPrint, ClosingThePreviewLetsTheGridPreviewAgain) {

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "controls/preview_buttons.h"
 #include "model/table_def.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/string_table.h"
@@ -441,6 +442,7 @@ void CReporterCtrl::ShowPreview() {
     return;
   }
   m_preview = StartPrintPreview<CPrintPreviewWnd>(this, window(), IDD_REPORT_PREVIEW_BAR);
+  UseBitmapPreviewButtons(m_preview);
 }
 
 void CReporterCtrl::ClosePreview() {
