@@ -44,6 +44,30 @@ int RunDesktopOpener(const QString& program, const QStringList& arguments) {
   }
 }
 
+namespace {
+
+// The program the settings register for web pages (the open command of the ".htm" class)
+// started with `target`; 0 when the settings name none. The command is cut before its
+// placeholder and run as a program with arguments, the target the last one, never
+// through a shell.
+int OpenWithRegisteredBrowser(const QString& target) {
+  CString pageClass;
+  if (ReadRegistryDefault("HKEY_CLASSES_ROOT", ".htm", pageClass) != kRegistryOk || pageClass.IsEmpty()) return 0;
+  CString command;
+  if (ReadRegistryDefault("HKEY_CLASSES_ROOT", pageClass + "\\shell\\open\\command", command) != kRegistryOk) return 0;
+  QString line = ToQString(command);
+  qsizetype cut = line.indexOf(QStringLiteral("\"%1\""));
+  if (cut < 0) cut = line.indexOf(QStringLiteral("%1"));
+  if (cut >= 0) line.truncate(cut);
+  QStringList arguments = QProcess::splitCommand(line.trimmed());
+  if (arguments.isEmpty()) return 0;
+  const QString program = arguments.takeFirst();
+  arguments << target;
+  return RunDesktopOpener(program, arguments);
+}
+
+}  // namespace
+
 int CQtDesktopServices::OpenWithShell(const CString& path) {
   QString text = ToQString(path);
   if (text.isEmpty()) return kShellNotFound;
@@ -52,10 +76,15 @@ int CQtDesktopServices::OpenWithShell(const CString& path) {
   QUrl url = address ? QUrl(text) : QUrl::fromLocalFile(text);
   // The desktop's opener says when it found no program, which QDesktopServices does not.
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  int result = 0;
   if (!opener.isEmpty()) {
-    const int result = RunDesktopOpener(opener, {address ? text : url.toLocalFile()});
-    if (result > 32 || !address || url.scheme() == QLatin1String("mailto")) return result;
+    result = RunDesktopOpener(opener, {address ? text : url.toLocalFile()});
+    if (result > 32) return result;
   }
+  // What the desktop could not open goes to the program registered for web pages.
+  if (const int registered = OpenWithRegisteredBrowser(address ? text : url.toLocalFile()); registered > 32)
+    return registered;
+  if (!opener.isEmpty() && (!address || url.scheme() == QLatin1String("mailto"))) return result;
   // A web address still reaches a browser found on PATH, given the address as its one argument.
   for (const char* browser : {"x-www-browser", "sensible-browser", "firefox", "chromium"}) {
     QString program = QStandardPaths::findExecutable(QString::fromLatin1(browser));

@@ -1,7 +1,9 @@
 // The desktop as the program reaches it on Qt: file icons and the settings that stand in
 // for the registry.
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include "app/qt_desktop_services.h"
 #include "app/tests/app_fixture.h"
@@ -47,6 +49,45 @@ TEST_F(DesktopServicesTest, RegistryValuesAreReadFromTheProgramsSettings) {
   m_app->WriteProfileString("HKEY_CLASSES_ROOT\\.htm", "Default", "");
   EXPECT_EQ(desktop.ReadRegistryDefault("HKEY_CLASSES_ROOT", ".htm", out), kRegistryOk);
   EXPECT_EQ(out, "") << "an empty default value is a value";
+}
+
+TEST_F(DesktopServicesTest, WhatTheDesktopCannotOpenGoesToTheProgramRegisteredForWebPages) {
+  // No desktop opener on the path: the registered program is the one way left.
+  const QByteArray savedPath = qgetenv("PATH");
+  QDir().mkpath(ToQString(Scratch("bin")));
+  qputenv("PATH", ToQString(Scratch("bin")).toLocal8Bit());
+  const QString viewer = ToQString(Scratch("viewer.sh"));
+  const QString said = ToQString(Scratch("said.txt"));
+  {
+    QFile file(viewer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n").arg(said).toUtf8());
+  }
+  QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  CQtDesktopServices desktop;
+  SetDesktopServices(&desktop);
+  const char* target = "http://example.invalid/a page";
+  EXPECT_LE(desktop.OpenWithShell(target), 32) << "nothing registered";
+  m_app->WriteProfileString("HKEY_CLASSES_ROOT\\.htm", "Default", "webpage");
+  const struct {
+    QString command;
+    QString arguments;
+  } cases[] = {
+      {'"' + viewer + QStringLiteral("\" -new \"%1\" -x"), QStringLiteral("-new|http://example.invalid/a page|")},
+      {viewer + QStringLiteral(" -tab %1"), QStringLiteral("-tab|http://example.invalid/a page|")},
+      {viewer, QStringLiteral("http://example.invalid/a page|")},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(said);
+    m_app->WriteProfileString("HKEY_CLASSES_ROOT\\webpage\\shell\\open\\command", "Default", FromQString(c.command).GetString());
+    EXPECT_GT(desktop.OpenWithShell(target), 32) << c.command.toStdString();
+    QFile file(said);
+    for (int i = 0; i < 100 && !file.exists(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.command.toStdString();
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), c.arguments);
+  }
+  SetDesktopServices(&m_desktop);
+  qputenv("PATH", savedPath);
 }
 
 }  // namespace

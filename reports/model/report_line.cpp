@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/text_utils.h"
+
 IMPLEMENT_SERIAL(CReportLine, CReportObj, 2001 | VERSIONABLE_SCHEMA)
 
 void CReportLine::Serialize(CArchive& ar) {
@@ -67,17 +69,10 @@ bool CReportLine::Intersects(const CReportCanvas& canvas, const CRect& rect) con
   CPoint start(m_rect.left, m_rect.top), end(m_rect.right, m_rect.bottom);
   if (r.Width() != 1 || r.Height() != 1) return r.PtInRect(start) || r.PtInRect(end);
 
-  // Distance from the point to the segment, in units.
-  double px = r.left, py = r.top;
-  double ax = start.x, ay = start.y, bx = end.x, by = end.y;
-  double vx = bx - ax, vy = by - ay;
-  double len2 = vx * vx + vy * vy;
-  double t = len2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / len2 : 0.0;
-  if (t < 0) t = 0;
-  if (t > 1) t = 1;
-  double dx = px - (ax + t * vx), dy = py - (ay + t * vy);
-  double tolerance = canvas.ToUnits(3);
-  return std::sqrt(dx * dx + dy * dy) <= tolerance;
+  // A click point hits the line within 3 pixels of the segment (in units).
+  const float distance = DistanceToSegment(float(r.left), float(r.top), float(start.x), float(start.y), float(end.x),
+                                           float(end.y));
+  return distance <= canvas.ToUnits(3);
 }
 
 void CReportLine::RectChanged(CReportCanvas& canvas, const CRect& oldRect) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/desktop_services.h"
 #include "platform/ui/xor_overlay.h"
 #include "reports/model/report_line.h"
 #include "reports/model/report_rect.h"
@@ -14,6 +15,11 @@
 #include "reports/ui/table_line_drag.h"
 
 namespace {
+
+constexpr int kVirtualKeyShift = 0x10;
+
+// Shift for a table line: held now on the keyboard, or carried by the mouse message.
+bool TableShift(UINT flags) { return (flags & MK_SHIFT) != 0 || IsKeyDown(kVirtualKeyShift) != 0; }
 
 enum SelectMode { kSelectNone = 0, kSelectRubber = 1, kSelectMove = 2, kSelectResize = 3 };
 
@@ -144,7 +150,7 @@ bool TableButtonDown(CReporterCtrl& canvas, CTableFrame& table, const CPoint& ba
     return true;
   }
   drag.tableStart = drag.tableLast = p;
-  if (const TableLineHit hit = HitTableLine(table, p, canvas.ToUnits(3), (flags & MK_SHIFT) != 0);
+  if (const TableLineHit hit = HitTableLine(table, p, canvas.ToUnits(3), TableShift(flags));
       hit.kind != 0) {
     drag.line = hit;
     table.m_dragKind = hit.kind;
@@ -212,7 +218,7 @@ void TableButtonUp(CReporterCtrl& canvas, CTableFrame& table, const CPoint& band
   if (drag.line.kind != 0) {
     const int from = drag.line.Vertical() ? drag.tableStart.x : drag.tableStart.y;
     const int d = LinePosition(ToTable(table, bandPoint)) - from;
-    if (FinishTableLineDrag(table, drag.line, d, (flags & MK_SHIFT) != 0)) canvas.SetModified();
+    if (FinishTableLineDrag(table, drag.line, d, TableShift(flags))) canvas.SetModified();
     drag.line = TableLineHit();
     table.m_dragKind = 0;
     canvas.InvalidateAll();
@@ -312,7 +318,7 @@ void TableHover(CReporterCtrl& canvas, const CTableFrame& table, UINT flags, con
   } else if (table.m_penMode == CTableFrame::kPenErase) {
     shape = Qt::PointingHandCursor;
   } else if (table.GetSelection().size() == 1) {
-    const TableLineHit hit = HitTableLine(table, p, canvas.ToUnits(3), (flags & MK_SHIFT) != 0);
+    const TableLineHit hit = HitTableLine(table, p, canvas.ToUnits(3), TableShift(flags));
     if (hit.kind != 0) shape = hit.Vertical() ? Qt::SplitHCursor : Qt::SplitVCursor;
   }
   canvas.viewport()->setCursor(shape);

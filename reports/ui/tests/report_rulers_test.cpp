@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "model/desktop_services.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/tests/modal_script.h"
 #include "reports/model/table_frame.h"
@@ -186,6 +187,29 @@ TEST_F(TableLines, ReleasingMovesLinesSegmentsAndRows) {
   // A move that would leave a cell too narrow changes nothing.
   EXPECT_FALSE(FinishTableLineDrag(table, HitTableLine(table, CPoint(251, 40), 3, false), -245, false));
   EXPECT_EQ(table.GetColumnWidth(0), 250);
+}
+
+// Shift held on the keyboard while the mouse message carries no key flags.
+class CShiftHeld : public IDesktopServices {
+ public:
+  int OpenWithShell(const CString&) override { return 31; }
+  BOOL GetFileIcon(const CString&, SHFILEINFO*) override { return FALSE; }
+  BOOL GetExtensionIcon(const CString&, SHFILEINFO*) override { return FALSE; }
+  int IsKeyDown(int key) override { return key == 0x10 ? 0x8000 : 0; }
+  long ReadRegistryDefault(const CString&, const CString&, CString&) override { return kRegistryNotFound; }
+};
+
+TEST_F(TableLines, ShiftHeldOnTheKeyboardWidensTheColumnAndTheTable) {
+  CTableFrame& table = *m_tableFrame;
+  CShiftHeld shift;
+  SetDesktopServices(&shift);
+  ToolButtonDown(*m_canvas, MK_LBUTTON, CPoint(150 + 400, 40));
+  ToolMouseMove(*m_canvas, MK_LBUTTON, CPoint(150 + 440, 40));
+  ToolButtonUp(*m_canvas, 0, CPoint(150 + 440, 40));
+  SetDesktopServices(nullptr);
+  EXPECT_EQ(table.GetColumnWidth(1), 240);
+  EXPECT_EQ(table.GetColumnWidth(2), 200);
+  EXPECT_EQ(table.GetWidth(), 640) << "with Shift the table grows with its column";
 }
 
 TEST_F(TableLines, TheMouseDragsAColumnLineWithinItsRoom) {
