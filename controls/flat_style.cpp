@@ -197,10 +197,33 @@ void CFlatControlPainter::drawComplexControl(ComplexControl control, const QStyl
       }
       return;
     }
+    case CC_SpinBox: {
+      // The frame flat while idle; the two halves of the up-down buttons flat parts that
+      // sink while the control is active, each with its arrow on the face.
+      if (!Active(option)) DrawBasicFrame(painter, option->rect, disabled);
+      const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+      if (spin == nullptr || spin->buttonSymbols == QAbstractSpinBox::NoButtons) return;
+      const std::pair<SubControl, PrimitiveElement> halves[] = {{SC_SpinBoxUp, PE_IndicatorSpinUp},
+                                                                {SC_SpinBoxDown, PE_IndicatorSpinDown}};
+      for (const auto& [part, arrow] : halves) {
+        const QRect half = subControlRect(control, option, part, widget);
+        if (!half.isValid()) continue;
+        painter->fillRect(half, Sys(COLOR_BTNFACE));
+        QStyleOption arrowOption(*option);
+        arrowOption.rect = half.adjusted(2, 1, -2, -1);
+        const bool stepEnabled = spin->stepEnabled & (part == SC_SpinBoxUp ? QAbstractSpinBox::StepUpEnabled
+                                                                             : QAbstractSpinBox::StepDownEnabled);
+        arrowOption.state.setFlag(State_Enabled, !disabled && stepEnabled);
+        arrowOption.state &= ~(State_Sunken | State_MouseOver);
+        proxy()->drawPrimitive(arrow, &arrowOption, painter, widget);
+        PartFrame(painter, half, active);
+      }
+      return;
+    }
     default: break;
   }
   if (Active(option)) return;
-  if (control != CC_ComboBox && control != CC_SpinBox) return;
+  if (control != CC_ComboBox) return;
   // The flat frame over the base drawing, and a flat drop button.
   DrawBasicFrame(painter, option->rect, disabled);
   if (control == CC_ComboBox) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -98,6 +100,49 @@ TEST(FlatLook, ScrollBarsAndTrackBarsInDialogsAreFlat) {
   EXPECT_EQ(shot.pixelColor(x, groove.top()), shadow);
   EXPECT_EQ(shot.pixelColor(x, groove.bottom()), highlight);
   EXPECT_EQ(shot.pixelColor(thumb.center().x(), thumb.top()), highlight);
+}
+
+// A spin box or date-time edit that tells its style option, to find its halves.
+template <class Base>
+class COptionOf : public Base {
+ public:
+  QStyleOptionSpinBox Option() const {
+    QStyleOptionSpinBox option;
+    this->initStyleOption(&option);
+    return option;
+  }
+};
+
+TEST(FlatLook, UpDownHalvesOfSpinBoxesAndDateEditsInDialogsAreFlat) {
+  QDialog dialog;
+  auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
+  auto* spin = MakeQtChild<COptionOf<QSpinBox>>();
+  auto* date = MakeQtChild<COptionOf<QDateTimeEdit>>();
+  date->setDateTime(QDateTime(QDate(2024, 6, 15), QTime(10, 30)));
+  CFlatControlPainter style;
+  for (QWidget* w : std::initializer_list<QWidget*>{spin, date}) {
+    layout->addWidget(w);
+    w->setStyle(&style);
+  }
+  dialog.resize(220, 90);
+  dialog.show();
+  const QColor highlight = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+  const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+  const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+  const std::pair<QAbstractSpinBox*, QStyleOptionSpinBox> controls[] = {{spin, spin->Option()}, {date, date->Option()}};
+  for (const auto& [control, option] : controls) {
+    const QImage shot = control->grab().toImage();
+    for (QStyle::SubControl part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+      const QRect half = style.subControlRect(QStyle::CC_SpinBox, &option, part, control);
+      ASSERT_TRUE(half.isValid());
+      // Idle: raised by one line of highlight and shadow, the face inside.
+      EXPECT_EQ(shot.pixelColor(half.left() + 2, half.top()), highlight) << control->metaObject()->className();
+      EXPECT_EQ(shot.pixelColor(half.left(), half.top() + 1), highlight);
+      EXPECT_EQ(shot.pixelColor(half.right(), half.bottom()), shadow);
+      EXPECT_EQ(shot.pixelColor(half.left() + 1, half.bottom() - 1), face);
+    }
+  }
+  dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/controls/flat_spin_boxes.png"));
 }
 
 class BarDialog : public CDialog {
