@@ -368,18 +368,17 @@ void CTavelinApp::InsertMailItem() {
 
 CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
   if (m_template == nullptr) return nullptr;
-  if (CDataDoc::GetDatabaseKind(path).IsEmpty()) {
-    if (CDataDoc* doc = FindOpenDocument(path)) {
-      // Already open: its window comes to the front.
-      if (CDataView* view = doc->GetFirstView()) {
-        if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) {
-          m_mainFrame->ActivateChildFrame(frame);
-        }
+  CDataDoc* doc = CDataDoc::GetDatabaseKind(path).IsEmpty() ? FindOpenDocument(path) : nullptr;
+  if (doc != nullptr) {
+    // Already open: its window comes to the front, on whatever view it shows.
+    if (CDataView* view = doc->GetFirstView()) {
+      if (auto* frame = qobject_cast<CChildFrame*>(view->parentWidget())) {
+        m_mainFrame->ActivateChildFrame(frame);
       }
-      return doc;
     }
+  } else {
+    doc = m_template->OpenDocumentFile(m_mainFrame.get(), path);
   }
-  CDataDoc* doc = m_template->OpenDocumentFile(m_mainFrame.get(), path);
   // A document that starts on a business window: the group bar belongs to table views.
   if (doc != nullptr && m_mainFrame->GetActiveInputView() != nullptr) m_mainFrame->ShowGroupsOf(nullptr);
   return doc;

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
 
+#include "app/data_doc.h"
 #include "app/data_view.h"
+#include "app/group_view.h"
+#include "app/tab_sizing_bar.h"
 #include "app/main_frame.h"
 #include "app/program_business_windows.h"
 #include "app/table_tree_view.h"
@@ -123,6 +126,22 @@ TEST_F(BusinessWindowTest, AnInputWindowChosenInTheTreeOpens) {
   tree->setCurrentItem(item);
   ProcessEvents();
   EXPECT_TRUE(shown);
+}
+
+TEST_F(BusinessWindowTest, OpeningTheDocumentAgainOnItsBusinessWindowTakesTheGroupBarAway) {
+  CDataView* view = m_frame->GetActiveDataView();
+  CDataDoc* doc = view->GetDataDoc();
+  ASSERT_TRUE(doc->OpenInputWindow(CString::FromUtf8("录入"), "Goods", TRUE, 1));
+  ProcessEvents();
+  ASSERT_NE(m_frame->GetActiveInputView(), nullptr);
+  // The group bar as a table view with groups would have left it.
+  m_frame->m_pGroupView->SetOwner(view);
+  m_frame->m_wndGroupBar->show();
+  EXPECT_EQ(m_app->OpenDocumentFile(m_path), doc) << "the open document, not a second one";
+  EXPECT_EQ(m_app->GetDocuments().size(), 1u);
+  EXPECT_NE(m_frame->GetActiveInputView(), nullptr);
+  EXPECT_TRUE(m_frame->m_wndGroupBar->isHidden());
+  EXPECT_EQ(m_frame->m_pGroupView->GetOwner(), nullptr);
 }
 
 TEST_F(BusinessWindowTest, TheQueryButtonAndThePickEditOpenTheTableToolsDialogs) {
