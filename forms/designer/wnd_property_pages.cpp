@@ -34,13 +34,15 @@ class CPageBuilder {
     m_grid = MakeQtChild<QGridLayout>(page);
   }
   QLineEdit* Edit(UINT id) { return Place(MakeQtChild<QLineEdit>(), id, true); }
-  QComboBox* List(UINT id, bool editable = false) {
+  // `labelId` names the label's text and id when it differs from the list's own id.
+  QComboBox* List(UINT id, bool editable = false, UINT labelId = 0) {
     auto* box = MakeQtChild<QComboBox>();
     box->setEditable(editable);
     box->setMaxVisibleItems(12);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(16);
-    return Place(box, id, true);
+    Place(box, id, true, labelId);
+    return box;
   }
   QPushButton* Button(UINT id) {
     auto* button = MakeQtChild<QPushButton>(DesignerText(m_dialogId, id));
@@ -68,10 +70,11 @@ class CPageBuilder {
 
  private:
   template <class T>
-  T* Place(T* control, UINT id, bool labelled) {
+  T* Place(T* control, UINT id, bool labelled, UINT labelId = 0) {
     CDialog::SetControlId(control, id);
     if (labelled) {
-      m_lastLabel = MakeQtChild<QLabel>(DesignerText(m_dialogId, id));
+      m_lastLabel = MakeQtChild<QLabel>(DesignerText(m_dialogId, labelId != 0 ? labelId : id));
+      if (labelId != 0) CDialog::SetControlId(m_lastLabel, labelId);
       m_grid->addWidget(m_lastLabel, m_row, 0);
     }
     m_grid->addWidget(control, m_row++, 1);
@@ -151,8 +154,7 @@ CCtrlGenralPage::CCtrlGenralPage()
   b.Edit(kTitle);
   QComboBox* field = b.List(kField);
   connect(field, &QComboBox::activated, this, [this] { OnFieldChosen(); });
-  QComboBox* sub = b.List(kSubField);
-  CDialog::SetControlId(b.LastLabel(), kSubFieldLabel);
+  QComboBox* sub = b.List(kSubField, false, kSubFieldLabel);
   connect(sub, &QComboBox::activated, this,
           [this, sub](int) { m_subFieldName = FromQString(sub->currentText()); });
   sub->hide();

@@ -78,6 +78,9 @@ TEST_F(PropertyPagesTest, ControlPageOffersSubTableFieldsOnlyForSubTableFields) 
     auto* sub = page.GetDlgItem<QComboBox>(CCtrlGenralPage::kSubField);
     EXPECT_TRUE(sub->isVisible());
     EXPECT_GT(sub->count(), 0);
+    auto* label = page.GetDlgItem<QLabel>(CCtrlGenralPage::kSubFieldLabel);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QString::fromUtf8("格中表字段:"));
     Choose(page.GetDlgItem<QComboBox>(CCtrlGenralPage::kField), QString::fromUtf8("名称"));
     EXPECT_FALSE(sub->isVisible());
   });
