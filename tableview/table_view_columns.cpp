@@ -49,9 +49,11 @@ CString LocalTimeText(const char* format) {
 // written through, undoable.
 void TypeIntoFocusCell(COTableDefCtrl& grid, const CString& text) {
   const CCellID focus = grid.GetFocusCell();
-  if (grid.IsCellEditable(focus.row, focus.col) && grid.ValidateEdit(focus.row, focus.col, text)) {
-    grid.OnEndEditCell(focus.row, focus.col, text);
-  }
+  if (!grid.IsCellEditable(focus.row, focus.col)) return;
+  // The text goes to the focus cell alone, as typed: a cell that refuses it says why,
+  // which the cell keeps quiet about while a range is selected (fills write ranges).
+  grid.SetSelectedRange(focus.row, focus.col, focus.row, focus.col);
+  if (grid.ValidateEdit(focus.row, focus.col, text)) grid.OnEndEditCell(focus.row, focus.col, text);
 }
 
 }  // namespace

@@ -71,8 +71,6 @@ const std::map<UINT, QuietItem>& QuietItems() {
       {57649, {7, "排列图标 arranges minimized windows: none is minimized"}},
       {33545, {6, "合并相同行 where no two rows are equal: nothing to merge"}},
       {33602, {4, "水平/垂直网格线 as shown already, in a document that is never marked modified"}},
-      {32905, {6, "插入日期 into a cell of fractional numbers, which takes no date text"}},
-      {32907, {6, "插入时间 into a cell of fractional numbers, which takes no time text"}},
   };
   return quiet;
 }

@@ -32,6 +32,7 @@
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
+#include "tableview/table_view_ids.h"
 #include "tabletools/condition_delete_dlg.h"
 #include "tabletools/copy_table_dlg.h"
 #include "tabletools/custom_sort_dlg.h"
@@ -511,6 +512,39 @@ TEST_F(TableViewTest, ChoosingATableInTheTreeSaysHowManyOfItsRowsAreHidden) {
     SCOPED_TRACE(c.table);
     Show(c.table);
     EXPECT_EQ(LastStatus(m_sink), c.status);
+  }
+}
+
+TEST_F(TableViewTest, TheDateOrTimeInsertedIntoAFractionalNumberCellIsRefusedWithTheNumberMessage) {
+  std::unique_ptr<COTableDef> goods = MakeTable("Goods", 3);
+  goods->AddField("Price", kFieldDouble, FALSE);
+  goods->SetCellDouble("Price", 1, 2.5, 0);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  WriteDocument(m_path, Tables(MakeTable("Clients", 2), std::move(goods)));
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  Show("Goods");
+  COTableDefCtrl* grid = Grid();
+  int price = -1;
+  for (int c = 1; c < grid->GetColumnCount(); ++c) {
+    if (grid->GetCellFieldName(1, c) == "Price") price = c;
+  }
+  ASSERT_GT(price, 0);
+  const CString notANumber = LoadResString(33945);
+  for (UINT id : {ID_INSERT_DATE, ID_INSERT_TIME}) {
+    SCOPED_TRACE(id);
+    // The focus on the second record, three records selected, as a fill would leave them.
+    grid->SetFocusCell(CCellID(2, price));
+    grid->SetSelectedRange(1, price, 3, price);
+    const std::vector<CString> earlier = m_sink.Messages();
+    const auto before = std::count(earlier.begin(), earlier.end(), notANumber);
+    ASSERT_TRUE(Enabled(id));
+    m_frame->SendCommand(id);
+    ProcessEvents();
+    const std::vector<CString> messages = m_sink.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), notANumber), before + 1);
+    EXPECT_EQ(Table("Goods")->FindField("Price")->GetCellNumber(1, 0), 2.5) << "the value stays";
   }
 }
 
