@@ -5,27 +5,35 @@
 // and opening again without any save.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <functional>
 
 #include "app/app_ids.h"
+#include "app/business_menu.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "forms/model/wnd_button.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/model/wnd_field_objects.h"
+#include "forms/runtime/run_controls.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/condition_format.h"
 #include "model/database.h"
 #include "model/database_view.h"
 #include "model/field.h"
+#include "model/menu_item.h"
 #include "model/table_def.h"
 #include "model/trigger.h"
+#include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
@@ -39,11 +47,17 @@
 #include "tabletools/add_view_dlg.h"
 #include "tabletools/condition_format_dlg.h"
 #include "tabletools/custom_sort_dlg.h"
+#include "tabletools/new_table_name_dlg.h"
+#include "tabletools/one_dim_stat_dlg.h"
+#include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
 #include "tabletools/sql_statement_dlg.h"
+#include "tabletools/stat_item_dlg.h"
 #include "tabletools/table_design_dlg.h"
 #include "tabletools/trigger_list_dlg.h"
 #include "tabletools/trigger_prop_dlg.h"
+#include "tabletools/two_dim_stat_dlg.h"
+#include "tabletools/universal_stat_dlg.h"
 #include "tabletools/view_manage_dlg.h"
 #include "tableview/table_view_ids.h"
 #include "tableview/table_view_link_ids.h"
@@ -55,7 +69,57 @@ CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 const CString kWindow = CString::FromUtf8("录入");
 // The report designer and its commands (their id header clashes with the table view's).
 constexpr UINT kReportDesigner = 180, kBackgroundPicture = 33174, kCloseDesigner = 2;
+const CString kQueryWindow = CString::FromUtf8("查询");
 const CString kReport = CString::FromUtf8("名单");
+const CString kOpenReport = CString::FromUtf8("OpenReport(客户,名单)");
+const CString kPrintQuery = CString::FromUtf8("PrintQuery(名单)");
+
+// The live widget of the first object of `design` that `match` accepts.
+QWidget* LiveWidget(CWndDesignData* design, const std::function<bool(CWndObj*)>& match) {
+  for (int i = 0; design != nullptr && i < design->GetObjectCount(); ++i) {
+    auto* control = dynamic_cast<CWidgetControl*>(design->GetItem(i)->GetControl());
+    if (control != nullptr && match(design->GetItem(i))) return control->Widget();
+  }
+  return nullptr;
+}
+
+// Clicks the live button of `design` that runs `command`.
+void Click(CWndDesignData* design, const CString& command) {
+  auto* button = qobject_cast<QPushButton*>(LiveWidget(design, [&command](CWndObj* obj) {
+    auto* found = DynamicDowncast<CWndButton>(obj);
+    return found != nullptr && found->m_command == command;
+  }));
+  ASSERT_NE(button, nullptr) << command.ToUtf8();
+  button->click();
+  ProcessEvents();
+}
+
+// Types `text` into the live edit box of `design` bound to `field`.
+void Type(CWndDesignData* design, const char* field, const char* text) {
+  const CString name = U(field);
+  auto* box = qobject_cast<QLineEdit*>(LiveWidget(design, [&name](CWndObj* obj) {
+    auto* found = DynamicDowncast<CWndEditBox>(obj);
+    return found != nullptr && found->m_fieldName == name;
+  }));
+  ASSERT_NE(box, nullptr) << field;
+  box->setText(QString::fromUtf8(text));
+}
+
+// Ticks the entry `text` of a list of check boxes.
+void Tick(QListWidget* list, const char* text) {
+  const auto found = list->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << text;
+  found.front()->setCheckState(Qt::Checked);
+}
+
+// Answers the next new-table name dialog with `name`.
+void NameNewTable(const char* name) {
+  WhenDialogShows(CNewTableNameDlg::IDD, [name](QDialog* shown) {
+    auto* dlg = static_cast<CNewTableNameDlg*>(shown);
+    dlg->GetDlgItem<QLineEdit>(CNewTableNameDlg::kName)->setText(QString::fromUtf8(name));
+    dlg->accept();
+  });
+}
 
 // The program's folder of the build, where the shipped sample is.
 QString BuiltProgramFolder() { return QStringLiteral(TV_BINARY_DIR "/app/"); }
@@ -130,24 +194,53 @@ class EditsKeptTest : public ProgramTest {
     return table != nullptr ? *table : none;
   }
 
-  // The sample with an input window and a report for its clients and a sub-table
+  // The sample with an input and a query window and a report for its clients, the
+  // report on the business menu of the administrator's department, and a sub-table
   // column in its orders.
   void PrepareSample() {
     COTableDef& clients = Table(Db(), "客户");
     auto* window = DynamicDowncast<CWndDesignData>(clients.FindInputWindow(kWindow, TRUE));
     ASSERT_NE(window, nullptr);
     window->GenerateInputWindow();
+    auto* query = DynamicDowncast<CWndDesignData>(clients.FindInputWindow(kQueryWindow, TRUE));
+    ASSERT_NE(query, nullptr);
+    query->GenerateQueryWindow();
+    auto print = std::make_unique<CWndButton>();
+    print->SetRect(580, 10, 660, 32);
+    print->m_caption = U("打印");
+    print->m_command = kPrintQuery;
+    query->AddObject(std::move(print));
     auto report = std::make_unique<CReporterData>();
     report->SetName(kReport);
     report->CreateDefaultBands();
     clients.AddReport(std::move(report));
+    CDepartmen* sales = Db().FindDepartment(U("销售部"));
+    ASSERT_NE(sales, nullptr);
+    sales->m_menu = std::make_unique<COMenuItem>();
+    auto popup = std::make_unique<COMenuItem>(U("报表"), sales->m_menu.get());
+    popup->SetProperty(kReport, kOpenReport);
+    sales->m_menu->AddChild(std::move(popup));
+    Db().FindUser("Admin")->m_department = U("销售部");
     ASSERT_TRUE(Table(Db(), "订单").AddField(U("明细"), kFieldSubTable, FALSE));
+  }
+  CWndDesignData* ClientWindow(const CString& name) {
+    return DynamicDowncast<CWndDesignData>(Table(Db(), "客户").FindInputWindow(name, FALSE));
+  }
+  // The text of a cell as the table shows it: a database-backed table reads its rows
+  // when it is first shown, and until then its cells are empty.
+  static CString Cell(CODatabase& db, const char* table, const char* field, int row) {
+    COTableDef& rows = Table(db, table);
+    rows.GetRowCount(TRUE);
+    CString text;
+    rows.GetCellText(U(field), row, &text, 0);
+    return text;
   }
   CReporterData* ClientReport(CODatabase& db) {
     return DynamicDowncast<CReporterData>(Table(db, "客户").FindReport(kReport));
   }
-  // The designer that shows next gets `picture` (a file made here) as its report's
-  // background and is closed keeping the change.
+  // The designer that shows next gets `picture` (a file made here; an ASCII name, as
+  // Scratch appends the bytes it is given) as its report's background and is closed
+  // keeping the change.
   void WhenDesignerShows(const char* picture) {
     const CString path = Scratch(picture);
     QFile file(ToQString(path));
@@ -163,6 +256,42 @@ class EditsKeptTest : public ProgramTest {
       m_sink.QueueAnswer(IDYES);  // keep the changed report
       designer->SendCommand(kCloseDesigner);
     });
+  }
+  // After a report was designed: the client report has `picture` as its background.
+  std::function<void(CODatabase&)> KeptBackground(const char* picture) {
+    return [this, picture](CODatabase& db) {
+      ASSERT_NE(ClientReport(db), nullptr);
+      EXPECT_GE(ClientReport(db)->m_backgroundPicture.Find(U(picture)), 0) << picture;
+    };
+  }
+  // Whether the table tree files a table of that name.
+  bool Filed(const char* table) {
+    return FindTreeItem(Frame()->m_pTableTree, U(table), nullptr, FALSE, FALSE);
+  }
+  // The statistics command `id` on the orders: `run` fills the dialog and starts it, then
+  // the result is saved as the table `name`.
+  template <class Dialog>
+  void KeepStatistics(UINT id, const char* name, std::function<void(Dialog&)> run) {
+    Show("订单");
+    WhenDialogShows(Dialog::IDD, [name, run](QDialog* shown) {
+      auto* dlg = dynamic_cast<Dialog*>(shown);
+      ASSERT_NE(dlg, nullptr);
+      run(*dlg);
+      ASSERT_NE(dlg->GetResult(), nullptr);
+      NameNewTable(name);
+      dlg->OnSaveResult();
+      shown->reject();
+    });
+    Send(id);
+  }
+  // After a statistics or query result was kept: the table `name` with `rows` rows, filed
+  // in the tree.
+  std::function<void(CODatabase&)> KeptTable(const char* name, int rows) {
+    return [this, name, rows](CODatabase& db) {
+      ASSERT_NE(db.FindTable(U(name)), nullptr) << name;
+      EXPECT_EQ(Table(db, name).GetRowCount(TRUE), rows);
+      EXPECT_TRUE(Filed(name)) << name;
+    };
   }
 
   std::vector<EditCase> Cases();
@@ -290,19 +419,16 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          SetPrintDialogHook(nullptr);
        },
        [](CODatabase& db) { EXPECT_EQ(Table(db, "订单").GetRowCount(TRUE), 4); }, false},
-      {"a business window's record saved by moving on", kArchive,
+      {"a business window's record saved by moving on", kBoth,
        [this] {
          Show("客户");
          ASSERT_TRUE(Doc()->OpenInputWindow(kWindow, U("客户"), TRUE, 1));
          ProcessEvents();
-         CInputView* input = Frame()->GetActiveInputView();
-         ASSERT_NE(input, nullptr);
-         const QList<QLineEdit*> edits = input->findChildren<QLineEdit*>();
-         ASSERT_GE(edits.size(), 3);
-         edits[2]->setText(QStringLiteral("天津"));
+         ASSERT_NE(Frame()->GetActiveInputView(), nullptr);
+         ASSERT_NO_FATAL_FAILURE(Type(ClientWindow(kWindow), "城市", "天津"));
          Send(CInputView::ID_NEXT_ROW);
        },
-       [](CODatabase& db) { EXPECT_EQ(Table(db, "客户").GetField(2)->GetCellText(0, 0), U("天津")); }},
+       [](CODatabase& db) { EXPECT_EQ(Cell(db, "客户", "城市", 0), U("天津")); }},
       {"a field renamed before another field is chosen", kBoth,
        [this] {
          Show("客户");
@@ -377,20 +503,107 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          ASSERT_NE(items->m_subTableTemplate, nullptr);
          EXPECT_NE(items->m_subTableTemplate->FindField(U("品名")), nullptr);
        }},
+      {"a query result kept as a table", kBoth,
+       [this] {
+         Show("客户");
+         WhenDialogShows(CQueryDlg::IDD, [](QDialog* shown) {
+           auto* query = static_cast<CQueryDlg*>(shown);
+           query->RunQuery();  // no condition: every client
+           NameNewTable("全部客户");
+           query->SaveResultAsTable();
+           shown->reject();
+         });
+         Send(ID_QUERY_WINDOW);
+       },
+       KeptTable("全部客户", 3)},
+      {"one-dimensional statistics kept as a table", kBoth,
+       [this] {
+         KeepStatistics<COneDimStatDlg>(ID_ONE_DIM_STATISTICS, "按客户", [](COneDimStatDlg& dlg) {
+           auto* items = dlg.GetDlgItem<QComboBox>(COneDimStatDlg::kItem);
+           items->setCurrentIndex(items->findText(QStringLiteral("客户")));
+           dlg.OnStart();
+         });
+       },
+       KeptTable("按客户", 3)},
+      {"two-dimensional statistics kept as a table", kBoth,
+       [this] {
+         KeepStatistics<CTwoDimStatDlg>(ID_TWO_DIM_STATISTICS, "客户产品", [](CTwoDimStatDlg& dlg) {
+           Tick(dlg.GetDlgItem<QListWidget>(CTwoDimStatDlg::kRowFields), "客户");
+           Tick(dlg.GetDlgItem<QListWidget>(CTwoDimStatDlg::kColumnFields), "产品编号");
+           dlg.OnStart();
+         });
+       },
+       KeptTable("客户产品", 3)},
+      {"universal statistics kept as a table", kBoth,
+       [this] {
+         KeepStatistics<CUniversalStatDlg>(ID_UNIVERSAL_STATISTICS, "通用统计", [](CUniversalStatDlg& dlg) {
+           for (const bool row : {true, false}) {
+             WhenDialogShows(CStatItemDlg::IDD, [row](QDialog* shown) {
+               auto* item = static_cast<CStatItemDlg*>(shown);
+               item->GetDlgItem<QLineEdit>(CStatItemDlg::kName)
+                   ->setText(row ? QStringLiteral("王芳") : QStringLiteral("笔数"));
+               item->GetDlgItem<QLineEdit>(CStatItemDlg::kCondition)
+                   ->setText(row ? QStringLiteral("[客户]==\"王芳\"") : QStringLiteral("[数量]>0"));
+               item->accept();
+             });
+             dlg.OnAddItem(row);
+           }
+           dlg.OnStart();
+         });
+       },
+       KeptTable("通用统计", 1)},
+      {"a business window's record saved by its NextRecord button", kBoth,
+       [this] {
+         Show("客户");
+         Grid()->SetFocusCell(CCellID(Grid()->GetFixedRowCount(), 1));
+         WhenDialogShows(CWndRunDlg::kDialogId, [this](QDialog* shown) {
+           Type(ClientWindow(kWindow), "城市", "重庆");
+           Click(ClientWindow(kWindow), "NextRecord()");
+           shown->reject();
+         });
+         Send(ID_SHOW_INPUT_WINDOW);
+       },
+       [](CODatabase& db) { EXPECT_EQ(Cell(db, "客户", "城市", 0), U("重庆")); }},
+      {"a report's background picture", kBoth,
+       [this] {
+         Show("客户");
+         WhenDesignerShows("background.bmp");
+         Send(ReportCommandId(0));
+       },
+       KeptBackground("background.bmp")},
+      {"a report designed from the business menu", kBoth,
+       [this] {
+         UINT id = ID_BUSINESS_MENU_FIRST;
+         const CDepartmen* sales = Db().FindDepartment(U("销售部"));
+         while (id < ID_BUSINESS_MENU_LAST && FindBusinessMenuCommand(sales->m_menu.get(), id) != kOpenReport)
+           ++id;
+         WhenDesignerShows("menu.bmp");
+         Send(id);
+       },
+       KeptBackground("menu.bmp")},
+      {"a report designed from a query window's print button", kBoth,
+       [this] {
+         Show("客户");
+         ASSERT_TRUE(Doc()->OpenInputWindow(kQueryWindow, U("客户"), TRUE, 1));
+         ProcessEvents();
+         WhenDesignerShows("query.bmp");
+         Click(ClientWindow(kQueryWindow), kPrintQuery);
+       },
+       KeptBackground("query.bmp")},
       {"a report designed by a user without the design right", kBoth,
        [this] {
          Show("客户");
          COTableDef& clients = Table(Db(), "客户");
          clients.m_barredDesignUsers = {U("张明")};
          Db().m_currentUser = U("张明");
-         WhenDesignerShows("无权.bmp");
+         WhenDesignerShows("barred.bmp");
          Send(ReportCommandId(0));
          Db().m_currentUser = "Admin";
          clients.m_barredDesignUsers.clear();
        },
        [this](CODatabase& db) {
          ASSERT_NE(ClientReport(db), nullptr);
-         EXPECT_EQ(ClientReport(db)->m_backgroundPicture.Find(U("无权.bmp")), -1);
+         EXPECT_EQ(ClientReport(db)->m_backgroundPicture.Find(U("barred.bmp")), -1);
        },
        false},
       {"printed to a file", kBoth,
