@@ -85,12 +85,13 @@ void CChildFrame::OnActivated() {
   // The group bar is shown while the view's table has grouping fields; another view has
   // none.
   m_mainFrame->ShowGroupsOf(GetActiveDataView());
-  // The sub-grid bar shows this window's records, never another document's: an edit in
-  // it reaches only the table shown above it.
+  // The sub-grid and record bars show this window's records, never another document's: an
+  // edit in them reaches only the table shown above them.
   if (CDataView* view = GetActiveDataView()) {
-    view->ShowSubGridOfFocusCell();
+    view->ShowBarsOfFocusCell();
   } else {
     m_mainFrame->EmptySubGridBar();
+    m_mainFrame->EmptyRecordBar();
   }
 }
 

@@ -82,9 +82,13 @@ class CDataView : public CGridView {
   // memo flag) per memo field the user may see, one per related table on the table's
   // display list showing the rows related to the record; the other tabs go.
   void HandleCell(int row, int col);
-  // The sub-grid bar for the grid's focus cell (HandleCell); emptied and hidden without a
-  // focus data cell. What the bar shows when this view's window becomes the active one.
-  void ShowSubGridOfFocusCell();
+  // The record bar shows `record` of the grid's table (-1: none), its edits going to this
+  // view's grid; shown or hidden as the table's auto-show setting says.
+  void ShowRecord(int record);
+  // The sub-grid bar (HandleCell) and the record bar for the grid's focus cell; both emptied
+  // and hidden without a focus data cell. What the bars show when this view's window
+  // becomes the active one.
+  void ShowBarsOfFocusCell();
   // Points the find bar at the grid's table and focus column while the bar shows;
   // clears it otherwise.
   void FollowFindBar();

@@ -1,7 +1,9 @@
 // A click in the table view's grid: the main frame's docking windows follow the clicked
 // record.
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/cool_bar.h"
@@ -116,23 +118,7 @@ void CDataView::FollowCell(int row, int col) {
   }
   if (frame->m_pGroupView != nullptr && frame->m_pGroupView->GetOwner() != this) frame->ShowGroupsOf(this);
 
-  // The record window shows the clicked record; its edits go to this grid.
-  if (CORecordCtrl* recordGrid = frame->GetRecordGrid()) {
-    recordGrid->SetTableDef(table, 0, CString());
-    recordGrid->SetFilesFolder(grid->GetFilesFolder());
-    recordGrid->SetDocumentPath(grid->GetDocumentPath());
-    CSubGridView* recordView = frame->GetRecordView();
-    recordView->m_pOwner = grid;
-    recordView->m_nRecordIndex = record;
-    frame->m_wndRecordBar->m_pOwner = this;
-    frame->m_wndRecordBar->m_nRecord = record;
-    recordGrid->SetRecord(record);
-    if (table->m_autoShowRecord != 0) {
-      frame->ShowBar(frame->m_wndRecordBar);
-    } else {
-      frame->m_wndRecordBar->hide();
-    }
-  }
+  ShowRecord(record);
 
   // The picture window: the clicked picture cell, else the record's first picture field.
   if (CImageBar* image = frame->m_wndImageBar) {
@@ -279,7 +265,35 @@ void CDataView::HandleCell(int row, int col) {
   if (subTables + memos == 0 || (!autoSubTable && !autoMemo)) bar->hide();
 }
 
-void CDataView::ShowSubGridOfFocusCell() {
+void CDataView::ShowRecord(int record) {
+  COTableDefCtrl* grid = GetGrid();
+  CMainFrame* frame = GetMainFrame();
+  COTableDef* table = grid != nullptr ? grid->GetTableDef() : nullptr;
+  CORecordCtrl* recordGrid = frame != nullptr ? frame->GetRecordGrid() : nullptr;
+  if (table == nullptr || recordGrid == nullptr) return;
+  // The record grid takes the focus with a table; the keys stay where the user had them.
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  recordGrid->SetTableDef(table, 0, CString());
+  if (focus != nullptr && !frame->m_wndRecordBar->isAncestorOf(focus)) focus->setFocus();
+  recordGrid->SetFilesFolder(grid->GetFilesFolder());
+  recordGrid->SetDocumentPath(grid->GetDocumentPath());
+  CSubGridView* recordView = frame->GetRecordView();
+  recordView->m_pOwner = grid;
+  recordView->m_nRecordIndex = record;
+  frame->m_wndRecordBar->m_pOwner = this;
+  frame->m_wndRecordBar->m_nRecord = record;
+  recordGrid->SetRecord(record);
+  if (table->m_autoShowRecord != 0) {
+    frame->ShowBar(frame->m_wndRecordBar);
+  } else {
+    // Hiding the bar that holds the focus would pass it to the next window in the chain,
+    // which may be another document's, and make that window the active one.
+    if (frame->m_wndRecordBar->isAncestorOf(QApplication::focusWidget())) grid->setFocus();
+    frame->m_wndRecordBar->hide();
+  }
+}
+
+void CDataView::ShowBarsOfFocusCell() {
   COTableDefCtrl* grid = GetGrid();
   CMainFrame* frame = GetMainFrame();
   if (grid == nullptr || frame == nullptr) return;
@@ -289,8 +303,10 @@ void CDataView::ShowSubGridOfFocusCell() {
                         cell.col < grid->GetColumnCount() && CellField(grid, cell.row, cell.col) >= 0;
   if (dataCell) {
     HandleCell(cell.row, cell.col);
+    ShowRecord(grid->GetRowRecordIndex(cell.row));
   } else {
     frame->EmptySubGridBar();
+    frame->EmptyRecordBar();
   }
 }
 
@@ -314,12 +330,7 @@ void CDataView::FollowFindBar() {
 void CDataView::ReleaseAuxWindows() {
   CMainFrame* frame = GetMainFrame();
   if (frame == nullptr) return;
-  if (CSubGridView* recordView = frame->GetRecordView()) {
-    if (CORecordCtrl* recordGrid = frame->GetRecordGrid()) recordGrid->SetTableDef(nullptr);
-    recordView->m_pOwner = nullptr;
-    frame->m_wndRecordBar->m_pOwner = nullptr;
-    frame->m_wndRecordBar->hide();
-  }
+  frame->EmptyRecordBar();
   // The tabs show tables and texts of this view's document, which may go with it.
   frame->ForgetGrid(GetGrid());
   frame->EmptySubGridBar();

@@ -110,6 +110,8 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void ForgetGrid(CGridCtrl* owner);
   // Removes the sub-grid bar's sub-table and memo tabs and hides the bar.
   void EmptySubGridBar();
+  // The record bar shows no table and tells no grid of edits, and hides.
+  void EmptyRecordBar();
   // Shows a hidden bar at its default size; nothing for a shown one.
   void ShowBar(QWidget* bar);
   // The group view takes `view` as its owner and is rebuilt from its table; the group

@@ -72,10 +72,7 @@ void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
   // The record bar lets go of a table that goes; after a change of fields it is rebuilt.
   if (CORecordCtrl* record = GetRecordGrid();
       record != nullptr && deleted && Shows(record->GetTableDef(), table, true)) {
-    record->SetTableDef(nullptr);
-    if (CSubGridView* view = GetRecordView()) view->m_pOwner = nullptr;
-    m_wndRecordBar->m_pOwner = nullptr;
-    m_wndRecordBar->hide();
+    EmptyRecordBar();
   }
   // The find bar forgets a table that goes, or a sub-table whose field may.
   if (m_wndFindBar != nullptr) {
@@ -96,6 +93,15 @@ void CMainFrame::TableChanged(COTableDef* table) {
     auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid());
     if (grid != nullptr && grid->GetTableDef() == table) grid->RefreshGrid();
   }
+}
+
+void CMainFrame::EmptyRecordBar() {
+  CSubGridView* view = GetRecordView();
+  if (view == nullptr) return;
+  if (CORecordCtrl* record = GetRecordGrid()) record->SetTableDef(nullptr);
+  view->m_pOwner = nullptr;
+  m_wndRecordBar->m_pOwner = nullptr;
+  m_wndRecordBar->hide();
 }
 
 void CMainFrame::EmptySubGridBar() {

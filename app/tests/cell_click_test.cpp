@@ -294,10 +294,13 @@ TEST_F(CellClickTest, ATableAboutToGoIsLetGoOfByTheRecordBar) {
   EXPECT_TRUE(m_frame->m_wndRecordBar->isHidden());
 }
 
-TEST_F(CellClickTest, TheSubGridBarFollowsTheDocumentMadeActive) {
+TEST_F(CellClickTest, TheSubGridAndRecordBarsFollowTheDocumentMadeActive) {
   Click(Row(1), Col("Code"));
   CDataView* orders = View();
   ASSERT_EQ(SubTab(0)->m_pOwner, Grid());
+  COTableDef* ordersTable = Orders();
+  CORecordCtrl* recordGrid = m_frame->GetRecordGrid();
+  ASSERT_EQ(recordGrid->GetTableDef(), ordersTable);
 
   // Another document opened: the bar no longer shows the orders' rows.
   const CString other = Scratch("other.odb");
@@ -307,6 +310,10 @@ TEST_F(CellClickTest, TheSubGridBarFollowsTheDocumentMadeActive) {
   ASSERT_NE(View(), orders);
   EXPECT_EQ(Bar()->GetTabCount(), 0);
   EXPECT_TRUE(Bar()->isHidden());
+  // The record bar shows the new window's table: an edit in it would otherwise reach the
+  // orders, hidden behind this window.
+  EXPECT_NE(recordGrid->GetTableDef(), ordersTable);
+  EXPECT_EQ(m_frame->GetRecordView()->m_pOwner, View()->GetGrid());
 
   // The orders' window again, through the Window menu: the tabs of its focus record.
   const QList<QMdiSubWindow*> windows = m_frame->MdiArea()->subWindowList();
@@ -318,6 +325,10 @@ TEST_F(CellClickTest, TheSubGridBarFollowsTheDocumentMadeActive) {
   EXPECT_EQ(Labels(&CSubGridView::staticMetaObject), (std::vector<CString>{"Lines", "Locked", "Items"}));
   EXPECT_EQ(SubTab(0)->m_pOwner, orders->GetGrid());
   EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{1, 2, 4})) << "the items of order B";
+  EXPECT_EQ(recordGrid->GetTableDef(), ordersTable);
+  EXPECT_EQ(recordGrid->GetRecord(), 1);
+  EXPECT_EQ(m_frame->GetRecordView()->m_pOwner, orders->GetGrid());
+  EXPECT_FALSE(m_frame->m_wndRecordBar->isHidden());
 
   // The other document again, through the recent-file list.
   ASSERT_EQ(m_app->RecentFiles().GetAt(0), other);
