@@ -195,7 +195,17 @@ BOOL CDataCell::GetTextRect(CRect* rect) {
 BOOL CDataCell::Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT ch) {
   if (m_bEditing) return CGridCell::Edit(row, col, rect, point, id, ch);
   CString text = GetText();
-  if (COField* field = GetField(); field && m_nRecordIndex >= 0) text = field->GetCellText(m_nRecordIndex, 1);
+  if (COField* field = GetField(); field && m_nRecordIndex >= 0) {
+    text = field->GetCellText(m_nRecordIndex, 1);
+    // A date is stored as its serial; the box shows it as a date the cell reads back, in
+    // the field's style where that style can be read, so Enter on an unchanged box keeps
+    // the value instead of refusing the serial as no date.
+    if (field->GetType() == kFieldDateTime && !text.IsEmpty()) {
+      const short style = field->m_dateStyle;
+      const double serial = field->GetCellNumber(m_nRecordIndex, 0);
+      COField::FormatDateInStyle(serial, style == 4 || style == kTimeOfDayStyle ? style : 0, text);
+    }
+  }
   const CString shown = m_strText;
   m_strText = text;  // the box starts from the record's current text
   const BOOL result = CGridCell::Edit(row, col, rect, point, id, ch);

@@ -306,6 +306,43 @@ TEST_F(BoundGrid, ComboOptionsComeFromTheCandidateSource) {
   EXPECT_EQ(Stored("F", 0), CString("cup"));
 }
 
+// A plain date cell opened without a typed key shows its date, not the stored serial:
+// Enter on the unchanged box keeps the value, and a style it cannot read back (month and
+// day alone) edits as year-month-day.
+TEST_F(BoundGrid, APlainDateCellsEditBoxStartsFromItsDate) {
+  constexpr double kStored = 45306.34375;  // 2024-01-15 08:15
+  const struct Case {
+    short dateStyle;
+    const char* box;
+    double kept;
+  } cases[] = {
+      {0, "2024-01-15", kStored},
+      {4, "2024\xE5\xB9\xB4" "1\xE6\x9C\x88" "15\xE6\x97\xA5", kStored},
+      {9, "08:15:00", kStored},
+      {100, "2024-01-15", 45306},  // read back as a date alone, at midnight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dateStyle);
+    auto table = MakeTable({{"D", kFieldDateTime}}, 1);
+    table->FindField("D")->m_dateStyle = c.dateStyle;
+    table->SetCellDouble("D", 0, kStored, 0);
+    Bind(std::move(table));
+    m_sink.Clear();
+    const CCellID cell = CellOf("D", 0);
+    m_bound->SetFocusCell(cell);
+    m_bound->OnEditCell(cell.row, cell.col, CPoint(-1, -1), VK_LBUTTON);
+    auto* box = m_bound->viewport()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), QString::fromUtf8(c.box));
+    QTest::keyClick(box, Qt::Key_Return);
+    ProcessEvents();
+    FieldValue value;
+    m_table->GetCellValue("D", 0, &value, 0);
+    EXPECT_DOUBLE_EQ(value.m_dateSerial, c.kept);
+    EXPECT_TRUE(m_sink.Messages().empty());
+  }
+}
+
 TEST_F(BoundGrid, DateTimeCellsShowTheFieldsKindAndStorePastedDates) {
   auto table = MakeTable({{"D", kFieldDateTime}, {"M", kFieldDateTime}}, 1);
   table->FindField("D")->m_editStyle = 3;
