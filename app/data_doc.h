@@ -254,7 +254,9 @@ class CDataDoc : public CDocument {
   void OpenReport(const CString& table, const CString& report);
   // The report designer on the report `report` of `table`, with the rows `grid` shows
   // (when `withRows`: their record indexes and its focus record). When the designer was
-  // closed, a changed copy replaces the report and the table definition is saved.
+  // closed keeping its changes by a user who may design the table, the changed copy
+  // replaces the report and the table definition is saved; for any other user the
+  // report stays as it was.
   void DesignReport(COTableDefCtrl* grid, COTableDef* table, const CString& report, bool withRows);
 
  private:

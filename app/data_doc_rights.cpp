@@ -1,5 +1,8 @@
 // The document's commands for users, departments and rights, and its business menu.
 
+#include <cstdint>
+#include <memory>
+
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/business_menu.h"
@@ -118,7 +121,8 @@ void CDataDoc::OpenReport(const CString& tableName, const CString& reportName) {
   if (view != nullptr) DesignReport(view->GetGrid(), db->FindTable(tableName), reportName, true);
 }
 
-void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CString& reportName, bool withRows) {
+void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CString& reportName,
+                            bool withRows) {
   auto* report = table != nullptr ? DynamicDowncast<CReporterData>(table->FindReport(reportName)) : nullptr;
   if (grid == nullptr || report == nullptr) return;
   CReportDesignDlg dialog(GetMainFrame());
@@ -132,7 +136,18 @@ void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CStri
     dialog.m_currentRecord = grid->GetFocusRecordIndex();
     dialog.m_shownRecords.assign(rows.begin(), rows.end());
   }
-  if (dialog.DoModal() != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
+  // The designer also previews and prints, so anyone who sees the table may open it; a
+  // user who may not design the table keeps nothing of it, not even a save made inside.
+  const std::unique_ptr<CReporterData> stored = report->Clone();
+  const std::uint64_t before = ChangeGeneration();
+  const int result = dialog.DoModal();
+  if (!table->CanDesign(CString())) {
+    if (ChangeGeneration() == before) return;
+    report->CopyFrom(*stored);
+    table->SaveTableDef();
+    return;
+  }
+  if (result != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
   report->CopyFrom(*dialog.m_pWorkingCopy);
   table->SaveTableDef();
 }

@@ -251,11 +251,43 @@ class EditsKeptTest : public ProgramTest {
     WhenDialogShows(kReportDesigner, [this](QDialog* shown) {
       auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
       ASSERT_NE(designer, nullptr);
+      ++m_designers;
       if (designer->GetCanvas()->IsPreviewRunning()) designer->GetCanvas()->ClosePreview();
       designer->SendCommand(kBackgroundPicture);
       m_sink.QueueAnswer(IDYES);  // keep the changed report
       designer->SendCommand(kCloseDesigner);
     });
+  }
+  // `open` opens the client report's designer as 张明, who may see the clients but not
+  // design them, and who keeps a new background `picture` there.
+  void DesignAsBarredUser(const char* picture, const std::function<void()>& open) {
+    COTableDef& clients = Table(Db(), "客户");
+    clients.m_barredDesignUsers = {U("张明")};
+    // The document's user, which the document hands to its database, as a login does.
+    Doc()->m_data.m_currentUser = U("张明");
+    Doc()->GetDatabase();
+    const int designers = m_designers;
+    WhenDesignerShows(picture);
+    open();
+    EXPECT_EQ(m_designers, designers + 1) << "the designer showed";
+    Doc()->m_data.m_currentUser = "Admin";
+    Doc()->GetDatabase();
+    clients.m_barredDesignUsers.clear();
+  }
+  // After a report was designed by a user who may not: its background is not `picture`.
+  std::function<void(CODatabase&)> RefusedBackground(const char* picture) {
+    return [this, picture](CODatabase& db) {
+      ASSERT_NE(ClientReport(db), nullptr);
+      EXPECT_EQ(ClientReport(db)->m_backgroundPicture.Find(U(picture)), -1) << picture;
+    };
+  }
+  // The business menu's command for the client report (the menu of 销售部).
+  UINT ReportMenuId() {
+    const CDepartmen* sales = Db().FindDepartment(U("销售部"));
+    UINT id = ID_BUSINESS_MENU_FIRST;
+    while (id < ID_BUSINESS_MENU_LAST && FindBusinessMenuCommand(sales->m_menu.get(), id) != kOpenReport)
+      ++id;
+    return id;
   }
   // After a report was designed: the client report has `picture` as its background.
   std::function<void(CODatabase&)> KeptBackground(const char* picture) {
@@ -295,6 +327,7 @@ class EditsKeptTest : public ProgramTest {
   }
 
   std::vector<EditCase> Cases();
+  int m_designers = 0;  // designers shown so far
   // Runs every case of `kind` on the document at `path`, opened already.
   void RunCases(int kind, const CString& path);
 };
@@ -573,12 +606,8 @@ std::vector<EditCase> EditsKeptTest::Cases() {
        KeptBackground("background.bmp")},
       {"a report designed from the business menu", kBoth,
        [this] {
-         UINT id = ID_BUSINESS_MENU_FIRST;
-         const CDepartmen* sales = Db().FindDepartment(U("销售部"));
-         while (id < ID_BUSINESS_MENU_LAST && FindBusinessMenuCommand(sales->m_menu.get(), id) != kOpenReport)
-           ++id;
          WhenDesignerShows("menu.bmp");
-         Send(id);
+         Send(ReportMenuId());
        },
        KeptBackground("menu.bmp")},
       {"a report designed from a query window's print button", kBoth,
@@ -593,19 +622,12 @@ std::vector<EditCase> EditsKeptTest::Cases() {
       {"a report designed by a user without the design right", kBoth,
        [this] {
          Show("客户");
-         COTableDef& clients = Table(Db(), "客户");
-         clients.m_barredDesignUsers = {U("张明")};
-         Db().m_currentUser = U("张明");
-         WhenDesignerShows("barred.bmp");
-         Send(ReportCommandId(0));
-         Db().m_currentUser = "Admin";
-         clients.m_barredDesignUsers.clear();
+         DesignAsBarredUser("barred.bmp", [this] { Send(ReportCommandId(0)); });
        },
-       [this](CODatabase& db) {
-         ASSERT_NE(ClientReport(db), nullptr);
-         EXPECT_EQ(ClientReport(db)->m_backgroundPicture.Find(U("barred.bmp")), -1);
-       },
-       false},
+       RefusedBackground("barred.bmp"), false},
+      {"a report designed from the business menu by a user without the design right", kBoth,
+       [this] { DesignAsBarredUser("barred-menu.bmp", [this] { Send(ReportMenuId()); }); },
+       RefusedBackground("barred-menu.bmp"), false},
       {"printed to a file", kBoth,
        [this] {
          Show("订单");
