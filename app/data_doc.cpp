@@ -150,6 +150,7 @@ BOOL CDataDoc::IsTableInFolders(const CString& name) const {
 
 
 BOOL CDataDoc::SaveModified() {
+  if (m_saveRunning) return FALSE;  // closed, if at all, once the save has ended
   if (!IsModified()) return TRUE;
   CString text;
   CString name = m_strTitle;

@@ -77,10 +77,11 @@ class CDataDoc : public CDocument {
   // Saves under the current path (asking for one when there is none).
   BOOL DoFileSave();
   // Before closing: asks whether to save a modified document. FALSE when the user
-  // cancelled or the save failed.
+  // cancelled or the save failed, and while a save of the document is being written.
   BOOL SaveModified();
   // Closes the document: its autosave entry goes, its windows close and the document
-  // is destroyed. The caller must not touch it afterwards.
+  // is destroyed. The caller must not touch it afterwards. Does nothing while a save of
+  // the document is being written.
   void OnCloseDocument();
   // Writes a copy of a database-backed document's database file to `target` (a new file,
   // the same database password). FALSE when there is no database file or the copy failed.
@@ -325,6 +326,9 @@ class CDataDoc : public CDocument {
   bool m_titleModified = false;             // what the titles show
   std::vector<CDataView*> m_views;
   bool m_closing = false;
+  // SaveCopyWithProgress is waiting for its write: the document may not close meanwhile
+  // (a close posted before the save ran in its event loop would free it under the save).
+  bool m_saveRunning = false;
   std::unique_ptr<MenuData> m_menu;  // built by GetDefaultMenu
   CommandIcons m_menuIcons;          // of m_menu's business entries
 };

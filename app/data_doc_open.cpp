@@ -176,7 +176,7 @@ BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
 }
 
 void CDataDoc::OnCloseDocument() {
-  if (m_closing) return;
+  if (m_closing || m_saveRunning) return;
   m_closing = true;
   StorePendingChanges();
   RemoveAutoSaveEntry();

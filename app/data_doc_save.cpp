@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <utility>
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
@@ -31,8 +32,8 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_dialog.h"
-#include "platform/ui/status_bar.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/status_bar.h"
 #include "tabletools/new_table_name_dlg.h"
 
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
@@ -48,6 +49,11 @@ constexpr int kPollMs = 20;
 }  // namespace
 
 void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generation, unsigned& modifiedMarks) {
+  struct Running {
+    bool& flag;
+    bool was = std::exchange(flag, true);
+    ~Running() { flag = was; }
+  } running{m_saveRunning};
   CBackgroundSave save(path, CopyDocumentForSave(m_data, path));
   generation = ChangeGeneration();
   modifiedMarks = m_modifiedMarks;

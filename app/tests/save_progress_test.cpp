@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -160,6 +161,26 @@ TEST_F(SaveProgressTest, AFailedSaveSaysSoAndTheDocumentStaysModified) {
   EXPECT_EQ(m_barSink.Messages()[0].Find(LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC)), 0);
   EXPECT_TRUE(m_doc->IsModified());
   EXPECT_EQ(m_bar->GetProgress(), -1);
+}
+
+// A close of the document posted before the save command runs while the save waits for
+// its write: the document stays open under the save, which ends as any other.
+TEST_F(SaveProgressTest, APostedCloseWaitsNotForTheSaveButLeavesTheDocumentOpen) {
+  m_table->SetCellText("Name", 0, "saved", FALSE);
+  m_doc->SetModifiedFlag(TRUE);
+  HeldWrite held;
+  m_frame->PostCommand(ID_FILE_CLOSE);
+  // Posted after the close, so it runs after it, within the save's event loop.
+  QMetaObject::invokeMethod(
+      qApp, [&held] { held.Release(); }, Qt::QueuedConnection);
+  m_frame->SendCommand(ID_FILE_SAVE);
+
+  const std::vector<CDataDoc*> docs = m_app->GetDocuments();
+  ASSERT_NE(std::find(docs.begin(), docs.end(), m_doc), docs.end()) << "the document is still open";
+  EXPECT_TRUE(m_barSink.Messages().empty()) << "no question to save, no failure";
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(StoredCell(m_path, "Orders", "Name", 0), "saved");
+  EXPECT_TRUE(m_doc->SaveModified()) << "once the save has ended, the document may close";
 }
 
 TEST_F(SaveProgressTest, AnEditDuringAnAutosaveIsNeitherLostNorHalfWritten) {
