@@ -4,9 +4,11 @@
 //   event loop running meanwhile). Its time is the wall time of the save; longest_stall_ms
 //   is the longest the event loop went without running a 1 ms timer during it.
 // - BM_AutoSaveStall: one autosave tick of the changed document, from the tick until the
-//   file is written. Its time is the wall time until the file is whole; longest_stall_ms
-//   is the longest the event loop (what typing waits for) went without running, tick_ms
-//   the longest the tick itself took (the copy of the document).
+//   file is written, while the user types: a cell of one of the two text columns is
+//   changed every 20 ms. Its time is the wall time until the file is whole; longest_stall_ms is the
+//   longest the event loop (what typing waits for) went without running, tick_ms the
+//   longest the tick itself took (the copy of the document), edit_ms the longest one
+//   typed change took (the first change of a column the write still reads copies it).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -108,8 +110,9 @@ Program& TheProgram() {
 // timer every millisecond; answers the longest gap between two of its runs in ms.
 double g_workMs = 0;  // how long the last work() call itself took
 
-template <class Work, class Done>
-double LongestStall(Work work, Done done) {
+template <class Work, class Done, class Beat = void (*)(double)>
+double LongestStall(
+    Work work, Done done, Beat onBeat = [](double) {}) {
   QEventLoop loop;
   QElapsedTimer clock;
   qint64 last = 0;
@@ -121,7 +124,11 @@ double LongestStall(Work work, Done done) {
     const qint64 now = clock.nsecsElapsed();
     longest = std::max(longest, now - last);
     last = now;
-    if (done()) loop.quit();
+    if (done()) {
+      loop.quit();
+      return;
+    }
+    onBeat(static_cast<double>(now) / 1e6);  // its time counts in the next gap
   });
   QTimer::singleShot(0, &loop, [&] {
     clock.start();
@@ -153,17 +160,43 @@ BENCHMARK(BM_SaveCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 void BM_AutoSaveStall(benchmark::State& state) {
   Program& program = TheProgram();
+  COTableDef* table = program.doc->GetDatabase()->FindTable("Orders");
   double stall = 0;
   double tick = 0;
+  double edit = 0;
+  double idleEdit = 0;
+  int typed = 0;
   for (auto _ : state) {
     program.doc->SetModifiedFlag(TRUE);
     program.doc->m_lastAutoSaveTick = GetTickCount() - 10 * 60000;
+    double nextEdit = 0;
+    auto type = [&](double nowMs) {
+      if (nowMs < nextEdit) return;
+      nextEdit = nowMs + 20;
+      // The text columns (0 and 4): the others take numbers through other setters.
+      const COField* field = table->m_fields[static_cast<std::size_t>(typed % 2 * 4)].get();
+      QElapsedTimer clock;
+      clock.start();
+      table->SetCellText(field->GetName(), (typed * 7919) % kRows, FormatString("%d", typed), FALSE);
+      edit = std::max(edit, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+      ++typed;
+    };
+    // The same typing with no write under way, for comparison.
+    for (const std::size_t column : {0, 4}) {
+      QElapsedTimer clock;
+      clock.start();
+      table->SetCellText(table->m_fields[column]->GetName(), 1, "idle", FALSE);
+      idleEdit = std::max(idleEdit, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
     stall = std::max(stall, LongestStall([&] { program.app->GetMainFrame()->OnTimer(); },
-                                         [&] { return !program.doc->IsAutoSaveWriting(); }));
+                                         [&] { return !program.doc->IsAutoSaveWriting(); }, type));
     tick = std::max(tick, g_workMs);
   }
   state.counters["longest_stall_ms"] = stall;
   state.counters["tick_ms"] = tick;
+  state.counters["edit_ms"] = edit;
+  state.counters["idle_edit_ms"] = idleEdit;
+  state.counters["edits"] = typed;
 }
 BENCHMARK(BM_AutoSaveStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "model/number_text.h"
 #include "platform/base/large_arrays.h"
@@ -80,19 +81,50 @@ std::int64_t Mantissa(std::uint64_t cell) {
 
 CCellTexts& CCellTexts::operator=(std::initializer_list<CString> texts) {
   clear();
-  m_cells.reserve(texts.size());
+  reserve(texts.size());
   for (const CString& text : texts) push_back(text);
   return *this;
 }
 
 CCellTexts& CCellTexts::operator=(const std::vector<CString>& texts) {
   clear();
-  m_cells.reserve(texts.size());
+  reserve(texts.size());
   for (const CString& text : texts) push_back(text);
   return *this;
 }
 
-CCellTexts::CCellTexts(const CCellTexts& other) { *this = other; }
+CCellTexts::CCellTexts() : m_store(EmptyStore()) {}
+
+CCellTexts::CCellTexts(const CCellTexts& other) : m_store(other.m_store) {}
+
+const std::shared_ptr<CCellTexts::Store>& CCellTexts::EmptyStore() {
+  // Never destroyed: columns in static objects may outlive it otherwise.
+  static const auto* empty = new std::shared_ptr<Store>(std::make_shared<Store>());  // NOLINT
+  return *empty;
+}
+
+CCellTexts::Store& CCellTexts::Own() {
+  if (m_store.use_count() == 1) {
+    // A copy on another thread may just have let go of the store: its last reads come
+    // before the writes that follow.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *m_store;
+  }
+  const Store& shared = *m_store;
+  // Made at their sizes first, so that large columns get large pages before they fill;
+  // no larger than what they hold, so that the first change after a save's copy waits
+  // for as little as it can.
+  auto own = std::make_shared<Store>();
+  own->cells.reserve(shared.cells.size());
+  AdviseLargeArray(own->cells);
+  own->cells.assign(shared.cells.begin(), shared.cells.end());
+  own->heap.reserve(shared.heap.size());
+  AdviseLargeArray(own->heap);
+  own->heap.assign(shared.heap.begin(), shared.heap.end());
+  own->heapGarbage = shared.heapGarbage;
+  m_store = std::move(own);
+  return *m_store;
+}
 
 std::uint64_t CCellTexts::NewStampBase() {
   // Each store counts up from its own base; no store changes 2^32 times between two
@@ -101,68 +133,61 @@ std::uint64_t CCellTexts::NewStampBase() {
   return next.fetch_add(std::uint64_t{1} << 32, std::memory_order_relaxed);
 }
 
-CCellTexts::CCellTexts(CCellTexts&& other) noexcept
-    : m_cells(std::move(other.m_cells)), m_heap(std::move(other.m_heap)), m_heapGarbage(other.m_heapGarbage) {
-  other.m_cells.clear();
-  other.m_heap.clear();
-  other.m_heapGarbage = 0;
+CCellTexts::CCellTexts(CCellTexts&& other) noexcept : m_store(std::exchange(other.m_store, EmptyStore())) {
   other.m_stamp = NewStampBase();
 }
 
 CCellTexts& CCellTexts::operator=(CCellTexts&& other) noexcept {
   if (this == &other) return *this;
-  m_cells = std::move(other.m_cells);
-  m_heap = std::move(other.m_heap);
-  m_heapGarbage = other.m_heapGarbage;
+  m_store = std::exchange(other.m_store, EmptyStore());
   m_stamp = NewStampBase();
-  other.m_cells.clear();
-  other.m_heap.clear();
-  other.m_heapGarbage = 0;
   other.m_stamp = NewStampBase();
   return *this;
 }
 
 CCellTexts& CCellTexts::operator=(const CCellTexts& other) {
   ++m_stamp;
-  if (this == &other) return *this;
-  // Made at their sizes first, so that large columns get large pages before they fill.
-  std::vector<std::uint64_t> cells;
-  cells.reserve(other.m_cells.size());
-  AdviseLargeArray(cells);
-  cells.assign(other.m_cells.begin(), other.m_cells.end());
-  std::vector<char> heap;
-  heap.reserve(other.m_heap.size());
-  AdviseLargeArray(heap);
-  heap.assign(other.m_heap.begin(), other.m_heap.end());
-  m_cells.swap(cells);
-  m_heap.swap(heap);
-  m_heapGarbage = other.m_heapGarbage;
+  m_store = other.m_store;
   return *this;
 }
 
-void CCellTexts::reserve(std::size_t cells) { ReserveLargeArray(m_cells, cells); }
+void CCellTexts::reserve(std::size_t cells) {
+  if (cells <= capacity()) return;
+  ReserveLargeArray(Own().cells, cells);
+}
 
-void CCellTexts::ReserveTextBytes(std::size_t bytes) { ReserveLargeArray(m_heap, m_heap.size() + bytes); }
+void CCellTexts::ReserveTextBytes(std::size_t bytes) {
+  Store& s = Own();
+  ReserveLargeArray(s.heap, s.heap.size() + bytes);
+}
 
 void CCellTexts::clear() {
   ++m_stamp;
-  m_cells.clear();
-  m_heap.clear();
-  m_heapGarbage = 0;
+  if (m_store.use_count() != 1) {
+    m_store = EmptyStore();  // nothing to copy
+    return;
+  }
+  Store& s = Own();
+  s.cells.clear();
+  s.heap.clear();
+  s.heapGarbage = 0;
 }
 
 void CCellTexts::resize(std::size_t count) {
   ++m_stamp;
-  for (std::size_t i = count; i < m_cells.size(); ++i) Forget(m_cells[i]);
-  if (count > m_cells.capacity()) reserve(std::max(count, m_cells.capacity() * 2));
-  m_cells.resize(count, 0);
+  Store& s = Own();
+  for (std::size_t i = count; i < s.cells.size(); ++i) Forget(s.cells[i]);
+  if (count > s.cells.capacity()) reserve(std::max(count, s.cells.capacity() * 2));
+  s.cells.resize(count, 0);
   CompactIfWasteful();
 }
 
 void CCellTexts::ShrinkToFit() {
   // A little room to spare is not worth a copy of the whole column.
-  if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) ShrinkLargeArray(m_cells);
-  if (m_heap.capacity() - m_heap.size() > m_heap.size() / 8) ShrinkLargeArray(m_heap);
+  if (m_store.use_count() != 1) return;  // a copy would be no smaller
+  Store& s = Own();
+  if (s.cells.capacity() - s.cells.size() > s.cells.size() / 8) ShrinkLargeArray(s.cells);
+  if (s.heap.capacity() - s.heap.size() > s.heap.size() / 8) ShrinkLargeArray(s.heap);
 }
 
 CString CCellTexts::operator[](std::size_t i) const {
@@ -171,19 +196,20 @@ CString CCellTexts::operator[](std::size_t i) const {
 }
 
 CString CCellTexts::at(std::size_t i) const {
-  if (i >= m_cells.size()) throw std::out_of_range("CCellTexts::at");
+  if (i >= size()) throw std::out_of_range("CCellTexts::at");
   return (*this)[i];
 }
 
 std::string_view CCellTexts::View(std::size_t i, Buffer& buffer) const {
-  const std::uint64_t& cell = m_cells[i];
+  const Store& s = *m_store;
+  const std::uint64_t& cell = s.cells[i];
   const unsigned tag = Tag(cell);
   if (tag < kNumberTag) return {reinterpret_cast<const char*>(&cell), tag};  // little-endian bytes
   if (tag < kHeapTag) return {buffer.bytes, NumberText(Mantissa(cell), tag - kNumberTag, buffer.bytes)};
   const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
   std::uint32_t length;
-  std::memcpy(&length, m_heap.data() + offset, kLengthBytes);
-  return {m_heap.data() + offset + kLengthBytes, length};
+  std::memcpy(&length, s.heap.data() + offset, kLengthBytes);
+  return {s.heap.data() + offset + kLengthBytes, length};
 }
 
 std::size_t CCellTexts::Length(std::size_t i) const {
@@ -192,7 +218,7 @@ std::size_t CCellTexts::Length(std::size_t i) const {
 }
 
 bool CCellTexts::Number(std::size_t i, double* out) const {
-  const std::uint64_t cell = m_cells[i];
+  const std::uint64_t cell = m_store->cells[i];
   const unsigned tag = Tag(cell);
   if (tag >= kNumberTag && tag < kHeapTag) {
     // The quotient of two exact doubles is rounded once, as reading the decimal is.
@@ -207,13 +233,14 @@ bool CCellTexts::Number(std::size_t i, double* out) const {
 
 bool CCellTexts::NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const {
   if (!IsNumberCell(i)) return false;
-  *mantissa = Mantissa(m_cells[i]);
-  *decimals = Tag(m_cells[i]) - kNumberTag;
+  const std::uint64_t cell = m_store->cells[i];
+  *mantissa = Mantissa(cell);
+  *decimals = Tag(cell) - kNumberTag;
   return true;
 }
 
 std::uint64_t CCellTexts::TextHash(std::size_t i) const {
-  const std::uint64_t cell = m_cells[i];
+  const std::uint64_t cell = m_store->cells[i];
   if (Tag(cell) == kHeapTag) {
     Buffer unused;
     return std::hash<std::string_view>()(View(i, unused));
@@ -226,7 +253,7 @@ std::uint64_t CCellTexts::TextHash(std::size_t i) const {
 }
 
 bool CCellTexts::SameText(std::size_t i, const CCellTexts& other, std::size_t j) const {
-  const std::uint64_t a = m_cells[i], b = other.m_cells[j];
+  const std::uint64_t a = m_store->cells[i], b = other.m_store->cells[j];
   if (Tag(a) != kHeapTag || Tag(b) != kHeapTag) return a == b;
   Buffer x, y;
   return View(i, x) == other.View(j, y);
@@ -244,51 +271,55 @@ std::uint64_t CCellTexts::Encode(std::string_view text) {
     if (!text.empty()) std::memcpy(&cell, text.data(), text.size());
     return cell | (std::uint64_t{text.size()} << 56);
   }
-  const std::size_t offset = m_heap.size();
+  Store& s = *m_store;
+  const std::size_t offset = s.heap.size();
   const auto length = static_cast<std::uint32_t>(text.size());
-  if (offset + kLengthBytes + text.size() > m_heap.capacity()) {
-    ReserveTextBytes(std::max(kLengthBytes + text.size(), m_heap.capacity()));
+  if (offset + kLengthBytes + text.size() > s.heap.capacity()) {
+    ReserveTextBytes(std::max(kLengthBytes + text.size(), s.heap.capacity()));
   }
   char lengthBytes[kLengthBytes];
   std::memcpy(lengthBytes, &length, kLengthBytes);
-  m_heap.insert(m_heap.end(), lengthBytes, lengthBytes + kLengthBytes);
-  m_heap.insert(m_heap.end(), text.begin(), text.end());
+  s.heap.insert(s.heap.end(), lengthBytes, lengthBytes + kLengthBytes);
+  s.heap.insert(s.heap.end(), text.begin(), text.end());
   return (std::uint64_t{kHeapTag} << 56) | offset;
 }
 
 void CCellTexts::Forget(std::uint64_t cell) {
   if (Tag(cell) != kHeapTag) return;
+  Store& s = *m_store;
   std::uint32_t length;
-  std::memcpy(&length, m_heap.data() + (cell & kPayloadMask), kLengthBytes);
-  m_heapGarbage += kLengthBytes + length;
+  std::memcpy(&length, s.heap.data() + (cell & kPayloadMask), kLengthBytes);
+  s.heapGarbage += kLengthBytes + length;
 }
 
 void CCellTexts::CompactIfWasteful() {
-  if (m_heapGarbage < kMinGarbage || m_heapGarbage * 2 < m_heap.size()) return;
+  Store& s = *m_store;
+  if (s.heapGarbage < kMinGarbage || s.heapGarbage * 2 < s.heap.size()) return;
   std::vector<char> heap;
-  heap.reserve(m_heap.size() - m_heapGarbage);
+  heap.reserve(s.heap.size() - s.heapGarbage);
   AdviseLargeArray(heap);
-  for (std::uint64_t& cell : m_cells) {
+  for (std::uint64_t& cell : s.cells) {
     if (Tag(cell) != kHeapTag) continue;
     const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
     std::uint32_t length;
-    std::memcpy(&length, m_heap.data() + offset, kLengthBytes);
+    std::memcpy(&length, s.heap.data() + offset, kLengthBytes);
     cell = (std::uint64_t{kHeapTag} << 56) | heap.size();
-    heap.insert(heap.end(), m_heap.begin() + static_cast<std::ptrdiff_t>(offset),
-                m_heap.begin() + static_cast<std::ptrdiff_t>(offset + kLengthBytes + length));
+    heap.insert(heap.end(), s.heap.begin() + static_cast<std::ptrdiff_t>(offset),
+                s.heap.begin() + static_cast<std::ptrdiff_t>(offset + kLengthBytes + length));
   }
-  m_heap.swap(heap);
-  m_heapGarbage = 0;
+  s.heap.swap(heap);
+  s.heapGarbage = 0;
 }
 
 bool CCellTexts::Holds(std::string_view text) const {
+  const Store& s = *m_store;
   const char* p = text.data();
   auto within = [p](const void* begin, std::size_t bytes) {
     const auto* b = static_cast<const char*>(begin);
     return !std::less<const char*>()(p, b) && std::less<const char*>()(p, b + bytes);
   };
-  return !text.empty() && (within(m_heap.data(), m_heap.size()) ||
-                           within(m_cells.data(), m_cells.size() * sizeof(std::uint64_t)));
+  return !text.empty() && (within(s.heap.data(), s.heap.size()) ||
+                           within(s.cells.data(), s.cells.size() * sizeof(std::uint64_t)));
 }
 
 void CCellTexts::Set(std::size_t i, std::string_view text) {
@@ -299,10 +330,11 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
     Set(i, copy);
     return;
   }
-  Forget(m_cells[i]);
-  m_cells[i] = 0;  // the old text is garbage before the heap may move
+  Store& s = Own();
+  Forget(s.cells[i]);
+  s.cells[i] = 0;  // the old text is garbage before the heap may move
   CompactIfWasteful();
-  m_cells[i] = Encode(text);
+  s.cells[i] = Encode(text);
 }
 
 bool CCellTexts::NumberWord(double number, std::uint64_t* cell) {
@@ -327,14 +359,18 @@ void CCellTexts::SetNumber(std::size_t i, double number) {
     Set(i, FormatNumber(number, -1).view());
     return;
   }
-  Forget(m_cells[i]);
-  m_cells[i] = cell;
+  Store& s = Own();
+  Forget(s.cells[i]);
+  s.cells[i] = cell;
   CompactIfWasteful();
 }
 
 void CCellTexts::SetNumbers(std::size_t first, std::size_t count, const double* numbers,
                             const unsigned char* skip) {
   ++m_stamp;
+  if (count == 0) return;
+  // Set() below changes the heap only: the cells stay where they are.
+  std::vector<std::uint64_t>& cells = Own().cells;
   for (std::size_t k = 0; k < count; ++k) {
     if (skip && skip[k]) continue;
     const std::size_t i = first + k;
@@ -343,22 +379,23 @@ void CCellTexts::SetNumbers(std::size_t first, std::size_t count, const double* 
       Set(i, FormatNumber(numbers[k], -1).view());
       continue;
     }
-    if (Tag(m_cells[i]) == kHeapTag) Forget(m_cells[i]);
-    m_cells[i] = cell;
+    if (Tag(cells[i]) == kHeapTag) Forget(cells[i]);
+    cells[i] = cell;
   }
   CompactIfWasteful();
 }
 
 void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) {
   ++m_stamp;
-  const std::uint64_t cell = other.m_cells[j];
+  const std::uint64_t cell = other.m_store->cells[j];
   if (Tag(cell) == kHeapTag) {
     Buffer buffer;
     Set(i, other.View(j, buffer));
     return;
   }
-  Forget(m_cells[i]);
-  m_cells[i] = cell;  // inline texts and numbers are the whole word
+  Store& s = Own();
+  Forget(s.cells[i]);
+  s.cells[i] = cell;  // inline texts and numbers are the whole word
   CompactIfWasteful();
 }
 
@@ -369,46 +406,63 @@ void CCellTexts::push_back(std::string_view text) {
     push_back(std::string_view(copy));
     return;
   }
+  Own();
   const std::uint64_t cell = Encode(text);
   MakeRoomForCell();
-  m_cells.push_back(cell);
+  m_store->cells.push_back(cell);
+}
+
+void CCellTexts::AppendNumber(double number) {
+  std::uint64_t cell = 0;
+  if (!NumberWord(number, &cell)) {
+    push_back(FormatNumber(number, -1).view());
+    return;
+  }
+  ++m_stamp;
+  Own();
+  MakeRoomForCell();
+  m_store->cells.push_back(cell);
 }
 
 void CCellTexts::InsertEmpty(std::size_t i) {
   ++m_stamp;
+  Store& s = Own();
   MakeRoomForCell();
-  m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, m_cells.size())), 0);
+  s.cells.insert(s.cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.cells.size())), 0);
 }
 
 void CCellTexts::erase(std::size_t i) {
   ++m_stamp;
-  Forget(m_cells[i]);
-  m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(i));
+  Store& s = Own();
+  Forget(s.cells[i]);
+  s.cells.erase(s.cells.begin() + static_cast<std::ptrdiff_t>(i));
   CompactIfWasteful();
 }
 
 void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
   ++m_stamp;
-  if (first + order.size() > m_cells.size()) return;
+  if (first + order.size() > size()) return;
+  Store& s = Own();
   std::vector<std::uint64_t> moved;
   moved.reserve(order.size());
   AdviseLargeArray(moved);
-  for (int from : order) moved.push_back(m_cells[first + static_cast<std::size_t>(from)]);
-  std::copy(moved.begin(), moved.end(), m_cells.begin() + static_cast<std::ptrdiff_t>(first));
+  for (int from : order) moved.push_back(s.cells[first + static_cast<std::size_t>(from)]);
+  std::copy(moved.begin(), moved.end(), s.cells.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
   ++m_stamp;
+  Store& s = Own();
   std::size_t to = 0;
-  for (std::size_t from = 0; from < m_cells.size(); ++from) {
+  for (std::size_t from = 0; from < s.cells.size(); ++from) {
     if (from < remove.size() && remove[from]) {
-      Forget(m_cells[from]);
+      Forget(s.cells[from]);
       continue;
     }
-    m_cells[to++] = m_cells[from];
+    s.cells[to++] = s.cells[from];
   }
-  const int removed = static_cast<int>(m_cells.size() - to);
-  m_cells.resize(to);
+  const int removed = static_cast<int>(s.cells.size() - to);
+  s.cells.resize(to);
   CompactIfWasteful();
   return removed;
 }
@@ -419,16 +473,16 @@ void CCellTexts::AssignUnmarked(const CCellTexts& other, const std::vector<char>
     RemoveMarked(remove);
     return;
   }
-  const std::size_t count = other.m_cells.size();
+  const std::size_t count = other.m_store->cells.size();
   auto kept = [&](std::size_t i) { return i >= remove.size() || !remove[i]; };
   std::size_t keptCells = 0, keptBytes = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (!kept(i)) continue;
     ++keptCells;
-    const std::uint64_t cell = other.m_cells[i];
+    const std::uint64_t cell = other.m_store->cells[i];
     if (Tag(cell) != kHeapTag) continue;
     std::uint32_t length;
-    std::memcpy(&length, other.m_heap.data() + (cell & kPayloadMask), kLengthBytes);
+    std::memcpy(&length, other.m_store->heap.data() + (cell & kPayloadMask), kLengthBytes);
     keptBytes += kLengthBytes + length;
   }
   // Sized once, so that large columns get large pages before they fill.
@@ -441,21 +495,23 @@ void CCellTexts::AssignUnmarked(const CCellTexts& other, const std::vector<char>
   AdviseLargeArray(heap);
   for (std::size_t i = 0; i < count; ++i) {
     if (!kept(i)) continue;
-    const std::uint64_t cell = other.m_cells[i];
+    const std::uint64_t cell = other.m_store->cells[i];
     if (Tag(cell) != kHeapTag) {
       cells.push_back(cell);
       continue;
     }
     const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
     std::uint32_t length;
-    std::memcpy(&length, other.m_heap.data() + offset, kLengthBytes);
+    std::memcpy(&length, other.m_store->heap.data() + offset, kLengthBytes);
     cells.push_back((std::uint64_t{kHeapTag} << 56) | heap.size());
-    const char* from = other.m_heap.data() + offset;
+    const char* from = other.m_store->heap.data() + offset;
     heap.insert(heap.end(), from, from + kLengthBytes + length);
   }
-  m_cells.swap(cells);
-  m_heap.swap(heap);
-  m_heapGarbage = 0;
+  // Replaced whole: the cells it held need no copy when shared.
+  auto own = std::make_shared<Store>();
+  own->cells.swap(cells);
+  own->heap.swap(heap);
+  m_store = std::move(own);
 }
 
 bool operator==(const CCellTexts& a, const CCellTexts& b) {

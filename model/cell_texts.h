@@ -15,6 +15,12 @@
 //
 // Reading by operator[] or an iterator gives a copy of the text as a CString. View()
 // gives the bytes without copying, valid until the column next changes.
+//
+// A copy shares the cells with its original until either changes: the change copies
+// them first. Taking a copy is therefore cheap however large the column (a save takes
+// one of every column while the window goes on editing), and a copy may be read on
+// another thread while its original changes on this one. One store object itself is
+// used by one thread at a time, as ever.
 
 #include <algorithm>
 #include <compare>
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -70,7 +77,8 @@ class CCellTexts {
   using value_type = CString;
   using size_type = std::size_t;
 
-  CCellTexts() = default;
+  CCellTexts();
+  // Shares `other`'s cells (see above).
   CCellTexts(const CCellTexts& other);
   CCellTexts& operator=(const CCellTexts& other);
   // A move gives both stores new stamps.
@@ -79,14 +87,14 @@ class CCellTexts {
   CCellTexts& operator=(std::initializer_list<CString> texts);
   CCellTexts& operator=(const std::vector<CString>& texts);
 
-  std::size_t size() const { return m_cells.size(); }
-  bool empty() const { return m_cells.empty(); }
+  std::size_t size() const { return m_store->cells.size(); }
+  bool empty() const { return m_store->cells.empty(); }
   void reserve(std::size_t cells);
-  std::size_t capacity() const { return m_cells.capacity(); }
+  std::size_t capacity() const { return m_store->cells.capacity(); }
   // Reserves heap room for `bytes` more bytes of long texts.
   void ReserveTextBytes(std::size_t bytes);
   // The heap bytes the long texts of the cells take.
-  std::size_t TextBytes() const { return m_heap.size() - m_heapGarbage; }
+  std::size_t TextBytes() const { return m_store->heap.size() - m_store->heapGarbage; }
   void clear();
   // Cells past `count` are dropped; new cells are empty.
   void resize(std::size_t count);
@@ -97,19 +105,22 @@ class CCellTexts {
   CString operator[](std::size_t i) const;
   CString at(std::size_t i) const;
   const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, m_cells.size()); }
+  const_iterator end() const { return const_iterator(this, size()); }
 
   // The bytes of cell `i`; a number cell is written into `buffer`. Valid until the column
   // or the buffer changes.
   std::string_view View(std::size_t i, Buffer& buffer) const;
-  bool IsEmpty(std::size_t i) const { return m_cells[i] == 0; }
+  bool IsEmpty(std::size_t i) const { return m_store->cells[i] == 0; }
   std::size_t Length(std::size_t i) const;
   // The number TextToValue reads from the text of cell `i`: true with *out set for a
   // number text, false (out untouched) for any other text.
   bool Number(std::size_t i, double* out) const;
   // Whether cell `i` is kept as a number (its number is then read without parsing), and
   // which: the text is `mantissa` with `decimals` decimals.
-  bool IsNumberCell(std::size_t i) const { return Tag(m_cells[i]) >= kNumberTag && Tag(m_cells[i]) < kHeapTag; }
+  bool IsNumberCell(std::size_t i) const {
+    const unsigned tag = Tag(m_store->cells[i]);
+    return tag >= kNumberTag && tag < kHeapTag;
+  }
   bool NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const;
   // A hash of the text of cell `i`, alike for equal texts, and whether cell `i` holds the
   // text cell `j` of `other` holds; neither writes a number cell out as text (a text has
@@ -128,11 +139,14 @@ class CCellTexts {
   void push_back(std::string_view text);
   void push_back(const CString& text) { push_back(text.view()); }
   void push_back(const char* text) { push_back(std::string_view(text ? text : "")); }
+  // push_back(FormatNumber(number, -1)), without writing the text out and reading it back.
+  void AppendNumber(double number);
   // Inserts an empty cell before `i` (at the end for `i` = size()).
   void InsertEmpty(std::size_t i);
   void erase(std::size_t i);
   void swap(std::size_t a, std::size_t b) {
-    std::swap(m_cells[a], m_cells[b]);
+    std::vector<std::uint64_t>& cells = Own().cells;
+    std::swap(cells[a], cells[b]);
     ++m_stamp;
   }
 
@@ -162,18 +176,30 @@ class CCellTexts {
   static std::uint64_t NewStampBase();
   // The top byte of a cell word says what the other seven hold.
   static constexpr unsigned kNumberTag = 0x40;  // + decimals (0..15): a mantissa
-  static constexpr unsigned kHeapTag = 0x80;    // an offset into m_heap
+  static constexpr unsigned kHeapTag = 0x80;    // an offset into the heap
   static constexpr std::size_t kInlineBytes = 7;
   static unsigned Tag(std::uint64_t cell) { return static_cast<unsigned>(cell >> 56); }
+
+  struct Store {
+    std::vector<std::uint64_t> cells;
+    std::vector<char> heap;       // long texts: a 32-bit length, then the bytes
+    std::size_t heapGarbage = 0;  // heap bytes no cell refers to
+  };
+  // The store all new and moved-from columns share.
+  static const std::shared_ptr<Store>& EmptyStore();
+  // The cells to change: copied first when another column shares them.
+  Store& Own();
 
   // The word SetNumber stores for `number`; false for a number whose text the word cannot
   // hold, or that FormatNumber writes otherwise.
   static bool NumberWord(double number, std::uint64_t* cell);
-  // The word for `text`, storing it in the heap when it needs to.
+  // The word for `text`, storing it in the heap when it needs to. Encode, Forget and
+  // CompactIfWasteful change the store: their callers own it (Own()) first.
   std::uint64_t Encode(std::string_view text);
   // Room for one more cell.
   void MakeRoomForCell() {
-    if (m_cells.size() == m_cells.capacity()) reserve(std::max<std::size_t>(16, m_cells.capacity() * 2));
+    const std::vector<std::uint64_t>& cells = m_store->cells;
+    if (cells.size() == cells.capacity()) reserve(std::max<std::size_t>(16, cells.capacity() * 2));
   }
   // Whether `text` lies in this column's own storage.
   bool Holds(std::string_view text) const;
@@ -181,9 +207,7 @@ class CCellTexts {
   void Forget(std::uint64_t cell);
   void CompactIfWasteful();
 
-  std::vector<std::uint64_t> m_cells;
-  std::vector<char> m_heap;      // long texts: a 32-bit length, then the bytes
-  std::size_t m_heapGarbage = 0;  // heap bytes no cell refers to
+  std::shared_ptr<Store> m_store;  // never null; read-only while shared
   std::uint64_t m_stamp = NewStampBase();
 };
 

@@ -91,8 +91,8 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
   }
   // The records were written in row order, which is the order of their keys.
   for (int row = 0; row < added->GetRowCount(FALSE); ++row) {
-    if (!added->GetRowInfo(row)) added->AddRowInfo(std::make_unique<CORowInfo>());
-    added->GetRowInfo(row)->m_record = row;
+    if (!added->PeekRowInfo(row)) added->AddRowInfo(std::make_unique<CORowInfo>());
+    added->m_rowInfos[static_cast<std::size_t>(row)].SetRecord(row);
   }
   added->m_rowsLoaded = 1;
   added->m_recordset.Close();

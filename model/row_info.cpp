@@ -68,7 +68,7 @@ const CMapStringToString& CORowInfo::GetCellFormulas() const {
 
 bool CORowInfo::IsPlain() const {
   return (m_filteredOut == 0 || m_filteredOut == 1) && (m_pick == 0 || m_pick == 1) && m_height == 17 &&
-         m_reserved == 0 && m_record == -1 && !HasCellFormulas() && m_right == "Modify";
+         m_reserved == 0 && !HasCellFormulas() && m_right == "Modify";
 }
 
 // ---- slots ----------------------------------------------------------------------------
@@ -85,7 +85,7 @@ const CORowInfo* SharedRow(std::uintptr_t bits) {
     }
     return shared;
   }();
-  return &rows[bits];
+  return &rows[bits & 3];
 }
 
 }  // namespace
@@ -94,6 +94,7 @@ CORowInfoSlot::CORowInfoSlot(std::unique_ptr<CORowInfo> info) {
   if (!info) return;
   if (info->IsPlain()) {
     m_bits = (info->m_filteredOut ? kFiltered : 0) | (info->m_pick ? kPicked : 0);
+    SetRecord(info->m_record);
     return;
   }
   m_bits = reinterpret_cast<std::uintptr_t>(info.release());
@@ -119,6 +120,7 @@ const CORowInfo* CORowInfoSlot::get() const {
 CORowInfo* CORowInfoSlot::get() {
   if (IsShared()) {
     auto own = std::make_unique<CORowInfo>(SharedRow(m_bits));
+    own->m_record = Record();
     m_bits = reinterpret_cast<std::uintptr_t>(own.release());
   }
   return reinterpret_cast<CORowInfo*>(m_bits);
@@ -140,10 +142,24 @@ void CORowInfoSlot::SetPick(int value) {
   get()->m_pick = value;
 }
 
+int CORowInfoSlot::Record() const {
+  if (!IsShared()) return reinterpret_cast<const CORowInfo*>(m_bits)->m_record;
+  return (m_bits & kRecorded) != 0 ? static_cast<int>(m_bits >> kRecordShift) : -1;
+}
+
+void CORowInfoSlot::SetRecord(int record) {
+  if (!IsShared()) {
+    reinterpret_cast<CORowInfo*>(m_bits)->m_record = record;
+    return;
+  }
+  m_bits &= kFiltered | kPicked;
+  if (record >= 0) m_bits |= kRecorded | (static_cast<std::uintptr_t>(record) << kRecordShift);
+}
+
 CORowInfoSlot CORowInfoSlot::Clone() const {
   if (IsShared()) {
     CORowInfoSlot copy;
-    copy.m_bits = m_bits;
+    copy.m_bits = m_bits & (kFiltered | kPicked);  // the record stays with this row
     return copy;
   }
   return CORowInfoSlot(std::make_unique<CORowInfo>(get()));

@@ -36,8 +36,8 @@ class CORowInfo : public CObject {
   // The cell formulas (field name -> formula) in the map's iteration order.
   const CMapStringToString& GetCellFormulas() const;
   bool HasCellFormulas() const { return m_cellFormulas && !m_cellFormulas->IsEmpty(); }
-  // Whether the row holds nothing but a filter mark and a pick of 0 or 1: such a row
-  // needs no object of its own (see CORowInfoSlot).
+  // Whether the row holds nothing but a filter mark and a pick of 0 or 1 (and a record):
+  // such a row needs no object of its own (see CORowInfoSlot).
   bool IsPlain() const;
 
   int m_filteredOut = 0;       // non-zero: hidden by the current filter
@@ -47,6 +47,8 @@ class CORowInfo : public CObject {
   int m_pick = 0;              // transient edit lock of the row; never stored
   // Transient: the position of the row's record in its table's record set (-1: the row
   // has no record). Rows move with their CORowInfo, so a sorted row keeps its record.
+  // Read it through the row's slot (CORowInfoSlot::Record): a slot without an object
+  // keeps the record itself.
   int m_record = -1;
 
  private:
@@ -55,16 +57,19 @@ class CORowInfo : public CObject {
 };
 
 // The row information of one data row as a table keeps it. Most rows of a large table
-// never differ from a new row but in their filter mark or pick, so a slot holds no object
-// until the row first needs one: until then it stands for one of four shared rows (filter
-// mark and pick each 0 or 1). Reading through a const slot never creates the object;
-// reading or writing through a non-const one does, so code that changes a row through
-// its CORowInfo* keeps working. The filter mark and the pick change without an object.
+// never differ from a new row but in their filter mark, pick or record, so a slot holds
+// no object until the row first needs one: until then it stands for one of four shared
+// rows (filter mark and pick each 0 or 1) and keeps the row's record itself. Reading
+// through a const slot never creates the object (the shared rows' m_record is -1: read
+// the record with Record()); reading or writing through a non-const one does, the
+// record moving into it, so code that changes a row through its CORowInfo* keeps
+// working. The filter mark, the pick and the record change without an object.
 class CORowInfoSlot {
  public:
   // A plain new row.
   CORowInfoSlot() = default;
-  // Takes `info`; a plain one is dropped for the shared row it equals. nullptr is a new row.
+  // Takes `info`; a plain one is dropped for the shared row it equals, its record kept.
+  // nullptr is a new row.
   CORowInfoSlot(std::unique_ptr<CORowInfo> info);  // NOLINT(google-explicit-constructor)
   ~CORowInfoSlot();
   CORowInfoSlot(CORowInfoSlot&& other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
@@ -84,13 +89,20 @@ class CORowInfoSlot {
   void SetFilteredOut(int value);
   int Pick() const { return get()->m_pick; }
   void SetPick(int value);
+  // The row's record (CORowInfo::m_record), -1 for none.
+  int Record() const;
+  void SetRecord(int record);
   // A copy as the CORowInfo copy constructor makes it (the record is not copied).
   CORowInfoSlot Clone() const;
 
  private:
-  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2;
-  bool IsShared() const { return m_bits <= (kFiltered | kPicked); }
-  // Below 4: a shared row (bit 0 the filter mark, bit 1 the pick); else an owned object.
+  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kRecorded = 4;
+  static constexpr int kRecordShift = 3;
+  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and three bits share a word");
+  // An object is aligned to more than 4 bytes, so its pointer never has bit 2 set.
+  bool IsShared() const { return m_bits <= (kFiltered | kPicked) || (m_bits & kRecorded) != 0; }
+  // Below 4: a shared row (bit 0 the filter mark, bit 1 the pick) without a record; with
+  // bit 2 set, the same with the record in the bits above; else an owned object.
   std::uintptr_t m_bits = 0;
 };
 

@@ -63,6 +63,7 @@ bool CellNumber(FieldType type, double number, double* out) {
 struct ColumnPlan {
   COField* field = nullptr;
   CString column;     // empty: the record set has no column for the field
+  int index = -1;     // of the column in the record set: read by it, not by its name
   int adoType = 0;    // of the column
   CString checkInfo;  // internal-file fields: the check-record column, when present
 };
@@ -95,18 +96,19 @@ struct CellValue {
 void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& currentUser, CellValue& out) {
   const FieldType type = plan.field->GetType();
   const CString& column = plan.column;
+  const int index = plan.index;
   const int adoType = plan.adoType;
   if (IsTextColumn(adoType)) {
     // A null text reads as the empty text, which empties the cell as a null does; asking
     // for null first would convert every text twice.
-    if (rs.GetFieldValueText(column, out.text)) {
+    if (rs.GetFieldValueText(index, out.text)) {
       out.text.TrimRight();
       out.store = IsTextFieldType(type) || out.text.IsEmpty();
     }
     return;
   }
   const bool blob = IsBlobColumn(adoType);
-  const bool null = blob ? rs.GetFieldActualSize(column) <= 0 : rs.IsFieldNull(column) != FALSE;
+  const bool null = blob ? rs.GetFieldActualSize(column) <= 0 : rs.IsFieldNull(index) != FALSE;
   if (type != kFieldInternalFile && null) {
     out.store = true;
     out.emptySubTable = type == kFieldSubTable;
@@ -114,18 +116,18 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
   }
   if (IsNumberColumn(adoType)) {
     double number = 0;
-    out.store = rs.GetFieldValueDouble(column, number) && CellNumber(type, number, &out.number);
+    out.store = rs.GetFieldValueDouble(index, number) && CellNumber(type, number, &out.number);
     out.isNumber = out.store;
   } else if (IsDateColumn(adoType)) {
     COleDateTime date;
-    if ((type == kFieldDouble || type == kFieldDateTime) && rs.GetFieldValueDate(column, date)) {
+    if ((type == kFieldDouble || type == kFieldDateTime) && rs.GetFieldValueDate(index, date)) {
       out.number = date.m_dt;
       out.isNumber = true;
       out.store = true;
     }
   } else if (adoType == adBoolean) {
     bool flag = false;
-    if ((type == kFieldLogical || type == kFieldInteger) && rs.GetFieldValueBool(column, flag)) {
+    if ((type == kFieldLogical || type == kFieldInteger) && rs.GetFieldValueBool(index, flag)) {
       out.text = flag ? "1" : "0";
       out.store = true;
     }
@@ -184,6 +186,7 @@ ColumnPlan PlanColumn(CADORecordset& rs, COField* field) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == column || (plan.column.IsEmpty() && names[i].CompareNoCase(column) == 0)) {
       plan.column = names[i];
+      plan.index = static_cast<int>(i);
       plan.adoType = rs.GetFieldType(static_cast<int>(i));
       if (names[i] == column) break;
     }
@@ -193,6 +196,32 @@ ColumnPlan PlanColumn(CADORecordset& rs, COField* field) {
     if (rs.HasField(check)) plan.checkInfo = check;
   }
   return plan;
+}
+
+// How many rows a load reads before it sizes the room for the long texts of the rest.
+constexpr int kSampleRows = 4096;
+
+// Room in the fields of `table` for the long texts of `rows` rows in all, in the measure
+// of the first `read`.
+void ReserveTextRoom(COTableDef& table, int read, LONG rows) {
+  for (auto& field : table.m_fields) {
+    if (!field) continue;
+    CCellTexts& cells = field->m_cellTexts;
+    if (cells.TextBytes() == 0) continue;
+    const std::size_t perRow = cells.TextBytes() / static_cast<std::size_t>(read) + 1;
+    // A quarter to spare: texts grow longer down a table (numbered names, for one).
+    cells.ReserveTextBytes(perRow * static_cast<std::size_t>(rows - read) / 4 * 5);
+  }
+}
+
+// The position of the row information column in `rs`, -1 when it has none.
+int RowInfoColumnIndex(CADORecordset& rs) {
+  CStringArray names;
+  rs.GetFieldNames(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].CompareNoCase(kRowInfoColumn) == 0) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // The number of records of `table`, to size the rows before they are read; 0 when it
@@ -228,8 +257,8 @@ bool IsNumericField(FieldType type) { return IsNumberFieldType(type) || type == 
 // ---- opening -------------------------------------------------------------------------
 
 int COTableDef::GetRecordOfRow(int row) const {
-  const CORowInfo* info = PeekRowInfo(row);
-  return info ? info->m_record : -1;
+  if (row < 0 || row >= static_cast<int>(m_rowInfos.size())) return -1;
+  return m_rowInfos[static_cast<std::size_t>(row)].Record();
 }
 
 BOOL COTableDef::OpenRecordset(BOOL reopen) {
@@ -284,25 +313,34 @@ void COTableDef::LoadRows() {
     if (rs.IsEOF()) return;
     rs.MoveFirst();
     const bool hasRowInfo = rs.HasField(kRowInfoColumn);
+    // Most rows store no information of their own: a null is seen by position first.
+    const int rowInfoIndex = hasRowInfo ? RowInfoColumnIndex(rs) : -1;
     const CString currentUser = m_owner ? m_owner->m_currentUser : CString();
     const bool detail = GetDatabase() && !m_masterTable.IsEmpty() && m_masterRow >= 0;
     std::vector<ColumnPlan> plans;
     for (auto& field : m_fields) {
       if (field) plans.push_back(PlanColumn(rs, field.get()));
     }
-    if (m_queryText.IsEmpty()) ReserveRows(CountRecords(*m_owner, m_name));
+    const LONG records = m_queryText.IsEmpty() ? CountRecords(*m_owner, m_name) : 0;
+    ReserveRows(records);
     for (; !rs.IsEOF(); rs.MoveNext(), ++row) {
-      std::unique_ptr<CORowInfo> info;
-      if (hasRowInfo) {
+      // The long texts of the first rows tell how much room the rest will want: made
+      // once, rather than by doubling, which copies the texts and touches their memory
+      // twice.
+      if (row == kSampleRows && records > row) ReserveTextRoom(*this, kSampleRows, records);
+      // Most rows keep no more than their record: their slot holds it without an object.
+      CORowInfoSlot info;
+      if (hasRowInfo && (rowInfoIndex < 0 || !rs.IsFieldNull(rowInfoIndex))) {
         CString tag;
         try {
           std::unique_ptr<CObject> object = rs.LoadObject(kRowInfoColumn, tag);
-          if (DynamicDowncast<CORowInfo>(object.get())) info.reset(static_cast<CORowInfo*>(object.release()));
+          if (DynamicDowncast<CORowInfo>(object.get())) {
+            info = CORowInfoSlot(std::unique_ptr<CORowInfo>(static_cast<CORowInfo*>(object.release())));
+          }
         } catch (const CArchiveException&) {
         }
       }
-      if (!info) info = std::make_unique<CORowInfo>();
-      info->m_record = row;
+      info.SetRecord(row);
       m_rowInfos.push_back(std::move(info));
       for (const ColumnPlan& plan : plans) {
         COField& field = *plan.field;
@@ -322,9 +360,7 @@ void COTableDef::LoadRows() {
           StoreCellValue(field, row, value);
         } else if (value.store && value.isNumber) {
           // Kept as the number word its text would be encoded into, without the text.
-          CCellTexts& cells = field.m_cellTexts;
-          cells.push_back(std::string_view());
-          cells.SetNumber(cells.size() - 1, value.number);
+          field.m_cellTexts.AppendNumber(value.number);
         } else {
           field.m_cellTexts.push_back(value.store ? std::move(value.text) : CString());
         }

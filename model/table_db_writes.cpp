@@ -2,8 +2,8 @@
 // information into their records, new and deleted records, columns of added and removed
 // fields, and the table's definition in the system table.
 //
-// Every write goes to the record the row was loaded from or appended as (its CORowInfo's
-// m_record), so rows sorted or moved in memory still change their own records.
+// Every write goes to the record the row was loaded from or appended as (its slot's
+// record), so rows sorted or moved in memory still change their own records.
 
 #include <utility>
 
@@ -146,7 +146,8 @@ BOOL COTableDef::StoreRowInfo(int row) {
         if (row >= 0) return TRUE;
         continue;
       }
-      if (info->m_record < 0 || !m_recordset.MoveTo(info->m_record)) {
+      const int record = GetRecordOfRow(r);
+      if (record < 0 || !m_recordset.MoveTo(record)) {
         if (row >= 0) return FALSE;
         continue;
       }
@@ -243,11 +244,10 @@ BOOL COTableDef::DeleteRecord(int row) {
     return FALSE;
   }
   // Records after the deleted one move up by one.
-  for (auto& info : m_rowInfos) {
-    // Only rows with a record have an object of their own to change.
-    if (std::as_const(info)->m_record > record) --info->m_record;
+  for (CORowInfoSlot& info : m_rowInfos) {
+    if (info.Record() > record) info.SetRecord(info.Record() - 1);
   }
-  GetRowInfo(row)->m_record = -1;
+  m_rowInfos[static_cast<std::size_t>(row)].SetRecord(-1);
   return TRUE;
 }
 

@@ -204,8 +204,8 @@ class COTableDef : public CObject {
   // ---- rows of a database-backed table (table_db_rows.cpp, table_db_writes.cpp) --------
   // A table of a database-backed document keeps its rows in the database table of its
   // name; m_owner's connection reaches it (a sub-table, whose m_owner is null, has none).
-  // Each loaded or appended row's CORowInfo remembers its record (m_record), so a row
-  // moved in memory still writes its own record. In an archive document every operation
+  // Each loaded or appended row's slot remembers its record (CORowInfoSlot::Record), so a
+  // row moved in memory still writes its own record. In an archive document every operation
   // here finds no record set and does nothing (FALSE, -1, nullptr).
   //
   // Opens m_recordset on the table's rows in the order of their keys (a query table: its

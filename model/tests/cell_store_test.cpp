@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/cell_texts.h"
@@ -209,6 +212,100 @@ TEST(CellTexts, AssigningTheUnmarkedCellsKeepsWhatRemovingTheMarkedOnesKeeps) {
   }
 }
 
+// A copy shares its original's cells until one of them changes: whichever change is
+// made, to either side, the other keeps its texts, and both go on changing on their own.
+TEST(CellTexts, ACopySharesTheCellsUntilEitherChanges) {
+  struct Change {
+    const char* name;
+    void (*apply)(CCellTexts&);
+  };
+  const Change changes[] = {
+      {"Set", [](CCellTexts& t) { t.Set(1, "a text too long for the word"); }},
+      {"Set inline", [](CCellTexts& t) { t.Set(0, "x"); }},
+      {"SetNumber", [](CCellTexts& t) { t.SetNumber(2, 7.5); }},
+      {"SetNumbers",
+       [](CCellTexts& t) {
+         const double numbers[] = {1, 2};
+         t.SetNumbers(0, 2, numbers, nullptr);
+       }},
+      {"SetFrom", [](CCellTexts& t) { t.SetFrom(0, t, 1); }},
+      {"push_back", [](CCellTexts& t) { t.push_back("added at the end of the column"); }},
+      {"AppendNumber", [](CCellTexts& t) { t.AppendNumber(0.25); }},
+      {"InsertEmpty", [](CCellTexts& t) { t.InsertEmpty(0); }},
+      {"erase", [](CCellTexts& t) { t.erase(1); }},
+      {"swap", [](CCellTexts& t) { t.swap(0, 1); }},
+      {"Permute",
+       [](CCellTexts& t) {
+         t.Permute(0, {2, 0, 1});
+       }},
+      {"RemoveMarked",
+       [](CCellTexts& t) {
+         t.RemoveMarked({1, 0, 1});
+       }},
+      {"AssignUnmarked",
+       [](CCellTexts& t) {
+         t.AssignUnmarked(CCellTexts(t), {0, 1}, 0);
+       }},
+      {"resize", [](CCellTexts& t) { t.resize(1); }},
+      {"clear", [](CCellTexts& t) { t.clear(); }},
+      {"reserve", [](CCellTexts& t) { t.reserve(1000); }},
+      {"ShrinkToFit", [](CCellTexts& t) { t.ShrinkToFit(); }},
+      {"assigned a list",
+       [](CCellTexts& t) {
+         t = {"one", "two"};
+       }},
+  };
+  const std::vector<CString> start = {"12.5", "a long text kept in the heap", "abc", "another long text"};
+  for (const Change& change : changes) {
+    for (const bool changeTheCopy : {false, true}) {
+      CCellTexts original;
+      for (const CString& text : start) original.push_back(text);
+      original.Set(3, "garbage now: the heap holds a dead text");  // a heap with garbage is shared too
+      const std::vector<CString> before(original.begin(), original.end());
+      CCellTexts copy = original;
+      ASSERT_TRUE(copy == before);
+      CCellTexts& changed = changeTheCopy ? copy : original;
+      const CCellTexts& kept = changeTheCopy ? original : copy;
+      const std::uint64_t stamp = changed.Stamp();
+      change.apply(changed);
+      EXPECT_TRUE(kept == before) << change.name << (changeTheCopy ? ", copy changed" : ", original changed");
+      if (!(changed == before)) EXPECT_NE(changed.Stamp(), stamp) << change.name;
+      // Each side changes on its own afterwards.
+      CCellTexts reference;
+      for (const CString& text : std::vector<CString>(changed.begin(), changed.end()))
+        reference.push_back(text);
+      changed.push_back("after");
+      reference.push_back("after");
+      EXPECT_TRUE(changed == reference) << change.name;
+      EXPECT_TRUE(kept == before) << change.name;
+    }
+  }
+}
+
+// A copy read on another thread while its original changes on this one reads what it
+// held when it was taken.
+TEST(CellTexts, ACopyReadOnAnotherThreadKeepsItsTextsWhileTheOriginalChanges) {
+  CCellTexts original;
+  for (int i = 0; i < 20000; ++i) original.push_back(FormatString("text number %d", i));
+  for (int round = 0; round < 4; ++round) {
+    const CCellTexts copy = original;
+    std::size_t mismatches = 0;
+    std::thread reader([&copy, &mismatches, round] {
+      for (std::size_t i = 0; i < copy.size(); ++i) {
+        const CString expected = round == 0
+                                     ? FormatString("text number %d", static_cast<int>(i))
+                                     : FormatString("round %d text %d", round - 1, static_cast<int>(i));
+        if (copy[i] != expected) ++mismatches;
+      }
+    });
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      original.Set(i, FormatString("round %d text %d", round, static_cast<int>(i)).view());
+    }
+    reader.join();
+    EXPECT_EQ(mismatches, 0u) << round;
+  }
+}
+
 TEST(CellTexts, ArchiveFormIsThePlainTextArray) {
   CCellTexts texts;
   texts = {"12.5", "", CString(std::string(300, 'y')), "abc"};
@@ -318,6 +415,41 @@ TEST(RowInfoSlots, AChangeThroughOneRowLeavesTheOthersAlone) {
   EXPECT_EQ(table.IsRowFiltered(0), 1);
   EXPECT_EQ(copy->PeekRowInfo(1)->m_height, 40);
   EXPECT_EQ(copy->IsRowPicked(3), 1);
+}
+
+// A row keeps its record in its slot, without an object of its own, through changes of
+// its filter mark and pick; the record moves into the object when the row gets one, and
+// stays with the row rather than going to its copies.
+TEST(RowInfoSlots, ARowKeepsItsRecordWithOrWithoutAnObject) {
+  CORowInfoSlot slot;
+  EXPECT_EQ(slot.Record(), -1);
+  slot.SetRecord(123456789);
+  slot.SetFilteredOut(1);
+  slot.SetPick(1);
+  EXPECT_EQ(slot.Record(), 123456789);
+  EXPECT_EQ(slot.FilteredOut(), 1);
+  EXPECT_EQ(slot.Pick(), 1);
+  EXPECT_EQ(std::as_const(slot)->m_height, 17) << "read as the shared plain row";
+  EXPECT_EQ(slot.Clone().Record(), -1);
+  EXPECT_EQ(slot.Clone().FilteredOut(), 1);
+
+  slot->m_height = 30;  // the row's own object now
+  EXPECT_EQ(slot.Record(), 123456789);
+  EXPECT_EQ(std::as_const(slot)->m_record, 123456789);
+  EXPECT_EQ(slot.FilteredOut(), 1);
+  slot.SetRecord(5);
+  EXPECT_EQ(slot->m_record, 5);
+  EXPECT_EQ(slot.Clone().Record(), -1);
+
+  auto plain = std::make_unique<CORowInfo>();
+  plain->m_record = 7;
+  plain->m_pick = 1;
+  CORowInfoSlot taken(std::move(plain));
+  EXPECT_EQ(taken.Record(), 7) << "a plain row handed over keeps its record";
+  EXPECT_EQ(taken.Pick(), 1);
+  taken.SetRecord(-1);
+  EXPECT_EQ(taken.Record(), -1);
+  EXPECT_EQ(taken.Pick(), 1);
 }
 
 TEST(RowInfoSlots, SharedRowsAreStoredAsObjectsOfTheirOwn) {

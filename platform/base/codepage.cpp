@@ -52,13 +52,19 @@ struct Converter {
 };
 
 iconv_t GetConverter(const char* from, const char* to) {
-  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
-  auto& slot = cache[{from, to}];
-  if (!slot) {
-    slot = std::make_unique<Converter>();
-    slot->cd = iconv_open(to, from);
+  using Cache = std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>>;
+  thread_local Cache cache;
+  // Texts are converted one after another in the same direction (a table's column as it
+  // loads): the last one found comes first.
+  thread_local const Cache::value_type* last = nullptr;
+  if (last != nullptr && last->first.first == from && last->first.second == to) return last->second->cd;
+  auto found = cache.try_emplace({from, to}).first;
+  if (!found->second) {
+    found->second = std::make_unique<Converter>();
+    found->second->cd = iconv_open(to, from);
   }
-  return slot->cd;
+  last = &*found;
+  return found->second->cd;
 }
 
 // `question` is the "?" in the target encoding; `replaced` (when given) counts the

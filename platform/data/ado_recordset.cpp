@@ -218,6 +218,22 @@ int CADORecordset::FindField(const CString& field) const {
   tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, field);
 }
 
+int CADORecordset::CheckField(int field) const {
+  if (field < 0 || field >= static_cast<int>(m_names.size())) {
+    tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, FormatString("%d", field));
+  }
+  return field;
+}
+
+int CADORecordset::FindFieldCaught(const CString& field) {
+  try {
+    return FindField(field);
+  } catch (const CDbException& e) {
+    ReportComError(e);
+  }
+  return -1;
+}
+
 CVariant CADORecordset::ValueOf(int field) {
   tvdb::RecordSource& s = Source();
   int type = s.Field(field).adoType;
@@ -292,8 +308,13 @@ tvdb::Statement* CADORecordset::StoredRow(int field, int& column) {
 // Loading a table reads every cell, so the readers take the stored value straight from
 // the engine where the general rule through a variant gives the same result.
 BOOL CADORecordset::GetFieldValueDouble(const CString& field, double& value) {
+  const int index = FindFieldCaught(field);
+  return index >= 0 && GetFieldValueDouble(index, value);
+}
+
+BOOL CADORecordset::GetFieldValueDouble(int field, double& value) {
   try {
-    int index = FindField(field);
+    const int index = CheckField(field);
     int type = Source().Field(index).adoType;
     bool plainNumber = type == adEmpty || type == adDouble || IsAdoIntegerType(type);
     int col = 0;
@@ -315,8 +336,13 @@ BOOL CADORecordset::GetFieldValueDouble(const CString& field, double& value) {
 BOOL CADORecordset::GetFieldValueLong(const CString& field, LONG& value){TV_READ_AS(v.ToLong(value))}
 
 BOOL CADORecordset::GetFieldValueText(const CString& field, CString& value, const CString& dateFormat) {
+  const int index = FindFieldCaught(field);
+  return index >= 0 && GetFieldValueText(index, value, dateFormat);
+}
+
+BOOL CADORecordset::GetFieldValueText(int field, CString& value, const CString& dateFormat) {
   try {
-    int index = FindField(field);
+    const int index = CheckField(field);
     int type = Source().Field(index).adoType;
     int col = 0;
     if (tvdb::Statement* row = type == adEmpty || IsAdoTextType(type) ? StoredRow(index, col) : nullptr) {
@@ -334,8 +360,13 @@ BOOL CADORecordset::GetFieldValueText(const CString& field, CString& value, cons
 }
 
 BOOL CADORecordset::GetFieldValueDate(const CString& field, COleDateTime& value) {
+  const int index = FindFieldCaught(field);
+  return index >= 0 && GetFieldValueDate(index, value);
+}
+
+BOOL CADORecordset::GetFieldValueDate(int field, COleDateTime& value) {
   try {
-    int index = FindField(field);
+    const int index = CheckField(field);
     int col = 0;
     if (tvdb::Statement* row =
             IsAdoDateType(Source().Field(index).adoType) ? StoredRow(index, col) : nullptr) {
@@ -354,8 +385,13 @@ BOOL CADORecordset::GetFieldValueDate(const CString& field, COleDateTime& value)
 }
 
 BOOL CADORecordset::GetFieldValueBool(const CString& field, bool& value) {
+  const int index = FindFieldCaught(field);
+  return index >= 0 && GetFieldValueBool(index, value);
+}
+
+BOOL CADORecordset::GetFieldValueBool(int field, bool& value) {
   try {
-    int index = FindField(field);
+    const int index = CheckField(field);
     int col = 0;
     if (tvdb::Statement* row = Source().Field(index).adoType == adBoolean ? StoredRow(index, col) : nullptr) {
       tvdb::Value::Kind kind = row->KindAt(col);
@@ -372,8 +408,13 @@ BOOL CADORecordset::GetFieldValueBool(const CString& field, bool& value) {
 }
 
 BOOL CADORecordset::IsFieldNull(const CString& field) {
+  const int index = FindFieldCaught(field);
+  return index >= 0 && IsFieldNull(index);
+}
+
+BOOL CADORecordset::IsFieldNull(int field) {
   try {
-    int index = FindField(field);
+    const int index = CheckField(field);
     int col = 0;
     // Of the stored values only a null reads as an empty or null variant.
     if (tvdb::Statement* row = StoredRow(index, col)) return row->KindAt(col) == tvdb::Value::null ? TRUE : FALSE;

@@ -93,6 +93,14 @@ class CADORecordset {
   BOOL GetFieldValueBool(const CString& field, bool& value);
   // TRUE for an empty or null value; FALSE otherwise and after an error. Catches.
   BOOL IsFieldNull(const CString& field);
+  // The same by the field's position (GetFieldIndex, GetFieldNames), for reading many
+  // records without looking their names up again; a position out of range is reported
+  // as a missing field.
+  BOOL GetFieldValueDouble(int field, double& value);
+  BOOL GetFieldValueText(int field, CString& value, const CString& dateFormat = CString());
+  BOOL GetFieldValueDate(int field, COleDateTime& value);
+  BOOL GetFieldValueBool(int field, bool& value);
+  BOOL IsFieldNull(int field);
 
   // Writing: FALSE without writing while no addition or edit is pending. Catches.
   BOOL PutFieldValue(const CString& field, const CVariant& value);
@@ -158,6 +166,10 @@ class CADORecordset {
   tvdb::RecordSource& Source() const;
   // The field of that name ignoring case; throws kResultItemNotFound.
   int FindField(const CString& field) const;
+  // `field` itself when there is a field at that position; throws kResultItemNotFound.
+  int CheckField(int field) const;
+  // FindField, its error recorded; -1 after an error.
+  int FindFieldCaught(const CString& field);
   CVariant ValueOf(int field);
   // The statement holding the stored value of the current record and the field's column
   // in it; nullptr while a change is pending (the value is then the pending one).

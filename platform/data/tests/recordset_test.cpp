@@ -98,6 +98,51 @@ TEST_F(RecordsetTest, ReadersFollowTheTypeOfTheStoredValue) {
   EXPECT_EQ(rs.GetLastError().Left(26), "Query = SELECT * FROM T\nCA");
 }
 
+// Reading a field by its position gives what reading it by its name gives, for every
+// reader, field and record, a pending change included; a position out of range reads as
+// a missing name does.
+TEST_F(RecordsetTest, ReadersByPositionReadAsReadersByName) {
+  CADORecordset rs(&m_db);
+  ASSERT_TRUE(rs.Open("T", CADORecordset::openTable));
+  auto compare = [&rs](const char* where) {
+    for (int i = 0; i < rs.GetFieldCount(); ++i) {
+      const CString name = rs.GetFieldName(i);
+      CString byName = "unchanged", byIndex = "unchanged";
+      EXPECT_EQ(rs.GetFieldValueText(name, byName), rs.GetFieldValueText(i, byIndex)) << where << name;
+      EXPECT_EQ(byName, byIndex) << where << name;
+      double dName = 7, dIndex = 7;
+      EXPECT_EQ(rs.GetFieldValueDouble(name, dName), rs.GetFieldValueDouble(i, dIndex)) << where << name;
+      EXPECT_EQ(dName, dIndex) << where << name;
+      COleDateTime tName(2000, 1, 1, 0, 0, 0), tIndex(2000, 1, 1, 0, 0, 0);
+      EXPECT_EQ(rs.GetFieldValueDate(name, tName), rs.GetFieldValueDate(i, tIndex)) << where << name;
+      EXPECT_EQ(tName.m_dt, tIndex.m_dt) << where << name;
+      EXPECT_EQ(tName.GetStatus(), tIndex.GetStatus()) << where << name;
+      bool bName = false, bIndex = false;
+      EXPECT_EQ(rs.GetFieldValueBool(name, bName), rs.GetFieldValueBool(i, bIndex)) << where << name;
+      EXPECT_EQ(bName, bIndex) << where << name;
+      EXPECT_EQ(rs.IsFieldNull(name), rs.IsFieldNull(i)) << where << name;
+    }
+  };
+  for (int record = 0; !rs.IsEOF(); rs.MoveNext(), ++record)
+    compare(FormatString("record %d: ", record).GetString());
+  ASSERT_TRUE(rs.MoveTo(1));
+  rs.Edit();
+  ASSERT_TRUE(rs.SetFieldValueText("Name", "pending"));
+  ASSERT_TRUE(rs.SetFieldValueDouble("Num", 9.5));
+  compare("a pending change: ");
+  rs.CancelUpdate();
+
+  CString text = "unchanged";
+  for (const int outside : {-1, rs.GetFieldCount()}) {
+    EXPECT_FALSE(rs.GetFieldValueText(outside, text));
+    EXPECT_EQ(rs.GetLastErrorCode(), kResultItemNotFound);
+    double d = 7;
+    EXPECT_FALSE(rs.GetFieldValueDouble(outside, d));
+    EXPECT_FALSE(rs.IsFieldNull(outside));
+  }
+  EXPECT_EQ(text, "unchanged");
+}
+
 TEST_F(RecordsetTest, FieldNamesTypesAndSizes) {
   CADORecordset rs(&m_db);
   ASSERT_TRUE(rs.Open("T", CADORecordset::openTable));
