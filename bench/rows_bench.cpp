@@ -108,6 +108,9 @@ void BM_DeleteRowsWhere(benchmark::State& state) {
     state.PauseTiming();
     std::unique_ptr<COTableDef> copy = TheTable().table->Clone();
     copy->SetDatabase(&TheTable().database);
+    // A clone shares its cells with the table until a change copies them: copied here,
+    // untimed, so that the deletion is timed alone.
+    for (auto& field : copy->m_fields) field->m_cellTexts.resize(field->m_cellTexts.size());
     state.ResumeTiming();
     copy->DeleteRowsWhere(kCondition, TRUE);
     benchmark::DoNotOptimize(copy->GetRowCount(FALSE));

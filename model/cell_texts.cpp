@@ -451,6 +451,13 @@ void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
 }
 
 int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
+  if (m_store.use_count() != 1) {
+    // Shared cells: only those that stay are copied.
+    const CCellTexts shared(*this);
+    const std::size_t before = size();
+    AssignUnmarked(shared, remove, 0);
+    return static_cast<int>(before - size());
+  }
   ++m_stamp;
   Store& s = Own();
   std::size_t to = 0;

@@ -270,10 +270,12 @@ TEST(CellTexts, ACopySharesTheCellsUntilEitherChanges) {
       change.apply(changed);
       EXPECT_TRUE(kept == before) << change.name << (changeTheCopy ? ", copy changed" : ", original changed");
       if (!(changed == before)) EXPECT_NE(changed.Stamp(), stamp) << change.name;
-      // Each side changes on its own afterwards.
+      // The change gives what it gives a column that shares nothing.
       CCellTexts reference;
-      for (const CString& text : std::vector<CString>(changed.begin(), changed.end()))
-        reference.push_back(text);
+      for (const CString& text : before) reference.push_back(text);
+      change.apply(reference);
+      EXPECT_TRUE(changed == std::vector<CString>(reference.begin(), reference.end())) << change.name;
+      // Each side changes on its own afterwards.
       changed.push_back("after");
       reference.push_back("after");
       EXPECT_TRUE(changed == reference) << change.name;
