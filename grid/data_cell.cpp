@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -600,7 +601,17 @@ void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
   UINT format = 0;
   if (!DrawImageAndMarks(dc, row, col, rect, false, &format)) return;
   if (col == 0) format |= DT_CENTER;
-  DrawCellText(dc, DisplayText(row, col), rect, format);
+  DrawCellText(dc, FitNumberText(dc, DisplayText(row, col), rect), rect, format);
+}
+
+CString CDataCell::FitNumberText(CDC* dc, const CString& text, const CRect& rect) const {
+  if (IsFixed() || text.IsEmpty()) return text;
+  const COField* field = GetField();
+  if (field == nullptr || !IsNumberFieldType(field->GetType())) return text;
+  // Chinese numerals and other words in a number field are no digits to lose.
+  const std::string_view chars = text.view();
+  if (std::none_of(chars.begin(), chars.end(), [](char c) { return c >= '0' && c <= '9'; })) return text;
+  return dc->GetTextExtent(text).cx > rect.Width() ? CString("###") : text;
 }
 
 void CDataCell::DrawCellText(CDC* dc, const CString& text, CRect rect, UINT format) {
@@ -635,7 +646,7 @@ BOOL CDataCell::PrintCell(CDC* dc, int row, int col, CRect rect) {
   UINT format = GetFormat() | DT_NOPREFIX;
   if (IsFixed() && (m_ExtraRows || m_ExtraCols)) format |= DT_CENTER;
   if (GetTextClr() != CLR_DEFAULT) dc->SetTextColor(GetTextClr());
-  DrawCellText(dc, DisplayText(row, col), rect, format);
+  DrawCellText(dc, FitNumberText(dc, DisplayText(row, col), rect), rect, format);
   dc->RestoreDC(saved);
   return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "model/collect_row.h"
 
 #include "model/display_format.h"
+#include "model/number_sum.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -74,7 +75,8 @@ CString CCollectStatement::StatisticText(const COField* field, double value) {
   if (field->GetType() == kFieldDouble && field->m_editStyle == 7) return FormatNumber(value, 2);
   if (field->GetType() == kFieldDouble && field->GetNumberFormat())
     return field->GetNumberFormat()->Format(field, value);
-  return FormatNumber(value, -1);
+  // A total of many cells carries binary noise past the fifteen digits a double holds.
+  return FormatSignificant(value, 15);
 }
 
 void CCollectStatement::FormatValue(CString& out, COTableDef* table) {

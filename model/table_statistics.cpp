@@ -12,6 +12,7 @@
 #include "model/cell_keys.h"
 #include "model/computed_numbers.h"
 #include "model/formula_hook.h"
+#include "model/number_sum.h"
 #include "model/table_def.h"
 #include "model/user.h"
 
@@ -82,9 +83,9 @@ double COTableDef::SumColumn(const CString& field, int first, int last, BOOL inc
   COField* column = FindField(field);
   if (!column || !ClampRange(first, last)) return 0;
   CFormulaOperation operation;
-  double sum = 0;
-  ReadColumnNumbers(column, first, last, includeFiltered != FALSE, [&sum](double number) { sum += number; });
-  return sum;
+  CNumberSum sum;
+  ReadColumnNumbers(column, first, last, includeFiltered != FALSE, [&sum](double number) { sum.Add(number); });
+  return sum.Value();
 }
 
 int COTableDef::CountRows(const CString& field, int first, int last, BOOL includeFiltered) {
@@ -271,9 +272,9 @@ int COTableDef::CountDistinctValues(const CString& field) {
 // ---- sub-tables ------------------------------------------------------------------------------------
 
 double COTableDef::SubTableSum(const CString& column, const CString& subField) {
-  double sum = 0;
-  ForEachSubTable(this, subField, [&](COTableDef* sub) { sum += sub->SumColumn(column, 0, -1, TRUE); });
-  return sum;
+  CNumberSum sum;
+  ForEachSubTable(this, subField, [&](COTableDef* sub) { sum.Add(sub->SumColumn(column, 0, -1, TRUE)); });
+  return sum.Value();
 }
 
 int COTableDef::SubTableRowCount(const CString& subField) {

@@ -3,6 +3,10 @@
 // and a database-backed table shown on demand.
 #include <gtest/gtest.h>
 
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -17,6 +21,7 @@
 #include "platform/base/string_table.h"
 #include "platform/data/tests/test_support.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/dc.h"
 
 namespace {
 
@@ -36,6 +41,46 @@ std::unique_ptr<COTableDef> TextTable(std::initializer_list<const char*> fields,
   }
   return table;
 }
+
+// A paint device that keeps the texts drawn on it, in order, and draws nothing else.
+class TextRecorder : public QPaintEngine {
+ public:
+  TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+  Type type() const override { return QPaintEngine::User; }
+  QStringList texts;
+};
+
+class TextDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &m_engine; }
+  QStringList& Texts() { return m_engine.texts; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return 1000;
+      case PdmHeight: return 400;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  mutable TextRecorder m_engine;
+};
 
 class CTestWindowDesign : public CWndDesignDataBase {
  public:
@@ -251,6 +296,43 @@ TEST_F(TableGridTest, FillFormulaAndQueryTextGuards) {
   EXPECT_EQ(m_table->m_queryText, CString()) << "an archive document has no query tables";
   ASSERT_EQ(m_sink.Messages().size(), 1u);
   EXPECT_EQ(m_sink.Messages()[0], U("此功能在网络版下才能使用。"));
+}
+
+TEST_F(TableGridTest, ANumberWiderThanItsCellShowsHashesNeverItsLastDigits) {
+  auto table = TextTable({"name"}, {{"a long name that the cell cuts"}, {"b"}});
+  table->AddField("amount", kFieldDouble, FALSE);
+  table->SetCellDouble("amount", 0, 500132199.32, 0);
+  table->SetCellDouble("amount", 1, 7, 0);
+  COTableDefCtrl& grid = Show(std::move(table));
+  const int name = grid.FindColumnByFieldName("name");
+  const int amount = grid.FindColumnByFieldName("amount");
+  struct Case {
+    int col, record, width;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {amount, 0, 40, "###"},            // the total does not fit: no "2199.32"
+      {amount, 0, 300, "500132199.32"},  // it fits whole
+      {amount, 0, 80, "###"},            // cut, it would show "2199.32"
+      {amount, 1, 40, "7"},
+      {name, 0, 40, "a long name that the cell cuts"},  // a text is cut as it always was
+  };
+  for (const Case& c : cases) {
+    grid.SetColumnWidth(c.col, c.width);
+    const int row = grid.FindRowOfRecord(c.record);
+    CRect rect;
+    ASSERT_TRUE(grid.GetCellRect(row, c.col, &rect));
+    TextDevice device;
+    {
+      QPainter painter(&device);
+      CDC dc(&painter);
+      grid.GetCell(row, c.col)->Draw(&dc, row, c.col, rect);
+    }
+    EXPECT_EQ(device.Texts(), QStringList{QString::fromUtf8(c.shown)}) << c.shown << " in " << c.width;
+  }
+  grid.SetColumnWidth(name, 60);
+  grid.SetColumnWidth(amount, 50);
+  SaveScreenshot(Render(), "table_grid_number_hashes.png");
 }
 
 TEST_F(TableGridTest, AConditionFilterThatCannotTestTheRowsSaysSoAndHidesNothing) {

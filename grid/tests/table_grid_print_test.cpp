@@ -167,4 +167,33 @@ TEST_F(TableGridPrint, EveryCellReadsBackWholeFromThePdf) {
   }
 }
 
+TEST_F(TableGridPrint, ANumberWiderThanItsColumnPrintsHashesNeverItsLastDigits) {
+  auto table = std::make_unique<COTableDef>(U("合计"));
+  table->AddField(U("名称"), kFieldText, FALSE);
+  table->AddField(U("金额"), kFieldDouble, FALSE);
+  table->AppendRow(-1);
+  table->AppendRow(-1);
+  table->SetCellText(U("名称"), 0, "xtotal", 0);
+  table->SetCellDouble(U("金额"), 0, 500132199.32, 0);
+  table->SetCellText(U("名称"), 1, "xsmall", 0);
+  table->SetCellDouble(U("金额"), 1, 7.5, 0);
+  COTableDefCtrl& grid = Show(std::move(table));
+  const int amount = grid.FindColumnByFieldName(U("金额"));
+  const struct {
+    int width;
+    bool whole;  // the total prints whole, else as "###"
+  } cases[] = {{40, false}, {300, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    grid.SetColumnWidth(amount, c.width);
+    const QString pdf = PrintToPdf(c.whole ? "wide.pdf" : "narrow.pdf");
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = pdf_reader::Text(pdf);
+    EXPECT_EQ(text.contains(QStringLiteral("500132199.32")), c.whole) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("###")), !c.whole) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("2199.32")) && !c.whole) << "never the last digits alone";
+    EXPECT_TRUE(text.contains(QStringLiteral("7.5"))) << "a number that fits prints";
+  }
+}
+
 }  // namespace

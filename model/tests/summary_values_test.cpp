@@ -70,3 +70,32 @@ TEST(SummaryValues, EachStatisticAsTheFieldShowsIt) {
   row.GetItemText(out, t.get(), "PRICE");
   EXPECT_EQ(out, "") << "the field's exact name";
 }
+
+TEST(SummaryValues, ATotalOfManyAmountsShowsItsDecimalsWithoutBinaryNoise) {
+  // `rows` cells of `value` and one of `last`.
+  struct Case {
+    double value;
+    int rows;
+    double last;
+    const char* keyword;
+    const char* text;
+  };
+  const Case cases[] = {
+      // 999 x 500132.19 + 500141.51: a running sum gives 500132199.319998
+      {500132.19, 999, 500141.51, "SUM", "500132199.32"},
+      {500132.2, 999, 500132.2, "SUM", "500132200"},  // a running sum gives 500132199.999992
+      {0.1, 999, 0.1, "SUM", "100"},
+      {500132.2, 999, 500132.2, "AVERAGE", "500132.2"},
+      {0, 0, 12345678901.123456, "SUM", "12345678901.1235"},  // fifteen digits
+      {-0.25, 3, -0.25, "SUM", "-1"},
+  };
+  for (const Case& c : cases) {
+    COTableDef t("T");
+    t.AddField("amount", kFieldDouble, FALSE);
+    for (int r = 0; r <= c.rows; ++r) {
+      t.AppendRow(-1);
+      t.SetCellDouble("amount", r, r < c.rows ? c.value : c.last, 0);
+    }
+    EXPECT_EQ(Text(&t, "amount", c.keyword), c.text) << c.value << " x " << c.rows;
+  }
+}

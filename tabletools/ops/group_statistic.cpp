@@ -1,5 +1,6 @@
 #include "tabletools/ops/group_statistic.h"
 
+#include "model/number_sum.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/group_stat_table.h"
@@ -27,9 +28,9 @@ double GroupStatistic(const GroupStatColumn& column, int first, int last) {
   const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
   const CString& kind = column.kind;
   if (kind == "SUM" || kind == "AVERAGE") {
-    double sum = 0;
-    for (int row = first; row <= last; ++row) sum += at(row);
-    return kind == "SUM" ? sum : sum / (last - first + 1);
+    CNumberSum sum;
+    for (int row = first; row <= last; ++row) sum.Add(at(row));
+    return kind == "SUM" ? sum.Value() : sum.Value() / (last - first + 1);
   }
   if (kind == "MIN" || kind == "MAX") {
     bool found = false;

@@ -13,6 +13,7 @@
 
 #include "model/display_format.h"
 #include "model/formula_hook.h"
+#include "model/number_sum.h"
 #include "model/tests/rows/rows_fixture.h"
 
 using namespace rows_test;
@@ -49,15 +50,16 @@ std::unique_ptr<COTableDef> Goods(FieldType resultType, const CString& formula) 
   return t;
 }
 
-// What reading each cell gives: the sum of GetCellNumber over the rows SumColumn counts.
+// What reading each cell gives: the sum of GetCellNumber over the rows SumColumn counts,
+// added as SumColumn adds.
 double SumCellByCell(COTableDef& table, const char* column, int first, int last, bool includeFiltered) {
   CFormulaOperation operation;
   COField* field = table.FindField(column);
-  double sum = 0;
+  CNumberSum sum;
   for (int row = first; row <= last; ++row) {
-    if (includeFiltered || !table.IsRowFiltered(row)) sum += field->GetCellNumber(row, 0);
+    if (includeFiltered || !table.IsRowFiltered(row)) sum.Add(field->GetCellNumber(row, 0));
   }
-  return sum;
+  return sum.Value();
 }
 
 bool SameNumber(double a, double b) {

@@ -1,0 +1,28 @@
+#include "model/number_sum.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/number_text.h"
+
+CString FormatSignificant(double value, int digits) {
+  if (!std::isfinite(value) || value == 0) return FormatNumber(value, -1);
+  const int whole = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
+  // FormatNumber(value, -1) shows six decimals at most.
+  const int decimals = std::clamp(digits - whole, 0, 6);
+  CString text = FormatNumber(value, decimals);
+  if (decimals > 0) {
+    TrimTrailingZeros(text);
+    TrimZeroDecimals(text);
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+void CNumberSum::Add(double x) {
+  // Neumaier's form: the larger of the two operands keeps its digits, the smaller one's
+  // lost digits go to the carry.
+  const double sum = m_sum + x;
+  m_carry += std::fabs(m_sum) >= std::fabs(x) ? (m_sum - sum) + x : (x - sum) + m_sum;
+  m_sum = sum;
+}

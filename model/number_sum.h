@@ -1,0 +1,23 @@
+#pragma once
+// Totals of many numbers: added without the drift of a plain running sum, and shown with
+// the digits a double holds.
+
+#include "platform/base/cstring.h"
+
+// FormatNumber(value, -1) cut to `digits` significant digits (fewer decimals, never
+// fewer integer digits): a computed total shows the digits a double holds, not the
+// binary noise past them.
+CString FormatSignificant(double value, int digits);
+
+// A sum of many numbers that keeps what each addition rounds away (compensated
+// summation): a column of amounts with decimals adds up to its decimal total, where a
+// plain running sum drifts in its last digits (500132199.999992 for 500132200).
+class CNumberSum {
+ public:
+  void Add(double x);
+  double Value() const { return m_sum + m_carry; }
+
+ private:
+  double m_sum = 0;
+  double m_carry = 0;
+};
