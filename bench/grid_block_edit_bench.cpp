@@ -115,7 +115,8 @@ void BM_PasteBlock(benchmark::State& state) {
   const std::unique_ptr<QMimeData> text = PasteText(rows, ragged);
   for (auto _ : state) {
     state.PauseTiming();
-    bench.Table().GetField(0)->SetCellText(0, "");
+    // Every pass writes each cell: a paste over the same texts would change nothing.
+    FillTexts(bench.Table());
     bench.grid->RefreshGrid();
     bench.grid->SetSelectedRange(bench.grid->GetFixedRowCount(), 1, bench.grid->GetFixedRowCount(), 1);
     state.ResumeTiming();

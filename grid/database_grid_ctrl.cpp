@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 
 #include "grid/data_cell.h"
@@ -304,25 +306,35 @@ void CODatabaseGridCtrl::WriteCellEmpty(COField* field, int record) {
   TrackedWrite(field, record, [&](COTableDef* table) { table->SetCellEmpty(field->GetName(), record, 1); });
 }
 
-void CODatabaseGridCtrl::WriteBackSaved(const CDelCell& cell) {
+void CODatabaseGridCtrl::WriteBackSaved(const CSavedBlock& cells) {
   COTableDef* table = GetTableDef();
   if (!table) return;
-  COField* field = table->FindField(cell.m_strFieldName);
-  if (!field) return;  // the field went: the table takes nothing
-  TrackedWrite(field, cell.m_nRecordIndex, [&](COTableDef* t) { cell.WriteBack(t); });
+  COField* field = nullptr;
+  CString fieldName;
+  cells.ForEach([&](const CString& name, int record, const FieldValue& value) {
+    if (field == nullptr || name != fieldName) {
+      fieldName = name;
+      field = table->FindField(name);
+    }
+    if (!field) return;  // the field went: the table takes nothing
+    TrackedWrite(field, record, [&](COTableDef* t) { WriteSavedValue(t, name, record, value); });
+  });
 }
 
 // ---- The edit road ---------------------------------------------------------------------
 
-std::vector<std::unique_ptr<CDelCell>> CODatabaseGridCtrl::SnapshotCell(int row, int col) {
+CSavedBlock CODatabaseGridCtrl::SnapshotCell(int row, int col) {
   CSavedCells cells;
   SnapshotCell(row, col, cells);
   return cells.Take();
 }
 
 void CODatabaseGridCtrl::SnapshotCell(int row, int col, CSavedCells& into) {
+  SnapshotCell(DynamicDowncast<CDataCell>(GetCell(row, col)), row, col, into);
+}
+
+void CODatabaseGridCtrl::SnapshotCell(const CDataCell* cell, int row, int col, CSavedCells& into) {
   COTableDef* table = GetTableDef();
-  const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
   if (!table || !cell || !cell->GetField()) return;
   auto save = [&](const CDataCell* c, int record) {
     if (!c || !c->GetField() || record < 0) return;
@@ -360,8 +372,7 @@ void CODatabaseGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
         const CGridCellBase* source = GetMergeSource(row, col);
         if (source && source->m_Covered && !GetCell(source->m_MasterRow, source->m_MasterCol)) return;
       }
-      m_UndoManager.Record(2, data->GetRecordIndex() >= 0 ? SnapshotCell(row, col)
-                                                           : std::vector<std::unique_ptr<CDelCell>>());
+      m_UndoManager.Record(2, data->GetRecordIndex() >= 0 ? SnapshotCell(row, col) : CSavedBlock());
     }
     ApplyEditedText(row, col, text, old);
     PostCommand(ID_RECALC_GRID);
@@ -371,13 +382,14 @@ void CODatabaseGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
 
 void CODatabaseGridCtrl::ClearCells(int minRow, int minCol, int maxRow, int maxCol) {
   CSavedCells saved;
+  saved.Reserve(static_cast<std::size_t>(std::max(0, maxRow - minRow + 1)));
   for (int row = minRow; row <= maxRow; ++row) {
     if (GetRowHeight(row) <= 0 || GetRowRecordIndex(row) < 0) continue;
     for (int col = minCol; col <= maxCol; ++col) {
       if (GetColumnWidth(col) <= 0) continue;
       const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
       if (!cell || !cell->GetField()) continue;
-      SnapshotCell(row, col, saved);
+      SnapshotCell(cell, row, col, saved);
       const CCellID master = GetMergeMaster(row, col);
       SetCellTextAsEdited(master.row, master.col, CString());
     }
@@ -391,13 +403,16 @@ BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) 
   if (!IsValid(target) || !IsCellEditable(target) || !data || !data->hasText()) return FALSE;
   CSavedCells saved;
   COTableDef* table = GetTableDef();
+  const std::string text = FromQString(data->text()).str();
+  const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+  saved.Reserve(static_cast<std::size_t>(std::min<std::ptrdiff_t>(lines, GetRowCount())));
   // Only what fits: rows that show no record of the table take nothing.
-  PasteTextCells(target, FromQString(data->text()).str(), [&](int row, int col, const CString& field) {
+  PasteTextCells(target, text, [&](int row, int col, const CString& field) {
     const auto* cell = DynamicDowncast<CDataCell>(GetCell(row, col));
     if (table && cell && cell->GetField() && cell->GetRecordIndex() >= 0 &&
         cell->GetRecordIndex() < table->GetRowCount(FALSE)) {
       // A merged block takes the text in every field cell: each is saved once.
-      SnapshotCell(row, col, saved);
+      SnapshotCell(cell, row, col, saved);
       SetCellTextAsEdited(row, col, field);
     } else if (!cell || !cell->GetField()) {
       SetCellTextAsEdited(row, col, field);

@@ -18,6 +18,7 @@
 #include "grid/grid_ctrl.h"
 #include "grid/undo_manager.h"
 
+class CDataCell;
 class COField;
 class COTableDef;
 class QMenu;
@@ -110,8 +111,8 @@ class CODatabaseGridCtrl : public CGridCtrl {
   void WriteCellText(COField* field, int record, const CString& text);
   void WriteCellValue(COField* field, int record, FieldValue value);
   void WriteCellEmpty(COField* field, int record);
-  // Writes a saved cell back (undo, redo) and keeps the value index.
-  void WriteBackSaved(const CDelCell& cell);
+  // Writes saved cells back (undo, redo) and keeps the value indexes.
+  void WriteBackSaved(const CSavedBlock& cells);
   // Drops the value indexes (after changes this grid did not make cell by cell).
   void InvalidateValueIndexes() { m_valueIndexes.clear(); }
 
@@ -122,8 +123,10 @@ class CODatabaseGridCtrl : public CGridCtrl {
   // The saved values an edit of (row, col) can change: its merged block's field cells,
   // or the cell alone; none for a summary or group row. The second form adds them to the
   // cells a block edit saved, skipping those saved already.
-  std::vector<std::unique_ptr<CDelCell>> SnapshotCell(int row, int col);
+  CSavedBlock SnapshotCell(int row, int col);
   void SnapshotCell(int row, int col, CSavedCells& into);
+  // The same for `cell`, the cell GetCell(row, col) gave just before (a block edit has it).
+  void SnapshotCell(const CDataCell* cell, int row, int col, CSavedCells& into);
   void Undo();
   void Redo();
   // Opens the memo editor on the focus cell (32888).

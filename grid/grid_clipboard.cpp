@@ -140,7 +140,10 @@ BOOL CGridCtrl::ClearSelection() {
   if (!m_bEditable) return FALSE;
   const CCellRange sel = GetSelectedCellRange();
   if (!IsValidRange(sel)) return FALSE;
-  ClearCells(sel.GetMinRow(), sel.GetMinCol(), sel.GetMaxRow(), sel.GetMaxCol());
+  {
+    const CBlockEdit block(this);
+    ClearCells(sel.GetMinRow(), sel.GetMinCol(), sel.GetMaxRow(), sel.GetMaxCol());
+  }
   Refresh();
   return TRUE;
 }
@@ -192,6 +195,7 @@ BOOL CGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) {
 
 void CGridCtrl::PasteTextCells(CCellID target, const std::string& text,
                                const std::function<void(int, int, const CString&)>& setCell) {
+  const CBlockEdit block(this);
   int row = target.row;
   std::vector<CCellRange> pasted;
   std::size_t lineStart = 0;
@@ -248,6 +252,7 @@ void CGridCtrl::OnBeginDrag() {
     // that were never selected keep their text.
     const CCellRange range = GetSelectedCellRange();
     if (IsValidRange(range)) {
+      const CBlockEdit block(this);
       for (int row = range.GetMinRow(); row <= range.GetMaxRow(); ++row) {
         if (GetRowHeight(row) <= 0) continue;
         for (int col = range.GetMinCol(); col <= range.GetMaxCol(); ++col) {

@@ -369,6 +369,18 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // Sets a cell's text as if the user had typed it (the owner may refuse, the cell
   // validates).
   void SetCellTextAsEdited(int row, int col, const CString& text);
+  // While one lives, the cells its block edit (a clear, a paste) writes tell the
+  // document once, when it ends, that it was modified, rather than once per cell.
+  class CBlockEdit {
+   public:
+    explicit CBlockEdit(CGridCtrl* grid);
+    ~CBlockEdit();
+    CBlockEdit(const CBlockEdit&) = delete;
+    CBlockEdit& operator=(const CBlockEdit&) = delete;
+
+   private:
+    CGridCtrl* m_pGrid;
+  };
   // The end of an in-place edit (WM_NOTIFY LVN_ENDLABELEDIT from the editor's id): the
   // text goes to OnEndEditCell, then a key that ended the edit moves the focus.
   LRESULT OnEndInPlaceEdit(GridDispInfo* info);
@@ -597,6 +609,8 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   int m_nGridLines = GRIDLINES_BOTH;
   BOOL m_bEditable = TRUE;
   BOOL m_bModified = FALSE;
+  int m_nBlockEdits = 0;          // CBlockEdit scopes open
+  bool m_bBlockModified = false;  // a cell of the open block edit was written
   BOOL m_bAllowDragAndDrop = FALSE;
   BOOL m_bListMode = FALSE;
   BOOL m_bSingleRowSelection = FALSE;

@@ -1,5 +1,7 @@
 // CGridCtrl: the editing flow around the cells' in-place editors, and the title tip.
 
+#include <utility>
+
 #include "grid/grid_cell_base.h"
 #include "grid/grid_ctrl.h"
 #include "grid/inplace_editor.h"
@@ -87,8 +89,19 @@ BOOL CGridCtrl::ValidateEdit(int row, int col, const CString& text) {
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return TRUE;
   if (!cell->ValidateEdit(text)) return FALSE;
-  if (CCmdTarget* main = AfxGetMainWnd()) main->PostCommand(ID_SET_MODIFIED);
+  if (m_nBlockEdits > 0) {
+    m_bBlockModified = true;
+  } else if (CCmdTarget* main = AfxGetMainWnd()) {
+    main->PostCommand(ID_SET_MODIFIED);
+  }
   return TRUE;
+}
+
+CGridCtrl::CBlockEdit::CBlockEdit(CGridCtrl* grid) : m_pGrid(grid) { ++m_pGrid->m_nBlockEdits; }
+
+CGridCtrl::CBlockEdit::~CBlockEdit() {
+  if (--m_pGrid->m_nBlockEdits > 0 || !std::exchange(m_pGrid->m_bBlockModified, false)) return;
+  if (CCmdTarget* main = AfxGetMainWnd()) main->PostCommand(ID_SET_MODIFIED);
 }
 
 void CGridCtrl::EndEditing() {

@@ -113,8 +113,8 @@ void COTableDefCtrl::ShowFoundCell(int row, int col) {
 
 void COTableDefCtrl::OnCellReplaced(const CString& field, int record, const FieldValue& before) {
   if (!m_pTableDef) return;
-  std::vector<std::unique_ptr<CDelCell>> saved;
-  saved.push_back(std::make_unique<CDelCell>(field, record, before));
+  CSavedBlock saved;
+  saved.Add(field, record, before);
   m_UndoManager.Record(2, std::move(saved));
   InvalidateValueIndexes();
   NotifyDocumentModified();

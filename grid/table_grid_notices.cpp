@@ -32,19 +32,19 @@ void COTableDefCtrl::OnHeaderTip(int col) {
 void COTableDefCtrl::OnPickRowFill(int row, int col, COTableDef* source, int pickedRecord) {
   if (m_pTableDef && source && IsValid(row, col)) {
     const int record = m_layout.RecordOfRow(row);
-    std::vector<std::unique_ptr<CDelCell>> saved;
+    CSavedCells saved;
     for (int c = col; c < GetColumnCount(); ++c) {
       const CString name = GetCellFieldName(row, c);
       COField* field = m_pTableDef->FindField(name);
       if (!field || field->GetType() == kFieldSubTable) continue;
-      if (auto cell = SaveCell(m_pTableDef, name, record)) saved.push_back(std::move(cell));
+      saved.Save(m_pTableDef, name, record);
       if (!source->HasField(name)) continue;
       CString text;
       source->FormatCellText(name, pickedRecord, &text);
       SetCellTextAsEdited(row, c, text);
     }
     // One undo puts the whole row back.
-    m_UndoManager.Record(2, std::move(saved));
+    m_UndoManager.Record(2, saved.Take());
   }
   if (IsValid(row, col)) {
     if (CGridCellBase* cell = GetCell(row, col)) cell->OnEndEdit();

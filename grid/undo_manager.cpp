@@ -6,78 +6,158 @@
 #include <utility>
 
 #include "grid/database_grid_ctrl.h"
+#include "model/field.h"
 #include "model/table_def.h"
 
-IMPLEMENT_DYNAMIC(CDelCell, CObject)
+CSavedBlock::CSavedBlock() = default;
+CSavedBlock::~CSavedBlock() = default;
+CSavedBlock::CSavedBlock(CSavedBlock&&) noexcept = default;
+CSavedBlock& CSavedBlock::operator=(CSavedBlock&&) noexcept = default;
 
-CDelCell::CDelCell(const CString& fieldName, int recordIndex, const FieldValue& value)
-    : m_strFieldName(fieldName), m_nRecordIndex(recordIndex), m_Value(value) {
+void CSavedBlock::Append(Column& column, int record, const FieldValue& value) {
+  column.records.push_back(record);
+  Value& kept = column.values.emplace_back();
+  kept.type = value.m_type;
+  kept.null = value.m_null != 0;
+  if (IsNumberFieldType(value.m_type) || value.m_type == kFieldDateTime) {
+    kept.number = value.ToDouble();
+  } else {
+    kept.text = value.m_text;
+  }
   // A sub-table is copied: the cell's own table may change or go before the undo.
-  if (m_Value.m_subTable) {
-    m_subTable = m_Value.m_subTable->Clone();
-    m_Value.m_subTable = m_subTable.get();
+  if (value.m_subTable) {
+    column.subTables.push_back(value.m_subTable->Clone());
+    kept.subTable = column.subTables.back().get();
   }
 }
 
-CDelCell::~CDelCell() = default;
+FieldValue CSavedBlock::ToFieldValue(const Value& kept) {
+  FieldValue value;
+  value.m_type = kept.type;
+  value.m_null = kept.null ? 1 : 0;
+  value.m_text = kept.text;
+  value.m_subTable = kept.subTable;
+  const double number = kept.number;
+  switch (kept.type) {
+    case kFieldLogical: value.m_logical = number != 0 ? 1 : 0; break;
+    case kFieldByte: value.m_byte = static_cast<BYTE>(number); break;
+    case kFieldInteger: value.m_integer = static_cast<int>(number); break;
+    case kFieldLong: value.m_long = static_cast<LONG>(number); break;
+    case kFieldDouble: value.m_double = number; break;
+    case kFieldFloat: value.m_float = static_cast<float>(number); break;
+    case kFieldDateTime: value.m_dateSerial = number; break;
+    default: break;
+  }
+  return value;
+}
 
-void CDelCell::WriteBack(COTableDef* table) const {
-  if (m_Value.m_null) {
+void CSavedBlock::Add(const CString& fieldName, int record, const FieldValue& value) {
+  auto column = std::find_if(m_columns.begin(), m_columns.end(), [&](const Column& c) { return c.fieldName == fieldName; });
+  if (column == m_columns.end()) {
+    m_columns.emplace_back();
+    column = std::prev(m_columns.end());
+    column->fieldName = fieldName;
+  }
+  Append(*column, record, value);
+}
+
+bool CSavedBlock::IsEmpty() const { return CellCount() == 0; }
+
+std::size_t CSavedBlock::CellCount() const {
+  std::size_t count = 0;
+  for (const Column& column : m_columns) count += column.records.size();
+  return count;
+}
+
+CSavedBlock CSavedBlock::ReadCurrent(COTableDef* table) const {
+  CSavedBlock current;
+  for (const Column& column : m_columns) {
+    COField* field = table ? table->FindField(column.fieldName) : nullptr;
+    if (!field) continue;
+    Column& now = current.m_columns.emplace_back();
+    now.fieldName = column.fieldName;
+    now.records.reserve(column.records.size());
+    now.values.reserve(column.records.size());
+    for (const int record : column.records) {
+      FieldValue value;
+      if (record >= 0) field->GetCellValue(record, &value, 0);
+      Append(now, record, value);
+    }
+  }
+  return current;
+}
+
+void WriteSavedValue(COTableDef* table, const CString& fieldName, int record, const FieldValue& saved) {
+  if (saved.m_null) {
     // An empty value is written as empty: the table's typed write of a null value would
     // leave a database record as it is.
-    table->SetCellEmpty(m_strFieldName, m_nRecordIndex, 1);
+    table->SetCellEmpty(fieldName, record, 1);
     return;
   }
-  FieldValue value = m_Value;
-  const COField* field = m_nRecordIndex >= 0 ? table->FindField(m_strFieldName) : nullptr;
+  FieldValue value = saved;
+  COField* field = record >= 0 ? table->FindField(fieldName) : nullptr;
   // A table takes the sub-table it is handed whenever the write gets past its checks of
   // field, type and lock; it gets a copy, so the saved one stays for a later redo.
-  const bool takesSubTable = field && m_subTable && field->GetType() == kFieldSubTable &&
-                             value.m_type == kFieldSubTable &&
-                             !(field->m_lockAfterInput && !const_cast<COField*>(field)->IsCellEmpty(m_nRecordIndex));
-  std::unique_ptr<COTableDef> copy = takesSubTable ? m_subTable->Clone() : nullptr;
+  const bool takesSubTable = field && saved.m_subTable && field->GetType() == kFieldSubTable &&
+                             value.m_type == kFieldSubTable && !(field->m_lockAfterInput && !field->IsCellEmpty(record));
+  std::unique_ptr<COTableDef> copy = takesSubTable ? saved.m_subTable->Clone() : nullptr;
   value.m_subTable = takesSubTable ? copy.release() : nullptr;
-  table->SetCellValue(m_strFieldName, m_nRecordIndex, &value, 1);
-}
-
-std::unique_ptr<CDelCell> SaveCell(COTableDef* table, const CString& fieldName, int recordIndex) {
-  if (!table || !table->FindField(fieldName)) return nullptr;
-  FieldValue value;
-  table->GetCellValue(fieldName, recordIndex, &value, 0);
-  return std::make_unique<CDelCell>(fieldName, recordIndex, value);
+  table->SetCellValue(fieldName, record, &value, 1);
 }
 
 void CSavedCells::Save(COTableDef* table, const CString& fieldName, int recordIndex) {
-  const COField* field = table ? table->FindField(fieldName) : nullptr;
-  if (!field) return;
-  if (auto saved = SaveCell(table, fieldName, recordIndex)) {
-    m_cells.push_back(std::move(saved));
-    m_keys.push_back({field, recordIndex});
+  auto& columns = m_block.m_columns;
+  // A block is saved row by row over a few fields: the field of the last save, or one
+  // of the few before it, is this one.
+  std::size_t at = m_last;
+  if (at >= columns.size() || columns[at].fieldName != fieldName) {
+    at = 0;
+    while (at < columns.size() && columns[at].fieldName != fieldName) ++at;
   }
+  if (at == columns.size()) {
+    COField* field = table ? table->FindField(fieldName) : nullptr;
+    if (!field) return;
+    CSavedBlock::Column& added = columns.emplace_back();
+    added.fieldName = fieldName;
+    added.records.reserve(m_reserve);
+    added.values.reserve(m_reserve);
+    m_fields.push_back(field);
+    m_rising.push_back(true);
+  }
+  m_last = at;
+  CSavedBlock::Column& column = columns[at];
+  if (!column.records.empty() && column.records.back() >= recordIndex) m_rising[at] = false;
+  FieldValue value;
+  if (recordIndex >= 0) m_fields[at]->GetCellValue(recordIndex, &value, 0);
+  CSavedBlock::Append(column, recordIndex, value);
 }
 
-std::vector<std::unique_ptr<CDelCell>> CSavedCells::Take() {
-  if (m_cells.size() > 1) {
-    std::vector<std::size_t> order(m_cells.size());
+CSavedBlock CSavedCells::Take() {
+  for (std::size_t c = 0; c < m_block.m_columns.size(); ++c) {
+    if (m_rising[c]) continue;
+    CSavedBlock::Column& column = m_block.m_columns[c];
+    std::vector<std::size_t> order(column.records.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto less = [&](std::size_t a, std::size_t b) {
-      const Key& x = m_keys[a];
-      const Key& y = m_keys[b];
-      return std::less<const void*>()(x.field, y.field) || (x.field == y.field && x.record < y.record);
-    };
-    std::stable_sort(order.begin(), order.end(), less);
-    // Of equal keys the first saved comes first: the later ones go.
-    for (std::size_t i = 1; i < order.size(); ++i) {
-      if (!less(order[i - 1], order[i])) m_cells[order[i]].reset();
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return column.records[a] < column.records[b]; });
+    // Of equal records the first saved comes first: the later ones go.
+    std::vector<int> records;
+    std::vector<CSavedBlock::Value> values;
+    records.reserve(order.size());
+    values.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i > 0 && column.records[order[i - 1]] == column.records[order[i]]) continue;
+      records.push_back(column.records[order[i]]);
+      values.push_back(std::move(column.values[order[i]]));
     }
-    std::erase_if(m_cells, [](const std::unique_ptr<CDelCell>& cell) { return !cell; });
+    column.records = std::move(records);
+    column.values = std::move(values);
   }
-  m_keys.clear();
-  return std::exchange(m_cells, {});
-}
-
-CDelRowsAction::~CDelRowsAction() {
-  while (!m_Cells.empty()) m_Cells.pop_back();  // the last first
+  m_fields.clear();
+  m_rising.clear();
+  m_last = 0;
+  m_reserve = 0;
+  return std::exchange(m_block, CSavedBlock());
 }
 
 BOOL CDelRowsAction::Do() {
@@ -85,13 +165,9 @@ BOOL CDelRowsAction::Do() {
   CODatabaseGridCtrl* grid = m_pManager->GetOwnerGrid();
   COTableDef* table = grid ? grid->GetTableDef() : nullptr;
   if (!table) return FALSE;
-  std::vector<std::unique_ptr<CDelCell>> mirror;
-  for (const auto& cell : m_Cells) {
-    if (auto saved = SaveCell(table, cell->m_strFieldName, cell->m_nRecordIndex)) mirror.push_back(std::move(saved));
-  }
-  m_pManager->Record(m_nKind == 1 ? 0 : 1, std::move(mirror));
+  m_pManager->Record(m_nKind == 1 ? 0 : 1, m_Cells.ReadCurrent(table));
   // Through the grid, so its value indexes follow the restored values.
-  for (const auto& cell : m_Cells) grid->WriteBackSaved(*cell);
+  grid->WriteBackSaved(m_Cells);
   grid->SendCommand(ID_FILL_GRID_DATA);
   return TRUE;
 }
@@ -112,7 +188,7 @@ BOOL CUndoManager::PushRedo(std::unique_ptr<CUndoAction> action) {
   return TRUE;
 }
 
-void CUndoManager::Record(int mode, std::vector<std::unique_ptr<CDelCell>> cells) {
+void CUndoManager::Record(int mode, CSavedBlock cells) {
   if (!m_pOwnerGrid || !m_pOwnerGrid->GetTableDef()) return;
   auto action = std::make_unique<CDelRowsAction>(this, std::move(cells));
   switch (mode) {

@@ -1,67 +1,100 @@
 #pragma once
 // Undo and redo of a table-bound grid's edits. An edit (the end of an in-place edit,
 // a paste, a clear, a row filled from a pick list) saves the values it is about to change
-// as CDelCell objects in one CDelRowsAction; undoing writes them back through the table
+// as one CSavedBlock in one CDelRowsAction; undoing writes them back through the table
 // (a database-backed table stores them at once) and keeps the values it overwrote as the
 // mirror action on the redo list. Each list keeps at most 30 actions; an action holds only
 // the cells it saved.
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <vector>
 
 #include "model/field_value.h"
 #include "platform/base/cstring.h"
-#include "platform/base/object.h"
 
 class CODatabaseGridCtrl;
-class CUndoManager;
+class COField;
 class COTableDef;
+class CUndoManager;
 
-// One saved cell: the field's name, the record and the value. A sub-table value is a copy
-// the saved cell owns (the table's own sub-table may be changed or freed meanwhile); each
+// Saved cell values kept field by field: each field's name once, then its records and
+// their values in one array each, so that a clear or paste of 100,000 rows of four
+// fields keeps four columns rather than 400,000 objects. A sub-table value is a copy the
+// block owns (the table's own sub-table may be changed or freed meanwhile); each
 // write-back hands the table a copy of it.
-class CDelCell : public CObject {
-  DECLARE_DYNAMIC(CDelCell)
-
+class CSavedBlock {
  public:
-  CDelCell(const CString& fieldName, int recordIndex, const FieldValue& value);
-  ~CDelCell() override;
+  CSavedBlock();
+  ~CSavedBlock();
+  CSavedBlock(CSavedBlock&&) noexcept;
+  CSavedBlock& operator=(CSavedBlock&&) noexcept;
 
-  // Writes the value back into `table` with write-through.
-  void WriteBack(COTableDef* table) const;
-
-  CString m_strFieldName;
-  int m_nRecordIndex;
-  FieldValue m_Value;
+  // Appends the value of (field, record); the cells of one field go to one column.
+  void Add(const CString& fieldName, int record, const FieldValue& value);
+  bool IsEmpty() const;
+  std::size_t CellCount() const;
+  // The values `table` holds now in the same cells (the mirror an undo keeps for its
+  // redo); the cells of a field the table no longer has are left out.
+  CSavedBlock ReadCurrent(COTableDef* table) const;
+  // Calls `visit(fieldName, record, value)` for every saved cell, field by field.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const Column& column : m_columns) {
+      for (std::size_t i = 0; i < column.records.size(); ++i)
+        visit(column.fieldName, column.records[i], ToFieldValue(column.values[i]));
+    }
+  }
 
  private:
-  std::unique_ptr<COTableDef> m_subTable;  // the copy m_Value.m_subTable points at
+  friend class CSavedCells;
+  // A value as small as it can be kept: the number of a number or date type (every
+  // member FieldValue has for them fits a double), the text of the others.
+  struct Value {
+    CString text;
+    double number = 0;
+    COTableDef* subTable = nullptr;  // the block's copy
+    FieldType type = 0;
+    bool null = false;
+  };
+  struct Column {
+    CString fieldName;
+    std::vector<int> records;
+    std::vector<Value> values;
+    std::vector<std::unique_ptr<COTableDef>> subTables;  // the copies values point at
+  };
+  static void Append(Column& column, int record, const FieldValue& value);
+  static FieldValue ToFieldValue(const Value& value);
+  std::vector<Column> m_columns;
 };
 
-// The value of (field, record) in `table` as a saved cell; null when the table has no
-// such field.
-std::unique_ptr<CDelCell> SaveCell(COTableDef* table, const CString& fieldName, int recordIndex);
+// Writes a saved value back into (fieldName, record) of `table` with write-through: an
+// empty value as empty, a sub-table as a copy of the saved one.
+void WriteSavedValue(COTableDef* table, const CString& fieldName, int record, const FieldValue& value);
 
-// The cells one edit saves for its undo action, each (field, record) once, in the order
-// first saved. A block edit saves every cell it reaches; a cell saved twice (the cells of
-// a merged block) keeps its first value, the one before the edit, and the repeats are
-// dropped at the end, so that a save costs the same however many came before.
+// The cells one edit saves for its undo action, each (field, record) once. A block edit
+// saves every cell it reaches; a cell saved twice (the cells of a merged block) keeps
+// its first value, the one before the edit, and the repeats are dropped at the end, so
+// that a save costs the same however many came before.
 class CSavedCells {
  public:
-  // Saves (field, record) of `table`; nothing for a field the table does not have.
+  // Saves (field, record) of `table`; nothing for a field the table does not have. All
+  // saves of one set are of one table.
   void Save(COTableDef* table, const CString& fieldName, int recordIndex);
-  bool IsEmpty() const { return m_cells.empty(); }
-  // The saved cells, each once; this set is empty afterwards.
-  std::vector<std::unique_ptr<CDelCell>> Take();
+  // Room for `cells` saves in each field's column, so that a block of many rows keeps
+  // its values without moving them as the columns grow.
+  void Reserve(std::size_t cells) { m_reserve = cells; }
+  bool IsEmpty() const { return m_block.IsEmpty(); }
+  // The saved cells, each once with its first value; this set is empty afterwards.
+  CSavedBlock Take();
 
  private:
-  struct Key {
-    const void* field;
-    int record;
-  };
-  std::vector<std::unique_ptr<CDelCell>> m_cells;
-  std::vector<Key> m_keys;  // m_keys[i] is the cell of m_cells[i]
+  CSavedBlock m_block;
+  std::vector<COField*> m_fields;  // the field of each column of m_block
+  std::vector<bool> m_rising;      // each column's records rise so far: no repeat in it
+  std::size_t m_last = 0;          // the column saved into last
+  std::size_t m_reserve = 0;       // the room each new column gets
 };
 
 class CUndoAction {
@@ -83,17 +116,15 @@ class CUndoAction {
   int m_nKind = 1;
 };
 
-// The action of every cell-value change: its saved cells, written back in order.
+// The action of every cell-value change: its saved cells, written back.
 class CDelRowsAction : public CUndoAction {
  public:
-  CDelRowsAction(CUndoManager* manager, std::vector<std::unique_ptr<CDelCell>> cells)
-      : CUndoAction(manager), m_Cells(std::move(cells)) {}
-  ~CDelRowsAction() override;
+  CDelRowsAction(CUndoManager* manager, CSavedBlock cells) : CUndoAction(manager), m_Cells(std::move(cells)) {}
   BOOL Do() override;
-  const std::vector<std::unique_ptr<CDelCell>>& Cells() const { return m_Cells; }
+  const CSavedBlock& Cells() const { return m_Cells; }
 
  private:
-  std::vector<std::unique_ptr<CDelCell>> m_Cells;
+  CSavedBlock m_Cells;
 };
 
 class CUndoManager {
@@ -116,7 +147,7 @@ class CUndoManager {
   // Records saved cells as one action: mode 0 onto the redo list, 1 onto the undo list,
   // 2 onto the undo list with the redo list cleared (a new edit). Nothing without a grid
   // or a table bound to it.
-  void Record(int mode, std::vector<std::unique_ptr<CDelCell>> cells);
+  void Record(int mode, CSavedBlock cells);
   // Carries out the newest action of the list; a failure clears both lists.
   void Undo();
   void Redo();

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "grid/core/fill_series.h"
 #include "grid/inplace_editor.h"
@@ -213,6 +216,70 @@ TEST_F(TableGridTest, DateFillsWriteOnlyEditableCellsAndUndoAsOneAction) {
       m_database->m_users.clear();
       m_database->m_currentUser.Empty();
     }
+  }
+}
+
+// A clear or paste of a block is one undo step: undo brings back every cell it changed,
+// redo repeats it, and cells it may not write (a locked column, a cell locked once
+// entered) stay as they were throughout. The document hears of the block once.
+TEST_F(TableGridTest, ABlockClearOrPasteIsOneUndoStepThatLeavesLockedCellsAlone) {
+  const char* const fields[] = {"a", "locked", "once", "n"};
+  const struct {
+    const char* what;
+    const char* paste;  // null: Delete clears the block
+    std::vector<std::vector<const char*>> after;  // by field, then record
+  } cases[] = {
+      {"clear", nullptr, {{"", "", ""}, {"L0", "L1", "L2"}, {"o0", "o1", "o2"}, {"", "", ""}}},
+      {"paste", "p\tp\tp\t7\nq\tq\tq\t8\nr\tr\tr\t9",
+       {{"p", "q", "r"}, {"L0", "L1", "L2"}, {"o0", "o1", "o2"}, {"7", "8", "9"}}},
+  };
+  const std::vector<std::vector<const char*>> before = {
+      {"a0", "a1", "a2"}, {"L0", "L1", "L2"}, {"o0", "o1", "o2"}, {"1", "2", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto table = std::make_unique<COTableDef>("T");
+    for (const char* name : fields) table->AddField(name, std::string_view(name) == "n" ? kFieldLong : kFieldText, FALSE);
+    for (int r = 0; r < 3; ++r) {
+      table->AppendRow(-1);
+      for (int f = 0; f < 4; ++f) table->GetField(f)->SetCellText(r, before[f][r]);
+    }
+    table->FindField("locked")->SetFlags(COField::kLockedColumnFlag);
+    table->FindField("once")->m_lockAfterInput = TRUE;
+    COTableDefCtrl& grid = Show(std::move(table));
+    const auto expect = [&](const std::vector<std::vector<const char*>>& cells, const char* step) {
+      for (int f = 0; f < 4; ++f) {
+        for (int r = 0; r < 3; ++r) {
+          CString stored;
+          m_table->GetCellText(fields[f], r, &stored, 0);
+          EXPECT_EQ(stored, CString(cells[f][r])) << step << ": " << fields[f] << " " << r;
+          EXPECT_EQ(At(grid.FindRowOfRecord(r), f + 1), CString(cells[f][r])) << step << " shown";
+        }
+      }
+    };
+    MainWnd().Clear();
+    if (c.paste) {
+      auto data = std::make_unique<QMimeData>();
+      data->setText(QString::fromUtf8(c.paste));
+      ASSERT_TRUE(grid.PasteTextToGrid(CCellID(grid.FindRowOfRecord(0), 1), data.get()));
+    } else {
+      grid.SetSelectedRange(grid.FindRowOfRecord(0), 1, grid.FindRowOfRecord(2), 4);
+      grid.ClearSelection();
+    }
+    ProcessEvents();
+    expect(c.after, "edited");
+    EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 1) << "one notice for the block";
+    ASSERT_EQ(grid.GetUndoManager().UndoCount(), 1);
+    grid.Undo();
+    ProcessEvents();
+    expect(before, "undone");
+    EXPECT_EQ(grid.GetUndoManager().UndoCount(), 0);
+    ASSERT_EQ(grid.GetUndoManager().RedoCount(), 1);
+    grid.Redo();
+    ProcessEvents();
+    expect(c.after, "redone");
+    grid.Undo();
+    ProcessEvents();
+    expect(before, "undone again");
   }
 }
 
