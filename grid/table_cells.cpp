@@ -441,8 +441,9 @@ BOOL CGridCellDateTime::ValidateEdit(const CString& text) {
       grid->WriteCellValue(field, m_nRecordIndex, FieldValueOfNumber(kFieldDateTime, serial));
       SetTime(serial);
     } else {
-      // No date: the stored value is emptied; the typed text shows until the next fill.
-      grid->WriteCellEmpty(field, m_nRecordIndex);
+      // No date (a pasted word): refused as typing refuses it, and the value stays.
+      ShowWhenSingle(LoadResString(IDS_NOT_A_DATE));
+      return FALSE;
     }
   }
   if (auto* record = dynamic_cast<CORecordCtrl*>(grid))

@@ -230,6 +230,12 @@ BOOL ParseTypedDate(const CString& input, bool dateOnly, double* date) {
     text.Replace("/", "-");
     text.Replace(".", "-");
   }
+  // A time without seconds ("09:30", "2024-1-15 9:30") is that minute: ParseDateTimeText
+  // takes the part after a single colon for no minute.
+  const int space = text.ReverseFind(' ');
+  const CString time = space >= 0 ? text.Mid(space + 1) : text;
+  const int colon = time.Find(':');
+  if (colon >= 0 && time.Find(':', colon + 1) < 0) text += ":00";
   double serial = 0;
   if (!ParseDateTimeText(text, &serial)) return FALSE;
   // The whole days of a date serial are its integer part also before 1899-12-30.

@@ -56,7 +56,7 @@ BOOL ParseDateTimeText(const CString& text, double* date);
 
 // A date as a user types it into a date cell: the forms of ParseDateTimeText, and also
 // "/" or "." between year, month and day ("2024/1/15", "2024.1.15") and eight digits
-// yyyymmdd ("20240115"). With `dateOnly` (a cell whose style shows no time) the time of
+// yyyymmdd ("20240115"), and a time without seconds ("09:30"). With `dateOnly` (a cell whose style shows no time) the time of
 // day is dropped: the date is stored at midnight, not at the clock time of the entry.
 BOOL ParseTypedDate(const CString& text, bool dateOnly, double* date);
 

@@ -18,6 +18,7 @@
 #include "model/database_document.h"
 #include "model/desktop_services.h"
 #include "model/tests/db/db_doc_support.h"
+#include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/command_ids.h"
@@ -218,6 +219,23 @@ TEST_F(BoundGrid, ASpaceTogglesACheckCellAndStoresIt) {
   ProcessEvents();
 }
 
+namespace {
+
+// Types `text` into `cell`: its first key opens the cell's editor (the picker when
+// `picker`), which takes the rest and Enter (its end runs with the posted events).
+void CellTyping(CGridCtrl* grid, const CCellID& cell, const QString& text, bool picker) {
+  grid->SetFocusCell(cell);
+  grid->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+  TypeKeys(grid, text.left(1));
+  QWidget* editor = picker ? static_cast<QWidget*>(grid->viewport()->findChild<CCellDateTimeCtrl*>())
+                           : grid->viewport()->findChild<QPlainTextEdit*>();
+  ASSERT_NE(editor, nullptr);
+  TypeKeys(editor, text.mid(1));
+  QTest::keyClick(editor, Qt::Key_Return);
+}
+
+}  // namespace
+
 // Dates typed key by key into a plain date cell (its edit box) and into a date-time cell
 // (its picker): both read the same forms, store the day at midnight, and refuse with the
 // date message what they cannot read, leaving the stored value.
@@ -243,16 +261,8 @@ TEST_F(BoundGrid, BothKindsOfDateCellReadTheSameTypedDates) {
         table->SetCellDouble("D", 0, kBefore, 0);
         Bind(std::move(table));
         m_sink.Clear();
-        const CCellID cell = CellOf("D", 0);
-        m_bound->SetFocusCell(cell);
-        m_bound->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
-        const QString typed = QString::fromUtf8(c.typed);
-        TypeKeys(m_bound, typed.left(1));
-        QWidget* editor = editStyle == 3 ? static_cast<QWidget*>(m_bound->viewport()->findChild<CCellDateTimeCtrl*>())
-                                         : m_bound->viewport()->findChild<QPlainTextEdit*>();
-        ASSERT_NE(editor, nullptr);
-        TypeKeys(editor, typed.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(
+            CellTyping(m_bound, CellOf("D", 0), QString::fromUtf8(c.typed), editStyle == 3));
         ProcessEvents();
         FieldValue value;
         m_table->GetCellValue("D", 0, &value, 0);
@@ -266,6 +276,38 @@ TEST_F(BoundGrid, BothKindsOfDateCellReadTheSameTypedDates) {
         }
       }
     }
+  }
+}
+
+// A time typed without seconds into a plain date cell is that minute, alone (today) or
+// after a date; a cell whose style shows no time keeps the day.
+TEST_F(BoundGrid, APlainDateCellReadsATimeWithoutSeconds) {
+  const struct Case {
+    short dateStyle;
+    const char* typed;
+    double day;   // -1: today, the day ParseDateTimeText takes for a time alone
+    double time;  // the fraction of the day
+  } cases[] = {
+      {9, "09:30", -1, 9.5 / 24},
+      {9, "2024-01-15 09:30", 45306, 9.5 / 24},
+      {0, "2024-01-15 9:30", 45306, 0},
+      {9, "2024-01-15 09:30:15", 45306, (9.5 + 15.0 / 3600) / 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto table = MakeTable({{"D", kFieldDateTime}}, 1);
+    table->FindField("D")->m_dateStyle = c.dateStyle;
+    table->SetCellDouble("D", 0, 45000, 0);
+    Bind(std::move(table));
+    m_sink.Clear();
+    ASSERT_NO_FATAL_FAILURE(CellTyping(m_bound, CellOf("D", 0), QString::fromUtf8(c.typed), false));
+    ProcessEvents();
+    EXPECT_TRUE(m_sink.Messages().empty());
+    FieldValue value;
+    m_table->GetCellValue("D", 0, &value, 0);
+    const double day = std::floor(value.m_dateSerial);
+    EXPECT_EQ(day, c.day >= 0 ? c.day : std::floor(COleDateTime::GetCurrentTime().m_dt));
+    EXPECT_NEAR(value.m_dateSerial - day, c.time, 1e-6);
   }
 }
 
@@ -362,9 +404,11 @@ TEST_F(BoundGrid, DateTimeCellsShowTheFieldsKindAndStorePastedDates) {
   FieldValue value;
   m_table->GetCellValue("D", 0, &value, 0);
   EXPECT_EQ(std::floor(value.m_dateSerial), 45659);
+  m_sink.Clear();
   ASSERT_TRUE(m_bound->PasteTextToGrid(d, Text("no date").get()));
   m_table->GetCellValue("D", 0, &value, 0);
-  EXPECT_TRUE(value.m_null) << "a text that is no date empties the value";
+  EXPECT_EQ(std::floor(value.m_dateSerial), 45659) << "a text that is no date leaves the value";
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(61765)});
 
   m_bound->SetColumnWidth(m.col, 60);
   m_bound->SetFocusCell(m);
