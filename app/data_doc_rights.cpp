@@ -1,8 +1,5 @@
 // The document's commands for users, departments and rights, and its business menu.
 
-#include <cstdint>
-#include <memory>
-
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/business_menu.h"
@@ -136,18 +133,5 @@ void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CStri
     dialog.m_currentRecord = grid->GetFocusRecordIndex();
     dialog.m_shownRecords.assign(rows.begin(), rows.end());
   }
-  // The designer also previews and prints, so anyone who sees the table may open it; a
-  // user who may not design the table keeps nothing of it, not even a save made inside.
-  const std::unique_ptr<CReporterData> stored = report->Clone();
-  const std::uint64_t before = ChangeGeneration();
-  const int result = dialog.DoModal();
-  if (!table->CanDesign(CString())) {
-    if (ChangeGeneration() == before) return;
-    report->CopyFrom(*stored);
-    table->SaveTableDef();
-    return;
-  }
-  if (result != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
-  report->CopyFrom(*dialog.m_pWorkingCopy);
-  table->SaveTableDef();
+  DesignStoredReport(dialog);
 }

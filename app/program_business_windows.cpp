@@ -44,10 +44,7 @@ void PreviewRows(COTableDef* table, CReporterDataBase* base, const CString& file
   dialog.m_shownRecords.assign(rows.begin(), rows.end());
   dialog.m_bPreviewAtStart = TRUE;
   dialog.m_presetPrintRange = kPrintShown;
-  if (dialog.DoModal() != IDCANCEL || !table->CanDesign(CString())) return;
-  if (!dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return;
-  report->CopyFrom(*dialog.m_pWorkingCopy);
-  table->SaveTableDef();
+  DesignStoredReport(dialog);
 }
 
 // The record picked in the query dialog over `table`, -1 when none was picked.

@@ -68,7 +68,7 @@ CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 
 const CString kWindow = CString::FromUtf8("录入");
 // The report designer and its commands (their id header clashes with the table view's).
-constexpr UINT kReportDesigner = 180, kBackgroundPicture = 33174, kCloseDesigner = 2;
+constexpr UINT kReportDesigner = 180, kBackgroundPicture = 33174, kSaveReport = 33467, kCloseDesigner = 2;
 const CString kQueryWindow = CString::FromUtf8("查询");
 const CString kReport = CString::FromUtf8("名单");
 const CString kOpenReport = CString::FromUtf8("OpenReport(客户,名单)");
@@ -240,34 +240,37 @@ class EditsKeptTest : public ProgramTest {
   }
   // The designer that shows next gets `picture` (a file made here; an ASCII name, as
   // Scratch appends the bytes it is given) as its report's background and is closed
-  // keeping the change.
-  void WhenDesignerShows(const char* picture) {
+  // keeping the change, or with `saveInside` saved by the designer's own command first.
+  void WhenDesignerShows(const char* picture, bool saveInside = false) {
     const CString path = Scratch(picture);
     QFile file(ToQString(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BM");
     file.close();
     QueueFileName(path);
-    WhenDialogShows(kReportDesigner, [this](QDialog* shown) {
+    WhenDialogShows(kReportDesigner, [this, saveInside](QDialog* shown) {
       auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
       ASSERT_NE(designer, nullptr);
       ++m_designers;
       if (designer->GetCanvas()->IsPreviewRunning()) designer->GetCanvas()->ClosePreview();
       designer->SendCommand(kBackgroundPicture);
-      m_sink.QueueAnswer(IDYES);  // keep the changed report
+      if (saveInside)
+        designer->SendCommand(kSaveReport);
+      else
+        m_sink.QueueAnswer(IDYES);  // keep the changed report
       designer->SendCommand(kCloseDesigner);
     });
   }
   // `open` opens the client report's designer as 张明, who may see the clients but not
   // design them, and who keeps a new background `picture` there.
-  void DesignAsBarredUser(const char* picture, const std::function<void()>& open) {
+  void DesignAsBarredUser(const char* picture, const std::function<void()>& open, bool saveInside = false) {
     COTableDef& clients = Table(Db(), "客户");
     clients.m_barredDesignUsers = {U("张明")};
     // The document's user, which the document hands to its database, as a login does.
     Doc()->m_data.m_currentUser = U("张明");
     Doc()->GetDatabase();
     const int designers = m_designers;
-    WhenDesignerShows(picture);
+    WhenDesignerShows(picture, saveInside);
     open();
     EXPECT_EQ(m_designers, designers + 1) << "the designer showed";
     Doc()->m_data.m_currentUser = "Admin";
@@ -628,6 +631,17 @@ std::vector<EditCase> EditsKeptTest::Cases() {
       {"a report designed from the business menu by a user without the design right", kBoth,
        [this] { DesignAsBarredUser("barred-menu.bmp", [this] { Send(ReportMenuId()); }); },
        RefusedBackground("barred-menu.bmp"), false},
+      // An archive's document counts the designer's save and the putting back as changes.
+      {"a report saved inside the designer from a query window by a user without the design right",
+       kDatabase,
+       [this] {
+         Show("客户");
+         ASSERT_TRUE(Doc()->OpenInputWindow(kQueryWindow, U("客户"), TRUE, 1));
+         ProcessEvents();
+         DesignAsBarredUser(
+             "barred-query.bmp", [this] { Click(ClientWindow(kQueryWindow), kPrintQuery); }, true);
+       },
+       RefusedBackground("barred-query.bmp"), false},
       {"printed to a file", kBoth,
        [this] {
          Show("订单");

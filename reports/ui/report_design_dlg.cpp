@@ -7,7 +7,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cassert>
+#include <cstdint>
 
+#include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -200,4 +202,28 @@ void CReportDesignDlg::keyPressEvent(QKeyEvent* event) {
     return;
   }
   CDialog::keyPressEvent(event);
+}
+
+// ---- running it for a caller ---------------------------------------------------------------
+
+bool DesignStoredReport(CReportDesignDlg& dialog) {
+  CReporterData* report = dialog.m_pStoredReport;
+  COTableDef* table = dialog.m_pTableDef;
+  if (!report || !table) return false;
+  // The designer also previews and prints, so anyone who sees the table may open it.
+  const std::unique_ptr<CReporterData> stored = report->Clone();
+  const CODatabase* database = table->GetDatabase();
+  const auto generation = [database] { return database ? database->GetChangeGeneration() : 0; };
+  const std::uint64_t before = generation();
+  const int result = dialog.DoModal();
+  if (!table->CanDesign(CString())) {
+    if (generation() == before) return false;
+    report->CopyFrom(*stored);
+    table->SaveTableDef();
+    return false;
+  }
+  if (result != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return false;
+  report->CopyFrom(*dialog.m_pWorkingCopy);
+  table->SaveTableDef();
+  return true;
 }

@@ -76,3 +76,10 @@ class CReportDesignDlg : public CDialog {
   COStarDialogBar m_tableBar;
   bool m_closing = false;
 };
+
+// Runs `dialog` (set up with its stored report, working copy and table) and then keeps
+// what the user kept, for a user who may design the table: the working copy replaces the
+// stored report when the designer was closed keeping its changes, and the table
+// definition is saved. For any other user the report stays as it was, also when a save
+// made inside the designer had stored it. TRUE when the changes were kept on closing.
+bool DesignStoredReport(CReportDesignDlg& dialog);
