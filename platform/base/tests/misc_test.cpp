@@ -126,6 +126,17 @@ TEST(StringTable, EveryIdStandsInOneFileOnly) {
   EXPECT_EQ(StringTable::Count(), static_cast<int>(seen.size()));
 }
 
+// The texts came from escaped sources: an escape left in a text (a backslash before a
+// quotation mark, a doubled quotation mark) shows in a message as it stands.
+TEST(StringTable, NoTextKeepsASourceEscape) {
+  for (UINT id = 0; id <= 0xFFFF; ++id) {
+    const CString* text = StringTable::Find(id);
+    if (text == nullptr) continue;
+    EXPECT_EQ(text->Find("\\\""), -1) << id << ": " << text->GetString();
+    EXPECT_EQ(text->Find("\"\""), -1) << id << ": " << text->GetString();
+  }
+}
+
 // Growing and shrinking through a fresh array must move every item, in order, once;
 // large enough (8 MB) that the new array is advised.
 TEST(LargeArrays, ReserveAndShrinkMoveEveryItemInOrder) {
