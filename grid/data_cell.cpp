@@ -607,7 +607,8 @@ void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
 CString CDataCell::FitNumberText(CDC* dc, const CString& text, const CRect& rect) const {
   if (IsFixed() || text.IsEmpty()) return text;
   const COField* field = GetField();
-  if (field == nullptr || !IsNumberFieldType(field->GetType())) return text;
+  // A date cut at the right would read as another date ("2024-01-1").
+  if (field == nullptr || !(IsNumberFieldType(field->GetType()) || field->GetType() == kFieldDateTime)) return text;
   // Chinese numerals and other words in a number field are no digits to lose.
   const std::string_view chars = text.view();
   if (std::none_of(chars.begin(), chars.end(), [](char c) { return c >= '0' && c <= '9'; })) return text;

@@ -71,8 +71,8 @@ class CDataCell : public CGridCell {
   // cell is drawn); else `rect` is the text rectangle and `format` the text format.
   // Draws `text` in `rect`; multi-line text is centred vertically.
   static void DrawCellText(CDC* dc, const CString& text, CRect rect, UINT format);
-  // What a cell of a number field shows of `text` in `rect`: "###" for a number wider
-  // than the rectangle, whose leading digits the clip would cut away unmarked; the text
+  // What a cell of a number or date field shows of `text` in `rect`: "###" for a value
+  // wider than the rectangle, whose digits the clip would cut away unmarked; the text
   // itself otherwise, and for every other field.
   CString FitNumberText(CDC* dc, const CString& text, const CRect& rect) const;
   bool DrawImageAndMarks(CDC* dc, int row, int col, CRect& rect, bool anyColumn, UINT* format);

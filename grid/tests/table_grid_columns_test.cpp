@@ -303,9 +303,12 @@ TEST_F(TableGridTest, ANumberWiderThanItsCellShowsHashesNeverItsLastDigits) {
   table->AddField("amount", kFieldDouble, FALSE);
   table->SetCellDouble("amount", 0, 500132199.32, 0);
   table->SetCellDouble("amount", 1, 7, 0);
+  table->AddField("day", kFieldDateTime, FALSE);
+  table->SetCellDouble("day", 0, 45306, 0);  // 2024-01-15
   COTableDefCtrl& grid = Show(std::move(table));
   const int name = grid.FindColumnByFieldName("name");
   const int amount = grid.FindColumnByFieldName("amount");
+  const int day = grid.FindColumnByFieldName("day");
   struct Case {
     int col, record, width;
     const char* shown;
@@ -315,6 +318,8 @@ TEST_F(TableGridTest, ANumberWiderThanItsCellShowsHashesNeverItsLastDigits) {
       {amount, 0, 300, "500132199.32"},  // it fits whole
       {amount, 0, 80, "###"},            // cut, it would show "2199.32"
       {amount, 1, 40, "7"},
+      {day, 0, 40, "###"},  // cut, it would read as another day
+      {day, 0, 300, "2024-01-15"},
       {name, 0, 40, "a long name that the cell cuts"},  // a text is cut as it always was
   };
   for (const Case& c : cases) {
