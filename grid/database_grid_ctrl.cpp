@@ -295,7 +295,7 @@ void CODatabaseGridCtrl::WriteCellText(COField* field, int record, const CString
 }
 
 void CODatabaseGridCtrl::WriteCellValue(COField* field, int record, FieldValue value) {
-  if (value.m_null) {  // see CDelCell::WriteBack: a null value would not reach the record
+  if (value.m_null) {  // as WriteSavedValue: a typed write of a null value would not reach the record
     WriteCellEmpty(field, record);
     return;
   }
