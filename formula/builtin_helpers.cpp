@@ -80,4 +80,15 @@ FormulaValue StoredCellValue(COField* field, int row) {
   return value;
 }
 
+COField* ReadableField(COTableDef* table, const CString& name) {
+  COField* field = table ? table->FindField(name) : nullptr;
+  return field && table->CanUserReadField(name) ? field : nullptr;
+}
+
+bool IsReadableRow(COTableDef* table, int row) {
+  if (!table) return false;
+  table->UpdateBarredRows();
+  return !table->IsRowBarred(row);
+}
+
 }  // namespace formula_internal

@@ -47,4 +47,11 @@ FormulaValue ObjectValue(COTableDef* table);
 // field's display format.
 FormulaValue StoredCellValue(COField* field, int row);
 
+// What a formula may read of another row or table for the current user: the field named
+// `name` of `table` unless his column right hides it (nullptr then, as for a missing
+// field), and whether `row` of `table` is a row that is not barred to him (the table's
+// marks brought up to date first, once per formula operation).
+COField* ReadableField(COTableDef* table, const CString& name);
+bool IsReadableRow(COTableDef* table, int row);
+
 }  // namespace formula_internal

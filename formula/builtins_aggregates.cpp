@@ -114,10 +114,13 @@ FormulaValue FirstIndexIf(CDBExpression& expr, const FormulaNode* call) {
 }
 
 // Rows of a table: every row while the include-filtered flag is set, else the rows not
-// filtered out.
+// filtered out; never the rows barred to the current user.
 int CountTableRows(const CDBExpression& expr, COTableDef* table) {
-  if (expr.m_bIncludeFiltered) return table->GetRowCount(TRUE);
-  return table->CountRows(table->GetFieldName(0), 0, -1, FALSE);
+  if (expr.m_bIncludeFiltered) {
+    table->UpdateBarredRows();
+    if (!table->HasBarredRows()) return table->GetRowCount(TRUE);
+  }
+  return table->CountRows(table->GetFieldName(0), 0, -1, expr.m_bIncludeFiltered);
 }
 
 FormulaValue DCount(CDBExpression& expr, const FormulaNode* call) {

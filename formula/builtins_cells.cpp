@@ -1,5 +1,6 @@
 // CELL reads any cell of the formula's table or of another table; CELLINTABLE (SUBCELL)
-// a cell of the sub-table held in a sub-table cell. Both only read.
+// a cell of the sub-table held in a sub-table cell. Both only read, and neither reads a row
+// barred to the current user or a column hidden from him.
 
 #include "formula/builtin_helpers.h"
 #include "model/field.h"
@@ -22,8 +23,9 @@ FormulaValue Cell(CDBExpression& expr, const FormulaNode* call) {
   COTableDef* table =
       ArgumentCount(call) >= 3 ? expr.FindTableByName(ArgumentText(expr, call, 2)) : expr.m_pTableDef;
   if (row == -1 || !table) return FormulaValue::Number(0);
-  COField* field = table->FindField(column);
-  if (!field) return FormulaValue::Number(0);
+  // A row barred to the user and a column hidden from him are none for his formulas.
+  COField* field = ReadableField(table, column);
+  if (!field || !IsReadableRow(table, row)) return FormulaValue::Number(0);
   return StoredCellValue(field, row);
 }
 

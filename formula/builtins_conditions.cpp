@@ -97,7 +97,7 @@ FormulaValue FindFor(CDBExpression& expr, const FormulaNode* call) {
   if (!table) return failure;
   const int row = table->FindRowByText(column, condition, kConditionSearch, 0, FALSE);
   if (!text) return FormulaValue::Number(row);
-  COField* field = table->FindField(resultField);
+  COField* field = ReadableField(table, resultField);
   if (row < 0 || !field) return failure;
   return StoredCellValue(field, row);
 }
@@ -110,7 +110,7 @@ FormulaValue ListFor(CDBExpression& expr, const FormulaNode* call) {
   CString column;
   const CString condition = OneComparison(expr, call, 1, &column);
   COTableDef* table = TableArgument(expr, call, 4);
-  COField* field = table ? table->FindField(listField) : nullptr;
+  COField* field = ReadableField(table, listField);
   if (!field) return FormulaValue::Number(0);
   CString list;
   for (int row = table->FindRowByText(column, condition, kConditionSearch, 0, TRUE); row >= 0;

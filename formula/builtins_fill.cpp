@@ -126,7 +126,8 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
   for (std::size_t i = 1; i < n - 1; i += 2) {
     const CString& from = argument(i).m_strText;
     const CString& to = argument(i + 1).m_strText;
-    if (source->HasField(from) && target->HasField(to)) {
+    // A column hidden from the user is never copied for him.
+    if (ReadableField(source, from) && target->HasField(to)) {
       sourceFields.push_back(from);
       targetFields.push_back(to);
     }
@@ -153,7 +154,9 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
   CRowCondition test(source, condition);
   CFilledRows filled(target, targetFields);
   std::vector<FieldValue> values(sourceFields.size());
+  source->UpdateBarredRows();
   for (int row = 0; row < rows; ++row) {
+    if (source->IsRowBarred(row)) continue;
     if (!condition.IsEmpty() && !test.Holds(row)) continue;
     for (std::size_t i = 0; i < sourceFields.size(); ++i)
       source->GetCellValue(sourceFields[i], row, &values[i], 0);

@@ -63,8 +63,10 @@ FormulaValue IsNull(CDBExpression& expr, const FormulaNode* call) {
     if (row == -1) row = expr.m_nRow;
     if (ArgumentCount(call) >= 3) table = expr.FindTableByName(ArgumentText(expr, call, 2));
   }
-  if (!table || !table->HasField(column)) return FormulaValue::Number(0);
-  return FormulaValue::Number(table->FindField(column)->IsCellEmpty(row) ? 1 : 0);
+  COField* field = ReadableField(table, column);
+  const bool ownRow = table == expr.m_pTableDef && row == expr.m_nRow;
+  if (!field || (!ownRow && !IsReadableRow(table, row))) return FormulaValue::Number(0);
+  return FormulaValue::Number(field->IsCellEmpty(row) ? 1 : 0);
 }
 
 [[maybe_unused]] const bool g_builtinsLogicRegistered = [] {

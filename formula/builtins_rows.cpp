@@ -26,7 +26,8 @@ FormulaValue RowVisible(CDBExpression& expr, const FormulaNode* call) {
   COTableDef* table = nullptr;
   const int row = Truncate(ArgumentAndTable(expr, call, table).m_dNumber);
   if (!table) return FormulaValue::Number(1);
-  return FormulaValue::Number(table->IsRowFiltered(row) ? 0 : 1);
+  // A row barred to the current user is not shown to him whatever its filter mark.
+  return FormulaValue::Number(table->IsRowFiltered(row) || !IsReadableRow(table, row) ? 0 : 1);
 }
 
 // SHOWALL and LOCKALL do not evaluate their argument.

@@ -44,11 +44,8 @@ void CORelationDefCtrl::RefreshGrid() {
     return;
   }
   COTableDefCtrl::RefreshGrid();
-  if (!table->m_userFilter.IsEmpty() && database && !database->IsCurrentUserAdministrator()) {
-    table->ApplyUserFilter();
-  } else {
-    table->ShowAllRows(TRUE);
-  }
+  // The related rows' filter has been shown; the barred rows keep their own marks.
+  table->ShowAllRows(TRUE);
 }
 
 void CORelationDefCtrl::WithMasterLink(void (COTableDefCtrl::*command)()) {

@@ -190,10 +190,13 @@ void COTableDefCtrl::RefreshGrid() {
   CODatabase* database = table->GetDatabase();
   const bool rowRights =
       !table->m_userFilter.IsEmpty() && database && !database->IsCurrentUserAdministrator();
-  if (rowRights) table->ApplyUserFilter();
+  if (rowRights) {
+    table->ApplyUserFilter();
+  } else {
+    table->UpdateBarredRows();  // marks left by another user of this session go
+  }
   if (database && m_nMasterRecord >= 0 && !m_strMasterTableName.IsEmpty() && !m_pShownRecords)
-    FilterTableByValue(database, m_strMasterTableName, m_nMasterRecord, table->GetName(),
-                       rowRights ? FALSE : TRUE);
+    FilterTableByValue(database, m_strMasterTableName, m_nMasterRecord, table->GetName(), TRUE);
   if (!m_strPendingCondition.IsEmpty() && table->GetFieldCount() > 0) {
     table->FilterRowsByText(table->GetFieldName(0), m_strPendingCondition, 14);
     m_strPendingCondition.Empty();
@@ -242,11 +245,10 @@ void COTableDefCtrl::RefreshGrid() {
   SetRowHeight(0, headerHeight);
   RecalculateTable(table, m_layout, m_statistics, false);
   if (IsValid(focus)) SetFocusCellAt(std::max(focus.row, GetFixedRowCount()), focus.col);
-  // The grid has shown the filter once; the table keeps only a row-rights filter.
+  // The grid has shown the filter once; the rows the row-rights formula bars keep their
+  // own marks, which no filter touches.
   if (substituted) table->SelectView(CString());
-  if (!m_pShownRecords && (substituted || m_layout.FilteredOutCount() > 0) &&
-      (table->m_userFilter.IsEmpty() || (database && database->IsCurrentUserAdministrator())))
-    table->ShowAllRows(TRUE);
+  if (!m_pShownRecords && (substituted || m_layout.FilteredOutCount() > 0)) table->ShowAllRows(TRUE);
   ResetScrollBars();
   viewport()->update();
 }

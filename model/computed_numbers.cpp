@@ -76,8 +76,7 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
                        const std::function<void(double)>& take, bool skipEmpty) {
   COTableDef* table = column->GetTableDef();
   auto counts = [&](int row) {
-    return (includeFiltered || !table || !table->IsRowFiltered(row)) &&
-           !(skipEmpty && column->IsCellEmpty(row));
+    return (!table || table->IsRowInScope(row, includeFiltered)) && !(skipEmpty && column->IsCellEmpty(row));
   };
   int row = first;
   if (BlocksAllowed(column, first, last)) {

@@ -12,7 +12,8 @@ class COField;
 class COTableDef;
 
 // Hands `take` what column->GetCellNumber(row, 0) gives for each row `first` .. `last`
-// in order (rows filtered out of the column's table only with `includeFiltered`; with
+// in order (rows filtered out of the column's table only with `includeFiltered`, and never
+// the rows it bars to the current user: the caller updates the marks first; with
 // `skipEmpty`, not the rows whose cell IsCellEmpty finds empty just before it would be
 // read), with the same effects: computed results are written back. A column formula of
 // arithmetic over number cells is computed a block of rows at a time. The rows must

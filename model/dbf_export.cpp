@@ -91,10 +91,13 @@ CDBFValue ValueOf(const Column& column, int row) {
 BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
   if (path.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
+  UpdateBarredRows();
   std::vector<Column> columns;
   for (int i = 0; i < GetFieldCount(); ++i) {
     Column column;
-    if (COField* field = GetField(i); field && Describe(field, column)) columns.push_back(column);
+    COField* field = GetField(i);
+    // A column hidden from the current user is not his to export.
+    if (field && CanUserReadField(field->GetName()) && Describe(field, column)) columns.push_back(column);
   }
 
   const CString temporary = path + ".tmp~";
@@ -112,6 +115,7 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     ok = records.Open(temporary, CFile::modeReadWrite | CFile::shareDenyNone);
     CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
     for (int row = 0; ok && row < rows; ++row) {
+      if (IsRowBarred(row)) continue;
       ok = ticker.Tick(static_cast<std::uint64_t>(row)) && records.AddNew();
       for (std::size_t c = 0; ok && c < columns.size(); ++c) {
         ok = records.SetFieldValue(static_cast<int>(c), ValueOf(columns[c], row));

@@ -109,9 +109,12 @@ bool FindRefusedDetail(CODatabase* database, const CString& table, int row,
     if (!target) continue;
     CRowFormula test(target, CString(), condition);
     const int rows = target->GetRowCount(TRUE);
+    target->UpdateBarredRows();
     for (int r = 0; r < rows; ++r) {
       if (!test.Holds(r)) continue;
-      if (!target->CanDeleteRows(CString())) {
+      // A detail row barred to the user is as far beyond his reach as one of a table he
+      // may not delete rows of: its master row stays.
+      if (!target->CanDeleteRows(CString()) || target->IsRowBarred(r)) {
         refused = target->GetName();
         return true;
       }

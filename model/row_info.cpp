@@ -75,17 +75,19 @@ bool CORowInfo::IsPlain() const {
 
 namespace {
 
-// The four shared rows, by filter mark (bit 0) and pick (bit 1). Never changed.
+// The eight shared rows, by filter mark (bit 0), pick (bit 1) and barred mark (bit 2 of
+// the index, bit 3 of a slot). Never changed.
 const CORowInfo* SharedRow(std::uintptr_t bits) {
   static const CORowInfo* const rows = [] {
-    static CORowInfo shared[4];
-    for (int i = 0; i < 4; ++i) {
+    static CORowInfo shared[8];
+    for (int i = 0; i < 8; ++i) {
       shared[i].m_filteredOut = i & 1;
       shared[i].m_pick = (i >> 1) & 1;
+      shared[i].m_barred = ((i >> 2) & 1) != 0;
     }
     return shared;
   }();
-  return &rows[bits & 3];
+  return &rows[(bits & 3) | ((bits >> 1) & 4)];
 }
 
 }  // namespace
@@ -93,7 +95,8 @@ const CORowInfo* SharedRow(std::uintptr_t bits) {
 CORowInfoSlot::CORowInfoSlot(std::unique_ptr<CORowInfo> info) {
   if (!info) return;
   if (info->IsPlain()) {
-    m_bits = (info->m_filteredOut ? kFiltered : 0) | (info->m_pick ? kPicked : 0);
+    m_bits = kShared | (info->m_filteredOut ? kFiltered : 0) | (info->m_pick ? kPicked : 0) |
+             (info->m_barred ? kBarred : 0);
     SetRecord(info->m_record);
     return;
   }
@@ -121,6 +124,7 @@ CORowInfo* CORowInfoSlot::get() {
   if (IsShared()) {
     auto own = std::make_unique<CORowInfo>(SharedRow(m_bits));
     own->m_record = Record();
+    own->m_barred = (m_bits & kBarred) != 0;
     m_bits = reinterpret_cast<std::uintptr_t>(own.release());
   }
   return reinterpret_cast<CORowInfo*>(m_bits);
@@ -128,7 +132,7 @@ CORowInfo* CORowInfoSlot::get() {
 
 void CORowInfoSlot::SetFilteredOut(int value) {
   if (IsShared() && (value == 0 || value == 1)) {
-    m_bits = (m_bits & ~kFiltered) | (value ? kFiltered : 0);
+    m_bits = (m_bits & ~kFiltered) | kShared | (value ? kFiltered : 0);
     return;
   }
   get()->m_filteredOut = value;
@@ -136,10 +140,18 @@ void CORowInfoSlot::SetFilteredOut(int value) {
 
 void CORowInfoSlot::SetPick(int value) {
   if (IsShared() && (value == 0 || value == 1)) {
-    m_bits = (m_bits & ~kPicked) | (value ? kPicked : 0);
+    m_bits = (m_bits & ~kPicked) | kShared | (value ? kPicked : 0);
     return;
   }
   get()->m_pick = value;
+}
+
+void CORowInfoSlot::SetBarred(bool barred) {
+  if (IsShared()) {
+    m_bits = (m_bits & ~kBarred) | kShared | (barred ? kBarred : 0);
+    return;
+  }
+  reinterpret_cast<CORowInfo*>(m_bits)->m_barred = barred;
 }
 
 int CORowInfoSlot::Record() const {
@@ -152,14 +164,15 @@ void CORowInfoSlot::SetRecord(int record) {
     reinterpret_cast<CORowInfo*>(m_bits)->m_record = record;
     return;
   }
-  m_bits &= kFiltered | kPicked;
+  m_bits = (m_bits & (kFiltered | kPicked | kBarred)) | kShared;
   if (record >= 0) m_bits |= kRecorded | (static_cast<std::uintptr_t>(record) << kRecordShift);
 }
 
 CORowInfoSlot CORowInfoSlot::Clone() const {
   if (IsShared()) {
     CORowInfoSlot copy;
-    copy.m_bits = m_bits & (kFiltered | kPicked);  // the record stays with this row
+    // The record stays with this row, and the barred mark with its table.
+    copy.m_bits = (m_bits & (kFiltered | kPicked)) | kShared;
     return copy;
   }
   return CORowInfoSlot(std::make_unique<CORowInfo>(get()));

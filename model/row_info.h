@@ -17,14 +17,15 @@
 #include "platform/base/string_map.h"
 
 // State of one data row. Archive form (schema 4): filtered flag, height, reserved
-// number, cell-formula map, right text; older schemas stop earlier. The pick is never
-// stored.
+// number, cell-formula map, right text; older schemas stop earlier. The pick and the
+// barred mark are never stored.
 class CORowInfo : public CObject {
   DECLARE_SERIAL(CORowInfo)
  public:
   CORowInfo() = default;
   // A copy of `other`'s flag, height, reserved number, formulas, right and pick; the
-  // defaults when `other` is nullptr.
+  // defaults when `other` is nullptr. The barred mark is not copied: it belongs to the
+  // table the row is in.
   explicit CORowInfo(const CORowInfo* other);
 
   void Serialize(CArchive& ar) override;
@@ -36,8 +37,8 @@ class CORowInfo : public CObject {
   // The cell formulas (field name -> formula) in the map's iteration order.
   const CMapStringToString& GetCellFormulas() const;
   bool HasCellFormulas() const { return m_cellFormulas && !m_cellFormulas->IsEmpty(); }
-  // Whether the row holds nothing but a filter mark and a pick of 0 or 1 (and a record):
-  // such a row needs no object of its own (see CORowInfoSlot).
+  // Whether the row holds nothing but a filter mark and a pick of 0 or 1 (and a record
+  // and a barred mark): such a row needs no object of its own (see CORowInfoSlot).
   bool IsPlain() const;
 
   int m_filteredOut = 0;       // non-zero: hidden by the current filter
@@ -45,6 +46,9 @@ class CORowInfo : public CObject {
   int m_reserved = 0;          // carried through copies and archives only
   CString m_right = "Modify";  // carried through copies and archives only
   int m_pick = 0;              // transient edit lock of the row; never stored
+  // Transient: the row-rights formula bars the row to the session's user (set by its
+  // table, COTableDef::UpdateBarredRows); apart from the filter mark, never stored.
+  bool m_barred = false;
   // Transient: the position of the row's record in its table's record set (-1: the row
   // has no record). Rows move with their CORowInfo, so a sorted row keeps its record.
   // Read it through the row's slot (CORowInfoSlot::Record): a slot without an object
@@ -57,13 +61,14 @@ class CORowInfo : public CObject {
 };
 
 // The row information of one data row as a table keeps it. Most rows of a large table
-// never differ from a new row but in their filter mark, pick or record, so a slot holds
-// no object until the row first needs one: until then it stands for one of four shared
-// rows (filter mark and pick each 0 or 1) and keeps the row's record itself. Reading
-// through a const slot never creates the object (the shared rows' m_record is -1: read
-// the record with Record()); reading or writing through a non-const one does, the
-// record moving into it, so code that changes a row through its CORowInfo* keeps
-// working. The filter mark, the pick and the record change without an object.
+// never differ from a new row but in their filter mark, pick, barred mark or record, so a
+// slot holds no object until the row first needs one: until then it stands for one of
+// eight shared rows (filter mark and pick each 0 or 1, barred or not) and keeps the row's
+// record itself. Reading through a const slot never creates the object (the shared rows'
+// m_record is -1: read the record with Record()); reading or writing through a non-const
+// one does, the record moving into it, so code that changes a row through its
+// CORowInfo* keeps working. The filter mark, the pick, the barred mark and the record
+// change without an object.
 class CORowInfoSlot {
  public:
   // A plain new row.
@@ -89,20 +94,27 @@ class CORowInfoSlot {
   void SetFilteredOut(int value);
   int Pick() const { return get()->m_pick; }
   void SetPick(int value);
+  bool Barred() const {
+    return IsShared() ? (m_bits & kBarred) != 0 : reinterpret_cast<const CORowInfo*>(m_bits)->m_barred;
+  }
+  void SetBarred(bool barred);
   // The row's record (CORowInfo::m_record), -1 for none.
   int Record() const;
   void SetRecord(int record);
-  // A copy as the CORowInfo copy constructor makes it (the record is not copied).
+  // A copy as the CORowInfo copy constructor makes it (neither the record nor the
+  // barred mark is copied).
   CORowInfoSlot Clone() const;
 
  private:
-  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kRecorded = 4;
-  static constexpr int kRecordShift = 3;
-  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and three bits share a word");
+  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16;
+  static constexpr int kRecordShift = 5;
+  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and five bits share a word");
+  static_assert(alignof(CORowInfo) >= 8, "an object's pointer never has bit 2 set");
   // An object is aligned to more than 4 bytes, so its pointer never has bit 2 set.
-  bool IsShared() const { return m_bits <= (kFiltered | kPicked) || (m_bits & kRecorded) != 0; }
-  // Below 4: a shared row (bit 0 the filter mark, bit 1 the pick) without a record; with
-  // bit 2 set, the same with the record in the bits above; else an owned object.
+  bool IsShared() const { return m_bits == 0 || (m_bits & kShared) != 0; }
+  // 0: a plain new row. With bit 2 set, a shared row: bit 0 the filter mark, bit 1 the
+  // pick, bit 3 the barred mark, bit 4 set when the bits above it hold the record. Else an
+  // owned object.
   std::uintptr_t m_bits = 0;
 };
 

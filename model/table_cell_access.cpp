@@ -1,7 +1,8 @@
 // Typed cell access of a table: setters and getters that name a cell by field name and
 // data row, whole-row forms, and sub-table cells. Every setter stores the value's text
 // form in the field; with write-through (1) a database-backed table also writes the
-// record. Writing past the last row grows the table first.
+// record. Writing past the last row grows the table first. No setter writes a row barred
+// to the current user.
 
 #include <algorithm>
 #include <memory>
@@ -47,6 +48,7 @@ COField* COTableDef::CellField(const CString& field, int row) const {
 }
 
 bool COTableDef::PrepareCellWrite(COField* field, int row, int writeThrough, bool lockTest) {
+  if (IsRowBarredForWrite(row)) return false;
   if (lockTest && field->m_lockAfterInput && !field->IsCellEmpty(row)) return false;
   EnsureRowCount(row + 1, writeThrough);
   return row < field->GetValueCount();
@@ -115,7 +117,7 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
 }
 
 void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int writeThrough) {
-  if (!f || !value || !AcceptsValue(f, row, value->m_type)) return;
+  if (!f || !value || !AcceptsValue(f, row, value->m_type) || IsRowBarredForWrite(row)) return;
   const CellChangeNote note(this, f, row);
   const CString& field = f->m_name;
 

@@ -303,6 +303,7 @@ void COTableDef::LoadRows() {
     field->m_subTableCells.clear();
   }
   m_rowInfos.clear();
+  ForgetBarredRows();
   CWaitCursor wait;
   // A field without a column gives each row its default formula's value: parsed, and its
   // messages shown, once for the load rather than once per row.
@@ -407,6 +408,7 @@ void COTableDef::AddQueryFields() {
   for (std::size_t i = 0; i < names.size(); ++i) types.push_back(rs.GetFieldType(static_cast<int>(i)));
   m_fields.clear();
   m_rowInfos.clear();
+  ForgetBarredRows();
   m_parentTable = nullptr;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const CString& name = names[i];

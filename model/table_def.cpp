@@ -66,6 +66,7 @@ COTableDef::~COTableDef() { Clear(); }
 void COTableDef::Clear() {
   m_fields.clear();
   m_rowInfos.clear();
+  ForgetBarredRows();
   m_views.clear();
   m_summaryRows.clear();
   m_reports.clear();
@@ -206,6 +207,7 @@ void COTableDef::CopyFieldsAndRowsFrom(const COTableDef* source) {
   if (!source || source == this) return;
   m_fields.clear();
   m_rowInfos.clear();
+  ForgetBarredRows();
   m_parentTable = nullptr;
   CloneFieldsAndRows(*this, *source);
 }

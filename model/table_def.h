@@ -12,6 +12,7 @@
 // Ownership: the table owns everything in its lists and the print settings, header font
 // and business menu; the database (m_owner) and the parent table only observe.
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -134,7 +135,8 @@ class COTableDef : public CObject {
   // ---- typed cell access (table_cell_access.cpp) ---------------------------------------
   // A cell is named by the field's exact name and a data row. Every operation does
   // nothing (getters leave their output untouched) for an empty name, a negative row, a
-  // missing field or a type it does not accept. Setters grow the table to row + 1 rows
+  // missing field or a type it does not accept, and setters for a row barred to the
+  // current user (IsRowBarred). Setters grow the table to row + 1 rows
   // (EnsureRowCount), leave a filled cell of a lock-after-input field alone (except
   // ClearCell and SetSubTable) and store the value's text form; with `writeThrough` 1
   // (non-zero for SetCellBinary and SetSubTable) a database-backed table also writes the
@@ -321,7 +323,10 @@ class COTableDef : public CObject {
   // Row numbers: 0 and above data rows, -2 to -99 summary rows (by their key), -100 and
   // below group-statistics rows, which nothing here deletes; -1 is no row. Every
   // operation keeps the fields' cell counts and the row information equal. Out-of-range
-  // rows, missing fields and empty conditions do nothing.
+  // rows, missing fields and empty conditions do nothing. A row barred to the current user
+  // is never deleted (its deletion answers FALSE, as a refused one does), matches no
+  // condition and repeats no row; a row whose cascade would reach a barred detail row is
+  // refused as one whose detail rows the user may not delete.
   //
   // Inserts a row at `row` (negative: 0) whose cells hold the new-row values of fields
   // with a default value (or of a detail table shown for a master row). At or past the
@@ -374,13 +379,14 @@ class COTableDef : public CObject {
   // Deletes every summary row of that key.
   void DeleteSummaryRows(int key);
   // Exchanges two different data rows (cells, sub-table cells and row information, so
-  // each keeps its record). Memory only.
+  // each keeps its record), neither barred to the current user. Memory only.
   void SwapRows(int a, int b);
   // Orders rows `first` to `last` (-1: the last row) by `field` in the order of
   // COField::CompareCells, stable: rows that compare equal keep their order. Cells,
   // sub-table cells and row information move together, so each row keeps its record.
   // Memory only. Nothing for a missing field, a bound outside the data rows, or
   // first >= last. A sort by several keys is a sort by each, the least significant first.
+  // Rows barred to the current user keep their places; his rows are sorted among theirs.
   void SortRows(const CString& field, int first, int last, BOOL ascending);
   // Sorts each run of consecutive rows whose `groupField` cells compare equal by
   // `sortField`. Nothing for a missing group field or fewer than 2 rows.
@@ -449,7 +455,9 @@ class COTableDef : public CObject {
   // the cell contain the text. Of numbers: 1 to 6 as above, and for filters 10 same
   // year, 11 same quarter, 12 same month, 13 same week (Sunday first, from the value's
   // day and time), 15 same day. Other kinds let every row pass a filter and match no
-  // row in a search.
+  // row in a search. Filters and searches pass over the rows barred to the current user
+  // (their flags stay as they are), and a comparison on a column hidden from him (a
+  // condition aside) filters nothing and finds nothing.
   //
   // Flag (pick) of every row from `first` to `last`; nothing unless both are data rows.
   void SetRowsFiltered(int first, int last, int value);
@@ -484,22 +492,61 @@ class COTableDef : public CObject {
   // the other table is in no database, or the two are not related.
   int FindRelatedRow(const CString& otherTable, int row, int nth);
   // Walking the rows the current user sees. With a user filter (for anyone but the
-  // administrator) rows flagged filtered-out are stepped over and -1 means none; without
-  // one every row counts: first 0 (-1 when empty), last count - 1, next row + 1 (at most
-  // the last), previous row - 1 (at least 0).
+  // administrator) rows barred to the user or flagged filtered-out are stepped over and
+  // -1 means none; without one every row counts: first 0 (-1 when empty), last count - 1,
+  // next row + 1 (at most the last), previous row - 1 (at least 0).
   int GetFirstVisibleRow();
   int GetLastVisibleRow();
   int GetNextVisibleRow(int row);
   int GetPrevVisibleRow(int row);
-  // Applies the row-rights formula to the current user: a formula calling the row
-  // functions (HideRow and the others) is evaluated once, for row 0, and they show and
-  // hide the rows; any other formula is a condition naming the rows to show, and the
-  // rows failing it are filtered out. Nothing without a formula, outside a database or
-  // for the administrator (his name matched ignoring case, as every user check does).
+
+  // ---- rows and columns barred to the current user (table_barred_rows.cpp) -------------
+  // The row-rights formula bars rows to every user but the administrator. For that user,
+  // in this session, a barred row is not part of the table: the model's row operations
+  // (statistics, searches, filters, deletions, setters) and the table engines above it
+  // pass over it, and no filter's "show all" brings it back. The marks live beside the
+  // filter marks, never in them, and are never stored. A column the user's right makes
+  // "StarHide" is never read for him, and neither it nor a "ReadOnly" one is written by
+  // his commands (CanUserWriteField).
+  //
+  // Whether the row-rights formula applies: it is not empty, the table is in a database
+  // and the current user is not the administrator.
+  bool RowRightsApply() const;
+  // Applies the row-rights formula to the current user now: a formula calling the row
+  // functions (HideRow and the others) is evaluated once, for row 0, and the rows they
+  // hide are barred; any other formula is a condition naming the rows to show, and the
+  // rows failing it are barred. The filter marks stay as they were. Without a formula,
+  // outside a database or for the administrator (his name matched ignoring case, as every
+  // user check does) no row is barred.
   void ApplyUserFilter();
+  // ApplyUserFilter when the marks may be stale: never applied, or since then the
+  // user, the formula, the row count or the database's change generation changed. Inside
+  // one formula operation the formula is applied at most once, so a look-up per row costs
+  // nothing more. Every operation that passes over barred rows calls it first.
+  void UpdateBarredRows();
+  // The mark as last applied, in constant time; FALSE outside the data rows.
+  bool IsRowBarred(int row) const {
+    return m_barredRows > 0 && row >= 0 && static_cast<std::size_t>(row) < m_rowInfos.size() &&
+           m_rowInfos[static_cast<std::size_t>(row)].Barred();
+  }
+  // Whether the last application barred any row.
+  bool HasBarredRows() const { return m_barredRows > 0; }
+  // Whether a data row takes part in an operation of the current user: it exists, is not
+  // barred, and is not filtered out unless `includeFiltered`.
+  bool IsRowInScope(int row, BOOL includeFiltered) const;
+  // One entry per row, 1 for a barred one (for CloneRows and RemoveMarkedRows); every
+  // entry 0 when none is barred.
+  std::vector<char> BarredRowMarks() const;
+  // Whether the current user may read the column (its right is not "StarHide"); FALSE
+  // for a missing field.
+  bool CanUserReadField(const CString& field) const;
+  // Whether the current user's commands may write the column: it exists and his right
+  // on it is "Modify" (neither "ReadOnly" nor "StarHide").
+  bool CanUserWriteField(const CString& field) const;
 
   // ---- export into a dBASE file (dbf_export.cpp) ---------------------------------------
-  // Writes every row (a database-backed table loads its rows first) into the dBASE file
+  // Writes every row the current user may see (a database-backed table loads its rows
+  // first; rows barred to him and columns hidden from him are left out) into the dBASE file
   // `path` (code page 936), replacing it. One column per field, in field order, named by
   // the first 11 bytes of the field's name (never cutting a two-byte character; names
   // that agree in those bytes give equal column names):
@@ -643,6 +690,27 @@ class COTableDef : public CObject {
   int m_pauseCalculation = 0;
 
  private:
+  // What the barred marks were applied for (UpdateBarredRows); m_barredRows is how many
+  // rows that application barred.
+  struct BarredRowsStamp {
+    bool applied = false;
+    bool applying = false;
+    CString user;
+    CString formula;
+    std::uint64_t generation = 0;
+    std::size_t rows = 0;
+    unsigned operation = 0;
+  };
+  BarredRowsStamp m_barredStamp;
+  int m_barredRows = 0;
+  // Clears every barred mark.
+  void ClearBarredRows();
+  // For code that replaces the rows wholesale: the marks are applied afresh when next asked.
+  void ForgetBarredRows();
+  // The setters' test: whether `row` is barred, the formula applied first when it never
+  // was for this user and formula (a write alone never applies it again: a loop of writes
+  // would apply it once per write).
+  bool IsRowBarredForWrite(int row);
   // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
   // `room` more rows (see CloneRows).
   void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);

@@ -116,6 +116,7 @@ void COTableDef::WriteTo(CArchive& ar) {
 void COTableDef::ReadFrom(CArchive& ar) {
   ReadObArray(ar, m_fields);
   ReadObArray(ar, m_rowInfos);
+  ForgetBarredRows();
   ReadObArray(ar, m_summaryRows);
   ReadStringArray(ar, m_reservedTexts);
   ReadObArray(ar, m_views);

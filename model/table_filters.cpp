@@ -1,7 +1,8 @@
 // Which rows a table shows: the filtered-out flag and the pick of each row, filters by a
 // condition formula, a text or a number comparison, searches, rows related to a row of
 // another table, and the walk over the rows the current user sees when a user filter
-// (the row-right formula) applies.
+// (the row-right formula) applies. Rows barred to the current user take part in none of
+// them (table_barred_rows.cpp).
 
 #include <algorithm>
 
@@ -107,9 +108,10 @@ BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFil
   if (condition.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
   CConditionRows test(this, condition, 0, rows - 1);
+  UpdateBarredRows();
   BOOL any = FALSE;
   for (int row = 0; row < rows; ++row) {
-    if (row >= static_cast<int>(m_rowInfos.size()) || (!includeFiltered && IsRowFiltered(row))) continue;
+    if (!IsRowInScope(row, includeFiltered)) continue;
     const bool passes = test.Holds(row) != FALSE;
     // The condition may have changed the table's rows; the row is looked up again.
     if (row < static_cast<int>(m_rowInfos.size()))
@@ -121,15 +123,17 @@ BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFil
 
 void COTableDef::FilterRowsByText(const CString& field, const CString& text, short kind) {
   COField* column = FindField(field);
-  if (!column) return;
+  // The values of a column hidden from the user decide nothing for him.
+  if (!column || (kind != kConditionKind && !CanUserReadField(field))) return;
   // Kinds a filter does not know (16 among them) let every row pass.
   if (!IsOrderKind(kind) && kind != 7 && kind != 8 && kind != kConditionKind) return;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
   std::unique_ptr<CRowFormula> test;
   if (kind == kConditionKind) test = std::make_unique<CRowFormula>(this, CString(), text);
+  UpdateBarredRows();
   for (int row = 0; row < rows; ++row) {
-    if (IsRowFiltered(row)) continue;
+    if (!IsRowInScope(row, FALSE)) continue;
     const bool passes =
         test ? test->Holds(row) != FALSE : PassesText(column->GetCellText(row, 0), text, kind);
     if (!passes) SetRowsFiltered(row, row, 1);
@@ -138,11 +142,12 @@ void COTableDef::FilterRowsByText(const CString& field, const CString& text, sho
 
 void COTableDef::FilterRowsByNumber(const CString& field, double value, short kind) {
   COField* column = FindField(field);
-  if (!column) return;
+  if (!column || !CanUserReadField(field)) return;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
+  UpdateBarredRows();
   for (int row = 0; row < rows; ++row) {
-    if (IsRowFiltered(row)) continue;
+    if (!IsRowInScope(row, FALSE)) continue;
     if (!PassesNumberFilter(column->GetCellNumber(row, 0), value, kind)) SetRowsFiltered(row, row, 1);
   }
 }
@@ -152,15 +157,16 @@ void COTableDef::FilterRowsByNumber(const CString& field, double value, short ki
 int COTableDef::FindRowByText(const CString& field, const CString& text, short kind, int start,
                               BOOL includeFiltered) {
   COField* column = FindField(field);
-  if (!column) return -1;
+  if (!column || (kind != kConditionKind && !CanUserReadField(field))) return -1;
   if (!IsOrderKind(kind) && kind != 7 && kind != 8 && kind != kConditionKind && kind != kPinyinKind)
     return -1;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
   std::unique_ptr<CRowFormula> test;
   if (kind == kConditionKind) test = std::make_unique<CRowFormula>(this, CString(), text);
+  UpdateBarredRows();
   for (int row = std::max(start, 0); row < rows; ++row) {
-    if (!includeFiltered && IsRowFiltered(row)) continue;
+    if (!IsRowInScope(row, includeFiltered)) continue;
     const bool passes =
         test ? test->Holds(row) != FALSE : PassesText(column->FormatCellText(row, 0), text, kind);
     if (passes) return row;
@@ -171,11 +177,12 @@ int COTableDef::FindRowByText(const CString& field, const CString& text, short k
 int COTableDef::FindRowByNumber(const CString& field, double value, short kind, int start,
                                 BOOL includeFiltered) {
   COField* column = FindField(field);
-  if (!column || !IsOrderKind(kind)) return -1;
+  if (!column || !IsOrderKind(kind) || !CanUserReadField(field)) return -1;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
+  UpdateBarredRows();
   for (int row = std::max(start, 0); row < rows; ++row) {
-    if (!includeFiltered && IsRowFiltered(row)) continue;
+    if (!IsRowInScope(row, includeFiltered)) continue;
     if (PassesOrder(SignOf(column->GetRoundedNumber(row), value), kind)) return row;
   }
   return -1;
@@ -186,8 +193,10 @@ int COTableDef::FindRowWithValue(const FieldValue* value, const CString& field, 
   if (!column || !value) return -1;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
+  UpdateBarredRows();
   FieldValue cell;
   for (int row = std::max(start, 0); row < rows; ++row) {
+    if (IsRowBarred(row)) continue;
     column->GetCellValue(row, &cell, 0);
     if (cell.IsEqual(*value)) return row;
   }
@@ -217,8 +226,10 @@ int COTableDef::FindRowWithValues(std::vector<FieldValue>* values, CStringArray*
   if (columns.empty()) return -1;
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
+  UpdateBarredRows();
   FieldValue cell;
   for (int row = std::max(start, 0); row < rows; ++row) {
+    if (IsRowBarred(row)) continue;
     bool equal = true;
     for (std::size_t i = 0; i < columns.size() && equal; ++i) {
       columns[i]->GetCellValue(row, &cell, 0);
@@ -256,11 +267,13 @@ int COTableDef::FindRelatedRow(const CString& otherTable, int row, int nth) {
 
 namespace {
 
-bool UserFilterApplies(const COTableDef* table) {
-  if (table->m_userFilter.IsEmpty()) return false;
-  const CODatabase* database = table->GetDatabase();
-  return !(database && database->IsCurrentUserAdministrator());
+bool UserFilterApplies(COTableDef* table) {
+  if (!table->RowRightsApply()) return false;
+  table->UpdateBarredRows();
+  return true;
 }
+
+bool Hidden(const COTableDef* table, int row) { return table->IsRowBarred(row) || table->IsRowFiltered(row); }
 
 }  // namespace
 
@@ -268,7 +281,7 @@ int COTableDef::GetFirstVisibleRow() {
   const int rows = GetRowCount(TRUE);
   if (!UserFilterApplies(this)) return rows > 0 ? 0 : -1;
   for (int row = 0; row < rows; ++row) {
-    if (!IsRowFiltered(row)) return row;
+    if (!Hidden(this, row)) return row;
   }
   return -1;
 }
@@ -277,7 +290,7 @@ int COTableDef::GetLastVisibleRow() {
   const int rows = GetRowCount(TRUE);
   if (!UserFilterApplies(this)) return rows - 1;
   for (int row = rows - 1; row >= 0; --row) {
-    if (!IsRowFiltered(row)) return row;
+    if (!Hidden(this, row)) return row;
   }
   return -1;
 }
@@ -286,7 +299,7 @@ int COTableDef::GetNextVisibleRow(int row) {
   const int rows = GetRowCount(TRUE);
   if (!UserFilterApplies(this)) return std::min(row + 1, rows - 1);
   for (int next = std::max(row + 1, 0); next < rows; ++next) {
-    if (!IsRowFiltered(next)) return next;
+    if (!Hidden(this, next)) return next;
   }
   return GetLastVisibleRow();
 }
@@ -295,36 +308,7 @@ int COTableDef::GetPrevVisibleRow(int row) {
   const int rows = GetRowCount(TRUE);
   if (!UserFilterApplies(this)) return std::max(row - 1, 0);
   for (int previous = std::min(row - 1, rows - 1); previous >= 0; --previous) {
-    if (!IsRowFiltered(previous)) return previous;
+    if (!Hidden(this, previous)) return previous;
   }
   return GetFirstVisibleRow();
-}
-
-namespace {
-
-// Whether `formula` calls one of the functions that show and hide rows (any case).
-bool CallsRowFunctions(const CString& formula) {
-  CString upper = formula;
-  upper.MakeUpper();
-  for (const char* name : {"SHOWROW", "HIDEROW", "SHOWALL"}) {
-    if (upper.Find(name) >= 0) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-void COTableDef::ApplyUserFilter() {
-  CODatabase* database = GetDatabase();
-  if (m_userFilter.IsEmpty() || !database || database->IsCurrentUserAdministrator()) return;
-  CFormulaOperation operation;  // the conditions it applies row by row are parsed once
-  // A plain condition ([客户]<>"某客户") would hide nothing through its value alone: it
-  // is taken as the rows to show, as SHOWROW of it would.
-  if (!CallsRowFunctions(m_userFilter)) {
-    FilterRowsByCondition(m_userFilter, TRUE);
-    return;
-  }
-  // The filter's row functions show and hide the rows; its own value is not used.
-  FormulaValue value;
-  EvaluateFormula(this, 0, CString(), m_userFilter, value);
 }

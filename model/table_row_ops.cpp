@@ -98,6 +98,9 @@ class LiveRows {
 // ---- deletions under way ------------------------------------------------------------------
 
 void COTableDef::BeginRowDeletion() {
+  // The outermost deletion takes the barred marks as they are; rows barred to the
+  // current user are never deleted for him (DeleteDataRow).
+  if (!m_deletion) UpdateBarredRows();
   if (!m_deletion) m_deletion = std::make_unique<RowDeletion>();
   ++m_deletion->depth;
   // Rows appended while an outer deletion is under way join unmarked.
@@ -139,7 +142,8 @@ class DeletionScope {
 }  // namespace
 
 BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
-  if (row < 0 || row >= GetRowCount(FALSE) || IsRowBeingDeleted(row) || !m_deletion) return FALSE;
+  if (row < 0 || row >= GetRowCount(FALSE) || IsRowBeingDeleted(row) || !m_deletion || IsRowBarred(row))
+    return FALSE;
   // Only a table of the database has its triggers and relations: a sub-table or a copy
   // kept in a cell may bear the name of one without being it.
   CODatabase* database = OwningDatabase();
@@ -213,8 +217,10 @@ BOOL COTableDef::HasRowWithValues(const CStringArray* fields, const std::vector<
   }
   CFormulaOperation operation;
   const int rows = GetRowCount(TRUE);
+  UpdateBarredRows();
   FieldValue cell;
   for (int row = 0; row < rows; ++row) {
+    if (IsRowBarred(row)) continue;
     bool equal = true;
     for (std::size_t i = 0; i < k && equal; ++i) {
       columns[i]->GetCellValue(row, &cell, 0);
@@ -299,8 +305,7 @@ void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered)
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   CRowFormula test(this, CString(), condition);
   for (int row = 0; row < rows && row < GetRowCount(FALSE); ++row) {
-    if (IsRowBeingDeleted(row)) continue;
-    if (!includeFiltered && IsRowFiltered(row)) continue;
+    if (IsRowBeingDeleted(row) || !IsRowInScope(row, includeFiltered)) continue;
     if (test.Holds(row)) DeleteDataRow(row, TRUE);
   }
 }
@@ -313,7 +318,7 @@ void COTableDef::DeleteRowsWithEmptyField(const CString& field) {
   CFormulaOperation operation;
   FieldValue value;
   for (int row = 0; row < rows && row < GetRowCount(FALSE); ++row) {
-    if (IsRowBeingDeleted(row)) continue;
+    if (IsRowBeingDeleted(row) || IsRowBarred(row)) continue;
     column->GetCellValue(row, &value, 0);
     const bool empty = value.m_null || (value.m_text.IsEmpty() && IsTextFieldType(value.m_type));
     if (empty) DeleteDataRow(row, TRUE);
@@ -351,7 +356,8 @@ BOOL COTableDef::DeleteDuplicateRows() {
   std::string rowKey;
   BOOL found = FALSE;
   for (int row = 0; row < rows; ++row) {
-    if (IsRowBeingDeleted(row)) continue;
+    // A barred row is no row the user's rows could repeat.
+    if (IsRowBeingDeleted(row) || IsRowBarred(row)) continue;
     rowKey.clear();
     bool comparable = true;
     for (const auto& column : keys) {

@@ -1,7 +1,8 @@
 // The order of a table's rows: exchanging two rows and stable sorts by a field, also
 // within groups. A sort reads each cell's sort key once and sorts a permutation of the
 // rows (O(n log n)); cells, sub-table cells and row information then move together, so
-// every row keeps its record and its row information.
+// every row keeps its record and its row information. Rows barred to the current user
+// keep their places.
 
 #include <algorithm>
 #include <cstdint>
@@ -98,7 +99,7 @@ bool IsIdentity(const std::vector<int>& order) {
 
 void COTableDef::SwapRows(int a, int b) {
   const int rows = GetRowCount(FALSE);
-  if (a == b || a < 0 || b < 0 || a >= rows || b >= rows) return;
+  if (a == b || a < 0 || b < 0 || a >= rows || b >= rows || IsRowBarred(a) || IsRowBarred(b)) return;
   for (auto& field : m_fields) {
     if (field) field->SwapCells(a, b);
   }
@@ -116,7 +117,26 @@ void COTableDef::SortRows(const CString& field, int first, int last, BOOL ascend
     CFormulaOperation operation;  // a column formula is parsed once for all its cells
     keys = MakeSortKeys(column, first, last);
   }
-  const std::vector<int> order = StableOrder(keys, ascending);
+  UpdateBarredRows();
+  std::vector<int> order;
+  if (!HasBarredRows()) {
+    order = StableOrder(keys, ascending);
+  } else {
+    // Rows barred to the user keep their places: his rows are sorted among the places
+    // they hold, so a sort leaves the barred ones as they were.
+    std::vector<int> places;
+    std::vector<CellSortKey> shown;
+    for (int i = 0; i <= last - first; ++i) {
+      if (IsRowBarred(first + i)) continue;
+      places.push_back(i);
+      shown.push_back(std::move(keys[static_cast<std::size_t>(i)]));
+    }
+    const std::vector<int> shownOrder = StableOrder(shown, ascending);
+    order.resize(static_cast<std::size_t>(last - first + 1));
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t j = 0; j < places.size(); ++j)
+      order[static_cast<std::size_t>(places[j])] = places[static_cast<std::size_t>(shownOrder[j])];
+  }
   if (!IsIdentity(order)) ReorderRows(this, first, order);
 }
 

@@ -2,7 +2,8 @@
 // rows where a condition formula holds, empty and distinct cells, statistics over the
 // sub-tables of a sub-table field, and recomputing formula cells. Each operation that
 // evaluates formulas over many rows opens one formula operation, so a condition or
-// column formula is parsed once, not once per row.
+// column formula is parsed once, not once per row. Rows barred to the current user count
+// in none of them.
 
 #include <algorithm>
 #include <string>
@@ -52,7 +53,9 @@ void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
   if (!field) return;
   const int rows = table->GetRowCount(TRUE);
   CFormulaOperation operation;
+  table->UpdateBarredRows();
   for (int row = 0; row < rows; ++row) {
+    if (table->IsRowBarred(row)) continue;
     if (COTableDef* sub = field->GetSubTable(row, 0)) visit(sub);
   }
 }
@@ -72,6 +75,7 @@ double SubTableExtreme(COTableDef* table, const CString& column, const CString& 
 
 bool COTableDef::ClampRange(int& first, int& last) {
   const int rows = GetRowCount(TRUE);
+  UpdateBarredRows();
   if (last < 0 || last >= rows) last = rows - 1;
   if (first < 0 || first >= rows) first = 0;
   return rows > 0 && first <= last;
@@ -92,7 +96,7 @@ int COTableDef::CountRows(const CString& field, int first, int last, BOOL includ
   if (!FindField(field) || !ClampRange(first, last)) return 0;
   int count = 0;
   for (int row = first; row <= last; ++row) {
-    if (includeFiltered || !IsRowFiltered(row)) ++count;
+    if (IsRowInScope(row, includeFiltered)) ++count;
   }
   return count;
 }
@@ -134,7 +138,7 @@ int COTableDef::FindFirstRowWhere(const CString& condition, int first, int last)
   if (condition.IsEmpty() || !ClampRange(first, last)) return -1;
   CConditionRows test(this, condition, first, last);
   for (int row = first; row <= last; ++row) {
-    if (test.Holds(row)) return row;
+    if (!IsRowBarred(row) && test.Holds(row)) return row;
   }
   return -1;
 }
@@ -144,7 +148,7 @@ int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
   CConditionRows test(this, condition, first, last);
   int count = 0;
   for (int row = first; row <= last; ++row) {
-    if (test.Holds(row)) ++count;
+    if (!IsRowBarred(row) && test.Holds(row)) ++count;
   }
   return count;
 }
@@ -175,6 +179,7 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
   // Reading a plain column computes nothing, so the condition may run ahead of it.
   CConditionRows test(table, condition, first, last, column->m_formula.IsEmpty());
   for (int row = first; row <= last; ++row) {
+    if (table->IsRowBarred(row)) continue;
     if (skipEmpty && column->IsCellEmpty(row)) continue;
     if (!test.Holds(row)) continue;
     const double x = numbers ? column->GetCellNumber(row, 0) : 0;
@@ -220,9 +225,10 @@ int COTableDef::CountEmptyCells(const CString& field) {
   COField* column = FindField(field);
   if (!column) return 0;
   const int rows = GetRowCount(TRUE);
+  UpdateBarredRows();
   int count = 0;
   for (int row = 0; row < rows; ++row) {
-    if (column->IsCellEmpty(row)) ++count;
+    if (!IsRowBarred(row) && column->IsCellEmpty(row)) ++count;
   }
   return count;
 }
@@ -231,6 +237,7 @@ int COTableDef::CountDistinctValues(const CString& field) {
   COField* column = FindField(field);
   if (!column) return 0;
   const int rows = GetRowCount(TRUE);
+  UpdateBarredRows();
   if (column->ReadsStoredCells() && rows <= column->GetValueCount() && rows > 0 &&
       GetFieldRight(column->GetName()) != kRightStarHide) {
     // A cell shows what its stored text alone makes it show, so rows of equal stored
@@ -240,7 +247,7 @@ int COTableDef::CountDistinctValues(const CString& field) {
     CRowSet seen(keys, static_cast<std::size_t>(rows));
     std::vector<int> firsts;
     ForEachHashedRow(keys, rows, seen, [&](int row, std::uint64_t hash) {
-      if (seen.Find(keys, row, hash) >= 0) return;
+      if (IsRowBarred(row) || seen.Find(keys, row, hash) >= 0) return;
       seen.Add(row, hash);
       firsts.push_back(row);
     });
@@ -263,6 +270,7 @@ int COTableDef::CountDistinctValues(const CString& field) {
   std::unordered_set<std::string> texts;
   texts.reserve(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row) {
+    if (IsRowBarred(row)) continue;
     CString text = column->FormatCellText(row, 0);
     if (!text.IsEmpty()) texts.insert(std::move(text.str()));
   }
@@ -309,7 +317,8 @@ double COTableDef::SubTableProduct(const CString& column, const CString& subFiel
 int COTableDef::FindRowInSubTable(const CString& subField, int row, const CString& condition) {
   COField* field = FindField(subField);
   if (!field || field->GetType() != kFieldSubTable) return -1;
-  COTableDef* sub = GetSubTable(subField, row, 0);
+  UpdateBarredRows();
+  COTableDef* sub = IsRowBarred(row) ? nullptr : GetSubTable(subField, row, 0);
   return sub ? sub->FindFirstRowWhere(condition, 0, -1) : -1;
 }
 
@@ -333,7 +342,7 @@ void COTableDef::EvaluateHiddenRowFormulas() {
   const int rows = GetRowCount(TRUE);
   CFormulaOperation operation;
   for (int row = 0; row < rows; ++row) {
-    if (!IsRowFiltered(row)) continue;
+    if (!IsRowFiltered(row) || IsRowBarred(row)) continue;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
       COField* field = m_fields[i].get();
       if (field && (!field->GetFormula().IsEmpty() || !field->GetCellFormula(row).IsEmpty()))

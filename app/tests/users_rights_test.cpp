@@ -80,7 +80,7 @@ class UsersRightsTest : public ProgramTest {
     table->ApplyUserFilter();
     std::vector<int> rows;
     for (int r = 0; r < table->GetRowCount(FALSE); ++r) {
-      if (!table->IsRowFiltered(r)) rows.push_back(r);
+      if (!table->IsRowBarred(r)) rows.push_back(r);
     }
     return rows;
   }

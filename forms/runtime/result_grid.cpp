@@ -46,8 +46,9 @@ void CWndResultGrid::RefreshGrid() {
   rows.reserve(static_cast<std::size_t>(count));
   {
     CFormulaOperation operation;
+    table->UpdateBarredRows();
     for (int row = 0; row < count; ++row) {
-      if (table->IsRowFiltered(row)) continue;
+      if (table->IsRowFiltered(row) || table->IsRowBarred(row)) continue;
       if (!m_rowCondition.IsEmpty() && !(condition && condition->Holds(row))) {
         table->SetRowsFiltered(row, row, 1);
         continue;

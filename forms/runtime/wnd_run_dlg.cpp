@@ -87,7 +87,8 @@ void CWndHostCore::PrepareTable(bool firstVisible) {
     return;
   }
   table->ApplyUserFilter();
-  if (firstVisible || (record >= 0 && table->IsRowFiltered(record))) record = table->GetFirstVisibleRow();
+  if (firstVisible || (record >= 0 && (table->IsRowFiltered(record) || table->IsRowBarred(record))))
+    record = table->GetFirstVisibleRow();
   CODatabase* db = table->GetDatabase();
   m_design->m_triggerLock = db && db->HasTrigger(table->GetName()) ? TRUE : FALSE;
   // An empty table has no record to stand on: a save there would append rows. Nor has

@@ -41,7 +41,9 @@ void CTableLayout::Build(COTableDef* table, bool groupRows) {
   m_rowRecords.reserve(static_cast<std::size_t>(records) + breaks.size() + table->m_summaryRows.size());
   std::size_t next = 0;
   for (int record = 0; record < records; ++record) {
-    if (table->IsRowFiltered(record)) {
+    if (table->IsRowBarred(record)) {
+      // Not part of the table for this user: neither shown nor counted as hidden.
+    } else if (table->IsRowFiltered(record)) {
       ++m_filteredOut;
     } else {
       m_rowRecords.push_back(record);
@@ -59,10 +61,12 @@ void CTableLayout::BuildRecords(COTableDef* table, const std::vector<int>& recor
   BuildColumns(table);
   if (m_columnFields.empty()) return;
   m_rowRecords.reserve(records.size() + table->m_summaryRows.size());
-  m_rowRecords.assign(records.begin(), records.end());
+  for (int record : records) {
+    if (!table->IsRowBarred(record)) m_rowRecords.push_back(record);
+  }
   for (const auto& summary : table->m_summaryRows) m_rowRecords.push_back(summary ? summary->m_rowKey : 0);
   m_summaryRows = static_cast<int>(table->m_summaryRows.size());
-  m_filteredOut = std::max(0, table->GetRowCount(TRUE) - static_cast<int>(records.size()));
+  m_filteredOut = std::max(0, table->GetRowCount(TRUE) - static_cast<int>(m_rowRecords.size()));
   IndexRows();
 }
 

@@ -454,6 +454,41 @@ TEST(RowInfoSlots, ARowKeepsItsRecordWithOrWithoutAnObject) {
   EXPECT_EQ(taken.Pick(), 1);
 }
 
+// The barred mark rides beside the filter mark and the pick in every form of a slot, moves
+// into the row's object with them, and neither a copy nor the archive takes it.
+TEST(RowInfoSlots, TheBarredMarkKeepsToItsRowAndToNoCopy) {
+  CORowInfoSlot slot;
+  slot.SetRecord(77);
+  slot.SetBarred(true);
+  slot.SetFilteredOut(1);
+  EXPECT_TRUE(slot.Barred());
+  EXPECT_EQ(slot.Record(), 77);
+  EXPECT_EQ(slot.FilteredOut(), 1);
+  EXPECT_EQ(slot.Pick(), 0);
+  EXPECT_TRUE(std::as_const(slot)->m_barred) << "read as the shared barred row";
+  EXPECT_FALSE(slot.Clone().Barred());
+  EXPECT_EQ(slot.Clone().FilteredOut(), 1);
+  slot.SetBarred(false);
+  EXPECT_FALSE(slot.Barred());
+  EXPECT_EQ(slot.Record(), 77);
+
+  slot.SetBarred(true);
+  slot->m_height = 30;  // the row's own object now
+  EXPECT_TRUE(slot.Barred());
+  EXPECT_EQ(slot.Record(), 77);
+  EXPECT_FALSE(slot.Clone().Barred());
+  slot.SetBarred(false);
+  EXPECT_FALSE(slot->m_barred);
+
+  auto plain = std::make_unique<CORowInfo>();
+  plain->m_barred = true;
+  CORowInfoSlot taken(std::move(plain));
+  EXPECT_TRUE(taken.Barred()) << "a plain row handed over keeps its mark";
+  std::unique_ptr<CORowInfo> back = ArchiveRoundTrip(*taken.get());
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->m_barred);
+}
+
 TEST(RowInfoSlots, SharedRowsAreStoredAsObjectsOfTheirOwn) {
   COTableDef table("T");
   table.AddField("A", kFieldText, FALSE);

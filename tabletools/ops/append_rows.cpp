@@ -26,7 +26,7 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
     const int targetRows = target->GetRowCount(TRUE);
     for (int i = 0; i < source->GetFieldCount(); ++i) {
       const COField* field = source->GetField(i);
-      if (target->FindField(field->GetName())) continue;
+      if (target->FindField(field->GetName()) || !source->CanUserReadField(field->GetName())) continue;
       auto copy = std::make_unique<COField>(field->GetName(), field->GetType());
       copy->CopyFrom(field);
       copy->SetFormula(CString());
@@ -35,15 +35,19 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
       added->SetRowCount(targetRows, FALSE);
     }
   }
-  // The fields both tables have; the others are not read.
+  // The fields both tables have, that the current user may read in the source and write
+  // in the target; the others are not read.
   CStringArray shared;
   for (const CString& name : TableFieldNames(source)) {
-    if (target->FindField(name)) shared.push_back(name);
+    if (target->FindField(name) && source->CanUserReadField(name) && target->CanUserWriteField(name))
+      shared.push_back(name);
   }
-  const int first = target->GetRowCount(TRUE);
+  source->UpdateBarredRows();
+  int next = target->GetRowCount(TRUE);
   for (int i = 0; i < sourceRows; ++i) {
+    if (source->IsRowBarred(i)) continue;
     target->AppendRow(-1);
-    CopyRowInto(source, shared, i, target, first + i, 1);
+    CopyRowInto(source, shared, i, target, next++, 1);
   }
   return 1;
 }

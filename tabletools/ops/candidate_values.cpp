@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model/field.h"
+#include "model/table_def.h"
 
 namespace {
 
@@ -39,8 +40,14 @@ CString ExtractDistinctValues(COField* field) {
   const int rows = field->GetValueCount();
   std::unordered_set<Place, PlaceHash, PlaceEqual> seen(0, PlaceHash{&list}, PlaceEqual{&list});
   seen.reserve(static_cast<std::size_t>(rows));
+  // Values of rows barred to the current user, and of a column hidden from him, are
+  // offered to nobody.
+  COTableDef* table = field->GetTableDef();
+  if (table && !table->CanUserReadField(field->GetName())) return CString(list);
+  if (table) table->UpdateBarredRows();
   FieldValue value;
   for (int row = 0; row < rows; ++row) {
+    if (table && table->IsRowBarred(row)) continue;
     field->GetCellValue(row, &value, 0);
     const CString text = value.ToText();
     // Written at the end first; taken back when the value is there already.

@@ -6,6 +6,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/table_copy.h"
+#include "tabletools/ops/user_view.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ class KeyRows {
 
 std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStringArray* columns,
                                               const CString& key, short operation) {
+  const CUserTableView viewA(a), viewB(b);
+  a = viewA.get();
+  b = viewB.get();
   if (!a || !b || !columns || !HaveSameStructure(a, b)) return nullptr;
   for (std::size_t i = columns->size(); i-- > 0;) {
     const COField* field = a->FindField((*columns)[i]);

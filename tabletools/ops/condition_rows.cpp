@@ -11,8 +11,9 @@ std::vector<int> RowsWhereConditionHolds(COTableDef* table, const CString& condi
   // One batch: a variable in the condition is asked once, not once per row.
   CFormulaBatch batch;
   CRowFormula test(table, CString(), condition);
+  table->UpdateBarredRows();
   for (int row = 0; row < count && rows.size() < limit; ++row) {
-    if (test.Holds(row)) rows.push_back(row);
+    if (!table->IsRowBarred(row) && test.Holds(row)) rows.push_back(row);
   }
   return rows;
 }

@@ -9,7 +9,8 @@
 
 class COTableDef;
 
-// Every row of `table`, hidden rows included, in table order, on which `condition`
+// Every row of `table`, rows a filter hid included (never those barred to the current
+// user), in table order, on which `condition`
 // evaluates to the number exactly 1. The condition is parsed once for the whole table. A
 // condition that does not parse, names a field the table lacks or fails on a row matches
 // nothing there; an empty condition, a missing table or a table without fields matches

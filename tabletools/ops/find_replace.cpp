@@ -30,8 +30,10 @@ int FindFrom(COTableDef* table, const FindQuery& query, int start) {
   return table->FindRowByNumber(query.field, number, query.kind, start, FALSE);
 }
 
+// A column hidden from the user is searched by nothing but a condition.
 bool CanSearch(COTableDef* table, const FindQuery& query) {
-  return table && !query.field.IsEmpty() && query.kind > 0;
+  return table && !query.field.IsEmpty() && query.kind > 0 &&
+         (query.kind == kCompareCondition || table->CanUserReadField(query.field));
 }
 
 }  // namespace
@@ -70,6 +72,9 @@ BOOL ReplaceCellValue(COTableDef* table, const CString& field, int record, const
                       BOOL byExpression, FieldValue* before) {
   COField* column = table ? table->FindField(field) : nullptr;
   if (!column || record < 0 || record >= table->GetRowCount(TRUE)) return FALSE;
+  // Neither a column the user may only read or not see, nor a row barred to him.
+  table->UpdateBarredRows();
+  if (!table->CanUserWriteField(field) || table->IsRowBarred(record)) return FALSE;
   const FieldType type = column->GetType();
   if (byExpression) {
     if (before) table->GetCellValue(field, record, before, 0);

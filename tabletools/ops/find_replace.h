@@ -16,7 +16,8 @@ struct FindQuery {
 };
 
 // FindMatchingRecord's answer when there is nothing to search for: an empty field, a
-// kind not above 0, or a text a number field cannot read. The caller then does nothing,
+// kind not above 0, a field hidden from the current user (but for a condition), or a text
+// a number field cannot read. Records barred to him are never found. The caller then does nothing,
 // silently.
 constexpr int kNothingToFind = -2;
 
@@ -37,7 +38,8 @@ BOOL FilterMatchingRecords(COTableDef* table, const FindQuery& query);
 // texts as they are; numbers and dates as the number the text reads as (whole-number
 // types truncate it); with `byExpression` the result of the formula `text` evaluated on
 // the record. `before` (when given) receives the cell's value before the write, for the
-// caller's undo. FALSE, nothing written, for a missing field or record, a text a number
-// field cannot read, or a field that takes no typed value (binary, sub-table).
+// caller's undo. FALSE, nothing written, for a missing field or record, a field the
+// current user may not write ("ReadOnly" or "StarHide"), a record barred to him, a text a
+// number field cannot read, or a field that takes no typed value (binary, sub-table).
 BOOL ReplaceCellValue(COTableDef* table, const CString& field, int record, const CString& text,
                       BOOL byExpression, FieldValue* before);

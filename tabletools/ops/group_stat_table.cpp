@@ -1,14 +1,14 @@
 #include "tabletools/ops/group_stat_table.h"
 
-#include "tabletools/ops/group_statistic.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
+#include "tabletools/ops/group_statistic.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
+#include "tabletools/ops/user_view.h"
 
 namespace {
 
@@ -24,6 +24,9 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
                                                 const CStringArray* statFields, const CStringArray* statKinds,
                                                 const CString& subtotalCaption, const CString& totalCaption,
                                                 int sortOrder, const OpsProgress& progress) {
+  // Read as the current user may; a copy is what gets sorted then, not his table.
+  const CUserTableView view(source);
+  source = view.get();
   if (!source || !groupFields || !dateModes || !statFields || !statKinds) return nullptr;
   if (groupFields->empty() || statFields->empty() || statFields->size() != statKinds->size()) return nullptr;
   std::vector<COField*> levels;

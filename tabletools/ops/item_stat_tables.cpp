@@ -16,6 +16,7 @@
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/stat_settings.h"
 #include "tabletools/ops/table_copy.h"
+#include "tabletools/ops/user_view.h"
 
 using ops_internal::ConditionResult;
 
@@ -90,6 +91,8 @@ void AddSumStatement(COTableDef* result, const CString& field) {
 std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CString& itemField,
                                                  const CStringArray* sumFields, BOOL addSummaryRow,
                                                  const CString& range) {
+  const CUserTableView view(table);
+  table = view.get();
   if (!table || itemField.IsEmpty()) return nullptr;
   COField* item = table->FindField(itemField);
   if (!item) return nullptr;
@@ -166,6 +169,8 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
 std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CStringArray* rowItems,
                                                     const CStringArray* columnItems, BOOL addSummaryRow,
                                                     const CString& range) {
+  const CUserTableView view(table);
+  table = view.get();
   if (!table || !rowItems || !columnItems || rowItems->empty() || columnItems->empty()) return nullptr;
   const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
   auto result = std::make_unique<COTableDef>();
@@ -266,6 +271,8 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
                                                  const CStringArray* columnFields, const CString& kind,
                                                  const CString& sumField, BOOL addSummaryRow,
                                                  const CString& range) {
+  const CUserTableView view(table);
+  table = view.get();
   if (!table || !rowFields || !columnFields || rowFields->empty() || columnFields->empty()) return nullptr;
   const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
   auto result = std::make_unique<COTableDef>();

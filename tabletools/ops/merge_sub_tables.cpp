@@ -9,7 +9,9 @@ std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& sub
   if (!table) return nullptr;
   const int rows = table->GetRowCount(TRUE);
   COField* column = table->FindField(subTableField);
-  if (rows <= 0 || !column || column->GetType() != kFieldSubTable) return nullptr;
+  if (rows <= 0 || !column || column->GetType() != kFieldSubTable || !table->CanUserReadField(subTableField))
+    return nullptr;
+  table->UpdateBarredRows();
   if (firstRow < 0 || firstRow >= rows) firstRow = 0;
   if (lastRow < 0 || lastRow >= rows) lastRow = rows - 1;
 
@@ -27,12 +29,13 @@ std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& sub
       result->InsertField(0, *it, table->GetFieldType(*it), 0);
     }
     for (const CString& name : *ownerFields) {
-      if (table->FindField(name) && result->FindField(name)) owners.push_back(name);
+      if (table->CanUserReadField(name) && result->FindField(name)) owners.push_back(name);
     }
   }
 
   for (int r = firstRow; r <= lastRow; ++r) {
-    COTableDef* sub = table->GetSubTable(subTableField, r, 0);
+    // The sub-tables of rows barred to the current user are none of his.
+    COTableDef* sub = table->IsRowBarred(r) ? nullptr : table->GetSubTable(subTableField, r, 0);
     if (!sub) continue;
     const int before = result->GetRowCount(FALSE);
     AppendTableRows(result.get(), sub, FALSE);

@@ -24,11 +24,14 @@ bool SplitEnd(const CString& end, CString& table, CString& field) {
   return true;
 }
 
-// The first row of `table` from 0 whose `field` cell equals `value`, or -1.
+// The first row of `table` from 0 whose `field` cell equals `value`, or -1. Here and below
+// rows barred to the current user are not part of the table: a look-up finds the first
+// row he may see.
 int FindFirstRowLinear(COTableDef* table, const CString& field, const FieldValue& value) {
   if (!table->FindField(field)) return -1;
   const int rows = table->GetRowCount(TRUE);
   for (int r = 0; r < rows; ++r) {
+    if (table->IsRowBarred(r)) continue;
     FieldValue cell;
     table->GetCellValue(field, r, &cell, 0);
     if (cell.IsEqual(value)) return r;
@@ -68,6 +71,7 @@ void Build(KeyIndex& index) {
   index.rows = index.table->GetRowCount(TRUE);
   std::string key;
   for (int r = 0; r < index.rows; ++r) {
+    if (index.table->IsRowBarred(r)) continue;
     FieldValue cell;
     index.table->GetCellValue(index.field, r, &cell, 0);
     if (EqualityKey(cell, key)) index.firstRow.emplace(key, r);
@@ -90,6 +94,7 @@ int FindFirstRowIndexed(COTableDef* table, COField& field, const FieldValue& val
   }
   int found = -1;
   index->ForEachRow(hash, [&](int r) {
+    if (table->IsRowBarred(r)) return true;
     FieldValue cell;
     field.GetCellValue(r, &cell, 0);
     if (!cell.IsEqual(value)) return true;
@@ -135,7 +140,9 @@ int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, CO
                    const CString& targetColumn, FieldValue* out) {
   if (!source || !target || !out) return -1;
   CODatabase* database = source->GetDatabase();
-  if (!database || row < 0 || row >= source->GetRowCount(TRUE) || !target->FindField(targetColumn)) return -1;
+  // A column hidden from the current user is read for him by no formula.
+  if (!database || row < 0 || row >= source->GetRowCount(TRUE) || !target->CanUserReadField(targetColumn))
+    return -1;
 
   const CString sourceName = source->GetTableName();
   const CString targetName = target->GetTableName();
@@ -166,6 +173,7 @@ int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, CO
 
   FieldValue key;
   source->GetCellValue(sourceKey, row, &key, 0);
+  target->UpdateBarredRows();
   int found = FindFirstRow(target, targetKey, key);
   if (found < 0) return -1;
   target->GetCellValue(targetColumn, found, out, 0);

@@ -16,8 +16,10 @@
 
 namespace {
 
-bool IsHidden(const COTableDef* table, int row) {
-  return table->IsRowFiltered(row) != 0;
+// Whether `row` of `table` stays out of an operation: a row barred to the current user
+// always, a row a filter hid unless the operation includes hidden rows.
+bool LeftOut(const COTableDef* table, int row, BOOL includeHidden) {
+  return !table->IsRowInScope(row, includeHidden);
 }
 
 // Puts `number` into every numeric member of `value`; whole-number members truncate
@@ -40,20 +42,16 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
                                              const CStringArray* fields) {
   if (!source || scope < kScopeAllRows || scope > kScopeConditionRows || (fields && fields->empty()))
     return nullptr;
+  source->UpdateBarredRows();
   std::unique_ptr<COTableDef> result;
   switch (scope) {
     case kScopeAllRows: {
-      result = source->Clone();
+      const int n = source->GetRowCount(TRUE);
+      std::vector<char> remove(static_cast<std::size_t>(n), 0);
+      for (int row = 0; row < n; ++row)
+        remove[static_cast<std::size_t>(row)] = LeftOut(source, row, includeHidden);
+      result = source->CloneRows(remove);
       if (!result) return nullptr;
-      if (!includeHidden) {
-        const int n = result->GetRowCount(FALSE);
-        std::vector<char> remove(static_cast<std::size_t>(n), 0);
-        bool any = false;
-        for (int row = 0; row < n; ++row) {
-          if (IsHidden(result.get(), row)) remove[static_cast<std::size_t>(row)] = 1, any = true;
-        }
-        if (any) RemoveMarkedRows(result.get(), remove);
-      }
       break;
     }
     case kScopeListedRows: {
@@ -64,7 +62,7 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
       const CStringArray names = TableFieldNames(source);
       for (std::size_t i = 0; i < rows->size(); ++i) {
         const UINT row = (*rows)[i];
-        if (row >= static_cast<UINT>(n)) continue;
+        if (row >= static_cast<UINT>(n) || source->IsRowBarred(static_cast<int>(row))) continue;
         CopyRowInto(source, names, static_cast<int>(row), result.get(), static_cast<int>(i), 0);
       }
       break;
@@ -117,7 +115,7 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
       CFormulaBatch batch;
       int next = 0;
       for (int row = 0; row < n; ++row) {
-        if (!includeHidden && IsHidden(source, row)) continue;
+        if (LeftOut(source, row, includeHidden)) continue;
         if (!ops_internal::Holds(ops_internal::EvaluateOnRow(source, condition, row))) continue;
         CopyRowInto(source, names, row, result.get(), next++, 0);
       }
@@ -125,12 +123,14 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
     }
     default: return nullptr;
   }
-  if (fields) {
-    for (std::size_t i = result->m_fields.size(); i-- > 0;) {
-      const COField* field = result->m_fields[i].get();
-      if (field && FindStringInArray(*fields, field->GetName()) >= 0) continue;
-      result->m_fields.erase(result->m_fields.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+  // A column hidden from the user is never copied for him, whatever the list names (the
+  // summary rows' kind column is the result's own).
+  for (std::size_t i = result->m_fields.size(); i-- > 0;) {
+    const COField* field = result->m_fields[i].get();
+    if (field && (!fields || FindStringInArray(*fields, field->GetName()) >= 0) &&
+        (!source->FindField(field->GetName()) || source->CanUserReadField(field->GetName())))
+      continue;
+    result->m_fields.erase(result->m_fields.begin() + static_cast<std::ptrdiff_t>(i));
   }
   return result;
 }
@@ -158,7 +158,8 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
                          BOOL includeHidden, const CString& condition, const std::vector<UINT>* rows) {
   if (!table || scope < kScopeAllRows || scope > kScopeSummaryRows || formula.IsEmpty()) return;
   COField* field = table->FindField(column);
-  if (!field) return;
+  // A column the user may only read, or not see, is never written by his commands.
+  if (!field || !table->CanUserWriteField(column)) return;
   const FieldType type = field->GetType();
   const bool textColumn =
       type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
@@ -177,10 +178,11 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
   }
 
   CFormulaBatch batch;
+  table->UpdateBarredRows();
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
   for (int row : targets) {
-    if (!includeHidden && IsHidden(table, row)) continue;
+    if (LeftOut(table, row, includeHidden)) continue;
     if (scope == kScopeSummaryRows &&
         !ops_internal::Holds(ops_internal::EvaluateOnRow(table, condition, row))) {
       continue;

@@ -19,7 +19,9 @@ constexpr int kScopeConditionRows = 4;
 
 // A condition holds on a row when it evaluates there, on an expression of the table and
 // that row with the table's database, without failure to the number exactly 1. Rows a
-// filter hid take part only with `includeHidden` (where the operation says so).
+// filter hid take part only with `includeHidden` (where the operation says so). Rows the
+// row-rights formula bars to the current user take part in none of them, whatever the
+// scope, list or flag: they are not read, copied, deleted or written for him.
 
 // A new table owned by the caller and in no database:
 //   0  a clone of the source (with its name), without the hidden rows unless
@@ -34,7 +36,8 @@ constexpr int kScopeConditionRows = 4;
 //   3  the source's definition without rows;
 //   4  the definition with every row where `condition` holds, in order (hidden rows only
 //      with `includeHidden`).
-// With `fields`, every field of the result not named there (exactly) is removed.
+// With `fields`, every field of the result not named there (exactly) is removed; a field
+// hidden from the current user is always removed.
 // nullptr when the source is missing, the scope is unknown, `fields` is given empty,
 // scope 1 has no list or scope 4 no condition.
 std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL includeHidden,
@@ -52,7 +55,8 @@ void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const C
 
 // Writes the result of `formula`, evaluated on each row, into `column` for the rows of the
 // scope, in order: 0 every row, 1 the listed rows, 2 the rows where `condition` holds
-// (hidden rows skipped unless `includeHidden`). Text columns (10, 12, 25, 26) take the
+// (hidden rows skipped unless `includeHidden`). Nothing is written into a column whose
+// right is "ReadOnly" or "StarHide" for the current user. Text columns (10, 12, 25, 26) take the
 // result text, or the number as FormatNumber writes it when the result has no text;
 // number and date columns take the number (whole-number types truncate it towards
 // zero); other columns are not written. A row whose formula fails is left alone. Written

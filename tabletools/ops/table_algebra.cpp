@@ -16,6 +16,7 @@
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/table_copy.h"
+#include "tabletools/ops/user_view.h"
 
 using ops_internal::AppendEqualityBytes;
 using ops_internal::ForEachHashedRowAsked;
@@ -239,6 +240,9 @@ BOOL AreRowsEqual(COTableDef* a, int rowA, COTableDef* b, int rowB) {
 }
 
 std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+  const CUserTableView viewA(a), viewB(b);
+  a = viewA.get();
+  b = viewB.get();
   if (!a || !b) return nullptr;
   bool shared = false;
   for (int i = 0; i < a->GetFieldCount() && !shared; ++i) shared = b->FindField(a->GetField(i)->GetName());
@@ -302,6 +306,9 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsP
 }
 
 std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+  const CUserTableView viewA(a), viewB(b);
+  a = viewA.get();
+  b = viewB.get();
   if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
   auto result =
       std::make_unique<COTableDef>(FormatString("%sn%s", a->GetName().GetString(), b->GetName().GetString()));
@@ -348,6 +355,9 @@ std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b, const 
 }
 
 std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+  const CUserTableView viewA(a), viewB(b);
+  a = viewA.get();
+  b = viewB.get();
   if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
   // b's rows hashed (or keyed), then a's rows looked up.
   const auto countB =
@@ -392,6 +402,8 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const O
 }
 
 std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields, const OpsProgress& progress) {
+  const CUserTableView view(t);
+  t = view.get();
   if (!t) return nullptr;
   CStringArray all;
   if (!fields) {
@@ -432,6 +444,9 @@ BOOL IsCartesianTooLarge(COTableDef* a, COTableDef* b) {
 }
 
 std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b, const OpsProgress& progress) {
+  const CUserTableView viewA(a), viewB(b);
+  a = viewA.get();
+  b = viewB.get();
   if (!a || !b || IsCartesianTooLarge(a, b)) return nullptr;
   // The progress hears b's rows read, then the rows made.
   const auto countB = static_cast<std::uint64_t>(b->GetRowCount(TRUE));
@@ -489,6 +504,9 @@ std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b, const 
 }
 
 BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
+  // `a` changes in place, where the model keeps its barred rows from every write.
+  const CUserTableView viewB(b);
+  b = viewB.get();
   CStringArray sameType, otherType;
   if (!a || !b || !GetCommonFields(a, b, &sameType, &otherType)) return FALSE;
   std::unique_ptr<COTableDef> copyOfB = b->Clone();
@@ -515,6 +533,8 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
 
   const int rowsB = copyOfB->GetRowCount(FALSE);
   const int rowsA = a->GetRowCount(TRUE);
+  // A row of `a` barred to the user joins nothing: the row of b meant for it is appended.
+  a->UpdateBarredRows();
   std::vector<COField*> keyA = StoredFields(a, {key}), keyB = StoredFields(copyOfB.get(), {key});
   if (!keyA.empty() && !keyB.empty()) {
     // Each of b's rows joins the first row of a with its key (b's keys are unique).
@@ -525,7 +545,7 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
     std::vector<int> from, to;
     ForEachHashedRow(keysA, rowsA, rowsOfB, [&](int i, std::uint64_t hash) {
       const int j = rowsOfB.Find(keysA, i, hash);
-      if (j < 0 || used[static_cast<std::size_t>(j)]) return;
+      if (j < 0 || used[static_cast<std::size_t>(j)] || a->IsRowBarred(i)) return;
       used[static_cast<std::size_t>(j)] = 1;
       from.push_back(j);
       to.push_back(i);
@@ -549,6 +569,7 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
   }
   std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
   for (int i = 0; i < rowsA; ++i) {
+    if (a->IsRowBarred(i)) continue;
     FieldValue value;
     a->GetCellValue(key, i, &value, 0);
     bytes.clear();

@@ -9,6 +9,8 @@
 // (COField::CompareCells), so texts that differ only in letter case are duplicates there.
 // Every operation hashes rows, so two tables of a million rows take seconds, not hours.
 // A copied picture or sub-table cell gets a copy of its own (COTableDef::SetCellValueCopy).
+// Every operation reads its tables as the current user may (CUserTableView): rows barred
+// to him and columns hidden from him take no part, and no result holds them.
 //
 // The operations that build a table take an optional progress (ops_progress.h) that
 // hears the rows walked and may stop the run; the operation then returns nullptr.

@@ -45,7 +45,9 @@ namespace {
 // false when the cells must go one by one.
 bool StoredPairs(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
                  COTableDef* target, int writeThrough, std::vector<std::pair<COField*, COField*>>* pairs) {
-  if (!GrowsPlainRows(target, writeThrough) || source->HasCellFormulas()) return false;
+  // Rows barred to the current user are kept from writes by the table's setters only.
+  if (!GrowsPlainRows(target, writeThrough) || source->HasCellFormulas() || target->HasBarredRows())
+    return false;
   for (const CString& name : names) {
     COField* from = source->FindField(name);
     if (!from) continue;

@@ -220,28 +220,6 @@ std::string SheetName(const CString& table, int sheet) {
   return cp936::ToUtf8(cp936::FromUtf16(clean + suffix));
 }
 
-bool UserFilterHidesRows(COTableDef* table) {
-  if (table->m_userFilter.IsEmpty()) return false;
-  const CODatabase* database = table->GetDatabase();
-  return !(database && database->IsCurrentUserAdministrator());
-}
-
-// Which rows the row-right formula hides from the current user, whatever the filters:
-// the formula applied to every row shown, the filter flags kept as they were.
-std::vector<bool> RowsHiddenByRights(COTableDef* table, int rows) {
-  std::vector<bool> hidden(static_cast<std::size_t>(rows), false);
-  if (!UserFilterHidesRows(table)) return hidden;
-  std::vector<int> flags(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) flags[r] = table->IsRowFiltered(r);
-  table->ShowAllRows(TRUE);
-  table->ApplyUserFilter();
-  for (int r = 0; r < rows; ++r) {
-    hidden[r] = table->IsRowFiltered(r) != 0;
-    table->SetRowsFiltered(r, r, flags[r]);
-  }
-  return hidden;
-}
-
 enum class CellKind { kNumber, kText, kDate };
 
 struct WorkbookColumn {
@@ -267,7 +245,7 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
   std::vector<WorkbookColumn> columns;
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     COField* field = table->GetField(i);
-    if (table->GetFieldRight(field->GetName()) == "StarHide") continue;
+    if (!table->CanUserReadField(field->GetName())) continue;
     switch (field->GetType()) {
       case kFieldLogical:
       case kFieldInteger:
@@ -280,7 +258,7 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
         break;
     }
   }
-  const std::vector<bool> hidden = RowsHiddenByRights(table, rows);
+  table->UpdateBarredRows();
 
   std::unique_ptr<CAtomicFile> file;
   try {
@@ -330,7 +308,7 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
       stopped = true;
       break;
     }
-    if (hidden[r]) continue;
+    if (table->IsRowBarred(r)) continue;
     if (sheetRow >= lastRow && !(ok = startSheet())) break;
     for (std::size_t c = 0; ok && c < columns.size(); ++c) {
       const WorkbookColumn& column = columns[c];
@@ -382,8 +360,9 @@ CVisibleTableRows::CVisibleTableRows(COTableDef* table) : m_table(table) {
     if (!table->GetField(i)->IsHidden()) m_fields.push_back(i);
   }
   const int rows = table->GetRowCount(TRUE);
+  table->UpdateBarredRows();
   for (int r = 0; r < rows; ++r) {
-    if (!table->IsRowFiltered(r)) m_rows.push_back(r);
+    if (table->IsRowInScope(r, FALSE)) m_rows.push_back(r);
   }
 }
 

@@ -65,7 +65,8 @@ CString BuildHtmlPage(const CString& title, IExportRows* rows, const char* chars
 ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error = nullptr, int sheetRows = 0,
                            const OpsProgress& progress = {});
 
-// The rows and columns a table shows its current user: the rows no filter hides, the
+// The rows and columns a table shows its current user: the rows no filter hides and the
+// row-rights formula does not bar, the
 // fields not hidden (by the view or by a column right), the display texts. The headings
 // are the field names.
 class CVisibleTableRows : public IExportRows {

@@ -305,7 +305,7 @@ TEST_F(RunDlgTest, TheInputViewPassesOverRowsTheRowRightsHide) {
   view.resize(600, 400);
   view.OnInitialUpdate();
   ASSERT_EQ(m_design.m_record, 0);
-  ASSERT_TRUE(m_table.IsRowFiltered(1));
+  ASSERT_TRUE(m_table.IsRowBarred(1));
   const struct {
     UINT command;
     int record;

@@ -233,12 +233,16 @@ TEST(VisibleRows, APlainRowRightsConditionNamesTheRowsToShow) {
   };
   for (const auto& c : cases) {
     t->ShowAllRows(TRUE);
+    t->SetRowsFiltered(3, 3, 1);
     db.m_currentUser = c.user;
     t->m_userFilter = c.filter;
     t->ApplyUserFilter();
     std::string hidden;
-    for (int row = 0; row < 4; ++row) hidden += t->IsRowFiltered(row) ? '1' : '0';
+    for (int row = 0; row < 4; ++row) hidden += t->IsRowBarred(row) ? '1' : '0';
     EXPECT_EQ(hidden, c.hidden) << c.user << " " << c.filter;
+    std::string filtered;
+    for (int row = 0; row < 4; ++row) filtered += t->IsRowFiltered(row) ? '1' : '0';
+    EXPECT_EQ(filtered, "0001") << "the filter's own marks stay: " << c.user << " " << c.filter;
   }
 }
 
@@ -247,16 +251,16 @@ TEST(VisibleRows, UserFilterAppliesToAnyoneButTheAdministrator) {
   db.AddUser("Admin", "");
   db.AddUser("Li", "");
   COTableDef* t = AddTable(db, "V", {{"k", kFieldText}}, {{"a"}, {"b"}, {"c"}, {"d"}});
+  // Row 0 hidden by a filter; the formula bars row 2 to Li.
   t->SetRowsFiltered(0, 0, 1);
-  t->SetRowsFiltered(2, 3, 1);
   const struct {
     const char* user;
     const char* filter;
     int first, last, nextOf0, nextOf1, prevOf3, prevOf1;
   } cases[] = {
-      {"Admin", "[k]!=\"b\"", 0, 3, 1, 2, 2, 0},
+      {"Admin", "[k]!=\"c\"", 0, 3, 1, 2, 2, 0},
       {"Li", "", 0, 3, 1, 2, 2, 0},
-      {"Li", "[k]!=\"b\"", 1, 1, 1, 1, 1, 1},
+      {"Li", "[k]!=\"c\"", 1, 3, 1, 3, 1, 1},
   };
   for (const auto& c : cases) {
     db.m_currentUser = c.user;

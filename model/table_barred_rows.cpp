@@ -1,0 +1,161 @@
+// The rows and columns a table bars to the current user. The row-rights formula is
+// applied into marks of their own beside the filter marks, so that a filter's "show all"
+// never brings a barred row back and a session never leaves its marks in the file; the
+// model's row operations and the engines above it ask these marks, so no caller has to
+// remember them.
+
+#include <vector>
+
+#include "model/database.h"
+#include "model/formula_hook.h"
+#include "model/table_def.h"
+#include "model/user.h"
+
+namespace {
+
+// Whether `formula` calls one of the functions that show and hide rows (any case).
+bool CallsRowFunctions(const CString& formula) {
+  CString upper = formula;
+  upper.MakeUpper();
+  for (const char* name : {"SHOWROW", "HIDEROW", "SHOWALL"}) {
+    if (upper.Find(name) >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool COTableDef::RowRightsApply() const {
+  if (m_userFilter.IsEmpty()) return false;
+  const CODatabase* database = GetDatabase();
+  return database && !database->IsCurrentUserAdministrator();
+}
+
+void COTableDef::ClearBarredRows() {
+  if (m_barredRows > 0) {
+    for (CORowInfoSlot& slot : m_rowInfos) slot.SetBarred(false);
+  }
+  m_barredRows = 0;
+}
+
+void COTableDef::ForgetBarredRows() {
+  m_barredStamp.applied = false;
+  m_barredRows = 0;
+}
+
+void COTableDef::ApplyUserFilter() {
+  if (m_barredStamp.applying) return;
+  const unsigned outerOperation = FormulaOperationId();
+  CODatabase* database = GetDatabase();
+  if (!RowRightsApply()) {
+    ClearBarredRows();
+    m_barredStamp = BarredRowsStamp{};
+    m_barredStamp.applied = true;
+    m_barredStamp.user = database ? database->m_currentUser : CString();
+    m_barredStamp.formula = m_userFilter;
+    return;
+  }
+  m_barredStamp.applying = true;
+  // The formula's row functions set the filter marks: they are kept aside and put back
+  // once the marks the formula left have become barred marks. While it runs no row is
+  // barred, so what it reads sees the whole table.
+  const std::size_t rows = m_rowInfos.size();
+  std::vector<int> filters(rows);
+  std::vector<char> before(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    filters[row] = m_rowInfos[row].FilteredOut();
+    before[row] = m_rowInfos[row].Barred() ? 1 : 0;
+  }
+  ClearBarredRows();
+  ShowAllRows(TRUE);
+  bool parsed = true;
+  {
+    CFormulaOperation operation;  // the conditions it applies row by row are parsed once
+    // A plain condition ([客户]<>"某客户") would hide nothing through its value alone: it
+    // is taken as the rows to show, as SHOWROW of it would.
+    if (!CallsRowFunctions(m_userFilter)) {
+      FilterRowsByCondition(m_userFilter, TRUE);
+    } else {
+      // The filter's row functions show and hide the rows; its own value is not used.
+      FormulaValue value;
+      value.m_nKind = -1;
+      EvaluateFormula(this, 0, CString(), m_userFilter, value);
+      // A formula that does not parse leaves the value untouched and changes no mark.
+      parsed = value.m_nKind != -1;
+    }
+  }
+  int barred = 0;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    CORowInfoSlot& slot = m_rowInfos[row];
+    const bool bar = parsed ? slot.FilteredOut() != 0 : row < rows && before[row] != 0;
+    slot.SetBarred(bar);
+    if (bar) ++barred;
+    if (row < rows) slot.SetFilteredOut(filters[row]);
+  }
+  m_barredRows = barred;
+  m_barredStamp.applied = true;
+  m_barredStamp.applying = false;
+  m_barredStamp.user = database->m_currentUser;
+  m_barredStamp.formula = m_userFilter;
+  m_barredStamp.generation = database->GetChangeGeneration();
+  m_barredStamp.rows = m_rowInfos.size();
+  m_barredStamp.operation = outerOperation;
+}
+
+void COTableDef::UpdateBarredRows() {
+  if (m_barredStamp.applying) return;
+  const CODatabase* database = GetDatabase();
+  if (!RowRightsApply()) {
+    // Applied for nobody, or for another user or formula: the stamp says the marks are
+    // this user's from now on.
+    const bool current = m_barredStamp.applied && database && m_barredStamp.user == database->m_currentUser &&
+                         m_barredStamp.formula == m_userFilter;
+    if (m_barredRows > 0 || !current) ApplyUserFilter();
+    return;
+  }
+  const unsigned operation = FormulaOperationId();
+  if (m_barredStamp.applied) {
+    // Once per operation: its own writes move the change generation row by row.
+    if (operation != 0 && m_barredStamp.operation == operation) return;
+    if (m_barredStamp.user == database->m_currentUser && m_barredStamp.formula == m_userFilter &&
+        m_barredStamp.rows == m_rowInfos.size() &&
+        m_barredStamp.generation == database->GetChangeGeneration()) {
+      m_barredStamp.operation = operation;
+      return;
+    }
+  }
+  ApplyUserFilter();
+}
+
+bool COTableDef::IsRowBarredForWrite(int row) {
+  if (m_userFilter.IsEmpty() && m_barredRows == 0) return false;
+  const CODatabase* database = GetDatabase();
+  const bool current = m_barredStamp.applied && database && m_barredStamp.user == database->m_currentUser &&
+                       m_barredStamp.formula == m_userFilter;
+  if (!current && !m_barredStamp.applying) ApplyUserFilter();
+  return IsRowBarred(row);
+}
+
+bool COTableDef::IsRowInScope(int row, BOOL includeFiltered) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+  const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
+  if (m_barredRows > 0 && slot.Barred()) return false;
+  return includeFiltered || slot.FilteredOut() == 0;
+}
+
+std::vector<char> COTableDef::BarredRowMarks() const {
+  std::vector<char> marks(m_rowInfos.size(), 0);
+  if (m_barredRows == 0) return marks;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) marks[row] = m_rowInfos[row].Barred() ? 1 : 0;
+  return marks;
+}
+
+bool COTableDef::CanUserReadField(const CString& field) const {
+  return FindField(field) != nullptr && GetFieldRight(field) != kRightStarHide;
+}
+
+bool COTableDef::CanUserWriteField(const CString& field) const {
+  if (FindField(field) == nullptr) return false;
+  const CString right = GetFieldRight(field);
+  return right != kRightStarHide && right != kRightReadOnly;
+}

@@ -1,0 +1,350 @@
+// The table engines called directly, without a dialog, as a user whom the row-rights
+// formula bars some rows and whose column rights make one column read-only and another
+// hidden: no result, file or formula value holds a barred value, and nothing barred is
+// written or deleted. The administrator, on the same tables, reaches everything.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formula/db_expression.h"
+#include "model/field_condition.h"
+#include "model/user.h"
+#include "tabletools/ops/append_rows.h"
+#include "tabletools/ops/candidate_values.h"
+#include "tabletools/ops/cascade_table.h"
+#include "tabletools/ops/condition_rows.h"
+#include "tabletools/ops/find_replace.h"
+#include "tabletools/ops/group_stat_table.h"
+#include "tabletools/ops/item_stat_tables.h"
+#include "tabletools/ops/pivot_table.h"
+#include "tabletools/ops/row_scopes.h"
+#include "tabletools/ops/table_algebra.h"
+#include "tabletools/ops/table_export.h"
+#include "tabletools/ops/tests/engine_fixture.h"
+
+namespace user_rights_test {
+namespace {
+
+using engine_test::MakeTable;
+
+// Whether `text` holds a value of a barred row ("BAR") or of the hidden column ("HID").
+bool HoldsBarred(const std::string& text) {
+  return text.find("BAR") != std::string::npos || text.find("HID") != std::string::npos;
+}
+
+// The field names and every stored text of a table.
+std::string Dump(const COTableDef* table) {
+  if (!table) return "(none)";
+  std::string out;
+  for (int i = 0; i < table->GetFieldCount(); ++i) {
+    const COField* field = table->GetField(i);
+    out += field->GetName().str() + "|";
+    for (std::size_t r = 0; r < field->m_cellTexts.size(); ++r) out += field->m_cellTexts[r].str() + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Orders O: the formula bars the rows of customer "x" (rows 1 and 3) to Li; "price" is
+// read-only to him and "noteHID" hidden. Customers C are related to the orders by name;
+// P is a second table of the orders' structure.
+struct Tables {
+  Tables() {
+    database.database.AddUser("Admin", "");
+    database.database.AddUser("Li", "");
+    CUser* li = database.database.FindUser("Li");
+    li->m_columnRights.SetAt("O@price", kRightReadOnly);
+    li->m_columnRights.SetAt("O@noteHID", kRightStarHide);
+    li->m_columnRights.SetAt("P@noteHID", kRightStarHide);
+    orders = database.Add(MakeTable("O",
+                                    {{"k", kFieldText},
+                                     {"who", kFieldText},
+                                     {"n", kFieldDouble},
+                                     {"price", kFieldDouble},
+                                     {"noteHID", kFieldText}},
+                                    {{"a", "y", "1", "10", "HID1"},
+                                     {"BAR1", "x", "2", "20", "HID2"},
+                                     {"c", "y", "3", "30", "HID3"},
+                                     {"BAR2", "x", "4", "40", "HID4"}}));
+    orders->m_userFilter = "[who]<>\"x\"";
+    customers =
+        database.Add(MakeTable("C", {{"name", kFieldText}, {"city", kFieldText}}, {{"x", "p"}, {"y", "q"}}));
+    database.database.AddRelation("C@name", "O@who", FALSE);
+    other = database.Add(MakeTable("P",
+                                   {{"k", kFieldText},
+                                    {"who", kFieldText},
+                                    {"n", kFieldDouble},
+                                    {"price", kFieldDouble},
+                                    {"noteHID", kFieldText}},
+                                   {{"a", "y", "1", "10", "HIDP"}, {"z", "y", "9", "90", "HIDQ"}}));
+    for (COTableDef* table : {orders, customers, other}) table->m_allowedUsers = {"Li"};
+    As("Li");
+  }
+  void As(const char* user) { database.database.m_currentUser = user; }
+  engine_test::Database database;
+  COTableDef* orders = nullptr;
+  COTableDef* customers = nullptr;
+  COTableDef* other = nullptr;
+};
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + "/user_rights_" + name; }
+
+// What each engine gives, as text.
+struct Engine {
+  const char* name;
+  std::function<std::string(Tables&)> run;
+};
+
+const std::vector<Engine>& Engines() {
+  static const std::vector<Engine> engines = {
+      {"every row, hidden ones included",
+       [](Tables& t) {
+         return Dump(ExtractTableRows(t.orders, kScopeAllRows, TRUE, "", nullptr, nullptr).get());
+       }},
+      {"listed rows",
+       [](Tables& t) {
+         const std::vector<UINT> rows{0, 1, 2, 3};
+         return Dump(ExtractTableRows(t.orders, kScopeListedRows, TRUE, "", &rows, nullptr).get());
+       }},
+      {"the structure",
+       [](Tables& t) {
+         return Dump(ExtractTableRows(t.orders, kScopeStructure, TRUE, "", nullptr, nullptr).get());
+       }},
+      {"condition rows",
+       [](Tables& t) {
+         return Dump(ExtractTableRows(t.orders, kScopeConditionRows, TRUE, "1", nullptr, nullptr).get());
+       }},
+      {"named fields",
+       [](Tables& t) {
+         const CStringArray fields{"k", "noteHID"};
+         return Dump(ExtractTableRows(t.orders, kScopeAllRows, TRUE, "", nullptr, &fields).get());
+       }},
+      {"union", [](Tables& t) { return Dump(UnionTables(t.orders, t.other).get()); }},
+      {"intersection", [](Tables& t) { return Dump(IntersectTables(t.orders, t.orders).get()); }},
+      {"difference", [](Tables& t) { return Dump(SubtractTables(t.orders, t.other).get()); }},
+      {"projection", [](Tables& t) { return Dump(ProjectTable(t.orders, nullptr).get()); }},
+      {"product", [](Tables& t) { return Dump(CartesianTables(t.customers, t.orders).get()); }},
+      {"natural join",
+       [](Tables& t) {
+         auto target = MakeTable("J", {{"k", kFieldText}}, {{"a"}, {"c"}});
+         NaturalJoinTables(target.get(), t.orders, "k");
+         return Dump(target.get());
+       }},
+      {"group statistics",
+       [](Tables& t) {
+         const CStringArray groups{"k"}, stats{"n"}, kinds{"SUM"};
+         const std::vector<UINT> modes{0};
+         return Dump(BuildGroupStatTable(t.orders, &groups, &modes, &stats, &kinds, "S", "T", 1).get());
+       }},
+      {"pivot", [](Tables& t) { return Dump(BuildPivotTable(t.orders, "who", "k", "n").get()); }},
+      {"one-dimensional statistics",
+       [](Tables& t) {
+         const CStringArray sums{"n"};
+         return Dump(BuildOneDimStatTable(t.orders, "k", &sums, TRUE, "").get());
+       }},
+      {"two-dimensional statistics",
+       [](Tables& t) {
+         const CStringArray rows{"k"}, columns{"who"};
+         return Dump(BuildTwoDimStatTable(t.orders, &rows, &columns, "SUM", "n", TRUE, "").get());
+       }},
+      {"cascade table",
+       [](Tables& t) {
+         CStringArray columns{"n"};
+         return Dump(BuildCascadeTable(t.orders, t.other, &columns, "k", kCascadeAdd).get());
+       }},
+      {"rows appended to another table",
+       [](Tables& t) {
+         auto target = MakeTable("T", {{"k", kFieldText}, {"noteHID", kFieldText}}, {});
+         AppendTableRows(target.get(), t.orders, TRUE);
+         std::string cells;  // the target's own column names aside
+         for (int i = 0; i < target->GetFieldCount(); ++i) {
+           for (const auto& text : target->GetField(i)->m_cellTexts) cells += text.str() + "|";
+         }
+         return cells;
+       }},
+      {"text export",
+       [](Tables& t) {
+         CVisibleTableRows rows(t.orders);
+         const std::string path = TempPath("orders.csv");
+         WriteDelimitedText(CString(path), &rows, ",", ExportEncoding::kUtf8);
+         return ReadBytes(path);
+       }},
+      {"page export",
+       [](Tables& t) {
+         CVisibleTableRows rows(t.orders);
+         return BuildHtmlPage("O", &rows, "GBK").str();
+       }},
+      {"dBASE export",
+       [](Tables& t) {
+         const std::string path = TempPath("orders.dbf");
+         t.orders->ExportToDbf(CString(path));
+         return ReadBytes(path);
+       }},
+      {"candidate values", [](Tables& t) { return ExtractDistinctValues(t.orders->FindField("k")).str(); }},
+      {"candidate values of the hidden column",
+       [](Tables& t) { return ExtractDistinctValues(t.orders->FindField("noteHID")).str(); }},
+      {"query rows",
+       [](Tables& t) {
+         std::string out;
+         for (int row : RowsWhereConditionHolds(t.orders, "1"))
+           out += t.orders->GetField(0)->GetCellText(row, 0).str();
+         return out;
+       }},
+  };
+  return engines;
+}
+
+TEST(UserRights, NoEngineGivesTheUserABarredRowOrAHiddenColumn) {
+  for (const Engine& engine : Engines()) {
+    Tables li;
+    const std::string mine = engine.run(li);
+    EXPECT_FALSE(HoldsBarred(mine)) << engine.name << ":\n" << mine;
+    Tables admin;
+    admin.As("Admin");
+    const std::string all = engine.run(admin);
+    EXPECT_TRUE(HoldsBarred(all)) << engine.name << " reaches everything for the administrator:\n" << all;
+  }
+}
+
+// A formula evaluated in the customers' table.
+std::string Evaluate(Tables& t, const char* formula, int row) {
+  CDBExpression expression(t.customers, row);
+  expression.m_pDatabase = &t.database.database;
+  FormulaValue value;
+  expression.Evaluate(formula, value);
+  return value.m_nKind == kFormulaKindText ? value.m_strText.str() : std::to_string(value.m_dNumber);
+}
+
+TEST(UserRights, AFormulaInAnotherTableReadsNoBarredRowAndNoHiddenColumn) {
+  const struct {
+    const char* formula;
+    int row;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"CELL(1,\"k\",\"O\")", 0, "0.000000", "BAR1"},
+      {"CELL(0,\"noteHID\",\"O\")", 0, "0.000000", "HID1"},
+      {"CELL(0,\"k\",\"O\")", 0, "a", "a"},
+      {"[O@k]", 0, "", "BAR1"},
+      {"[O@k]", 1, "a", "a"},
+      {"[O@noteHID]", 1, "", "HID1"},
+      {"DSUM(\"n\",\"O\")", 0, "4.000000", "10.000000"},
+      {"DCOUNT(\"O\")", 0, "2.000000", "4.000000"},
+      {"DCOUNTIF(\"[n]>0\",\"O\")", 0, "2.000000", "4.000000"},
+      {"DMAX(\"n\",\"O\")", 0, "3.000000", "4.000000"},
+      {"DFINDTEXT(\"who\",\"==\",\"x\",\"k\",\"O\")", 0, "0.000000", "BAR1"},
+      {"DFINDTEXT(\"who\",\"==\",\"y\",\"noteHID\",\"O\")", 0, "0.000000", "HID1"},
+      {"DLISTFOR(\"k\",\"n\",\">\",0,\"O\")", 0, "|a|c|", "|a|BAR1|c|BAR2|"},
+      {"ISNULL(\"noteHID\",1,\"O\")", 0, "0.000000", "0.000000"},
+      {"ROWVISIBLE(1,\"O\")", 0, "0.000000", "1.000000"},
+  };
+  for (const auto& c : cases) {
+    Tables li;
+    EXPECT_EQ(Evaluate(li, c.formula, c.row), c.li) << c.formula << " as Li";
+    Tables admin;
+    admin.As("Admin");
+    EXPECT_EQ(Evaluate(admin, c.formula, c.row), c.admin) << c.formula << " as the administrator";
+  }
+}
+
+TEST(UserRights, NoEngineWritesOrDeletesForTheUserWhatHeMayNotChange) {
+  const struct {
+    const char* name;
+    std::function<void(Tables&)> run;
+    const char* orders;  // O as it is afterwards
+  } cases[] = {
+      {"a fill of every row, hidden ones included",
+       [](Tables& t) { FillColumnByFormula(t.orders, "k", kScopeAllRows, "\"z\"", TRUE, "", nullptr); },
+       "z|BAR1|z|BAR2|"},
+      {"a fill of listed rows",
+       [](Tables& t) {
+         const std::vector<UINT> rows{1, 2};
+         FillColumnByFormula(t.orders, "k", kScopeListedRows, "\"z\"", TRUE, "", &rows);
+       },
+       "a|BAR1|z|BAR2|"},
+      {"a fill of the read-only column",
+       [](Tables& t) { FillColumnByFormula(t.orders, "price", kScopeAllRows, "1", TRUE, "", nullptr); },
+       "a|BAR1|c|BAR2|"},
+      {"a replacement in a barred row",
+       [](Tables& t) { EXPECT_FALSE(ReplaceCellValue(t.orders, "k", 1, "z", FALSE, nullptr)); },
+       "a|BAR1|c|BAR2|"},
+      {"a replacement in the read-only column",
+       [](Tables& t) { EXPECT_FALSE(ReplaceCellValue(t.orders, "price", 0, "5", FALSE, nullptr)); },
+       "a|BAR1|c|BAR2|"},
+      {"a replacement in the hidden column",
+       [](Tables& t) { EXPECT_FALSE(ReplaceCellValue(t.orders, "noteHID", 0, "z", FALSE, nullptr)); },
+       "a|BAR1|c|BAR2|"},
+      {"a replacement by a formula",
+       [](Tables& t) { EXPECT_TRUE(ReplaceCellValue(t.orders, "k", 0, "\"z\"", TRUE, nullptr)); },
+       "z|BAR1|c|BAR2|"},
+      {"deleting every row", [](Tables& t) { DeleteRowsByScope(t.orders, kScopeAllRows, TRUE, "", nullptr); },
+       "BAR1|BAR2|"},
+      {"deleting listed rows",
+       [](Tables& t) {
+         const std::vector<UINT> rows{1};
+         DeleteRowsByScope(t.orders, kScopeListedRows, TRUE, "", &rows);
+       },
+       "a|BAR1|c|BAR2|"},
+      {"deleting condition rows, hidden ones included",
+       [](Tables& t) { DeleteRowsByScope(t.orders, kScopeConditionRows, TRUE, "1", nullptr); }, "BAR1|BAR2|"},
+      {"a natural join into the orders",
+       [](Tables& t) {
+         auto b = MakeTable("B", {{"k", kFieldText}, {"extra", kFieldText}}, {{"BAR1", "e"}});
+         NaturalJoinTables(t.orders, b.get(), "k");
+       },
+       "a|BAR1|c|BAR2|BAR1|"},
+  };
+  for (const auto& c : cases) {
+    Tables t;
+    c.run(t);
+    t.orders->UpdateBarredRows();
+    std::string keys;
+    for (int row = 0; row < t.orders->GetRowCount(FALSE); ++row) {
+      const CString key = t.orders->GetField(0)->GetCellText(row, 0);
+      keys += key.str() + "|";
+      // Whatever row is left keeps its read-only and hidden cells, and a barred row all.
+      std::string rest;
+      for (int f = 1; f < t.orders->GetFieldCount(); ++f)
+        rest += t.orders->GetField(f)->GetCellText(row, 0).str() + "|";
+      if (t.orders->IsRowBarred(row)) {
+        const std::string kept = key == "BAR1" ? "x|2|20|HID2|" : "x|4|40|HID4|";
+        EXPECT_EQ(rest.substr(0, kept.size()), kept) << c.name << ": " << key.str();
+        EXPECT_EQ(rest.find_first_not_of('|', kept.size()), std::string::npos)
+            << c.name << ": " << key.str() << " takes no joined value";
+      } else if (rest.find("|e|") == std::string::npos) {
+        EXPECT_NE(rest.find("|HID"), std::string::npos) << c.name << ": " << key.str();
+        EXPECT_TRUE(rest.find("|10|") != std::string::npos || rest.find("|30|") != std::string::npos)
+            << c.name << ": " << key.str() << " " << rest;
+      }
+    }
+    EXPECT_EQ(keys, c.orders) << c.name;
+  }
+}
+
+TEST(UserRights, FindingPassesBarredRowsAndTheHiddenColumnBy) {
+  Tables t;
+  EXPECT_EQ(FindMatchingRecord(t.orders, FindQuery{"k", kCompareEqual, "BAR1"}, 0), -1);
+  EXPECT_EQ(FindMatchingRecord(t.orders, FindQuery{"k", kCompareEqual, "c"}, 0), 2);
+  EXPECT_EQ(FindMatchingRecord(t.orders, FindQuery{"noteHID", kCompareEqual, "HID3"}, 0), kNothingToFind);
+  EXPECT_FALSE(FilterMatchingRecords(t.orders, FindQuery{"noteHID", kCompareEqual, "HID3"}));
+  t.As("Admin");
+  EXPECT_EQ(FindMatchingRecord(t.orders, FindQuery{"k", kCompareEqual, "BAR1"}, 0), 1);
+  EXPECT_EQ(FindMatchingRecord(t.orders, FindQuery{"noteHID", kCompareEqual, "HID3"}, 0), 2);
+}
+
+}  // namespace
+}  // namespace user_rights_test

@@ -1,0 +1,31 @@
+#pragma once
+// What an engine that reads a whole table may read of it for the current user: the table
+// without the rows its row-rights formula bars to him and without the columns his rights
+// hide. The engines (set operations, statistics, pivot, cascade, merges) read their input
+// through it, so no result, and nothing a result is built from, holds a barred value.
+
+#include <memory>
+
+class COTableDef;
+
+class CUserTableView {
+ public:
+  // `table` itself when nothing of it is barred or hidden from the current user (nothing
+  // is copied), else a copy owned by the view: the rows he may see, in order, and the
+  // columns he may read. Where a column is hidden, the copy's formula columns hold the
+  // values the table computes for him instead of their formulas, which might read the
+  // hidden column. The copy knows the table's database (for the look-ups of its
+  // formulas) but is not one of its tables. nullptr for nullptr.
+  explicit CUserTableView(COTableDef* table);
+  ~CUserTableView();
+  CUserTableView(const CUserTableView&) = delete;
+  CUserTableView& operator=(const CUserTableView&) = delete;
+
+  COTableDef* get() const { return m_table; }
+  // Whether the view is a copy (something was left out).
+  bool IsRestricted() const { return m_copy != nullptr; }
+
+ private:
+  std::unique_ptr<COTableDef> m_copy;
+  COTableDef* m_table = nullptr;
+};
