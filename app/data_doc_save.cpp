@@ -35,6 +35,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "tabletools/new_table_name_dlg.h"
+#include "tabletools/ops/user_view.h"
 
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
   return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);
@@ -293,8 +294,9 @@ void CDataDoc::OnExportToDocument() {
     if (i >= dlg.m_checked.size() || dlg.m_checked[i] == 0) continue;
     COTableDef* table = db->FindTable(dlg.m_names[i]);
     if (table == nullptr) continue;
-    table->GetRowCount(TRUE);
-    std::unique_ptr<COTableDef> copy = table->Clone();
+    // The new document has none of this one's users: it takes the rows and columns this
+    // user may see, never those the row-rights formula or his column rights keep from him.
+    std::unique_ptr<COTableDef> copy = CloneForUser(table);
     if (copy == nullptr) continue;
     if (dlg.m_withoutDesigns) {
       copy->m_summaryRows.clear();

@@ -24,7 +24,9 @@ void CORecordCtrl::SetRecord(int record) {
 
 void CORecordCtrl::RefreshGrid() {
   COTableDef* table = GetTableDef();
-  if (!table || m_nRecord < 0 || m_nRecord >= table->GetRowCount(TRUE)) {
+  if (table) table->UpdateBarredRows();
+  // A record barred to the user is none of his: the control shows nothing of it.
+  if (!table || m_nRecord < 0 || m_nRecord >= table->GetRowCount(TRUE) || table->IsRowBarred(m_nRecord)) {
     DeleteAllItems();
     return;
   }
@@ -113,7 +115,9 @@ BOOL CORecordCtrl::IsCellEditable(int row, int col) const {
   BOOL editable = TRUE;
   if (COField* field = GetCellField(row, col)) {
     COTableDef* table = GetTableDef();
-    editable = !(field->GetFlags() & COField::kLockedColumnFlag);
+    // A column the user may only read (or not see) takes no value from him.
+    editable = !(field->GetFlags() & COField::kLockedColumnFlag) &&
+               table->CanUserWriteField(field->GetName()) && !table->IsRowBarred(m_nRecord);
     const FieldType type = field->GetType();
     if (!field->GetFormula().IsEmpty() || type == kFieldBinary || type == kFieldSubTable) {
       editable = FALSE;

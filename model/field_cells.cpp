@@ -343,6 +343,7 @@ BOOL COField::IsCellEmpty(int row) const {
 
 BOOL COField::IsCellEditable(int row) {
   if (row < 0 || row >= GetValueCount()) return FALSE;
+  if (m_table && m_table->IsRowBarred(row)) return FALSE;
   if (m_flags & kLockedColumnFlag) return FALSE;
   if (IsHidden()) return FALSE;
   if (m_table && m_table->GetFieldRight(m_name) == kRightReadOnly) return FALSE;

@@ -109,12 +109,17 @@ void CFindReplaceDlg::FillLists() {
     for (int i = 0; i < table->GetFieldCount(); ++i) {
       const COField* field = table->GetField(i);
       if (field->GetType() == kFieldBinary || field->GetType() == kFieldSubTable) continue;
+      // A column hidden from the user is neither searched nor offered; one he may only
+      // read is not offered for replacing.
+      if (!table->CanUserReadField(field->GetName())) continue;
       findFields->addItem(ToQString(field->GetName()));
-      replaceFields->addItem(ToQString(field->GetName()));
+      if (table->CanUserWriteField(field->GetName())) replaceFields->addItem(ToQString(field->GetName()));
     }
     const int initial = m_initialField.IsEmpty() ? -1 : findFields->findText(ToQString(m_initialField));
     findFields->setCurrentIndex(initial >= 0 ? initial : (findFields->count() > 0 ? 0 : -1));
-    if (initial >= 0) replaceFields->setCurrentIndex(initial);
+    const int replaceInitial =
+        m_initialField.IsEmpty() ? -1 : replaceFields->findText(ToQString(m_initialField));
+    if (replaceInitial >= 0) replaceFields->setCurrentIndex(replaceInitial);
     GetDlgItem<QComboBox>(kFindKind)->setCurrentIndex(0);
     GetDlgItem<QComboBox>(kReplaceKind)->setCurrentIndex(0);
   }

@@ -155,7 +155,9 @@ void CQueryDlg::FillFieldBoxes(COTableDef* table) {
     if (table == nullptr) continue;
     for (int i = 0; i < table->GetFieldCount(); ++i) {
       const COField* field = table->GetField(i);
-      if (IsOfferedField(field)) box->addItem(ToQString(field->GetName()));
+      // A column hidden from the user is no field of his to search.
+      if (IsOfferedField(field) && table->CanUserReadField(field->GetName()))
+        box->addItem(ToQString(field->GetName()));
     }
     box->setCurrentIndex(-1);
   }

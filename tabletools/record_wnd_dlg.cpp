@@ -130,6 +130,9 @@ BOOL CRecordWndDlg::OnInitDialog() {
   if (m_pTable != nullptr && m_pTable->GetDatabase() != nullptr)
     m_pGrid->SetEditable(m_pTable->CanModify(CString()));
   if (m_nRecord < 1) m_nRecord = 1;
+  // A start on a row barred to the user moves to his first row.
+  if (m_pTable != nullptr && (m_pTable->UpdateBarredRows(), m_pTable->IsRowBarred(m_nRecord - 1)))
+    m_nRecord = std::max(m_pTable->GetFirstVisibleRow() + 1, 1);
   m_pGrid->SetRecord(m_nRecord - 1);
   if (m_pTable != nullptr)
     setWindowTitle(QStringLiteral("记录窗口") + QStringLiteral(" - ") + ToQString(m_pTable->GetName()));
@@ -146,16 +149,24 @@ void CRecordWndDlg::MoveTo(int number) {
   if (m_pOwnerGrid) m_pOwnerGrid->PostGridMessage(WM_GRID_GOTORECORD, static_cast<WPARAM>(m_nRecord - 1), 0);
 }
 
-void CRecordWndDlg::OnFirst() { MoveTo(1); }
-
-void CRecordWndDlg::OnPrevious() { MoveTo(std::max(m_nRecord - 1, 1)); }
-
-void CRecordWndDlg::OnNext() {
-  const int next = m_nRecord + 1;
-  MoveTo(m_pTable != nullptr ? std::min(next, std::max(RowCount(), 1)) : next);
+// The moves walk the rows the user sees (COTableDef's visible-row walk): every row, or,
+// under the row-rights formula, the rows it leaves him.
+void CRecordWndDlg::OnFirst() {
+  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetFirstVisibleRow() + 1, 1) : 1);
 }
 
-void CRecordWndDlg::OnLast() { MoveTo(m_pTable != nullptr ? std::max(RowCount(), 1) : 1); }
+void CRecordWndDlg::OnPrevious() {
+  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetPrevVisibleRow(m_nRecord - 1) + 1, 1)
+                             : std::max(m_nRecord - 1, 1));
+}
+
+void CRecordWndDlg::OnNext() {
+  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetNextVisibleRow(m_nRecord - 1) + 1, 1) : m_nRecord + 1);
+}
+
+void CRecordWndDlg::OnLast() {
+  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetLastVisibleRow() + 1, 1) : 1);
+}
 
 void CRecordWndDlg::OnSpin(int delta) {
   bool ok = false;

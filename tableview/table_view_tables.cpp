@@ -119,6 +119,11 @@ void CGridView::OnDeleteColumn() {
   if (table == nullptr) return;
   const CCellID focus = m_pGrid->GetFocusCell();
   const int index = m_pGrid->GetCellFieldIndex(focus.row, focus.col);
+  // A column the user may only read, or may not see, keeps its values: he may not delete it.
+  if (!table->CanUserWriteField(table->GetFieldName(index))) {
+    AfxMessageBox(IDS_NO_DELETE_COLUMN_RIGHT);
+    return;
+  }
   if (AfxMessageBox(IDS_REALLY_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   ClearUndo();
   ReleaseSubTables(table);

@@ -38,11 +38,12 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "app/tests/command_walk.h"
 #include "document/document_file.h"
+#include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/table_def.h"
-#include "grid/table_def_ctrl.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
@@ -52,6 +53,8 @@
 #include "platform/ui/qt_text.h"
 
 namespace {
+
+using namespace command_walk;
 
 // Enabled items that change nothing in the state the walk gives them, with the reason.
 // `kinds` is a mask of the walks it holds for (1: no document, 2: archive, 4: database).
@@ -75,233 +78,8 @@ const std::map<UINT, QuietItem>& QuietItems() {
   return quiet;
 }
 
-// Closes every modal window and pop-up menu as soon as it shows, noting what it was.
-class CModalCloser {
- public:
-  CModalCloser() {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer.start(1);
-  }
-  QStringList Take() { return std::exchange(m_seen, {}); }
-
- private:
-  void Poll() {
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-      m_seen << QStringLiteral("menu %1").arg(popup->windowTitle());
-      popup->close();
-      return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    m_seen << QStringLiteral("dialog %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-      dialog->reject();
-      // A dialog that ignores Escape (the fill-series list) is ended all the same.
-      if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-    } else {
-      modal->close();
-    }
-  }
-  QTimer m_timer;
-  QStringList m_seen;
-};
-
-// One item to run: where it is offered, the path of titles to it, and its command.
-struct Item {
-  QString source;  // "menu", "tool bar <name>", "cell menu", "tree menu"
-  QStringList path;
-  UINT id = 0;
-};
-
-// What opening `menu` does before it shows: lists that follow the shown table (relation
-// jumps, business windows) are filled then.
-void Open(QMenu* menu) { Q_EMIT menu->aboutToShow(); }
-
-// The entries of `menu` with a command id, with the titles leading to them.
-void CollectMenu(QMenu* menu, QStringList path, const QString& source, std::vector<Item>& out) {
-  Open(menu);
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) continue;
-    QStringList here = path;
-    here << action->text();
-    if (action->menu() != nullptr) {
-      CollectMenu(action->menu(), here, source, out);
-    } else if (CommandIdOf(action) != 0) {
-      out.push_back({source, here, CommandIdOf(action)});
-    }
-  }
-}
-
-// The action at the end of `path` under the menu entries `actions`, with the menu that
-// holds it; null when the path leads nowhere now.
-QAction* FindByPath(const QList<QAction*>& actions, const QStringList& path, QMenu** holder) {
-  for (QAction* action : actions) {
-    if (action->isSeparator() || action->text() != path.front()) continue;
-    if (path.size() == 1) return action->menu() == nullptr ? action : nullptr;
-    if (action->menu() == nullptr) continue;
-    *holder = action->menu();
-    Open(action->menu());
-    if (QAction* found = FindByPath(action->menu()->actions(), path.mid(1), holder)) return found;
-  }
-  return nullptr;
-}
-
-QString Digest(const QByteArray& bytes) {
-  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12));
-}
-
-enum class Kind { none, archive, database };
-
-// A share of a walk: the items offered by one top-level menu (`menu`, its title without
-// the mnemonic), by every other top-level menu (`menu` "*"), by the tool bars, by the cell
-// menu or by the tree menu. A long share is cut again into `parts` runs of items.
-struct Share {
-  Kind kind;
-  const char* walk;   // the walk's name in file and case names
-  const char* label;  // the share's name in file and case names
-  const char* source; // "menu", "tool bar", "cell menu", "tree menu"
-  const char* menu = nullptr;
-  int part = 0;
-  int parts = 1;
-  int order = 0;  // its place in the walk, for the file name
-};
-
-class CommandCensusTest : public AppTest, public ::testing::WithParamInterface<Share> {
+class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInterface<Share> {
  protected:
-
-  void SetUp() override {
-    // No calculator, browser or mail program to start: the program says so instead.
-    m_savedPath = qgetenv("PATH");
-    QDir().mkpath(ToQString(Scratch("bin")));
-    qputenv("PATH", ToQString(Scratch("bin")).toLocal8Bit());
-    SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> {
-      ++m_fileDialogs;
-      return std::nullopt;
-    });
-    SkipFirstRun();
-  }
-  void TearDown() override { qputenv("PATH", m_savedPath); }
-
-  // A fresh copy of the built sample (with its files folder) in the scratch folder.
-  CString CopySample(const char* folder) {
-    const QString built = QStringLiteral(TV_BINARY_DIR "/app/");
-    const QString name = ToQString(LoadResString(IDS_SAMPLE_FILE));
-    const QString to = ToQString(Scratch(folder)) + '/';
-    QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    EXPECT_TRUE(QFile::copy(built + name, to + name));
-    const QString files = QFileInfo(name).completeBaseName() + QStringLiteral(".files");
-    QDir().mkpath(to + files);
-    for (const QString& file : QDir(built + files).entryList(QDir::Files))
-      QFile::copy(built + files + '/' + file, to + files + '/' + file);
-    return FromQString(to + name);
-  }
-
-  // Opens the document of this walk again from a fresh copy (nothing for none). The
-  // database is a copy of the sample's export (ExportedSample).
-  void OpenDocument() {
-    m_app->CloseAllDocuments();
-    ProcessEvents();
-    if (m_kind == Kind::none) return;
-    CString path = CopySample("archive");
-    if (m_kind == Kind::database) {
-      const CString exported = ExportedSample(path);
-      ASSERT_FALSE(exported.IsEmpty());
-      QDir().mkpath(ToQString(Scratch("database")));
-      path = Scratch("database/sample.mdb");
-      QFile::remove(ToQString(path));
-      ASSERT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
-    }
-    m_login.QueueAttempt("Admin", "");
-    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
-    ProcessEvents();
-    if (CChildFrame* child = Frame()->GetActiveChildFrame()) child->showMaximized();
-    ProcessEvents();
-    m_opened = Content();
-  }
-  // The sample exported to a database file, made once for all cases of the walks: kept in
-  // the build folder under the digest of the sample and of this test program (whose code
-  // exports it). Empty when the export failed.
-  CString ExportedSample(const CString& archivePath) {
-    QFile sample(ToQString(archivePath));
-    if (!sample.open(QIODevice::ReadOnly)) return CString();
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString key = Digest(sample.readAll() + program.lastModified().toString(Qt::ISODateWithMs).toUtf8() +
-                               QByteArray::number(program.size()));
-    const QDir folder(QStringLiteral(TV_BINARY_DIR "/app/command_census"));
-    const QString cache = folder.filePath(QStringLiteral("sample-%1.mdb").arg(key));
-    if (QFileInfo::exists(cache)) return FromQString(cache);
-    // Exports of earlier builds go.
-    for (const QString& old : folder.entryList({QStringLiteral("sample-*.mdb")}, QDir::Files)) {
-      if (folder.filePath(old) != cache) QFile::remove(folder.filePath(old));
-    }
-    m_login.QueueAttempt("Admin", "");
-    CDataDoc* archive = m_app->OpenDocumentFile(archivePath);
-    if (archive == nullptr) return CString();
-    QDir().mkpath(ToQString(Scratch("database")));
-    const CString exported = Scratch("database/exported.mdb");
-    const bool done = archive->ExportToAccessFile(exported, FixedDatabasePassword(), CString());
-    archive->SetModifiedFlag(FALSE);
-    m_app->CloseAllDocuments();
-    ProcessEvents();
-    if (!done) return CString();
-    // Cases run side by side: the file comes into place whole, under its final name.
-    QDir().mkpath(QFileInfo(cache).path());
-    const QString partial = cache + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-    if (!QFile::copy(ToQString(exported), partial)) return CString();
-    if (!QFile::rename(partial, cache)) QFile::remove(partial);  // another case put it there first
-    return QFileInfo::exists(cache) ? FromQString(cache) : CString();
-  }
-
-  // The document's stored form, the table shown and the grid's texts: an item that
-  // changed them leaves the next item a document to open afresh.
-  QString Content() const {
-    QString content;
-    for (CDataDoc* doc : m_app->GetDocuments()) {
-      const std::vector<BYTE> bytes = StoreDocumentBytes(doc->m_data);
-      content += Digest(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    }
-    if (CDataView* view = View()) {
-      COTableDefCtrl* grid = view->GetGrid();
-      content += ToQString(view->GetTableName());
-      for (int r = 0; r < grid->GetRowCount(); ++r) {
-        for (int c = 0; c < grid->GetColumnCount(); ++c) content += ToQString(grid->GetItemText(r, c)) + '|';
-      }
-    }
-    return content;
-  }
-  CMainFrame* Frame() const { return m_app->GetMainFrame(); }
-  CDataView* View() const { return Frame()->GetActiveDataView(); }
-
-  // The place a walk starts each item from: the document of the walk in its table view,
-  // the focus on the first data cell.
-  bool InPlace() const {
-    const std::size_t documents = m_kind == Kind::none ? 0 : 1;
-    if (m_app->GetDocuments().size() != documents) return false;
-    if (documents == 0) return true;
-    return View() != nullptr && View()->GetTableDef() != nullptr && Frame()->GetActiveInputView() == nullptr &&
-           Content() == m_opened;
-  }
-  // The focus on the second data row of the first column of fractional numbers (else the first
-  // column), the selection on the first three rows of that column (so that fills, moves
-  // and filters have something to do) and a text on the clipboard that no cell holds.
-  void FocusFirstCells() {
-    QApplication::clipboard()->setText(QStringLiteral("census"));
-    if (View() == nullptr) return;
-    COTableDefCtrl* grid = View()->GetGrid();
-    const int first = grid->GetFixedRowCount();
-    if (grid->GetRowCount() <= first || grid->GetColumnCount() < 2) return;
-    int column = 1;
-    for (int c = grid->GetColumnCount() - 1; c >= 1; --c) {
-      const COField* field = grid->GetTableDef()->FindField(grid->GetCellFieldName(first, c));
-      if (field != nullptr && (field->GetType() == kFieldDouble || field->GetType() == kFieldFloat)) column = c;
-    }
-    const int second = std::min(first + 1, grid->GetRowCount() - 1);
-    const int third = std::min(first + 2, grid->GetRowCount() - 1);
-    grid->SetFocusCell(CCellID(second, column));
-    grid->SetSelectedRange(first, column, third, column);
-  }
-
   // What a user could see change: documents, windows, bars, menus' checks, the grid, the
   // tree and the clipboard.
   QString State() {
@@ -380,87 +158,6 @@ class CommandCensusTest : public AppTest, public ::testing::WithParamInterface<S
     }
     s << QApplication::clipboard()->text();
     return s.join('\n');
-  }
-
-  // How many things the program has shown so far outside the modal closer: messages and
-  // prompts, file dialogs, logins, desktop requests.
-  std::vector<std::size_t> Shown() const {
-    std::size_t messages = 0;
-    for (const auto& call : m_sink.m_calls) {
-      if (call.kind == CRecordingUiSink::Kind::message || call.kind == CRecordingUiSink::Kind::prompt) ++messages;
-    }
-    return {messages, m_fileDialogs, m_login.m_hintsShown.size(), m_desktop.m_opened.size()};
-  }
-
-  // Every item offered now, in the order the user sees them.
-  std::vector<Item> Items() {
-    std::vector<Item> items;
-    for (QAction* a : Frame()->menuBar()->actions()) {
-      if (a->menu() != nullptr) CollectMenu(a->menu(), {a->text()}, QStringLiteral("menu"), items);
-    }
-    for (QToolBar* bar : Frame()->findChildren<QToolBar*>()) {
-      for (QAction* a : bar->actions()) {
-        if (CommandIdOf(a) != 0) items.push_back({QStringLiteral("tool bar ") + bar->objectName(), {a->text()}, CommandIdOf(a)});
-      }
-    }
-    if (View() != nullptr) {
-      std::unique_ptr<QMenu> cell = View()->GetGrid()->BuildCellMenu();
-      if (cell) CollectMenu(cell.get(), {}, QStringLiteral("cell menu"), items);
-      std::unique_ptr<QMenu> tree = TreeMenu();
-      CollectMenu(tree.get(), {}, QStringLiteral("tree menu"), items);
-    }
-    return items;
-  }
-  std::unique_ptr<QMenu> TreeMenu() {
-    const MenuData& menu = LoadMenuResource(IDR_TREEMENU);
-    return std::unique_ptr<QMenu>(BuildPopupMenu(menu.front().items, Frame()->m_pTableTree, nullptr));
-  }
-
-  // The action of `item` as offered now, with its update pass run; null when it is not
-  // offered now. `owned` keeps a pop-up menu built for it.
-  QAction* Resolve(const Item& item, std::unique_ptr<QMenu>& owned) {
-    QMenu* holder = nullptr;
-    if (item.source == QStringLiteral("menu")) {
-      for (QAction* a : Frame()->menuBar()->actions()) {
-        if (a->menu() == nullptr || a->text() != item.path.front()) continue;
-        Open(a->menu());
-        UpdateMenuItems(a->menu(), Frame());
-        holder = a->menu();
-        if (QAction* found = FindByPath(a->menu()->actions(), item.path.mid(1), &holder)) {
-          UpdateMenuItems(holder, Frame());
-          return found;
-        }
-      }
-      return nullptr;
-    }
-    if (item.source.startsWith(QStringLiteral("tool bar"))) {
-      RunIdleUpdates();
-      for (QToolBar* bar : Frame()->findChildren<QToolBar*>()) {
-        if (QStringLiteral("tool bar ") + bar->objectName() != item.source) continue;
-        for (QAction* a : bar->actions()) {
-          if (CommandIdOf(a) == item.id) return a;
-        }
-      }
-      return nullptr;
-    }
-    const bool cell = item.source == QStringLiteral("cell menu");
-    if (cell && View() == nullptr) return nullptr;
-    owned = cell ? View()->GetGrid()->BuildCellMenu() : TreeMenu();
-    if (!owned) return nullptr;
-    CCmdTarget* route = cell ? static_cast<CCmdTarget*>(View()) : Frame()->m_pTableTree;
-    holder = owned.get();
-    QAction* found = FindByPath(owned->actions(), item.path, &holder);
-    if (found != nullptr) UpdateMenuItems(holder, route);
-    return found;
-  }
-
-  // TRUE when `item` belongs to `share`; `menus` are the titles the shares of the walk name.
-  static bool InShare(const Item& item, const Share& share, const std::set<QString>& menus) {
-    const QString source = QString::fromLatin1(share.source);
-    if (source != QStringLiteral("menu")) return item.source.startsWith(source);
-    if (item.source != source) return false;
-    const QString title = item.path.front().section(QLatin1Char('('), 0, 0);
-    return qstrcmp(share.menu, "*") == 0 ? menus.count(title) == 0 : title == QString::fromUtf8(share.menu);
   }
 
   // Walks every item of `share`; its table goes to the build folder.
@@ -570,72 +267,14 @@ class CommandCensusTest : public AppTest, public ::testing::WithParamInterface<S
     file.write(table.toUtf8());
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
   }
-
-  Kind m_kind = Kind::none;
-  QString m_opened;
-  QByteArray m_savedPath;
-  std::size_t m_fileDialogs = 0;
 };
-
-// The shares of the three walks: no document, the sample as an archive, the same in a
-// database file.
-std::vector<Share> Shares() {
-  struct Menu {
-    const char* label;
-    const char* title;
-    int parts;
-  };
-  const Menu none[] = {{"file", "文件", 1}, {"view", "查看", 1}, {"help", "帮助", 1}};
-  const Menu document[] = {{"file", "文件", 3},     {"edit", "编辑", 2},      {"view", "查看", 1},
-                           {"table", "数据表", 2},  {"columns", "表列", 2},   {"rows", "表行", 1},
-                           {"looks", "表外观", 1},  {"data", "数据处理", 3}, {"modules", "功能模块", 1},
-                           {"window", "窗口", 1},   {"help", "帮助", 1}};
-  std::vector<Share> shares;
-  auto add = [&](Share share) {
-    share.order = static_cast<int>(std::count_if(shares.begin(), shares.end(),
-                                                 [&](const Share& s) { return s.kind == share.kind; }));
-    shares.push_back(share);
-  };
-  auto walk = [&](Kind kind, const char* name, const Menu* menus, std::size_t count, bool grid) {
-    // With a document every button does something, and some (print, preview) take long.
-    const int barParts = grid ? 3 : 1;
-    for (std::size_t m = 0; m < count; ++m) {
-      for (int part = 0; part < menus[m].parts; ++part)
-        add({kind, name, menus[m].label, "menu", menus[m].title, part, menus[m].parts});
-    }
-    add({kind, name, "other_menus", "menu", "*"});
-    for (int part = 0; part < barParts; ++part) add({kind, name, "tool_bars", "tool bar", nullptr, part, barParts});
-    if (grid) {
-      add({kind, name, "cell_menu", "cell menu", nullptr, 0, 2});
-      add({kind, name, "cell_menu", "cell menu", nullptr, 1, 2});
-      add({kind, name, "tree_menu", "tree menu"});
-    }
-  };
-  walk(Kind::none, "none", none, std::size(none), false);
-  walk(Kind::archive, "archive", document, std::size(document), true);
-  walk(Kind::database, "database", document, std::size(document), true);
-  return shares;
-}
 
 TEST_P(CommandCensusTest, EveryEnabledItemShowsOrChangesSomething) {
   const Share& share = GetParam();
-  std::set<QString> menus;
-  for (const Share& other : Shares()) {
-    if (other.kind == share.kind && other.menu != nullptr && qstrcmp(other.menu, "*") != 0)
-      menus.insert(QString::fromUtf8(other.menu));
-  }
-  Walk(share, menus);
-}
-
-void PrintTo(const Share& share, std::ostream* out) {
-  *out << share.walk << ' ' << share.label << ' ' << share.part + 1 << '/' << share.parts;
+  Walk(share, NamedMenus(share));
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, CommandCensusTest, ::testing::ValuesIn(Shares()),
-                         [](const ::testing::TestParamInfo<Share>& info) {
-                           std::string name = std::string(info.param.walk) + "_" + info.param.label;
-                           if (info.param.parts > 1) name += "_" + std::to_string(info.param.part + 1);
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<Share>& info) { return ShareName(info.param); });
 
 }  // namespace

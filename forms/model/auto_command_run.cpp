@@ -130,7 +130,7 @@ BOOL CCommandRun::Run() {
     return SaveRecord();
   } else if (k == "QUERY") {
     const int chosen = m_host ? m_host->RunQueryDialog(m_table) : -1;
-    if (chosen != -1) {
+    if (chosen != -1 && !m_table->IsRowBarred(chosen)) {
       record = chosen;
       Reload();
     }

@@ -133,6 +133,12 @@ class CRowSnapshot {
 BOOL RunDataExchange(CWndDesignData& design, BOOL save) {
   CWndDataExchange dx(save);
   if (!save) {
+    // A window never shows a record the row-rights formula bars to its user: it stands
+    // on his first record instead.
+    if (COTableDef* table = design.GetTable(); table && design.m_record >= 0) {
+      table->UpdateBarredRows();
+      if (table->IsRowBarred(design.m_record)) design.m_record = table->GetFirstVisibleRow();
+    }
     design.DoDataExchange(dx);
     return TRUE;
   }

@@ -64,9 +64,14 @@ class CReportPrinter::CPageSums : public IColumnSums {
     std::vector<long double>& prefix = m_prefix[std::make_tuple(table, column, includeFiltered != FALSE)];
     if (prefix.size() != static_cast<std::size_t>(rows) + 1) {
       CFormulaOperation operation;
+      table->UpdateBarredRows();
       prefix.assign(static_cast<std::size_t>(rows) + 1, 0);
+      // A row barred to the user counts in no sum of his printout; nor does a column
+      // hidden from him.
+      const bool readable = table->CanUserReadField(column);
       for (int row = 0; row < rows; ++row) {
-        const double value = includeFiltered || !table->IsRowFiltered(row) ? field->GetCellNumber(row, 0) : 0;
+        const double value =
+            readable && table->IsRowInScope(row, includeFiltered) ? field->GetCellNumber(row, 0) : 0;
         prefix[static_cast<std::size_t>(row) + 1] = prefix[static_cast<std::size_t>(row)] + value;
       }
     }
@@ -113,16 +118,21 @@ BOOL CReportPrinter::ChoosePrintRows() {
     }
   }
   m_ask = true;
+  // Rows the row-rights formula bars to the user are not his to print, whatever the range.
+  m_table->UpdateBarredRows();
+  auto add = [&](int row) {
+    if (!m_table->IsRowBarred(row)) m_printList.push_back(static_cast<DWORD>(row));
+  };
   auto addCurrent = [&] {
-    if (m_currentRecord >= 0 && m_currentRecord < n) m_printList.push_back(static_cast<DWORD>(m_currentRecord));
+    if (m_currentRecord >= 0 && m_currentRecord < n) add(m_currentRecord);
   };
   switch (m_printRange) {
     case kPrintAll:
-      for (int r = 0; r <= last; ++r) m_printList.push_back(static_cast<DWORD>(r));
+      for (int r = 0; r <= last; ++r) add(r);
       break;
     case kPrintCurrent: addCurrent(); break;
     case kPrintFromTo:
-      for (int r = first; r <= last; ++r) m_printList.push_back(static_cast<DWORD>(r));
+      for (int r = first; r <= last; ++r) add(r);
       break;
     case kPrintShown:
       if (m_shownRecords.empty()) {
@@ -131,7 +141,7 @@ BOOL CReportPrinter::ChoosePrintRows() {
       }
       m_table->ShowAllRows(FALSE);
       for (DWORD r : m_shownRecords) {
-        if (r >= static_cast<DWORD>(n)) continue;
+        if (r >= static_cast<DWORD>(n) || m_table->IsRowBarred(static_cast<int>(r))) continue;
         m_printList.push_back(r);
         m_table->SetRowsFiltered(static_cast<int>(r), static_cast<int>(r), 0);
       }
@@ -140,7 +150,7 @@ BOOL CReportPrinter::ChoosePrintRows() {
       // One parse for all rows, and each message of the engine once for the job.
       CRowFormula condition(m_table, CString(), m_condition);
       for (int r = 0; r < n; ++r) {
-        const bool holds = !m_condition.IsEmpty() && condition.Holds(r);
+        const bool holds = !m_condition.IsEmpty() && !m_table->IsRowBarred(r) && condition.Holds(r);
         m_table->SetRowsFiltered(r, r, holds ? 0 : 1);
         if (holds) m_printList.push_back(static_cast<DWORD>(r));
       }

@@ -5,20 +5,63 @@
 #include "model/formula_hook.h"
 #include "model/table_def.h"
 
-CUserTableView::CUserTableView(COTableDef* table) : m_table(table) {
-  if (!table) return;
-  table->GetRowCount(TRUE);  // a database-backed table reads its rows on first use
-  CFormulaOperation operation;
-  table->UpdateBarredRows();
+namespace {
+
+// The fields of `table` hidden from the current user, by index.
+std::vector<int> HiddenFields(COTableDef* table) {
   std::vector<int> hidden;
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     const COField* field = table->GetField(i);
     if (field && !table->CanUserReadField(field->GetName())) hidden.push_back(i);
   }
-  if (!table->HasBarredRows() && hidden.empty()) return;
+  return hidden;
+}
 
+// The copy of `table` without the barred rows and the `hidden` fields (see CloneForUser).
+std::unique_ptr<COTableDef> Restricted(COTableDef* table, const std::vector<int>& hidden) {
   const std::vector<char> barred = table->BarredRowMarks();
-  m_copy = table->CloneRows(barred);
+  std::unique_ptr<COTableDef> copy = table->CloneRows(barred);
+  if (!copy) return nullptr;
+  if (hidden.empty()) return copy;
+  std::vector<int> kept;
+  for (int row = 0; row < static_cast<int>(barred.size()); ++row) {
+    if (!barred[static_cast<std::size_t>(row)]) kept.push_back(row);
+  }
+  for (int i = 0; i < copy->GetFieldCount(); ++i) {
+    COField* field = copy->GetField(i);
+    if (!field || field->GetFormula().IsEmpty()) continue;
+    const CString name = field->GetName();
+    field->SetFormula(CString());
+    FieldValue value;
+    for (std::size_t at = 0; at < kept.size() && static_cast<int>(at) < copy->GetRowCount(FALSE); ++at) {
+      if (!table->GetCellValue(name, kept[at], &value, 0)) continue;
+      copy->ClearCell(name, static_cast<int>(at), 0);  // a locked-after-input cell takes it too
+      copy->SetCellValueCopy(name, static_cast<int>(at), value, 0);
+    }
+  }
+  for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
+    copy->m_fields.erase(copy->m_fields.begin() + *it);
+  return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<COTableDef> CloneForUser(COTableDef* table) {
+  if (!table) return nullptr;
+  table->GetRowCount(TRUE);  // a database-backed table reads its rows on first use
+  CFormulaOperation operation;
+  table->UpdateBarredRows();
+  return Restricted(table, HiddenFields(table));
+}
+
+CUserTableView::CUserTableView(COTableDef* table) : m_table(table) {
+  if (!table) return;
+  table->GetRowCount(TRUE);
+  CFormulaOperation operation;
+  table->UpdateBarredRows();
+  const std::vector<int> hidden = HiddenFields(table);
+  if (!table->HasBarredRows() && hidden.empty()) return;
+  m_copy = Restricted(table, hidden);
   if (!m_copy) {
     // Out of memory: better no rows than the barred ones.
     m_copy = std::make_unique<COTableDef>();
@@ -29,26 +72,6 @@ CUserTableView::CUserTableView(COTableDef* table) : m_table(table) {
   m_copy->m_rowsLoaded = 1;
   m_copy->m_userFilter.Empty();
   m_copy->SetDatabase(table->GetDatabase());
-  if (!hidden.empty()) {
-    std::vector<int> kept;
-    for (int row = 0; row < static_cast<int>(barred.size()); ++row) {
-      if (!barred[static_cast<std::size_t>(row)]) kept.push_back(row);
-    }
-    for (int i = 0; i < m_copy->GetFieldCount(); ++i) {
-      COField* field = m_copy->GetField(i);
-      if (!field || field->GetFormula().IsEmpty()) continue;
-      const CString name = field->GetName();
-      field->SetFormula(CString());
-      FieldValue value;
-      for (std::size_t at = 0; at < kept.size() && static_cast<int>(at) < m_copy->GetRowCount(FALSE); ++at) {
-        if (!table->GetCellValue(name, kept[at], &value, 0)) continue;
-        m_copy->ClearCell(name, static_cast<int>(at), 0);  // a locked-after-input cell takes it too
-        m_copy->SetCellValueCopy(name, static_cast<int>(at), value, 0);
-      }
-    }
-    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
-      m_copy->m_fields.erase(m_copy->m_fields.begin() + *it);
-  }
   m_table = m_copy.get();
 }
 

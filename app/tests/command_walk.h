@@ -1,0 +1,135 @@
+#pragma once
+// Walking every command a user can reach: every item of the main frame's menus (each
+// menu opened as the user opens it), every tool bar button, the grid's cell menu and the
+// table tree's menu, each run through the program's own routes on a document opened
+// afresh whenever the item before changed it. The command census and the rights walk
+// share it: what they do with each dialog and what they check afterwards is theirs.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "app/tests/app_fixture.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+class CDataView;
+class CMainFrame;
+
+namespace command_walk {
+
+// One item to run: where it is offered, the path of titles to it, and its command.
+struct Item {
+  QString source;  // "menu", "tool bar <name>", "cell menu", "tree menu"
+  QStringList path;
+  UINT id = 0;
+};
+
+enum class Kind { none, archive, database };
+
+// A share of a walk: the items offered by one top-level menu (`menu`, its title without
+// the mnemonic), by every other top-level menu (`menu` "*"), by the tool bars, by the cell
+// menu or by the tree menu. A long share is cut again into `parts` runs of items.
+struct Share {
+  Kind kind;
+  const char* walk;    // the walk's name in file and case names
+  const char* label;   // the share's name in file and case names
+  const char* source;  // "menu", "tool bar", "cell menu", "tree menu"
+  const char* menu = nullptr;
+  int part = 0;
+  int parts = 1;
+  int order = 0;  // its place in the walk, for the file name
+};
+
+// The shares of the three walks: no document, the sample as an archive, the same in a
+// database file.
+std::vector<Share> Shares();
+// The top-level menu titles the shares of `share`'s walk name.
+std::set<QString> NamedMenus(const Share& share);
+// TRUE when `item` belongs to `share`; `menus` are the titles the shares of the walk name.
+bool InShare(const Item& item, const Share& share, const std::set<QString>& menus);
+// The items of `items` that make up `share`, its part of them when it is cut in parts.
+std::vector<Item> ItemsOfShare(const std::vector<Item>& items, const Share& share);
+// The share's name for test case names.
+std::string ShareName(const Share& share);
+// How a test names a share it fails in.
+void PrintTo(const Share& share, std::ostream* out);
+
+// What opening `menu` does before it shows: lists that follow the shown table (relation
+// jumps, business windows) are filled then.
+void Open(QMenu* menu);
+
+QString Digest(const QByteArray& bytes);
+
+// Acts on every modal window and pop-up menu as soon as it shows, noting what it was: a
+// pop-up menu closes; a dialog goes to `answer` (by default it is rejected) and, when it
+// is still open afterwards, or shows a second time, it is rejected.
+class CModalCloser {
+ public:
+  explicit CModalCloser(std::function<void(QWidget*)> answer = {});
+  QStringList Take() { return std::exchange(m_seen, {}); }
+
+ private:
+  void Poll();
+  QTimer m_timer;
+  QStringList m_seen;
+  std::function<void(QWidget*)> m_answer;
+  std::set<const QWidget*> m_answered;
+};
+
+// A started program walking the items of one share. SetUp takes the program's folder as
+// the census's: no calculator, browser or mail program on the path, the welcome dialog
+// skipped; file dialogs are counted and cancelled unless a test installs its own hook.
+class CommandWalkTest : public AppTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A fresh copy of the built sample (with its files folder) in the scratch folder.
+  CString CopySample(const char* folder);
+  // The archive at `archivePath` exported to a database file, made once for all cases of
+  // the walks whose cache files start with `prefix`: kept in the build folder under the
+  // digest of the archive and of this test program (whose code exports it), the
+  // administrator logging in. Empty when the export failed.
+  CString ExportedDocument(const CString& archivePath, const char* prefix);
+  // The document of the walk, as a fresh file to open (empty for none).
+  virtual CString FreshDocument();
+  // Queues the login of the walk's user.
+  virtual void QueueLogin();
+  // Opens the document of this walk again from a fresh copy (nothing for none).
+  void OpenDocument();
+
+  // The document's stored form, the table shown and the grid's texts.
+  QString Content() const;
+  CMainFrame* Frame() const;
+  CDataView* View() const;
+  // The place a walk starts each item from: the document of the walk in its table view.
+  bool InPlace() const;
+  // The focus on the second data row of the first column of fractional numbers (else the
+  // first column), the selection on the first three rows of that column and a text on
+  // the clipboard that no cell holds.
+  void FocusFirstCells();
+  // How many things the program has shown so far outside the modal closer: messages and
+  // prompts, file dialogs, logins, desktop requests.
+  std::vector<std::size_t> Shown() const;
+  // Every item offered now, in the order the user sees them.
+  std::vector<Item> Items();
+  std::unique_ptr<QMenu> TreeMenu();
+  // The action of `item` as offered now, with its update pass run; null when it is not
+  // offered now. `owned` keeps a pop-up menu built for it.
+  QAction* Resolve(const Item& item, std::unique_ptr<QMenu>& owned);
+
+  Kind m_kind = Kind::none;
+  QString m_opened;
+  QByteArray m_savedPath;
+  std::size_t m_fileDialogs = 0;
+};
+
+}  // namespace command_walk
