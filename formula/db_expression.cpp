@@ -74,19 +74,22 @@ int CDBExpression::CheckFormula(const CString& formula) {
 
 namespace {
 
-// The first column of the context table the tree names that `table` lacks; empty when
-// none. Names inside texts are no references, and other tables' columns are not looked at.
-CString MissingColumnIn(const FormulaNode* node, const COTableDef* table) {
+// The first column of the context table the tree names that `table` lacks, or (with
+// `hiddenOnly`) that the current user's rights hide; empty when none. Names inside texts
+// are no references, and other tables' columns are not looked at.
+CString MissingColumnIn(const FormulaNode* node, const COTableDef* table, bool hiddenOnly) {
   if (node == nullptr) return CString();
-  if ((node->m_nCode == kOpReference || node->m_nCode == kOpIdentifier) && node->m_nameKind == FormulaName::column &&
-      table->FindField(node->Name()) == nullptr)
-    return node->Name();
+  if ((node->m_nCode == kOpReference || node->m_nCode == kOpIdentifier) &&
+      node->m_nameKind == FormulaName::column) {
+    const bool exists = table->FindField(node->Name()) != nullptr;
+    if ((!hiddenOnly && !exists) || (exists && !table->CanUserReadField(node->Name()))) return node->Name();
+  }
   for (const FormulaNode* child : {node->m_pLeft.get(), node->m_pRight.get()}) {
-    CString missing = MissingColumnIn(child, table);
+    CString missing = MissingColumnIn(child, table, hiddenOnly);
     if (!missing.IsEmpty()) return missing;
   }
   for (const auto& arg : node->Args()) {
-    CString missing = MissingColumnIn(arg.get(), table);
+    CString missing = MissingColumnIn(arg.get(), table, hiddenOnly);
     if (!missing.IsEmpty()) return missing;
   }
   return CString();
@@ -104,10 +107,18 @@ BOOL CheckFilterCondition(COTableDef* table, const CString& condition) {
     if (expr.m_strError.IsEmpty()) AfxMessageBox(FormatString(LoadResString(IDS_FORMULA_SYNTAX_AT).GetString(), stop), MB_OK);
     return FALSE;
   }
-  const CString missing = MissingColumnIn(expr.GetRoot(), table);
+  const CString missing = MissingColumnIn(expr.GetRoot(), table, false);
   if (missing.IsEmpty()) return TRUE;
   AfxMessageBox(LoadResString(IDS_FORMULA_ERROR) + "\n[" + missing + "]", MB_OK);
   return FALSE;
+}
+
+CString FindHiddenColumn(COTableDef* table, const CString& formula) {
+  if (table == nullptr || formula.IsEmpty()) return CString();
+  CDBExpression expr(table, 0);
+  expr.SetFormula(formula);
+  if (expr.ParseShared(formula) != -1 || !expr.m_strError.IsEmpty()) return CString();
+  return MissingColumnIn(expr.GetRoot(), table, true);
 }
 
 int CDBExpression::Evaluate(const CString& formula, FormulaValue& result) {

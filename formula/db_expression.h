@@ -49,10 +49,16 @@ constexpr UINT IDS_FORMULA_BAD_DATE = 33939;       // a date literal that is no 
 constexpr UINT IDS_FORMULA_SELF_REFERENCE = 34127;
 
 // Checks `condition` as a filter of `table` before it filters the rows: a condition that
-// does not parse shows its parse error, one naming a column the table lacks shows 59394
-// with that column ("[name]" on a line of its own), and FALSE is returned; the caller
-// then leaves the rows as they are. TRUE for a condition every row can be tested with.
+// does not parse shows its parse error, one naming a column the table lacks, or one the
+// current user's rights hide from him, shows 59394 with that column ("[name]" on a line
+// of its own), and FALSE is returned; the caller then leaves the rows as they are. TRUE
+// for a condition every row can be tested with.
 BOOL CheckFilterCondition(COTableDef* table, const CString& condition);
+
+// The first column of `table` that `formula` names (as [name] or a bare name, not inside
+// a text or another table's reference) and the current user's rights hide from him;
+// empty when none, and for a formula that does not parse (nothing is shown).
+CString FindHiddenColumn(COTableDef* table, const CString& formula);
 
 class CDBExpression : public CObject {
   DECLARE_SERIAL(CDBExpression)
@@ -125,12 +131,18 @@ class CDBExpression : public CObject {
   int m_nTotalLast = 0;
   BOOL m_bCheckSelfReference = FALSE;
   BOOL m_bIncludeFiltered = TRUE;  // aggregates also count rows filtered out
+  // A formula the current user writes (a refresh, fill or condition typed for a command):
+  // a column of the context table his rights hide is no column for it (unknown
+  // reference). Column formulas computing their own cells are not his and read every
+  // column.
+  BOOL m_bUserFormula = FALSE;
   IColumnSums* m_pColumnSums = nullptr;  // page sums of a printout, when it has them; not owned
   CString m_strFormula;            // the text being parsed, followed by two zero bytes
   int m_nPos = 0;                  // the parser's position in m_strFormula
 
  private:
   using NodePtr = std::unique_ptr<FormulaNode>;
+  friend CString FindHiddenColumn(COTableDef* table, const CString& formula);
 
   // Stores the text with its end guard.
   void SetFormula(const CString& formula);

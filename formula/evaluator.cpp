@@ -242,6 +242,9 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     COField* field = fields[i].get();
     if (!field || field->m_name != name) continue;
+    // A column hidden from the user is none for a formula of his (never kept resolved, so
+    // it is asked again each time: only a failing formula pays).
+    if (m_bUserFormula && !m_pTableDef->CanUserReadField(name)) return nullptr;
     if (!slot && m_nResolved < kResolvedColumns) slot = &m_resolved[m_nResolved++];
     if (slot) *slot = ResolvedColumn{node, m_pTableDef, field, i, fields.size()};
     return field;

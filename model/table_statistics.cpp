@@ -3,7 +3,7 @@
 // sub-tables of a sub-table field, and recomputing formula cells. Each operation that
 // evaluates formulas over many rows opens one formula operation, so a condition or
 // column formula is parsed once, not once per row. Rows barred to the current user count
-// in none of them.
+// in none of them, and a column his rights hide gives every statistic of its cells 0.
 
 #include <algorithm>
 #include <string>
@@ -71,6 +71,12 @@ double SubTableExtreme(COTableDef* table, const CString& column, const CString& 
   return result;
 }
 
+// The field a statistic reads: none for a column the current user's rights hide from him.
+COField* ReadableColumn(const COTableDef* table, const CString& field) {
+  COField* column = table->FindField(field);
+  return column && table->CanUserReadField(field) ? column : nullptr;
+}
+
 }  // namespace
 
 bool COTableDef::ClampRange(int& first, int& last) {
@@ -84,7 +90,7 @@ bool COTableDef::ClampRange(int& first, int& last) {
 // ---- column statistics ------------------------------------------------------------------
 
 double COTableDef::SumColumn(const CString& field, int first, int last, BOOL includeFiltered) {
-  COField* column = FindField(field);
+  COField* column = ReadableColumn(this, field);
   if (!column || !ClampRange(first, last)) return 0;
   CFormulaOperation operation;
   CNumberSum sum;
@@ -108,19 +114,19 @@ double COTableDef::AverageColumn(const CString& field, int first, int last) {
 }
 
 double COTableDef::MinColumn(const CString& field, int first, int last, BOOL includeFiltered) {
-  COField* column = FindField(field);
+  COField* column = ReadableColumn(this, field);
   if (!column || !ClampRange(first, last)) return 0;
   return ExtremeOfCells(column, first, last, includeFiltered, false);
 }
 
 double COTableDef::MaxColumn(const CString& field, int first, int last, BOOL includeFiltered) {
-  COField* column = FindField(field);
+  COField* column = ReadableColumn(this, field);
   if (!column || !ClampRange(first, last)) return 0;
   return ExtremeOfCells(column, first, last, includeFiltered, true);
 }
 
 double COTableDef::ProductColumn(const CString& field, int first, int last, BOOL includeFiltered) {
-  COField* column = FindField(field);
+  COField* column = ReadableColumn(this, field);
   if (!column || !ClampRange(first, last)) return 0;
   CFormulaOperation operation;
   bool any = false;
@@ -173,7 +179,7 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
                                     int first, int last, bool skipEmpty) {
   WhereStatistics s;
   COField* column = table->FindField(field);
-  if (!column) return s;
+  if (!column || !table->CanUserReadField(field)) return s;
   // Numbers of other types (texts, pictures, sub-tables) count as 0.
   const bool numbers = IsNumberValueType(column->GetType());
   // Reading a plain column computes nothing, so the condition may run ahead of it.
@@ -222,7 +228,7 @@ double COTableDef::ProductWhere(const CString& condition, const CString& field, 
 // ---- empty and distinct cells -------------------------------------------------------------------
 
 int COTableDef::CountEmptyCells(const CString& field) {
-  COField* column = FindField(field);
+  COField* column = ReadableColumn(this, field);
   if (!column) return 0;
   const int rows = GetRowCount(TRUE);
   UpdateBarredRows();
@@ -234,7 +240,7 @@ int COTableDef::CountEmptyCells(const CString& field) {
 }
 
 int COTableDef::CountDistinctValues(const CString& field) {
-  COField* column = FindField(field);
+  COField* column = ReadableColumn(this, field);
   if (!column) return 0;
   const int rows = GetRowCount(TRUE);
   UpdateBarredRows();

@@ -1,5 +1,6 @@
 #include "tabletools/ops/condition_rows.h"
 
+#include "formula/db_expression.h"
 #include "formula/formula_batch.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
@@ -10,10 +11,16 @@ std::vector<int> RowsWhereConditionHolds(COTableDef* table, const CString& condi
   const int count = table->GetRowCount(TRUE);
   // One batch: a variable in the condition is asked once, not once per row.
   CFormulaBatch batch;
-  CRowFormula test(table, CString(), condition);
   table->UpdateBarredRows();
+  // The user's condition: a column hidden from him is none (an unknown reference fails).
+  CDBExpression test(table, 0);
+  test.m_pDatabase = table->GetDatabase();
+  test.m_bUserFormula = TRUE;
   for (int row = 0; row < count && rows.size() < limit; ++row) {
-    if (!table->IsRowBarred(row) && test.Holds(row)) rows.push_back(row);
+    if (table->IsRowBarred(row)) continue;
+    test.m_nRow = row;
+    FormulaValue value;
+    if (test.Evaluate(condition, value) && value.IsNumber() && value.m_dNumber == 1) rows.push_back(row);
   }
   return rows;
 }

@@ -275,6 +275,13 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     if (item.field != nullptr && !claimed.insert(item.field).second) item.field = nullptr;
     // An existing field never loses its name (and with it its cells) to an empty entry.
     if (item.field != nullptr && item.name.IsEmpty()) item.name = item.field->GetName();
+    // Nor does a field the current user may only read (or not see) change its name, its
+    // type or its cells for him: his right is kept under its name.
+    if (item.field != nullptr && !table->CanUserWriteField(item.field->GetName())) {
+      item.name = item.field->GetName();
+      item.type = item.field->m_type;
+      item.size = item.field->m_textSize;
+    }
   }
   // New entries whose names are taken (ignoring case, as database columns are) are skipped.
   std::vector<char> skipped(items.size(), 0);
@@ -292,9 +299,17 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
       placed.push_back(item.name);
     }
   }
+  // Fields no entry names go, but those the current user may not write (a hidden one is
+  // never listed to him): they stay, after the others.
   std::vector<COField*> deleted;
+  std::vector<COField*> unlisted;
   for (const auto& field : table->m_fields) {
-    if (field && claimed.count(field.get()) == 0) deleted.push_back(field.get());
+    if (!field || claimed.count(field.get()) != 0) continue;
+    if (table->CanUserWriteField(field->GetName())) {
+      deleted.push_back(field.get());
+    } else {
+      unlisted.push_back(field.get());
+    }
   }
   const int rows = table->GetRowCount(TRUE);
 
@@ -378,6 +393,7 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     if (databaseTable && oldType != field.m_type) retypedColumns.push_back(&field);
     order.push_back(&field);
   }
+  for (COField* field : unlisted) order.push_back(field);
   // A field whose column could not be dropped stays, as the database keeps its column.
   std::unordered_set<COField*> kept;
   for (std::size_t i = 0; i < deleted.size(); ++i) {

@@ -22,8 +22,9 @@ inline bool Holds(ConditionResult r) { return (r & kConditionHolds) != 0; }
 inline bool IsTrue(ConditionResult r) { return (r & kConditionTrue) != 0; }
 
 // The result of `condition` on rows 0 .. rows - 1 of `table`, each row evaluated by one
-// expression on the table and that row with the table's database set. Opens a formula
-// batch for the duration, so a variable is asked once.
+// expression on the table and that row with the table's database set, as a formula the
+// current user writes (CDBExpression::m_bUserFormula: a column hidden from him is none).
+// Opens a formula batch for the duration, so a variable is asked once.
 std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& condition, int rows);
 
 // The result on one row (for walks that stop early).

@@ -147,9 +147,24 @@ void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const C
       table->DeleteRows(&listed);
       break;
     }
-    case kScopeConditionRows:
-      if (!condition.IsEmpty()) table->DeleteRowsWhere(condition, includeHidden);
+    case kScopeConditionRows: {
+      if (condition.IsEmpty()) break;
+      // The condition is the user's: judged on every row first, as his formula (a column
+      // hidden from him is none), then the rows where it holds go together.
+      const int n = table->GetRowCount(TRUE);
+      table->UpdateBarredRows();
+      const std::vector<ops_internal::ConditionResult> results =
+          ops_internal::EvaluateOnRows(table, condition, n);
+      CDWordArray holding;
+      for (int row = 0; row < n; ++row) {
+        if (!LeftOut(table, row, includeHidden) &&
+            ops_internal::Holds(results[static_cast<std::size_t>(row)]))
+          holding.push_back(static_cast<DWORD>(row));
+      }
+      // Rows in increasing order, deleted from the last: each number is still the row's own.
+      if (!holding.empty()) table->DeleteRows(&holding);
       break;
+    }
     default: break;
   }
 }
@@ -181,6 +196,7 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
   table->UpdateBarredRows();
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
+  expression.m_bUserFormula = TRUE;
   for (int row : targets) {
     if (LeftOut(table, row, includeHidden)) continue;
     if (scope == kScopeSummaryRows &&

@@ -237,9 +237,16 @@ TEST_F(Barred, AColumnHiddenFromTheUserDecidesNoFilterOrSearchOfHis) {
   orders->FilterRowsByText("note", "n5", 1);
   for (int row = 0; row < 5; ++row) EXPECT_FALSE(orders->IsRowFiltered(row)) << row;
   EXPECT_EQ(orders->FindRowByText("k", "[note]==\"n5\"", 14, 0, TRUE), 4) << "a condition is a formula's";
+  // Nor does any statistic read it for him.
+  db.FindUser("Li")->m_columnRights.SetAt("O@n", kRightStarHide);
+  EXPECT_EQ(orders->SumColumn("n", 0, -1, TRUE), 0);
+  EXPECT_EQ(orders->MaxColumn("n", 0, -1, TRUE), 0);
+  EXPECT_EQ(orders->SumWhere("1", "n", 0, -1), 0);
+  EXPECT_EQ(orders->CountDistinctValues("n"), 0);
   As("Admin");
   EXPECT_TRUE(orders->CanUserWriteField("note"));
   EXPECT_EQ(orders->FindRowByText("note", "n5", 1, 0, TRUE), 4);
+  EXPECT_EQ(orders->SumColumn("n", 0, -1, TRUE), 15);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tabletools/ops/candidate_values.h"
 #include "tabletools/ops/cascade_table.h"
 #include "tabletools/ops/condition_rows.h"
+#include "tabletools/ops/field_list.h"
 #include "tabletools/ops/find_replace.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/item_stat_tables.h"
@@ -204,6 +205,19 @@ const std::vector<Engine>& Engines() {
            out += t.orders->GetField(0)->GetCellText(row, 0).str();
          return out;
        }},
+      {"query rows by the hidden column",
+       [](Tables& t) {
+         std::string out;
+         for (int row : RowsWhereConditionHolds(t.orders, "[noteHID]<>\"\""))
+           out += t.orders->GetField(4)->GetCellText(row, 0).str();
+         return out;
+       }},
+      {"condition rows by the hidden column",
+       [](Tables& t) {
+         return Dump(
+             ExtractTableRows(t.orders, kScopeConditionRows, TRUE, "[noteHID]<>\"\"", nullptr, nullptr)
+                 .get());
+       }},
   };
   return engines;
 }
@@ -291,6 +305,14 @@ TEST(UserRights, NoEngineWritesOrDeletesForTheUserWhatHeMayNotChange) {
       {"a replacement by a formula",
        [](Tables& t) { EXPECT_TRUE(ReplaceCellValue(t.orders, "k", 0, "\"z\"", TRUE, nullptr)); },
        "z|BAR1|c|BAR2|"},
+      {"a fill by the hidden column",
+       [](Tables& t) { FillColumnByFormula(t.orders, "k", kScopeAllRows, "[noteHID]", TRUE, "", nullptr); },
+       "a|BAR1|c|BAR2|"},
+      {"deleting by a condition on the hidden column",
+       [](Tables& t) {
+         DeleteRowsByScope(t.orders, kScopeConditionRows, TRUE, "[noteHID]==\"HID1\"", nullptr);
+       },
+       "a|BAR1|c|BAR2|"},
       {"deleting every row", [](Tables& t) { DeleteRowsByScope(t.orders, kScopeAllRows, TRUE, "", nullptr); },
        "BAR1|BAR2|"},
       {"deleting listed rows",
@@ -333,6 +355,29 @@ TEST(UserRights, NoEngineWritesOrDeletesForTheUserWhatHeMayNotChange) {
     }
     EXPECT_EQ(keys, c.orders) << c.name;
   }
+}
+
+TEST(UserRights, ADesignListLeavesTheColumnsTheUserMayNotWriteAsTheyAre) {
+  Tables t;
+  // What the design dialog lists him: every column but the hidden one; he renames and
+  // retypes the read-only price and drops it, with every other column, from the list.
+  std::vector<FieldDesignItem> items;
+  for (const char* name : {"k", "price"}) items.push_back(MakeFieldDesignItem(t.orders->FindField(name)));
+  items[1].name = "cost";
+  items[1].type = kFieldText;
+  items.erase(items.begin() + 1);
+  items.push_back(MakeFieldDesignItem(t.orders->FindField("price")));
+  items.back().type = kFieldText;
+  ApplyFieldList(t.orders, items);
+  std::string names;
+  for (int i = 0; i < t.orders->GetFieldCount(); ++i) names += t.orders->GetFieldName(i).str() + "|";
+  EXPECT_EQ(names, "k|price|noteHID|") << "who and n go; the hidden column stays";
+  EXPECT_EQ(t.orders->FindField("price")->GetType(), kFieldDouble) << "the read-only column keeps its type";
+  EXPECT_EQ(t.orders->FindField("noteHID")->GetCellText(1, 0), "HID2");
+  t.As("Admin");
+  std::vector<FieldDesignItem> all{MakeFieldDesignItem(t.orders->FindField("k"))};
+  ApplyFieldList(t.orders, all);
+  EXPECT_EQ(t.orders->GetFieldCount(), 1) << "the administrator drops what he leaves out";
 }
 
 TEST(UserRights, FindingPassesBarredRowsAndTheHiddenColumnBy) {
