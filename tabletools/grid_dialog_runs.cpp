@@ -46,6 +46,8 @@ BOOL DefineRecordWindow(QWidget* parent, COTableDef* table) {
   if (table == nullptr) return FALSE;
   CCustomRecordWndDlg dlg(parent);
   for (const auto& field : table->m_fields) {
+    // A column hidden from the user is in no record window of his, and not offered.
+    if (!table->CanUserReadField(field->GetName())) continue;
     dlg.m_names.push_back(field->GetName());
     dlg.m_flags.push_back(field->m_showInRecordGrid != 0 ? 1 : 0);
   }

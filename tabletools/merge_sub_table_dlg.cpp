@@ -37,6 +37,7 @@ BOOL CMergeSubTableDlg::OnInitDialog() {
     CStringArray others;
     for (int i = 0; i < m_table->GetFieldCount(); ++i) {
       const COField* field = m_table->GetField(i);
+      if (!m_table->CanUserReadField(field->GetName())) continue;
       if (field->GetType() == kFieldSubTable)
         fields->addItem(ToQString(field->GetName()));
       else

@@ -64,6 +64,7 @@ BOOL CGroupDisplayDlg::OnInitDialog() {
       const COField* field = m_pTable->GetField(i);
       const int code = 10 * (i + 1);
       const QString name = ToQString(field->GetName());
+      if (!m_pTable->CanUserReadField(field->GetName())) continue;
       if (field->GetType() == kFieldDouble || field->GetType() == kFieldText) {
         list->addItem(name, code);
       } else if (field->GetType() == kFieldDateTime && (field->m_dateStyle == 0 || field->m_dateStyle == 4)) {
@@ -140,7 +141,7 @@ BOOL COneDimStatDlg::OnInitDialog() {
   if (m_pTable != nullptr) {
     for (int i = 0; i < m_pTable->GetFieldCount(); ++i) {
       const COField* field = m_pTable->GetField(i);
-      if (field->GetType() == kFieldSubTable) continue;
+      if (field->GetType() == kFieldSubTable || !m_pTable->CanUserReadField(field->GetName())) continue;
       items->addItem(ToQString(field->GetName()));
       if (IsSummedType(field->GetType())) summed.push_back(field->GetName());
     }

@@ -33,7 +33,9 @@ BOOL CPivotTableDlg::OnInitDialog() {
     auto* combo = GetDlgItem<QComboBox>(ids[i]);
     combo->clear();
     if (m_pTable != nullptr) {
-      for (const auto& field : m_pTable->m_fields) combo->addItem(ToQString(field->GetName()));
+      for (const auto& field : m_pTable->m_fields) {
+        if (m_pTable->CanUserReadField(field->GetName())) combo->addItem(ToQString(field->GetName()));
+      }
     }
     combo->setCurrentIndex(i < combo->count() ? i : -1);
     if (i >= combo->count()) combo->setEditText(QString());

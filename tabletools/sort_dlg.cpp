@@ -38,7 +38,10 @@ BOOL CSortDlg::OnInitDialog() {
     list->clear();
     if (k > 0) list->addItem(QString());
     if (m_pTable != nullptr) {
-      for (const auto& field : m_pTable->m_fields) list->addItem(ToQString(field->GetName()));
+      // A column hidden from the user orders nothing for him.
+      for (const auto& field : m_pTable->m_fields) {
+        if (m_pTable->CanUserReadField(field->GetName())) list->addItem(ToQString(field->GetName()));
+      }
     }
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     GetDlgItem<QRadioButton>(kKeys[k].ascending)->setChecked(true);

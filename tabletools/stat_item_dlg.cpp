@@ -57,7 +57,8 @@ BOOL CStatItemDlg::OnInitDialog() {
   field->clear();
   if (m_pTable != nullptr) {
     for (const auto& f : m_pTable->m_fields) {
-      if (f->GetType() == kFieldDouble) field->addItem(ToQString(f->GetName()));
+      if (f->GetType() == kFieldDouble && m_pTable->CanUserReadField(f->GetName()))
+        field->addItem(ToQString(f->GetName()));
     }
   }
   field->setCurrentIndex(field->findText(ToQString(m_strSumField)));

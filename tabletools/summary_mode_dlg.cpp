@@ -65,6 +65,7 @@ BOOL CSummaryModeDlg::OnInitDialog() {
       m_kinds->item(index)->setCheckState(Qt::Checked);
     }
     for (const auto& field : m_pTable->m_fields) {
+      if (!m_pTable->CanUserReadField(field->GetName())) continue;
       auto* item = MakeQtChild<QListWidgetItem>(ToQString(field->GetName()), m_columns);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(Qt::Unchecked);

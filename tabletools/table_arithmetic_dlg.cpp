@@ -93,7 +93,8 @@ void CTableArithmeticDlg::OnTableChosen() {
   }
   CStringArray names;
   for (const auto& field : table1->m_fields) {
-    if (field->GetType() == kFieldDouble) names.push_back(field->GetName());
+    if (field->GetType() == kFieldDouble && table1->CanUserReadField(field->GetName()))
+      names.push_back(field->GetName());
   }
   FillCheckList(fields, names, {});
 }

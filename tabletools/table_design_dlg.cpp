@@ -146,6 +146,9 @@ BOOL CTableDesignDlg::OnInitDialog() {
     if (database == nullptr || database->m_connectionString.IsEmpty()) types.resize(std::min<std::size_t>(types.size(), 8));
     for (const CString& type : types) m_type->addItem(ToQString(type));
     for (const auto& field : m_pTableDef->m_fields) {
+      // A column hidden from the user is not his to see here either; the table keeps it
+      // (ApplyFieldList).
+      if (!m_pTableDef->CanUserReadField(field->GetName())) continue;
       m_items.push_back(MakeFieldDesignItem(field.get()));
       m_list->addItem(ToQString(field->GetName()));
     }

@@ -63,7 +63,9 @@ BOOL CTransferDataDlg::OnInitDialog() {
       CString name = m_pDatabase->GetTableName(i);
       if (name != m_pSource->GetName()) target->addItem(ToQString(name));
     }
-    for (const auto& field : m_pSource->m_fields) names.push_back(field->GetName());
+    for (const auto& field : m_pSource->m_fields) {
+      if (m_pSource->CanUserReadField(field->GetName())) names.push_back(field->GetName());
+    }
   }
   target->setCurrentIndex(-1);
   FillCheckList(GetDlgItem<QListWidget>(kFields), names, std::vector<UINT>(names.size(), 1));

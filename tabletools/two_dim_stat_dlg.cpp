@@ -74,7 +74,7 @@ BOOL CTwoDimStatDlg::OnInitDialog() {
   if (m_pTable != nullptr) {
     CStringArray names;
     for (const auto& field : m_pTable->m_fields) {
-      if (field->GetType() == kFieldSubTable) continue;
+      if (field->GetType() == kFieldSubTable || !m_pTable->CanUserReadField(field->GetName())) continue;
       names.push_back(field->GetName());
       if (field->GetType() == kFieldDouble) sumField->addItem(ToQString(field->GetName()));
     }

@@ -72,6 +72,7 @@ void CViewManageDlg::OnNew() {
   if (m_pTable == nullptr) return;
   CAddViewDlg dlg(this);
   for (const auto& field : m_pTable->m_fields) {
+    if (!m_pTable->CanUserReadField(field->GetName())) continue;
     dlg.m_columns.push_back(field->GetName());
     dlg.m_flags.push_back(1);
   }

@@ -180,6 +180,7 @@ BOOL CGridView::OnProjection() {
   if (table == nullptr) return FALSE;
   CProjectionDlg dlg(this);
   for (int i = 0; i < table->GetFieldCount(); ++i) {
+    if (!table->CanUserReadField(table->GetFieldName(i))) continue;
     dlg.m_columns.push_back(table->GetFieldName(i));
     dlg.m_flags.push_back(1);
   }

@@ -73,6 +73,8 @@ CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 
 // The table view's commands (its id header clashes with the application's).
 constexpr UINT kTransferData = 33768, kConditionDelete = 33775;
+// The dialog exporting tables into a new document, and its button choosing the file.
+constexpr UINT kExportDocumentDialog = 243, kExportDocumentBrowse = 1019;
 
 const char* const kOrders = "订单";
 const char* const kPrice = "单价";        // 只读 to the member
@@ -240,15 +242,34 @@ void ChooseWidest(QWidget* modal) {
   AnswerWidestFields(modal);
   for (QPushButton* button : modal->findChildren<QPushButton*>()) {
     const QString text = button->text();
+    // A file to write to is chosen (the file question answers with one in the export folder).
     if (button->isEnabled() && button->isVisible() &&
-        (text == QStringLiteral(">>") || text.contains(QStringLiteral("全选"))))
+        (text == QStringLiteral(">>") || text.contains(QStringLiteral("全选")) ||
+         text.contains(QStringLiteral("浏览"))))
       button->click();
   }
 }
 
-// A dialog answered with its widest choice and OK; what it shows first goes to `shown`.
+// The items a dialog offers to choose from: its lists, boxes and trees.
+QStringList OfferedTexts(QWidget* top) {
+  QStringList texts;
+  for (QComboBox* combo : top->findChildren<QComboBox*>()) {
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+  }
+  for (QListWidget* list : top->findChildren<QListWidget*>()) {
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  }
+  for (QTreeWidget* tree : top->findChildren<QTreeWidget*>()) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0);
+  }
+  return texts;
+}
+
+// A dialog answered with its widest choice and OK; what it shows first goes to `shown`,
+// with "offers <name>" for each item it offers.
 void AnswerWidest(QWidget* modal, QStringList& shown) {
   shown << ShownTexts(modal);
+  for (const QString& offered : OfferedTexts(modal)) shown << QStringLiteral("offers ") + offered;
   ChooseWidest(modal);
   if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("1"));
       ok != nullptr && ok->isEnabled() && ok->isVisible()) {
@@ -381,14 +402,22 @@ class RightsTest : public CommandWalkTest {
     std::map<std::string, std::string> barred;
     for (int row = 0; row < orders->GetRowCount(FALSE); ++row) {
       const CString number = orders->GetField(0)->GetCellText(row, 0);
-      if (m_barredRows.count(number.str())) barred[number.str()] = StoredRow(orders, row, m_fields);
+      if (m_barredRows.count(number.str())) {
+        barred[number.str()] = StoredRow(orders, row, m_fields);
+      } else {
+        // The member's own rows take no barred value into any cell but the remark's own.
+        for (int f = 0; f < orders->GetFieldCount(); ++f) {
+          const COField* field = orders->GetField(f);
+          if (field->GetName() == U(kRemarks)) continue;
+          EXPECT_FALSE(HoldsBarred(field->m_cellTexts[static_cast<std::size_t>(row)]))
+              << where.toStdString() << ": " << field->GetName().str() << " of " << number.str();
+        }
+      }
       const auto column = m_columns.find(number.str());
       if (column != m_columns.end()) {
         EXPECT_EQ(StoredRow(orders, row, {U(kPrice), U(kRemarks)}).substr(0, column->second.size() + 1),
                   column->second + "|")
             << where.toStdString() << ": the price and remark of " << number.str();
-      } else {
-        EXPECT_FALSE(HoldsBarred(orders->GetField(0)->GetCellText(row, 0))) << where.toStdString();
       }
     }
     EXPECT_EQ(barred, m_barredRows) << where.toStdString() << ": the barred rows";
@@ -443,8 +472,12 @@ class RightsTest : public CommandWalkTest {
       for (const QString& text : ShownTexts(top))
         EXPECT_FALSE(HoldsBarred(text)) << at << ": shown " << text.toStdString();
     }
-    for (const QString& text : shown)
+    for (const QString& text : shown) {
       EXPECT_FALSE(HoldsBarred(text)) << at << ": a dialog showed " << text.toStdString();
+      // A column hidden from the member is in no list he chooses from.
+      EXPECT_NE(text, QStringLiteral("offers ") + QString::fromUtf8(kRemarks))
+          << at << ": a dialog offers it";
+    }
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     if (clip != nullptr) {
       for (const QString& format : clip->formats())
@@ -619,7 +652,9 @@ class RightsRoadTest : public RightsTest, public ::testing::WithParamInterface<K
 };
 
 TEST_P(RightsRoadTest, RefreshColumnWritesNeitherABarredRowNorTheReadOnlyColumn) {
-  for (const auto& [field, formula] : {std::pair{"数量", "99"}, std::pair{kPrice, "1"}}) {
+  // The remark is none of the member's formulas: refreshing the client by it writes nothing.
+  for (const auto& [field, formula] :
+       {std::pair{"数量", "99"}, std::pair{kPrice, "1"}, std::pair{"客户", "[内部备注]"}}) {
     FocusColumn(field);
     Run(ID_REFRESH_COLUMN, {{CRefreshColDlg::IDD, [formula = formula](QDialog* dialog) {
                                // 包括隐藏行 stays as the dialog offers it: on.
@@ -745,6 +780,16 @@ TEST_P(RightsRoadTest, TheQueryDialogListsNoBarredRow) {
                          }}});
   EXPECT_EQ(listed, 2) << "the member's two orders";
   Check("表查询窗口");
+}
+
+TEST_P(RightsRoadTest, ExportingTheOrdersIntoANewDocumentTakesTheMembersRowsAndColumnsOnly) {
+  Run(ID_EXPORT_DOCUMENT, {{kExportDocumentDialog, [](QDialog* dialog) {
+                              AnswerWidestFields(dialog);
+                              Item<QPushButton>(dialog, kExportDocumentBrowse)->click();
+                              Ok(dialog);
+                            }}});
+  EXPECT_EQ(m_files, 1) << "the new document is written";
+  Check("导出青格舟文件");
 }
 
 TEST_P(RightsRoadTest, AFormulaOfAnotherTableReadsNoBarredRowOrHiddenColumn) {

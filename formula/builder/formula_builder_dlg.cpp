@@ -113,14 +113,19 @@ BOOL CFormulaBuilderDlg::OnInitDialog() {
   if (m_pTableDef) {
     for (int i = 0; i < m_pTableDef->GetFieldCount(); ++i) {
       const CString name = m_pTableDef->GetField(i)->m_name;
-      if (name != m_strColumn) m_columns->addItem(ToQString("[" + name + "]"));
+      // Columns the user's rights hide are offered to no formula of his.
+      if (name != m_strColumn && m_pTableDef->CanUserReadField(name))
+        m_columns->addItem(ToQString("[" + name + "]"));
     }
     for (const char* special : {"Row", "Rows", "FirstRow", "LastRow", "ColName"}) m_columns->addItem(special);
     if (m_pDatabase) {
       for (const auto& table : m_pDatabase->m_tables) {
         if (table.get() == m_pTableDef) continue;
-        for (int i = 0; i < table->GetFieldCount(); ++i)
-          m_columns->addItem(ToQString("[" + table->GetTableName() + "@" + table->GetField(i)->m_name + "]"));
+        for (int i = 0; i < table->GetFieldCount(); ++i) {
+          if (table->CanUserReadField(table->GetField(i)->m_name))
+            m_columns->addItem(
+                ToQString("[" + table->GetTableName() + "@" + table->GetField(i)->m_name + "]"));
+        }
       }
     }
   }
@@ -211,6 +216,14 @@ bool CFormulaBuilderDlg::CheckFormula(bool* refused, bool* errorShown) {
   if (expression.CheckFormula(m_strFormula) != -1) {
     *refused = true;
     *errorShown = !expression.m_strError.IsEmpty();
+    return false;
+  }
+  // A formula the user writes reads no column his rights hide from him.
+  const CString hidden = FindHiddenColumn(m_pTableDef, m_strFormula);
+  if (!hidden.IsEmpty()) {
+    AfxMessageBox(LoadResString(IDS_FORMULA_ERROR) + "\n[" + hidden + "]", MB_ICONEXCLAMATION);
+    *refused = true;
+    *errorShown = true;
     return false;
   }
   return true;

@@ -267,7 +267,10 @@ void CReporterCtrl::AutoReport() {
   COTableDef* table = GetTableDef();
   if (!report || !table) return;
   CAutoReportDlg dialog(window());
-  for (int i = 0; i < table->GetFieldCount(); ++i) dialog.m_fieldNames.push_back(table->GetFieldName(i));
+  for (int i = 0; i < table->GetFieldCount(); ++i) {
+    if (table->CanUserReadField(table->GetFieldName(i)))
+      dialog.m_fieldNames.push_back(table->GetFieldName(i));
+  }
   // The bands are rebuilt only once the fields are chosen: Cancel leaves them as they were.
   if (dialog.DoModal() != IDOK) return;
   ClearSelection();

@@ -158,8 +158,10 @@ BOOL CReportObjPropDlg::OnInitDialog() {
   auto* content = GetDlgItem<QComboBox>(kContent);
   content->clear();
   if (COTableDef* table = m_pCanvas ? m_pCanvas->GetTableDef() : nullptr) {
-    for (int i = 0; i < table->GetFieldCount(); ++i)
-      content->addItem(ToQString("[" + table->GetFieldName(i) + "]"));
+    for (int i = 0; i < table->GetFieldCount(); ++i) {
+      if (table->CanUserReadField(table->GetFieldName(i)))
+        content->addItem(ToQString("[" + table->GetFieldName(i) + "]"));
+    }
   }
   ShowOpenCaption();
   CDialog::OnInitDialog();
