@@ -69,6 +69,11 @@ class COTableDef : public CObject {
   // as Clone and then RemoveMarkedRows leave it, with room for `room` more rows in every
   // list; only the kept rows are copied.
   std::unique_ptr<COTableDef> CloneRows(const std::vector<char>& remove, std::size_t room = 0) const;
+  // Clone, and also what Clone leaves out but the archive holds (the query text and each
+  // field's remembered refresh formulas, also in the sub-tables of templates and cells):
+  // a copy that stores the same bytes as this table, for a save written from a copy.
+  // nullptr when memory runs out.
+  std::unique_ptr<COTableDef> CloneForSave() const;
   // Clears this table and copies `source` into it; a field clone that fails ends the
   // copy there. Nothing for nullptr or this table itself.
   void CopyFrom(const COTableDef* source);
