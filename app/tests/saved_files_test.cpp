@@ -130,4 +130,103 @@ TEST_F(SavedFilesTest, EverySaveRoadWritesTheDocumentsOwnBytes) {
   }
 }
 
+// Documents hold password hashes: a new file is readable by whom the user's umask lets
+// read it, never by everyone regardless; a file replaced keeps its own permissions.
+TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmask) {
+  const CString source = Scratch("source.odb");
+  WriteDocument(source, Tables(MakeTable("Orders", 2)));
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  int serial = 0;
+  auto fresh = [&](const char* ext) { return Scratch(FormatString("file%d%s", ++serial, ext).GetString()); };
+  struct Road {
+    const char* name;
+    std::function<CString()> write;  // the new file
+    bool database = false;           // the database engine makes it, with 0644 at most
+  };
+  bool thirty = false;
+  const Road roads[] = {
+      {"a new document saved",
+       [&] {
+         CString target = fresh(".odb");
+         CDataDoc* created = m_app->OnFileNew();
+         ProcessEvents();
+         QueueFileName(target);
+         Frame()->SendCommand(ID_FILE_SAVE);
+         created->OnCloseDocument();
+         ProcessEvents();
+         Open(doc->GetPathName());  // the document's window in front again
+         return target;
+       }},
+      {"save as",
+       [&] {
+         CString target = fresh(".odb");
+         QueueFileName(target);
+         Frame()->SendCommand(ID_FILE_SAVE_AS);
+         return target;
+       }},
+      {"backup",
+       [&] {
+         QFile::remove(ToQString(Today(doc->GetPathName())));
+         Frame()->SendCommand(ID_BACKUP);
+         return Today(doc->GetPathName());
+       }},
+      {"export to a document",
+       [&] {
+         CString target = fresh(".odb");
+         WhenDialogShows(IDD_EXPORT_DOCUMENT, [target](QDialog* dialog) {
+           auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+           dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
+           dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(target));
+           dlg->accept();
+         });
+         Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+         return target;
+       }},
+      {"export to a database file",
+       [&] {
+         CString target = fresh(".mdb");
+         WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
+           static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
+           dialog->accept();
+         });
+         QueueFileName(target);
+         Frame()->SendCommand(ID_EXPORT_ACCESS);
+         return target;
+       },
+       true},
+      {"the settings file",
+       [&] {
+         const CString settings = FromQString(Profile().FileName());
+         QFile::remove(ToQString(settings));
+         thirty = !thirty;  // a value that changes, so that it is written
+         Frame()->SendCommand(thirty ? ID_AUTOSAVE_30 : ID_AUTOSAVE_5);
+         return settings;
+       }},
+  };
+  for (mode_t mask : {mode_t{077}, mode_t{027}, mode_t{002}}) {
+    CUmaskScope umask(mask);
+    const int allowed = static_cast<int>(0666 & ~mask);
+    for (const Road& road : roads) {
+      SCOPED_TRACE(FormatString("%s, umask %03o", road.name, static_cast<unsigned>(mask)).GetString());
+      const CString file = road.write();
+      const int mode = ModeOf(file);
+      ASSERT_GE(mode, 0) << "the file was written";
+      EXPECT_EQ(mode & ~allowed, 0) << "permissions beyond the umask's";
+      EXPECT_EQ(mode, road.database ? (allowed & 0644) : allowed);
+    }
+  }
+
+  // A file replaced keeps its permissions, whatever the umask.
+  CUmaskScope umask(077);
+  const CString kept = Scratch("kept.odb");
+  WriteDocument(kept, Tables(MakeTable("Orders", 1)));
+  ASSERT_EQ(::chmod(kept.ToUtf8().c_str(), 0644), 0);
+  QueueFileName(kept);
+  m_sink.QueueAnswer(IDYES);
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_EQ(TableNamesIn(kept), std::vector<CString>{"Orders"});
+  EXPECT_EQ(ModeOf(kept), 0644);
+}
+
 }  // namespace
