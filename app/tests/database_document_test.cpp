@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <fstream>
 
@@ -21,6 +22,7 @@
 #include "model/database.h"
 #include "model/database_export.h"
 #include "model/table_def.h"
+#include "platform/base/file.h"
 #include "platform/base/string_table.h"
 #include "platform/data/ado_database.h"
 #include "platform/data/adox_catalog.h"
@@ -387,6 +389,63 @@ TEST_F(DatabaseDocumentTest, TheBackupOnClosingHoldsEveryRecentChange) {
   m_app->CloseAllDocuments();
   ProcessEvents();
   EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_BACKUP_FAILED));
+}
+
+// An archive under a database's name would open as a database, that is never again, and
+// one over a database file ends the database: no save or export writes either.
+TEST_F(DatabaseDocumentTest, NoArchiveIsWrittenUnderADatabasesNameOrOverADatabase) {
+  CString database = Scratch("copy.mdb");
+  MakePlainDatabase(database, FixedDatabasePassword());
+  CString disguised = Scratch("disguised.odb");  // a database under a document's name
+  MakePlainDatabase(disguised, FixedDatabasePassword());
+  CString path = Scratch("work.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  auto contents = [](const CString& file) {
+    return QFile::exists(ToQString(file)) ? ReadWholeFile(file) : std::vector<BYTE>();
+  };
+  auto refusal = [](const CString& file) {
+    return FormatString(LoadResString(IDS_DATABASE_FILE_NAME).GetString(), file.GetString());
+  };
+  struct Case {
+    const char* name;
+    CString target;
+  };
+  const Case cases[] = {
+      {"an existing database", database},
+      {"a new file of a database's name", Scratch("new.mdb")},
+      {"a database under a document's name", disguised},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> before = contents(c.target);
+    m_sink.Clear();
+    QueueFileName(c.target);  // typed, and "replace it?" answered yes
+    QueueFileName(std::nullopt);
+    Frame()->SendCommand(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(m_fileNames.empty()) << "refused, the dialog asks again";
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{refusal(c.target)});
+    EXPECT_EQ(contents(c.target), before);
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    m_sink.Clear();
+    WhenDialogShows(IDD_EXPORT_DOCUMENT, [&c](QDialog* dialog) {
+      auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+      dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
+      dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(c.target));
+      dlg->accept();
+    });
+    Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{refusal(c.target)});
+    EXPECT_EQ(contents(c.target), before);
+  }
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  CDataDoc* opened = Open(database);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->IsConnected()) << "the database still opens as one";
+  m_sink.QueueAnswer(IDNO);  // no backup copy at close
 }
 
 }  // namespace
