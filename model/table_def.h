@@ -112,7 +112,8 @@ class COTableDef : public CObject {
   // Stores the definition (without cells) as a "TableDef" blob in the column named like
   // the table (trailing blanks removed) of the first record of the system table Tavelin,
   // adding the column, or the record, when missing (table_db_writes.cpp). FALSE without
-  // an owner database or connection (every archive document) and when a step fails.
+  // an owner database or connection (every archive document) and when a step fails; a
+  // failure is listed with the database's refused writes (CODatabase::NoteDefinitionWrite).
   BOOL SaveTableDef();
   // Tells the database holding this table that the table's stored definition changed
   // (what SaveTableDef writes), for a change made outside the table's own operations.
@@ -651,6 +652,8 @@ class COTableDef : public CObject {
   // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
   // `room` more rows (see CloneRows).
   void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);
+  // SaveTableDef's write, in a database-backed document.
+  BOOL WriteTableDef();
   // Rows whose deletion is under way. Deletions nest (triggers and cascades delete rows
   // of other tables, and of this one round a cycle of relations); rows only leave memory
   // when the outermost deletion ends, so row numbers stay put meanwhile.
