@@ -22,13 +22,15 @@ std::map<const CDbConnection*, Nesting>& Open() {
   return open;
 }
 
-// Runs one engine call; FALSE when it throws.
+// Runs one engine call that ends a transaction; FALSE, with the user told, when it
+// throws (the engine has then rolled the transaction back as far as it could).
 template <class Call>
-bool Try(Call call) {
+bool Try(CDbConnection* connection, Call call) {
   try {
     call();
     return true;
-  } catch (const CDbException&) {
+  } catch (const CDbException& e) {
+    connection->ReportNotKept(e);
     return false;
   }
 }
@@ -41,8 +43,10 @@ CDbTransaction::CDbTransaction(CDbConnection* connection) : m_connection(connect
   Nesting& nesting = Open()[m_connection];
   if (nesting.depth == 0) {
     m_connection->BeforeChange();  // reads still running would see half a transaction
-    if (!Try([&] { m_connection->Engine().BeginTransaction(); })) {
-      Open().erase(m_connection);
+    try {
+      m_connection->Engine().BeginTransaction();
+    } catch (const CDbException&) {
+      Open().erase(m_connection);  // nothing written yet: the caller stops
       return;
     }
     nesting.failed = false;
@@ -63,8 +67,10 @@ BOOL CDbTransaction::Commit() {
   Open().erase(m_connection);
   if (!m_connection->IsOpen()) return FALSE;
   m_connection->BeforeChange();
-  if (!failed && Try([&] { m_connection->Engine().CommitTransaction(); })) return TRUE;
-  Try([&] { m_connection->Engine().RollbackTransaction(); });
+  // A commit that fails has rolled back already; only an inner part's refusal is left to
+  // roll back here.
+  if (!failed) return Try(m_connection, [&] { m_connection->Engine().CommitTransaction(); }) ? TRUE : FALSE;
+  Try(m_connection, [&] { m_connection->Engine().RollbackTransaction(); });
   return FALSE;
 }
 
@@ -80,5 +86,5 @@ void CDbTransaction::Rollback() {
   Open().erase(m_connection);
   if (!m_connection->IsOpen()) return;
   m_connection->BeforeChange();
-  Try([&] { m_connection->Engine().RollbackTransaction(); });
+  Try(m_connection, [&] { m_connection->Engine().RollbackTransaction(); });
 }
