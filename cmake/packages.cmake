@@ -60,7 +60,7 @@ function(tv_stop_missing what packages missing)
   list(REMOVE_DUPLICATES packages)
   list(JOIN packages " " install)
   list(JOIN missing ", " pieces)
-  message(FATAL_ERROR "${what} is missing ${pieces}. Install it with\n"
+  message(FATAL_ERROR "${what}: missing ${pieces}. Install with\n"
                       "  apt-get install --no-install-recommends ${install}\n"
                       "(scripts/setup.sh installs every package the build needs) and configure again.")
 endfunction()
