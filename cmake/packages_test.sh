@@ -38,6 +38,10 @@ include("$source/cmake/packages.cmake")
 list(APPEND TV_DEBIAN_PACKAGES tvlisted tv-listed-dev tvgone tv-gone-dev tvnomodule tv-nomodule-dev)
 if(FIND_LIBRARY)
   tv_find_package(TvNothing PACKAGES tv-find-dev LIBRARIES \${FIND_LIBRARY})
+elseif(LINK_FLAG)
+  enable_language(CXX)
+  tv_require_link_flags("runtime" tv-runtime-dev "int main() { return 0; }" \${LINK_FLAG})
+  message(STATUS "links with \${LINK_FLAG}")
 else()
   tv_pkg(TVT \${MODULES} \${KIND} WITHOUT "the feature is left out")
   if(TVT_FOUND)
@@ -92,5 +96,13 @@ grep -qF "$scratch/lib/libtvunlisted.so" <<<"$output" || fail "the second config
 configure find-package -DFIND_LIBRARY=tvfindabsent
 [ "$status" = 1 ] || fail "a CMake package without its library configured"
 grep -qF "apt-get install --no-install-recommends tv-find-dev" <<<"$output" || fail "no package named in:"$'\n'"$output"
+
+# A compiler that cannot link with a runtime's flag names the runtime's package; one that
+# can goes on.
+configure link-flag-missing -DLINK_FLAG=-ltvabsentruntime
+[ "$status" = 1 ] || fail "a program that cannot link configured"
+grep -qF "apt-get install --no-install-recommends tv-runtime-dev" <<<"$output" || fail "no runtime package named in:"$'\n'"$output"
+configure link-flag-present -DLINK_FLAG=-lm
+[ "$status" = 0 ] || fail "a program that links did not configure:"$'\n'"$output"
 
 echo "packages test: passed"

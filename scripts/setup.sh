@@ -59,21 +59,22 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
+  # sudo drops the environment, so the setting that keeps apt-get from asking questions
+  # goes through env.
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
       echo "setup: these packages are missing and installing them needs root; run as root, or install" >&2
       echo "sudo, or install them yourself: apt-get install --no-install-recommends ${missing[*]}" >&2
       exit 1
     fi
-    sudo_cmd=(sudo)
+    as_root=(sudo "${as_root[@]}")
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  if ! "${sudo_cmd[@]}" apt-get update -q; then
+  if ! "${as_root[@]}" apt-get update -q; then
     echo "setup: apt-get could not read the package lists (is the network or a Debian mirror reachable?)" >&2
     exit 1
   fi
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 build=${1:-"$here/build"}
