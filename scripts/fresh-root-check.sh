@@ -115,13 +115,17 @@ seconds=$(($(date +%s) - start))
 started="not tried (the command failed)"
 if [ $status -eq 0 ]; then
   set +e
-  inside QT_QPA_PLATFORM=offscreen timeout 20 /root/tavelin/scripts/run.sh >>"$log" 2>&1
+  inside QT_QPA_PLATFORM=offscreen timeout 90 /root/tavelin/scripts/run.sh >"$work/run-sh.log" 2>&1
   code=$?
   set -e
-  case $code in
-    124) started="it started and was still running after 20 seconds" ;;
-    *) started="it ended with status $code"; status=1 ;;
-  esac
+  cat "$work/run-sh.log" >>"$log"
+  # The build has nothing left to do, so a run stopped by the time limit was the program's.
+  if [ $code -eq 124 ] && grep -q "ninja: no work to do" "$work/run-sh.log"; then
+    started="it built nothing more, started the program and was still running when stopped after 90 seconds"
+  else
+    started="it ended with status $code (see $work/run-sh.log)"
+    status=1
+  fi
 fi
 
 dpkg_list >"$work/packages-after.txt"
