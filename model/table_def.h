@@ -745,11 +745,13 @@ class COTableDef : public CObject {
   // such field.
   COField* CellField(const CString& field, int row) const;
   // Files kept in fields (table_internal_files.cpp): the field of an operation's cell, or
-  // nullptr when the operation does nothing; the zip archive of a cell written into (an
+  // nullptr when the operation does nothing (among others for a row barred to the user, a
+  // column hidden from him and, when the operation changes the cell, `write`, a column
+  // he may only read); the zip archive of a cell written into (an
   // empty one makes the column null) and read from its record (each false on failure);
   // the stored file extracted into the check-out folder under the cell's name, through
   // the temporary archive: the working path, or empty after message 34301.
-  COField* InternalFileCell(const CString& field, int row);
+  COField* InternalFileCell(const CString& field, int row, bool write);
   bool StoreInternalFileBytes(const CString& field, int row, const CString& name, const std::vector<BYTE>& bytes);
   bool LoadInternalFileBytes(const CString& field, int row, std::vector<BYTE>& bytes);
   CString ExtractInternalFile(const CString& field, int row);

@@ -153,12 +153,16 @@ CString GetCheckOutFolder() {
 }
 
 // The field an operation on the cell of `field` in `row` works on; nullptr (and nothing
-// happens) outside a database-backed document, for another type or a row out of range.
-COField* COTableDef::InternalFileCell(const CString& field, int row) {
+// happens) outside a database-backed document, for another type, a row out of range, a
+// row barred to the current user or a column hidden from him, and, for an operation
+// that changes the cell or its file (`write`), a column he may only read.
+COField* COTableDef::InternalFileCell(const CString& field, int row, bool write) {
   if (!m_owner || !m_owner->EnsureConnection(FALSE)) return nullptr;
   COField* f = FindField(field);
   if (!f || f->GetType() != kFieldInternalFile) return nullptr;
   if (row < 0 || row >= GetRowCount(TRUE)) return nullptr;
+  UpdateBarredRows();
+  if (IsRowBarred(row) || !(write ? CanUserWriteField(field) : CanUserReadField(field))) return nullptr;
   return f;
 }
 
@@ -217,7 +221,7 @@ CString COTableDef::ExtractInternalFile(const CString& field, int row) {
 }
 
 CString COTableDef::InsertInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, true);
   if (!f) return CString();
   const CString user = m_owner->m_currentUser;
   if (!CanModify(user)) {
@@ -256,7 +260,7 @@ CString COTableDef::InsertInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::EditInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, false);
   if (!f) return;
   const CString user = m_owner->m_currentUser;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
@@ -279,7 +283,7 @@ void COTableDef::EditInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::CheckOutInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, true);
   if (!f) return;
   const CString user = m_owner->m_currentUser;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
@@ -302,7 +306,7 @@ void COTableDef::CheckOutInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::CheckInInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, true);
   if (!f) return;
   const CString user = m_owner->m_currentUser;
   CString name = f->GetCellText(row, 0);
@@ -340,7 +344,7 @@ void COTableDef::CheckInInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::UndoCheckOutInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, true);
   if (!f) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
   if (!HeldBy(info.get(), m_owner->m_currentUser)) {
@@ -359,7 +363,7 @@ void COTableDef::UndoCheckOutInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::GetLatestInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, false);
   if (!f) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
   if (HeldBy(info.get(), m_owner->m_currentUser)) {
@@ -370,7 +374,7 @@ void COTableDef::GetLatestInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::ShowInternalFileHistory(const CString& field, int row) {
-  if (!InternalFileCell(field, row)) return;
+  if (!InternalFileCell(field, row, false)) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
   if (!info) {
     AfxMessageBox(IDS_NO_HISTORY, MB_OK | MB_ICONINFORMATION);
@@ -380,7 +384,7 @@ void COTableDef::ShowInternalFileHistory(const CString& field, int row) {
 }
 
 void COTableDef::DeleteInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, true);
   if (!f) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
   if (RefusedAsHeldByOther(info.get(), m_owner->m_currentUser)) return;
@@ -391,7 +395,7 @@ void COTableDef::DeleteInternalFile(const CString& field, int row) {
 }
 
 void COTableDef::RenameInternalFile(const CString& field, int row) {
-  COField* f = InternalFileCell(field, row);
+  COField* f = InternalFileCell(field, row, true);
   if (!f) return;
   std::unique_ptr<CCheckInfo> info = LoadCheckInfo(field, row);
   if (RefusedAsHeldByOther(info.get(), m_owner->m_currentUser)) return;
