@@ -9,10 +9,11 @@
 class COTableDef;
 
 // A copy of `table` for the current user, owned by the caller and in no database: the
-// rows he may see, in order, and the columns he may read (a column hidden from him is
-// left out, and where one is, the formula columns hold the values the table computes for
-// him instead of their formulas, which might read it); a plain Clone when nothing is
-// barred or hidden. nullptr for nullptr or when memory runs out.
+// rows he may see, in order, and the columns he may read. Its formula columns hold the
+// values the table computes for him now (never a result stored by another user's
+// session, which may have read rows or columns barred to him), and keep their formulas
+// unless a column is hidden from him (a formula might read it). nullptr for nullptr or
+// when memory runs out.
 std::unique_ptr<COTableDef> CloneForUser(COTableDef* table);
 
 class CUserTableView {

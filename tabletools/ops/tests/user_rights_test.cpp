@@ -29,6 +29,7 @@
 #include "tabletools/ops/table_algebra.h"
 #include "tabletools/ops/table_export.h"
 #include "tabletools/ops/tests/engine_fixture.h"
+#include "tabletools/ops/user_view.h"
 
 namespace user_rights_test {
 namespace {
@@ -204,6 +205,15 @@ const std::vector<Engine>& Engines() {
          for (int row : RowsWhereConditionHolds(t.orders, "1"))
            out += t.orders->GetField(0)->GetCellText(row, 0).str();
          return out;
+       }},
+      {"a copy for the user", [](Tables& t) { return Dump(CloneForUser(t.orders).get()); }},
+      {"a copy for the user of a table looking the orders up",
+       [](Tables& t) {
+         // The look-up's stored results are another session's: the administrator's.
+         t.customers->AddField("first", kFieldText, FALSE);
+         for (int row = 0; row < 2; ++row) t.customers->SetCellText("first", row, "BAR1", 0);
+         t.customers->FindField("first")->SetFormula("CELL(1,\"k\",\"O\")");
+         return Dump(CloneForUser(t.customers).get());
        }},
       {"query rows by the hidden column",
        [](Tables& t) {
