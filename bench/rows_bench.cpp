@@ -1,7 +1,8 @@
 // Row operations over a table of 1,000,000 rows: stable sorts by a number, by a text and
 // by both (the text first, then the number), a filter, a conditional sum and a
 // conditional deletion by a condition formula, a distinct count, and the least, greatest
-// and product of a column formula's results. Before each sort
+// and product of a column formula's results; in a member's session, applying his
+// row-rights formula and a column sum passing the rows it bars by. Before each sort
 // the rows are put back in a shuffled order, and each deletion works on a fresh copy,
 // outside the timing.
 #include <benchmark/benchmark.h>
@@ -128,6 +129,44 @@ void BM_CountDistinctValues(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_CountDistinctValues)->Unit(benchmark::kMillisecond);
+
+// The same rows in a member's session, his row-rights formula barring about half of them.
+struct MemberTable {
+  MemberTable() {
+    database.AddUser("Admin", "");
+    database.AddUser("Li", "");
+    database.m_currentUser = "Li";
+    table = TheTable().table->Clone();
+    table->SetDatabase(&database);
+    table->m_userFilter = "[" + kCount + "]>48";
+    table->ApplyUserFilter();
+  }
+  CODatabase database;
+  std::unique_ptr<COTableDef> table;
+};
+
+MemberTable& TheMemberTable() {
+  static MemberTable table;
+  return table;
+}
+
+// Applying the formula: the marks made afresh, as after a change of the table.
+void BM_ApplyUserFilter(benchmark::State& state) {
+  COTableDef* t = TheMemberTable().table.get();
+  for (auto _ : state) t->ApplyUserFilter();
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ApplyUserFilter)->Unit(benchmark::kMillisecond);
+
+// A column sum that passes the barred rows by, against the same sum over a table that
+// bars nothing.
+void BM_SumColumn(benchmark::State& state, bool member) {
+  COTableDef* t = member ? TheMemberTable().table.get() : TheTable().table.get();
+  for (auto _ : state) benchmark::DoNotOptimize(t->SumColumn(kPrice, 0, -1, TRUE));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK_CAPTURE(BM_SumColumn, NothingBarred, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SumColumn, HalfBarred, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
