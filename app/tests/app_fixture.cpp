@@ -131,7 +131,9 @@ AppTest::~AppTest() {
   SetDesktopServices(nullptr);
 }
 
-CString AppTest::Scratch(const char* name) const { return FromQString(m_root->path() + "/scratch/") + name; }
+CString AppTest::Scratch(const char* name) const {
+  return FromQString(m_root->path() + "/scratch/" + QString::fromUtf8(name));
+}
 
 void AppTest::SkipFirstRun(bool welcome) {
   m_profile->WriteProfileInt("Settings", "IsFirstRun", 0);

@@ -84,7 +84,7 @@ class AppTest : public ::testing::Test {
 
   // The program's folder ("<tmp>/program/"), as a text ending with "/".
   CString ProgramFolder() const { return m_programFolder; }
-  // A path in a scratch folder of the test.
+  // A path in a scratch folder of the test; `name` is UTF-8, as the tests' texts are.
   CString Scratch(const char* name) const;
   // The settings file the program will use (written before it starts).
   CAppProfile& Profile() { return *m_profile; }
