@@ -76,6 +76,8 @@ std::vector<CString> TableNamesIn(const CString& path);
 
 // Lets queued events and deferred deletions run.
 void ProcessEvents();
+// Writes an 8x8 bitmap of one colour to `path`.
+void WritePicture(const QString& path, Qt::GlobalColor colour);
 
 class AppTest : public ::testing::Test {
  protected:
