@@ -20,9 +20,13 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/date_time_style_dlg.h"
+#include "tabletools/freeze_cols_dlg.h"
 #include "tabletools/logic_style_dlg.h"
+#include "tabletools/one_dim_stat_dlg.h"
 #include "tabletools/show_related_tables_dlg.h"
 #include "tabletools/trigger_list_dlg.h"
+#include "tabletools/two_dim_stat_dlg.h"
+#include "tabletools/universal_stat_dlg.h"
 
 namespace {
 
@@ -69,7 +73,7 @@ class DocumentMenuTest : public DocumentWindowTest {
 
 // Each command named here is offered where its menu places it and, chosen there, shows
 // what the command shows.
-TEST_F(DocumentMenuTest, TheTableMenuOffersTriggersRelatedTablesAndTheQueryStatement) {
+TEST_F(DocumentMenuTest, CommandsAreOfferedWhereTheirMenusPlaceThem) {
   struct Case {
     QStringList path;
     UINT dialog;   // the dialog that shows, or 0
@@ -80,6 +84,10 @@ TEST_F(DocumentMenuTest, TheTableMenuOffersTriggersRelatedTablesAndTheQueryState
       {{"数据表(&T)", "表间关联", "显示关联表..."}, CShowRelatedTablesDlg::IDD, 0},
       {{"数据表(&T)", "表间关联", "设置关联..."}, 261, 0},
       {{"数据表(&T)", "设置SQL查询语句..."}, 0, IDS_NETWORK_ONLY},  // an archive has no statement
+      {{"功能模块(&I)", "维数统计", "一维统计..."}, COneDimStatDlg::IDD, 0},
+      {{"功能模块(&I)", "维数统计", "二维统计..."}, CTwoDimStatDlg::IDD, 0},
+      {{"功能模块(&I)", "维数统计", "万能统计..."}, CUniversalStatDlg::IDD, 0},
+      {{"表列(&C)", "冻结列", "冻结列..."}, CFreezeColsDlg::IDD, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.join(" > ").toStdString());
