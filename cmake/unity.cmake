@@ -6,7 +6,7 @@ set(TV_UNITY_OWN_UNITS
   app/recent_file_list.cpp
   app/table_tree_view.cpp
   app/tests/edits_kept_test.cpp
-  # includes the id headers that the table view's ids clash with, on purpose
+  # includes every component's id header, which a test's table-view ids clash with
   app/tests/id_headers_together.cpp
   app/tests/table_view_links_test.cpp
   controls/flat_style.cpp
