@@ -31,9 +31,6 @@
 
 namespace command_walk {
 
-namespace {
-
-// The entries of `menu` with a command id, with the titles leading to them.
 void CollectMenu(QMenu* menu, QStringList path, const QString& source, std::vector<Item>& out) {
   Open(menu);
   for (QAction* action : menu->actions()) {
@@ -47,6 +44,8 @@ void CollectMenu(QMenu* menu, QStringList path, const QString& source, std::vect
     }
   }
 }
+
+namespace {
 
 // The action at the end of `path` under the menu entries `actions`, with the menu that
 // holds it; null when the path leads nowhere now.

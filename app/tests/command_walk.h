@@ -65,6 +65,9 @@ void PrintTo(const Share& share, std::ostream* out);
 // What opening `menu` does before it shows: lists that follow the shown table (relation
 // jumps, business windows) are filled then.
 void Open(QMenu* menu);
+// Appends the entries of `menu` (opened first, and each sub-menu in turn) that carry a
+// command id to `out`, each with `source` and the titles from `path` on leading to it.
+void CollectMenu(QMenu* menu, QStringList path, const QString& source, std::vector<Item>& out);
 
 QString Digest(const QByteArray& bytes);
 
