@@ -118,7 +118,7 @@ BOOL COTableDef::StoreColumn(COField* field) {
         return FALSE;
       }
     }
-    return TRUE;
+    return batch.End();  // the column is stored once its commit went through
   } catch (const CDbException&) {
     m_recordset.CancelUpdate();
   }

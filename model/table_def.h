@@ -228,7 +228,8 @@ class COTableDef : public CObject {
   // Reads every field of `row` (LoadRowFromRecordset) or one cell afresh from its record.
   void LoadRowFromRecordset(int row);
   // Writes every row's value of `field` into its record; FALSE for nullptr, no record set,
-  // no records or a write that fails (the writes before it stay).
+  // no records or a write that fails (the writes before it stay), and when the commit
+  // of the rows is refused (none of them stays; the data layer tells the user).
   BOOL StoreColumn(COField* field);
   BOOL StoreColumnByName(const CString& field);  // FALSE when no field has that name
   // Writes the CORowInfo of `row` (every row for -1) as an "ORowInfo" blob, adding the

@@ -213,6 +213,8 @@ class SqliteBackend : public Backend {
     return readOnly;
   }
 
+  bool InTransaction() override { return sqlite3_get_autocommit(m_db) == 0; }
+
   sqlite3* handle() const { return m_db; }
 
  private:
