@@ -234,6 +234,16 @@ bool IsJetDatabaseFile(const std::string& pathUtf8) {
                      std::memcmp(head + 4, "Standard ACE DB", 15) == 0);
 }
 
+bool IsDatabaseFile(const std::string& pathUtf8) {
+  std::FILE* f = std::fopen(pathUtf8.c_str(), "rb");
+  if (!f) return false;
+  char head[16] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return (n == sizeof head && std::memcmp(head, "SQLite format 3", sizeof head) == 0) ||
+         IsJetDatabaseFile(pathUtf8);
+}
+
 std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options) {
   std::string file = path.ToUtf8();
   std::error_code ec;
