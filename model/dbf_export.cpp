@@ -98,7 +98,7 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     Column column;
     COField* field = GetField(i);
     // A column hidden from the current user is not his to export.
-    if (field && CanUserReadField(field->GetName()) && Describe(field, column)) columns.push_back(column);
+    if (CanUserReadField(field) && Describe(field, column)) columns.push_back(column);
   }
 
   const CString temporary = path + ".tmp~";

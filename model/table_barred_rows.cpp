@@ -161,3 +161,13 @@ bool COTableDef::CanUserWriteField(const CString& field) const {
   const CString right = GetFieldRight(field);
   return right != kRightStarHide && right != kRightReadOnly;
 }
+
+bool COTableDef::CanUserReadField(const COField* field) const {
+  return field != nullptr && GetFieldRight(field->GetName()) != kRightStarHide;
+}
+
+bool COTableDef::CanUserWriteField(const COField* field) const {
+  if (field == nullptr) return false;
+  const CString right = GetFieldRight(field->GetName());
+  return right != kRightStarHide && right != kRightReadOnly;
+}

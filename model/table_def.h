@@ -131,6 +131,10 @@ class COTableDef : public CObject {
   // FALSE for an empty name or a type outside 1 to 27; TRUE without change when the name
   // exists. A database column (`createColumn`) comes with the database rows.
   BOOL AddField(const CString& name, FieldType type, BOOL createColumn);
+  // AddField for a name the caller knows no field of this table has (a CFieldNameIndex
+  // keeps the names): the look through every field is left out. The new field; nullptr
+  // for an empty name, a type outside 1 to 27 or a column the database refuses.
+  COField* AddNewField(const CString& name, FieldType type, BOOL createColumn);
   // Appends one row in memory: a new cell in every field and a new CORowInfo.
   BOOL AppendRow(int machineId);
   // The field with exactly that name; nullptr for an empty name or none.
@@ -550,6 +554,10 @@ class COTableDef : public CObject {
   // Whether the current user's commands may write the column: it exists and his right
   // on it is "Modify" (neither "ReadOnly" nor "StarHide").
   bool CanUserWriteField(const CString& field) const;
+  // The same for a field of this table (not looked up by name: a walk over the fields
+  // asks each in constant time); FALSE for nullptr.
+  bool CanUserReadField(const COField* field) const;
+  bool CanUserWriteField(const COField* field) const;
 
   // ---- export into a dBASE file (dbf_export.cpp) ---------------------------------------
   // Writes every row the current user may see (a database-backed table loads its rows

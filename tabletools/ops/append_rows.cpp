@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "tabletools/ops/table_copy.h"
 
@@ -24,9 +25,10 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
   if (addFields) {
     if (!ShareAFieldOfSameType(target, source)) return 0;
     const int targetRows = target->GetRowCount(TRUE);
+    const CFieldNameIndex had(target);
     for (int i = 0; i < source->GetFieldCount(); ++i) {
       const COField* field = source->GetField(i);
-      if (target->FindField(field->GetName()) || !source->CanUserReadField(field->GetName())) continue;
+      if (had.Find(field->GetName()) || !source->CanUserReadField(field)) continue;
       auto copy = std::make_unique<COField>(field->GetName(), field->GetType());
       copy->CopyFrom(field);
       copy->SetFormula(CString());
@@ -38,9 +40,12 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
   // The fields both tables have, that the current user may read in the source and write
   // in the target; the others are not read.
   CStringArray shared;
-  for (const CString& name : TableFieldNames(source)) {
-    if (target->FindField(name) && source->CanUserReadField(name) && target->CanUserWriteField(name))
-      shared.push_back(name);
+  const CFieldNameIndex targetFields(target);
+  for (int i = 0; i < source->GetFieldCount(); ++i) {
+    const COField* own = source->GetField(i);
+    if (COField* field = targetFields.Find(own->GetName());
+        field && source->CanUserReadField(own) && target->CanUserWriteField(field))
+      shared.push_back(own->GetName());
   }
   source->UpdateBarredRows();
   int next = target->GetRowCount(TRUE);

@@ -279,7 +279,7 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     if (item.field != nullptr && item.name.IsEmpty()) item.name = item.field->GetName();
     // Nor does a field the current user may only read (or not see) change its name, its
     // type or its cells for him: his right is kept under its name.
-    if (item.field != nullptr && !table->CanUserWriteField(item.field->GetName())) {
+    if (item.field != nullptr && !table->CanUserWriteField(item.field)) {
       item.name = item.field->GetName();
       item.type = item.field->m_type;
       item.size = item.field->m_textSize;
@@ -307,7 +307,7 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
   std::vector<COField*> unlisted;
   for (const auto& field : table->m_fields) {
     if (!field || claimed.count(field.get()) != 0) continue;
-    if (table->CanUserWriteField(field->GetName())) {
+    if (table->CanUserWriteField(field.get())) {
       deleted.push_back(field.get());
     } else {
       unlisted.push_back(field.get());

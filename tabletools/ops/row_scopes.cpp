@@ -5,6 +5,7 @@
 
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
+#include "model/field_name_index.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
@@ -125,10 +126,12 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
   }
   // A column hidden from the user is never copied for him, whatever the list names (the
   // summary rows' kind column is the result's own).
+  const CFieldNameIndex sourceFields(source);
   for (std::size_t i = result->m_fields.size(); i-- > 0;) {
     const COField* field = result->m_fields[i].get();
+    const COField* own = field ? sourceFields.Find(field->GetName()) : nullptr;
     if (field && (!fields || FindStringInArray(*fields, field->GetName()) >= 0) &&
-        (!source->FindField(field->GetName()) || source->CanUserReadField(field->GetName())))
+        (!own || source->CanUserReadField(own)))
       continue;
     result->m_fields.erase(result->m_fields.begin() + static_cast<std::ptrdiff_t>(i));
   }

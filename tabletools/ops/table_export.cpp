@@ -245,7 +245,7 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
   std::vector<WorkbookColumn> columns;
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     COField* field = table->GetField(i);
-    if (!table->CanUserReadField(field->GetName())) continue;
+    if (!table->CanUserReadField(field)) continue;
     switch (field->GetType()) {
       case kFieldLogical:
       case kFieldInteger:

@@ -12,7 +12,7 @@ std::vector<int> HiddenFields(COTableDef* table) {
   std::vector<int> hidden;
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     const COField* field = table->GetField(i);
-    if (field && !table->CanUserReadField(field->GetName())) hidden.push_back(i);
+    if (field && !table->CanUserReadField(field)) hidden.push_back(i);
   }
   return hidden;
 }
