@@ -347,6 +347,38 @@ TEST_F(RunDlgTest, TheInputViewPassesOverRowsTheRowRightsHide) {
   m_table.SetDatabase(nullptr);
 }
 
+TEST_F(RunDlgTest, ABusinessWindowReachesNoRowTheRowRightsBar) {
+  // The row-rights formula bars 梨 (row 1) to Li; the window was left standing on it.
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  db.m_currentUser = "Li";
+  m_table.SetDatabase(&db);
+  m_table.m_allowedUsers = {"Li"};
+  m_table.m_userFilter = U("HIDEROW(\"[名称]==\\\"梨\\\"\")");
+  MakeInputWindow();
+  auto grid = std::make_unique<CWndDefGrid>();
+  grid->m_fieldName = "this";
+  grid->SetRect(10, 200, 380, 300);
+  m_design.AddObject(std::move(grid));
+  m_design.m_height = 340;
+  m_design.m_record = 1;
+  SetWndQueryDialog([](QWidget*, COTableDef*) { return 1; });  // as if the barred row were picked
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    EXPECT_EQ(m_design.m_record, 0) << "the window stands on his first row";
+    auto* result = dynamic_cast<CResultGridControl*>(m_design.FindResultGrid()->GetControl());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetRowRecordIndexes(), (std::vector<int>{0, 2})) << "the grid lists his rows";
+    Click("Query()");
+    EXPECT_EQ(m_design.m_record, 0) << "the barred row is not taken";
+    EXPECT_EQ(EditText("名称"), QString::fromUtf8("苹果"));
+  });
+  SetWndQueryDialog(nullptr);
+  m_table.SetDatabase(nullptr);
+}
+
 TEST_F(RunDlgTest, TheQueryButtonShowsTheRecordChosenInTheQueryDialog) {
   MakeInputWindow();
   struct Case {
