@@ -277,10 +277,10 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     if (item.field != nullptr && !claimed.insert(item.field).second) item.field = nullptr;
     // An existing field never loses its name (and with it its cells) to an empty entry.
     if (item.field != nullptr && item.name.IsEmpty()) item.name = item.field->GetName();
-    // Nor does a field the current user may only read (or not see) change its name, its
-    // type or its cells for him: his right is kept under its name.
+    // Nor does a field the current user may only read (or not see) change its type, and
+    // with it its cells, for him. A new name changes no cell (and the rename takes the
+    // rights on the field along).
     if (item.field != nullptr && !table->CanUserWriteField(item.field)) {
-      item.name = item.field->GetName();
       item.type = item.field->m_type;
       item.size = item.field->m_textSize;
     }

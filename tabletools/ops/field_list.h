@@ -34,8 +34,8 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // their old names) are renamed, retyped (cells converted) and given the entry's settings,
 // entries without a field become new fields with one cell per row, and fields no entry
 // names are deleted. A field the current user may not write ("ReadOnly", or "StarHide"
-// and so never listed to him) keeps its name, type and cells whatever its entry says,
-// and stays, after the others, when no entry names it. The new list is built aside and
+// and so never listed to him) keeps its type and cells whatever its entry says (a new
+// name it takes), and stays, after the others, when no entry names it. The new list is built aside and
 // swapped in whole.
 //
 // A table of a database-backed document changes its database table first, through the

@@ -369,21 +369,23 @@ TEST(UserRights, NoEngineWritesOrDeletesForTheUserWhatHeMayNotChange) {
 
 TEST(UserRights, ADesignListLeavesTheColumnsTheUserMayNotWriteAsTheyAre) {
   Tables t;
-  // What the design dialog lists him: every column but the hidden one; he renames and
-  // retypes the read-only price and drops it, with every other column, from the list.
+  // What the design dialog lists him: every column but the hidden one. He renames and
+  // retypes the read-only price and drops every other column from the list.
   std::vector<FieldDesignItem> items;
   for (const char* name : {"k", "price"}) items.push_back(MakeFieldDesignItem(t.orders->FindField(name)));
   items[1].name = "cost";
   items[1].type = kFieldText;
-  items.erase(items.begin() + 1);
-  items.push_back(MakeFieldDesignItem(t.orders->FindField("price")));
-  items.back().type = kFieldText;
   ApplyFieldList(t.orders, items);
   std::string names;
   for (int i = 0; i < t.orders->GetFieldCount(); ++i) names += t.orders->GetFieldName(i).str() + "|";
-  EXPECT_EQ(names, "k|price|noteHID|") << "who and n go; the hidden column stays";
-  EXPECT_EQ(t.orders->FindField("price")->GetType(), kFieldDouble) << "the read-only column keeps its type";
+  EXPECT_EQ(names, "k|cost|noteHID|") << "who and n go; the hidden column stays";
+  EXPECT_EQ(t.orders->FindField("cost")->GetType(), kFieldDouble) << "the read-only column keeps its type";
+  EXPECT_EQ(t.orders->FindField("cost")->GetCellText(1, 0), "20");
   EXPECT_EQ(t.orders->FindField("noteHID")->GetCellText(1, 0), "HID2");
+  // Left out of the list, the read-only column stays too.
+  std::vector<FieldDesignItem> none{MakeFieldDesignItem(t.orders->FindField("k"))};
+  ApplyFieldList(t.orders, none);
+  EXPECT_NE(t.orders->FindField("cost"), nullptr);
   t.As("Admin");
   std::vector<FieldDesignItem> all{MakeFieldDesignItem(t.orders->FindField("k"))};
   ApplyFieldList(t.orders, all);
