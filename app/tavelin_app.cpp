@@ -122,10 +122,22 @@ CTavelinApp::~CTavelinApp() {
   SetGridDialogs(nullptr);
   RegisterTablePickCell(false);
   SetInternalFileUi(nullptr);
+  SetFileDialogFolderSource(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
 CString CTavelinApp::GetAppFolder() const { return ::GetAppFolder(); }
+
+CString CTavelinApp::ActiveDocumentFolder() const {
+  CChildFrame* child = m_mainFrame != nullptr ? m_mainFrame->GetActiveChildFrame() : nullptr;
+  CDataDoc* doc = child != nullptr ? child->GetDocument() : nullptr;
+  if (doc == nullptr) return CString();
+  // A database-backed document lives where its database file is.
+  CString path = doc->GetDatabaseFilePath();
+  if (path.IsEmpty()) path = doc->GetPathName();
+  const QFileInfo file(ToQString(path));
+  return path.IsEmpty() || !file.isAbsolute() ? CString() : FromQString(file.absolutePath());
+}
 
 std::vector<CDataDoc*> CTavelinApp::GetDocuments() const {
   return m_template != nullptr ? m_template->GetDocuments() : std::vector<CDataDoc*>();
@@ -181,6 +193,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
 
   // JPEG files put into picture cells load through the picture decoder.
   SetJpegToBitmapConverter(JpegFileToBitmap);
+
+  // A file dialog opens in the folder of the document the user works on.
+  SetFileDialogFolderSource([this] { return ActiveDocumentFolder(); });
 
   // Qt's own dialogs and buttons speak Chinese with the program.
   if (!m_qtTranslator) m_qtTranslator = InstallQtTranslations();
