@@ -5,7 +5,9 @@
 set(TV_UNITY_OWN_UNITS
   app/recent_file_list.cpp
   app/table_tree_view.cpp
+  app/tests/date_entry_test.cpp
   app/tests/edits_kept_test.cpp
+  app/tests/file_dialogs_test.cpp
   app/tests/table_view_links_test.cpp
   controls/flat_style.cpp
   # the metafile library's headers define short macro names

@@ -263,7 +263,7 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
     double value = 0;
     if (type == kFieldDateTime) {
       // A date typed into a plain cell is stored, or refused (not silently dropped).
-      if (!ParseTypedDate(text, field->m_dateStyle != kTimeOfDayStyle, &value)) {
+      if (!ParseTypedDate(text, !field->ShowsTimeOfDay(), &value)) {
         ShowWhenSingle(LoadResString(IDS_NOT_A_DATE));
         return FALSE;
       }
