@@ -340,6 +340,20 @@ TEST_F(TableGridTest, ANumberWiderThanItsCellShowsHashesNeverItsLastDigits) {
   SaveScreenshot(Render(), "table_grid_number_hashes.png");
 }
 
+TEST_F(TableGridTest, AConditionSumOfManyAmountsShowsItsDecimalValue) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("amount", kFieldDouble, FALSE);
+  for (int row = 0; row < 1000; ++row) {
+    table->AppendRow(-1);
+    table->SetCellDouble("amount", row, 500132.2, 0);
+  }
+  table->AddField("total", kFieldDouble, FALSE);
+  table->FindField("total")->SetFormula("DSUMIF(\"amount\", \"[amount]>0\")");
+  COTableDefCtrl& grid = Show(std::move(table));
+  // A running sum shows 500132199.999992.
+  EXPECT_EQ(grid.GetItemText(grid.FindRowOfRecord(0), grid.FindColumnByFieldName("total")), "500132200");
+}
+
 TEST_F(TableGridTest, AConditionFilterThatCannotTestTheRowsSaysSoAndHidesNothing) {
   COTableDefCtrl& grid = Show(TextTable({"a"}, {{"x"}, {"y"}, {"x"}}));
   const CString formulaError = LoadResString(IDS_FORMULA_ERROR);
