@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
 
@@ -29,12 +30,15 @@
 #include "platform/ui/app_printer.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
+#include "reports/model/report_line.h"
 #include "reports/model/report_rect.h"
+#include "reports/model/report_rgn.h"
 #include "reports/model/reporter_data.h"
 #include "reports/print/report_printer.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
 #include "tabletools/query_dlg.h"
+#include "tabletools/rename_dlg.h"
 #include "tabletools/table_candidate_dlg.h"
 
 namespace {
@@ -348,6 +352,95 @@ TEST_F(WindowReportTest, WithoutTheReportSideTheButtonsSaySo) {
   RunModal(dialog, [&] { Click("PrintCurIndexReport(Names)"); });
   InstallBusinessWindowReports(true);
   EXPECT_EQ(m_sink.Messages().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kNewReport = 33635, kAutoReportFields = 272, kAutoReportList = 1501, kReportPrint = 32796;
+constexpr UINT kPrintRange = 240, kCloseDesigner = 2;
+
+// The automatic report made from the table grid: the fields checked in its list, each
+// as wide as the grid's column showing it, framed by lines; printed, a date reads whole.
+class AutoReportTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    auto orders = std::make_unique<COTableDef>("Orders");
+    for (const char* name : {"名称", "日期", "备注", "金额"})
+      orders->AddField(CString::FromUtf8(name), kFieldText, FALSE);
+    orders->GetField(1)->m_type = kFieldDateTime;
+    orders->GetField(3)->m_type = kFieldDouble;
+    orders->AppendRow(-1);
+    const char* cells[] = {"甲乙", "45356", "不印", "12.5"};  // 45356: 2024-03-05
+    for (int f = 0; f < 4; ++f) orders->GetField(f)->SetCellText(0, CString::FromUtf8(cells[f]));
+    const CString path = Scratch("orders.odb");
+    WriteDocument(path, Tables(std::move(orders)));
+    ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    ASSERT_TRUE(Start({ToQString(path)}));
+    m_frame = m_app->GetMainFrame();
+    ProcessEvents();
+  }
+  void TearDown() override { AfxGetAppPrinter().Reset(); }
+  COTableDefCtrl* Grid() const { return m_frame->GetActiveDataView()->GetGrid(); }
+  int Column(const char* field) const { return Grid()->FindColumnByFieldName(CString::FromUtf8(field)); }
+
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(AutoReportTest, TakesTheGridsCheckedFieldsWidthsAndLines) {
+  const std::pair<const char*, int> widths[] = {{"名称", 60}, {"日期", 120}, {"金额", 70}};
+  for (const auto& [field, width] : widths) Grid()->SetColumnWidth(Column(field), width);
+  const QString pdf = ToQString(Scratch("orders.pdf"));
+  std::vector<CString> texts;
+  std::vector<int> boxWidths, expectedWidths;
+  int lines = -1;
+  WhenDialogShows(CRenameDlg::IDD, [](QDialog* shown) { shown->accept(); });
+  m_sink.QueueAnswer(IDYES);  // the automatic report, offered to a new report
+  m_sink.QueueAnswer(IDYES);  // it replaces the bands
+  WhenDialogShows(kAutoReportFields, [](QDialog* shown) {
+    auto* list = shown->findChild<QListWidget*>(QString::number(kAutoReportList));
+    ASSERT_NE(list, nullptr);
+    list->findItems(QString::fromUtf8("备注"), Qt::MatchExactly).front()->setCheckState(Qt::Unchecked);
+    shown->accept();
+  });
+  WhenDialogShows(kReportDesigner, [&](QDialog* shown) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
+    ASSERT_NE(designer, nullptr);
+    CReportRgn* detail = designer->GetCanvas()->GetReportData()->FindBand(kBandDetail);
+    ASSERT_NE(detail, nullptr);
+    lines = 0;
+    for (int i = 0; i < detail->GetObjectCount(); ++i) {
+      CReportObj* obj = detail->GetObject(i);
+      if (auto* box = DynamicDowncast<CReportRect>(obj)) {
+        texts.push_back(box->m_text);
+        boxWidths.push_back(box->GetRect().Width());
+      } else if (DynamicDowncast<CReportLine>(obj)) {
+        ++lines;
+      }
+    }
+    for (const auto& [field, width] : widths) expectedWidths.push_back(designer->GetCanvas()->ToUnits(width));
+    designer->resize(900, 500);
+    EXPECT_TRUE(designer->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/auto_report.png")));
+    WhenDialogShows(kPrintRange, [](QDialog* range) { range->accept(); });
+    QueueFileName(FromQString(pdf));
+    designer->SendCommand(kReportPrint);
+    m_sink.QueueAnswer(IDNO);  // the report is not kept
+    designer->SendCommand(kCloseDesigner);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kNewReport));
+  EXPECT_EQ(texts, (std::vector<CString>{CString::FromUtf8("[名称]"), CString::FromUtf8("[日期]"),
+                                         CString::FromUtf8("[金额]")}))
+      << "the checked fields only";
+  EXPECT_EQ(boxWidths, expectedWidths) << "as wide as the grid's columns";
+  EXPECT_EQ(lines, 5) << "a line after each box, one before the first and one under them";
+  const QString text = pdf_reader::Text(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("2024-03-05"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("甲乙"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("不印"))) << text.toStdString();
 }
 
 }  // namespace
