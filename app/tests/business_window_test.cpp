@@ -1,14 +1,17 @@
 // Business windows in the running program: the table window's command and the table
 // tree open a table's input window on the grid's record, the window's query button and
 // table-pick edit open the table tools' dialogs, and the windows' buttons print the
-// current record and preview a query's rows through the report side.
+// current record and preview a query's rows through the report side; a grid of a related
+// table follows the record, and the automatic report follows the table grid.
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidgetItemIterator>
 
 #include "app/data_doc.h"
@@ -19,13 +22,17 @@
 #include "app/program_business_windows.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "document/document_file.h"
 #include "forms/model/wnd_button.h"
+#include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
 #include "forms/runtime/field_editors.h"
+#include "forms/runtime/result_grid.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/table_def_ctrl.h"
+#include "model/database.h"
 #include "model/field.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/qt_text.h"
@@ -441,6 +448,91 @@ TEST_F(AutoReportTest, TakesTheGridsCheckedFieldsWidthsAndLines) {
   EXPECT_TRUE(text.contains(QStringLiteral("2024-03-05"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromUtf8("甲乙"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QString::fromUtf8("不印"))) << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// An input window of "Orders" with a grid of the related table "Lines".
+class RelatedGridTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    CDocumentData data;
+    data.m_database = std::make_unique<CODatabase>();
+    data.m_database->AddUser("Admin", "");
+    auto orders = std::make_unique<COTableDef>("Orders");
+    orders->AddField("No", kFieldText, FALSE);
+    for (const char* no : {"A", "B"}) {
+      const int row = orders->GetRowCount(FALSE);
+      orders->AppendRow(-1);
+      orders->GetField(0)->SetCellText(row, no);
+    }
+    auto* window = DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), TRUE));
+    window->GenerateInputWindow();
+    auto grid = std::make_unique<CWndDefGrid>();
+    grid->SetRect(20, 120, 420, 300);
+    grid->m_fieldName = "Lines";
+    window->AddObject(std::move(grid));
+    window->m_height = std::max(window->m_height, 320);
+    auto lines = std::make_unique<COTableDef>("Lines");
+    lines->AddField("No", kFieldText, FALSE);
+    lines->AddField("Item", kFieldText, FALSE);
+    // As many rows for each order: only their texts tell them apart.
+    const char* rows[][2] = {{"A", "AAAAAAAA"}, {"A", "AAAAAAAA"}, {"B", "BBBB"}, {"B", "BBBB"}};
+    for (int r = 0; r < 4; ++r) {
+      lines->AppendRow(-1);
+      for (int f = 0; f < 2; ++f) lines->GetField(f)->SetCellText(r, rows[r][f]);
+    }
+    for (auto* table : {&orders, &lines}) {
+      (*table)->SetDatabase(data.m_database.get());
+      data.m_database->m_tables.push_back(std::move(*table));
+    }
+    data.m_database->AddRelation("Orders@No", "Lines@No", FALSE);
+    const CString path = Scratch("orders.odb");
+    SaveDocumentFile(path, data);
+    ASSERT_TRUE(Start({ToQString(path)}));
+    m_frame = m_app->GetMainFrame();
+    ProcessEvents();
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
+    ProcessEvents();
+  }
+  CMainFrame* m_frame = nullptr;
+};
+
+// What the window system shows of `widget`: the part of its window's backing store it
+// covers (the offscreen platform grabs what was painted, not what would be painted now).
+QImage OnScreen(QWidget* widget) {
+  QWidget* top = widget->window();
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+  return shown.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(RelatedGridTest, TheRelatedRowsOfTheNextRecordShowAtOnce) {
+  m_frame->GetActiveDataView()->GetGrid()->SetFocusCell(CCellID(1, 1));  // order A
+  int rowsOfA = -1, rowsOfB = -1;
+  bool current = false;
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    auto* grid = dialog->findChild<CWndResultGrid*>();
+    ASSERT_NE(grid, nullptr);
+    ProcessEvents();
+    rowsOfA = grid->GetRowCount() - grid->GetFixedRowCount();
+    COTableDef* orders = m_frame->GetActiveDataView()->GetTableDef();
+    Click(*DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
+          "NextRecord()");
+    ProcessEvents();
+    rowsOfB = grid->GetRowCount() - grid->GetFixedRowCount();
+    const QImage drawnNow = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    current = OnScreen(grid->viewport()) == drawnNow;
+    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/related_grid.png")));
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
+  EXPECT_EQ(rowsOfA, 2);
+  EXPECT_EQ(rowsOfB, 2);
+  EXPECT_TRUE(current) << "the grid on the screen shows the rows of order B";
 }
 
 }  // namespace
