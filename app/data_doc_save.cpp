@@ -172,7 +172,8 @@ BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
     m_data.m_database->m_connectionString.Empty();
     m_databaseBacked = 0;
   }
-  UiSink().SetStatusText(LoadResString(IDS_SAVED));
+  // "Saved" only after a save: a cancelled or failed one leaves the pane idle.
+  UiSink().SetStatusText(LoadResString(result ? IDS_SAVED : AFX_IDS_IDLEMESSAGE));
   if (!m_strPathName.IsEmpty()) m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
   return result;
 }
