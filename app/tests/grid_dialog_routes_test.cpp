@@ -284,18 +284,27 @@ namespace {
 TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPlace) {
   Focus("Note");
   bool applyShown = false, stayedOpen = false;
+  std::size_t okMessages = 0, applyMessages = 0;
   ASSERT_TRUE(Run(ID_COLUMN_FORMULA, CFormulaBuilderDlg::IDD, [&](QDialog* dialog) {
     auto* dlg = dynamic_cast<CFormulaBuilderDlg*>(dialog);
     applyShown = dlg->GetDlgItem(CFormulaBuilderDlg::kApply)->isVisibleTo(dlg);
     dlg->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit)->setText("[Note]+\"x\"");
+    m_sink.Clear();
     dlg->accept();
     stayedOpen = dlg->isVisible();
+    okMessages = m_sink.Messages().size();
+    // Apply refuses it too, with the check's own message alone.
+    m_sink.Clear();
+    dlg->GetDlgItem<QPushButton>(CFormulaBuilderDlg::kApply)->click();
+    applyMessages = m_sink.Messages().size();
     // Apply stores a formula that does not name the column, and the dialog stays.
     dlg->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit)->setText("[Name]");
     dlg->GetDlgItem<QPushButton>(CFormulaBuilderDlg::kApply)->click();
   }));
   EXPECT_TRUE(applyShown);
   EXPECT_TRUE(stayedOpen) << "a formula naming its own column is refused";
+  EXPECT_EQ(okMessages, 2u) << "OK: the self-reference, then 公式有误！";
+  EXPECT_EQ(applyMessages, 1u) << "Apply: the self-reference only";
   EXPECT_EQ(Goods()->FindField("Note")->GetFormula(), "[Name]");
   EXPECT_EQ(ToQString(Grid()->GetItemText(1, Grid()->FindColumnByFieldName("Note"))), QStringLiteral("Goods 0"));
 }
