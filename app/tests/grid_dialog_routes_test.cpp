@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -39,6 +40,7 @@
 #include "tabletools/fill_series_dlg.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/logic_style_dlg.h"
+#include "tabletools/name_condition_dlg.h"
 #include "tabletools/named_filter_dlg.h"
 #include "tabletools/show_related_tables_dlg.h"
 #include "tableview/table_view_ids.h"
@@ -181,6 +183,28 @@ TEST_F(GridDialogRoutesTest, TheNamedConditionsAreListedAndFilterTheRows) {
   }));
   EXPECT_TRUE(listed);
   EXPECT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 1) << "one row passes the condition";
+}
+
+TEST_F(GridDialogRoutesTest, ANamedConditionAddedUnderATakenNameReplacesThatCondition) {
+  Goods()->SetNamedCondition("first", "[Name]=\"Goods 0\"");
+  int entries = -1;
+  ASSERT_TRUE(Run(ID_FILTER_NAMED, CNamedFilterDlg::IDD, [&](QDialog* dialog) {
+    auto* dlg = dynamic_cast<CNamedFilterDlg*>(dialog);
+    WhenDialogShows(CNameConditionDlg::IDD, [](QDialog* shown) {
+      auto* name = static_cast<CNameConditionDlg*>(shown);
+      name->GetDlgItem<QLineEdit>(CNameConditionDlg::kName)->setText("first");
+      name->GetDlgItem<QPlainTextEdit>(CNameConditionDlg::kCondition)->setPlainText("[Name]=\"Goods 1\"");
+      shown->accept();
+    });
+    dlg->GetDlgItem<QPushButton>(CNamedFilterDlg::kAdd)->click();
+    entries = dlg->GetDlgItem<QListWidget>(CNamedFilterDlg::kList)->count();
+    dlg->GetDlgItem<QPushButton>(CNamedFilterDlg::kFilter)->click();
+  }));
+  EXPECT_EQ(entries, 1) << "the name is listed once";
+  EXPECT_EQ(Goods()->GetNamedCondition("first"), "[Name]=\"Goods 1\"");
+  ASSERT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 1);
+  EXPECT_EQ(Grid()->GetItemText(Grid()->GetFixedRowCount(), Grid()->FindColumnByFieldName("Name")),
+            "Goods 1");
 }
 
 TEST_F(GridDialogRoutesTest, RowsAndColumnsAreHiddenAndShownAgain) {
