@@ -3,13 +3,16 @@
 // document, business windows, reports, imports and printing.
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "app/child_frame.h"
 #include "app/cool_bar.h"
@@ -25,17 +28,23 @@
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_image_static.h"
 #include "grid/database_grid_ctrl.h"
+#include "grid/grid_preview.h"
+#include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/collect_row.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/print_preview.h"
+#include "platform/ui/property_sheet.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "reports/model/reporter_data.h"
+#include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/import_data_dlg.h"
@@ -582,6 +591,71 @@ TEST_F(TableViewLinksTest, ThePrintPreviewShowsTheShownTable) {
   ASSERT_TRUE(View()->ShowTable(Database(), CDataView::kNoTable));
   EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT_PREVIEW));
   EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT));
+}
+
+// The print settings chosen in the preview turn its pages at once, and the preview stays
+// in front of the program's window.
+TEST_F(TableViewLinksTest, PrintSettingsFromThePreviewTurnItsPagesAndKeepItInFront) {
+  Show("Clients");
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_PRINT_PREVIEW));
+  ProcessEvents();
+  auto* preview = m_frame->findChild<CGridPreviewView*>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_LT(preview->GetMetrics().horzRes, preview->GetMetrics().vertRes) << "portrait first";
+  WhenDialogShows(0, [](QDialog* shown) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(shown);
+    ASSERT_NE(sheet, nullptr);
+    auto* landscape = sheet->GetPage(0)->GetDlgItem<QRadioButton>(1083);
+    ASSERT_NE(landscape, nullptr);
+    landscape->click();
+    sheet->accept();
+  });
+  ASSERT_TRUE(preview->SendCommand(CGridPreviewView::ID_GRID_PRINT_SETTINGS));
+  ProcessEvents();
+  EXPECT_GT(preview->GetMetrics().horzRes, preview->GetMetrics().vertRes) << "the pages are landscape now";
+  EXPECT_EQ(QApplication::activeWindow(), preview) << "the preview, not the program's window";
+  preview->resize(900, 600);
+  EXPECT_TRUE(preview->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/preview_landscape.png")));
+  preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
+  ProcessEvents();
+  AfxGetAppPrinter().Reset();
+}
+
+// Printing from the report designer's preview leaves the preview in front: the designer's
+// close button refuses while it is open, so it has to be in sight.
+TEST_F(TableViewLinksTest, ThePreviewOfTheReportDesignerStaysInFrontAfterPrinting) {
+  Show("Clients");
+  auto report = std::make_unique<CReporterData>();
+  report->SetName("Sheet");
+  report->CreateDefaultBands();
+  View()->GetTableDef()->AddReport(std::move(report));
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  const CString pdf = Scratch("sheet.pdf");
+  bool inFront = false, shown = false;
+  WhenDialogShows(IDD_REPORT_DESIGN, [&](QDialog* dialog) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(dialog);
+    ASSERT_NE(designer, nullptr);
+    WhenDialogShows(CPrintRangeDlg::IDD, [](QDialog* range) { range->accept(); });
+    designer->GetCanvas()->ShowPreview();
+    CPrintPreviewWnd* preview = designer->GetCanvas()->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    WhenDialogShows(CPrintRangeDlg::IDD, [](QDialog* range) { range->accept(); });
+    QueueFileName(pdf);
+    preview->SendCommand(AFX_ID_PREVIEW_PRINT);
+    ProcessEvents();
+    shown = preview->isVisible();
+    inFront = QApplication::activeWindow() == preview;
+    designer->GetCanvas()->ClosePreview();
+    designer->SendCommand(IDCANCEL);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ReportCommandId(0)));
+  AfxGetAppPrinter().Reset();
+  EXPECT_TRUE(QFileInfo::exists(ToQString(pdf)));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(inFront);
 }
 
 // ---- deletions and structure changes told to the bars ----
