@@ -176,6 +176,7 @@ void CReportDesignDlg::OnClose() {
   if (m_closing) return;
   if (m_canvas->IsPreviewRunning()) {
     AfxMessageBox(IDS_CLOSE_PREVIEW_FIRST, MB_OK | MB_ICONEXCLAMATION);
+    m_canvas->ShowPreview();  // the preview to close comes to the front
     return;
   }
   m_bSaveOnClose = m_canvas->IsModified() ? TRUE : FALSE;
