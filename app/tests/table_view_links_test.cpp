@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -22,6 +23,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "controls/folder_tree.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/designer/wnd_obj_properties.h"
 #include "forms/designer/wnd_property_pages.h"
@@ -46,6 +48,7 @@
 #include "reports/model/reporter_data.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
+#include "tabletools/directory_name_dlg.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/import_data_dlg.h"
 #include "tabletools/import_text_dlg.h"
@@ -656,6 +659,45 @@ TEST_F(TableViewLinksTest, ThePreviewOfTheReportDesignerStaysInFrontAfterPrintin
   EXPECT_TRUE(QFileInfo::exists(ToQString(pdf)));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(inFront);
+}
+
+// A right click in the folder tree of 目录名称 picks the folder under the pointer, and one
+// on empty space clears the choice, as a left click does not.
+TEST_F(TableViewLinksTest, TheFolderTreeTakesRightClicks) {
+  Show("Clients");
+  ASSERT_TRUE(View()->GetTableDef()->AddField("File", kFieldExternalFile, FALSE));
+  Grid()->RefreshGrid();
+  Grid()->SetFocusCell(CCellID(Grid()->FindRowOfRecord(0), Grid()->FindColumnByFieldName("File")));
+  QString afterItem, currentAfterItem;
+  bool clearedOnEmpty = false;
+  WhenDialogShows(CDirectoryNameDlg::IDD, [&](QDialog* dialog) {
+    auto* tree = dialog->findChild<CShellFolderTree*>();
+    ASSERT_NE(tree, nullptr);
+    dialog->resize(360, 420);
+    ProcessEvents();
+    QTreeWidgetItem* root = tree->topLevelItem(1);  // "/"
+    ASSERT_NE(root, nullptr);
+    const auto rightClick = [tree](QPoint at) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                        Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(tree->viewport(), &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                          Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(tree->viewport(), &release);
+      ProcessEvents();
+    };
+    rightClick(tree->visualItemRect(root).center());
+    currentAfterItem = tree->currentItem() != nullptr ? tree->currentItem()->text(0) : QString();
+    afterItem = dialog->findChild<QLineEdit*>(QString::number(CDirectoryNameDlg::kName))->text();
+    rightClick(QPoint(5, tree->viewport()->height() - 5));
+    clearedOnEmpty = tree->currentItem() == nullptr && tree->selectedItems().isEmpty();
+    dialog->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_FOLDER_NAME));
+  EXPECT_EQ(currentAfterItem, "/");
+  EXPECT_EQ(afterItem, "/") << "the folder right-clicked is chosen";
+  EXPECT_TRUE(clearedOnEmpty);
+  EXPECT_EQ(View()->GetTableDef()->FindField("File")->GetCellText(0, 0), "/");
 }
 
 // ---- deletions and structure changes told to the bars ----
