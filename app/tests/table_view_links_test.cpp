@@ -24,6 +24,7 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "controls/folder_tree.h"
+#include "controls/wmf_render.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/designer/wnd_obj_properties.h"
 #include "forms/designer/wnd_property_pages.h"
@@ -698,6 +699,41 @@ TEST_F(TableViewLinksTest, TheFolderTreeTakesRightClicks) {
   EXPECT_EQ(afterItem, "/") << "the folder right-clicked is chosen";
   EXPECT_TRUE(clearedOnEmpty);
   EXPECT_EQ(View()->GetTableDef()->FindField("File")->GetCellText(0, 0), "/");
+}
+
+// A picture cell shows a plain Windows metafile (one without the placeable header) from
+// the document's files folder as it shows any other picture.
+TEST_F(TableViewLinksTest, APictureCellShowsAPlainWindowsMetafile) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "built without the metafile library";
+  // Its window 200 x 100 units, filled by one green rectangle.
+  const unsigned char plain[] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x23, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0C, 0x02,
+                                 0x64, 0x00, 0xC8, 0x00, 0x07, 0x00, 0x00, 0x00, 0xFC, 0x02, 0x00, 0x00,
+                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x2D, 0x01,
+                                 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x1B, 0x04, 0x64, 0x00, 0xC8, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const QString files = ToQString(View()->GetDataDoc()->GetFilesFolder());
+  ASSERT_TRUE(QDir().mkpath(files));
+  {
+    QFile file(files + "/plain.wmf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(plain), sizeof plain);
+  }
+  Show("Clients");
+  COTableDef* clients = View()->GetTableDef();
+  ASSERT_TRUE(clients->AddField("Photo", kFieldPicture, FALSE));
+  clients->FindField("Photo")->m_pictureDisplay = 2;
+  clients->SetCellText("Photo", 0, "plain.wmf", 0);
+  Grid()->RefreshGrid();
+  const int row = Grid()->FindRowOfRecord(0), col = Grid()->FindColumnByFieldName("Photo");
+  Grid()->SetColumnWidth(col, 120);
+  Grid()->SetRowHeight(row, 60);
+  Grid()->EnsureVisible(row, col);
+  CRect rect;
+  ASSERT_TRUE(Grid()->GetCellRect(row, col, &rect));
+  const QImage shown = Grid()->viewport()->grab().toImage();
+  shown.save(QStringLiteral(TV_BINARY_DIR "/app/plain_metafile_cell.png"));
+  EXPECT_EQ(shown.pixel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), qRgb(0, 255, 0));
 }
 
 // ---- deletions and structure changes told to the bars ----
