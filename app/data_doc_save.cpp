@@ -82,6 +82,14 @@ void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generati
 }
 
 BOOL CDataDoc::OnSaveDocument(const CString& path) {
+  // Commands posted before the save (an edit's "modified" message) are delivered first:
+  // the copy holds their edits, so arriving later they would mark the saved document
+  // modified again. A close among them waits for the save's end, as during the save.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    const bool running = std::exchange(m_saveRunning, true);
+    QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    m_saveRunning = running;
+  }
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
   if (IsFileLockedByOther(path)) {
     AfxMessageBox(SaveFailureText(CFileException(CFileException::sharingViolation, 0, path), path),

@@ -529,3 +529,28 @@ TEST_F(DocumentTest, TheTitleKeepsItsMarkWhenAnotherDocumentCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit's "modified" message is posted; a save given before it arrives saves the edit,
+// and the document is unmodified afterwards, not marked again by the late message.
+TEST_F(DocumentTest, ASaveRightAfterAnEditLeavesTheDocumentSaved) {
+  const CString path = Scratch("quick.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  COTableDefCtrl* grid = Frame()->GetActiveDataView()->GetGrid();
+  grid->SetCellTextAsEdited(grid->FindRowOfRecord(0), grid->FindColumnByFieldName("Note"), "kept");
+  Frame()->SendCommand(ID_FILE_SAVE);  // before the posted message is delivered
+  ProcessEvents();
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(Frame()->isWindowModified());
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  EXPECT_TRUE(m_sink.Messages().empty()) << "closing asks nothing";
+  ASSERT_NE(Open(path), nullptr);
+  EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTable(0)->GetField(1)->GetCellText(0, 0),
+            "kept");
+}
+
+}  // namespace
