@@ -383,7 +383,7 @@ void CTavelinApp::InsertMailItem() {
 
 CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
   if (m_template == nullptr) return nullptr;
-  CDataDoc* doc = CDataDoc::GetDatabaseKind(path).IsEmpty() ? FindOpenDocument(path) : nullptr;
+  CDataDoc* doc = FindOpenDocument(path);
   if (doc != nullptr) {
     // Already open: its window comes to the front, on whatever view it shows.
     if (CDataView* view = doc->GetFirstView()) {
@@ -400,8 +400,13 @@ CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
 }
 
 CDataDoc* CTavelinApp::FindOpenDocument(const CString& path) const {
+  // A database file is open in the document connected to it: a second document would ask
+  // the login again and not see the first one's edits. A server's name names no file.
+  const bool database = !CDataDoc::GetDatabaseKind(path).IsEmpty();
   for (CDataDoc* doc : GetDocuments()) {
-    if (!doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path)) return doc;
+    if (database ? SameFile(doc->GetDatabaseFilePath(), path)
+                 : !doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path))
+      return doc;
   }
   return nullptr;
 }
