@@ -208,9 +208,10 @@ void CDataDoc::OnFileSendMail() {
     AfxMessageBox(IDS_SAVE_BEFORE_MAIL, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  // Without a mail program the user is told which file to send by other means.
-  auto noSender = [this] {
-    AfxMessageBox(FormatString(LoadResString(IDS_NO_MAIL_SENDER).GetString(), m_strPathName.GetString()),
+  // Without a mail program the user is told which file to send by other means, also when
+  // the mail opener says so only after a while (the document may be gone by then).
+  auto noSender = [path = m_strPathName] {
+    AfxMessageBox(FormatString(LoadResString(IDS_NO_MAIL_SENDER).GetString(), path.GetString()),
                   MB_OK | MB_ICONEXCLAMATION);
   };
   QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
@@ -231,7 +232,7 @@ void CDataDoc::OnFileSendMail() {
       // The saved file travels instead.
     }
   }
-  const int sent = RunDesktopOpener(mailer, {QStringLiteral("--attach"), attachment});
+  const int sent = RunDesktopOpener(mailer, {QStringLiteral("--attach"), attachment}, noSender);
   m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
   if (sent <= 32) noSender();
 }
