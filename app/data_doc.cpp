@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/app_ids.h"
@@ -95,14 +96,35 @@ void CDataDoc::SetSavedState(std::uint64_t generation, unsigned modifiedMarks) {
   if (modifiedMarks == m_modifiedMarks) m_bModified = FALSE;
 }
 
-void CDataDoc::StorePendingChanges() {
+void CDataDoc::StorePendingChanges(bool retryRefused) {
   if (CODatabase* db = m_data.m_database.get()) {
-    const CODatabase::PendingWrites pending = db->TakePendingWrites();
+    CODatabase::PendingWrites pending = db->TakePendingWrites();
     if (IsConnected()) {
+      if (retryRefused) {
+        const CODatabase::PendingWrites& refused = db->GetFailedWrites();
+        for (const CString& name : refused.tables) {
+          if (std::find(pending.tables.begin(), pending.tables.end(), name) == pending.tables.end())
+            pending.tables.push_back(name);
+        }
+        pending.databaseInfo = pending.databaseInfo || refused.databaseInfo;
+      }
+      // Each write lists itself with the refused ones or takes itself off that list.
       for (const CString& name : pending.tables) {
-        if (COTableDef* table = db->FindTableExact(name)) table->SaveTableDef();
+        if (COTableDef* table = db->FindTableExact(name)) {
+          table->SaveTableDef();
+        } else {
+          db->NoteDefinitionWrite(name, true);  // gone, and its definition with it
+        }
       }
       if (pending.databaseInfo) SaveDatabaseInfoToADO();
+      if (!db->HasFailedWrites()) {
+        m_refusalSaid = false;
+      } else if (!m_refusalSaid) {
+        m_refusalSaid = true;  // before the message, whose event loop runs idle time
+        AfxMessageBox(
+            FormatString(LoadResString(IDS_DEFINITIONS_REFUSED).GetString(), RefusedWritesText().GetString()),
+            MB_OK | MB_ICONEXCLAMATION);
+      }
     }
   }
   if ((IsModified() != FALSE) != m_titleModified) {
@@ -149,8 +171,31 @@ BOOL CDataDoc::IsTableInFolders(const CString& name) const {
 }
 
 
+CString CDataDoc::RefusedWritesText() const {
+  const CODatabase* db = m_data.m_database.get();
+  if (db == nullptr) return CString();
+  const CODatabase::PendingWrites& refused = db->GetFailedWrites();
+  CString text;
+  auto add = [&text](const CString& part) { text += (text.IsEmpty() ? CString() : CString("\n")) + part; };
+  for (const CString& name : refused.tables)
+    add(FormatString(LoadResString(IDS_REFUSED_TABLE_DEFINITION).GetString(), name.GetString()));
+  if (refused.databaseInfo) add(LoadResString(IDS_REFUSED_DATABASE_INFO));
+  return text;
+}
+
 BOOL CDataDoc::SaveModified() {
   if (m_saveRunning) return FALSE;  // closed, if at all, once the save has ended
+  if (IsConnected()) {
+    // What the database refused so far is tried once more; what it still refuses is lost
+    // with the document, which the user decides.
+    StorePendingChanges(true);
+    const CODatabase* db = m_data.m_database.get();
+    if (db != nullptr && db->HasFailedWrites()) {
+      CString text =
+          FormatString(LoadResString(IDS_CLOSE_WITH_REFUSED).GetString(), RefusedWritesText().GetString());
+      return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? TRUE : FALSE;
+    }
+  }
   if (!IsModified()) return TRUE;
   CString text;
   CString name = m_strTitle;

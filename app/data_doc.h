@@ -60,8 +60,10 @@ class CDataDoc : public CDocument {
   // After a command: a database-backed document writes the table definitions and the
   // database information that changed since the last call into its database (an archive
   // keeps them for its next save), and the windows' titles show whether there is
-  // something to save.
-  void StorePendingChanges();
+  // something to save. With `retryRefused` the writes the database refused before are
+  // tried again too; idle time leaves them, so that a database that keeps refusing (or
+  // keeps the program waiting) is not asked again and again. The first refusal is said.
+  void StorePendingChanges(bool retryRefused = true);
 
   // A new document with one user, the administrator "Admin". FALSE when it fails.
   BOOL OnNewDocument();
@@ -301,6 +303,8 @@ class CDataDoc : public CDocument {
 
   // The database's count of changes (0 without a database).
   std::uint64_t ChangeGeneration() const;
+  // The definition writes the database refused, as the messages name them ("" for none).
+  CString RefusedWritesText() const;
   // After a save of the document as it was at change count `generation` with
   // `modifiedMarks` SetModifiedFlag(TRUE) calls made: not modified unless it changed since.
   void SetSavedState(std::uint64_t generation, unsigned modifiedMarks);
@@ -324,6 +328,7 @@ class CDataDoc : public CDocument {
   unsigned m_autoSaveWriteMarks = 0;                 // the marks of its copy
   bool m_autoSaveAgain = false;                      // forced while it was written
   bool m_titleModified = false;             // what the titles show
+  bool m_refusalSaid = false;               // the refused definition writes were said
   std::vector<CDataView*> m_views;
   bool m_closing = false;
   // SaveCopyWithProgress is waiting for its write: the document may not close meanwhile

@@ -27,6 +27,13 @@ namespace {
 constexpr char kSection[] = "AutoSave";
 constexpr int kOwnerOnly = 0600;
 constexpr int kPollMs = 50;  // how soon the end of a write is noticed
+
+// Values are written only when they change: each write syncs the settings file to disk,
+// which can wait behind the previous autosave's bytes still being flushed.
+void RecordValue(CWinApp& app, const CString& name, const CString& value) {
+  if (app.GetProfileString(kSection, name.GetString()) == value) return;
+  app.WriteProfileString(kSection, name.GetString(), value.IsEmpty() ? nullptr : value.GetString());
+}
 }  // namespace
 
 BOOL CDataDoc::IsAutoSaveDue() {
@@ -82,15 +89,10 @@ void CDataDoc::DoAutoSave(BOOL force) {
       return;
     }
   }
-  // Values are written only when they change: each write syncs the settings file to disk,
-  // which can wait behind the previous autosave's bytes still being flushed.
-  auto record = [app](const CString& name, const CString& value) {
-    if (app->GetProfileString(kSection, name.GetString()) == value) return;
-    app->WriteProfileString(kSection, name.GetString(), value.IsEmpty() ? nullptr : value.GetString());
-  };
-  // The value keeps naming the file during the write: the file is replaced whole, so the
-  // previous copy stays readable until the new one is complete.
-  record(m_autoSaveValueName, m_autoSavePath);
+  // The value is written once the file is whole (FinishAutoSave): until then the file of
+  // that name may hold another document's older copy, which a crash would offer as this
+  // document's work. A value written before keeps naming this document's previous copy,
+  // which stays whole until the new one replaces it.
   UiSink().SetStatusText(LoadResString(IDS_AUTOSAVING));
   std::unique_ptr<CDocumentData> copy;
   try {
@@ -130,6 +132,8 @@ void CDataDoc::FinishAutoSave() {
     written = false;
   }
   if (written) {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && !m_autoSaveValueName.IsEmpty())
+      RecordValue(*app, m_autoSaveValueName, m_autoSavePath);
     // The copy is no save: the document stays as modified as it was. A change made while
     // the copy was written is not in it and makes the next autosave due.
     if (m_modifiedMarks == m_autoSaveWriteMarks) m_autoSaveDirty = FALSE;

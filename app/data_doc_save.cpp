@@ -31,6 +31,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/data/sqlite_backend.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
@@ -131,11 +132,20 @@ CString CDataDoc::ProposeSaveName() const {
 
 BOOL CDataDoc::CheckWritable(const CString& path, bool exporting) const {
   CTavelinApp* app = GetTavelinApp();
-  if (app == nullptr || !app->IsFileInUse(path, exporting ? nullptr : this)) return TRUE;
-  CString text;
-  text.Format(LoadResString(IDS_FILE_IN_USE).GetString(), path.GetString());
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  return FALSE;
+  if (app != nullptr && app->IsFileInUse(path, exporting ? nullptr : this)) {
+    CString text;
+    text.Format(LoadResString(IDS_FILE_IN_USE).GetString(), path.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  // An archive under a database's name opens as a database, that is never again; one
+  // over a database file ends the database: neither is written.
+  if (!GetDatabaseKind(path).IsEmpty() || tvdb::IsDatabaseFile(path.ToUtf8())) {
+    AfxMessageBox(FormatString(LoadResString(IDS_DATABASE_FILE_NAME).GetString(), path.GetString()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {

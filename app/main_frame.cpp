@@ -164,7 +164,7 @@ BOOL CMainFrame::LoadFrame(UINT id) {
   AddIdleUpdate(this, [] {
     if (CTavelinApp* app = GetTavelinApp()) {
       for (CDataDoc* doc : app->GetDocuments()) {
-        doc->StorePendingChanges();
+        doc->StorePendingChanges(false);
         doc->EndDatabaseReads();
       }
     }

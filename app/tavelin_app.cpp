@@ -47,6 +47,7 @@
 #include "model/formula_hook.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/file.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -316,7 +317,8 @@ BOOL CTavelinApp::StartupFirstRun() {
         QString target = ToQString(copy.Left(copy.GetLength() - 4) + ".files");
         if (files.exists() && QDir().mkpath(target)) {
           for (const QString& name : files.entryList(QDir::Files)) {
-            QFile::copy(files.filePath(name), target + '/' + name);
+            const QString copied = target + '/' + name;
+            if (QFile::copy(files.filePath(name), copied)) NarrowToUmask(FromQString(copied));
           }
         }
       }

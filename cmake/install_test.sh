@@ -41,9 +41,11 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.base")
     z.writestr("content.xml", "<office:document-content/>")
 PY
+# A desktop session runs in a UTF-8 locale; without one (a CI container sets none) the
+# MIME reader cannot take the document's Chinese name at all.
 query() {
   XDG_DATA_DIRS="$prefix/share:/usr/local/share:/usr/share" XDG_DATA_HOME="$scratch/home" \
-    XDG_CURRENT_DESKTOP= xdg-mime query filetype "$1"
+    XDG_CURRENT_DESKTOP= LC_ALL=C.UTF-8 xdg-mime query filetype "$1"
 }
 got=$(query "$scratch/账目.odb")
 [ "$got" = "$type" ] || fail "a document reads as '$got', not $type"

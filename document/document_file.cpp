@@ -244,7 +244,14 @@ std::unique_ptr<CDocumentData> CopyDocumentForSave(const CDocumentData& doc, con
     if (const CODatabase* source = doc.m_database.get()) {
       copy->m_database = std::make_unique<CODatabase>();
       CODatabase& database = *copy->m_database;
-      database.CopyFrom(source, FALSE);
+      // Tables the save's own way: Clone leaves out members the archive holds.
+      database.CopyFrom(source, TRUE);
+      for (const auto& table : source->m_tables) {
+        std::unique_ptr<COTableDef> tableCopy = table ? table->CloneForSave() : nullptr;
+        if (table && !tableCopy) throw outOfMemory();
+        if (tableCopy) tableCopy->SetDatabase(&database);
+        database.m_tables.push_back(std::move(tableCopy));
+      }
       database.m_currentUser = source->m_currentUser;
       database.m_currentUserNavigationWindow = source->m_currentUserNavigationWindow;
       // A copy that stops short (a clone answered null) would be saved with parts missing.

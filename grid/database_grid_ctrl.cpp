@@ -23,6 +23,7 @@
 #include "model/field.h"
 #include "model/related_rows.h"
 #include "model/table_def.h"
+#include "platform/base/file.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
@@ -517,6 +518,7 @@ void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
       } else {
         QFile::remove(to);
         ok = QFile::copy(from, to);
+        if (ok) NarrowToUmask(target);  // the copy took the source's permissions
       }
     }
     if (ok) {

@@ -20,7 +20,7 @@ IMPLEMENT_SERIAL(CInTableDefObj, CDataObj, VERSIONABLE_SCHEMA | 1)
 
 // ---- CDataObj ---------------------------------------------------------------------------
 
-std::unique_ptr<CDataObj> CDataObj::Clone() const { return nullptr; }
+std::unique_ptr<CDataObj> CDataObj::Clone() const { return CloneByClass(); }
 void CDataObj::CopyFrom(const CDataObj*) {}
 CString CDataObj::GetText() const { return CString(); }
 double CDataObj::GetNumber() const { return 0; }

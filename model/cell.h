@@ -21,8 +21,9 @@ class COTableDef;
 class CDataObj : public CObject {
   DECLARE_SERIAL(CDataObj)
  public:
-  // A new object of the same class with the same value, owned by the caller; the base
-  // class gives nullptr.
+  // A new object of the same class with the same value, owned by the caller (also for
+  // this base class: a cell holding an object without a value stores other bytes than an
+  // empty cell, and a copy stores what the cell stored).
   virtual std::unique_ptr<CDataObj> Clone() const;
   // Takes the value of `other` when it is an object of the same class; nothing otherwise.
   virtual void CopyFrom(const CDataObj* other);

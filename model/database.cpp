@@ -127,6 +127,17 @@ void CODatabase::NoteDatabaseInfoChange() {
 
 CODatabase::PendingWrites CODatabase::TakePendingWrites() { return std::exchange(m_pending, PendingWrites{}); }
 
+void CODatabase::NoteDefinitionWrite(const CString& table, bool stored) {
+  if (table.IsEmpty()) {
+    m_failed.databaseInfo = !stored;
+    return;
+  }
+  CStringArray& tables = m_failed.tables;
+  auto found = std::find(tables.begin(), tables.end(), table);
+  if (stored && found != tables.end()) tables.erase(found);
+  if (!stored && found == tables.end()) tables.push_back(table);
+}
+
 void CODatabase::SetName(const CString& name) {
   if (!name.IsEmpty()) m_name = name;
 }

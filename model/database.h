@@ -185,6 +185,14 @@ class CODatabase : public CObject {
     bool databaseInfo = false;
   };
   PendingWrites TakePendingWrites();
+  // A write of a table's definition (`table`) or of the database information (empty
+  // `table`) that the database refused, or one that went through: the refused ones are
+  // listed apart from the new changes until a write of the same goes through, so that the
+  // document can say so, try again when it chooses and ask before it closes.
+  void NoteDefinitionWrite(const CString& table, bool stored);
+  // The refused writes still listed (tables in the order first refused).
+  const PendingWrites& GetFailedWrites() const { return m_failed; }
+  bool HasFailedWrites() const { return !m_failed.tables.empty() || m_failed.databaseInfo; }
 
   static constexpr int kReservedTexts = 9;
 
@@ -216,6 +224,7 @@ class CODatabase : public CObject {
  private:
   std::uint64_t m_changeGeneration = 0;
   PendingWrites m_pending;
+  PendingWrites m_failed;
 };
 
 // Writes `database` as an object reference (null allowed). With `withTables` FALSE its

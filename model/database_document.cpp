@@ -43,7 +43,9 @@ BOOL ReadSystemTable(CADODataBase& connection, std::vector<BYTE>& head, COwnedAr
   return FALSE;
 }
 
-BOOL WriteSystemHead(CODatabase& database, const std::vector<BYTE>& head) {
+namespace {
+
+BOOL WriteHeadRecord(CODatabase& database, const std::vector<BYTE>& head) {
   if (!database.EnsureConnection(FALSE)) return FALSE;
   CADODataBase& connection = database.m_connection;
   try {
@@ -77,6 +79,15 @@ BOOL WriteSystemHead(CODatabase& database, const std::vector<BYTE>& head) {
     rs.CancelUpdate();
   }
   return FALSE;
+}
+
+}  // namespace
+
+BOOL WriteSystemHead(CODatabase& database, const std::vector<BYTE>& head) {
+  if (database.m_connectionString.IsEmpty()) return FALSE;  // an archive document
+  const BOOL stored = WriteHeadRecord(database, head);
+  database.NoteDefinitionWrite(CString(), stored != FALSE);
+  return stored;
 }
 
 std::unique_ptr<COTableDef> MakeTableFromColumns(CADODataBase& connection, const CString& table) {

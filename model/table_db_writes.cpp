@@ -118,7 +118,7 @@ BOOL COTableDef::StoreColumn(COField* field) {
         return FALSE;
       }
     }
-    return TRUE;
+    return batch.End();  // the column is stored once its commit went through
   } catch (const CDbException&) {
     m_recordset.CancelUpdate();
   }
@@ -318,7 +318,15 @@ BOOL COTableDef::SaveTableDef() {
   CODatabase* database = m_owner;
   // Whatever the store, the document has something more to keep.
   if (CODatabase* owning = OwningDatabase()) owning->NoteChange();
-  if (!database || !database->EnsureConnection(FALSE)) return FALSE;
+  if (!database || database->m_connectionString.IsEmpty()) return FALSE;
+  const BOOL stored = WriteTableDef();
+  database->NoteDefinitionWrite(m_name, stored != FALSE);
+  return stored;
+}
+
+BOOL COTableDef::WriteTableDef() {
+  CODatabase* database = m_owner;
+  if (!database->EnsureConnection(FALSE)) return FALSE;
   const CString column = ColumnNameOf(m_name);
   if (column.IsEmpty()) return FALSE;
   CADODataBase& connection = database->m_connection;

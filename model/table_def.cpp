@@ -51,6 +51,41 @@ bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source, const std::
   return true;
 }
 
+bool CompleteSaveCopy(COTableDef& copy, const COTableDef& source);
+
+// The table a sub-table cell holds, nullptr when it holds none.
+COTableDef* CellTable(const COCell* cell) {
+  const auto* holder = cell ? DynamicDowncast<CInTableDefObj>(cell->m_value.get()) : nullptr;
+  return holder ? holder->m_table.get() : nullptr;
+}
+
+bool CompleteSaveCopy(COField& copy, const COField& source) {
+  copy.m_refreshFormulas = source.m_refreshFormulas;
+  if (source.m_subTableTemplate &&
+      (!copy.m_subTableTemplate || !CompleteSaveCopy(*copy.m_subTableTemplate, *source.m_subTableTemplate)))
+    return false;
+  if (copy.m_subTableCells.size() != source.m_subTableCells.size()) return false;
+  for (std::size_t row = 0; row < source.m_subTableCells.size(); ++row) {
+    const COTableDef* from = CellTable(source.m_subTableCells[row].get());
+    if (!from) continue;
+    COTableDef* to = CellTable(copy.m_subTableCells[row].get());
+    if (!to || !CompleteSaveCopy(*to, *from)) return false;
+  }
+  return true;
+}
+
+// Gives `copy`, a Clone of `source`, the members Clone leaves out; false when the copy
+// does not match the source (a clone stopped short).
+bool CompleteSaveCopy(COTableDef& copy, const COTableDef& source) {
+  if (copy.m_fields.size() != source.m_fields.size()) return false;
+  copy.m_queryText = source.m_queryText;
+  for (std::size_t i = 0; i < source.m_fields.size(); ++i) {
+    if (!source.m_fields[i] || !copy.m_fields[i] || !CompleteSaveCopy(*copy.m_fields[i], *source.m_fields[i]))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 COTableDef::COTableDef()
@@ -106,6 +141,16 @@ std::unique_ptr<COTableDef> COTableDef::Clone() const {
   // Loading fills what the table stands for, so it is allowed on a const table.
   if (!m_rowsLoaded) const_cast<COTableDef*>(this)->LoadRows();
   return NewCopyOrNull<COTableDef>(this);
+}
+
+std::unique_ptr<COTableDef> COTableDef::CloneForSave() const {
+  std::unique_ptr<COTableDef> copy = Clone();
+  try {
+    if (copy && !CompleteSaveCopy(*copy, *this)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return copy;
 }
 
 std::unique_ptr<COTableDef> COTableDef::CloneRows(const std::vector<char>& remove, std::size_t room) const {

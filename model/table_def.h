@@ -69,6 +69,11 @@ class COTableDef : public CObject {
   // as Clone and then RemoveMarkedRows leave it, with room for `room` more rows in every
   // list; only the kept rows are copied.
   std::unique_ptr<COTableDef> CloneRows(const std::vector<char>& remove, std::size_t room = 0) const;
+  // Clone, and also what Clone leaves out but the archive holds (the query text and each
+  // field's remembered refresh formulas, also in the sub-tables of templates and cells):
+  // a copy that stores the same bytes as this table, for a save written from a copy.
+  // nullptr when memory runs out.
+  std::unique_ptr<COTableDef> CloneForSave() const;
   // Clears this table and copies `source` into it; a field clone that fails ends the
   // copy there. Nothing for nullptr or this table itself.
   void CopyFrom(const COTableDef* source);
@@ -107,7 +112,8 @@ class COTableDef : public CObject {
   // Stores the definition (without cells) as a "TableDef" blob in the column named like
   // the table (trailing blanks removed) of the first record of the system table Tavelin,
   // adding the column, or the record, when missing (table_db_writes.cpp). FALSE without
-  // an owner database or connection (every archive document) and when a step fails.
+  // an owner database or connection (every archive document) and when a step fails; a
+  // failure is listed with the database's refused writes (CODatabase::NoteDefinitionWrite).
   BOOL SaveTableDef();
   // Tells the database holding this table that the table's stored definition changed
   // (what SaveTableDef writes), for a change made outside the table's own operations.
@@ -224,7 +230,8 @@ class COTableDef : public CObject {
   // Reads every field of `row` (LoadRowFromRecordset) or one cell afresh from its record.
   void LoadRowFromRecordset(int row);
   // Writes every row's value of `field` into its record; FALSE for nullptr, no record set,
-  // no records or a write that fails (the writes before it stay).
+  // no records or a write that fails (the writes before it stay), and when the commit
+  // of the rows is refused (none of them stays; the data layer tells the user).
   BOOL StoreColumn(COField* field);
   BOOL StoreColumnByName(const CString& field);  // FALSE when no field has that name
   // Writes the CORowInfo of `row` (every row for -1) as an "ORowInfo" blob, adding the
@@ -646,6 +653,8 @@ class COTableDef : public CObject {
   // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
   // `room` more rows (see CloneRows).
   void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);
+  // SaveTableDef's write, in a database-backed document.
+  BOOL WriteTableDef();
   // Rows whose deletion is under way. Deletions nest (triggers and cascades delete rows
   // of other tables, and of this one round a cycle of relations); rows only leave memory
   // when the outermost deletion ends, so row numbers stay put meanwhile.

@@ -11,6 +11,7 @@
 
 #include "minizip/unzip.h"
 #include "minizip/zip.h"
+#include "platform/base/file.h"
 
 namespace {
 
@@ -128,7 +129,12 @@ int UnzipArchiveToFile(const CString& zipPath, const CString& destinationPath) {
   }
   // A check sum that does not match is reported when the entry is closed.
   if (unzCloseCurrentFile(zip.zip) != UNZ_OK) ok = false;
-  if (::fchmod(out.fd, 0644) != 0 || ::close(out.fd) != 0) ok = false;
+  // A replaced file keeps its permissions; a new one gets what the user's umask allows
+  // (the temporary file is its owner's alone).
+  struct stat existing {};
+  const mode_t mode = ::stat(destination.c_str(), &existing) == 0 ? existing.st_mode & 07777
+                                                                  : static_cast<mode_t>(NewFileMode());
+  if (::fchmod(out.fd, mode) != 0 || ::close(out.fd) != 0) ok = false;
   out.fd = -1;
   if (ok && ::rename(temp.c_str(), destination.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());

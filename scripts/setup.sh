@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the project needs (only the missing ones), then
 # configures and builds. Safe to run again: apt-get is skipped when nothing is missing.
+# Installing needs root or sudo and the network (apt-get reaches the Debian mirrors).
 #
 #   scripts/setup.sh [build-dir] [cmake options...]
+#
+# Packages are installed without their recommendations, so every library a pkg-config
+# module's link line names is listed here with its development package, even where Debian
+# leaves it out of the module's dependencies (libwmf-dev does not pull in expat or jpeg).
+# scripts/fresh-root-check.sh checks the list on a freshly made Debian 12 root.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,11 +30,11 @@ packages=(
   adwaita-icon-theme
   # the install test: launchers checked, the document type read from the MIME database
   desktop-file-utils shared-mime-info libfile-mimeinfo-perl python3
-  # archives of files kept in a database
+  # archives of files kept in a database (minizip's link line: -lminizip; zlib: -lz)
   zlib1g-dev libminizip-dev
   # database access: SQLite embedded, ODBC through unixODBC, PostgreSQL for the ODBC tests
   libsqlite3-dev unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
-  # password hashes, workbook export
+  # password hashes; workbook export (xlsxwriter's link line: -lxlsxwriter -lz)
   libsodium-dev libxlsxwriter-dev
   # independent dBASE readers for the export tests
   shapelib python3-dbfread
@@ -38,8 +44,10 @@ packages=(
   libjpeg-turbo-progs
   # an independent PDF reader (pdfinfo, pdftotext) for the printing tests
   poppler-utils
-  # Windows metafile pictures drawn in documents (optional: without it they show as a frame)
-  libwmf-dev
+  # Windows metafile pictures drawn in documents (optional: without it they show as a
+  # frame), with every library libwmf's link line names: -lwmf -lwmflite -lfreetype -lX11
+  # -lexpat -ljpeg -lpng -lz -lm
+  libwmf-dev libfreetype-dev libx11-dev libexpat1-dev libjpeg-dev libpng-dev
 )
 
 missing=()
@@ -51,11 +59,22 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # sudo drops the environment, so the setting that keeps apt-get from asking questions
+  # goes through env.
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "setup: these packages are missing and installing them needs root; run as root, or install" >&2
+      echo "sudo, or install them yourself: apt-get install --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo "${as_root[@]}")
+  fi
+  if ! "${as_root[@]}" apt-get update -q; then
+    echo "setup: apt-get could not read the package lists (is the network or a Debian mirror reachable?)" >&2
+    exit 1
+  fi
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 build=${1:-"$here/build"}

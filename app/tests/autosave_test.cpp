@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <cerrno>
+#include <future>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -105,6 +107,7 @@ TEST_F(AutoSaveTest, TwoDocumentsTakeTheFirstFreeNumbersAndClosingFreesOne) {
   m_app->AutoSaveAllDocuments();
   EXPECT_EQ(first->m_autoSaveValueName, "AutoSave0");
   EXPECT_EQ(second->m_autoSaveValueName, "AutoSave1");
+  second->WaitForAutoSave();  // recorded once the file is whole
   EXPECT_FALSE(Value(1).IsEmpty());
   first->SetModifiedFlag(FALSE);
   first->OnCloseDocument();
@@ -375,6 +378,95 @@ TEST_F(AutoSaveTest, AFileThatDoesNotOpenKeepsItsRecordAndItsNumber) {
   QFile file(ToQString(damaged));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), kDamaged) << "not overwritten";
+}
+
+// An autosave record names a file only once the file holds its document's copy whole:
+// the program killed during a document's first autosave leaves no record, so the next
+// start cannot offer the older copy another document left in that file as this one's.
+TEST_F(AutoSaveTest, AnAutosaveIsRecordedOnlyOnceItsFileIsWhole) {
+  SkipFirstRun();
+  ASSERT_TRUE(Start());
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  const CString file = AutoSaveFolder() + "AutoSave0.adb";
+  auto documentWith = [this](const char* table) {
+    CDataDoc* doc = ChangedDocument();
+    doc->GetDatabase()->AddTable(MakeTable(table, 1));
+    return doc;
+  };
+  // X is autosaved and closed: its copy stays in the file, no longer recorded.
+  CDataDoc* x = documentWith("XTable");
+  m_app->GetMainFrame()->OnTimer();
+  x->WaitForAutoSave();
+  ASSERT_EQ(Value(0), file);
+  x->SetModifiedFlag(FALSE);
+  x->OnCloseDocument();
+  ProcessEvents();
+  ASSERT_TRUE(Value(0).IsEmpty());
+
+  // What the profile holds when the program is killed at that moment.
+  auto recorded = [this] {
+    std::vector<std::pair<int, CString>> values;
+    for (int n = 0; n < CDataDoc::kAutoSaveNumbers; ++n) {
+      if (!Value(n).IsEmpty()) values.emplace_back(n, Value(n));
+    }
+    return values;
+  };
+  // The next start, from what a kill left.
+  auto restartAfterKill = [this](const std::vector<std::pair<int, CString>>& left) {
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    m_app.reset();
+    for (int n = 0; n < CDataDoc::kAutoSaveNumbers; ++n)
+      Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", n).GetString(), nullptr);
+    for (const auto& [n, path] : left)
+      Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", n).GetString(), path.GetString());
+    m_sink.Clear();
+    return Start();
+  };
+
+  // Y's first autosave fails, or is under way when the program is killed (the file is
+  // replaced only once whole, so it still holds X's copy).
+  for (const bool killedDuring : {false, true}) {
+    SCOPED_TRACE(killedDuring ? "killed during the write" : "the write failed");
+    CDataDoc* y = documentWith("YTable");
+    std::promise<void> reached;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SetDocumentWriteHook([&, killedDuring](std::uint64_t) {
+      if (killedDuring) {
+        reached.set_value();
+        released.wait();
+      }
+      throw CFileException(CFileException::diskFull, ENOSPC, file);
+    });
+    m_app->GetMainFrame()->OnTimer();
+    if (killedDuring) reached.get_future().wait();
+    ASSERT_EQ(y->m_autoSaveValueName, "AutoSave0") << "the number X left";
+    const std::vector<std::pair<int, CString>> left = recorded();
+    if (killedDuring) release.set_value();
+    y->WaitForAutoSave();
+    SetDocumentWriteHook({});
+    EXPECT_TRUE(left.empty()) << "no record of a file that does not hold this document";
+    EXPECT_TRUE(Value(0).IsEmpty());
+    m_sink.QueueAnswer(IDYES);
+    ASSERT_TRUE(restartAfterKill(left));
+    EXPECT_EQ(Offers(m_sink), 0) << "X's old copy is not offered as Y's work";
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+  }
+
+  // Once whole, the copy is recorded and offered as its document's work.
+  CDataDoc* y = documentWith("YTable");
+  m_app->GetMainFrame()->OnTimer();
+  y->WaitForAutoSave();
+  const std::vector<std::pair<int, CString>> left = recorded();
+  EXPECT_EQ(left, (std::vector<std::pair<int, CString>>{{0, file}}));
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(restartAfterKill(left));
+  EXPECT_EQ(Offers(m_sink), 1);
+  ASSERT_FALSE(m_app->GetDocuments().empty());
+  EXPECT_NE(m_app->GetDocuments().front()->GetDatabase()->FindTable("YTable"), nullptr);
 }
 
 }  // namespace

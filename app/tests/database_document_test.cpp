@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <fstream>
 
@@ -22,6 +23,7 @@
 #include "model/database.h"
 #include "model/database_export.h"
 #include "model/table_def.h"
+#include "platform/base/file.h"
 #include "platform/base/string_table.h"
 #include "platform/data/ado_database.h"
 #include "platform/data/adox_catalog.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/db_dialogs.h"
+#include "tabletools/first_table_dlg.h"
 
 namespace {
 
@@ -417,6 +420,132 @@ TEST_F(DatabaseDocumentTest, OpeningAnOpenDatabaseAgainBringsItsWindowForward) {
   EXPECT_EQ(Frame()->GetActiveChildFrame()->GetDocument(), first);
   EXPECT_EQ(first->GetCurrentUser(), "Li");
   EXPECT_EQ(first->GetDatabase()->GetTable(0)->GetField(1)->GetCellText(0, 0), "edited");
+}
+
+// An archive under a database's name would open as a database, that is never again, and
+// one over a database file ends the database: no save or export writes either.
+TEST_F(DatabaseDocumentTest, NoArchiveIsWrittenUnderADatabasesNameOrOverADatabase) {
+  CString database = Scratch("copy.mdb");
+  MakePlainDatabase(database, FixedDatabasePassword());
+  CString disguised = Scratch("disguised.odb");  // a database under a document's name
+  MakePlainDatabase(disguised, FixedDatabasePassword());
+  CString path = Scratch("work.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  auto contents = [](const CString& file) {
+    return QFile::exists(ToQString(file)) ? ReadWholeFile(file) : std::vector<BYTE>();
+  };
+  auto refusal = [](const CString& file) {
+    return FormatString(LoadResString(IDS_DATABASE_FILE_NAME).GetString(), file.GetString());
+  };
+  struct Case {
+    const char* name;
+    CString target;
+  };
+  const Case cases[] = {
+      {"an existing database", database},
+      {"a new file of a database's name", Scratch("new.mdb")},
+      {"a database under a document's name", disguised},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> before = contents(c.target);
+    m_sink.Clear();
+    QueueFileName(c.target);  // typed, and "replace it?" answered yes
+    QueueFileName(std::nullopt);
+    Frame()->SendCommand(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(m_fileNames.empty()) << "refused, the dialog asks again";
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{refusal(c.target)});
+    EXPECT_EQ(contents(c.target), before);
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    m_sink.Clear();
+    WhenDialogShows(IDD_EXPORT_DOCUMENT, [&c](QDialog* dialog) {
+      auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+      dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
+      dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(c.target));
+      dlg->accept();
+    });
+    Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{refusal(c.target)});
+    EXPECT_EQ(contents(c.target), before);
+  }
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  CDataDoc* opened = Open(database);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->IsConnected()) << "the database still opens as one";
+  m_sink.QueueAnswer(IDNO);  // no backup copy at close
+}
+
+// A definition the database refuses to store stays to be written: the user is told,
+// the next command writes it once the database takes it, and closing before asks.
+TEST_F(DatabaseDocumentTest, ADefinitionWriteTheDatabaseRefusesIsSaidKeptAndAskedAboutAtClose) {
+  CString path = Scratch("shop.mdb");
+  MakePlainDatabase(path, FixedDatabasePassword());
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  COTableDef* goods = doc->GetDatabase()->FindTable("Goods");
+  ASSERT_TRUE(goods->SaveTableDef()) << "the system table and its column are there";
+  CADODataBase other;
+  ASSERT_TRUE(other.Open(JetText(path, FixedDatabasePassword())));
+  auto refuse = [&other](bool on) {
+    for (const char* event : {"UPDATE", "INSERT"}) {
+      const CString sql = on ? FormatString(
+                                   "CREATE TRIGGER refuse_%s BEFORE %s ON Tavelin "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                   event, event)
+                             : FormatString("DROP TRIGGER refuse_%s", event);
+      ASSERT_TRUE(other.Execute(sql)) << other.GetLastError().ToUtf8();
+    }
+  };
+  refuse(true);
+  const CString refusedTable = FormatString(LoadResString(IDS_REFUSED_TABLE_DEFINITION).GetString(), "Goods");
+  const CString refusedInfo = LoadResString(IDS_REFUSED_DATABASE_INFO);
+  auto text = [](UINT id, const CString& what) {
+    return FormatString(LoadResString(id).GetString(), what.GetString());
+  };
+
+  // A view saved: the table's definition is refused, and the user told so, once.
+  auto view = std::make_unique<CDatabaseView>();
+  view->m_name = "Cheap";
+  goods->AddView(std::move(view));
+  Frame()->SendCommand(ID_SET_MODIFIED);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{text(IDS_DEFINITIONS_REFUSED, refusedTable)});
+  // The first table set: the database's own information is refused too.
+  WhenDialogShows(CFirstTableDlg::IDD, [](QDialog* dialog) {
+    static_cast<CFirstTableDlg*>(dialog)->m_firstTable = "Goods";
+    dialog->accept();
+  });
+  Frame()->SendCommand(ID_SET_FIRST_TABLE);
+  Frame()->SendCommand(ID_SET_MODIFIED);
+  EXPECT_EQ(m_sink.Messages().size(), 1u) << "said once";
+
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDNO);
+  Frame()->SendCommand(ID_FILE_CLOSE);
+  EXPECT_EQ(m_sink.Messages(),
+            std::vector<CString>{text(IDS_CLOSE_WITH_REFUSED, refusedTable + "\n" + refusedInfo)});
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u) << "kept open to try again";
+
+  refuse(false);
+  m_sink.Clear();
+  Frame()->SendCommand(ID_SET_MODIFIED);
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_FALSE(doc->GetDatabase()->HasFailedWrites());
+  other.Close();
+  m_sink.QueueAnswer(IDNO);  // no backup copy at close
+  Frame()->SendCommand(ID_FILE_CLOSE);
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_ASK_BACKUP_ACCESS)})
+      << "nothing else asked";
+  ASSERT_TRUE(m_app->GetDocuments().empty());
+
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDatabase()->m_firstTable, "Goods");
+  EXPECT_NE(doc->GetDatabase()->FindTable("Goods")->FindView("Cheap"), nullptr);
+  m_sink.QueueAnswer(IDNO);
 }
 
 }  // namespace

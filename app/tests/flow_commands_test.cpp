@@ -13,17 +13,70 @@
 #include "app/tests/app_fixture.h"
 #include "model/database.h"
 #include "model/user.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/database_password.h"
 #include "workflow/flow_item_view.h"
 #include "workflow/flow_list_views.h"
 #include "workflow/flow_views.h"
 #include "workflow/model/flow_store.h"
-#include "workflow/workflow_ids.h"
 #include "workflow/workflow_controls.h"
+#include "workflow/workflow_ids.h"
 
 namespace {
 
-using FlowCommandsTest = ProgramTest;
+// A "ManualJudge" step of a template, handled by `handler`.
+std::unique_ptr<CFlowItem> JudgeStep(const char* name, const CString& handler, CStringArray targets,
+                                     int endStep) {
+  auto step = std::make_unique<CFlowItem>();
+  step->m_name = name;
+  step->m_stepType = "ManualJudge";
+  step->m_handler = handler;
+  step->m_answerTargets = std::move(targets);
+  step->m_endStep = endStep;
+  return step;
+}
+
+class FlowCommandsTest : public ProgramTest {
+ protected:
+  // Exports the document as the database `file` of the scratch folder and closes it;
+  // the database's path.
+  CString ExportAndClose(CDataDoc* doc, const char* file) {
+    const CString path = Scratch(file);
+    EXPECT_TRUE(doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    return path;
+  }
+  // Stores the template `name` on "Orders" with the steps in order.
+  static void SaveFlow(CDataDoc* doc, const char* name, std::vector<std::unique_ptr<CFlowItem>> steps) {
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    CFlowMachine flow;
+    flow.m_name = name;
+    flow.m_tableName = "Orders";
+    for (auto& step : steps) flow.Append(std::move(step));
+    ASSERT_TRUE(store.SaveTemplate(&flow));
+  }
+  // Starts the only flow of the template list as the user logged in: double-clicked,
+  // Yes to the question, and the form's tool bar submits it.
+  void StartTheOnlyFlow() {
+    CChildFrame* child = Frame()->GetActiveChildFrame();
+    ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_TEMPLATES));
+    auto* templates = qobject_cast<CFlowTemplateView*>(child->GetOtherView());
+    ASSERT_NE(templates, nullptr);
+    ASSERT_EQ(templates->count(), 1);
+    templates->setCurrentRow(0);
+    templates->item(0)->setSelected(true);
+    m_sink.QueueAnswer(IDYES);
+    emit templates->itemDoubleClicked(templates->item(0));
+    ProcessEvents();
+    auto* newFlow = qobject_cast<CNewFlowView*>(child->GetOtherView());
+    ASSERT_NE(newFlow, nullptr);
+    ASSERT_GE(newFlow->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
+    ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+    ProcessEvents();
+  }
+};
 
 TEST_F(FlowCommandsTest, FlowViewsTakeTheWindowUntilATableIsOpened) {
   const CString path = Scratch("flows.odb");
@@ -132,30 +185,15 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   db->FindDepartment("Sales")->m_heads = {"bob"};
   for (const char* member : {"ann", "bob"}) db->FindUser(member)->m_department = "Sales";
   db->FindTable("Orders")->m_allowedDepartments = {"Sales"};  // the department works on the orders
-  const CString path = Scratch("team.mdb");
-  ASSERT_TRUE(doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
-  m_app->CloseAllDocuments();
-  ProcessEvents();
+  const CString path = ExportAndClose(doc, "team.mdb");
 
   // A template whose approver is the first choice the design dialog offers.
   m_login.QueueAttempt("Admin", "");
   doc = Open(path);
   ASSERT_NE(doc, nullptr);
-  {
-    CFlowStore store;
-    store.SetDatabase(doc->GetDatabase());
-    CFlowMachine flow;
-    flow.m_name = "leave";
-    flow.m_tableName = "Orders";
-    auto step = std::make_unique<CFlowItem>();
-    step->m_name = "head";
-    step->m_stepType = "ManualJudge";
-    step->m_handler = FlowHandlerChoices(doc->GetDatabase()).front();
-    step->m_answerTargets = {"", "", ""};
-    step->m_endStep = 1;
-    flow.Append(std::move(step));
-    ASSERT_TRUE(store.SaveTemplate(&flow));
-  }
+  std::vector<std::unique_ptr<CFlowItem>> steps;
+  steps.push_back(JudgeStep("head", FlowHandlerChoices(doc->GetDatabase()).front(), {"", "", ""}, 1));
+  SaveFlow(doc, "leave", std::move(steps));
   m_sink.QueueAnswer(IDNO);
   m_app->CloseAllDocuments();
   ProcessEvents();
@@ -164,23 +202,7 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   m_login.QueueAttempt("ann", "");
   doc = Open(path);
   ASSERT_NE(doc, nullptr);
-  CMainFrame* frame = Frame();
-  CChildFrame* child = frame->GetActiveChildFrame();
-  ASSERT_TRUE(frame->SendCommand(ID_FLOW_TEMPLATES));
-  auto* templates = qobject_cast<CFlowTemplateView*>(child->GetOtherView());
-  ASSERT_NE(templates, nullptr);
-  ASSERT_EQ(templates->count(), 1);
-  templates->setCurrentRow(0);
-  templates->item(0)->setSelected(true);
-  m_sink.QueueAnswer(IDYES);
-  emit templates->itemDoubleClicked(templates->item(0));
-  ProcessEvents();
-  auto* newFlow = qobject_cast<CNewFlowView*>(child->GetOtherView());
-  ASSERT_NE(newFlow, nullptr);
-  ASSERT_GE(newFlow->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
-  // The form's tool bar sends it.
-  ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
-  ProcessEvents();
+  StartTheOnlyFlow();
   m_sink.QueueAnswer(IDNO);
   m_app->CloseAllDocuments();
   ProcessEvents();
@@ -196,6 +218,66 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   EXPECT_EQ(lists->Frame()->InBoxView()->topLevelItemCount(), 1);
   ProcessEvents();
   EXPECT_TRUE(Frame()->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/flow_inbox.png")));
+}
+
+TEST_F(FlowCommandsTest, AnEndStepSendsTheFlowBackOnARefusalAndApprovesOnAnAnswerLeadingNowhere) {
+  const CString source = Scratch("review.odb");
+  WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0)));
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  const CString path = ExportAndClose(doc, "review.mdb");
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  // A check, then the final judgement: 同意 leads to no step, 不同意 back to the check.
+  std::vector<std::unique_ptr<CFlowItem>> steps;
+  steps.push_back(JudgeStep("check", "Admin", {"final", "final", ""}, 0));
+  steps.push_back(JudgeStep("final", "Admin", {"", "check", ""}, 1));
+  SaveFlow(doc, "review", std::move(steps));
+  StartTheOnlyFlow();
+
+  // Each judgement from the in-box, answered and submitted with Yes.
+  const std::vector<CString> submitted{LoadResString(IDS_SUBMIT_QUESTION), LoadResString(IDS_SUBMITTED)};
+  auto inbox = [&] {
+    EXPECT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+    ProcessEvents();
+    auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+    return lists != nullptr ? lists->Frame() : nullptr;
+  };
+  for (const auto& [answer, step] : {std::pair{ID_FLOW_AGREE, "check"},
+                                     {ID_FLOW_DISAGREE, "final"},  // back to the check
+                                     {ID_FLOW_AGREE, "check"},
+                                     {ID_FLOW_AGREE, "final"}}) {  // approved
+    SCOPED_TRACE(step);
+    CFlowFrame* lists = inbox();
+    ASSERT_NE(lists, nullptr);
+    ASSERT_EQ(lists->InBoxView()->topLevelItemCount(), 1) << "the flow waits for Admin";
+    QTreeWidgetItem* item = lists->InBoxView()->topLevelItem(0);
+    EXPECT_EQ(item->text(1), QString::fromUtf8(step));
+    lists->InBoxView()->setCurrentItem(item);
+    item->setSelected(true);
+    m_sink.Clear();
+    m_sink.QueueAnswer(IDYES);
+    ASSERT_TRUE(lists->JudgeFrame()->SendCommand(answer));
+    EXPECT_EQ(m_sink.Messages(), submitted);
+    ProcessEvents();
+  }
+  EXPECT_EQ(inbox()->InBoxView()->topLevelItemCount(), 0) << "finished";
+
+  // Opened again, the flow is finished at its approved end step.
+  m_sink.QueueAnswer(IDNO);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  std::unique_ptr<CFlowMachine> instance = store.LoadInstance("review", 0);
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->GetItemCount(), 4);
+  EXPECT_EQ(instance->CurrentItem()->m_name, "final");
+  EXPECT_EQ(instance->CurrentItem()->m_answer, CFlowItem::kAgree);
+  EXPECT_NE(instance->CurrentItem()->m_completionTime, 0);
+  EXPECT_EQ(inbox()->InBoxView()->topLevelItemCount(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the double-click on such a cell, the checks before each command and what the grid and
 // the document hear afterwards, on a SQLite-backed document.
 
+#include <sys/stat.h>
+
 #include <QMenu>
 #include <functional>
 #include <tuple>
@@ -12,6 +14,7 @@
 #include "model/tests/db/internal_file_script.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -154,6 +157,33 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
   EXPECT_EQ(m_ui.m_historyShown, 2) << "created and checked in";
   EXPECT_EQ(m_ui.m_editChoices, 1);
   EXPECT_EQ(m_table->LoadCheckInfo("Doc", 0), nullptr) << "deleting drops the check record";
+}
+
+// A file copied into the document's folder takes its source's permissions as far as the
+// user's umask allows them: a file others could read where it was need not be readable
+// beside a document that others must not read.
+TEST_F(BoundGridFiles, AFileCopiedIntoTheDocumentsFolderFollowsTheUmask) {
+  ShowFilesTable(false);
+  m_table->FindField("Doc")->m_type = kFieldPicture;
+  const CString folder = Path("doc.files");
+  m_recording->SetFilesFolder(folder);
+  m_tableDialogs.m_copyFile = IDOK;
+  const mode_t saved = ::umask(022);
+  for (mode_t mask : {mode_t{077}, mode_t{022}}) {
+    ::umask(mask);
+    const std::string name = "photo" + std::to_string(mask) + ".bmp";
+    Write(name, "BM");
+    ASSERT_EQ(::chmod(Path(name).ToUtf8().c_str(), 0644), 0);
+    SetFileDialogHook([&](const FileDialogRequest&) -> std::optional<CString> { return Path(name); });
+    Focus("Doc", 0);
+    Run(ID_INSERT_PICTURE);
+    SetFileDialogHook(nullptr);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/" + name.c_str()).ToUtf8().c_str(), &st), 0) << "copied";
+    EXPECT_EQ(static_cast<int>(st.st_mode & 0777), static_cast<int>(0644 & ~mask)) << std::oct << mask;
+    EXPECT_EQ(::CellOf(*m_table, "Doc", 0), CString(name.c_str()));
+  }
+  ::umask(saved);
 }
 
 TEST_F(BoundGridFiles, TheCellMenuOffersTheFileCommandsEnabled) {

@@ -31,7 +31,12 @@ class CScriptedGridDialogs : public IGridDialogs {
     text = *m_editText;
     return true;
   }
+  int CopyOrMoveFile(QWidget*, const CString&, const CString&, bool& move) override {
+    move = false;
+    return m_copyFile;
+  }
   int m_confirm = IDOK;
+  int m_copyFile = IDCANCEL;  // IDOK: the picked file is copied into the document's folder
   std::optional<CString> m_editText;
   CString m_shownText;
 };

@@ -70,7 +70,9 @@ TEST(CellValues, TextNumberCloneAndArchiveOfEveryClass) {
 
 TEST(CellValues, BaseValueAndEmptyCell) {
   CDataObj base;
-  EXPECT_EQ(base.Clone(), nullptr);
+  std::unique_ptr<CDataObj> copy = base.Clone();
+  ASSERT_NE(copy, nullptr) << "a cell holding it is copied as it is stored";
+  EXPECT_EQ(copy->GetRuntimeClass(), CDataObj::GetThisClass());
   EXPECT_EQ(base.GetText(), CString());
 
   COCell cell;

@@ -4,6 +4,7 @@
 #include "model/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,27 @@ TEST_F(ZipArchiveTest, AFileGoesInUnderItsNameAndComesOutWhole) {
   Write("out/copy.doc", "to be replaced");
   ASSERT_EQ(UnzipArchiveToFile(Path("old.zip"), Path("out/copy.doc")), 1);
   EXPECT_EQ(Read("out/copy.doc"), bytes);
+}
+
+// A kept file taken out of its archive is a new file like any other: as readable as the
+// umask lets it be; one it replaces keeps its permissions.
+TEST_F(ZipArchiveTest, AFileTakenOutFollowsTheUmaskOrKeepsThePermissionsOfTheFileItReplaces) {
+  Write("secret.txt", "hash");
+  ASSERT_EQ(ZipFileToArchive(Path("secret.zip"), Path("secret.txt")), 1);
+  auto mode = [this](const std::string& name) {
+    struct stat st {};
+    return ::stat((m_dir / name).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  const mode_t saved = ::umask(077);
+  ASSERT_EQ(UnzipArchiveToFile(Path("secret.zip"), Path("out/new.txt")), 1);
+  EXPECT_EQ(mode("out/new.txt"), 0600);
+  ::umask(002);
+  ASSERT_EQ(UnzipArchiveToFile(Path("secret.zip"), Path("out/shared.txt")), 1);
+  EXPECT_EQ(mode("out/shared.txt"), 0664);
+  ::chmod((m_dir / "out/shared.txt").c_str(), 0640);
+  ASSERT_EQ(UnzipArchiveToFile(Path("secret.zip"), Path("out/shared.txt")), 1);
+  EXPECT_EQ(mode("out/shared.txt"), 0640);
+  ::umask(saved);
 }
 
 TEST_F(ZipArchiveTest, WhatCannotBeZippedLeavesNoArchive) {

@@ -26,7 +26,7 @@ class CAtomicFile {
   // and writes it whole; Write must not be mixed with such a writer.
   const std::string& TemporaryPath() const { return m_tmp; }
   // The permissions the file gets at Commit instead of those of the file it replaces
-  // (0644 for a new one): 0600 for a file only its owner may read.
+  // (NewFileMode for a new one): 0600 for a file only its owner may read.
   void SetMode(int mode) { m_mode = mode; }
   // Flushes, syncs and renames the file over `path`; throws CFileException (the
   // temporary file removed, `path` as it was).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -326,7 +327,7 @@ void CAtomicFile::Commit() {
   else if (::stat(m_native.c_str(), &st) == 0)
     ::fchmod(m_fd, st.st_mode & 07777);
   else
-    ::fchmod(m_fd, 0644);
+    ::fchmod(m_fd, static_cast<mode_t>(NewFileMode()));
   if (::fsync(m_fd) != 0) Fail(errno);
   if (::rename(m_tmp.c_str(), m_native.c_str()) != 0) Fail(errno);
   m_committed = true;
@@ -336,6 +337,34 @@ void CAtomicFile::Commit() {
   SyncFolder(FolderOf(m_native), m_path);
   // Copies that interrupted writes left beside the file.
   RemoveStaleTemporaryFilesOf(m_native, started);
+}
+
+int NewFileMode() {
+  constexpr int kOwnerOnly = 0600;
+  // umask(2) cannot read the mask without setting it, and a file another thread creates
+  // in between would get the wrong one; the kernel tells it here instead.
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return kOwnerOnly;
+  int mode = kOwnerOnly;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    unsigned mask = 0;
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+      mode = static_cast<int>(0666u & ~mask);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mode;
+}
+
+void NarrowToUmask(const CString& path) {
+  const std::string native = path.ToUtf8();
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const mode_t allowed = static_cast<mode_t>(NewFileMode());
+  const mode_t mode = st.st_mode & (allowed | ((allowed & 0444) >> 2));
+  if (mode != (st.st_mode & 07777)) ::chmod(native.c_str(), mode);
 }
 
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode) {

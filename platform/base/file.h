@@ -93,9 +93,18 @@ std::vector<BYTE> ReadWholeFile(const CString& path);
 // half-written file or brings the old one back. A symbolic link stays: the file it
 // points to is replaced. Throws CFileException and leaves `path` as it was on failure.
 // Temporary files of `path` that earlier, interrupted writes left are removed.
-// The file keeps the permissions of the file it replaces (0644 for a new one), or gets
-// `mode` when that is 0 or more.
+// The file keeps the permissions of the file it replaces (NewFileMode for a new one), or
+// gets `mode` when that is 0 or more.
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode = -1);
+// The permissions a file the program creates gets: 0666 less the process's umask, read
+// without changing it (another thread may be creating a file meanwhile); 0600 when the
+// umask cannot be read. For files written under a temporary name first, whose own
+// permissions say nothing of the user's wish.
+int NewFileMode();
+// Narrows the permissions of a file the program has just made by copying (which took
+// its source's) to what the user's umask allows: read and write as NewFileMode, run only
+// by those who may read it. Never throws.
+void NarrowToUmask(const CString& path);
 // Removes the temporary files interrupted writes of `path` left beside it: names of
 // exactly that pattern, last changed before now, that no running write holds. Never
 // throws.

@@ -41,6 +41,12 @@ const CRuntimeClass* CRuntimeClass::FromName(std::string_view name) {
   return it == r.end() ? nullptr : it->second;
 }
 
+std::vector<const CRuntimeClass*> CRuntimeClass::Registered() {
+  std::vector<const CRuntimeClass*> classes;
+  for (const auto& [name, cls] : Registry()) classes.push_back(cls);
+  return classes;
+}
+
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
 void CObject::Serialize(CArchive&) {}

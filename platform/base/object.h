@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -43,6 +44,8 @@ struct CRuntimeClass {
 
   // The registered class of that name, or nullptr.
   static const CRuntimeClass* FromName(std::string_view name);
+  // Every registered class, in no particular order: for checks that must cover them all.
+  static std::vector<const CRuntimeClass*> Registered();
 };
 
 class CObject {

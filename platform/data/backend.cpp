@@ -171,13 +171,51 @@ LONGLONG Backend::Execute(std::string_view sql) {
   return changed;
 }
 
-void Backend::BeginTransaction() { Execute("SAVEPOINT tv_atomic"); }
+Savepoint::Savepoint(Backend& backend, std::string name)
+    : m_backend(&backend), m_name(std::move(name)), m_outermost(!backend.InTransaction()) {
+  m_backend->Execute("SAVEPOINT " + m_name);
+}
 
-void Backend::CommitTransaction() { Execute("RELEASE tv_atomic"); }
+void Savepoint::Release() {
+  try {
+    m_backend->Execute("RELEASE " + m_name);
+  } catch (const CDbException&) {
+    // A refused RELEASE leaves the savepoint, and a transaction it began, open.
+    try {
+      Rollback();
+    } catch (const CDbException&) {
+      // the refusal is what the caller hears of
+    }
+    throw;
+  }
+}
+
+void Savepoint::Rollback() {
+  if (m_outermost) {
+    // ROLLBACK TO keeps the transaction open, and its RELEASE is a commit that the read
+    // which refused the first one refuses again: only a ROLLBACK ends it for certain.
+    if (m_backend->InTransaction()) m_backend->Execute("ROLLBACK");
+    return;
+  }
+  m_backend->Execute("ROLLBACK TO " + m_name);
+  m_backend->Execute("RELEASE " + m_name);
+}
+
+void Backend::BeginTransaction() {
+  m_atomic.reset();
+  m_atomic.emplace(*this, "tv_atomic");
+}
+
+void Backend::CommitTransaction() {
+  std::optional<Savepoint> atomic = std::move(m_atomic);
+  m_atomic.reset();
+  if (atomic) atomic->Release();
+}
 
 void Backend::RollbackTransaction() {
-  Execute("ROLLBACK TO tv_atomic");
-  Execute("RELEASE tv_atomic");
+  std::optional<Savepoint> atomic = std::move(m_atomic);
+  m_atomic.reset();
+  if (atomic) atomic->Rollback();
 }
 
 bool Backend::HasTable(std::string_view table) {

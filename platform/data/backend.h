@@ -4,6 +4,7 @@
 // platform/data. Texts here are UTF-8; every failure throws CDbException.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,31 @@ struct Dialect {
   std::string TypeName(int adoType, int size) const;
 };
 
+class Backend;
+
+// A savepoint of an engine reached by SQL. Begun while no transaction runs, it is the
+// transaction, and releasing it commits; begun inside one (a write batch), it nests and
+// releasing it commits nothing. However it ends, a transaction it began never stays
+// open: a connection left inside a transaction nobody ends would lose every later
+// write when it closes, and would lock the file for every other connection meanwhile.
+class Savepoint {
+ public:
+  // Runs SAVEPOINT `name`; throws CDbException.
+  Savepoint(Backend& backend, std::string name);
+  // Keeps the writes. A refused release (a commit held off by another connection's read,
+  // or refused by the engine) first undoes them: the whole transaction when the savepoint
+  // began it, else the savepoint's own writes; then throws the refusal.
+  void Release();
+  // Undoes the writes and ends the savepoint (the whole transaction when it began it).
+  // Throws CDbException.
+  void Rollback();
+
+ private:
+  Backend* m_backend;  // observed
+  std::string m_name;
+  bool m_outermost;  // no transaction ran when it began
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -128,13 +154,19 @@ class Backend {
   // A transaction: the writes between Begin and Commit are kept together, and Rollback
   // undoes all of them. Engines reached by SQL keep it in a savepoint (which also nests
   // inside a batch's transaction); ODBC turns auto-commit off for its length. Throw
-  // CDbException.
+  // CDbException. A commit that fails has rolled the transaction back before it throws:
+  // the connection is then outside any transaction it began, and writes at once again.
   virtual void BeginTransaction();
   virtual void CommitTransaction();
   virtual void RollbackTransaction();
+  // True while a transaction runs on the connection (its writes wait for a commit).
+  virtual bool InTransaction() = 0;
 
  protected:
   Dialect m_dialect;
+
+ private:
+  std::optional<Savepoint> m_atomic;  // the transaction of Begin/Commit on engines reached by SQL
 };
 
 // Throws the error as this layer reports it; `description` is UTF-8.

@@ -26,6 +26,7 @@ constexpr UINT IDS_DATA_DUPLICATE_COLUMN = 40120;  // %s column
 constexpr UINT IDS_DATA_NO_COLUMNS = 40121;
 constexpr UINT IDS_DATA_FILE_BUSY = 40122;  // %s path
 constexpr UINT IDS_DATA_FAILED_ON = 40123;  // %s database, %s reason
+constexpr UINT IDS_DATA_NOT_KEPT = 40124;   // %s database, %s reason: a commit failed
 
 // The source named in error reports that this layer raises itself.
 constexpr char kLayerSource[] = "Tavelin data access";

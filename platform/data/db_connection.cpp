@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/base/ui_sink.h"
 #include "platform/data/ado_types.h"
 #include "platform/data/backend.h"
 #include "platform/data/connection_text.h"
@@ -92,6 +93,8 @@ void CDbConnection::BeforeChange() {
 void CDbConnection::BeginBatch() {
   if (m_batchDepth++ > 0 || !m_backend || m_backend->dialect().kind != tvdb::Dialect::sqlite) return;
   try {
+    // Inside a running transaction the writes already wait for its commit.
+    if (m_backend->InTransaction()) return;
     m_backend->Execute("BEGIN");
     m_batchOpen = true;
   } catch (const CDbException&) {
@@ -107,13 +110,22 @@ BOOL CDbConnection::EndBatch() {
   try {
     m_backend->Execute("COMMIT");
     return TRUE;
-  } catch (const CDbException&) {
-  }
-  try {
-    m_backend->Execute("ROLLBACK");
-  } catch (const CDbException&) {
+  } catch (const CDbException& refused) {
+    // A refused COMMIT leaves the transaction open; it must end here, or every later
+    // write of the connection would wait in it and be lost at close.
+    try {
+      m_backend->Execute("ROLLBACK");
+    } catch (const CDbException&) {
+    }
+    ReportNotKept(refused);
   }
   return FALSE;
+}
+
+void CDbConnection::ReportNotKept(const CDbException& e) const {
+  AfxMessageBox(
+      BuildUserErrorText(IDS_DATA_NOT_KEPT, m_text, e.m_description, BuildErrorReport("CADODataBase", e)),
+      MB_OK | MB_ICONSTOP);
 }
 
 void CDbConnection::Register(tvdb::ConnectionParticipant* participant) {

@@ -9,6 +9,8 @@
 
 #include "platform/base/cstring.h"
 
+class CDbException;
+
 namespace tvdb {
 class Backend;
 
@@ -54,10 +56,14 @@ class CDbConnection {
   // in one transaction, so that a loop over many records pays the journal's syncs once
   // rather than per record. What was written before a failure inside the batch stays
   // written, as without a batch. Engines reached through ODBC write each statement at
-  // once. EndBatch returns FALSE when the writes could not be committed (they are then
-  // rolled back); never throws.
+  // once; a batch begun inside a running transaction is part of it. EndBatch returns
+  // FALSE when the writes could not be committed: they are then rolled back, and the
+  // user was told why (ReportNotKept); never throws.
   void BeginBatch();
   BOOL EndBatch();
+  // Tells the user that writes were not kept because `e` refused their commit (or the
+  // rollback that had to follow it).
+  void ReportNotKept(const CDbException& e) const;
   // Counts the opens, so a record set can tell that its connection was reopened.
   unsigned Generation() const { return m_generation; }
   const CString& ConnectionText() const { return m_text; }

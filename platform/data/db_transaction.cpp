@@ -22,13 +22,21 @@ std::map<const CDbConnection*, Nesting>& Open() {
   return open;
 }
 
-// Runs one engine call; FALSE when it throws.
-template <class Call>
-bool Try(Call call) {
+// Ends the outermost transaction on `connection`: commits when `keep`, else rolls back.
+// FALSE when it rolled back, and when the engine refused (the user is told; a refused
+// commit has rolled back). Called without the lock: the message runs an event loop.
+bool EndOutermost(CDbConnection* connection, bool keep) {
+  if (!connection->IsOpen()) return false;
+  connection->BeforeChange();  // a read still running on the connection would keep the commit waiting
   try {
-    call();
-    return true;
-  } catch (const CDbException&) {
+    if (keep) {
+      connection->Engine().CommitTransaction();
+    } else {
+      connection->Engine().RollbackTransaction();
+    }
+    return keep;
+  } catch (const CDbException& e) {
+    connection->ReportNotKept(e);
     return false;
   }
 }
@@ -41,8 +49,10 @@ CDbTransaction::CDbTransaction(CDbConnection* connection) : m_connection(connect
   Nesting& nesting = Open()[m_connection];
   if (nesting.depth == 0) {
     m_connection->BeforeChange();  // reads still running would see half a transaction
-    if (!Try([&] { m_connection->Engine().BeginTransaction(); })) {
-      Open().erase(m_connection);
+    try {
+      m_connection->Engine().BeginTransaction();
+    } catch (const CDbException&) {
+      Open().erase(m_connection);  // nothing written yet: the caller stops
       return;
     }
     nesting.failed = false;
@@ -56,29 +66,28 @@ CDbTransaction::~CDbTransaction() { Rollback(); }
 BOOL CDbTransaction::Commit() {
   if (!m_started) return FALSE;
   m_started = false;
-  std::lock_guard<std::mutex> guard(g_lock);
-  Nesting& nesting = Open()[m_connection];
-  if (--nesting.depth > 0) return nesting.failed ? FALSE : TRUE;
-  const bool failed = nesting.failed;
-  Open().erase(m_connection);
-  if (!m_connection->IsOpen()) return FALSE;
-  m_connection->BeforeChange();
-  if (!failed && Try([&] { m_connection->Engine().CommitTransaction(); })) return TRUE;
-  Try([&] { m_connection->Engine().RollbackTransaction(); });
-  return FALSE;
+  bool keep = false;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    Nesting& nesting = Open()[m_connection];
+    if (--nesting.depth > 0) return nesting.failed ? FALSE : TRUE;
+    keep = !nesting.failed;  // an inner part that gave up undoes the whole
+    Open().erase(m_connection);
+  }
+  return EndOutermost(m_connection, keep) ? TRUE : FALSE;
 }
 
 void CDbTransaction::Rollback() {
   if (!m_started) return;
   m_started = false;
-  std::lock_guard<std::mutex> guard(g_lock);
-  Nesting& nesting = Open()[m_connection];
-  if (--nesting.depth > 0) {
-    nesting.failed = true;
-    return;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    Nesting& nesting = Open()[m_connection];
+    if (--nesting.depth > 0) {
+      nesting.failed = true;
+      return;
+    }
+    Open().erase(m_connection);
   }
-  Open().erase(m_connection);
-  if (!m_connection->IsOpen()) return;
-  m_connection->BeforeChange();
-  Try([&] { m_connection->Engine().RollbackTransaction(); });
+  EndOutermost(m_connection, false);
 }

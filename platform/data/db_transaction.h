@@ -3,7 +3,8 @@
 // engine (SQLite in a savepoint, which also nests inside a write batch; ODBC with its
 // auto-commit off for the transaction's length). Transactions on one connection nest:
 // the outermost decides, and an inner one that rolls back makes the outermost roll back
-// too. Never throws.
+// too. A commit or rollback the engine refuses is told to the user by this class (the
+// writes are then rolled back, and the connection writes at once again). Never throws.
 
 #include "platform/base/types.h"
 
@@ -22,7 +23,7 @@ class CDbTransaction {
   // one, and a caller that needs them together stops.
   BOOL Started() const { return m_started ? TRUE : FALSE; }
   // Keeps the writes; FALSE when none was started or they could not be kept (the
-  // outermost transaction then rolls them back).
+  // outermost transaction then rolls them back, and a refused commit is told to the user).
   BOOL Commit();
   // Undoes the writes now; nothing when none was started or it was committed.
   void Rollback();

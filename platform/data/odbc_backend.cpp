@@ -668,12 +668,14 @@ class OdbcBackend : public Backend {
   void BeginTransaction() override { SetAutoCommit(false); }
   void CommitTransaction() override { EndTransaction(SQL_COMMIT); }
   void RollbackTransaction() override { EndTransaction(SQL_ROLLBACK); }
+  bool InTransaction() override { return m_manualCommit; }
 
  private:
   void SetAutoCommit(bool on) {
     const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0)))
       ThrowOdbc(SQL_HANDLE_DBC, m_dbc, m_source);
+    m_manualCommit = !on;
   }
 
   // Ends the transaction and goes back to committing each statement, also when the end
@@ -686,6 +688,7 @@ class OdbcBackend : public Backend {
       } catch (...) {
         if (completion == SQL_COMMIT) SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
         SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        m_manualCommit = false;
         throw;
       }
     }
@@ -715,6 +718,7 @@ class OdbcBackend : public Backend {
   }
 
   SQLHDBC m_dbc = SQL_NULL_HDBC;
+  bool m_manualCommit = false;  // auto-commit is off: a transaction runs
   CString m_source = "ODBC";
   std::string m_schema;
   std::string m_escape;

@@ -105,7 +105,7 @@ void RebuildSqliteTable(Backend& b, std::string_view table, const std::string* d
     for (auto& p : pk) list += (list.empty() ? "" : ", ") + p.second;
     defs += ", PRIMARY KEY (" + list + ")";
   }
-  b.Execute("SAVEPOINT osys_rebuild");
+  Savepoint rebuild(b, "osys_rebuild");
   try {
     b.Execute("DROP TABLE IF EXISTS " + d.Quote(temp));
     b.Execute("CREATE TABLE " + d.Quote(temp) + " (" + defs + ")");
@@ -120,15 +120,14 @@ void RebuildSqliteTable(Backend& b, std::string_view table, const std::string* d
         // an index on the dropped column goes with it
       }
     }
-    b.Execute("RELEASE osys_rebuild");
   } catch (...) {
     try {
-      b.Execute("ROLLBACK TO osys_rebuild");
-      b.Execute("RELEASE osys_rebuild");
+      rebuild.Rollback();
     } catch (const CDbException&) {
     }
     throw;
   }
+  rebuild.Release();
 }
 
 }  // namespace

@@ -213,6 +213,8 @@ class SqliteBackend : public Backend {
     return readOnly;
   }
 
+  bool InTransaction() override { return sqlite3_get_autocommit(m_db) == 0; }
+
   sqlite3* handle() const { return m_db; }
 
  private:
@@ -230,6 +232,16 @@ bool IsJetDatabaseFile(const std::string& pathUtf8) {
   std::fclose(f);
   return n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 ||
                      std::memcmp(head + 4, "Standard ACE DB", 15) == 0);
+}
+
+bool IsDatabaseFile(const std::string& pathUtf8) {
+  std::FILE* f = std::fopen(pathUtf8.c_str(), "rb");
+  if (!f) return false;
+  char head[16] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return (n == sizeof head && std::memcmp(head, "SQLite format 3", sizeof head) == 0) ||
+         IsJetDatabaseFile(pathUtf8);
 }
 
 std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options) {

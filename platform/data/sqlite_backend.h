@@ -23,6 +23,9 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
 // The first bytes of a Jet database file ("Standard Jet DB" or "Standard ACE DB" at
 // offset 4); true when the file at `path` (UTF-8) starts so.
 bool IsJetDatabaseFile(const std::string& pathUtf8);
+// Whether the file at `path` (UTF-8) is a database file by its first bytes: a SQLite
+// database ("SQLite format 3") or a Jet file. False for a missing or unreadable file.
+bool IsDatabaseFile(const std::string& pathUtf8);
 
 // Copies the database into a new file at `destinationPathUtf8` with VACUUM INTO.
 void VacuumInto(Backend& backend, const std::string& destinationPathUtf8);

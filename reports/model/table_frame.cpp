@@ -84,6 +84,8 @@ void CTableFrame::CopyFrom(const CReportObj& source) {
   m_lineStyle = s->m_lineStyle;
   m_lineColor = s->m_lineColor;
   m_lineWidth = s->m_lineWidth;
+  // Both stored values travel: a copy that is saved stores what the original stored.
+  m_reserved16 = s->m_reserved16;
   m_reserved32 = s->m_reserved32;
   DeleteContents();
   for (const auto& row : s->m_rows) {

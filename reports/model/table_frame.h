@@ -40,7 +40,7 @@ class CTableFrame : public CReportObj {
   ~CTableFrame() override;
 
   void Serialize(CArchive& ar) override;
-  // Rectangle, flags, outline and the 32-bit value; replaces the cells with clones of
+  // Rectangle, flags, outline and the 16- and 32-bit values; replaces the cells with clones of
   // the source's, row by row (a clone that fails ends the copy where it stands).
   void CopyFrom(const CReportObj& source) override;
   // With handles only the sizing handles 4 (bottom middle) and 6 (right middle): a
@@ -220,7 +220,7 @@ class CTableFrame : public CReportObj {
   int m_lineStyle = kPen2PixelSolid;
   COLORREF m_lineColor = 0;
   int m_lineWidth = 2;
-  int m_reserved16 = 0;   // stored as 16 bits; not copied
+  int m_reserved16 = 0;   // stored as 16 bits and copied
   int m_reserved32 = -1;  // stored and copied
 
   // Mouse state of the editing mode (not stored).

@@ -50,14 +50,6 @@ BOOL FirstTrueCondition(const CFlowMachine& flow, const CFlowItem& step, int& po
   return found;
 }
 
-// TRUE when some answer of a "ManualJudge" step leads to a step.
-bool HasAnySuccessor(const CFlowItem& step) {
-  for (const CString& target : step.m_answerTargets) {
-    if (!target.IsEmpty()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 BOOL CFlowMachine::Advance(int answer) {
@@ -100,8 +92,9 @@ BOOL CFlowMachine::Advance(int answer) {
     step->m_answer = answer;
     const auto index = static_cast<std::size_t>(answer);
     const CString target = index < step->m_answerTargets.size() ? step->m_answerTargets[index] : CString();
-    if (endStep && !HasAnySuccessor(*step)) {
-      // The last judgement of a flow: nothing follows it, and the flow is done.
+    if (endStep && target.IsEmpty()) {
+      // An answer of the end step that leads to no step finishes the flow, whatever its
+      // other answers lead to (a refusal usually goes back to an earlier step).
       step->m_completionTime = Now();
       advanced = TRUE;
     } else if (index < step->m_answerTargets.size()) {
@@ -114,9 +107,20 @@ BOOL CFlowMachine::Advance(int answer) {
     step->m_arrivalTime = step->m_completionTime = Now();
     CStringArray people;
     step->ResolveNotifyTargets(people);
-    for (const CString& user : people) m_store->AddNotify(m_name, m_instanceId, user);
-    advanced = people.empty() ? FALSE : TRUE;
-    if (!advanced) m_failure = Failure::kNobodyToNotify;
+    if (people.empty()) {
+      m_failure = Failure::kNobodyToNotify;
+      return FALSE;
+    }
+    // A notification the database refuses fails the step, which the store then undoes
+    // whole: completed with someone left out, the step would never run again and that
+    // person would never hear of the flow.
+    for (const CString& user : people) {
+      if (!m_store->AddNotify(m_name, m_instanceId, user)) {
+        m_failure = Failure::kNotStored;
+        return FALSE;
+      }
+    }
+    advanced = TRUE;
   } else if (step->m_stepType == kOther) {
     if (step->m_otherTarget.IsEmpty() && endStep) {
       step->m_completionTime = Now();
@@ -128,16 +132,30 @@ BOOL CFlowMachine::Advance(int answer) {
   } else {
     m_failure = Failure::kUnknownType;
   }
-  // Only a flow that really left its end step leaves the open tasks: a failed advance
-  // keeps it listed where someone can act on it.
-  if (advanced && endStep) m_store->RemoveTask(m_name, m_instanceId);
-  return advanced;
+  if (!advanced) return FALSE;
+  // The open tasks are where a person finds the flow: one that now waits for a person
+  // stays listed, also when an answer of the end step sent it back to an earlier step.
+  // Otherwise a flow that really left its end step leaves them (a failed advance keeps
+  // it listed where someone can act on it).
+  const CFlowItem* current = CurrentItem();
+  if (current->m_completionTime == 0 && WaitsForAPerson(*current)) {
+    if (!m_store->AddTask(m_name, m_instanceId)) {
+      m_failure = Failure::kNotStored;
+      return FALSE;
+    }
+  } else if (endStep) {
+    m_store->RemoveTask(m_name, m_instanceId);
+  }
+  return TRUE;
 }
 
-BOOL CFlowStore::MarkError(const CString& name, int id) {
-  if (std::unique_ptr<CFlowMachine> flow = LoadInstance(name, id)) {
-    flow->m_status = kErrorStatus;
-    SaveInstance(name, id, flow.get());
+BOOL CFlowStore::MarkError(const CString& name, int id, CDbTransaction& transaction) {
+  std::unique_ptr<CFlowMachine> flow = LoadInstance(name, id);
+  if (flow) flow->m_status = kErrorStatus;
+  if (!flow || !SaveInstance(name, id, flow.get()) || !transaction.Commit()) {
+    // Unmarked, the steps before would stand as a flow that still runs: none of it stays.
+    m_lastFailure = CFlowMachine::Failure::kNotStored;
+    m_lastFailedStep.Empty();
   }
   return FALSE;
 }
@@ -150,25 +168,36 @@ BOOL CFlowStore::Submit(const CString& name, int id, int answer) {
   m_lastFailure = CFlowMachine::Failure::kNone;
   m_lastFailedStep.Empty();
   if (!IsConnected()) return FALSE;
+  // The submit is one transaction: a write the database refuses at any step (the
+  // instance, a task, a notification), or its commit, leaves the flow, its task and
+  // every list as they were before it, so nothing is half done and the user can submit
+  // again. An automatic step that cannot advance by the flow's own rules is no refusal:
+  // the steps before it stay, and the flow is marked "Error" where it stopped.
+  CDbTransaction transaction(Connection());
+  if (!transaction.Started()) {
+    m_lastFailure = CFlowMachine::Failure::kNotStored;
+    return FALSE;
+  }
   // Automatic steps run in a loop, each from the instance as the last one saved it; a
-  // circle of automatic steps stops at the bound instead of running for ever. Each
-  // step's advance and save are one transaction: a step that cannot be saved leaves
-  // the flow, its task and its notifications as they were.
+  // circle of automatic steps stops at the bound instead of running for ever.
   for (int level = 0; level <= kMaxAutomaticSteps; ++level) {
-    CDbTransaction transaction(Connection());
-    std::unique_ptr<CFlowMachine> flow = transaction.Started() ? LoadInstance(name, id) : nullptr;
+    std::unique_ptr<CFlowMachine> flow = LoadInstance(name, id);
     const BOOL advanced = flow && flow->Advance(level == 0 ? answer : 0);
-    if (!advanced || !SaveInstance(name, id, flow.get()) || !transaction.Commit()) {
+    if (!advanced || !SaveInstance(name, id, flow.get())) {
       m_lastFailure = flow && !advanced ? flow->m_failure : CFlowMachine::Failure::kNotStored;
       if (flow && !advanced) m_lastFailedStep = flow->m_failedStep;
-      transaction.Rollback();
-      return level == 0 ? FALSE : MarkError(name, id);
+      if (level == 0 || m_lastFailure == CFlowMachine::Failure::kNotStored) return FALSE;
+      return MarkError(name, id, transaction);
     }
     const CFlowItem* current = flow->CurrentItem();
-    if (!current || current->m_completionTime != 0 || WaitsForAPerson(*current)) return TRUE;
+    if (!current || current->m_completionTime != 0 || WaitsForAPerson(*current)) {
+      if (transaction.Commit()) return TRUE;
+      m_lastFailure = CFlowMachine::Failure::kNotStored;
+      return FALSE;
+    }
   }
   m_lastFailure = CFlowMachine::Failure::kEndless;
-  return MarkError(name, id);
+  return MarkError(name, id, transaction);
 }
 
 CFlowStore::StartResult CFlowStore::StartInstance(const CString& flowName, int id, const CString& applicant) {
@@ -206,9 +235,23 @@ CFlowStore::JudgeResult CFlowStore::Judge(const CString& name, int id, const CSt
   if (step->m_answer == CFlowItem::kNoAnswer && step->m_stepType.CompareNoCase(kOther) != 0) {
     return JudgeResult::unanswered;
   }
-  if (!Submit(flow->m_name, flow->m_instanceId, step->m_answer)) return JudgeResult::failed;
-  AddJudged(flow->m_name, flow->m_instanceId, user);
-  return JudgeResult::judged;
+  // The judgement and the judge's own list entry are kept together or not at all.
+  CDbTransaction transaction(Connection());
+  if (!transaction.Started()) {
+    m_lastFailure = CFlowMachine::Failure::kNotStored;
+    return JudgeResult::failed;
+  }
+  const BOOL submitted = Submit(flow->m_name, flow->m_instanceId, step->m_answer);
+  if (submitted && !AddJudged(flow->m_name, flow->m_instanceId, user)) {
+    m_lastFailure = CFlowMachine::Failure::kNotStored;
+    return JudgeResult::failed;
+  }
+  // A submit that failed may still have marked the flow "Error"; that mark is kept.
+  if (!transaction.Commit() && submitted) {
+    m_lastFailure = CFlowMachine::Failure::kNotStored;
+    return JudgeResult::failed;
+  }
+  return submitted ? JudgeResult::judged : JudgeResult::failed;
 }
 
 BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {

@@ -65,11 +65,13 @@ class CFlowMachine : public CObject {
   // "ConJudge" by the first condition that holds on the linked row, "ManualJudge" by the
   // answer (0 agree, 1 disagree, 2 to be studied), "Other" to its fixed target; a
   // "Notify" step notifies its people and ends the path. A completed step changes
-  // nothing and succeeds. An end step with no step after it ("ManualJudge" without any
-  // answer target, "Other" without a target) completes the flow. Leaving a step marked as the end step removes the flow's open
-  // task once the advance succeeded. FALSE without a store or steps, for an unknown
-  // step type, and when the step cannot complete (m_failure says why; the store's
-  // Submit undoes whatever the failed advance wrote).
+  // nothing and succeeds. An end step whose answer or target leads to no step
+  // ("ManualJudge" answered with an empty target, "Other" without a target) completes
+  // the flow. A flow left at a step that waits for a person is kept in the open tasks;
+  // otherwise leaving a step marked as the end step removes its task, once the advance
+  // succeeded. FALSE without a store or steps, for an unknown step type, and when the
+  // step cannot complete, also when the store refuses a notification or the task
+  // (m_failure says why; the store's Submit undoes whatever the failed advance wrote).
   BOOL Advance(int answer);
 
   CString m_name;

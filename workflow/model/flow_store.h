@@ -32,6 +32,7 @@ inline constexpr char kUserColumn[] = "UserName";
 
 class CADORecordset;
 class CDbConnection;
+class CDbTransaction;
 class CODatabase;
 class CVariant;
 
@@ -124,10 +125,11 @@ class CFlowStore {
   // Advances the instance (name, id) with `answer` and saves it; then runs every step
   // that runs by itself (an open step of a type other than "ManualJudge" and "Other")
   // with answer 0, each saved in turn. FALSE when the first advance fails (nothing
-  // saved). When an automatic step fails, or more than kMaxAutomaticSteps run, the
-  // instance as last saved gets the status "Error" and the answer is FALSE. Each step's
-  // advance and save form one transaction: a failed save (or advance) leaves the
-  // instance, its task and its notifications as they were.
+  // saved). When an automatic step cannot advance by the flow's rules, or more than
+  // kMaxAutomaticSteps run, the instance as last saved gets the status "Error" and the
+  // answer is FALSE. The whole submit is one transaction: a write the database refuses
+  // at any step (LastFailure kNotStored, shown by the data layer), or a refused commit,
+  // leaves the instance, its task and every list as they were before.
   BOOL Submit(const CString& name, int id, int answer);
 
   // ---- starting, judging and cancelling flows (flow_advance.cpp) --------------------------
@@ -146,7 +148,8 @@ class CFlowStore {
 
   enum class JudgeResult { nothing, unanswered, failed, judged };
   // Submits the current step of the instance (name, id) with the answer stored in it and
-  // lists the flow as judged by `user`. `unanswered`: the step has no answer and is no
+  // lists the flow as judged by `user`, both in one transaction (a refused list entry
+  // undoes the submit: `failed`, LastFailure kNotStored). `unanswered`: the step has no answer and is no
   // "Other" step (nothing written); `nothing`: no such instance or step.
   JudgeResult Judge(const CString& name, int id, const CString& user);
 
@@ -205,7 +208,9 @@ class CFlowStore {
   BOOL AddListRow(Table table, const CString& name, int id, const CString* user);
   BOOL RemoveListRow(Table table, const CString& name, int id, const CString* user);
   std::unique_ptr<CFlowMachine> LoadMachine(CADORecordset& rs);
-  BOOL MarkError(const CString& name, int id);
+  // Marks the instance as the running submit saved it "Error" and commits `transaction`;
+  // FALSE always (kNotStored when the mark or the commit was refused: nothing stays).
+  BOOL MarkError(const CString& name, int id, CDbTransaction& transaction);
   // Deletes the instance (name, id) and its rows in the task and list tables.
   BOOL DeleteInstanceRows(const CString& name, int id);
   // The database's connection; null without a database.

@@ -10,6 +10,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_database.h"
+#include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/connection_text.h"
 
@@ -278,6 +279,33 @@ TEST_P(TableRowsDb, QueryTableReadsOnlyWhatOneReadingStatementGives) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0], LoadResString(40115));
   EXPECT_EQ(ReopenDocument(Text())->FindTable("Goods")->GetRowCount(TRUE), 3);
+}
+
+TEST_P(TableRowsDb, ABulkStoreWhoseCommitIsRefusedSaysSoAndKeepsNothing) {
+  if (GetParam() != TestDatabase::sqlite)
+    GTEST_SKIP() << "another connection's read holds off SQLite's commits only";
+  AddSample(*NewDocument(), "Bulk");
+  auto doc = ReopenDocument(Text());
+  doc->m_connection.SetConnectionTimeout(1);  // how long the commit waits for the reader
+  ASSERT_TRUE(doc->EnsureConnection(TRUE));
+  COTableDef* t = doc->FindTable("Bulk");
+  for (int row = 0; row < 3; ++row) t->FindField("Memo")->SetCellText(row, FormatString("memo %d", row));
+  CRecordingUiSink ui;
+  CScopedUiSink scope(&ui);
+  {
+    CADODataBase other;
+    ASSERT_TRUE(other.Open(Text()));
+    CADORecordset reading(&other);
+    ASSERT_TRUE(reading.Open("Bulk", CADORecordset::openTable));  // its first row read, the rest pending
+    EXPECT_FALSE(t->StoreColumnByName("Memo"));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const CString headline = LoadResString(40124);
+    EXPECT_EQ(ui.Messages()[0].Find(headline.Left(headline.Find("%s"))), 0) << ui.Messages()[0];
+  }
+  EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Bulk"), "Memo", 1), "")
+      << "no row of the store stayed";
+  ASSERT_TRUE(t->StoreColumnByName("Memo"));
+  EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Bulk"), "Memo", 1), "memo 1");
 }
 
 TEST_P(TableRowsDb, BulkStoresAndRowInformationReachTheRecords) {

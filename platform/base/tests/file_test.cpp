@@ -94,3 +94,42 @@ TEST(File, WritingThroughALinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
 }
+
+// A new file is as readable as the umask lets it be (documents hold password hashes);
+// one replaced keeps its permissions; a copy is narrowed to the umask.
+TEST(File, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirPermissions) {
+  fs::path folder = Folder("modes");
+  auto mode = [](const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  const mode_t saved = ::umask(022);
+  for (mode_t mask : {mode_t{077}, mode_t{027}, mode_t{002}, mode_t{022}}) {
+    ::umask(mask);
+    const int allowed = static_cast<int>(0666 & ~mask);
+    EXPECT_EQ(NewFileMode(), allowed);
+    const fs::path file = folder / ("new" + std::to_string(mask));
+    WriteFileAtomically(CString::FromUtf8(file.string()), {1});
+    EXPECT_EQ(mode(file), allowed) << "umask " << std::oct << mask;
+
+    const fs::path kept = folder / ("kept" + std::to_string(mask));
+    WriteFileAtomically(CString::FromUtf8(kept.string()), {1});
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    WriteFileAtomically(CString::FromUtf8(kept.string()), {2});
+    EXPECT_EQ(mode(kept), 0640) << "umask " << std::oct << mask;
+
+    // A copy that took a source's permissions, an executable one among them.
+    for (int source : {0644, 0755, 0600}) {
+      const fs::path copy = folder / ("copy" + std::to_string(mask) + "_" + std::to_string(source));
+      std::ofstream(copy) << "copied";
+      ASSERT_EQ(::chmod(copy.c_str(), static_cast<mode_t>(source)), 0);
+      NarrowToUmask(CString::FromUtf8(copy.string()));
+      const int runnable = (allowed & 0444) >> 2;
+      EXPECT_EQ(mode(copy), source & (allowed | runnable))
+          << "umask " << std::oct << mask << ", source " << source;
+    }
+  }
+  ::umask(saved);
+  WriteFileAtomically(CString::FromUtf8((folder / "explicit").string()), {1}, 0600);
+  EXPECT_EQ(mode(folder / "explicit"), 0600) << "a mode given wins";
+}

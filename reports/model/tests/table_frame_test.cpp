@@ -90,14 +90,14 @@ TEST(TableFrame, CopyClonesCellsAndKeepsTheSixteenBitValue) {
   ExpectSameObject(*source, target);
   EXPECT_EQ(target.GetCellCount(), 5);
   EXPECT_EQ(target.GetCellAt(0, 0)->m_rightWidth, 9);
-  EXPECT_EQ(target.m_reserved16, 0);
+  EXPECT_EQ(target.m_reserved16, 0x1234) << "a copy that is saved stores what the original stored";
   EXPECT_NE(target.GetCellAt(0, 0), source->GetCellAt(0, 0));
 
   std::unique_ptr<CReportObj> clone = source->Clone();
   auto* table = DynamicDowncast<CTableFrame>(clone.get());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetCellAt(1, 2)->GetParent(), table);
-  EXPECT_EQ(table->m_reserved16, 0);
+  EXPECT_EQ(table->m_reserved16, 0x1234);
 }
 
 TEST(TableFrame, DeselectLeavesCellWork) {

@@ -6,7 +6,9 @@
 
 #include "model/field.h"
 #include "model/tests/db/db_doc_support.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
 #include "tabletools/ops/field_list.h"
 
@@ -127,6 +129,40 @@ TEST_P(FieldListDb, SwappedNamesTakeTheirValuesAlong) {
   COTableDef* back = reopened->FindTable("T");
   EXPECT_EQ(Texts(*back, "D"), (std::vector<std::string>{"a0", "a1", "a2"}));
   EXPECT_EQ(Texts(*back, "a"), (std::vector<std::string>{"d0", "d1", "d2"}));
+}
+
+TEST_P(FieldListDb, ACommitHeldOffByAnotherReaderChangesNoColumnAndSaysWhy) {
+  if (GetParam() != TestDatabase::sqlite)
+    GTEST_SKIP() << "another connection's read holds off SQLite's commits only";
+  auto doc = NewDocument();
+  doc->m_connection.SetConnectionTimeout(1);  // how long the commit waits for the reader
+  COTableDef* t = AddTable(*doc);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[0].name = "Title";
+  items[2].type = kFieldDouble;  // C retyped: SQLite copies the table
+  {
+    CADODataBase other;
+    ASSERT_TRUE(other.Open(Text()));
+    CADORecordset reading(&other);
+    ASSERT_TRUE(reading.Open("T", CADORecordset::openTable));  // its first row read, the rest pending
+    EXPECT_EQ(ApplyFieldList(t, items).size(), items.size());
+    // Why, from the database, then which changes were refused.
+    ASSERT_EQ(m_sink.Messages().size(), 2u);
+    const CString headline = LoadResString(40124);
+    EXPECT_EQ(m_sink.Messages()[0].Find(headline.Left(headline.Find("%s"))), 0) << m_sink.Messages()[0];
+  }
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_NE(t->FindField("A"), nullptr);
+  EXPECT_EQ(t->FindField("C")->GetType(), kFieldLong);
+
+  // The connection is outside any transaction: the same change now goes through.
+  m_sink.Clear();
+  items = ItemsOf(*t);
+  items[0].name = "Title";
+  items[2].type = kFieldDouble;
+  EXPECT_TRUE(ApplyFieldList(t, items).empty());
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"B", "C", "D", "Title"}));
 }
 
 TEST_P(FieldListDb, ARefusedTypeChangeLeavesTheFieldAsTheDatabaseHoldsIt) {

@@ -5,6 +5,10 @@
 
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/ado_recordset.h"
+#include "platform/data/data_strings.h"
 #include "workflow/model/tests/db/flow_db_support.h"
 
 namespace {
@@ -247,12 +251,13 @@ TEST_P(FlowAdvanceDb, ACircleOfAutomaticStepsStopsAndMarksTheFlow) {
 
 TEST_P(FlowAdvanceDb, AFailedAdvanceKeepsTheFlowOpenAndListed) {
   // The end step itself waits for an answer whose target is missing.
-  auto judge = Judge("judge", "Admin", {"tell", "tell", ""});
+  auto judge = Judge("judge", "Admin", {"tell", "tell", "gone"});
   judge->m_endStep = 1;
   ASSERT_TRUE(m_store.SaveTemplate(Template("f", std::move(judge), Notify("tell", "")).get()));
   const int id = StartFlow("f", 1);
   Answer("f", id, CFlowItem::kToBeStudied);
   EXPECT_EQ(m_store.Judge("f", id, "Admin"), CFlowStore::JudgeResult::failed);
+  EXPECT_EQ(m_store.LastFailedStep(), "gone");
   EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"f#0"}));
   std::unique_ptr<CFlowMachine> instance = Instance("f", id);
   EXPECT_EQ(instance->GetItemCount(), 1);
@@ -353,6 +358,166 @@ TEST_P(FlowAdvanceDb, TheHistoryListsJudgementsNewestFirst) {
   EXPECT_EQ(history[1].opinion, "fine");
   EXPECT_FALSE(m_store.ReadHistory("two", -1, history));
   EXPECT_TRUE(history.empty());
+}
+
+// The trigger `name` that refuses the writes `when` (a condition on NEW) on `table`:
+// BEFORE `event` as the statement runs, or, on PostgreSQL only, deferred to the commit.
+void Refuse(CADODataBase& db, bool postgres, const CString& name, const CString& table, const char* event,
+            const CString& when, bool atCommit = false) {
+  const CString quoted = db.QuoteName(table);
+  if (postgres) {
+    ASSERT_TRUE(db.Execute("CREATE FUNCTION " + name + "() RETURNS trigger AS $$ BEGIN IF " + when +
+                           " THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"))
+        << db.GetLastError();
+    const CString timing =
+        atCommit ? " AFTER " + CString(event) + " ON " + quoted + " DEFERRABLE INITIALLY DEFERRED"
+                 : " BEFORE " + CString(event) + " ON " + quoted;
+    ASSERT_TRUE(db.Execute("CREATE " + CString(atCommit ? "CONSTRAINT " : "") + "TRIGGER " + name + timing +
+                           " FOR EACH ROW EXECUTE FUNCTION " + name + "()"))
+        << db.GetLastError();
+  } else {
+    ASSERT_TRUE(db.Execute("CREATE TRIGGER " + name + " BEFORE " + event + " ON " + quoted + " WHEN " + when +
+                           " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+        << db.GetLastError();
+  }
+}
+
+void DropRefusal(CADODataBase& db, bool postgres, const CString& name, const CString& table) {
+  ASSERT_TRUE(db.Execute("DROP TRIGGER " + name + (postgres ? " ON " + db.QuoteName(table) : CString())))
+      << db.GetLastError();
+}
+
+TEST_P(FlowAdvanceDb, ARefusedCommitLeavesTheFlowWhereItWasAndTheConnectionWritesAgain) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  SaveApproval();
+  const int id = StartFlow("approval", 1, "ann");
+  Answer("approval", id, CFlowItem::kAgree);
+  CADODataBase& db = m_doc->m_connection;
+  const bool postgres = GetParam() == TestDatabase::postgres;
+  // SQLite: another user's window still reads the instances, so the commit cannot take
+  // the file. PostgreSQL: the server's check on the instances fails at the commit.
+  std::unique_ptr<CADODataBase> other;
+  std::unique_ptr<CADORecordset> reading;
+  if (postgres) {
+    Refuse(db, true, "tv_refuse", "osysMInstance", "UPDATE", "TRUE", true);
+  } else {
+    db.SetConnectionTimeout(1);  // how long the commit waits for the reader
+    ASSERT_TRUE(m_doc->EnsureConnection(TRUE));
+    other = std::make_unique<CADODataBase>();
+    ASSERT_TRUE(other->Open(Text()));
+    reading = std::make_unique<CADORecordset>(other.get());
+    ASSERT_TRUE(reading->Open("osysMInstance", CADORecordset::openTable));
+  }
+  EXPECT_EQ(m_store.Judge("approval", id, "Admin"), CFlowStore::JudgeResult::failed);
+  EXPECT_EQ(m_store.LastFailure(), CFlowMachine::Failure::kNotStored);
+  const CString headline = LoadResString(IDS_DATA_NOT_KEPT);
+  ASSERT_FALSE(sink.Messages().empty());
+  EXPECT_EQ(sink.Messages().back().Find(headline.Left(headline.Find("%s"))), 0) << sink.Messages().back();
+  reading.reset();
+  other.reset();
+  if (postgres) DropRefusal(db, true, "tv_refuse", "osysMInstance");
+
+  // Nothing of the judgement stayed: the flow waits where it was, listed, no one told.
+  std::unique_ptr<CFlowMachine> instance = Instance("approval", id);
+  ASSERT_EQ(instance->GetItemCount(), 1);
+  EXPECT_EQ(instance->GetItem(0)->m_completionTime, 0);
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"approval#0"}));
+  EXPECT_TRUE(List(CFlowStore::kJudgedFlows, "Admin").empty());
+  EXPECT_TRUE(List(CFlowStore::kNotifications, "ann").empty());
+
+  // The connection writes at once again: another user sees a new row, and the judgement
+  // goes through.
+  ASSERT_TRUE(m_doc->FindTable("Orders")->AppendRow(77));
+  EXPECT_EQ(ReopenDocument(Text())->FindTable("Orders")->FindRowByMachineId(77), 1);
+  EXPECT_EQ(m_store.Judge("approval", id, "Admin"), CFlowStore::JudgeResult::judged);
+  CFlowStore theirs;
+  std::unique_ptr<CODatabase> second = SecondDocument("ann");
+  theirs.SetDatabase(second.get());
+  std::vector<CFlowStore::ListRow> told;
+  ASSERT_TRUE(theirs.ReadFlowList(CFlowStore::kNotifications, "ann", told));
+  EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_P(FlowAdvanceDb, ARefusedNotificationUndoesTheWholeSubmit) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("both", Judge("judge", "Admin", {"tell", "tell", ""}), Notify("tell", "Applicant,bob,"))
+          .get()));
+  const int id = StartFlow("both", 1, "ann");
+  Answer("both", id, CFlowItem::kAgree);
+  // The database refuses bob's notification; ann's, written first, would pass.
+  ASSERT_TRUE(m_store.AddNotify("other", 1, "Admin"));  // the table exists from now on
+  CADODataBase& db = m_doc->m_connection;
+  const bool postgres = GetParam() == TestDatabase::postgres;
+  Refuse(db, postgres, "tv_refuse", "osysFlowNotify", "INSERT",
+         "NEW." + db.QuoteName("UserName") + " = 'bob'");
+
+  EXPECT_EQ(m_store.Judge("both", id, "Admin"), CFlowStore::JudgeResult::failed);
+  EXPECT_EQ(m_store.LastFailure(), CFlowMachine::Failure::kNotStored);
+  EXPECT_FALSE(sink.Messages().empty()) << "the refusal is shown";
+  std::unique_ptr<CFlowMachine> instance = Instance("both", id);
+  ASSERT_EQ(instance->GetItemCount(), 1) << "the judgement went with the notification";
+  EXPECT_EQ(instance->GetItem(0)->m_completionTime, 0);
+  EXPECT_EQ(instance->m_status, "");
+  EXPECT_TRUE(List(CFlowStore::kNotifications, "ann").empty())
+      << "nobody is told of a step that did not happen";
+  EXPECT_TRUE(List(CFlowStore::kNotifications, "bob").empty());
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), (std::vector<std::string>{"both#0"}));
+  EXPECT_TRUE(List(CFlowStore::kJudgedFlows, "Admin").empty());
+
+  // Once the database takes it, the same submit tells both.
+  DropRefusal(db, postgres, "tv_refuse", "osysFlowNotify");
+  EXPECT_EQ(m_store.Judge("both", id, "Admin"), CFlowStore::JudgeResult::judged);
+  EXPECT_EQ(List(CFlowStore::kNotifications, "ann"), (std::vector<std::string>{"both#0"}));
+  EXPECT_EQ(List(CFlowStore::kNotifications, "bob"), (std::vector<std::string>{"both#0"}));
+  EXPECT_TRUE(List(CFlowStore::kAwaiting, "Admin").empty());
+}
+
+TEST_P(FlowAdvanceDb, TheEndStepFinishesWhereAnAnswerLeadsNowhereAndSendsTheFlowBackOnAnother) {
+  // The head's refusal goes back to the head: directly, or through a condition.
+  struct Case {
+    const char* flow;
+    const char* back;  // the end step's target for 不同意
+    bool route;        // "route" is a condition step that leads to the head
+  };
+  for (const Case& c : {Case{"review", "head", false}, Case{"rerouted", "route", true}}) {
+    SCOPED_TRACE(c.flow);
+    auto final = Judge("final", "Admin", {"", c.back, ""});
+    final->m_endStep = 1;
+    std::unique_ptr<CFlowMachine> flow =
+        Template(c.flow, Judge("head", "bob", {"final", "final", ""}), std::move(final));
+    if (c.route) flow->Append(Conditions("route", {{"[Amount]>0", "head"}}));
+    ASSERT_TRUE(m_store.SaveTemplate(flow.get()));
+    const int id = StartFlow(c.flow, 1, "ann");
+    const std::vector<std::string> listed{std::string(c.flow) + "#" + std::to_string(id)};
+    auto judge = [&](const char* user, int answer) {
+      Answer(c.flow, id, answer);
+      EXPECT_EQ(m_store.Judge(c.flow, id, user), CFlowStore::JudgeResult::judged) << user << " " << answer;
+    };
+
+    judge("bob", CFlowItem::kAgree);
+    EXPECT_EQ(List(CFlowStore::kAwaiting, "Admin"), listed);
+    judge("Admin", CFlowItem::kDisagree);
+    std::unique_ptr<CFlowMachine> instance = Instance(c.flow, id);
+    EXPECT_EQ(instance->CurrentItem()->m_name, "head");
+    EXPECT_EQ(instance->CurrentItem()->m_completionTime, 0);
+    EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), listed) << "the head finds it again";
+    EXPECT_TRUE(List(CFlowStore::kAwaiting, "Admin").empty());
+
+    judge("bob", CFlowItem::kAgree);
+    judge("Admin", CFlowItem::kAgree);
+    instance = Instance(c.flow, id);
+    EXPECT_EQ(instance->CurrentItem()->m_name, "final");
+    EXPECT_EQ(instance->CurrentItem()->m_answer, CFlowItem::kAgree);
+    EXPECT_NE(instance->CurrentItem()->m_completionTime, 0) << "finished";
+    EXPECT_EQ(instance->m_status, "");
+    for (const char* user : {"ann", "bob", "Admin"})
+      EXPECT_TRUE(List(CFlowStore::kAwaiting, user).empty()) << user;
+    EXPECT_TRUE(m_store.Submit(c.flow, id, CFlowItem::kDisagree)) << "a finished flow stays finished";
+    EXPECT_NE(Instance(c.flow, id)->CurrentItem()->m_completionTime, 0);
+  }
 }
 
 TEST(FlowTime, IsWrittenWithoutLeadingZeros) {
