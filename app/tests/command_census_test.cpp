@@ -7,12 +7,14 @@
 // shares (a top-level menu, the tool bars, the cell menu, the tree menu, and the menus no
 // share names), one test case each, so that no case runs long; every share writes its table
 // of items to the build folder (app/command_census/<walk>-<nn>-<share>.txt), which read in
-// name order give the whole walk.
+// name order give the whole walk. Every dialog the walk shows is measured for an empty
+// strip along its bottom edge and pictured in app/dialogs/<dialog id>.png.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QLayout>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -83,8 +86,34 @@ class CModalCloser {
     m_timer.start(1);
   }
   QStringList Take() { return std::exchange(m_seen, {}); }
+  // Dialogs whose controls stop short of their bottom margin, with the empty height.
+  QStringList TakeBottomStrips() { return std::exchange(m_strips, {}); }
 
  private:
+  // A dialog laid out by its layout ends, like it begins, at the layout's margin: an
+  // empty strip along the bottom edge (a dialog sized beyond what its layout fills, or
+  // room kept for a control that is not shown) leaves the lowest control higher. Each
+  // dialog's picture goes to the build folder.
+  void MeasureBottomEdge(QDialog* dialog) {
+    const QString folder = QStringLiteral(TV_BINARY_DIR "/app/dialogs");
+    QDir().mkpath(folder);
+    dialog->grab().save(folder + QStringLiteral("/%1.png").arg(dialog->objectName()));
+    QLayout* layout = dialog->layout();
+    if (layout == nullptr) return;
+    int lowest = 0;
+    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      // The size grip sits in the corner whatever the layout leaves empty above it.
+      if (child->isVisible() && !child->isWindow() && qobject_cast<QSizeGrip*>(child) == nullptr)
+        lowest = std::max(lowest, child->geometry().bottom() + 1);
+    }
+    const int strip = dialog->height() - lowest - layout->contentsMargins().bottom();
+    if (lowest > 0 && strip > 1) {
+      m_strips << QStringLiteral("dialog %1 \"%2\": %3 px")
+                      .arg(dialog->objectName(), dialog->windowTitle())
+                      .arg(strip);
+    }
+  }
+
   void Poll() {
     if (QWidget* popup = QApplication::activePopupWidget()) {
       m_seen << QStringLiteral("menu %1").arg(popup->windowTitle());
@@ -95,6 +124,7 @@ class CModalCloser {
     if (modal == nullptr || !modal->isVisible()) return;
     m_seen << QStringLiteral("dialog %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      MeasureBottomEdge(dialog);
       dialog->reject();
       // A dialog that ignores Escape (the fill-series list) is ended all the same.
       if (dialog->isVisible()) dialog->done(QDialog::Rejected);
@@ -104,6 +134,7 @@ class CModalCloser {
   }
   QTimer m_timer;
   QStringList m_seen;
+  QStringList m_strips;
 };
 
 // One item to run: where it is offered, the path of titles to it, and its command.
@@ -569,6 +600,8 @@ class CommandCensusTest : public AppTest, public ::testing::WithParamInterface<S
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(table.toUtf8());
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
+    const QStringList strips = closer.TakeBottomStrips();
+    EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n" << strips.join('\n').toStdString();
   }
 
   Kind m_kind = Kind::none;
