@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "model/app_settings.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
@@ -22,7 +23,7 @@ CString ProgramFolderFor(const CString& executableFolder) {
 
 BOOL IsFolderWritable(const CString& folder) {
   if (folder.IsEmpty()) return FALSE;
-  return ::access(folder.ToUtf8().c_str(), W_OK | X_OK) == 0 ? TRUE : FALSE;
+  return ::access(ToFsName(folder).c_str(), W_OK | X_OK) == 0 ? TRUE : FALSE;
 }
 
 CString UserDataFolder() {

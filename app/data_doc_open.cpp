@@ -16,6 +16,7 @@
 #include "app/tavelin_app.h"
 #include "document/document_file.h"
 #include "model/database.h"
+#include "platform/base/fs_path.h"
 #include "platform/data/compact.h"
 #include "platform/data/connection_text.h"
 #include "platform/data/db_exception.h"
@@ -79,7 +80,7 @@ BOOL CDataDoc::OnOpenDocument(const CString& input) {
 
 BOOL CDataDoc::OpenArchive(const CString& path) {
   struct stat info {};
-  bool readOnly = ::stat(path.ToUtf8().c_str(), &info) != 0 || (info.st_mode & 0222) == 0;
+  bool readOnly = ::stat(ToFsName(path).c_str(), &info) != 0 || (info.st_mode & 0222) == 0;
   if (readOnly) m_copy = 1;
   if (!m_copy) {
     CFile probe;

@@ -29,6 +29,7 @@
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/sqlite_backend.h"
@@ -140,7 +141,7 @@ BOOL CDataDoc::CheckWritable(const CString& path, bool exporting) const {
   }
   // An archive under a database's name opens as a database, that is never again; one
   // over a database file ends the database: neither is written.
-  if (!GetDatabaseKind(path).IsEmpty() || tvdb::IsDatabaseFile(path.ToUtf8())) {
+  if (!GetDatabaseKind(path).IsEmpty() || tvdb::IsDatabaseFile(ToFsName(path))) {
     AfxMessageBox(FormatString(LoadResString(IDS_DATABASE_FILE_NAME).GetString(), path.GetString()),
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;

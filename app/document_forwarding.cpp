@@ -1,9 +1,15 @@
 #include "app/document_forwarding.h"
 
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include "app/command_line.h"
 #include "platform/ui/qt_text.h"
@@ -11,6 +17,25 @@
 namespace {
 constexpr int kWaitMs = 2000;
 constexpr qint64 kLongestPath = 64 * 1024;
+// What a socket's address holds, its final zero byte left out.
+constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+// A folder only this user may enter: one that other users cannot list, enter, or put a
+// socket into.
+bool IsPrivateFolder(const QString& folder) {
+  struct stat info {};
+  return !folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &info) == 0 &&
+         S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Whether a program answers on `serverName`.
+bool Answers(const QString& serverName) {
+  QLocalSocket probe;
+  probe.connectToServer(serverName);
+  const bool answered = probe.waitForConnected(kWaitMs);
+  probe.abort();
+  return answered;
+}
 }  // namespace
 
 bool ForwardCommandLine(const QStringList& arguments, const QString& serverName) {
@@ -22,9 +47,31 @@ bool ForwardCommandLine(const QStringList& arguments, const QString& serverName)
   return ForwardDocument(serverName, ToQString(info.m_strFileName));
 }
 
-QString DocumentServerName() { return QStringLiteral("tavelin-documents-%1").arg(::getuid()); }
+QString DocumentServerNameFor(const QString& runtimeFolder, const QString& display) {
+  if (runtimeFolder.isEmpty()) return {};
+  const QString prefix = QDir::cleanPath(runtimeFolder) + QStringLiteral("/tavelin-documents-");
+  // A display may be a path of its own ("/" and all): it is escaped into one name.
+  QString name = prefix + QString::fromLatin1(display.toUtf8().toPercentEncoding(":"));
+  if (QFile::encodeName(name).size() > kLongestSocketPath) {
+    const QByteArray digest = QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha256);
+    name = prefix + QString::fromLatin1(digest.toHex().left(32));
+  }
+  return QFile::encodeName(name).size() > kLongestSocketPath ? QString() : name;
+}
+
+QString DocumentServerName() {
+  // The runtime folder is the login's own (the session manager makes it, private, and
+  // removes it at log-out); without one there is no place other users cannot reach, and
+  // no hand-over.
+  const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+  if (!IsPrivateFolder(runtime)) return {};
+  QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+  return DocumentServerNameFor(runtime, display);
+}
 
 bool ForwardDocument(const QString& serverName, const QString& path) {
+  if (serverName.isEmpty()) return false;
   QLocalSocket socket;
   socket.connectToServer(serverName);
   if (!socket.waitForConnected(kWaitMs)) return false;
@@ -40,12 +87,14 @@ CDocumentServer::CDocumentServer(std::function<void(const QString&)> open) : m_o
 CDocumentServer::~CDocumentServer() = default;
 
 bool CDocumentServer::Listen(const QString& serverName) {
+  // Listening would put this program's socket in the place of a running program's: the
+  // hand-overs of its session would then come here.
+  if (serverName.isEmpty() || Answers(serverName)) return false;
   m_server = std::make_unique<QLocalServer>();
   // Only this user may hand documents over.
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!m_server->listen(serverName)) {
-    // A program that ended without closing its socket leaves the name behind; a running
-    // program would have answered ForwardDocument instead.
+    // A program that ended without closing its socket leaves the name behind.
     QLocalServer::removeServer(serverName);
     if (!m_server->listen(serverName)) {
       m_server.reset();
@@ -58,14 +107,18 @@ bool CDocumentServer::Listen(const QString& serverName) {
 
 void CDocumentServer::OnConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    // Reading only queues the paths: opening one may show a dialog, and the socket may
+    // end (and go) inside that dialog's event loop.
     auto drain = [this, socket] {
+      const bool idle = m_pending.empty();
       while (socket->canReadLine()) {
         QByteArray line = socket->readLine(kLongestPath);
         if (line.endsWith('\n')) line.chop(1);
-        if (!line.isEmpty()) m_open(QString::fromUtf8(line));
+        if (!line.isEmpty()) m_pending.push_back(QString::fromUtf8(line));
       }
       // A sender that never ends its line does not hold memory.
       if (socket->bytesAvailable() > kLongestPath) socket->abort();
+      if (idle && !m_pending.empty()) QTimer::singleShot(0, this, &CDocumentServer::OpenPending);
     };
     connect(socket, &QLocalSocket::readyRead, this, drain);
     connect(socket, &QLocalSocket::disconnected, this, [socket, drain] {
@@ -74,4 +127,15 @@ void CDocumentServer::OnConnection() {
     });
     drain();
   }
+}
+
+void CDocumentServer::OpenPending() {
+  if (m_opening) return;
+  m_opening = true;
+  while (!m_pending.empty()) {
+    const QString path = m_pending.front();
+    m_pending.pop_front();
+    m_open(path);
+  }
+  m_opening = false;
 }

@@ -1,22 +1,30 @@
 #pragma once
-// One program per user: a second start that names a document hands the document to the
-// program already running (as opening it from the desktop would) and ends. The running
-// program listens on a local socket of a per-user name; each message is one absolute
-// path in UTF-8, ended by a line feed.
+// One program per desktop session: a second start that names a document hands the
+// document to the program already running in the same session (as opening it from the
+// desktop would) and ends. The running program listens on a local socket in the
+// session's own runtime folder; each message is one absolute path in UTF-8, ended by a
+// line feed.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 
 class QLocalServer;
 
-// The socket name of this user's running program.
+// The socket of this session's running program: a file in the login's runtime folder
+// (XDG_RUNTIME_DIR) named after the display (WAYLAND_DISPLAY, else DISPLAY), so a start
+// in another login or on another display never reaches it and no other user can take
+// the name. Empty, meaning no hand-over (every start runs on its own), when that folder
+// is not set or is not a folder that only this user may enter.
 QString DocumentServerName();
+// The same for the given runtime folder and display (empty display: none).
+QString DocumentServerNameFor(const QString& runtimeFolder, const QString& display);
 
 // Hands `path` to the program listening on `serverName`; FALSE when none listens (or it
-// did not take the path), so the caller starts as the first program.
+// did not take the path, or the name is empty), so the caller starts as the first program.
 bool ForwardDocument(const QString& serverName, const QString& path);
 // A start whose command line (the arguments after the program's name) only opens a
 // document hands it to the program listening on `serverName`: TRUE when it did, and this
@@ -24,17 +32,24 @@ bool ForwardDocument(const QString& serverName, const QString& path);
 bool ForwardCommandLine(const QStringList& arguments, const QString& serverName);
 
 // The running program's side: every path a later start hands over is given to `open`,
-// on the user-interface thread.
+// on the user-interface thread, from the event loop once the socket that brought it has
+// been read (`open` may show dialogs; their event loops may end that socket).
 class CDocumentServer : public QObject {
  public:
   explicit CDocumentServer(std::function<void(const QString&)> open);
   ~CDocumentServer() override;
-  // Starts listening; a name left behind by a program that crashed is taken over. FALSE
-  // when the socket cannot be made (the program then runs on its own).
+  // Starts listening. FALSE when the name is empty, when another program answers on it
+  // (its name stays its own) or when the socket cannot be made; the program then runs on
+  // its own. A name left behind by a program that ended is taken over.
   bool Listen(const QString& serverName);
 
  private:
   void OnConnection();
+  // Opens the paths handed over so far, in order; a call made while one of them opens
+  // leaves the new paths to that call.
+  void OpenPending();
   std::function<void(const QString&)> m_open;
   std::unique_ptr<QLocalServer> m_server;
+  std::deque<QString> m_pending;
+  bool m_opening = false;
 };

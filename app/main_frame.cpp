@@ -477,11 +477,13 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* window) {
   UpdateTitle();
 }
 
-void CMainFrame::UpdateFrameMenu() {
+void CMainFrame::UpdateFrameMenu() { ShowMenu(ActiveMenuData()); }
+
+MenuData* CMainFrame::ActiveMenuData() {
   CChildFrame* child = GetActiveChildFrame();
   MenuData* menu =
       child != nullptr && child->GetDocument() != nullptr ? child->GetDocument()->GetDefaultMenu() : nullptr;
-  ShowMenu(menu != nullptr ? menu : &m_defaultMenu);
+  return menu != nullptr ? menu : &m_defaultMenu;
 }
 
 void CMainFrame::ShowMenu(MenuData* data) {
@@ -492,6 +494,20 @@ void CMainFrame::ShowMenu(MenuData* data) {
 
 void CMainFrame::RefreshMenu() {
   if (m_shownMenu == nullptr) return;
+  // A command an item started may still run below this call (a question's event loop
+  // runs inside it, and the documents it opens or closes change the menus there): the
+  // menus, that item's among them, go only once it has returned. The bar then shows the
+  // menu of the window active by then.
+  if (IsMenuCommandRunning()) {
+    if (m_menuRefreshWaiting) return;
+    m_menuRefreshWaiting = true;
+    WhenMenusIdle(this, [this] {
+      m_menuRefreshWaiting = false;
+      m_shownMenu = ActiveMenuData();
+      RefreshMenu();
+    });
+    return;
+  }
   QMenuBar* bar = menuBar();
   // clear() takes the entries out but leaves their pop-up menus to the bar: they go too,
   // or every switch of menus would keep a whole menu tree.
@@ -534,14 +550,16 @@ CString CMainFrame::WindowListText(int index, CChildFrame* child) {
 
 void CMainFrame::RefreshWindowList(QMenu* menu) {
   // The open windows follow the menu's own items, the active one checked, as many as
-  // fit the command range.
+  // fit the command range. The items of the last opening go with the menu that holds them.
   for (QAction* a : menu->actions()) {
-    UINT id = CommandIdOf(a);
+    const UINT id = CommandIdOf(a);
     if ((id >= ID_FIRST_MDI_CHILD && id < ID_FIRST_MDI_CHILD + kListedWindows) ||
         a->property("windowList").toBool()) {
       menu->removeAction(a);
-      a->deleteLater();
     }
+  }
+  for (QMenu* holder : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    if (holder->property("windowList").toBool()) holder->deleteLater();
   }
   MenuData items;
   const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
@@ -551,12 +569,15 @@ void CMainFrame::RefreshWindowList(QMenu* menu) {
     items.push_back(MenuItemData::Command(ID_FIRST_MDI_CHILD + i, WindowListText(i, child)));
   }
   if (items.empty()) return;
-  auto* separator = menu->addSeparator();
-  separator->setProperty("windowList", true);
   QMenu* built = BuildPopupMenu(items, this, menu);
+  built->setProperty("windowList", true);
+  QAction* separator = built->addSeparator();
+  separator->setProperty("windowList", true);
+  menu->addAction(separator);
   const QList<QAction*> made = built->actions();
-  for (int i = 0; i < made.size(); ++i) {
+  for (int i = 0; i < made.size() - 1; ++i) {
     QAction* a = made[i];
+    a->setProperty("windowList", true);
     menu->addAction(a);
     a->setCheckable(true);
     a->setChecked(i < windows.size() && windows[i] == m_mdiArea->activeSubWindow());

@@ -80,6 +80,8 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The menu data shown now (the default menu or a document's); start-up adds the mail
   // item to it and calls RefreshMenu.
   MenuData* ShownMenuData() const { return m_shownMenu; }
+  // Builds the bar of the shown menu data anew; while a command an item started still
+  // runs, the bar is built once it has returned (with the menu of the window active then).
   void RefreshMenu();
   MenuData& DefaultMenuData() { return m_defaultMenu; }
   // The title: "青格舟XP" (or the company of tvsystem.ini), then " - " and the active
@@ -154,6 +156,8 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void CreateDockingBars();
   void MapCommands();
   void ShowMenu(MenuData* data);
+  // The active window's document menu, else the default menu.
+  MenuData* ActiveMenuData();
   void RefreshRecentFiles(QMenu* menu);
   // The open windows at the end of the Window menu.
   void RefreshWindowList(QMenu* menu);
@@ -179,6 +183,7 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   QPointer<QMenu> m_recentItems;  // the recent-file items in the File menu
   QPointer<QMdiSubWindow> m_lastActive;
   bool m_barsSized = false;
+  bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
 };
 
 // The main frame of the running program; null before it exists.

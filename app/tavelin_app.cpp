@@ -48,6 +48,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -84,8 +85,8 @@ bool SamePath(const CString& a, const CString& b) {
 bool SameFile(const CString& a, const CString& b) {
   struct stat first {};
   struct stat second {};
-  return !a.IsEmpty() && !b.IsEmpty() && ::stat(a.ToUtf8().c_str(), &first) == 0 &&
-         ::stat(b.ToUtf8().c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+  return !a.IsEmpty() && !b.IsEmpty() && ::stat(ToFsName(a).c_str(), &first) == 0 &&
+         ::stat(ToFsName(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
 

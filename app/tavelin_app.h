@@ -70,7 +70,8 @@ class CTavelinApp : public CWinApp {
 
   // Opens the documents later starts of the program hand over on the local socket
   // `serverName` (document_forwarding.h), bringing the main window to the front. FALSE
-  // when the socket cannot be made: later starts then run on their own.
+  // when the name is empty, another program answers on it, or the socket cannot be
+  // made: this program then takes no hand-overs.
   BOOL ListenForDocuments(const QString& serverName);
 
   // Autosave of every open document (not forced), as each timer tick runs it.

@@ -9,6 +9,7 @@
 
 #include "document/document_file.h"
 #include "model/table_def.h"
+#include "platform/base/fs_path.h"
 
 namespace {
 
@@ -36,18 +37,16 @@ std::unique_ptr<CDocumentData> MakeDocument() {
 }
 
 CString ScratchPath() {
-  return CString(
-      (std::filesystem::temp_directory_path() / ("bench_document_" + std::to_string(::getpid()) + ".odb"))
-          .string());
+  return FromFsPath(std::filesystem::temp_directory_path() /
+                    ("bench_document_" + std::to_string(::getpid()) + ".odb"));
 }
 
 void BM_SaveDocument(benchmark::State& state) {
   std::unique_ptr<CDocumentData> doc = MakeDocument();
   const CString path = ScratchPath();
   for (auto _ : state) SaveDocumentFile(path, *doc);
-  state.counters["MiB"] =
-      static_cast<double>(std::filesystem::file_size(path.GetString())) / (1024.0 * 1024.0);
-  std::filesystem::remove(path.GetString());
+  state.counters["MiB"] = static_cast<double>(std::filesystem::file_size(ToFsPath(path))) / (1024.0 * 1024.0);
+  std::filesystem::remove(ToFsPath(path));
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +58,7 @@ void BM_OpenDocument(benchmark::State& state) {
     LoadDocumentFile(path, doc);
     benchmark::DoNotOptimize(doc.m_database.get());
   }
-  std::filesystem::remove(path.GetString());
+  std::filesystem::remove(ToFsPath(path));
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 

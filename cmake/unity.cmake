@@ -8,6 +8,8 @@ set(TV_UNITY_OWN_UNITS
   app/tests/date_entry_test.cpp
   app/tests/edits_kept_test.cpp
   app/tests/file_dialogs_test.cpp
+  # includes every component's id header, which a test's table-view ids clash with
+  app/tests/id_headers_together.cpp
   app/tests/table_view_links_test.cpp
   controls/flat_style.cpp
   # the metafile library's headers define short macro names

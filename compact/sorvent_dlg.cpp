@@ -19,6 +19,7 @@
 #include "compact/sorvent_about_dlg.h"
 #include "compact/sorvent_icon.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/compact.h"
@@ -58,7 +59,7 @@ CString ConnectionText(const char* pattern, const CString& path, const CString& 
 
 bool FileExists(const CString& path) {
   std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(path.ToUtf8()), ec);
+  return std::filesystem::exists(ToFsPath(path), ec);
 }
 
 QFont DialogFont() {
@@ -226,13 +227,13 @@ void CSorventDlg::OnCompact() {
   // Both locks stay until the job ends: the main program cannot open the database while
   // it is moved, and no second run in this folder takes the same temporary file.
   CDatabaseFileLock folderLock;
-  if (!folderLock.Lock(folder.IsEmpty() ? std::string(".") : folder.ToUtf8(),
+  if (!folderLock.Lock(folder.IsEmpty() ? std::string(".") : ToFsName(folder),
                        CDatabaseFileLock::Mode::exclusive)) {
     AfxMessageBox(LoadResString(IDS_SORVENT_FOLDER_BUSY), MB_OK | MB_ICONSTOP);
     return;
   }
   CDatabaseFileLock fileLock;
-  if (!fileLock.Lock(m_path.ToUtf8(), CDatabaseFileLock::Mode::exclusive)) {
+  if (!fileLock.Lock(ToFsName(m_path), CDatabaseFileLock::Mode::exclusive)) {
     int error = fileLock.Error();
     CString text = error == EWOULDBLOCK ? Formatted(IDS_SORVENT_IN_USE, m_path)
                    : error == ENOENT
@@ -245,7 +246,7 @@ void CSorventDlg::OnCompact() {
   // A copy an earlier failed run left goes; one that cannot be removed makes the engine
   // refuse the existing file below.
   std::error_code ignored;
-  if (FileExists(temp)) std::filesystem::remove(std::filesystem::path(temp.ToUtf8()), ignored);
+  if (FileExists(temp)) std::filesystem::remove(ToFsPath(temp), ignored);
   UiSink().BeginWaitCursor();
   if (!CompactInto(temp)) return;
   UiSink().EndWaitCursor();

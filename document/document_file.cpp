@@ -10,6 +10,7 @@
 #include "model/table_def.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/ui_sink.h"
 
 namespace {
@@ -335,7 +336,7 @@ void LoadDocumentFileForTools(const CString& path, CDocumentData& doc) {
 bool ReadDocumentDatabase(const std::string& path, CODatabase& database, std::string& error) {
   try {
     CDocumentData doc;
-    LoadDocumentFileForTools(CString::FromUtf8(path), doc);
+    LoadDocumentFileForTools(FromFsName(path), doc);
     database.CopyFrom(doc.GetDatabase(), FALSE);
     database.m_currentUser = doc.m_currentUser;
     return true;

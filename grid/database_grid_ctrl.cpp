@@ -509,7 +509,7 @@ void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
   const CString target = m_strFilesFolder + "/" + name;
   bool move = false;
   CString stored = source;
-  if (GridDialogs().CopyOrMoveFile(this, source, target + "?", move) == IDOK) {
+  if (GridDialogs().CopyOrMoveFile(this, source, target + CString::FromUtf8("？"), move) == IDOK) {
     bool ok = true;
     const QString from = ToQString(source), to = ToQString(target);
     if (QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath()) {

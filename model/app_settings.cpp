@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/fs_path.h"
 #include "platform/base/logfont.h"
 #include "platform/base/string_table.h"
 
@@ -23,7 +24,7 @@ CString& AppFolder() {
 CString& DocumentsFolder() {
   static CString folder = [] {
     const char* home = std::getenv("HOME");
-    return CString::FromUtf8((std::string(home ? home : "") + "/Documents/").c_str());
+    return FromFsName(std::string(home ? home : "") + "/Documents/");
   }();
   return folder;
 }

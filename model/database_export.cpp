@@ -9,6 +9,7 @@
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
@@ -150,7 +151,7 @@ bool WriteRows(CADORecordset& rs, COTableDef& table) {
 void RemoveDatabaseFile(const CString& connection) {
   ConnectionTarget target = ParseConnectionText(connection);
   if (target.kind != ConnectionTarget::Kind::sqlite) return;
-  const std::string file = target.path.ToUtf8();
+  const std::string file = ToFsName(target.path);
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file + suffix, ec);
 }

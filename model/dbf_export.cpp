@@ -8,6 +8,7 @@
 #include "model/dbf_file.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/fs_path.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
   }
 
   const CString temporary = path + ".tmp~";
-  const std::string temporaryNative = temporary.ToUtf8();
+  const std::string temporaryNative = ToFsName(temporary);
   bool ok = true;
   {
     CDBFTableDef definition;
@@ -120,7 +121,7 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     }
     ok = records.Close() && ok;
   }
-  if (ok) ok = std::rename(temporaryNative.c_str(), path.ToUtf8().c_str()) == 0;
+  if (ok) ok = std::rename(temporaryNative.c_str(), ToFsName(path).c_str()) == 0;
   if (!ok) std::remove(temporaryNative.c_str());
   return ok ? TRUE : FALSE;
 }

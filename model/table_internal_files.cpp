@@ -23,6 +23,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "model/zip_archive.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/db_exception.h"
@@ -55,8 +56,6 @@ class CCancellingUi : public IInternalFileUi {
 CCancellingUi g_cancelling;
 IInternalFileUi* g_ui = &g_cancelling;
 
-std::filesystem::path FsPath(const CString& path) { return std::filesystem::path(path.ToUtf8()); }
-
 // The part of a path after its last "/" or "\".
 CString BaseName(const CString& path) {
   const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
@@ -82,7 +81,7 @@ class CTempArchiveScope {
   CTempArchiveScope() = default;
   ~CTempArchiveScope() {
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(TempArchive().ToUtf8()), ec);
+    std::filesystem::remove(ToFsPath(TempArchive()), ec);
   }
   CTempArchiveScope(const CTempArchiveScope&) = delete;
   CTempArchiveScope& operator=(const CTempArchiveScope&) = delete;
@@ -90,19 +89,19 @@ class CTempArchiveScope {
 
 void MakeCheckOutFolder() {
   std::error_code ec;
-  std::filesystem::create_directories(FsPath(GetCheckOutFolder()), ec);
+  std::filesystem::create_directories(ToFsPath(GetCheckOutFolder()), ec);
 }
 
 void SetReadOnly(const CString& path, bool readOnly) {
   struct stat info {};
-  const std::string name = path.ToUtf8();
+  const std::string name = ToFsName(path);
   if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
   ::chmod(name.c_str(), readOnly ? (info.st_mode & ~writable) : (info.st_mode | S_IWUSR));
 }
 
 bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes) {
-  std::ifstream in(FsPath(path), std::ios::binary);
+  std::ifstream in(ToFsPath(path), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), {});
   return !in.bad();
@@ -110,8 +109,8 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes) {
 
 bool WriteWholeFile(const CString& path, const BYTE* bytes, std::size_t size) {
   std::error_code ec;
-  std::filesystem::remove(FsPath(path), ec);
-  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
+  std::filesystem::remove(ToFsPath(path), ec);
+  std::ofstream out(ToFsPath(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
   return static_cast<bool>(out);

@@ -10,6 +10,7 @@
 #include "model/app_settings.h"
 #include "model/number_text.h"
 #include "platform/base/codepage.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -251,7 +252,7 @@ BOOL FileExists(const CString& input) {
   if (last == '\\' || last == '/') path.Delete(path.GetLength() - 1);
   if (path.IsEmpty()) return FALSE;
   struct stat info;
-  return stat(path.ToUtf8().c_str(), &info) == 0 ? TRUE : FALSE;
+  return stat(ToFsName(path).c_str(), &info) == 0 ? TRUE : FALSE;
 }
 
 BOOL CreateAppFont(LOGFONT& font, int height) {

@@ -12,12 +12,11 @@
 #include "minizip/unzip.h"
 #include "minizip/zip.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-
-std::string FsPath(const CString& path) { return path.ToUtf8(); }
 
 // The name part of a path, after the last "/" or "\" (CString's search steps over
 // double-byte characters, whose second byte may be "\").
@@ -63,10 +62,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 int ZipFileToArchive(const CString& zipPath, const CString& sourcePath) {
   if (zipPath.IsEmpty() || sourcePath.IsEmpty()) return 0;
-  const std::string zipName = FsPath(zipPath);
+  const std::string zipName = ToFsName(zipPath);
   std::remove(zipName.c_str());
   Fd source;
-  source.fd = ::open(FsPath(sourcePath).c_str(), O_RDONLY | O_CLOEXEC);
+  source.fd = ::open(ToFsName(sourcePath).c_str(), O_RDONLY | O_CLOEXEC);
   if (source.fd < 0) return 0;
   struct stat info {};
   if (::fstat(source.fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
@@ -101,14 +100,14 @@ int ZipFileToArchive(const CString& zipPath, const CString& sourcePath) {
 
 int UnzipArchiveToFile(const CString& zipPath, const CString& destinationPath) {
   if (zipPath.IsEmpty() || destinationPath.IsEmpty()) return 0;
-  UnzipCloser zip{unzOpen64(FsPath(zipPath).c_str())};
+  UnzipCloser zip{unzOpen64(ToFsName(zipPath).c_str())};
   if (!zip.zip || unzGoToFirstFile(zip.zip) != UNZ_OK) return 0;
   if (unzOpenCurrentFile(zip.zip) != UNZ_OK) return 0;
 
   // Written beside the destination under a new name, then put in its place: a damaged
   // archive leaves the destination as it was, and a link standing at the destination is
   // replaced, never followed.
-  const std::string destination = FsPath(destinationPath);
+  const std::string destination = ToFsName(destinationPath);
   std::string temp = destination + ".XXXXXX";
   Fd out;
   out.fd = ::mkstemp(temp.data());

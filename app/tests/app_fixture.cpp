@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -102,6 +103,18 @@ void ProcessEvents() {
   }
 }
 
+void WritePicture(const QString& path, Qt::GlobalColor colour) {
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(colour);
+  ASSERT_TRUE(picture.save(path, "BMP")) << path.toStdString();
+}
+
+namespace {
+// Every document, export, backup and picture of the tests lies in a folder with a Chinese
+// name, one of whose characters has "\\" as its second byte in code page 936.
+const QString kScratch = QString::fromUtf8("/草稿 昞");
+}  // namespace
+
 AppTest::AppTest() {
   m_root = std::make_unique<QTemporaryDir>();
   QString root = m_root->path();
@@ -110,7 +123,7 @@ AppTest::AppTest() {
   // QSettings keeps the folder it found first; every test has its own.
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + "/config");
   QDir().mkpath(root + "/program");
-  QDir().mkpath(root + "/scratch");
+  QDir().mkpath(root + kScratch);
   m_programFolder = FromQString(root + "/program/");
   m_profile = std::make_unique<CAppProfile>(QStringLiteral("Kestrune"), QStringLiteral("Tavelin"));
   SetDesktopServices(&m_desktop);
@@ -132,7 +145,9 @@ AppTest::~AppTest() {
   SetDesktopServices(nullptr);
 }
 
-CString AppTest::Scratch(const char* name) const { return FromQString(m_root->path() + "/scratch/") + name; }
+CString AppTest::Scratch(const char* name) const {
+  return FromQString(m_root->path() + kScratch + '/' + QString::fromUtf8(name));
+}
 
 void AppTest::SkipFirstRun(bool welcome) {
   m_profile->WriteProfileInt("Settings", "IsFirstRun", 0);

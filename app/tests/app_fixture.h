@@ -77,6 +77,8 @@ std::vector<CString> TableNamesIn(const CString& path);
 
 // Lets queued events and deferred deletions run.
 void ProcessEvents();
+// Writes an 8x8 bitmap of one colour to `path`.
+void WritePicture(const QString& path, Qt::GlobalColor colour);
 
 class AppTest : public ::testing::Test {
  protected:
@@ -85,7 +87,7 @@ class AppTest : public ::testing::Test {
 
   // The program's folder ("<tmp>/program/"), as a text ending with "/".
   CString ProgramFolder() const { return m_programFolder; }
-  // A path in a scratch folder of the test.
+  // A path in a scratch folder of the test; `name` is UTF-8, as the tests' texts are.
   CString Scratch(const char* name) const;
   // The settings file the program will use (written before it starts).
   CAppProfile& Profile() { return *m_profile; }

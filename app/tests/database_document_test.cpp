@@ -24,6 +24,7 @@
 #include "model/database_export.h"
 #include "model/table_def.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/data/ado_database.h"
 #include "platform/data/adox_catalog.h"
@@ -58,7 +59,7 @@ void MakePlainDatabase(const CString& path, const CString& password) {
 // The journal format bytes of a database file's header (1: rollback journal, 2: WAL),
 // read from the file itself.
 int JournalFormat(const CString& path) {
-  std::ifstream in(path.GetString(), std::ios::binary);
+  std::ifstream in(ToFsPath(path), std::ios::binary);
   char header[20] = {};
   in.read(header, sizeof header);
   return header[18] == header[19] ? header[18] : -1;

@@ -67,6 +67,9 @@ TEST_F(DesktopServicesTest, WhatTheDesktopCannotOpenGoesToTheProgramRegisteredFo
     file.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n").arg(said).toUtf8());
   }
   QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A command line names a program in a folder with a space only in quotation marks.
+  const QString plainViewer = m_root->path() + QStringLiteral("/viewer.sh");
+  ASSERT_TRUE(QFile::copy(viewer, plainViewer));
   CQtDesktopServices desktop;
   SetDesktopServices(&desktop);
   const char* target = "http://example.invalid/a page";
@@ -77,8 +80,8 @@ TEST_F(DesktopServicesTest, WhatTheDesktopCannotOpenGoesToTheProgramRegisteredFo
     QString arguments;
   } cases[] = {
       {'"' + viewer + QStringLiteral("\" -new \"%1\" -x"), QStringLiteral("-new|http://example.invalid/a page|")},
-      {viewer + QStringLiteral(" -tab %1"), QStringLiteral("-tab|http://example.invalid/a page|")},
-      {viewer, QStringLiteral("http://example.invalid/a page|")},
+      {plainViewer + QStringLiteral(" -tab %1"), QStringLiteral("-tab|http://example.invalid/a page|")},
+      {plainViewer, QStringLiteral("http://example.invalid/a page|")},
   };
   for (const auto& c : cases) {
     QFile::remove(said);

@@ -40,6 +40,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/print_preview.h"
 #include "platform/ui/property_sheet.h"
@@ -140,6 +141,10 @@ class TableViewLinksTest : public DocumentWindowTest {
     Database()->AddUser(user, CString());
     Database()->m_currentUser = user;
   }
+  // In the window designer of the shown table, a new picture box's property sheet picks
+  // `path` with its "..." button; the sheet's file name afterwards. `whilePicking` runs
+  // first, inside the sheet (to answer what the pick asks).
+  QString PickPictureInDesigner(const CString& path, const std::function<void()>& whilePicking);
 };
 
 // ---- relation jumps ----
@@ -377,14 +382,9 @@ TEST_F(TableViewLinksTest, NewBusinessWindowsAreNumberedAfterTheirList) {
   EXPECT_EQ(designed, clients->m_inputWindows[1].get());
 }
 
-TEST_F(TableViewLinksTest, APictureBoxOfASavedDocumentTakesAPictureFromItsFilesFolder) {
-  Show("Clients");
-  const CString folder = View()->GetDataDoc()->GetFilesFolder();
-  ASSERT_FALSE(folder.IsEmpty());
-  ASSERT_TRUE(QDir().mkpath(ToQString(folder)));
-  QImage photo(8, 8, QImage::Format_RGB32);
-  photo.fill(Qt::blue);
-  ASSERT_TRUE(photo.save(ToQString(folder) + "/photo.bmp"));
+QColor ColourOf(const QString& path) { return QImage(path).pixelColor(4, 4); }
+
+QString TableViewLinksTest::PickPictureInDesigner(const CString& path, const std::function<void()>& whilePicking) {
   QString picked;
   WhenDialogShows(IDD_WND_DESIGN, [&](QDialog* dialog) {
     auto* designer = static_cast<CWndDesignDlg*>(dialog);
@@ -392,11 +392,11 @@ TEST_F(TableViewLinksTest, APictureBoxOfASavedDocumentTakesAPictureFromItsFilesF
     image->SetRect(10, 10, 110, 110);
     CWndImageStatic* box = image.get();
     designer->m_design->AddObject(std::move(image));
-    // The picture box's property sheet: its "..." button picks the picture.
     WhenDialogShows(0, [&](QDialog* sheet) {
       auto* pick = sheet->findChild<QPushButton*>(QString::number(CWndImagePage::kPick));
       ASSERT_NE(pick, nullptr);
-      QueueFileName(folder + "/photo.bmp");
+      QueueFileName(path);
+      whilePicking();
       pick->click();
       picked = sheet->findChild<QLineEdit*>(QString::number(CWndImagePage::kFile))->text();
       EXPECT_TRUE(sheet->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/picture_box_properties.png")));
@@ -405,10 +405,52 @@ TEST_F(TableViewLinksTest, APictureBoxOfASavedDocumentTakesAPictureFromItsFilesF
     EditWndObjProperties(designer->GetCanvas(), box);
     static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
   });
-  ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_INPUT_WINDOW));
+  EXPECT_TRUE(m_frame->SendCommand(ID_DESIGN_INPUT_WINDOW));
   ProcessEvents();
+  return picked;
+}
+
+TEST_F(TableViewLinksTest, APictureBoxOfASavedDocumentTakesAPictureFromItsFilesFolder) {
+  Show("Clients");
+  const CString folder = View()->GetDataDoc()->GetFilesFolder();
+  ASSERT_FALSE(folder.IsEmpty());
+  ASSERT_TRUE(QDir().mkpath(ToQString(folder)));
+  WritePicture(ToQString(folder) + "/photo.bmp", Qt::blue);
+  const QString picked = PickPictureInDesigner(folder + "/photo.bmp", [] {
+    // A picture already in the folder is taken as it is, without the copy-or-move question.
+    WhenDialogShows(239, [](QDialog* question) {
+      ADD_FAILURE() << "asked to copy or move the picture";
+      question->reject();
+    });
+  });
   EXPECT_TRUE(m_sink.Messages().empty()) << m_sink.Messages().front().ToUtf8();
   EXPECT_EQ(picked, "photo.bmp");
+}
+
+// Another record's picture of the same name (a Chinese one) stays unless the user gives
+// it up: the question names the picture, and "否" keeps both under two names.
+TEST_F(TableViewLinksTest, PickingAPictureWhoseNameTheFilesFolderHasAsksFirst) {
+  constexpr UINT IDS_PICTURE_EXISTS = 42705;  // the designer's ids clash with the table view's
+  Show("Clients");
+  const QString folder = ToQString(View()->GetDataDoc()->GetFilesFolder());
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WritePicture(folder + QString::fromUtf8("/照片.bmp"), Qt::red);
+  ASSERT_TRUE(QDir().mkpath(ToQString(Scratch("相册"))));
+  WritePicture(ToQString(Scratch("相册/照片.bmp")), Qt::blue);
+  QString asked;
+  const QString picked = PickPictureInDesigner(Scratch("相册/照片.bmp"), [&] {
+    WhenDialogShows(239, [&](QDialog* question) {
+      asked = question->findChild<QLineEdit*>(QString::number(CFileCopyMoveDlg::kTarget))->text();
+      question->accept();  // copy
+    });
+    m_sink.QueueAnswer(IDNO);
+  });
+  EXPECT_EQ(asked, folder + QString::fromUtf8("/照片.bmp？"));
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{FormatString(LoadResString(IDS_PICTURE_EXISTS).GetString(),
+                                                                 CString::FromUtf8("照片.bmp").GetString())});
+  EXPECT_EQ(picked, QString::fromUtf8("照片_1.bmp"));
+  EXPECT_EQ(ColourOf(folder + QString::fromUtf8("/照片.bmp")), QColor(Qt::red)) << "the other record's picture stays";
+  EXPECT_EQ(ColourOf(folder + QString::fromUtf8("/照片_1.bmp")), QColor(Qt::blue));
 }
 
 TEST_F(TableViewLinksTest, TheInputWindowDesignMakesTheFirstWindowWithoutAsking) {

@@ -25,6 +25,7 @@
 #include "compact/sorvent_about_dlg.h"
 #include "compact/sorvent_app.h"
 #include "compact/sorvent_dlg.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_database.h"
@@ -47,10 +48,8 @@ CString JetText(const CString& path, const CString& password) {
          ";Jet OLEDB:Database Password=" + ConnectionTextValue(password) + ";";
 }
 
-std::filesystem::path Native(const CString& path) { return std::filesystem::path(path.ToUtf8()); }
-
 std::string Bytes(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
+  std::ifstream in(ToFsPath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -93,7 +92,7 @@ class SorventTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_folder = CString::FromUtf8((m_dir.path() + QStringLiteral("/数据 库/")).toStdString());
-    std::filesystem::create_directories(Native(m_folder));
+    std::filesystem::create_directories(ToFsPath(m_folder));
     SetFileDialogHook([this](const FileDialogRequest& request) -> std::optional<CString> {
       m_requests.push_back(request);
       return m_choice;
@@ -124,7 +123,7 @@ class SorventTest : public ::testing::Test {
   }
   std::vector<std::string> FolderFiles() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Native(m_folder)))
+    for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(m_folder)))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -142,8 +141,8 @@ class SorventTest : public ::testing::Test {
 TEST_F(SorventTest, AFixedPasswordDatabaseIsCompactedAfterOneSilentRetryAndKeptAsADatedBackup) {
   CString database = File("sales.mdb");
   MakeBloatedDatabase(database, FixedDatabasePassword());
-  std::ofstream(Native(File("tempqvmdbcompat.mdb"))) << "left by an earlier failed run";
-  std::uintmax_t before = std::filesystem::file_size(Native(database));
+  std::ofstream(ToFsPath(File("tempqvmdbcompat.mdb"))) << "left by an earlier failed run";
+  std::uintmax_t before = std::filesystem::file_size(ToFsPath(database));
 
   Choose(database, "");
   ASSERT_EQ(m_requests.size(), 1u);
@@ -156,8 +155,8 @@ TEST_F(SorventTest, AFixedPasswordDatabaseIsCompactedAfterOneSilentRetryAndKeptA
   EXPECT_EQ(backup, File("sales_2004_3_5 9_7备份.mdb"));
   EXPECT_EQ(Messages(), (std::vector<CString>{Message(IDS_SORVENT_STEP_ONE, database, backup),
                                               Message(IDS_SORVENT_STEP_TWO)}));
-  EXPECT_EQ(std::filesystem::file_size(Native(backup)), before);
-  EXPECT_LT(std::filesystem::file_size(Native(database)), before / 10);
+  EXPECT_EQ(std::filesystem::file_size(ToFsPath(backup)), before);
+  EXPECT_LT(std::filesystem::file_size(ToFsPath(database)), before / 10);
   EXPECT_EQ(RowCount(database, FixedDatabasePassword()), 10);
   EXPECT_EQ(RowCount(database, "typed"), -1) << "the copy keeps the password that opened the database";
   EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"sales.mdb", "sales_2004_3_5 9_7备份.mdb"}));
@@ -205,8 +204,8 @@ TEST_F(SorventTest, ADatabaseOpenInTheMainProgramIsRefusedUntilItIsClosed) {
     PressCompact();
     EXPECT_EQ(Messages(), std::vector<CString>{Message(IDS_SORVENT_IN_USE, database)});
     EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, MB_ICONSTOP);
-    EXPECT_FALSE(std::filesystem::exists(Native(Backup("open"))));
-    EXPECT_FALSE(std::filesystem::exists(Native(File("tempqvmdbcompat.mdb"))));
+    EXPECT_FALSE(std::filesystem::exists(ToFsPath(Backup("open"))));
+    EXPECT_FALSE(std::filesystem::exists(ToFsPath(File("tempqvmdbcompat.mdb"))));
   }
   EXPECT_TRUE(Bytes(database) == bytes);
   m_sink.Clear();
@@ -218,7 +217,7 @@ TEST_F(SorventTest, FailuresAreToldWithoutThePasswordAndMoveNothing) {
   CString guarded = File("guarded.mdb");
   MakeBloatedDatabase(guarded, "Other#Pw1");
   CString jet = File("old.mdb");
-  std::ofstream(Native(jet), std::ios::binary)
+  std::ofstream(ToFsPath(jet), std::ios::binary)
       << std::string(4, '\0') << "Standard Jet DB" << std::string(100, '\0');
   CString gone = File("gone.mdb");
 
@@ -270,7 +269,7 @@ TEST_F(SorventTest, APasswordWithSeparatorsReachesOnlyTheChosenDatabase) {
   PressCompact();
   EXPECT_EQ(Messages().back(), LoadResString(IDS_SORVENT_STEP_TWO));
   EXPECT_EQ(RowCount(chosen, CString::FromUtf8(password)), 10);
-  EXPECT_TRUE(std::filesystem::exists(Native(Backup("chosen"))));
+  EXPECT_TRUE(std::filesystem::exists(ToFsPath(Backup("chosen"))));
   EXPECT_TRUE(Bytes(other) == otherBytes);
 }
 

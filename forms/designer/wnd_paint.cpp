@@ -21,6 +21,7 @@
 #include "forms/model/wnd_static_objects.h"
 #include "forms/model/wnd_tab_ctrl.h"
 #include "model/table_def.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/qt_text.h"
@@ -123,10 +124,9 @@ CString ResolvePicturePath(const CString& filesFolder, const CString& name) {
   if (name.IsEmpty()) return name;
   if (!filesFolder.IsEmpty()) {
     // A name from a design only ever names a file inside the folder.
-    const std::filesystem::path inFolder =
-        std::filesystem::path(filesFolder.GetString()) / std::filesystem::path(name.GetString()).filename();
+    const std::filesystem::path inFolder = ToFsPath(filesFolder) / ToFsPath(name).filename();
     std::ifstream probe(inFolder, std::ios::binary);
-    if (probe.good()) return CString(inFolder.string());
+    if (probe.good()) return FromFsPath(inFolder);
   }
   return name;
 }

@@ -16,6 +16,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -443,7 +444,7 @@ fs::path FreeName(const fs::path& taken) {
 
 bool CopyPicture(const fs::path& from, const fs::path& to) {
   try {
-    WriteFileAtomically(CString(to.string()), ReadWholeFile(CString(from.string())));
+    WriteFileAtomically(FromFsPath(to), ReadWholeFile(FromFsPath(from)));
     return true;
   } catch (const CFileException&) {
     return false;
@@ -478,15 +479,15 @@ BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CStri
     return FALSE;
   }
   std::error_code ec;
-  const fs::path folder(filesFolder.GetString());
+  const fs::path folder = ToFsPath(filesFolder);
   fs::create_directories(folder, ec);
-  const fs::path source(picked.GetString());
+  const fs::path source = ToFsPath(picked);
   fs::path dest = folder / source.filename();
   if (fs::equivalent(dest, source, ec)) {
-    target = CString(source.filename().string());
+    target = FromFsPath(source.filename());
     return TRUE;
   }
-  const std::optional<bool> move = AskCopyOrMove(parent, picked, CString(dest.string()) + "？");
+  const std::optional<bool> move = AskCopyOrMove(parent, picked, FromFsPath(dest) + CString::FromUtf8("？"));
   if (!move) {
     target = picked;
     return TRUE;
@@ -494,7 +495,7 @@ BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CStri
   // Another record's picture of the same name stays unless the user gives it up.
   if (fs::exists(dest, ec)) {
     const int answer = AfxMessageBox(
-        FormatString(LoadResString(IDS_PICTURE_EXISTS).GetString(), dest.filename().string().c_str()),
+        FormatString(LoadResString(IDS_PICTURE_EXISTS).GetString(), FromFsPath(dest.filename()).GetString()),
         MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) {
       target = picked;
@@ -507,6 +508,6 @@ BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CStri
     target = picked;
     return TRUE;
   }
-  target = CString(dest.filename().string());
+  target = FromFsPath(dest.filename());
   return TRUE;
 }

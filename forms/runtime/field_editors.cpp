@@ -10,6 +10,7 @@
 #include "model/desktop_services.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
@@ -196,7 +197,7 @@ void CFieldDropEdit::OpenFile() {
   }
   CString path = t;
   if (!FileExists(t) && !m_filesFolder.IsEmpty()) {
-    const CString inFolder = CString((std::filesystem::path(m_filesFolder.GetString()) / t.GetString()).string());
+    const CString inFolder = FromFsPath(ToFsPath(m_filesFolder) / ToFsPath(t));
     if (FileExists(inFolder)) path = inFolder;
   }
   OpenWithShell(path);

@@ -12,6 +12,7 @@
 #include "grid/tests/table_grid_support.h"
 #include "model/tests/db/db_doc_support.h"
 #include "model/tests/db/internal_file_script.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
@@ -34,7 +35,7 @@ class CRecordingTableGrid : public COTableDefCtrl {
 
 class BoundGridFiles : public TableGridTest, protected CInternalFileSandbox {
  protected:
-  BoundGridFiles() : CInternalFileSandbox("bound_grid_files") {}
+  BoundGridFiles() : CInternalFileSandbox("表格 文件") {}
   void SetUp() override {
     TableGridTest::SetUp();
     std::string skip;
@@ -101,19 +102,23 @@ class BoundGridFiles : public TableGridTest, protected CInternalFileSandbox {
   CRecordingTableGrid* m_recording = nullptr;
 };
 
+// The kept file, its folder and the check-out folder have Chinese names, as the user's
+// files do.
 TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
+  const std::string plan = "计划 书.txt";
+  const CString planText = CString::FromUtf8(plan);
   ShowFilesTable();
-  Write("plan.txt", "version 1");
-  m_ui.m_insert = Path("plan.txt");
+  Write(plan, "version 1");
+  m_ui.m_insert = Path(plan);
   m_ui.m_checkIns = {TRUE};
   Run(ID_INSERT_FILE);
-  EXPECT_EQ(Shown(0), "*plan.txt") << "inserted and kept checked out";
-  EXPECT_EQ(Reopened(0), "*plan.txt");
+  EXPECT_EQ(Shown(0), "*" + planText) << "inserted and kept checked out";
+  EXPECT_EQ(Reopened(0), "*" + planText);
   EXPECT_TRUE(ToldCellChanged(0));
   EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 1);
 
-  // Each later step: the command, what the cell shows then, whether the grid hears of a
-  // changed cell and whether the document is marked modified.
+  // Each later step: the command, what the cell shows then (UTF-8), whether the grid
+  // hears of a changed cell and whether the document is marked modified.
   struct Step {
     const char* what;
     UINT id;
@@ -124,17 +129,18 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
   const Step steps[] = {
       {"check in, released", ID_FILE_CHECK_IN,
        [&] {
-         Write("plan.txt", "version 2");
+         Write(plan, "version 2");
          m_ui.m_checkIns = {FALSE};
        },
-       "plan.txt", true, true},
-      {"get the latest version", ID_FILE_GET_LATEST, [] {}, "plan.txt", false, false},
-      {"check out", ID_FILE_CHECK_OUT, [] {}, "*plan.txt", true, false},
-      {"undo the check-out", ID_FILE_UNDO_CHECK_OUT, [&] { m_sink.QueueAnswer(IDYES); }, "plan.txt", true,
+       "计划 书.txt", true, true},
+      {"get the latest version", ID_FILE_GET_LATEST, [] {}, "计划 书.txt", false, false},
+      {"check out", ID_FILE_CHECK_OUT, [] {}, "*计划 书.txt", true, false},
+      {"undo the check-out", ID_FILE_UNDO_CHECK_OUT, [&] { m_sink.QueueAnswer(IDYES); }, "计划 书.txt", true,
        true},
-      {"history", ID_FILE_HISTORY, [] {}, "plan.txt", false, false},
-      {"rename", ID_FILE_RENAME, [&] { m_ui.m_newName = "final.txt"; }, "final.txt", true, false},
-      {"edit, cancelled", ID_EDIT_FILE, [] {}, "final.txt", false, false},
+      {"history", ID_FILE_HISTORY, [] {}, "计划 书.txt", false, false},
+      {"rename", ID_FILE_RENAME, [&] { m_ui.m_newName = CString::FromUtf8("定稿.txt"); }, "定稿.txt", true,
+       false},
+      {"edit, cancelled", ID_EDIT_FILE, [] {}, "定稿.txt", false, false},
       {"delete", ID_FILE_DELETE, [&] { m_sink.QueueAnswer(IDYES); }, "", true, false},
   };
   for (const Step& step : steps) {
@@ -142,8 +148,9 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
     step.before();
     m_sink.Clear();
     Run(step.id);
-    EXPECT_EQ(Shown(0), step.shown);
-    EXPECT_EQ(Reopened(0), step.shown) << "the database holds what the grid shows";
+    const CString shown = CString::FromUtf8(step.shown);
+    EXPECT_EQ(Shown(0), shown);
+    EXPECT_EQ(Reopened(0), shown) << "the database holds what the grid shows";
     EXPECT_EQ(ToldCellChanged(0), step.changed);
     EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), step.modified ? 1 : 0);
     if (step.id == ID_FILE_CHECK_OUT) {
@@ -152,8 +159,8 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
       EXPECT_TRUE(m_sink.Messages().empty()) << m_sink.Messages().front().ToUtf8();
     }
   }
-  EXPECT_EQ(m_ui.m_shownSource, Path("plan.txt")) << "the check-in proposed the inserted file";
-  EXPECT_EQ(Read(Working("plan.txt")), "version 2") << "the latest version came out";
+  EXPECT_EQ(m_ui.m_shownSource, Path(plan)) << "the check-in proposed the inserted file";
+  EXPECT_EQ(Read(Working(plan.c_str())), "version 2") << "the latest version came out";
   EXPECT_EQ(m_ui.m_historyShown, 2) << "created and checked in";
   EXPECT_EQ(m_ui.m_editChoices, 1);
   EXPECT_EQ(m_table->LoadCheckInfo("Doc", 0), nullptr) << "deleting drops the check record";
@@ -161,27 +168,30 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
 
 // A file copied into the document's folder takes its source's permissions as far as the
 // user's umask allows them: a file others could read where it was need not be readable
-// beside a document that others must not read.
+// beside a document that others must not read. The picture and the folder have Chinese
+// names; the question names the target with a full-width question mark.
 TEST_F(BoundGridFiles, AFileCopiedIntoTheDocumentsFolderFollowsTheUmask) {
   ShowFilesTable(false);
   m_table->FindField("Doc")->m_type = kFieldPicture;
-  const CString folder = Path("doc.files");
+  const CString folder = Path("账目 昞.files");
   m_recording->SetFilesFolder(folder);
   m_tableDialogs.m_copyFile = IDOK;
   const mode_t saved = ::umask(022);
   for (mode_t mask : {mode_t{077}, mode_t{022}}) {
     ::umask(mask);
-    const std::string name = "photo" + std::to_string(mask) + ".bmp";
+    const std::string name = "照片" + std::to_string(mask) + ".bmp";
+    const CString target = folder + "/" + CString::FromUtf8(name);
     Write(name, "BM");
-    ASSERT_EQ(::chmod(Path(name).ToUtf8().c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(ToFsName(Path(name)).c_str(), 0644), 0);
     SetFileDialogHook([&](const FileDialogRequest&) -> std::optional<CString> { return Path(name); });
     Focus("Doc", 0);
     Run(ID_INSERT_PICTURE);
     SetFileDialogHook(nullptr);
+    EXPECT_EQ(m_tableDialogs.m_copyTarget, target + CString::FromUtf8("？"));
     struct stat st {};
-    ASSERT_EQ(::stat((folder + "/" + name.c_str()).ToUtf8().c_str(), &st), 0) << "copied";
+    ASSERT_EQ(::stat(ToFsName(target).c_str(), &st), 0) << "copied";
     EXPECT_EQ(static_cast<int>(st.st_mode & 0777), static_cast<int>(0644 & ~mask)) << std::oct << mask;
-    EXPECT_EQ(::CellOf(*m_table, "Doc", 0), CString(name.c_str()));
+    EXPECT_EQ(::CellOf(*m_table, "Doc", 0), CString::FromUtf8(name));
   }
   ::umask(saved);
 }

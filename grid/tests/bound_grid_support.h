@@ -31,12 +31,14 @@ class CScriptedGridDialogs : public IGridDialogs {
     text = *m_editText;
     return true;
   }
-  int CopyOrMoveFile(QWidget*, const CString&, const CString&, bool& move) override {
+  int CopyOrMoveFile(QWidget*, const CString&, const CString& target, bool& move) override {
+    m_copyTarget = target;
     move = false;
     return m_copyFile;
   }
   int m_confirm = IDOK;
   int m_copyFile = IDCANCEL;  // IDOK: the picked file is copied into the document's folder
+  CString m_copyTarget;       // the target text the copy-or-move question showed last
   std::optional<CString> m_editText;
   CString m_shownText;
 };

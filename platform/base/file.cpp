@@ -1,6 +1,7 @@
 #include "platform/base/file.h"
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/fs_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,7 +45,7 @@ BOOL CFile::Open(const CString& path, UINT openFlags, CFileException* error) {
     flags |= O_CREAT;
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
-  std::string native = path.ToUtf8();
+  std::string native = ToFsName(path);
   int fd = ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     int err = errno;
@@ -271,12 +272,12 @@ struct timespec Now() {
 }  // namespace
 
 void RemoveStaleTemporaryFiles(const CString& path) {
-  RemoveStaleTemporaryFilesOf(FollowLinks(path.ToUtf8()), Now());
+  RemoveStaleTemporaryFilesOf(FollowLinks(ToFsName(path)), Now());
 }
 
 CAtomicFile::CAtomicFile(const CString& path) : m_path(path) {
   // A link stays a link: the file it points to is replaced, beside itself.
-  m_native = FollowLinks(path.ToUtf8());
+  m_native = FollowLinks(ToFsName(path));
   m_tmp = m_native + kTemporaryMark + std::string(kTemporaryRandom, 'X');
   m_fd = ::mkstemp(m_tmp.data());
   if (m_fd < 0) ThrowErrno(path, errno);
@@ -359,7 +360,7 @@ int NewFileMode() {
 }
 
 void NarrowToUmask(const CString& path) {
-  const std::string native = path.ToUtf8();
+  const std::string native = ToFsName(path);
   struct stat st {};
   if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   const mode_t allowed = static_cast<mode_t>(NewFileMode());
@@ -375,8 +376,8 @@ void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, in
 }
 
 BOOL MoveFile(const CString& from, const CString& to, int* error) {
-  std::string source = from.ToUtf8();
-  std::string target = to.ToUtf8();
+  std::string source = ToFsName(from);
+  std::string target = ToFsName(to);
   int err = 0;
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     err = errno;

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "platform/base/file.h"
-
+#include "platform/base/fs_path.h"
 #include "platform/data/backend.h"
 #include "platform/data/connection_text.h"
 #include "platform/data/data_strings.h"
@@ -55,7 +55,7 @@ std::vector<CString> DatabaseSideFiles(const CString& path) {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     std::error_code ec;
     CString side = path + suffix;
-    if (std::filesystem::exists(std::filesystem::path(side.ToUtf8()), ec)) found.push_back(side);
+    if (std::filesystem::exists(ToFsPath(side), ec)) found.push_back(side);
   }
   return found;
 }
@@ -69,7 +69,7 @@ std::unique_ptr<tvdb::Backend> OpenSource(const CString& source, const CString& 
   from = JetTarget(source);
   to = JetTarget(destination);
   std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(to.path.ToUtf8()), ec))
+  if (std::filesystem::exists(ToFsPath(to.path), ec))
     tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_FILE_EXISTS, to.path);
   tvdb::SqliteOpenOptions options;
   options.readOnly = readOnly;
@@ -81,7 +81,7 @@ std::unique_ptr<tvdb::Backend> OpenSource(const CString& source, const CString& 
 // Writes the compacted copy of `db` to a temporary file beside the destination and
 // moves it into place; the source connection is closed on the way.
 void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, const ConnectionTarget& to) {
-  std::filesystem::path target(to.path.ToUtf8());
+  const std::filesystem::path target = ToFsPath(to.path);
   std::error_code ec;
   std::random_device random;
   std::filesystem::path temp =
@@ -92,7 +92,7 @@ void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, 
     if (to.password != from.password) {
       tvdb::SqliteOpenOptions tempOptions;
       std::unique_ptr<tvdb::Backend> copy =
-          tvdb::OpenSqliteBackend(CString::FromUtf8(temp.string()), tempOptions);
+          tvdb::OpenSqliteBackend(FromFsPath(temp), tempOptions);
       tvdb::StoreDatabasePassword(*copy, to.password);
       SettleJournal(*copy);  // one file, nothing beside it
     }
@@ -100,7 +100,7 @@ void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, 
     // the rename must not leave a file of that name whose pages never arrived.
     int error = SyncToDisk(temp, false);
     if (error != 0) tvdb::ThrowDb(kResultFail, kCompactSource, std::strerror(error));
-    if (!MoveFile(CString::FromUtf8(temp.string()), to.path, &error)) {
+    if (!MoveFile(FromFsPath(temp), to.path, &error)) {
       if (error == EEXIST) tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_FILE_EXISTS, to.path);
       tvdb::ThrowDb(kResultFail, kCompactSource, std::strerror(error));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/base/fs_path.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_types.h"
 #include "platform/data/backend.h"
@@ -60,7 +61,7 @@ void CDbConnection::CreateDatabase(const CString& text) {
     // made whole leaves nothing behind.
     backend.reset();
     std::error_code ec;
-    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(t.path.ToUtf8() + suffix, ec);
+    for (const char* suffix : {"", "-journal"}) std::filesystem::remove(ToFsName(t.path) + suffix, ec);
     throw;
   }
   m_backend = std::move(backend);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/base/fs_path.h"
 #include "platform/data/data_strings.h"
 #include "platform/data/file_lock.h"
 #include "platform/data/sql_text.h"
@@ -245,7 +246,7 @@ bool IsDatabaseFile(const std::string& pathUtf8) {
 }
 
 std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options) {
-  std::string file = path.ToUtf8();
+  const std::string file = ToFsName(path);
   std::error_code ec;
   bool exists = std::filesystem::exists(std::filesystem::path(file), ec);
   if (options.create && exists) ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, path);

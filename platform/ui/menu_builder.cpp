@@ -5,7 +5,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_target.h"
@@ -21,9 +25,35 @@ namespace {
 constexpr char kCommandIdProperty[] = "tvCommandId";
 constexpr char kMenuBoundProperty[] = "tvMenuBound";
 
+// Commands started by an item and not yet returned, and the work waiting for none to run.
+int g_runningCommands = 0;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_waitingForMenus;
+
+void RunFromEventLoop(QObject* context, std::function<void()> work) {
+  QTimer::singleShot(0, context, std::move(work));
+}
+
+// Counts a running command; the last to end hands the waiting work to the event loop,
+// which runs it once the item's menu or bar code below the command has returned too.
+class CRunningCommand {
+ public:
+  CRunningCommand() { ++g_runningCommands; }
+  ~CRunningCommand() {
+    if (--g_runningCommands > 0) return;
+    auto waiting = std::move(g_waitingForMenus);
+    g_waitingForMenus.clear();
+    for (auto& [context, work] : waiting) {
+      if (!context.isNull()) RunFromEventLoop(context.data(), std::move(work));
+    }
+  }
+  CRunningCommand(const CRunningCommand&) = delete;
+  CRunningCommand& operator=(const CRunningCommand&) = delete;
+};
+
 void ConnectCommand(QAction* action, UINT id, CCmdTarget* owner) {
   SetCommandId(action, id);
   QObject::connect(action, &QAction::triggered, action, [ref = owner->GetRef(), id] {
+    CRunningCommand running;
     if (CCmdTarget* target = ref.Get()) target->SendCommand(id);
   });
 }
@@ -47,6 +77,16 @@ QAction* AddCommandItem(QMenu* menu, const MenuItemData& item, CCmdTarget* owner
 }
 
 }  // namespace
+
+bool IsMenuCommandRunning() { return g_runningCommands > 0; }
+
+void WhenMenusIdle(QObject* context, std::function<void()> work) {
+  if (g_runningCommands > 0) {
+    g_waitingForMenus.emplace_back(context, std::move(work));
+  } else {
+    RunFromEventLoop(context, std::move(work));
+  }
+}
 
 UINT CommandIdOf(const QAction* action) {
   if (action == nullptr) return 0;

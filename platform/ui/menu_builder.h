@@ -7,6 +7,7 @@
 // hold a reference that reads null once it is destroyed.
 
 #include <QIcon>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/ui/resource_data.h"
@@ -18,6 +19,15 @@ class QMenuBar;
 class QObject;
 class QToolBar;
 class QWidget;
+
+// Whether a command that an item built here started (a menu or menu-bar item, a tool
+// button, a key) has not returned yet: it may be showing a dialog whose event loop runs,
+// while the item's menu or bar code is still below it on the stack.
+bool IsMenuCommandRunning();
+// Runs `work` from the event loop once no such command runs, so that what it rebuilds or
+// deletes (a menu bar's menus, a tool bar) is never a menu or bar still in use below a
+// command. Work waiting for `context` is dropped when `context` is destroyed first.
+void WhenMenusIdle(QObject* context, std::function<void()> work);
 
 // The command id an action carries; 0 for separators, sub-menu entries and actions
 // not built here.

@@ -19,6 +19,7 @@
 #include "model/tests/db/db_doc_support.h"
 #include "model/text_utils.h"
 #include "platform/base/codepage.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_database.h"
@@ -36,19 +37,20 @@ namespace {
 class ImportDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = std::filesystem::path(::testing::TempDir()) / ("import_dlg_" + std::to_string(::getpid()));
+    m_folder = std::filesystem::path(::testing::TempDir()) / ("导入 昞_" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_folder);
   }
   void TearDown() override {
     SetFileDialogHook(nullptr);
     std::filesystem::remove_all(m_folder);
   }
-  // A file of that name holding `bytes`; the file dialog will choose it.
+  // A file of that name holding `bytes`, in a folder with a Chinese name; the file dialog
+  // will choose it.
   CString Offer(const char* name, const std::string& bytes) {
-    const std::string path = (m_folder / name).string();
+    const std::filesystem::path path = m_folder / name;
     std::ofstream(path, std::ios::binary) << bytes;
-    SetFileDialogHook([path](const FileDialogRequest&) { return std::optional<CString>(CString(path)); });
-    return CString(path);
+    SetFileDialogHook([path](const FileDialogRequest&) { return std::optional<CString>(FromFsPath(path)); });
+    return FromFsPath(path);
   }
   static std::string Cell(COTableDef& table, int field, int row) {
     return table.GetField(field)->m_cellTexts[static_cast<std::size_t>(row)].str();

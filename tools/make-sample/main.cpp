@@ -18,6 +18,7 @@
 #include "model/text_utils.h"
 #include "model/user.h"
 #include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -172,17 +173,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const CString folder = CString::FromUtf8(argv[1]) + "/";
+    const CString folder = FromFsName(argv[1]) + "/";
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     const CString file = folder + LoadResString(kIdsSampleFile);
     // The side folder of the document's files holds the picture.
     const CString files = file.Left(file.GetLength() - 4) + ".files";
-    std::filesystem::create_directories(files.ToUtf8(), error);
+    std::filesystem::create_directories(ToFsPath(files), error);
     WriteFileAtomically(files + "/" + U("茶杯.bmp"), CupBitmap());
     std::unique_ptr<CDocumentData> doc = MakeSample();
     SaveDocumentFile(file, *doc);
-    if (argc == 3) WriteFileAtomically(CString::FromUtf8(argv[2]), {});
+    if (argc == 3) WriteFileAtomically(FromFsName(argv[2]), {});
   } catch (const CException& e) {
     std::fprintf(stderr, "make-sample: %s\n", e.what());
     return 1;

@@ -18,6 +18,7 @@
 #include "forms/model/wnd_static_objects.h"
 #include "model/app_settings.h"
 #include "platform/base/profile.h"
+#include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/property_sheet.h"
 
@@ -206,13 +207,15 @@ TEST_F(PropertyPagesTest, LabelSheetShowsAFormulasValueThroughTheStatisticPage) 
 
 // ---- picture pick --------------------------------------------------------------------------
 
+// The files folder, the picture and its folder elsewhere have Chinese names, one of whose
+// characters ends in "\\" in code page 936.
 class PicturePick : public DesignerTest {
  protected:
   void SetUp() override {
     DesignerTest::SetUp();
-    m_folder = m_dir.path() + "/doc.files";
-    m_elsewhere = m_dir.path() + "/pics/p.bmp";
-    QDir().mkpath(m_dir.path() + "/pics");
+    m_folder = m_dir.path() + QString::fromUtf8("/账目 昞.files");
+    m_elsewhere = m_dir.path() + QString::fromUtf8("/相册/照片.bmp");
+    QDir().mkpath(m_dir.path() + QString::fromUtf8("/相册"));
     Write(m_elsewhere, "new picture");
   }
   void TearDown() override {
@@ -232,9 +235,12 @@ class PicturePick : public DesignerTest {
     SetFileDialogHook(
         [path](const FileDialogRequest&) -> std::optional<CString> { return FromQString(path); });
   }
-  // Answers the copy-or-move question: copy (or move) and OK, or Cancel.
-  static void AnswerCopyMove(bool move, bool ok) {
-    WhenDialogShows(239, [move, ok](QDialog* dialog) {
+  // Answers the copy-or-move question: copy (or move) and OK, or Cancel. The question's
+  // target text goes to `target`.
+  static void AnswerCopyMove(bool move, bool ok, QString* target = nullptr) {
+    WhenDialogShows(239, [move, ok, target](QDialog* dialog) {
+      if (target != nullptr)
+        *target = dialog->findChild<QLineEdit*>(QString::number(CFileCopyMoveDlg::kTarget))->text();
       if (move) dialog->findChild<QAbstractButton*>("1011")->click();
       if (ok)
         dialog->accept();
@@ -242,6 +248,7 @@ class PicturePick : public DesignerTest {
         dialog->reject();
     });
   }
+  static CString Name(const char* utf8) { return CString::FromUtf8(utf8); }
 
   QTemporaryDir m_dir;
   QString m_folder, m_elsewhere;
@@ -249,18 +256,24 @@ class PicturePick : public DesignerTest {
 
 TEST_F(PicturePick, APictureFromElsewhereIsCopiedIntoTheFilesFolder) {
   Pick(m_elsewhere);
-  AnswerCopyMove(false, true);
+  QString asked;
+  AnswerCopyMove(false, true, &asked);
   CString target = "old.bmp";
   EXPECT_TRUE(PickPicture(nullptr, FromQString(m_folder), target));
-  EXPECT_EQ(target, "p.bmp");
-  EXPECT_EQ(Read(m_folder + "/p.bmp"), "new picture");
+  EXPECT_EQ(asked, m_folder + QString::fromUtf8("/照片.bmp？"));
+  EXPECT_EQ(target, Name("照片.bmp"));
+  EXPECT_EQ(Read(m_folder + QString::fromUtf8("/照片.bmp")), "new picture");
   EXPECT_EQ(Read(m_elsewhere), "new picture");
 
   // Already in the folder: only its name, nothing asked.
-  Pick(m_folder + "/p.bmp");
+  Pick(m_folder + QString::fromUtf8("/照片.bmp"));
+  QString unexpected;
+  AnswerCopyMove(false, false, &unexpected);
   target = "";
   EXPECT_TRUE(PickPicture(nullptr, FromQString(m_folder), target));
-  EXPECT_EQ(target, "p.bmp");
+  EXPECT_EQ(target, Name("照片.bmp"));
+  EXPECT_TRUE(unexpected.isEmpty()) << "asked " << unexpected.toStdString();
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(PicturePick, CancellingTheQuestionKeepsTheFullPath) {
@@ -269,26 +282,28 @@ TEST_F(PicturePick, CancellingTheQuestionKeepsTheFullPath) {
   CString target;
   EXPECT_TRUE(PickPicture(nullptr, FromQString(m_folder), target));
   EXPECT_EQ(target, FromQString(m_elsewhere));
-  EXPECT_FALSE(QFile::exists(m_folder + "/p.bmp"));
+  EXPECT_FALSE(QFile::exists(m_folder + QString::fromUtf8("/照片.bmp")));
 }
 
 TEST_F(PicturePick, AnotherFileOfTheSameNameIsKeptUnlessTheUserGivesItUp) {
   QDir().mkpath(m_folder);
-  Write(m_folder + "/p.bmp", "another record's picture");
+  Write(m_folder + QString::fromUtf8("/照片.bmp"), "another record's picture");
   Pick(m_elsewhere);
   AnswerCopyMove(false, true);
   m_sink.QueueAnswer(IDNO);  // keep it: the new picture gets a free name
   CString target;
   EXPECT_TRUE(PickPicture(nullptr, FromQString(m_folder), target));
-  EXPECT_EQ(target, "p_1.bmp");
-  EXPECT_EQ(Read(m_folder + "/p.bmp"), "another record's picture");
-  EXPECT_EQ(Read(m_folder + "/p_1.bmp"), "new picture");
+  EXPECT_EQ(Messages(), std::vector<CString>{FormatString(Text(IDS_PICTURE_EXISTS).GetString(),
+                                                          Name("照片.bmp").GetString())});
+  EXPECT_EQ(target, Name("照片_1.bmp"));
+  EXPECT_EQ(Read(m_folder + QString::fromUtf8("/照片.bmp")), "another record's picture");
+  EXPECT_EQ(Read(m_folder + QString::fromUtf8("/照片_1.bmp")), "new picture");
 
   AnswerCopyMove(true, true);
   m_sink.QueueAnswer(IDYES);  // replace it, moving the picture there
   EXPECT_TRUE(PickPicture(nullptr, FromQString(m_folder), target));
-  EXPECT_EQ(target, "p.bmp");
-  EXPECT_EQ(Read(m_folder + "/p.bmp"), "new picture");
+  EXPECT_EQ(target, Name("照片.bmp"));
+  EXPECT_EQ(Read(m_folder + QString::fromUtf8("/照片.bmp")), "new picture");
   EXPECT_FALSE(QFile::exists(m_elsewhere));
 }
 

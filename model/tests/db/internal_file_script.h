@@ -15,6 +15,7 @@
 #include "model/app_settings.h"
 #include "model/check_info.h"
 #include "model/internal_file_ui.h"
+#include "platform/base/fs_path.h"
 
 // Answers the dialogs as a test script says; every dialog is counted.
 class CScriptedFileUi : public IInternalFileUi {
@@ -67,7 +68,7 @@ class CInternalFileSandbox {
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir / "docs");
     m_savedDocuments = GetDocumentsFolder();
-    SetDocumentsFolder(CString((m_dir / "docs").string().c_str()) + "/");
+    SetDocumentsFolder(FromFsPath(m_dir / "docs") + "/");
     SetInternalFileUi(&m_ui);
   }
   ~CInternalFileSandbox() {
@@ -80,8 +81,8 @@ class CInternalFileSandbox {
   CInternalFileSandbox(const CInternalFileSandbox&) = delete;
   CInternalFileSandbox& operator=(const CInternalFileSandbox&) = delete;
 
-  // A path in the scratch folder.
-  CString Path(const std::string& name) const { return CString((m_dir / name).string().c_str()); }
+  // A path in the scratch folder; `name` is UTF-8.
+  CString Path(const std::string& name) const { return FromFsPath(m_dir / name); }
   // Writes `bytes` into the scratch file `name`, read-only or not.
   void Write(const std::string& name, const std::string& bytes) const {
     std::error_code ec;
@@ -97,9 +98,7 @@ class CInternalFileSandbox {
            std::filesystem::perms::none;
   }
   // A working copy's path in the check-out folder.
-  static std::filesystem::path Working(const char* name) {
-    return std::filesystem::path(GetCheckOutFolder().ToUtf8()) / name;
-  }
+  static std::filesystem::path Working(const char* name) { return ToFsPath(GetCheckOutFolder()) / name; }
 
   CScriptedFileUi m_ui;
   std::filesystem::path m_dir;

@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 class InternalFilesDb : public DbDocTest, protected CInternalFileSandbox {
  protected:
-  InternalFilesDb() : CInternalFileSandbox("internal_files") {}
+  InternalFilesDb() : CInternalFileSandbox("内部 文件") {}
+  // A kept file whose name and folder are Chinese, as the user's files are.
+  static constexpr char kPlan[] = "计划 书.txt";
+  static CString PlanText() { return CString::FromUtf8(kPlan); }
   // A table "Files" with an internal-file field "Doc" and one row, in a new document.
   COTableDef* MakeTable(CODatabase& doc) {
     auto t = std::make_unique<COTableDef>("Files");
@@ -39,26 +42,26 @@ INSTANTIATE_TEST_SUITE_P(Backends, InternalFilesDb, TV_DB_BACKENDS, BackendName)
 TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   auto doc = NewDocument();
   COTableDef* files = MakeTable(*doc);
-  Write("plan.txt", "version 1");
-  m_ui.m_insert = Path("plan.txt");
+  Write(kPlan, "version 1");
+  m_ui.m_insert = Path(kPlan);
   m_ui.m_checkIns = {TRUE};
-  EXPECT_EQ(files->InsertInternalFile("Doc", 0), "*plan.txt") << "inserted and kept checked out";
+  EXPECT_EQ(files->InsertInternalFile("Doc", 0), "*" + PlanText()) << "inserted and kept checked out";
   std::unique_ptr<CCheckInfo> info = files->LoadCheckInfo("Doc", 0);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->m_holder, "Admin");
-  EXPECT_EQ(info->m_localPath, Path("plan.txt")) << "the inserted file is the working copy";
+  EXPECT_EQ(info->m_localPath, Path(kPlan)) << "the inserted file is the working copy";
   ASSERT_EQ(info->m_history.size(), 1u);
   EXPECT_EQ(info->GetHistory(0)->m_action, LoadResString(34346));
-  EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Files"), "Doc", 0), "*plan.txt");
+  EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Files"), "Doc", 0), "*" + PlanText());
   EXPECT_FALSE(fs::exists(Working("_datemp.zip")));
 
   // Checked in without keeping it: a new version, the local file read-only.
-  Write("plan.txt", "version 2");
+  Write(kPlan, "version 2");
   m_ui.m_checkIns = {FALSE};
   files->CheckInInternalFile("Doc", 0);
-  EXPECT_EQ(m_ui.m_shownSource, Path("plan.txt"));
-  EXPECT_EQ(CellOf(*files, "Doc", 0), "plan.txt");
-  EXPECT_TRUE(ReadOnly(m_dir / "plan.txt"));
+  EXPECT_EQ(m_ui.m_shownSource, Path(kPlan));
+  EXPECT_EQ(CellOf(*files, "Doc", 0), PlanText());
+  EXPECT_TRUE(ReadOnly(m_dir / kPlan));
   info = files->LoadCheckInfo("Doc", 0);
   ASSERT_EQ(info->m_history.size(), 2u);
   EXPECT_EQ(info->GetHistory(1)->m_action, LoadResString(34344));
@@ -66,15 +69,15 @@ TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
 
   // The latest version comes out into the check-out folder.
   files->GetLatestInternalFile("Doc", 0);
-  EXPECT_EQ(Read(Working("plan.txt")), "version 2");
+  EXPECT_EQ(Read(Working(kPlan)), "version 2");
   EXPECT_TRUE(m_sink.Messages().empty());
 
   // Checked out: held, writable, and the user is told where the copy went; a second
   // check-out is refused, and so is another user's.
   files->CheckOutInternalFile("Doc", 0);
-  EXPECT_EQ(CellOf(*files, "Doc", 0), "*plan.txt");
-  EXPECT_FALSE(ReadOnly(Working("plan.txt")));
-  const CString copy = GetCheckOutFolder() + "plan.txt";
+  EXPECT_EQ(CellOf(*files, "Doc", 0), "*" + PlanText());
+  EXPECT_FALSE(ReadOnly(Working(kPlan)));
+  const CString copy = GetCheckOutFolder() + PlanText();
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{FormatString(LoadResString(61792).GetString(), copy.GetString())});
   EXPECT_FALSE(fs::exists(Working("_datemp.zip"))) << "the passing archive is gone";
   m_sink.Clear();
@@ -91,17 +94,17 @@ TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   m_sink.Clear();
   m_sink.QueueAnswer(IDYES);
   files->UndoCheckOutInternalFile("Doc", 0);
-  EXPECT_EQ(CellOf(*files, "Doc", 0), "plan.txt");
-  EXPECT_TRUE(ReadOnly(Working("plan.txt")));
+  EXPECT_EQ(CellOf(*files, "Doc", 0), PlanText());
+  EXPECT_TRUE(ReadOnly(Working(kPlan)));
   EXPECT_EQ(files->LoadCheckInfo("Doc", 0)->m_history.size(), 2u);
 
   // Renamed (a folder in the new name is dropped), then shown and deleted.
-  m_ui.m_newName = "../renamed.txt";
+  m_ui.m_newName = CString::FromUtf8("../改名.txt");
   files->RenameInternalFile("Doc", 0);
-  EXPECT_EQ(CellOf(*files, "Doc", 0), "renamed.txt");
+  EXPECT_EQ(CellOf(*files, "Doc", 0), CString::FromUtf8("改名.txt"));
   files->GetLatestInternalFile("Doc", 0);
-  EXPECT_EQ(Read(Working("renamed.txt")), "version 2");
-  EXPECT_FALSE(fs::exists(m_dir / "docs" / "renamed.txt"));
+  EXPECT_EQ(Read(Working("改名.txt")), "version 2");
+  EXPECT_FALSE(fs::exists(m_dir / "docs" / "改名.txt"));
   files->ShowInternalFileHistory("Doc", 0);
   EXPECT_EQ(m_ui.m_historyShown, 2);
   m_sink.QueueAnswer(IDYES);

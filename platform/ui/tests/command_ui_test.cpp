@@ -128,6 +128,40 @@ TEST_F(CommandUiTest, AMenuWhoseOwnerIsGoneDoesNothing) {
   Open(menu.get());
 }
 
+// A command that runs an event loop (a question) while its item's menu is still below it:
+// work waiting for the menus runs only after the command, and nested commands, returned.
+TEST_F(CommandUiTest, WorkWaitingForTheMenusRunsOnceNoItemsCommandRuns) {
+  std::unique_ptr<QMenu> menu(BuildPopupMenu(TestMenu(), &m_target, nullptr));
+  std::vector<std::string> log;
+  auto context = std::make_unique<QObject>();
+  QObject* gone = MakeQtChild<QObject>(context.get());
+  m_target.MapCommand(101, [&] {
+    log.push_back("inner");
+    WhenMenusIdle(context.get(), [&] { log.push_back("inner's work"); });
+    SpinUntilIdle();
+  });
+  m_target.MapCommand(100, [&] {
+    EXPECT_TRUE(IsMenuCommandRunning());
+    WhenMenusIdle(context.get(), [&] { log.push_back("work"); });
+    WhenMenusIdle(gone, [&] { log.push_back("work of a gone object"); });
+    delete gone;
+    SpinUntilIdle();  // the question's event loop
+    FindCommandAction(menu.get(), 101)->trigger();
+    SpinUntilIdle();
+    log.push_back("outer returns");
+  });
+  FindCommandAction(menu.get(), 100)->trigger();
+  EXPECT_FALSE(IsMenuCommandRunning());
+  EXPECT_EQ(log, (std::vector<std::string>{"inner", "outer returns"}));
+  SpinUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"inner", "outer returns", "work", "inner's work"}));
+  // With no command running the work still waits for the event loop.
+  WhenMenusIdle(context.get(), [&] { log.push_back("later"); });
+  EXPECT_EQ(log.size(), 4u);
+  SpinUntilIdle();
+  EXPECT_EQ(log.back(), "later");
+}
+
 TEST_F(CommandUiTest, ToolBarsUpdateAtIdleWhileVisible) {
   QMainWindow window;
   ToolBarData data{{100, ""}, {101, ""}, {0, ""}, {102, ""}, {103, ""}};

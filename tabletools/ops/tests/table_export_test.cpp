@@ -17,6 +17,7 @@
 #include "model/user.h"
 #include "platform/base/codepage.h"
 #include "platform/base/date_time.h"
+#include "platform/base/fs_path.h"
 #include "tabletools/ops/table_export.h"
 #include "tabletools/ops/tests/engine_fixture.h"
 
@@ -26,7 +27,8 @@ namespace {
 
 std::string TempDir() {
   static const std::string dir = [] {
-    std::string d = ::testing::TempDir() + "/table_export_XXXXXX";
+    // A folder with a Chinese name, one of whose characters ends in "\\" in code page 936.
+    std::string d = ::testing::TempDir() + "/导出 昞_XXXXXX";
     return std::string(::mkdtemp(d.data()));
   }();
   return dir;
@@ -79,7 +81,7 @@ class Texts : public IExportRows {
 TEST(DelimitedExport, QuotedCellsReadBackAsTheSameColumns) {
   Texts rows({"名称", "note"}, {{"a,b", "say \"hi\""}, {"line\nbreak", "plain"}, {"", "中文"}});
   const std::string path = TempDir() + "/round.csv";
-  ASSERT_EQ(WriteDelimitedText(CString(path), &rows, ",", ExportEncoding::kUtf8), ExportStatus::kOk);
+  ASSERT_EQ(WriteDelimitedText(FromFsName(path), &rows, ",", ExportEncoding::kUtf8), ExportStatus::kOk);
   const std::string bytes = ReadFile(path);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(bytes.find("\r\n\"line\nbreak\",plain\r\n"), std::string::npos);
@@ -106,7 +108,7 @@ TEST(DelimitedExport, SeparatorsAndEncodings) {
   };
   for (const auto& c : cases) {
     const std::string path = TempDir() + "/sep.txt";
-    ASSERT_EQ(WriteDelimitedText(CString(path), &rows, c.separator, c.encoding), ExportStatus::kOk);
+    ASSERT_EQ(WriteDelimitedText(FromFsName(path), &rows, c.separator, c.encoding), ExportStatus::kOk);
     EXPECT_EQ(ReadFile(path), c.bytes) << c.separator;
   }
 }
@@ -115,16 +117,16 @@ TEST(DelimitedExport, AFailedExportLeavesNoFile) {
   Texts rows({"a"}, {{"x"}});
   const std::string missing = TempDir() + "/no/such/folder/t.csv";
   CString error;
-  EXPECT_EQ(WriteDelimitedText(CString(missing), &rows, ",", ExportEncoding::kUtf8, &error),
+  EXPECT_EQ(WriteDelimitedText(FromFsName(missing), &rows, ",", ExportEncoding::kUtf8, &error),
             ExportStatus::kOpenFailed);
   EXPECT_FALSE(error.IsEmpty());
   EXPECT_FALSE(Exists(missing));
-  EXPECT_EQ(WriteHtmlPage(CString(missing), "t", &rows, ExportEncoding::kUtf8), ExportStatus::kOpenFailed);
+  EXPECT_EQ(WriteHtmlPage(FromFsName(missing), "t", &rows, ExportEncoding::kUtf8), ExportStatus::kOpenFailed);
   auto table = MakeTable("T", {{"s", kFieldText}}, {{"x"}});
-  EXPECT_EQ(WriteWorkbook(CString(TempDir() + "/no/t.xlsx"), table.get()), ExportStatus::kOpenFailed);
+  EXPECT_EQ(WriteWorkbook(FromFsName(TempDir() + "/no/t.xlsx"), table.get()), ExportStatus::kOpenFailed);
   // Nothing of the writes is left beside an existing target either.
   const std::string kept = TempDir() + "/kept.csv";
-  ASSERT_EQ(WriteDelimitedText(CString(kept), &rows, ",", ExportEncoding::kGbk), ExportStatus::kOk);
+  ASSERT_EQ(WriteDelimitedText(FromFsName(kept), &rows, ",", ExportEncoding::kGbk), ExportStatus::kOk);
   EXPECT_EQ(Python("import os,sys\nprint(sorted(f for f in os.listdir(os.path.dirname(sys.argv[1])) if "
                    "f.startswith('kept')))\n",
                    kept),
@@ -134,7 +136,7 @@ TEST(DelimitedExport, AFailedExportLeavesNoFile) {
 TEST(HtmlExport, TextsShowAsTheyAreAndTheCharsetIsDeclared) {
   Texts rows({"<h>", "名"}, {{"<b>", "a & \"q\""}, {"中文", ""}});
   const std::string path = TempDir() + "/page.htm";
-  ASSERT_EQ(WriteHtmlPage(CString(path), U("表<1>"), &rows, ExportEncoding::kUtf8), ExportStatus::kOk);
+  ASSERT_EQ(WriteHtmlPage(FromFsName(path), U("表<1>"), &rows, ExportEncoding::kUtf8), ExportStatus::kOk);
   const std::string page = ReadFile(path);
   EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
@@ -156,7 +158,7 @@ TEST(HtmlExport, TextsShowAsTheyAreAndTheCharsetIsDeclared) {
   EXPECT_EQ(Python(reader, path), "['表<1>', '<h>', '名', '<b>', 'a & \"q\"', '中文', '']\n");
 
   const std::string gbk = TempDir() + "/page_gbk.htm";
-  ASSERT_EQ(WriteHtmlPage(CString(gbk), "t", &rows, ExportEncoding::kGbk), ExportStatus::kOk);
+  ASSERT_EQ(WriteHtmlPage(FromFsName(gbk), "t", &rows, ExportEncoding::kGbk), ExportStatus::kOk);
   const std::string gbkPage = ReadFile(gbk);
   EXPECT_NE(gbkPage.find("charset=GBK"), std::string::npos);
   EXPECT_NE(gbkPage.find("\xD6\xD0\xCE\xC4"), std::string::npos);
@@ -197,7 +199,7 @@ TEST(WorkbookExport, ValuesAndTypesAsAReaderSeesThem) {
   t->SetCellDouble("d", 0, COleDateTime(2024, 1, 5, 0, 0, 0).m_dt, 0);
   t->GetRowInfo(1)->m_filteredOut = 1;  // a filter hides it; the workbook holds every row
   const std::string path = TempDir() + "/book.xlsx";
-  ASSERT_EQ(WriteWorkbook(CString(path), t.get()), ExportStatus::kOk);
+  ASSERT_EQ(WriteWorkbook(FromFsName(path), t.get()), ExportStatus::kOk);
   EXPECT_EQ(Python(kWorkbookReader, path),
             "库存\n"
             "[('str', '名称'), ('str', 'n'), ('str', 'i'), ('str', 'ok'), ('str', 'd')]\n"
@@ -226,7 +228,7 @@ TEST(WorkbookExport, RowAndColumnRightsHoldForUsersButNotTheAdministrator) {
   for (const auto& c : cases) {
     db.database.m_currentUser = c.user;
     const std::string path = TempDir() + "/rights.xlsx";
-    ASSERT_EQ(WriteWorkbook(CString(path), t), ExportStatus::kOk);
+    ASSERT_EQ(WriteWorkbook(FromFsName(path), t), ExportStatus::kOk);
     EXPECT_EQ(Python(kWorkbookReader, path), c.sheet) << c.user;
     // The filter flags are as they were.
     EXPECT_EQ(t->IsRowFiltered(1), 0);
@@ -237,7 +239,7 @@ TEST(WorkbookExport, RowAndColumnRightsHoldForUsersButNotTheAdministrator) {
 TEST(WorkbookExport, RowsPastASheetContinueOnTheNextSheet) {
   auto t = MakeTable("T", {{"n", kFieldInteger}}, {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
   const std::string path = TempDir() + "/sheets.xlsx";
-  ASSERT_EQ(WriteWorkbook(CString(path), t.get(), nullptr, 2), ExportStatus::kOk);
+  ASSERT_EQ(WriteWorkbook(FromFsName(path), t.get(), nullptr, 2), ExportStatus::kOk);
   EXPECT_EQ(Python(kWorkbookReader, path),
             "T\n[('str', 'n')]\n[('int', '1')]\n[('int', '2')]\n"
             "T (2)\n[('str', 'n')]\n[('int', '3')]\n[('int', '4')]\n"
@@ -298,7 +300,7 @@ TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
         asked.push_back(done);
         return asked.size() < 2;
       };
-      EXPECT_EQ(w.write(CString(path), stopSecond), ExportStatus::kCancelled);
+      EXPECT_EQ(w.write(FromFsName(path), stopSecond), ExportStatus::kCancelled);
       EXPECT_EQ(asked, (std::vector<std::uint64_t>{0, CProgressTicker::kStep})) << "stopped where it said";
       EXPECT_EQ(Exists(path), old);
       if (old) EXPECT_EQ(ReadFile(path), "old");
@@ -311,7 +313,7 @@ TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
         asked.push_back(done);
         return true;
       };
-      EXPECT_EQ(w.write(CString(path), goOn), ExportStatus::kOk);
+      EXPECT_EQ(w.write(FromFsName(path), goOn), ExportStatus::kOk);
       EXPECT_EQ(asked.size(), 3u);
       EXPECT_NE(ReadFile(path), "old");
     }

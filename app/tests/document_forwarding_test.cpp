@@ -1,0 +1,272 @@
+// A second start of the built program hands its document to the program running in the
+// same desktop session, and only there: the running program survives a dialog that the
+// handed-over document shows, starts in other sessions run on their own, and a start
+// without a document leaves the running program's name alone.
+
+#include "app/document_forwarding.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTimer>
+#include <optional>
+
+#include "app/data_doc.h"
+#include "app/tests/app_fixture.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+constexpr int kDeadlineMs = 30000;
+
+// Sets the variables that name a desktop session for as long as it lives (a null value
+// unsets one), and puts the old values back.
+class ScopedSession {
+ public:
+  ScopedSession(const char* runtimeFolder, const char* display, const char* waylandDisplay = nullptr) {
+    Set("XDG_RUNTIME_DIR", runtimeFolder);
+    Set("DISPLAY", display);
+    Set("WAYLAND_DISPLAY", waylandDisplay);
+  }
+  ~ScopedSession() {
+    for (const auto& [name, value] : m_saved) {
+      if (value) {
+        qputenv(name, *value);
+      } else {
+        qunsetenv(name);
+      }
+    }
+  }
+  ScopedSession(const ScopedSession&) = delete;
+  ScopedSession& operator=(const ScopedSession&) = delete;
+
+ private:
+  void Set(const char* name, const char* value) {
+    m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    if (value != nullptr) {
+      qputenv(name, value);
+    } else {
+      qunsetenv(name);
+    }
+  }
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+// Runs events until `done` holds or the deadline passes; whether it holds.
+bool RunUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < kDeadlineMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+bool Answers(const QString& serverName) {
+  QLocalSocket probe;
+  probe.connectToServer(serverName);
+  return probe.waitForConnected(1000);
+}
+
+// A message box that stays up, running its own event loop as a modal box does, until
+// `process` (the later start) has ended and its socket has been let go.
+class CLingeringUiSink : public CRecordingUiSink {
+ public:
+  explicit CLingeringUiSink(QProcess* process) : m_process(process) {}
+  int MessageBox(const CString& text, const CString& caption, UINT style) override {
+    const int answer = CRecordingUiSink::MessageBox(text, caption, style);
+    QEventLoop loop;
+    auto closeSoon = [&loop] { QTimer::singleShot(200, &loop, &QEventLoop::quit); };
+    QObject::connect(m_process, &QProcess::finished, &loop, closeSoon);
+    if (m_process->state() == QProcess::NotRunning) closeSoon();
+    loop.exec();
+    return answer;
+  }
+
+ private:
+  QProcess* m_process;
+};
+
+class DocumentForwardingTest : public AppTest {
+ protected:
+  DocumentForwardingTest() {
+    for (const char* folder : {"run-a", "run-b", "open-run"}) {
+      QDir().mkpath(ToQString(Scratch(folder)));
+      ::chmod(Scratch(folder).ToUtf8().c_str(), 0700);
+    }
+    ::chmod(Scratch("open-run").ToUtf8().c_str(), 0755);
+    SkipFirstRun();
+  }
+  ~DocumentForwardingTest() override {
+    for (QProcess* process : m_started) {
+      process->kill();
+      process->waitForFinished(kDeadlineMs);
+    }
+  }
+  // Starts the built program with `arguments` in the session the environment names now.
+  QProcess* StartProgram(const QStringList& arguments) {
+    auto* process = new QProcess();
+    m_processes.emplace_back(process);
+    m_started.push_back(process);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process->setProcessEnvironment(environment);
+    process->setProgram(QStringLiteral(TV_BINARY_DIR "/app/tavelin"));
+    process->setArguments(arguments);
+    process->start();
+    EXPECT_TRUE(process->waitForStarted(kDeadlineMs));
+    return process;
+  }
+  // Whether `process` ended by itself, handing its document over.
+  static bool HandedOver(QProcess* process) {
+    RunUntil([process] { return process->state() == QProcess::NotRunning; });
+    return process->state() == QProcess::NotRunning && process->exitStatus() == QProcess::NormalExit &&
+           process->exitCode() == 0;
+  }
+  CString Document(const char* name) {
+    const CString path = Scratch(name);
+    WriteDocument(path, Tables(MakeTable("Orders", 1)));
+    return path;
+  }
+
+  std::vector<std::unique_ptr<QProcess>> m_processes;
+  std::vector<QProcess*> m_started;
+};
+
+TEST_F(DocumentForwardingTest, ADialogShownByAHandedOverDocumentLeavesTheProgramRunning) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  ASSERT_TRUE(Start());
+  const CString edited = Document("订单.odb");
+  CDataDoc* doc = m_app->OpenDocumentFile(edited);
+  ASSERT_NE(doc, nullptr);
+  doc->SetModifiedFlag();
+  ASSERT_TRUE(m_app->ListenForDocuments(DocumentServerName()));
+
+  const CString broken = Scratch("损坏 文档.odb");
+  {
+    QFile out(ToQString(broken));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a document");
+  }
+  // The failure's message stays up while the later start ends and its socket goes.
+  QProcess* later = StartProgram({ToQString(broken)});
+  CLingeringUiSink sink(later);
+  CScopedUiSink scope(&sink);
+  EXPECT_TRUE(HandedOver(later));
+  ASSERT_TRUE(RunUntil([&sink] { return !sink.Messages().empty(); }));
+  ProcessEvents();
+  EXPECT_EQ(sink.Messages().front().Left(LoadResString(61697).GetLength()), LoadResString(61697));
+
+  // The program still runs with its edit, and still takes documents.
+  ASSERT_EQ(m_app->FindOpenDocument(edited), doc);
+  EXPECT_TRUE(doc->IsModified());
+  const CString next = Document("客户.odb");
+  EXPECT_TRUE(HandedOver(StartProgram({ToQString(next)})));
+  EXPECT_TRUE(RunUntil([&] { return m_app->FindOpenDocument(next) != nullptr; }));
+}
+
+// A start on another display, or in another login of the same user, opens its document
+// in a program of its own.
+TEST_F(DocumentForwardingTest, AStartInAnotherSessionRunsOnItsOwn) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  ASSERT_TRUE(Start());
+  const QString ours = DocumentServerName();
+  ASSERT_TRUE(m_app->ListenForDocuments(ours));
+  const CString path = Document("账目.odb");
+  const struct {
+    const char* runtimeFolder;
+    const char* display;
+  } others[] = {{"run-a", ":72"}, {"run-b", ":71"}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(std::string(other.runtimeFolder) + " " + other.display);
+    ScopedSession otherSession(Scratch(other.runtimeFolder).ToUtf8().c_str(), other.display);
+    const QString itsServer = DocumentServerName();
+    ASSERT_NE(itsServer, ours);
+    QProcess* started = StartProgram({ToQString(path)});
+    // Running on its own, it listens in its own session.
+    EXPECT_TRUE(RunUntil([&] { return Answers(itsServer) || started->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(started->state(), QProcess::Running) << "it handed its document over";
+    ProcessEvents();
+    EXPECT_EQ(m_app->FindOpenDocument(path), nullptr);
+    started->kill();
+    started->waitForFinished(kDeadlineMs);
+  }
+}
+
+// Another program already answers on the session's name (here a stand-in that counts who
+// calls); a start without a document sees it there and leaves the name to it.
+TEST_F(DocumentForwardingTest, AStartWithoutADocumentLeavesTheRunningProgramsName) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  const QString name = DocumentServerName();
+  QLocalServer running;
+  ASSERT_TRUE(running.listen(name));
+  int calls = 0;
+  QObject::connect(&running, &QLocalServer::newConnection, [&] {
+    while (QLocalSocket* socket = running.nextPendingConnection()) {
+      ++calls;
+      socket->deleteLater();
+    }
+  });
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &before), 0);
+
+  StartProgram({});
+  EXPECT_TRUE(RunUntil([&] { return calls > 0; })) << "the start asked who answers";
+  ProcessEvents();
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the name is still the running program's";
+  const int asked = calls;
+  EXPECT_TRUE(ForwardDocument(name, "/tmp/x.odb"));
+  EXPECT_TRUE(RunUntil([&] { return calls > asked; }));
+}
+
+TEST(DocumentServerName, IsTheSessionsOwnOrNone) {
+  QTemporaryDir root;
+  const QString own = root.path() + "/own", open = root.path() + "/open", file = root.path() + "/file";
+  QDir().mkpath(own);
+  QDir().mkpath(open);
+  ::chmod(QFile::encodeName(own).constData(), 0700);
+  ::chmod(QFile::encodeName(open).constData(), 0755);
+  QFile(file).open(QIODevice::WriteOnly);
+  const QByteArray ownBytes = QFile::encodeName(own), openBytes = QFile::encodeName(open),
+                   fileBytes = QFile::encodeName(file), missing = QFile::encodeName(root.path() + "/gone");
+  const struct {
+    const char* runtimeFolder;
+    const char* display;
+    const char* wayland;
+    QString expected;
+  } cases[] = {
+      {ownBytes.constData(), ":0", nullptr, own + "/tavelin-documents-:0"},
+      {ownBytes.constData(), ":0", "wayland-1", own + "/tavelin-documents-wayland-1"},
+      {ownBytes.constData(), nullptr, nullptr, own + "/tavelin-documents-"},
+      // A display named by a path stays one name in the folder.
+      {ownBytes.constData(), nullptr, "/run/w/0", own + "/tavelin-documents-%2Frun%2Fw%2F0"},
+      {openBytes.constData(), ":0", nullptr, QString()},  // others may enter it
+      {fileBytes.constData(), ":0", nullptr, QString()},
+      {missing.constData(), ":0", nullptr, QString()},
+      {nullptr, ":0", nullptr, QString()},  // no runtime folder: no hand-over
+      {"", ":0", nullptr, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.runtimeFolder != nullptr ? c.runtimeFolder : "(unset)") + " " +
+                 (c.display != nullptr ? c.display : "-") + " " + (c.wayland != nullptr ? c.wayland : "-"));
+    ScopedSession session(c.runtimeFolder, c.display, c.wayland);
+    EXPECT_EQ(DocumentServerName(), c.expected);
+  }
+  EXPECT_FALSE(ForwardDocument(QString(), "/tmp/x.odb")) << "no name, no hand-over";
+
+  // However long the display's name, the socket's path fits a socket address.
+  const QString longName = DocumentServerNameFor(own, QString(300, 'w'));
+  EXPECT_TRUE(longName.startsWith(own + "/tavelin-documents-"));
+  EXPECT_LE(QFile::encodeName(longName).size(), 107);
+  EXPECT_NE(longName, DocumentServerNameFor(own, QString(300, 'v')));
+}
+
+}  // namespace
