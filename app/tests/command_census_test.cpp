@@ -8,7 +8,7 @@
 // share names), one test case each, so that no case runs long; every share writes its table
 // of items to the build folder (app/command_census/<walk>-<nn>-<share>.txt), which read in
 // name order give the whole walk. Every dialog the walk shows is measured for an empty
-// strip along its bottom edge and pictured in app/dialogs/<dialog id>.png.
+// strip along its bottom edge and pictured in app/dialogs/<dialog id or class>.png.
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,7 +97,11 @@ class CModalCloser {
   void MeasureBottomEdge(QDialog* dialog) {
     const QString folder = QStringLiteral(TV_BINARY_DIR "/app/dialogs");
     QDir().mkpath(folder);
-    dialog->grab().save(folder + QStringLiteral("/%1.png").arg(dialog->objectName()));
+    // Qt's own dialogs (fonts, colours, printing) have no id: their class names them.
+    const QString name = dialog->objectName().isEmpty()
+                             ? QString::fromLatin1(dialog->metaObject()->className())
+                             : dialog->objectName();
+    dialog->grab().save(folder + QStringLiteral("/%1.png").arg(name));
     QLayout* layout = dialog->layout();
     if (layout == nullptr) return;
     int lowest = 0;
@@ -108,9 +112,7 @@ class CModalCloser {
     }
     const int strip = dialog->height() - lowest - layout->contentsMargins().bottom();
     if (lowest > 0 && strip > 1) {
-      m_strips << QStringLiteral("dialog %1 \"%2\": %3 px")
-                      .arg(dialog->objectName(), dialog->windowTitle())
-                      .arg(strip);
+      m_strips << QStringLiteral("dialog %1 \"%2\": %3 px").arg(name, dialog->windowTitle()).arg(strip);
     }
   }
 
