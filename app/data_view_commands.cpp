@@ -19,6 +19,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "tabletools/description_text_dlg.h"
 #include "tableview/table_view_ids.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ void CDataView::MapViewCommands() {
     if (CDataDoc* doc = GetDataDoc()) doc->SaveDatabaseInfoToADO();
   });
   MapUpdate(ID_COLUMN_RIGHTS, [this](CCmdUI* ui) { ui->Enable(GetGrid()->HasDataFocus()); });
+  // Sent after a business window was designed: the tree files what it lacks and shows
+  // the table again.
+  MapCommand(ID_UPDATE_FAVOURITES, [this] {
+    if (GetGrid()->GetTableDef() != nullptr) FileAddedTables(GetTableName());
+  });
   MapCommand(ID_DESCRIPTION, this, &CDataView::OnDescription);
   MapUpdate(ID_DESCRIPTION, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
   // Both work on the table or folder selected in the table tree, and are on whenever the
@@ -200,10 +206,7 @@ void CDataView::FileNewTable(COTableDef* table, Filing filing) {
   if (doc == nullptr || table == nullptr || m_pTree == nullptr) return;
   const CString name = table->GetName();
   if (filing == Filing::selectedFolder) {
-    if (m_pTree->AddTableToFolder(name, TRUE)) {
-      doc->SetModifiedFlag(TRUE);
-      doc->SaveDatabaseInfoToADO();
-    }
+    if (m_pTree->AddTableToFolder(name, TRUE)) doc->OnSaveDatabaseInfo();
     return;
   }
   QTreeWidgetItem* item = nullptr;
@@ -215,7 +218,7 @@ void CDataView::FileNewTable(COTableDef* table, Filing filing) {
   }
   if (item == nullptr) return;
   if (CFolder* folder = CTableTreeView::ItemFolder(item)) folder->AddTable(name);
-  doc->SaveDatabaseInfoToADO();
+  doc->OnSaveDatabaseInfo();
   m_pTree->SetFolders(&doc->GetFolders());
   FindTreeItem(m_pTree, name, nullptr, TRUE, TRUE);
 }

@@ -76,7 +76,7 @@ void CDataView::OnQueryWindowCommand() {
 void CDataView::FileAddedTables(const CString& shown) {
   CDataDoc* doc = GetDataDoc();
   if (m_pTree == nullptr || doc == nullptr) return;
-  m_pTree->AddMissingTables();
+  if (m_pTree->AddMissingTables()) doc->OnSaveDatabaseInfo();
   m_pTree->SetFolders(&doc->GetFolders());
   FindTreeItem(m_pTree, shown, nullptr, TRUE, TRUE);
 }

@@ -76,16 +76,17 @@ void CDataView::OnDeleteTable() {
       folders.erase(std::remove_if(folders.begin(), folders.end(),
                                    [folder](const auto& f) { return f.get() == folder; }),
                     folders.end());
-      doc->SaveDatabaseInfoToADO();
     }
-    doc->SetModifiedFlag(TRUE);
+    doc->OnSaveDatabaseInfo();
     return;
   }
   if (AfxMessageBox(Formatted(IDS_REALLY_DELETE_TABLE, text), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   COTableDef* table = db->FindTable(text);
   if (table == nullptr) {
+    // An entry naming no table (a kept file, a table gone): only the folder changes.
     RemoveEntry(folder, text);
     DeleteTreeItem(m_pTree, item);
+    doc->OnSaveDatabaseInfo();
     return;
   }
   if (!db->CanDeleteTables(CString())) {
@@ -135,7 +136,7 @@ void CDataView::OnRenameTable() {
     if (dlg.DoModal() != IDOK || dlg.m_name == oldName) return;
     folder->m_name = dlg.m_name;
     item->setText(0, ToQString(dlg.m_name));
-    doc->SaveDatabaseInfoToADO();
+    doc->OnSaveDatabaseInfo();
     return;
   }
   CString newName;

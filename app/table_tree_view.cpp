@@ -219,9 +219,9 @@ void CTableTreeView::SetFolders(COwnedArray<CFolder>* folders) {
   for (const auto& folder : *folders) AddFolderToTree(this, folder.get(), nullptr, FALSE, db);
 }
 
-void CTableTreeView::AddMissingTables() {
+BOOL CTableTreeView::AddMissingTables() {
   CODatabase* db = Database();
-  if (db == nullptr || m_pFolders == nullptr) return;
+  if (db == nullptr || m_pFolders == nullptr) return FALSE;
   bool added = false;
   for (int i = 0; i < db->GetTableCount(); ++i) {
     COTableDef* table = db->GetTable(i);
@@ -237,6 +237,7 @@ void CTableTreeView::AddMissingTables() {
     if (m_pFolders->front()->AddTable(table->GetName())) added = true;
   }
   if (added) SetFolders(m_pFolders);
+  return added ? TRUE : FALSE;
 }
 
 void CTableTreeView::AddRootFolder() {
@@ -285,9 +286,8 @@ BOOL CTableTreeView::AddTableToFolder(const CString& name, BOOL select) {
 
 void CTableTreeView::SaveDatabaseInfo() {
   CDataDoc* doc = m_pActiveDataView != nullptr ? m_pActiveDataView->GetDataDoc() : m_pDocument;
-  if (doc == nullptr) return;
   // An archive document keeps its folders in its file: the change must be saved with it.
-  if (!doc->SaveDatabaseInfoToADO()) doc->SetModifiedFlag(TRUE);
+  if (doc != nullptr) doc->OnSaveDatabaseInfo();
 }
 
 void CTableTreeView::OnSelectionChanged() {

@@ -42,8 +42,8 @@ class CTableTreeView : public QTreeWidget, public CCmdTarget {
   void DeleteAllItems();
   // Files every table the user may view that no folder holds into the first folder
   // (made first, named "收藏夹", when there is none) and rebuilds the tree when any was
-  // added.
-  void AddMissingTables();
+  // added; TRUE when it added any (the folders then need storing).
+  BOOL AddMissingTables();
   // Appends a top-level folder "收藏夹" created by the current user, with its item.
   void AddRootFolder();
   // The selected folder item, else the nearest folder above the selection, else the first

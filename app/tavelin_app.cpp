@@ -44,6 +44,7 @@
 #include "model/database.h"
 #include "model/desktop_services.h"
 #include "model/dibmap.h"
+#include "model/field_rename.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
@@ -63,6 +64,7 @@
 #include "platform/ui/qt_ui_sink.h"
 #include "reports/ui/print_range_question.h"
 #include "tableview/table_pick_register.h"
+#include "workflow/model/flow_field_rename.h"
 
 namespace {
 
@@ -209,6 +211,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
     AfxMessageBox(IDS_NO_FORMULA_ENGINE, MB_OK | MB_ICONSTOP);
     return FALSE;
   }
+
+  // A field renamed in a database-backed document renames it in the stored flows too.
+  SetFieldRenameObserver(RenameFieldsInFlows);
 
   // Design objects made from now on record the desktop's button face and scroll-bar
   // size, as the platform's settings gave them.

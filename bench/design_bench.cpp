@@ -2,7 +2,7 @@
 // conversion, add, delete, reorder) to a 1,000,000-row archive table and to a 100,000-row
 // table of a SQLite-backed document (one transaction), and the distinct values of a
 // column for its candidate list at 1,000,000 rows (beside SQLite's SELECT DISTINCT over
-// the same texts).
+// the same texts); a rename that a column formula and 100,000 cell formulas name.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "bench/stored_document.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/row_info.h"
 #include "model/table_def.h"
 #include "platform/data/adox_catalog.h"
 #include "tabletools/ops/candidate_values.h"
@@ -58,6 +59,31 @@ void BM_ApplyFieldListArchive(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kArchiveRows);
 }
 BENCHMARK(BM_ApplyFieldListArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A rename that much of the table names: Amount becomes Price while a column formula and
+// a cell formula in every tenth row name it; each reference is rewritten.
+void BM_RenameReferencedFieldArchive(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = bench_orders::MakeOrders("A", 0, kArchiveRows);
+    table->AddField("Twice", kFieldDouble, FALSE);
+    table->FindField("Twice")->SetFormula("[Amount]*2");
+    for (int row = 0; row < kArchiveRows; row += 10)
+      table->GetRowInfo(row)->SetAttribute("Region", "CELL(ROW,\"Amount\")");
+    std::vector<FieldDesignItem> items;
+    for (const auto& field : table->m_fields) items.push_back(MakeFieldDesignItem(field.get()));
+    items[3].name = "Price";
+    state.ResumeTiming();
+    ApplyFieldList(table.get(), items);
+    state.PauseTiming();
+    if (table->GetRowInfo(kArchiveRows - 10)->GetAttribute("Region") != "CELL(ROW,\"Price\")")
+      state.SkipWithError("references not renamed");
+    table.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kArchiveRows);
+}
+BENCHMARK(BM_RenameReferencedFieldArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A SQLite-backed document holding the orders table with its rows, made afresh for each
 // run (the design changes it).

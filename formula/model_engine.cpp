@@ -3,6 +3,7 @@
 // computes formula cells and conditions.
 
 #include "formula/db_expression.h"
+#include "formula/field_rename_text.h"
 #include "formula/formula_batch.h"
 #include "formula/number_program.h"
 #include "model/formula_hook.h"
@@ -73,6 +74,10 @@ class CModelFormulaEngine : public IFormulaEngine {
     return std::make_unique<CCompiledFormula>(table, column, formula);
   }
   unsigned OperationId() override { return FormulaBatchId(); }
+  CString RenameFields(const CString& formula, const COTableDef* formulaTable,
+                       const FieldRenames& renames) override {
+    return RenameFieldsInFormulaText(formula, formulaTable, renames);
+  }
 };
 
 [[maybe_unused]] const bool g_installed = [] {

@@ -128,6 +128,7 @@ constexpr UINT WM_GRID_GOTORECORD = 0x7F2;
 constexpr UINT WM_GRID_HEADERTIP = 0x7F3;
 constexpr UINT WM_GRID_FOCUSRECORD = 0x7F4;
 constexpr UINT WM_GRID_ROWINFOCHANGED = 0x7F5;
+constexpr UINT WM_GRID_COLUMNSIZED = 0x7F6;  // a column width was dragged: wParam the column
 constexpr UINT WM_GRID_STOREVALUE = 0x81AA;
 
 // Commands the grid sends itself or its parent.

@@ -527,6 +527,7 @@ void CGridCtrl::OnLButtonUp(UINT flags, CPoint point) {
         } else {
           SetColumnWidth(col, width, TRUE);
         }
+        PostGridMessage(WM_GRID_COLUMNSIZED, static_cast<WPARAM>(col), 0);
         ResetScrollBars();
         Refresh();
       }

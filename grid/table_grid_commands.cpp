@@ -413,7 +413,7 @@ void COTableDefCtrl::OnConditionFilter() {
 
 void COTableDefCtrl::OnNamedFilter() {
   if (!m_pTableDef) return;
-  if (GridDialogs().EditNamedFilters(this, m_pTableDef)) RefreshGrid();
+  if (GridDialogs().EditNamedFilters(this, m_pTableDef)) RefreshKeepingFilters();
   // The dialog edits the stored conditions whichever way it ends.
   m_pTableDef->SaveTableDef();
 }

@@ -220,8 +220,17 @@ void COTableDefCtrl::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GRID_GOTORECORD: OnGotoRecord(static_cast<int>(wParam)); return;
     case WM_GRID_HEADERTIP: OnHeaderTip(static_cast<int>(wParam)); return;
     case WM_GRID_STOREVALUE: OnStoreValue(static_cast<int>(wParam), static_cast<int>(lParam)); return;
+    // A dragged size is the table's to keep: the heights of data rows live in the rows'
+    // information (written at once to a database), the heading row's and the widths in
+    // the definition; either way the document has a change to store.
     case WM_GRID_ROWINFOCHANGED:
-      if (m_pTableDef) m_pTableDef->StoreRowInfo(static_cast<int>(lParam));
+      if (m_pTableDef) {
+        m_pTableDef->StoreRowInfo(static_cast<int>(lParam));
+        m_pTableDef->NoteDefinitionChange();
+      }
+      return;
+    case WM_GRID_COLUMNSIZED:
+      if (m_pTableDef) m_pTableDef->NoteDefinitionChange();
       return;
     default: CODatabaseGridCtrl::OnGridMessage(message, wParam, lParam);
   }

@@ -11,6 +11,7 @@
 #include "platform/base/object.h"
 
 class COTableDef;
+struct FieldRenames;
 
 // Base of CWndDesignData, the design of one business window.
 class CWndDesignDataBase : public CObject {
@@ -18,6 +19,10 @@ class CWndDesignDataBase : public CObject {
  public:
   // A deep copy owned by the caller (the design's own Clone).
   virtual std::unique_ptr<CWndDesignDataBase> CloneDesign() const = 0;
+  // Rewrites what the design names of the renamed fields (the fields its objects show,
+  // the formulas they compute), `table` being the table it shows (null for none). TRUE
+  // when it changed anything. A design of this base alone names nothing.
+  virtual BOOL RenameFields(const FieldRenames& /*renames*/, const COTableDef* /*table*/) { return FALSE; }
 
   const CString& GetName() const { return m_name; }
   void SetName(const CString& name) { m_name = name; }
@@ -34,6 +39,8 @@ class CReporterDataBase : public CObject {
   DECLARE_DYNAMIC(CReporterDataBase)
  public:
   virtual std::unique_ptr<CReporterDataBase> CloneReport() const = 0;
+  // As CWndDesignDataBase::RenameFields, for the fields the report prints of `table`.
+  virtual BOOL RenameFields(const FieldRenames& /*renames*/, const COTableDef* /*table*/) { return FALSE; }
 
   const CString& GetName() const { return m_name; }
   void SetName(const CString& name) { m_name = name; }

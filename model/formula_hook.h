@@ -13,6 +13,7 @@
 #include "platform/base/cstring.h"
 
 class COTableDef;
+struct FieldRenames;
 
 // One formula made ready for many rows of one table: evaluating it on a row gives
 // exactly what IFormulaEngine::Evaluate gives for that row, with the formula parsed and
@@ -44,6 +45,12 @@ class IFormulaEngine {
   // A number naming the open outermost operation, different for each; 0 while none is
   // open. A compiled formula kept between calls serves only within its operation.
   virtual unsigned OperationId() { return 0; }
+  // `formula` with the references to the renamed fields rewritten (model/field_rename.h,
+  // RenameFieldsInFormula). This default changes nothing.
+  virtual CString RenameFields(const CString& formula, const COTableDef* /*formulaTable*/,
+                               const FieldRenames& /*renames*/) {
+    return formula;
+  }
 };
 
 // Installs the engine (not owned); null removes it.

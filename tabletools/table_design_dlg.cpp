@@ -420,8 +420,10 @@ void CTableDesignDlg::OnOK() {
     return;
   }
   if (!AskYesNo(IDS_CONFIRM_DESIGN, m_pTableDef->GetName())) return;
-  ApplyFieldList(m_pTableDef, m_items);
-  if (m_pOwnerTable != nullptr && !m_strSubTableField.IsEmpty()) {
+  const bool subTable = m_pOwnerTable != nullptr && !m_strSubTableField.IsEmpty();
+  ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
+                 subTable ? m_strSubTableField : CString());
+  if (subTable) {
     const int rows = m_pOwnerTable->GetRowCount(TRUE);
     for (int row = 0; row < rows; ++row) {
       COTableDef* sub = m_pOwnerTable->GetSubTable(m_strSubTableField, row, 0);

@@ -107,8 +107,9 @@ void CGridView::MapBodies() {
   }
   MapCommand(ID_RMB_LEDGER, this, &CGridView::OnMoneyLedgerStyle);
   MapUpdate(ID_RMB_LEDGER, numericTest);
+  // No enabling test: the style sub-menu follows this first item, and it leads to the
+  // date-time and logical styles as well. On another column the command does nothing.
   MapCommand(ID_NORMAL_STYLE, this, &CGridView::OnNormalStyle);
-  MapUpdate(ID_NORMAL_STYLE, numericTest);
 
   // Cells and column rules through a dialog.
   MapCommand(ID_CODE_FILL, this, &CGridView::OnCodeFill);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidgetItemIterator>
 
@@ -31,6 +32,7 @@
 #include "forms/runtime/result_grid.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/wnd_run_dlg.h"
+#include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -52,6 +54,7 @@ namespace {
 
 constexpr UINT kShowInputWindow = 32791;
 constexpr UINT kReportDesigner = 180;
+constexpr UINT kPrintRecordReport = 32892;  // 打印当前记录报表, on no visible menu
 
 // The texts of the window's line edits, in the order of the design's objects.
 QStringList EditTexts(QDialog* dialog) {
@@ -304,6 +307,24 @@ TEST_F(RecordReportTest, TheWindowsButtonPrintsItsRecordWithPicturesAfterThePrin
   EXPECT_FALSE(text.contains(QString::fromUtf8("甲"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
   EXPECT_EQ(pdf_reader::ImageCount(m_pdf), 1) << "the picture from the document's files folder";
+}
+
+// The table window's own 打印当前记录报表 prints the table's first report; the records are
+// asked for, and the current one is the grid's focus record.
+TEST_F(RecordReportTest, TheTableWindowPrintsItsFirstReportForTheFocusRecord) {
+  m_frame->GetActiveDataView()->GetGrid()->SetFocusCell(CCellID(3, 1));  // the third record
+  bool asked = false;
+  WhenDialogShows(CPrintRangeDlg::IDD, [&](QDialog* dialog) {
+    asked = true;
+    dialog->findChild<QRadioButton*>(QString::number(CPrintRangeDlg::kCurrent))->click();
+    dialog->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kPrintRecordReport));
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(m_sink.Messages().empty());
+  const QString text = pdf_reader::Text(m_pdf);
+  EXPECT_TRUE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("乙"))) << text.toStdString();
 }
 
 TEST_F(WindowReportTest, PrintingTheCurrentRecordWritesThatRecordOnly) {

@@ -42,10 +42,14 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
+#include "forms/model/wnd_design_data.h"
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
 #include "model/field.h"
 #include "model/field_value.h"
+#include "model/menu_item.h"
 #include "model/table_def.h"
-#include "grid/table_def_ctrl.h"
+#include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
@@ -53,6 +57,9 @@
 #include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "reports/model/reporter_data.h"
+#include "workflow/workflow_controls.h"
+#include "workflow/workflow_ids.h"
 
 namespace {
 
@@ -74,6 +81,7 @@ const std::map<UINT, QuietItem>& QuietItems() {
       {57649, {7, "排列图标 arranges minimized windows: none is minimized"}},
       {33545, {6, "合并相同行 where no two rows are equal: nothing to merge"}},
       {33602, {4, "水平/垂直网格线 as shown already, in a document that is never marked modified"}},
+      {33764, {6, "正常样式 on a column that is not a fractional number: nothing (table view)"}},
   };
   return quiet;
 }
@@ -672,5 +680,200 @@ INSTANTIATE_TEST_SUITE_P(Walks, CommandCensusTest, ::testing::ValuesIn(Shares())
                            if (info.param.parts > 1) name += "_" + std::to_string(info.param.part + 1);
                            return name;
                          });
+
+// ---- The reverse walk ---------------------------------------------------------------------
+// Every command that a command map of the program answers is reached: by an item of the
+// menu bar, a tool bar button, a pop-up menu the program shows (the cell menu, the tree
+// menu, the bars' menu, the tool bar buttons' drop-downs), a key of the accelerator table,
+// or, named below with the reason, by something else or on purpose by nothing the user
+// sees. A range (a run-time list: relation jumps, business windows, recent files) is
+// reached when any of its ids is.
+struct UnseenCommand {
+  UINT first;
+  UINT last;
+  const char* why;
+};
+const std::vector<UnseenCommand>& UnseenCommands() {
+  static const std::vector<UnseenCommand> unseen = {
+      {1, 1, "Enter in the tool bar's current-row box goes to the row typed there"},
+      {105, 105, "the grid recalculates itself after edits and when calculation resumes"},
+      {32771, 32771, "the grid refills itself after its own edits, pastes, fills and undos"},
+      {32865, 32865, "windows and controls post it to mark their document modified"},
+      {32892, 32892,
+       "打印当前记录报表 of the hidden menu; a business window's button prints its report itself"},
+      {33471, 33471, "the flow form's progress state, which does nothing and is on no tool bar"},
+      {33472, 33472, "the list of flow notifications, an entry without text of the document's menu"},
+      {33550, 33550,
+       "the grid's own 查找/替换, on the sub-table window's tool bar; the table window's item shows the find "
+       "bar"},
+      {33552, 33552,
+       "OnSaveDatabaseInfoToADO of the hidden menu; the rights commands run it after they store"},
+      {33620, 33621, "(空白) and (非空白) of the hidden menu, which only say the function is to come"},
+      {33696, 33696, "设计录入窗口 of the hidden menu; the sub-table window's tool bar offers it"},
+      {33780, 33780, "更新收藏夹: the table window sends it itself after a business window was designed"},
+      {57642, 57642,
+       "select all: Ctrl+A in the grid and a click on its top-left cell select every cell directly"},
+      {57669, 57669, "the framework's context help, which no key of the program sends"},
+      {57671, 57671, "the framework's default help, which no key of the program sends"},
+  };
+  return unseen;
+}
+
+// The pop-up menus the program shows besides the menu bar and the cell menu, by resource.
+constexpr UINT kPopupMenus[] = {IDR_RECORDMENU, IDR_TREEMENU, IDR_BARMENU, IDR_FILTERMENU,
+                                IDR_LOOKMENU,   IDR_FILLMENU, IDR_STATMENU};
+
+void CollectMenuIds(const MenuData& items, std::set<UINT>& out) {
+  for (const MenuItemData& item : items) {
+    if (item.kind == MenuItemData::Kind::popup) CollectMenuIds(item.items, out);
+    if (item.kind == MenuItemData::Kind::command && item.id != 0) out.insert(item.id);
+  }
+}
+
+class CommandReachTest : public CommandCensusTest {
+ protected:
+  // What the run-time lists are made of: a table with a cell of each kind that has items
+  // of its own in the cell menu (a memo, a picture, a named and an empty file, a kept
+  // file), a business window and a report, and a business menu for the user.
+  void AddRunTimeLists() {
+    CDataDoc* doc = m_app->GetDocuments().front();
+    CODatabase* db = doc->GetDatabase();
+    auto table = std::make_unique<COTableDef>(CString("Census"));
+    table->SetDatabase(db);
+    for (const auto& [name, type] :
+         std::vector<std::pair<const char*, FieldType>>{{"Memo", kFieldMemo},
+                                                        {"Picture", kFieldPicture},
+                                                        {"File", kFieldExternalFile},
+                                                        {"Kept", kFieldInternalFile}}) {
+      table->AppendField(std::make_unique<COField>(name, type));
+    }
+    table->AppendRow(-1);
+    table->AppendRow(-1);
+    table->SetCellText("File", 0, "notes.txt", FALSE);
+    auto window = std::make_unique<CWndDesignData>();
+    window->SetName("Form");
+    table->AddInputWindow(std::move(window));
+    auto report = std::make_unique<CReporterData>();
+    report->SetName("List");
+    table->AddReport(std::move(report));
+    ASSERT_TRUE(db->AddTable(std::move(table)));
+    if (CUser* admin = db->FindUser("Admin")) {
+      if (db->FindDepartment(admin->m_department) == nullptr) {
+        auto department = std::make_unique<CDepartmen>();
+        department->m_name = "Census";
+        db->m_departments.push_back(std::move(department));
+        admin->m_department = "Census";
+      }
+      CDepartmen* department = db->FindDepartment(admin->m_department);
+      department->m_menu = std::make_unique<COMenuItem>();
+      auto popup = std::make_unique<COMenuItem>(CString("Menu"), department->m_menu.get());
+      popup->SetProperty("Census", "OpenTable(Census)");
+      department->m_menu->AddChild(std::move(popup));
+    }
+    doc->RebuildMenu();
+    ProcessEvents();
+  }
+  // The ids every way named above reaches in the walk's present state, each table of the
+  // document shown in turn, the cell menu built on each column's first two rows.
+  std::set<UINT> Reached() {
+    std::set<UINT> ids;
+    auto collect = [&] {
+      for (const Item& item : Items()) ids.insert(item.id);
+      for (QWidget* widget : QApplication::allWidgets()) {
+        for (QAction* action : widget->actions()) {
+          if (CommandIdOf(action) != 0) ids.insert(CommandIdOf(action));
+        }
+      }
+    };
+    collect();
+    for (UINT menu : kPopupMenus) CollectMenuIds(LoadMenuResource(menu), ids);
+    for (const AcceleratorData& key : LoadAcceleratorResource(IDR_MAINFRAME)) ids.insert(key.id);
+    if (View() == nullptr) return ids;
+    CODatabase* db = m_app->GetDocuments().front()->GetDatabase();
+    for (int t = 0; t < db->GetTableCount(); ++t) {
+      if (!View()->ShowTable(db, db->GetTableName(t))) continue;
+      ProcessEvents();
+      collect();
+      COTableDefCtrl* grid = View()->GetGrid();
+      for (int col = 1; col < grid->GetColumnCount(); ++col) {
+        for (int row = grid->GetFixedRowCount();
+             row < std::min(grid->GetRowCount(), grid->GetFixedRowCount() + 2); ++row) {
+          grid->SetFocusCell(CCellID(row, col));
+          if (std::unique_ptr<QMenu> cell = grid->BuildCellMenu()) {
+            std::vector<Item> items;
+            CollectMenu(cell.get(), {}, QStringLiteral("cell menu"), items);
+            for (const Item& item : items) ids.insert(item.id);
+          }
+        }
+      }
+    }
+    return ids;
+  }
+  // The command maps alive now: the application, the documents and every window that is
+  // a command target, by class.
+  std::map<std::pair<UINT, UINT>, std::set<QString>> Handled() {
+    std::map<std::pair<UINT, UINT>, std::set<QString>> handled;
+    auto add = [&handled](const CCmdTarget* target, const QString& name) {
+      for (const auto& range : target->GetCommandRanges()) handled[range].insert(name);
+    };
+    add(m_app.get(), QStringLiteral("application"));
+    for (CDataDoc* doc : m_app->GetDocuments()) add(doc, QStringLiteral("document"));
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (const auto* target = dynamic_cast<const CCmdTarget*>(widget))
+        add(target, QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return handled;
+  }
+};
+
+TEST_F(CommandReachTest, EveryHandledCommandIsReachedOrSaidToBeUnseen) {
+  ASSERT_TRUE(Start());
+  Frame()->resize(1100, 760);
+  Frame()->show();
+  std::map<std::pair<UINT, UINT>, std::set<QString>> handled;
+  std::set<UINT> reached;
+  for (Kind kind : {Kind::none, Kind::archive, Kind::database}) {
+    m_kind = kind;
+    ASSERT_NO_FATAL_FAILURE(OpenDocument());
+    if (kind != Kind::none) ASSERT_NO_FATAL_FAILURE(AddRunTimeLists());
+    for (auto& [range, owners] : Handled()) handled[range].insert(owners.begin(), owners.end());
+    const std::set<UINT> now = Reached();
+    reached.insert(now.begin(), now.end());
+    if (kind != Kind::database) continue;
+    // The flow views take the table view's place in its window, with their tool bars and
+    // the template list's menu.
+    CollectMenuIds(FlowTemplateMenu(), reached);
+    for (UINT list : {ID_FLOW_TEMPLATES, ID_FLOW_AWAITING}) {
+      Frame()->SendCommand(list);
+      ProcessEvents();
+      for (auto& [range, owners] : Handled()) handled[range].insert(owners.begin(), owners.end());
+      const std::set<UINT> shown = Reached();
+      reached.insert(shown.begin(), shown.end());
+    }
+  }
+  QString table;
+  QStringList unreached;
+  for (const auto& [range, owners] : handled) {
+    const auto [first, last] = range;
+    const bool seen = reached.lower_bound(first) != reached.end() && *reached.lower_bound(first) <= last;
+    const auto said =
+        std::find_if(UnseenCommands().begin(), UnseenCommands().end(),
+                     [&](const UnseenCommand& u) { return u.first <= first && last <= u.last; });
+    const QString ids = first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
+    const QString by = QStringList(owners.begin(), owners.end()).join(',');
+    QString result = seen ? QStringLiteral("reached") : QStringLiteral("UNREACHED");
+    if (!seen && said != UnseenCommands().end())
+      result = QStringLiteral("unseen: ") + QString::fromUtf8(said->why);
+    if (result == QStringLiteral("UNREACHED")) unreached << ids + ' ' + by;
+    table += ids + '\t' + by + '\t' + result + '\n';
+  }
+  const QString folder = QStringLiteral(TV_BINARY_DIR "/app/command_census");
+  QDir().mkpath(folder);
+  QFile file(folder + QStringLiteral("/reach.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(table.toUtf8());
+  EXPECT_TRUE(unreached.isEmpty()) << "commands no menu, button or key reaches:\n"
+                                   << unreached.join('\n').toStdString();
+}
 
 }  // namespace

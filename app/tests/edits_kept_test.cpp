@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 
 #include "app/app_ids.h"
@@ -20,6 +23,7 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "document/folder.h"
 #include "forms/model/wnd_button.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
@@ -31,6 +35,7 @@
 #include "model/database_view.h"
 #include "model/field.h"
 #include "model/menu_item.h"
+#include "model/row_info.h"
 #include "model/table_def.h"
 #include "model/trigger.h"
 #include "model/user.h"
@@ -47,10 +52,12 @@
 #include "tabletools/add_view_dlg.h"
 #include "tabletools/condition_format_dlg.h"
 #include "tabletools/custom_sort_dlg.h"
+#include "tabletools/favorite_name_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/one_dim_stat_dlg.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
+#include "tabletools/rename_dlg.h"
 #include "tabletools/sql_statement_dlg.h"
 #include "tabletools/stat_item_dlg.h"
 #include "tabletools/table_design_dlg.h"
@@ -329,8 +336,58 @@ class EditsKeptTest : public ProgramTest {
     };
   }
 
+  // Drags the divider after grid column `col` (`rows` false: on the heading row) or
+  // below grid row `row` (`rows` true: on the row headings) by `by` pixels, as the mouse
+  // does; the size it leaves is remembered for the check.
+  void DragDivider(bool rows, int index, int by) {
+    COTableDefCtrl* grid = Grid();
+    CPoint origin;
+    ASSERT_TRUE(grid->GetCellOrigin(rows ? index : 0, rows ? 0 : index, &origin));
+    const QPoint from =
+        rows ? QPoint(origin.x + grid->GetColumnWidth(0) / 2, origin.y + grid->GetRowHeight(index) - 1)
+             : QPoint(origin.x + grid->GetColumnWidth(index) - 1, origin.y + grid->GetRowHeight(0) / 2);
+    const QPoint to = rows ? from + QPoint(0, by) : from + QPoint(by, 0);
+    // The new size runs from the row's or column's start to where the button comes up.
+    m_draggedSize = (rows ? from.y() - origin.y : from.x() - origin.x) + by;
+    QTest::mouseMove(grid->viewport(), from);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), to);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    ProcessEvents();
+    ASSERT_EQ(rows ? grid->GetRowHeight(index) : grid->GetColumnWidth(index), m_draggedSize) << "dragged";
+  }
+  // Selects the tree's item of `text` (a folder or an entry).
+  void SelectTreeItem(const char* text) {
+    QTreeWidget* tree = Frame()->m_pTableTree;
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    tree->setCurrentItem(found.front());
+    ProcessEvents();
+  }
+  // Sends `id` to the table tree, as an item of its menu does.
+  void SendToTree(UINT id) {
+    ASSERT_TRUE(Frame()->m_pTableTree->SendCommand(id));
+    ProcessEvents();
+  }
+  // The names of the document's folders below the top-level folder `top` (top-level names
+  // when `top` is null).
+  std::vector<CString> FolderNames(const char* top = nullptr) {
+    std::vector<CString> names;
+    for (const auto& folder : Doc()->GetFolders()) {
+      if (top == nullptr) {
+        names.push_back(folder->GetName());
+      } else if (folder->GetName() == U(top)) {
+        for (const auto& sub : folder->m_subFolders) names.push_back(sub->GetName());
+      }
+    }
+    return names;
+  }
+
   std::vector<EditCase> Cases();
   int m_designers = 0;  // designers shown so far
+  int m_draggedSize = 0;  // the size the last divider drag left
+  CString m_topFolder;    // the sample's first top-level folder
   // Runs every case of `kind` on the document at `path`, opened already.
   void RunCases(int kind, const CString& path);
 };
@@ -632,8 +689,7 @@ std::vector<EditCase> EditsKeptTest::Cases() {
        [this] { DesignAsBarredUser("barred-menu.bmp", [this] { Send(ReportMenuId()); }); },
        RefusedBackground("barred-menu.bmp"), false},
       // An archive's document counts the designer's save and the putting back as changes.
-      {"a report saved inside the designer from a query window by a user without the design right",
-       kDatabase,
+      {"a report saved inside the designer from a query window by a user without the design right", kDatabase,
        [this] {
          Show("客户");
          ASSERT_TRUE(Doc()->OpenInputWindow(kQueryWindow, U("客户"), TRUE, 1));
@@ -642,6 +698,68 @@ std::vector<EditCase> EditsKeptTest::Cases() {
              "barred-query.bmp", [this] { Click(ClientWindow(kQueryWindow), kPrintQuery); }, true);
        },
        RefusedBackground("barred-query.bmp"), false},
+      {"a column width dragged on the heading row", kBoth,
+       [this] {
+         Show("订单");
+         DragDivider(false, Grid()->FindColumnByFieldName(U("金额")), 37);
+       },
+       [this](CODatabase& db) {
+         EXPECT_EQ(Table(db, "订单").FindField(U("金额"))->m_columnWidth, m_draggedSize);
+       }},
+      {"a row height dragged on the row headings", kBoth,
+       [this] {
+         Show("订单");
+         DragDivider(true, Grid()->FindRowOfRecord(1, 1), 15);
+       },
+       [this](CODatabase& db) {
+         COTableDef& orders = Table(db, "订单");
+         orders.GetRowCount(TRUE);
+         ASSERT_NE(orders.GetRowInfo(1), nullptr);
+         EXPECT_EQ(orders.GetRowInfo(1)->m_height, m_draggedSize);
+       }},
+      {"the heading row's height dragged", kBoth,
+       [this] {
+         Show("订单");
+         DragDivider(true, 0, 12);
+       },
+       [this](CODatabase& db) { EXPECT_EQ(Table(db, "订单").m_rowHeight, m_draggedSize); }},
+      {"a folder renamed in the tree", kBoth,
+       [this] {
+         m_topFolder = Doc()->GetFolders().front()->GetName();
+         SelectTreeItem(m_topFolder.ToUtf8().c_str());
+         Answer<CRenameDlg>(CRenameDlg::IDD, [](CRenameDlg& dlg) { dlg.m_name = U("常用表"); });
+         SendToTree(ID_TREE_RENAME);
+       },
+       [this](CODatabase&) { EXPECT_EQ(FolderNames().front(), U("常用表")); }},
+      {"a folder made below another in the tree", kBoth,
+       [this] {
+         SelectTreeItem("常用表");
+         Answer<CFavoriteNameDlg>(CFavoriteNameDlg::IDD,
+                                  [](CFavoriteNameDlg& dlg) { dlg.m_name = U("旧表"); });
+         SendToTree(ID_TREE_FOLDER_BELOW);
+       },
+       [this](CODatabase&) {
+         const std::vector<CString> below = FolderNames("常用表");
+         EXPECT_NE(std::find(below.begin(), below.end(), U("旧表")), below.end());
+       }},
+      {"the folder below deleted in the tree", kBoth,
+       [this] {
+         SelectTreeItem("旧表");
+         m_sink.QueueAnswer(IDYES);
+         SendToTree(ID_TREE_DELETE);
+       },
+       [this](CODatabase&) {
+         const std::vector<CString> below = FolderNames("常用表");
+         EXPECT_EQ(std::find(below.begin(), below.end(), U("旧表")), below.end());
+         EXPECT_FALSE(below.empty()) << "the folders beside it stay";
+       }},
+      {"the folder's name put back", kBoth,
+       [this] {
+         SelectTreeItem("常用表");
+         Answer<CRenameDlg>(CRenameDlg::IDD, [this](CRenameDlg& dlg) { dlg.m_name = m_topFolder; });
+         SendToTree(ID_TREE_RENAME);
+       },
+       [this](CODatabase&) { EXPECT_EQ(FolderNames().front(), m_topFolder); }},
       {"printed to a file", kBoth,
        [this] {
          Show("订单");

@@ -26,6 +26,7 @@
 #include "platform/ui/qt_text.h"
 #include "tabletools/favorite_name_dlg.h"
 #include "tabletools/rename_dlg.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
@@ -397,6 +398,26 @@ TEST_F(TreeInProgramTest, RenameAndDeleteTakeTheTableShownBeforeTheTreeIsClicked
   // Without a table shown they are off.
   ASSERT_TRUE(frame->GetActiveDataView()->ShowTable(db, CDataView::kNoTable));
   for (UINT id : {ID_RENAME_TABLE, ID_DELETE_TABLE}) EXPECT_FALSE(IsCommandEnabled(frame, id)) << id;
+}
+
+// 更新收藏夹, which the table window sends itself after a business window was designed,
+// files the tables no folder holds and shows the table again; the folders are then the
+// document's to save.
+TEST_F(TreeInProgramTest, UpdatingTheFavouritesFilesWhatNoFolderHolds) {
+  SkipFirstRun();
+  CString path = Scratch("two.odb");
+  WriteDocument(path, Tables(MakeTable("First", 1)));
+  ASSERT_TRUE(Start({ToQString(path)}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  CDataDoc* doc = frame->GetActiveDataView()->GetDataDoc();
+  // A table that came without a folder (as one a designed window's query saves).
+  ASSERT_TRUE(doc->GetDatabase()->AddTable(MakeTable("Later", 1)));
+  doc->SetModifiedFlag(FALSE);
+  ASSERT_TRUE(frame->GetActiveDataView()->SendCommand(ID_UPDATE_FAVOURITES));
+  EXPECT_TRUE(doc->GetFolders().front()->ContainsTable("Later"));
+  EXPECT_TRUE(FindTreeItem(frame->m_pTableTree, "Later", nullptr, FALSE, FALSE));
+  EXPECT_EQ(frame->GetActiveDataView()->GetTableName(), "First") << "the table shown stays";
+  EXPECT_TRUE(doc->IsModified());
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ class CWndDesignData : public CWndDesignDataBase {
   // Owned by the caller.
   std::unique_ptr<CWndDesignData> Clone() const;
   std::unique_ptr<CWndDesignDataBase> CloneDesign() const override { return Clone(); }
+  // The fields its objects show and the formulas of its labels, on `table`, with the
+  // renamed fields' new names; the pages of tab objects too (wnd_field_rename.cpp).
+  BOOL RenameFields(const FieldRenames& renames, const COTableDef* table) override;
   // Appends a clone of every object of src (objects already here stay; empty the
   // design first to replace it), then copies width, height, name, kind, picture and
   // picture mode. Neither the bound table nor any run-time field is copied.

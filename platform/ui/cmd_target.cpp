@@ -62,6 +62,14 @@ bool CCmdTarget::OnOwnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
 
 bool CCmdTarget::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) { return OnOwnCmdMsg(id, pass, ui); }
 
+std::vector<std::pair<UINT, UINT>> CCmdTarget::GetCommandRanges() const {
+  std::vector<std::pair<UINT, UINT>> ranges;
+  for (const Entry& entry : m_entries) {
+    if (entry.command) ranges.emplace_back(entry.first, entry.last);
+  }
+  return ranges;
+}
+
 bool CCmdTarget::SendCommand(UINT id) {
   CTestCmdUI state(id);
   OnCmdMsg(id, CmdPass::update, &state);

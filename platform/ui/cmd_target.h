@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -55,6 +56,10 @@ class CCmdTarget {
   void PostCommand(UINT id);
 
   CCmdTargetRef GetRef() const { return CCmdTargetRef(m_self); }
+
+  // The id ranges (first, last) this target's own command handlers answer, in the order
+  // they were mapped; routes are not followed. For reviews of what the program offers.
+  std::vector<std::pair<UINT, UINT>> GetCommandRanges() const;
 
   // The message map. A later entry for an id hides an earlier one, so a derived class
   // (whose constructor runs after its base's) overrides its base's handler.

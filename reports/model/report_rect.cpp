@@ -1,5 +1,6 @@
 #include "reports/model/report_rect.h"
 
+#include "platform/base/codepage.h"
 #include "platform/base/string_table.h"
 
 IMPLEMENT_SERIAL(CReportRect, CReportObj, 2003 | VERSIONABLE_SCHEMA)
@@ -74,4 +75,14 @@ void CReportRect::CopyFrom(const CReportObj& source) {
 bool CReportRect::Intersects(const CReportCanvas& canvas, const CRect& rect) const {
   if (m_shape < kShapeRectangle || m_shape > kShapeDiagonal) return false;
   return CReportObj::Intersects(canvas, rect);
+}
+
+bool BracketedName(const CString& text, CString* name) {
+  const std::string_view s = text.view();
+  if (s.size() <= 2 || s.front() != '[') return false;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < s.size(); i += cp936::CharLength(s, i)) last = i;
+  if (last != s.size() - 1 || s[last] != ']') return false;
+  if (name) *name = text.Mid(1, text.GetLength() - 2);
+  return true;
 }

@@ -11,6 +11,11 @@
 #include "platform/base/cstring.h"
 #include "reports/model/report_obj.h"
 
+// The name between the brackets of a text "[name]" (longer than two characters; the
+// last character a real "]", not the second byte of a character): the field a box of
+// that text prints. False otherwise.
+bool BracketedName(const CString& text, CString* name);
+
 class CReportRect : public CReportObj {
   DECLARE_SERIAL(CReportRect)
  public:

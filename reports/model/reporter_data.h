@@ -27,6 +27,9 @@ class CReporterData : public CReporterDataBase {
 
   void Serialize(CArchive& ar) override;
   std::unique_ptr<CReporterDataBase> CloneReport() const override { return Clone(); }
+  // The boxes and table cells that print a renamed field of `table` ("[name]", or a
+  // formula) take its new name (report_field_rename.cpp).
+  BOOL RenameFields(const FieldRenames& renames, const COTableDef* table) override;
 
   // A new report with this report's fields and clones of its bands; owned by the caller.
   virtual std::unique_ptr<CReporterData> Clone() const;

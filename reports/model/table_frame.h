@@ -60,6 +60,7 @@ class CTableFrame : public CReportObj {
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
   int GetCellCount() const { return static_cast<int>(m_cells.size()); }
+  const COwnedArray<CTableCell>& GetCells() const { return m_cells; }
   CTableRC* GetRow(int index) const;     // nullptr out of range
   CTableRC* GetColumn(int index) const;  // nullptr out of range
   // From this line to the next; for the last one the record's own extent; 0 out of range.

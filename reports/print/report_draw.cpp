@@ -240,16 +240,6 @@ void DrawTable(CReportPrinter& canvas, CDC* dc, const CTableFrame& table) {
 
 bool IsPrintingDC(const CDC* dc) { return dynamic_cast<const CPrintDC*>(dc) != nullptr; }
 
-bool BracketedName(const CString& text, CString* name) {
-  const std::string_view s = text.view();
-  if (s.size() <= 2 || s.front() != '[') return false;
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < s.size(); i += cp936::CharLength(s, i)) last = i;
-  if (last != s.size() - 1 || s[last] != ']') return false;
-  if (name) *name = text.Mid(1, text.GetLength() - 2);
-  return true;
-}
-
 bool IsPictureName(const CString& text) {
   if (text.GetLength() < 4) return false;
   CString ext = text.Right(4);

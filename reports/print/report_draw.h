@@ -10,6 +10,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
+#include "reports/model/report_rect.h"
 
 class CDC;
 class CReportCanvas;
@@ -44,9 +45,6 @@ void DrawTracker(const CReportCanvas& canvas, CDC* dc, const CReportObj& object)
 // Inverts the colours of the rectangle (pixels) on the DC.
 void InvertArea(CDC* dc, const CRect& rect);
 
-// The name between the brackets of a text "[name]" (longer than two characters; the
-// last character a real "]", not the second byte of a character); false otherwise.
-bool BracketedName(const CString& text, CString* name);
 // Whether a text names a picture file by its extension (.BMP, .DIB, .EMF, .GIF, .ICO,
 // .JPG, .WMF in any case).
 bool IsPictureName(const CString& text);

@@ -8,6 +8,7 @@
 #include "model/database.h"
 #include "model/database_columns.h"
 #include "model/field.h"
+#include "model/field_rename.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -264,7 +265,8 @@ CString BuildColumnDeclaration(short fieldType, int size) {
                            : FormatString("%s (%d) null", shape.type.GetString(), shape.length);
 }
 
-CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items) {
+CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items, COTableDef* holder,
+                            const CString& holderField) {
   CStringArray refused;
   if (table == nullptr || items.empty()) return refused;
 
@@ -338,6 +340,7 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
   COwnedArray<COField> created;
   std::vector<COField*> retypedColumns;
   std::vector<COField*> storedColumns;
+  std::vector<std::pair<COField*, CString>> renamed;  // named anew once the list is in place
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (skipped[i]) continue;
     FieldDesignItem& item = items[i];
@@ -371,7 +374,7 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     }
     if (failed) refused.push_back(field.GetName());
     const FieldType oldType = field.m_type;
-    field.m_name = item.name;
+    if (item.name != field.GetName()) renamed.emplace_back(&field, item.name);
     field.ChangeType(item.type);
     CopySettings(item, field);
     field.m_editStyle = EditStyleOfExistingField(field);
@@ -402,12 +405,23 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
       table->m_fields.push_back(std::move(*inNew));
     }
   }
+  // Through the model's one road for renames, so that every formula and binding of the
+  // document that names a renamed field follows it.
+  RenameFields(table, renamed, holder, holderField);
   if (batch) {
     for (COField* field : retypedColumns) table->StoreColumn(field);
     for (COField* field : storedColumns) table->StoreColumn(field);
     if (!batch->End()) {
       // The database kept nothing of the pass: the fields and cells go back to what it
-      // holds. Fields added in memory go; the names and types come back; cells are read again.
+      // holds. Fields added in memory go; the names (with what names them) and types come
+      // back; cells are read again.
+      std::vector<std::pair<COField*, CString>> back;
+      for (const auto& [field, name] : renamed) {
+        for (const SavedDefinition& s : saved) {
+          if (s.field == field) back.emplace_back(field, s.name);
+        }
+      }
+      RenameFields(table, back, holder, holderField);
       COwnedArray<COField> restored;
       for (const SavedDefinition& s : saved) {
         auto owns = [&](const auto& p) { return p.get() == s.field; };

@@ -43,8 +43,12 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // dropped is kept at the end) and is written back into its entry, so a later pass over
 // the same list sees what was applied; the refused fields are reported once, in one
 // message, and their names returned. Archive tables and sub-tables change in memory only.
+// Renamed fields take their new names through RenameFields (model/field_rename.h), so
+// that what names them in the document follows; `holder` and `holderField` name the
+// sub-table field when `table` is that field's template.
 // The caller stores the definition. Nothing for a null table or an empty list.
-CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items);
+CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
+                            COTableDef* holder = nullptr, const CString& holderField = CString());
 
 // The declaration a column of the field type and size gets: "char (50) null",
 // "int null" (GetSqlServerColumnType with "%s (%d) null" or "%s null").

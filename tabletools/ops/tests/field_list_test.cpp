@@ -83,6 +83,48 @@ TEST(FieldList, AnExistingFieldNeverLosesItsCellsToAnEmptyName) {
   EXPECT_EQ(table->FindField("A")->m_cellTexts[0], "kept");
 }
 
+TEST(FieldList, FormulasFollowRenamedFieldsEvenWhenTwoNamesSwap) {
+  auto table =
+      MakeTable("T", {{"A", kFieldDouble}, {"B", kFieldDouble}, {"D", kFieldDouble}}, {{"5", "2", ""}});
+  table->FindField("D")->SetFormula("[A]-B+CELL(ROW,\"A\")");
+  std::vector<FieldDesignItem> items = ItemsOf(*table);
+  items[0].name = "B";
+  items[1].name = "A";
+  EXPECT_TRUE(ApplyFieldList(table.get(), items).empty());
+  EXPECT_EQ(table->FindField("D")->GetFormula(), "[B]-A+CELL(ROW,\"B\")");
+  CString value;
+  table->GetCellText("D", 0, &value, 0);
+  EXPECT_EQ(value, "8") << "the same fields as before";
+}
+
+// The design of a sub-table field's template, as the design dialog applies it: the
+// template with its holder, then each sub-table in the column's cells.
+TEST(FieldList, ASubTableTemplateRenameReachesItsHolderAndEverySubTable) {
+  auto holder = MakeTable("Orders", {{"No", kFieldText}, {"Lines", kFieldSubTable}, {"Sum", kFieldDouble}},
+                          {{"1", "", ""}});
+  COField* lines = holder->FindField("Lines");
+  auto sub = MakeTable("", {{"Qty", kFieldDouble}, {"Twice", kFieldDouble}}, {{"3", ""}, {"4", ""}});
+  sub->FindField("Twice")->SetFormula("[Qty]*2");
+  lines->m_subTableTemplate = sub->Clone();
+  lines->SetSubTable(0, std::move(sub));
+  holder->FindField("Sum")->SetFormula("DSUBSUM(\"Qty\",\"Lines\")");
+  COTableDef* design = lines->m_subTableTemplate.get();
+  std::vector<FieldDesignItem> items = ItemsOf(*design);
+  // The two fields swap their names.
+  items[0].name = "Twice";
+  items[1].name = "Qty";
+  ApplyFieldList(design, items, holder.get(), "Lines");
+  COTableDef* cell = lines->GetSubTable(0, FALSE);
+  ApplyFieldList(cell, items);
+  EXPECT_EQ(design->FindField("Qty")->GetFormula(), "[Twice]*2");
+  EXPECT_EQ(cell->FindField("Qty")->GetFormula(), "[Twice]*2");
+  EXPECT_EQ(holder->FindField("Sum")->GetFormula(), "DSUBSUM(\"Twice\",\"Lines\")")
+      << "renamed once, by the template's pass";
+  CString sum;
+  holder->GetCellText("Sum", 0, &sum, 0);
+  EXPECT_EQ(sum, "7");
+}
+
 TEST(FieldList, ColumnDeclarations) {
   struct Case {
     short type;
