@@ -9,6 +9,7 @@
 #include "app/data_doc.h"
 #include "app/doc_template.h"
 #include "app/tavelin_app.h"
+#include "document/database_read.h"
 #include "document/document_file.h"
 #include "model/database.h"
 #include "model/database_document.h"
@@ -131,49 +132,7 @@ BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const DocumentLoa
   }
   try {
     CWaitCursor wait;
-    if (catalog.HasTable("Tavelin")) {
-      std::vector<BYTE> head;
-      COwnedArray<COTableDef> stored;
-      if (ReadSystemTable(database, head, stored)) {
-        if (!head.empty()) {
-          // The head is the document archive without tables: it logs the user in.
-          CDocumentData read;
-          read.m_currentUser = m_data.m_currentUser;
-          // Only a user who typed name and password in the login-system dialog is let in
-          // without the login dialog, exactly as for an archive.
-          if (LoadDocumentBytes(head, "Tavelin", read, login) == DocumentLoadResult::tooNew) return FALSE;
-          m_data.m_database = std::move(read.m_database);
-          if (m_data.m_database == nullptr) m_data.m_database = std::make_unique<CODatabase>();
-          m_data.m_loginHint = read.m_loginHint;
-          m_data.m_lastUser = read.m_lastUser;
-          m_data.m_folders = std::move(read.m_folders);
-          m_data.m_currentUser = read.m_currentUser;
-        }
-        // A database-backed document keeps the archive version and character set of its own.
-        m_data.m_version = CDocumentData::kVersion;
-        m_data.m_charset = CDocumentData::kDefaultCharset;
-        CODatabase* db = GetDatabase();
-        for (auto& table : stored) {
-          table->m_rowInfos.clear();
-          db->AddTable(std::move(table));
-        }
-      }
-    }
-    CODatabase* db = GetDatabase();
-    LONG count = catalog.GetTableCount();
-    for (LONG i = 0; i < count; ++i) {
-      CString name;
-      catalog.GetTableName(i, name);
-      if (IsHiddenDatabaseTable(name)) continue;
-      COTableDef* table = db->HasTable(name) ? db->FindTable(name) : nullptr;
-      if (table == nullptr) {
-        std::unique_ptr<COTableDef> made = MakeTableFromColumns(database, name);
-        if (made == nullptr) continue;
-        if (!db->AddTable(std::move(made))) continue;
-        table = db->FindTable(name);
-      }
-      if (table != nullptr) table->m_rowInfos.clear();
-    }
+    if (ReadDatabaseDocument(catalog, database, m_data, login) == DocumentLoadResult::tooNew) return FALSE;
   } catch (const CFileException& e) {
     // A cancelled login or the client-only rule (already said).
     (void)e;

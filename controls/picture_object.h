@@ -36,6 +36,8 @@ class CPictureObject {
   int GetHimetricWidth() const { return m_himetricWidth; }
   int GetHimetricHeight() const { return m_himetricHeight; }
   std::size_t GetFileSize() const { return m_fileSize; }
+  // The memory the decoded picture takes.
+  std::size_t GetDecodedBytes() const { return static_cast<std::size_t>(m_image.sizeInBytes()); }
 
   // The whole picture stretched into the rectangle. FALSE without a DC or picture.
   BOOL Render(CDC* dc, const CRect& rect);

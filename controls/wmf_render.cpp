@@ -1,5 +1,6 @@
 #include "controls/wmf_render.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <cstdint>
 #include <memory>
@@ -113,12 +114,20 @@ const FontOptions& Fonts() {
 
 std::int16_t Read16(const BYTE* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
 
+// Collects the PNG bytes the library writes.
+int CollectPng(void* context, char* buffer, int length) {
+  if (length > 0) static_cast<QByteArray*>(context)->append(buffer, length);
+  return length;
+}
+
 }  // namespace
 
 QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, int height) {
   if (bytes == nullptr || length == 0 || width <= 0 || height <= 0) return QImage();
-  // The library keeps every allocation of a player (the drawn image too) until the
-  // player is destroyed.
+  // The library keeps every allocation of a player until the player is destroyed, except
+  // the image it draws into when it hands that image over: nothing frees it then (a whole
+  // image lost per drawing). So the image is never handed over: the library writes it
+  // out as PNG, destroys it, and the PNG is read back.
   wmfAPI_Options options{};
   options.function = wmf_gd_function;
   options.fontdirs = const_cast<char**>(Fonts().folders);
@@ -131,11 +140,13 @@ QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, i
     return QImage();
   }
   std::unique_ptr<wmfAPI, void (*)(wmfAPI*)> player(api, [](wmfAPI* a) { wmf_api_destroy(a); });
+  wmf_gd_t* device = WMF_GD_GetData(api);
+  if (!(device->flags & WMF_GD_SUPPORTS_PNG)) return QImage();
   // The library reads from a buffer it may not change, but its signature asks for one.
   std::vector<unsigned char> copy(bytes, bytes + length);
   if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return QImage();
   wmfD_Rect box{};
-  QImage image;
+  QByteArray png;
   if (wmf_scan(api, 0, &box) == wmf_E_None) {
     // The scan gives the box of what is drawn (in points for a placeable metafile, in its
     // logical units for a plain one); a metafile is drawn whole, in the box its header
@@ -157,28 +168,21 @@ QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, i
         box.BR.y = Read16(bytes + 12) * scale;
       }
     }
-    wmf_gd_t* device = WMF_GD_GetData(api);
-    device->type = wmf_gd_image;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+    device->sink.context = &png;
+    device->sink.function = &CollectPng;
     device->bbox = box;
     device->width = static_cast<unsigned int>(width);
     device->height = static_cast<unsigned int>(height);
-    if (wmf_play(api, 0, &box) == wmf_E_None && device->gd_image != nullptr) {
-      // True-colour pixels, 7 bits of transparency above the colour (0 opaque).
-      if (const int* pixels = wmf_gd_image_pixels(device->gd_image)) {
-        image = QImage(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y) {
-          auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-          for (int x = 0; x < width; ++x) {
-            const auto p = static_cast<unsigned int>(pixels[std::size_t(y) * width + x]);
-            const int alpha = 255 - static_cast<int>((p >> 24) & 0x7F) * 255 / 127;
-            auto over = [alpha](unsigned int c) { return static_cast<int>((c * alpha + 255 * (255 - alpha)) / 255); };
-            line[x] = qRgb(over((p >> 16) & 0xFF), over((p >> 8) & 0xFF), over(p & 0xFF));
-          }
-        }
-      }
-    }
+    if (wmf_play(api, 0, &box) != wmf_E_None) png.clear();
   }
   wmf_mem_close(api);
+  QImage image;
+  if (!png.isEmpty() && image.loadFromData(png, "PNG")) {
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (image.width() != width || image.height() != height) image = QImage();
+  }
   return image;
 }
 

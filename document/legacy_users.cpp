@@ -48,7 +48,7 @@ void ConvertLegacyUsers(CODatabase& database, const COwnedArray<COUser>& users,
     database.AddUser(legacy->m_name, CString());
     CUser* user = database.FindUser(legacy->m_name);
     if (!user) continue;
-    user->m_password = legacy->m_password;  // already a hash
+    user->m_password = legacy->m_password;  // a hash, or the password as typed, shared
     user->m_navigationWindow = legacy->m_navigationWindow;
     user->m_department = legacy->m_roleName;
     legacy->m_columnRights.ForEach(

@@ -97,24 +97,21 @@ CCellTexts::CCellTexts() : m_store(EmptyStore()) {}
 
 CCellTexts::CCellTexts(const CCellTexts& other) : m_store(other.m_store) {}
 
-const std::shared_ptr<CCellTexts::Store>& CCellTexts::EmptyStore() {
+const CCellTexts::StoreRef& CCellTexts::EmptyStore() {
   // Never destroyed: columns in static objects may outlive it otherwise.
-  static const auto* empty = new std::shared_ptr<Store>(std::make_shared<Store>());  // NOLINT
+  static const auto* empty = new StoreRef(std::make_unique<Store>());  // NOLINT
   return *empty;
 }
 
 CCellTexts::Store& CCellTexts::Own() {
-  if (m_store.use_count() == 1) {
-    // A copy on another thread may just have let go of the store: its last reads come
-    // before the writes that follow.
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return *m_store;
-  }
+  // A copy on another thread may just have let go of the store: Sole() orders its last
+  // reads before the writes that follow.
+  if (m_store.Sole()) return *m_store;
   const Store& shared = *m_store;
   // Made at their sizes first, so that large columns get large pages before they fill;
   // no larger than what they hold, so that the first change after a save's copy waits
   // for as little as it can.
-  auto own = std::make_shared<Store>();
+  auto own = std::make_unique<Store>();
   own->cells.reserve(shared.cells.size());
   AdviseLargeArray(own->cells);
   own->cells.assign(shared.cells.begin(), shared.cells.end());
@@ -122,7 +119,7 @@ CCellTexts::Store& CCellTexts::Own() {
   AdviseLargeArray(own->heap);
   own->heap.assign(shared.heap.begin(), shared.heap.end());
   own->heapGarbage = shared.heapGarbage;
-  m_store = std::move(own);
+  m_store = StoreRef(std::move(own));
   return *m_store;
 }
 
@@ -163,7 +160,7 @@ void CCellTexts::ReserveTextBytes(std::size_t bytes) {
 
 void CCellTexts::clear() {
   ++m_stamp;
-  if (m_store.use_count() != 1) {
+  if (!m_store.Sole()) {
     m_store = EmptyStore();  // nothing to copy
     return;
   }
@@ -184,7 +181,7 @@ void CCellTexts::resize(std::size_t count) {
 
 void CCellTexts::ShrinkToFit() {
   // A little room to spare is not worth a copy of the whole column.
-  if (m_store.use_count() != 1) return;  // a copy would be no smaller
+  if (!m_store.Sole()) return;  // a copy would be no smaller
   Store& s = Own();
   if (s.cells.capacity() - s.cells.size() > s.cells.size() / 8) ShrinkLargeArray(s.cells);
   if (s.heap.capacity() - s.heap.size() > s.heap.size() / 8) ShrinkLargeArray(s.heap);
@@ -451,7 +448,7 @@ void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
 }
 
 int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
-  if (m_store.use_count() != 1) {
+  if (!m_store.Sole()) {
     // Shared cells: only those that stay are copied.
     const CCellTexts shared(*this);
     const std::size_t before = size();
@@ -515,10 +512,10 @@ void CCellTexts::AssignUnmarked(const CCellTexts& other, const std::vector<char>
     heap.insert(heap.end(), from, from + kLengthBytes + length);
   }
   // Replaced whole: the cells it held need no copy when shared.
-  auto own = std::make_shared<Store>();
+  auto own = std::make_unique<Store>();
   own->cells.swap(cells);
   own->heap.swap(heap);
-  m_store = std::move(own);
+  m_store = StoreRef(std::move(own));
 }
 
 bool operator==(const CCellTexts& a, const CCellTexts& b) {

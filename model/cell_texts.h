@@ -23,6 +23,7 @@
 // used by one thread at a time, as ever.
 
 #include <algorithm>
+#include <atomic>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -184,9 +185,35 @@ class CCellTexts {
     std::vector<std::uint64_t> cells;
     std::vector<char> heap;       // long texts: a 32-bit length, then the bytes
     std::size_t heapGarbage = 0;  // heap bytes no cell refers to
+    std::atomic<std::size_t> holders{1};
+  };
+  // A counted hold on a store, shared by copies. Counted here rather than by
+  // std::shared_ptr so that the check for a sole holder is an acquire load: a copy that
+  // let go on another thread has finished its reads before the store is changed, and a
+  // race checker sees why (it does not model the fence a relaxed use_count() would need).
+  class StoreRef {
+   public:
+    explicit StoreRef(std::unique_ptr<Store> store) : m_store(store.release()) {}
+    StoreRef(const StoreRef& other) noexcept : m_store(other.m_store) {
+      m_store->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    StoreRef& operator=(StoreRef other) noexcept {
+      std::swap(m_store, other.m_store);
+      return *this;
+    }
+    ~StoreRef() {
+      if (m_store->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) std::unique_ptr<Store> last(m_store);
+    }
+    Store& operator*() const { return *m_store; }
+    Store* operator->() const { return m_store; }
+    // Whether no other column holds the store.
+    bool Sole() const { return m_store->holders.load(std::memory_order_acquire) == 1; }
+
+   private:
+    Store* m_store;  // never null; owned jointly with the other holders
   };
   // The store all new and moved-from columns share.
-  static const std::shared_ptr<Store>& EmptyStore();
+  static const StoreRef& EmptyStore();
   // The cells to change: copied first when another column shares them.
   Store& Own();
 
@@ -207,7 +234,7 @@ class CCellTexts {
   void Forget(std::uint64_t cell);
   void CompactIfWasteful();
 
-  std::shared_ptr<Store> m_store;  // never null; read-only while shared
+  StoreRef m_store;  // read-only while shared
   std::uint64_t m_stamp = NewStampBase();
 };
 

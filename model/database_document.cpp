@@ -2,6 +2,7 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/field_name_index.h"
 #include "platform/data/adox_catalog.h"
 
 bool IsHiddenDatabaseTable(const CString& name) {
@@ -94,6 +95,7 @@ std::unique_ptr<COTableDef> MakeTableFromColumns(CADODataBase& connection, const
   CADORecordset rs(&connection);
   if (!rs.Open(table, CADORecordset::openTable)) return nullptr;
   auto made = std::make_unique<COTableDef>(table);
+  CFieldNameIndex fields(made.get());
   try {
     CStringArray names;
     rs.GetFieldNames(names);
@@ -103,8 +105,8 @@ std::unique_ptr<COTableDef> MakeTableFromColumns(CADODataBase& connection, const
       short editStyle = -1;
       short dateStyle = -1;
       const FieldType type = FieldTypeOfColumn(rs.GetFieldType(static_cast<int>(i)), &editStyle, &dateStyle);
-      if (type == 0 || !made->AddField(name, type, FALSE)) continue;
-      COField* field = made->FindField(name);
+      COField* field = type == 0 ? nullptr : fields.Add(name, type);
+      if (!field) continue;
       if (editStyle >= 0) field->m_editStyle = editStyle;
       if (dateStyle >= 0) field->m_dateStyle = dateStyle;
     }

@@ -14,6 +14,7 @@
 #include "model/check_info.h"
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/field_name_index.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
 #include "model/row_order.h"
@@ -408,6 +409,7 @@ void COTableDef::AddQueryFields() {
   m_fields.clear();
   m_rowInfos.clear();
   m_parentTable = nullptr;
+  CFieldNameIndex fields(this);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const CString& name = names[i];
     if (name.Find(kRowInfoColumn) >= 0) continue;
@@ -416,8 +418,7 @@ void COTableDef::AddQueryFields() {
     FieldType type = FieldTypeOfColumn(types[i], &editStyle, &dateStyle);
     // A blob column is a sub-table only when its first record says so.
     if (type == kFieldSubTable && rs.GetBlobTag(name) != kSubTableTag) type = 0;
-    if (type == 0 || !AddField(name, type, FALSE)) continue;
-    COField* field = FindField(name);
+    COField* field = type == 0 ? nullptr : fields.Add(name, type);
     if (!field) continue;
     if (editStyle >= 0) field->m_editStyle = editStyle;
     if (dateStyle >= 0) field->m_dateStyle = dateStyle;

@@ -130,6 +130,10 @@ class COTableDef : public CObject {
   // FALSE for an empty name or a type outside 1 to 27; TRUE without change when the name
   // exists. A database column (`createColumn`) comes with the database rows.
   BOOL AddField(const CString& name, FieldType type, BOOL createColumn);
+  // AddField for a name the caller knows no field of this table has (a CFieldNameIndex
+  // keeps the names): the look through every field is left out. The new field; nullptr
+  // for an empty name, a type outside 1 to 27 or a column the database refuses.
+  COField* AddNewField(const CString& name, FieldType type, BOOL createColumn);
   // Appends one row in memory: a new cell in every field and a new CORowInfo.
   BOOL AppendRow(int machineId);
   // The field with exactly that name; nullptr for an empty name or none.

@@ -32,8 +32,13 @@ COField* COTableDef::GetField(int index) const {
 BOOL COTableDef::AddField(const CString& name, FieldType type, BOOL createColumn) {
   if (name.IsEmpty() || type < 1 || type > 27) return FALSE;
   if (FindField(name)) return TRUE;
+  return AddNewField(name, type, createColumn) ? TRUE : FALSE;
+}
+
+COField* COTableDef::AddNewField(const CString& name, FieldType type, BOOL createColumn) {
+  if (name.IsEmpty() || type < 1 || type > 27) return nullptr;
   // A column the database refuses leaves the field out, so memory and database agree.
-  if (createColumn && !AddFieldColumn(name, type)) return FALSE;
+  if (createColumn && !AddFieldColumn(name, type)) return nullptr;
   const int rows = GetRowCount(FALSE);
   auto field = std::make_unique<COField>(name, type);
   COField* added = field.get();
@@ -41,7 +46,7 @@ BOOL COTableDef::AddField(const CString& name, FieldType type, BOOL createColumn
   added->SetRowCount(rows, FALSE);
   NoteDefinitionChange();
   if (createColumn) SaveTableDef();
-  return TRUE;
+  return added;
 }
 
 BOOL COTableDef::AppendRow(int machineId) {

@@ -2,10 +2,10 @@
 
 #include <sodium.h>
 
-#include <new>
 #include <unordered_set>
 
 #include "platform/base/string_table.h"
+#include "platform/data/password_hash.h"
 
 IMPLEMENT_SERIAL(CUser, CObject, VERSIONABLE_SCHEMA | 2005)
 IMPLEMENT_SERIAL(CDepartmen, CObject, VERSIONABLE_SCHEMA | 2003)
@@ -19,18 +19,9 @@ namespace {
 
 constexpr UINT kIdOriginalView = 33892;  // 原始视图
 constexpr char kHashPrefix[] = "$argon2id$";
-// Argon2id at the commonly recommended minimum cost (19 MiB, two passes): reading an
-// old document hashes every user's password, which must stay quick with many users.
-constexpr unsigned long long kHashPasses = 2;
-constexpr std::size_t kHashMemory = 19u * 1024u * 1024u;
 
 // The scramble shift of byte k (from 1).
 int ScrambleShift(int k) { return k % 7 + k % 13; }
-
-void EnsureSodium() {
-  static const int ready = sodium_init();
-  if (ready < 0) throw std::bad_alloc();
-}
 
 bool SameName(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
@@ -47,21 +38,39 @@ bool IsPasswordHash(const CString& text) { return text.Find(kHashPrefix) == 0; }
 
 CString HashPassword(const CString& password) {
   if (password.IsEmpty()) return CString();
-  EnsureSodium();
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, password.GetString(), static_cast<unsigned long long>(password.GetLength()),
-                            kHashPasses, kHashMemory, crypto_pwhash_ALG_ARGON2ID13) != 0) {
-    throw std::bad_alloc();  // the only way it fails is running out of memory
-  }
-  return CString(hash);
+  return CString(MakePasswordHashText(password.view(), kUserHashPasses, kUserHashMemory));
 }
 
 BOOL VerifyPasswordHash(const CString& stored, const CString& password) {
   if (stored.IsEmpty()) return password.IsEmpty() ? TRUE : FALSE;
   if (password.IsEmpty()) return FALSE;
-  EnsureSodium();
-  return crypto_pwhash_str_verify(stored.GetString(), password.GetString(),
-                                  static_cast<unsigned long long>(password.GetLength())) == 0
+  return VerifyPasswordHashText(stored.view(), password.view()) ? TRUE : FALSE;
+}
+
+// ---- CStoredPassword
+
+CStoredPassword CStoredPassword::FromTyped(const CString& typed) {
+  CStoredPassword stored;
+  if (typed.IsEmpty()) return stored;
+  stored.m_typed = std::make_shared<Typed>();
+  stored.m_typed->password = typed;
+  return stored;
+}
+
+const CString& CStoredPassword::Hash() const {
+  if (!m_typed) return m_hash;
+  Typed& typed = *m_typed;
+  std::call_once(typed.hashed, [&typed] { typed.hash = HashPassword(typed.password); });
+  return typed.hash;
+}
+
+BOOL CStoredPassword::Verify(const CString& password) const {
+  if (!m_typed) return VerifyPasswordHash(m_hash, password);
+  const CString& typed = m_typed->password;
+  // Compared in constant time, as a hash comparison would be.
+  return typed.GetLength() == password.GetLength() &&
+                 sodium_memcmp(typed.GetString(), password.GetString(),
+                               static_cast<std::size_t>(typed.GetLength())) == 0
              ? TRUE
              : FALSE;
 }
@@ -122,7 +131,7 @@ CUser::CUser(const CUser* other) {
 
 void CUser::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << m_name << kPasswordHashed << m_password << m_title << m_superior << m_navigationWindow
+    ar << m_name << kPasswordHashed << m_password.Hash() << m_title << m_superior << m_navigationWindow
        << m_department;
     m_columnRights.Serialize(ar);
     return;
@@ -134,8 +143,8 @@ void CUser::Serialize(CArchive& ar) {
   if (schema >= 2005) ar >> flag;
   ar >> stored;
   switch (flag) {
-    case kPasswordClear: m_password = HashPassword(stored); break;
-    case kPasswordScrambled: m_password = HashPassword(UnscramblePassword(stored)); break;
+    case kPasswordClear: m_password = CStoredPassword::FromTyped(stored); break;
+    case kPasswordScrambled: m_password = CStoredPassword::FromTyped(UnscramblePassword(stored)); break;
     case kPasswordHashed: m_password = stored; break;
     default:
       throw CArchiveException(CArchiveException::genericException, ar.m_strFileName, "unknown password form");
@@ -147,7 +156,7 @@ void CUser::Serialize(CArchive& ar) {
 
 void CUser::SetPassword(const CString& password) { m_password = HashPassword(password); }
 
-BOOL CUser::VerifyPassword(const CString& password) const { return VerifyPasswordHash(m_password, password); }
+BOOL CUser::VerifyPassword(const CString& password) const { return m_password.Verify(password); }
 
 void CUser::SetColumnRight(const CString& key, const CString& right) { m_columnRights.SetAt(key, right); }
 
@@ -252,7 +261,7 @@ void COUser::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     m_objectRights.Serialize(ar);
     m_tableRights.Serialize(ar);
-    ar << m_generalRights << m_name << m_password;
+    ar << m_generalRights << m_name << m_password.Hash();
     m_columnRights.Serialize(ar);
     ar.WriteObject(m_menu.get());
     ar << m_roleName;
@@ -268,7 +277,7 @@ void COUser::Serialize(CArchive& ar) {
   CString stored;
   ar >> m_generalRights >> m_name >> stored;
   // Old records hold the password as typed; a record this program wrote holds its hash.
-  m_password = IsPasswordHash(stored) ? stored : HashPassword(stored);
+  m_password = IsPasswordHash(stored) ? CStoredPassword(stored) : CStoredPassword::FromTyped(stored);
   m_columnRights.RemoveAll();
   m_tableViews.RemoveAll();
   m_roleName.Empty();

@@ -1,12 +1,13 @@
 #pragma once
 // Users and departments of a database, and the legacy user/role record of old documents.
 //
-// Passwords are never kept in the clear: a user holds a salted Argon2id hash (or an
-// empty text for no password) and checks a typed password with VerifyPassword. Older
-// archives that stored the password as typed or scrambled are hashed as they are read.
-// Names compare ignoring case everywhere here.
+// Passwords are stored as salted Argon2id hashes (or an empty text for no password), and
+// a typed password is checked with VerifyPassword. Older archives that stored the
+// password as typed or scrambled are hashed when the hash is first needed (see
+// CStoredPassword), never as they are read. Names compare ignoring case everywhere here.
 
 #include <memory>
+#include <mutex>
 
 #include "model/menu_item.h"
 #include "platform/base/collections.h"
@@ -27,8 +28,41 @@ extern const char kRightStarHide[];  // "StarHide"
 // std::bad_alloc when the hash cannot be computed (out of memory).
 CString HashPassword(const CString& password);
 // TRUE when `password` matches `stored` (a hash from HashPassword, or empty for no
-// password, which only the empty password matches).
+// password, which only the empty password matches). A hash costlier than HashPassword's
+// own matches nothing (platform/data/password_hash.h).
 BOOL VerifyPasswordHash(const CString& stored, const CString& password);
+
+// A user's stored password: none, a hash, or the password of an older document as it
+// was typed. Hashing takes tens of milliseconds on purpose, so reading a document of
+// many such users hashes nothing: a typed password is checked by comparing it, and
+// hashed the first time its hash is asked for (when the user is written), once for the
+// object and all its copies, which share it (a save's copy on another thread too), so
+// that every write of the document stores the same hash.
+class CStoredPassword {
+ public:
+  CStoredPassword() = default;
+  // A hash from HashPassword, or empty for no password.
+  CStoredPassword(const CString& hash) : m_hash(hash) {}  // NOLINT: a hash text is a stored password
+  // The password as an older document stored it; empty for none.
+  static CStoredPassword FromTyped(const CString& typed);
+
+  bool IsEmpty() const { return m_hash.IsEmpty() && !m_typed; }
+  void Empty() { *this = CStoredPassword(); }
+  // The hash to store; made now when the password is still as typed (throws
+  // std::bad_alloc as HashPassword does). Empty for no password.
+  const CString& Hash() const;
+  // TRUE when the typed `password` is this one; the empty password matches only none.
+  BOOL Verify(const CString& password) const;
+
+ private:
+  struct Typed {
+    CString password;
+    std::once_flag hashed;
+    CString hash;
+  };
+  CString m_hash;
+  std::shared_ptr<Typed> m_typed;  // set for a password read as typed
+};
 
 // The scrambling of older documents: byte k (from 1) moves down (up) by k % 7 + k % 13.
 CString ScramblePassword(const CString& password);
@@ -44,8 +78,8 @@ class CUser : public CObject {
   explicit CUser(const CUser* other);
 
   // Name, password flag, password, title, superior, navigation window, department,
-  // column rights. Writes the hash with flag 2; hashes a password read in the clear or
-  // scrambled.
+  // column rights. Writes the hash with flag 2; a password read in the clear or
+  // scrambled is kept as typed until its hash is needed.
   void Serialize(CArchive& ar) override;
 
   // Stores the hash of `password` (nothing for an empty one).
@@ -72,7 +106,7 @@ class CUser : public CObject {
                        const CString& department) const;
 
   CString m_name;
-  CString m_password;  // empty, or the Argon2id hash string
+  CStoredPassword m_password;
   CString m_title;
   CString m_superior;
   CString m_navigationWindow;
@@ -123,7 +157,8 @@ class COUser : public CObject {
 
   // Object rights, table rights, general rights, name, password; then by stored schema:
   // 2003 column rights; 2004 menu, role name, owned objects, table views; 2005
-  // navigation window. The password, stored as typed, is hashed as it is read.
+  // navigation window. A password stored as typed is kept as typed until its hash is
+  // needed.
   void Serialize(CArchive& ar) override;
 
   // Deletes the owned objects and the menu.
@@ -137,7 +172,7 @@ class COUser : public CObject {
   CString GetTableView(const CString& table) const;
 
   CString m_name;
-  CString m_password;                // empty, or the Argon2id hash string
+  CStoredPassword m_password;
   CMapStringToString m_tableRights;  // table -> "ReadOnly", "Update", "Insert", "Delete", "Modify"
   CString m_generalRights;
   CMapStringToString m_objectRights;  // object -> "Open", "ReadOnly", "Modify", "Manage"

@@ -31,6 +31,9 @@ for program in "$build"/fuzz/*_fuzz; do
     design_file_fuzz) options+=(-max_len=8192); dict="$here/fuzz/archive_fuzz.dict" ;;
     date_phrase_fuzz) options+=(-max_len=256) ;;
     formula_fuzz) options+=(-max_len=512) ;;
+    # SQLite files: the seeds are databases of small pages.
+    database_file_fuzz) options+=(-max_len=16384) ;;
+    odbc_import_fuzz) options+=(-max_len=16384); dict="$here/fuzz/database_file_fuzz.dict" ;;
   esac
   if [ -f "$dict" ]; then options+=(-dict="$dict"); fi
   echo "== $name (${seconds} s)"

@@ -4,7 +4,8 @@
 #   scripts/test.sh --sanitize the Qt-free libraries with AddressSanitizer and
 #                              UndefinedBehaviorSanitizer in build-asan/, built with clang
 #                              with the libFuzzer targets beside the tests (scripts/fuzz.sh
-#                              runs those)
+#                              runs those); then the cases of what threads share with
+#                              ThreadSanitizer in build-tsan/
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -19,11 +20,25 @@ if [ "${1:-}" = "--sanitize" ]; then
   # libraries are compiled once for both.
   CC=clang CXX=clang++ "$here/scripts/setup.sh" "$build" -DTAVELIN_SANITIZE=ON -DTAVELIN_FUZZ=ON \
     -DTAVELIN_QT=OFF -DTAVELIN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+  )
+  # ThreadSanitizer over the cases of what threads share (a column copy read on one
+  # thread while its original changes on another, the background save): one program
+  # in a build of its own, which compiles only what that program needs.
+  tsan="$here/build-tsan"
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  CC=clang CXX=clang++ cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVELIN_TSAN=ON \
+    -DTAVELIN_QT=OFF -DTAVELIN_BENCH=OFF -DTAVELIN_UNITY="${TAVELIN_UNITY:-ON}" "${launcher[@]}" >/dev/null
+  cmake --build "$tsan" --target thread_tests
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/document/thread_tests" --gtest_brief=1
 else
   build="$here/build"
   "$here/scripts/setup.sh" "$build"
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
 fi
-
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600

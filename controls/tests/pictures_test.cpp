@@ -3,6 +3,7 @@
 // draw nothing; the picture object's placement arithmetic.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include "controls/core/jpeg_decoder.h"
 #include "controls/dib_draw.h"
 #include "controls/mem_dc.h"
+#include "controls/picture_cache.h"
 #include "controls/picture_object.h"
 #include "controls/tests/paint_support.h"
 #include "controls/wmf_render.h"
@@ -350,6 +352,66 @@ std::vector<BYTE> RectangleMetafile(COLORREF fill, bool placeable = true) {
   const DWORD words = static_cast<DWORD>((b.size() - header) / 2);
   Put32(b, header + 6, words);
   return b;
+}
+
+// The library frees what it drew into only when it is told to write the image out: each
+// drawing once kept its whole image (2 MB at 1000 x 500). Many drawings keep nothing.
+TEST(Pictures, DrawingAWindowsMetafileManyTimesKeepsNoMemory) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  const std::vector<BYTE> wmf = RectangleMetafile(RGB(0, 0, 255));
+  auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long long>(heap.uordblks + heap.hblkhd);
+  };
+  auto draw = [&] {
+    const QImage image = RenderWindowsMetafile(wmf.data(), wmf.size(), 1000, 500);
+    ASSERT_EQ(image.size(), QSize(1000, 500));
+    EXPECT_EQ(image.pixel(500, 250), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
+  };
+  draw();  // the fonts and tables the library sets up once
+  const long long before = inUse();
+  for (int i = 0; i < 20; ++i) draw();
+  EXPECT_LT(inUse() - before, 4 << 20) << "20 drawings of 2 MB each";
+}
+
+// A picture file is read once while it stays as it is, and again once it changes.
+TEST(Pictures, ACachedPictureIsReadOnceAndAgainWhenItsFileChanges) {
+  TempDir dir;
+  const std::string path = dir.File("box.wmf");
+  auto write = [&](COLORREF fill) {
+    const std::vector<BYTE> wmf = RectangleMetafile(fill);
+    // Replaced as a program replaces a file: a new file renamed over the old one.
+    std::ofstream(path + ".new", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+    std::filesystem::rename(path + ".new", path);
+  };
+  write(RGB(255, 0, 0));
+  const std::uint64_t before = CachedPictureReads();
+  const std::shared_ptr<CPictureObject> first = LoadCachedPicture(CString(path));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(LoadCachedPicture(CString(path)), first);
+  EXPECT_EQ(LoadCachedPicture(CString(path)), first);
+  EXPECT_EQ(CachedPictureReads(), before + 1);
+
+  write(RGB(0, 0, 255));
+  const std::shared_ptr<CPictureObject> second = LoadCachedPicture(CString(path));
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(CachedPictureReads(), before + 2);
+  if (CanRenderWindowsMetafile()) {
+    const QImage drawn = Paint(96, 48, [&](CDC& dc) { second->Render(&dc, CRect(0, 0, 96, 48)); });
+    EXPECT_EQ(drawn.pixel(48, 24), qRgb(0, 0, 255)) << "the new picture";
+  }
+
+  // A file that is no picture is remembered as such; a missing one is no picture.
+  std::ofstream(dir.File("text.wmf")) << "no picture";
+  EXPECT_FALSE(LoadCachedPicture(CString(dir.File("text.wmf"))));
+  EXPECT_FALSE(LoadCachedPicture(CString(dir.File("text.wmf"))));
+  EXPECT_EQ(CachedPictureReads(), before + 3);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(LoadCachedPicture(CString(path)));
+  EXPECT_FALSE(LoadCachedPicture(CString()));
 }
 
 TEST(Pictures, AWindowsMetafileIsDrawnWhenTheLibraryIsThereAndAnEnhancedOneStaysAFrame) {

@@ -1,10 +1,12 @@
 // Documents of each version class, written by hand in tests/golden.
 #include <gtest/gtest.h>
 
+#include "document/background_save.h"
 #include "document/document_file.h"
 #include "document/tests/doc_test_util.h"
 #include "model/app_settings.h"
 #include "model/table_def.h"
+#include "platform/data/password_hash.h"
 
 namespace {
 
@@ -101,6 +103,33 @@ TEST_F(GoldenDocument, Version2010ConvertsLegacyUsersAndRoles) {
   EXPECT_EQ(again.m_database->m_users.size(), 2u);
   EXPECT_EQ(again.m_database->FindTable("Orders")->m_allowedUsers, CStringArray{"Wang"});
   EXPECT_EQ(StoreDocumentBytes(again), written);
+}
+
+// Reading an older document and logging in hash nothing (each hash takes tens of
+// milliseconds, on purpose); the first save hashes a password once, on the save's own
+// thread, and writes what the document itself would write.
+TEST_F(GoldenDocument, LegacyPasswordsAreHashedOnceWhenFirstSavedNotWhenRead) {
+  const std::uint64_t before = PasswordHashesComputed();
+  m_login.QueueAttempt("Wang", "123");
+  CDocumentData doc;
+  ASSERT_EQ(LoadDocumentBytes(LoadDocumentGolden("document_2010.hex"), "2010.odb", doc),
+            DocumentLoadResult::loaded);
+  EXPECT_EQ(doc.m_currentUser, "Wang");
+  EXPECT_EQ(PasswordHashesComputed(), before) << "read and logged in without hashing";
+
+  const CString path = Path("saved.odb");
+  CBackgroundSave save(path, CopyDocumentForSave(doc, path));
+  save.Finish();
+  EXPECT_EQ(PasswordHashesComputed(), before + 1) << "Wang's password, once";
+  const std::vector<BYTE> saved = FileBytes(m_dir / "saved.odb");
+  EXPECT_EQ(StoreDocumentBytes(doc), saved) << "the document stores the hash its save wrote";
+  EXPECT_EQ(PasswordHashesComputed(), before + 1);
+
+  m_login.QueueAttempt("Wang", "123");
+  CDocumentData again;
+  ASSERT_EQ(LoadDocumentBytes(saved, "saved.odb", again), DocumentLoadResult::loaded);
+  EXPECT_EQ(again.m_currentUser, "Wang");
+  EXPECT_TRUE(again.m_database->m_users[0]->m_password.Hash().Find("$argon2id$") == 0);
 }
 
 TEST_F(GoldenDocument, VersionBelow2006HasNoCharacterSetByte) {

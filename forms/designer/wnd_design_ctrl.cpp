@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "controls/picture_object.h"
+#include "controls/picture_cache.h"
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/designer_resources.h"
 #include "forms/designer/wnd_obj_properties.h"
@@ -151,15 +151,15 @@ void CWndDesignCtrl::OnDraw(CDC* dc) {
   // From here on in design coordinates.
   dc->OffsetViewportOrg(5, look.captionHeight + 8);
   if (!design->m_picture.IsEmpty()) {
-    CPictureObject picture;
-    if (picture.Load(ResolvePicturePath(design->m_filesFolder, design->m_picture))) {
+    if (const auto picture =
+            LoadCachedPicture(ResolvePicturePath(design->m_filesFolder, design->m_picture))) {
       const CRect area(2, 0, design->m_width - 1, design->m_height - look.vScrollHeight - 4);
       switch (design->m_pictureMode) {
-        case CWndDesignData::kPictureCentered: picture.DrawCentered(dc, area); break;
-        case CWndDesignData::kPictureTiled: picture.DrawTiled(dc, area); break;
-        case CWndDesignData::kPictureStretched: picture.Render(dc, area); break;
-        case CWndDesignData::kPictureScaledTopLeft: picture.DrawScaled(dc, area); break;
-        default: picture.DrawFit(dc, area); break;
+        case CWndDesignData::kPictureCentered: picture->DrawCentered(dc, area); break;
+        case CWndDesignData::kPictureTiled: picture->DrawTiled(dc, area); break;
+        case CWndDesignData::kPictureStretched: picture->Render(dc, area); break;
+        case CWndDesignData::kPictureScaledTopLeft: picture->DrawScaled(dc, area); break;
+        default: picture->DrawFit(dc, area); break;
       }
     }
   }

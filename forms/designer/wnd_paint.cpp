@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "controls/picture_object.h"
+#include "controls/picture_cache.h"
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/wnd_design_ctrl.h"
 #include "forms/model/system_look.h"
@@ -255,8 +255,8 @@ void DrawPicture(CWndDesignCtrl* canvas, CDC* dc, CWndImageStatic* image) {
   const CRect r = image->GetRect().Normalized();
   if (image->m_fieldName.IsEmpty() && !image->m_fileName.IsEmpty()) {
     const CString folder = image->GetOwner() ? image->GetOwner()->m_filesFolder : CString();
-    CPictureObject picture;
-    if (picture.Load(ResolvePicturePath(folder, image->m_fileName))) picture.DrawFit(dc, r);
+    if (const auto picture = LoadCachedPicture(ResolvePicturePath(folder, image->m_fileName)))
+      picture->DrawFit(dc, r);
   }
   {
     CCanvasText text(canvas, dc);

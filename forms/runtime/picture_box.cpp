@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "controls/picture_object.h"
+#include "controls/picture_cache.h"
 #include "forms/designer/wnd_paint.h"
 #include "forms/designer/wnd_property_pages.h"
 #include "model/text_utils.h"
@@ -31,14 +31,14 @@ void CPictureBoxStatic::paintEvent(QPaintEvent* /*event*/) {
   }
   const CString path = ResolvedPath();
   if (m_alwaysFill || !FileExists(path)) dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
-  CPictureObject picture;
-  if (!picture.Load(path)) return;
+  const std::shared_ptr<CPictureObject> picture = LoadCachedPicture(path);
+  if (!picture) return;
   switch (m_displayMode) {
-    case kCentered: picture.DrawCentered(&dc, client); break;
-    case kTiled: picture.DrawTiled(&dc, client); break;
-    case kStretched: picture.Render(&dc, client); break;
-    case kScaled: picture.DrawScaled(&dc, client); break;
-    default: picture.DrawFit(&dc, client); break;
+    case kCentered: picture->DrawCentered(&dc, client); break;
+    case kTiled: picture->DrawTiled(&dc, client); break;
+    case kStretched: picture->Render(&dc, client); break;
+    case kScaled: picture->DrawScaled(&dc, client); break;
+    default: picture->DrawFit(&dc, client); break;
   }
 }
 

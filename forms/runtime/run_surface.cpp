@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "controls/picture_object.h"
+#include "controls/picture_cache.h"
 #include "forms/designer/wnd_paint.h"
 #include "forms/model/wnd_design_data.h"
 #include "model/text_utils.h"
@@ -29,14 +29,15 @@ void CWndRunSurface::paintEvent(QPaintEvent* /*event*/) {
   const CRect client(0, 0, width(), height());
   dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
   if (m_picture.IsEmpty()) return;
-  CPictureObject picture;
-  if (!picture.Load(ResolvePicturePath(m_filesFolder, m_picture))) return;
+  const std::shared_ptr<CPictureObject> picture =
+      LoadCachedPicture(ResolvePicturePath(m_filesFolder, m_picture));
+  if (!picture) return;
   switch (m_mode) {
-    case CWndDesignData::kPictureCentered: picture.DrawCentered(&dc, client); break;
-    case CWndDesignData::kPictureTiled: picture.DrawTiled(&dc, client); break;
-    case CWndDesignData::kPictureStretched: picture.Render(&dc, client); break;
-    case CWndDesignData::kPictureScaledTopLeft: picture.DrawScaled(&dc, client); break;
-    default: picture.DrawFit(&dc, client); break;
+    case CWndDesignData::kPictureCentered: picture->DrawCentered(&dc, client); break;
+    case CWndDesignData::kPictureTiled: picture->DrawTiled(&dc, client); break;
+    case CWndDesignData::kPictureStretched: picture->Render(&dc, client); break;
+    case CWndDesignData::kPictureScaledTopLeft: picture->DrawScaled(&dc, client); break;
+    default: picture->DrawFit(&dc, client); break;
   }
 }
 

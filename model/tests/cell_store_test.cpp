@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -305,6 +306,31 @@ TEST(CellTexts, ACopyReadOnAnotherThreadKeepsItsTextsWhileTheOriginalChanges) {
     }
     reader.join();
     EXPECT_EQ(mismatches, 0u) << round;
+  }
+}
+
+// A copy changed on another thread once its original has moved on to cells of its own
+// (a change here copies them first) changes the cells it then holds alone, in place:
+// the count of holders alone orders the reads of that copying before these writes (the
+// flag below orders nothing).
+TEST(CellTexts, ACopyChangesOnAnotherThreadTheCellsItsOriginalLeftIt) {
+  CCellTexts original;
+  for (int i = 0; i < 2000; ++i) original.push_back(FormatString("text number %d", i));
+  for (int round = 0; round < 4; ++round) {
+    auto copy = std::make_unique<CCellTexts>(original);
+    std::atomic<bool> movedOn{false};
+    std::thread writer([&copy, &movedOn, round] {
+      while (!movedOn.load(std::memory_order_relaxed)) std::this_thread::yield();
+      for (std::size_t i = 0; i < copy->size(); ++i)
+        copy->Set(i, FormatString("copy %d text %d", round, static_cast<int>(i)).view());
+    });
+    original.Set(0, FormatString("original %d", round).view());
+    movedOn.store(true, std::memory_order_relaxed);
+    writer.join();
+    EXPECT_EQ(original[0], FormatString("original %d", round));
+    EXPECT_EQ((*copy)[1], FormatString("copy %d text 1", round));
+    EXPECT_EQ(original[1], round == 0 ? CString("text number 1") : FormatString("copy %d text 1", round - 1));
+    original = *copy;
   }
 }
 

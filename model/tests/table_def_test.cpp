@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/database.h"
+#include "model/field_name_index.h"
 #include "model/menu_item.h"
 #include "model/row_order.h"
 #include "model/tests/table_archive_util.h"
@@ -293,6 +294,38 @@ TEST(TableDef, AddFieldInMemory) {
   EXPECT_EQ(b->m_subTableCells.size(), 2u);
   EXPECT_EQ(table.FindField("a"), nullptr);  // names are exact
   EXPECT_EQ(table.FindField(""), nullptr);
+}
+
+// The index adds what AddField adds, field for field, and finds what FindField finds.
+TEST(TableDef, AFieldNameIndexAddsAndFindsAsTheTableDoes) {
+  const struct {
+    const char* name;
+    FieldType type;
+  } adds[] = {{"B", kFieldDouble}, {"A", kFieldDouble}, {"b", kFieldText}, {"", kFieldText},     {"C", 0},
+              {"C", 28},           {"B", kFieldText},   {"C", kFieldLong}, {"D", kFieldSubTable}};
+  COTableDef plain("T"), indexed("T");
+  for (COTableDef* table : {&plain, &indexed}) {
+    table->AddField("A", kFieldText, FALSE);
+    table->AppendRow(-1);
+    table->AppendRow(-1);
+  }
+  CFieldNameIndex index(&indexed);
+  for (const auto& add : adds) {
+    SCOPED_TRACE(std::string(add.name) + " " + std::to_string(add.type));
+    const BOOL added = plain.AddField(add.name, add.type, FALSE);
+    COField* field = index.Add(add.name, add.type);
+    EXPECT_EQ(field != nullptr, added != FALSE);
+    EXPECT_EQ(field, indexed.FindField(add.name)) << "the new field, or the one of that name";
+  }
+  ASSERT_EQ(indexed.GetFieldCount(), plain.GetFieldCount());
+  for (int i = 0; i < plain.GetFieldCount(); ++i) {
+    EXPECT_EQ(indexed.GetField(i)->GetName(), plain.GetField(i)->GetName());
+    EXPECT_EQ(indexed.GetField(i)->GetType(), plain.GetField(i)->GetType());
+    EXPECT_EQ(indexed.GetField(i)->GetValueCount(), 2);
+  }
+  for (const char* name : {"A", "B", "b", "D", "a", "", "E"}) {
+    EXPECT_EQ(index.Find(name), indexed.FindField(name)) << name;
+  }
 }
 
 }  // namespace

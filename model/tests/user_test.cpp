@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model/database.h"
 #include "model/tests/test_archives.h"
+#include "platform/data/password_hash.h"
 
 namespace {
 
@@ -84,8 +87,8 @@ TEST(Users, PasswordIsStoredAsAHash) {
   user.m_name = "Li";
   user.SetPassword("secret-1");
   EXPECT_TRUE(user.HasPassword());
-  EXPECT_FALSE(ContainsBytes(std::vector<BYTE>(user.m_password.str().begin(), user.m_password.str().end()),
-                             "secret-1"));
+  const std::string hash = user.m_password.Hash().str();
+  EXPECT_FALSE(ContainsBytes(std::vector<BYTE>(hash.begin(), hash.end()), "secret-1"));
   EXPECT_TRUE(user.VerifyPassword("secret-1"));
   EXPECT_FALSE(user.VerifyPassword("secret-2"));
   EXPECT_FALSE(user.VerifyPassword(""));
@@ -95,7 +98,7 @@ TEST(Users, PasswordIsStoredAsAHash) {
   EXPECT_TRUE(ContainsBytes(bytes, "$argon2id$"));
   auto read = LoadObject<CUser>(bytes);
   EXPECT_TRUE(read->VerifyPassword("secret-1"));
-  EXPECT_EQ(read->m_password, user.m_password);  // read back, not hashed again
+  EXPECT_EQ(read->m_password.Hash(), user.m_password.Hash());  // read back, not hashed again
 
   CUser copy(&user);
   EXPECT_TRUE(copy.VerifyPassword("secret-1"));
@@ -103,7 +106,7 @@ TEST(Users, PasswordIsStoredAsAHash) {
   // Two hashes of one password differ (salted).
   CUser other;
   other.SetPassword("secret-1");
-  EXPECT_NE(other.m_password, user.m_password);
+  EXPECT_NE(other.m_password.Hash(), user.m_password.Hash());
 }
 
 TEST(Users, NoPasswordMatchesOnlyTheEmptyOne) {
@@ -125,7 +128,7 @@ TEST(Users, ArchiveFormIsByteExact) {
   EXPECT_EQ(read->GetColumnRight("T@F"), "ReadOnly");
 }
 
-TEST(Users, OlderPasswordFormsAreHashedOnReading) {
+TEST(Users, OlderPasswordFormsReadBackAndAreWrittenAsHashes) {
   struct Case {
     WORD schema;
     int flag;  // -1: no flag stored
@@ -152,10 +155,111 @@ TEST(Users, OlderPasswordFormsAreHashedOnReading) {
     ASSERT_TRUE(user) << c.schema;
     EXPECT_EQ(user->m_name, "Wang");
     EXPECT_TRUE(user->VerifyPassword("plain-pw")) << c.schema << " " << c.flag;
-    EXPECT_EQ(user->m_password.Find("$argon2id$"), 0);
+    EXPECT_EQ(user->m_password.Hash().Find("$argon2id$"), 0);
     EXPECT_EQ(user->m_department, "Sales");
     EXPECT_EQ(user->GetColumnRight("T@F"), c.rights ? "ReadOnly" : "Modify");
   }
+}
+
+// A stored hash names its own cost; one above what this program writes would hold the
+// check for seconds or hours, so it matches no password and is refused without hashing.
+TEST(Users, AHashCostlierThanTheProgramWritesMatchesNothingAndCostsNothing) {
+  const std::string salt = "$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+  const struct {
+    const char* label;
+    std::string hash;
+  } cases[] = {
+      {"two million passes", "$argon2id$v=19$m=19456,t=2000000,p=1" + salt},
+      {"the most passes the string holds", "$argon2id$v=19$m=19456,t=4294967295,p=1" + salt},
+      {"more passes than a number of ten digits", "$argon2id$v=19$m=19456,t=99999999999,p=1" + salt},
+      {"more memory", "$argon2id$v=19$m=4194304,t=2,p=1" + salt},
+      {"two lanes", "$argon2id$v=19$m=19456,t=2,p=2" + salt},
+      {"the older Argon2i", "$argon2i$v=19$m=19456,t=3,p=1" + salt},
+      {"no cost at all", "$argon2id$v=19$" + salt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CUser user;
+    user.m_password = CString(c.hash);
+    const std::uint64_t before = PasswordHashesComputed();
+    EXPECT_FALSE(user.VerifyPassword("pw"));
+    EXPECT_FALSE(IsAcceptablePasswordHash(c.hash));
+    EXPECT_EQ(PasswordHashesComputed(), before) << "refused before hashing";
+  }
+
+  // A genuine hash of the right password, one pass costlier than the program's own.
+  CUser user;
+  user.m_password = CString(MakePasswordHashText("pw", kUserHashPasses + 1, kUserHashMemory));
+  EXPECT_FALSE(user.VerifyPassword("pw"));
+  // What the program writes itself stays accepted, the database's costlier hash too.
+  user.SetPassword("pw");
+  EXPECT_TRUE(IsAcceptablePasswordHash(user.m_password.Hash().view()));
+  EXPECT_TRUE(user.VerifyPassword("pw"));
+  EXPECT_TRUE(IsAcceptablePasswordHash(MakePasswordHashText("pw", kDatabaseHashPasses, kDatabaseHashMemory)));
+}
+
+// Reading many users of an older document hashes nothing: a typed password is hashed the
+// first time the user is written, once for the user and its copies, and never written as
+// typed.
+TEST(Users, PasswordsOfOlderDocumentsAreHashedOnceWhenFirstWrittenNotWhenRead) {
+  constexpr int kUsers = 300;
+  std::vector<std::unique_ptr<CUser>> users;
+  std::vector<std::unique_ptr<COUser>> legacy;
+  const std::uint64_t beforeReading = PasswordHashesComputed();
+  for (int i = 0; i < kUsers; ++i) {
+    const CString password = FormatString("pw-%d", i);
+    const bool scrambled = i % 2 == 1;
+    users.push_back(LoadObject<CUser>(OldSchemaObject("CUser", 2005, [&](CArchive& ar) {
+      ar << FormatString("user%d", i) << (scrambled ? kPasswordScrambled : kPasswordClear)
+         << (scrambled ? ScramblePassword(password) : password) << CString() << CString() << CString()
+         << CString();
+      ar.WriteCount(0);
+    })));
+    legacy.push_back(LoadObject<COUser>(OldSchemaObject("COUser", 2002, [&](CArchive& ar) {
+      CMapStringToString none;
+      none.Serialize(ar);
+      none.Serialize(ar);
+      ar << CString() << FormatString("old%d", i) << password;
+    })));
+  }
+  EXPECT_EQ(PasswordHashesComputed(), beforeReading) << "reading hashes nothing";
+  EXPECT_TRUE(users[7]->VerifyPassword("pw-7"));
+  EXPECT_FALSE(users[7]->VerifyPassword("pw-8"));
+  EXPECT_FALSE(users[7]->VerifyPassword("pw-"));
+  EXPECT_TRUE(legacy[8]->m_password.Verify("pw-8"));
+  EXPECT_EQ(PasswordHashesComputed(), beforeReading) << "a login hashes nothing either";
+
+  // Written: the hash, not the password, and the same bytes from the user, its copy
+  // (a save's copy, written on its own thread) and a second write.
+  CUser& user = *users[3];
+  CUser copy(&user);
+  std::vector<BYTE> fromCopy;
+  std::thread writer([&] { fromCopy = StoreObject(&copy); });
+  const std::vector<BYTE> fromUser = StoreObject(&user);
+  writer.join();
+  EXPECT_EQ(PasswordHashesComputed(), beforeReading + 1) << "hashed once for the user and its copy";
+  EXPECT_EQ(fromUser, fromCopy);
+  EXPECT_EQ(StoreObject(&user), fromUser);
+  EXPECT_FALSE(ContainsBytes(fromUser, "pw-3"));
+  EXPECT_FALSE(ContainsBytes(fromUser, ScramblePassword("pw-3").str()));
+  EXPECT_TRUE(ContainsBytes(fromUser, "$argon2id$"));
+  auto read = LoadObject<CUser>(fromUser);
+  EXPECT_TRUE(read->VerifyPassword("pw-3"));
+  EXPECT_FALSE(read->VerifyPassword("pw-4"));
+
+  const std::vector<BYTE> oldRecord = StoreObject(legacy[5].get());
+  EXPECT_FALSE(ContainsBytes(oldRecord, "pw-5"));
+  EXPECT_TRUE(LoadObject<COUser>(oldRecord)->m_password.Verify("pw-5"));
+
+  // An empty password read as typed is no password.
+  CStoredPassword none = CStoredPassword::FromTyped("");
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_TRUE(none.Verify(""));
+  EXPECT_TRUE(none.Hash().IsEmpty());
+  EXPECT_FALSE(users[0]->m_password.IsEmpty());
+  users[0]->m_password.Empty();
+  EXPECT_FALSE(users[0]->HasPassword());
+  EXPECT_TRUE(users[0]->VerifyPassword(""));
 }
 
 TEST(Users, UnknownPasswordFormIsAnArchiveError) {
@@ -286,7 +390,7 @@ TEST(LegacyUsers, EverySchemaReads) {
     auto user = LoadObject<COUser>(bytes);
     ASSERT_TRUE(user) << schema;
     EXPECT_EQ(user->m_name, "Li");
-    EXPECT_TRUE(VerifyPasswordHash(user->m_password, "pw")) << schema;
+    EXPECT_TRUE(user->m_password.Verify("pw")) << schema;
     EXPECT_EQ(user->GetObjectRights("Win"), "Open");
     EXPECT_EQ(user->GetTableRights("T"), "ReadOnly|Update");
     EXPECT_EQ(user->GetTableRights("U"), "");
@@ -304,8 +408,8 @@ TEST(LegacyUsers, RoundTripKeepsTheHash) {
   user.m_menu = std::make_unique<COMenuItem>();
   user.m_tableViews.SetAt("T", "V");
   auto read = LoadObject<COUser>(StoreObject(&user));
-  EXPECT_EQ(read->m_password, user.m_password);
-  EXPECT_TRUE(VerifyPasswordHash(read->m_password, "pw"));
+  EXPECT_EQ(read->m_password.Hash(), user.m_password.Hash());
+  EXPECT_TRUE(VerifyPasswordHash(read->m_password.Hash(), "pw"));
   EXPECT_EQ(read->GetTableRights("T"), "Delete");
   EXPECT_EQ(read->GetTableView("T"), "V");
   EXPECT_TRUE(read->m_menu);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/data/data_strings.h"
+#include "platform/data/password_hash.h"
 
 namespace tvdb {
 namespace {
@@ -55,10 +56,10 @@ void StoreDatabasePassword(Backend& db, const CString& password) {
   db.Execute("CREATE TABLE IF NOT EXISTS \"osysPassword\" (\"hash\" TEXT NOT NULL)");
   db.Execute("DELETE FROM \"osysPassword\"");
   if (password.IsEmpty()) return;
-  std::string utf8 = password.ToUtf8();
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, utf8.data(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+  std::string hash;
+  try {
+    hash = MakePasswordHashText(password.ToUtf8(), kDatabaseHashPasses, kDatabaseHashMemory);
+  } catch (const std::bad_alloc&) {
     ThrowDb(kResultOutOfMemory, "libsodium", "out of memory while hashing the password");
   }
   std::unique_ptr<Statement> st = db.Prepare("INSERT INTO \"osysPassword\" (\"hash\") VALUES (?)");
@@ -77,7 +78,8 @@ void CheckDatabasePassword(Backend& db, const CString& password) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_verified.count(digest)) return;
   }
-  if (crypto_pwhash_str_verify(hash.c_str(), utf8.data(), utf8.size()) != 0) {
+  // A hash whose cost is above what this program writes is refused as a wrong password.
+  if (!VerifyPasswordHashText(hash, utf8)) {
     ThrowDbText(kResultAuthFailed, db.SourceName(), IDS_DATA_WRONG_PASSWORD);
   }
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "tabletools/ops/table_copy.h"
 
@@ -24,9 +25,10 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
   if (addFields) {
     if (!ShareAFieldOfSameType(target, source)) return 0;
     const int targetRows = target->GetRowCount(TRUE);
+    const CFieldNameIndex had(target);
     for (int i = 0; i < source->GetFieldCount(); ++i) {
       const COField* field = source->GetField(i);
-      if (target->FindField(field->GetName())) continue;
+      if (had.Find(field->GetName())) continue;
       auto copy = std::make_unique<COField>(field->GetName(), field->GetType());
       copy->CopyFrom(field);
       copy->SetFormula(CString());
@@ -37,8 +39,9 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
   }
   // The fields both tables have; the others are not read.
   CStringArray shared;
+  const CFieldNameIndex targetFields(target);
   for (const CString& name : TableFieldNames(source)) {
-    if (target->FindField(name)) shared.push_back(name);
+    if (targetFields.Find(name)) shared.push_back(name);
   }
   const int first = target->GetRowCount(TRUE);
   for (int i = 0; i < sourceRows; ++i) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/table_copy.h"
@@ -46,8 +47,9 @@ std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStr
   name.Format(LoadResString(IDS_CASCADE_TABLE_NAME).GetString(), a->GetTableName().GetString(),
               b->GetTableName().GetString());
   auto result = std::make_unique<COTableDef>(name);
-  result->AddField(key, keyA->GetType(), FALSE);
-  for (const CString& column : *columns) result->AddField(column, kFieldDouble, FALSE);
+  CFieldNameIndex fieldIndex(result.get());
+  fieldIndex.Add(key, keyA->GetType());
+  for (const CString& column : *columns) fieldIndex.Add(column, kFieldDouble);
 
   KeyRows keyRows;
   const int rowsA = a->GetRowCount(TRUE);

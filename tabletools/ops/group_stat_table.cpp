@@ -1,12 +1,12 @@
 #include "tabletools/ops/group_stat_table.h"
 
-#include "tabletools/ops/group_statistic.h"
-
 #include <cstdint>
 #include <vector>
 
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
+#include "tabletools/ops/group_statistic.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
 
@@ -39,8 +39,9 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
 
   auto result = std::make_unique<COTableDef>(
       FormatString(LoadResString(IDS_GROUP_STAT_TABLE_NAME).GetString(), source->GetName().GetString()));
-  for (const CString& name : *groupFields) result->AddField(name, kFieldText, FALSE);
-  for (const CString& name : *statFields) result->AddField(name, kFieldDouble, FALSE);
+  CFieldNameIndex fieldIndex(result.get());
+  for (const CString& name : *groupFields) fieldIndex.Add(name, kFieldText);
+  for (const CString& name : *statFields) fieldIndex.Add(name, kFieldDouble);
 
   // The ranks of each group field's cells, in the rows' order after the sort.
   std::vector<SortRanks> ranks;

@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/collect_row.h"
+#include "model/field_name_index.h"
 #include "model/number_sum.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
@@ -82,9 +84,28 @@ void AddSummaryRow(COTableDef* result) {
   result->AddSummaryRow(std::move(row));
 }
 
-void AddSumStatement(COTableDef* result, const CString& field) {
-  if (CCollectRow* row = result->GetSummaryRow(0)) row->SetStatistic(field);
-}
+// Gives the result's summary row, when it has one, the statistic of each field named, as
+// CCollectRow::SetStatistic does, but with the names it holds in a set: its look through
+// every item for each new one would make a result of many columns cost their square.
+class CSumStatements {
+ public:
+  explicit CSumStatements(COTableDef* result) : m_row(result->GetSummaryRow(0)) {
+    if (!m_row) return;
+    for (const auto& statement : m_row->m_statements) m_names.insert(Folded(statement->m_fieldName));
+  }
+  void Add(const CString& field) {
+    if (!m_row || !m_names.insert(Folded(field)).second) return;
+    m_row->m_statements.push_back(
+        std::make_unique<CCollectStatement>(field, CCollectRow::KeywordOfKey(m_row->m_rowKey)));
+  }
+
+ private:
+  // Names a row holds once, ignoring case.
+  static std::string Folded(CString name) { return name.MakeLower().str(); }
+
+  CCollectRow* m_row;
+  std::unordered_set<std::string> m_names;
+};
 
 }  // namespace
 
@@ -98,17 +119,18 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
   const CString countColumn = LoadResString(IDS_STAT_COUNT_FIELD);
 
   auto result = std::make_unique<COTableDef>();
-  result->AddField(itemColumn, item->GetType(), FALSE);
-  if (COField* column = result->FindField(itemColumn)) {
+  CFieldNameIndex fieldIndex(result.get());
+  if (COField* column = fieldIndex.Add(itemColumn, item->GetType())) {
     column->m_editStyle = item->m_editStyle;
     column->m_valueList = item->m_valueList;
   }
-  result->AddField(countColumn, kFieldDouble, FALSE);
+  fieldIndex.Add(countColumn, kFieldDouble);
   std::vector<CString> sums;
+  std::vector<COField*> sumColumns;
   if (sumFields) {
     for (const CString& name : *sumFields) {
-      if (name == itemField || result->FindField(name)) continue;
-      result->AddField(name, kFieldDouble, FALSE);
+      if (name == itemField || fieldIndex.Find(name)) continue;
+      sumColumns.push_back(fieldIndex.Add(name, kFieldDouble));
       sums.push_back(name);
     }
   }
@@ -155,11 +177,12 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
     result->SetCellValueCopy(itemColumn, row, items[i], 0);
     const Totals& t = totals[ItemKey(items[i], item->GetType())];
     result->SetCellDouble(countColumn, row, t.count, 0);
-    for (std::size_t s = 0; s < sums.size(); ++s) result->SetCellDouble(sums[s], row, t.sums[s].Value(), 0);
+    for (std::size_t s = 0; s < sums.size(); ++s) StoreResultNumber(sumColumns[s], row, t.sums[s].Value());
   }
   if (addSummaryRow) {
-    AddSumStatement(result.get(), countColumn);
-    for (const CString& name : sums) AddSumStatement(result.get(), name);
+    CSumStatements statements(result.get());
+    statements.Add(countColumn);
+    for (const CString& name : sums) statements.Add(name);
   }
   return result;
 }
@@ -170,7 +193,8 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
   if (!table || !rowItems || !columnItems || rowItems->empty() || columnItems->empty()) return nullptr;
   const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
   auto result = std::make_unique<COTableDef>();
-  result->AddField(itemColumn, kFieldText, FALSE);
+  CFieldNameIndex fieldIndex(result.get());
+  fieldIndex.Add(itemColumn, kFieldText);
   CStringArray rowConditions;
   for (std::size_t j = 0; j < rowItems->size(); ++j) {
     const CStatRowItem item = ParseRowItem((*rowItems)[j]);
@@ -179,6 +203,7 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
     rowConditions.push_back(item.condition);
   }
   if (addSummaryRow) AddSummaryRow(result.get());
+  CSumStatements statements(result.get());
 
   const int rows = table->GetRowCount(TRUE);
   // Each distinct formula is evaluated once on every row.
@@ -195,8 +220,8 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
     const CStatColumnItem item = ParseColumnItem(columnItem);
     const CString& name = item.name;
     if (name.IsEmpty()) return nullptr;
-    result->AddField(name, kFieldDouble, FALSE);
-    if (addSummaryRow) AddSumStatement(result.get(), name);
+    COField* cells = fieldIndex.Add(name, kFieldDouble);
+    statements.Add(name);
     const CString& kind = item.kind;
     const CString& sumField = item.sumField;
     const CString& condition = item.condition;
@@ -221,7 +246,7 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
                                    : ops_internal::Holds(column[i]);
         if (passes) value.Add(count ? 1 : SummedNumber(summed, r));
       }
-      result->SetCellDouble(name, static_cast<int>(j), value.Value(), 0);
+      StoreResultNumber(cells, static_cast<int>(j), value.Value());
     }
   }
   return result;
@@ -270,8 +295,10 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
   if (!table || !rowFields || !columnFields || rowFields->empty() || columnFields->empty()) return nullptr;
   const CString itemColumn = LoadResString(IDS_STAT_ITEM_FIELD);
   auto result = std::make_unique<COTableDef>();
-  result->AddField(itemColumn, kFieldText, FALSE);
+  CFieldNameIndex fieldIndex(result.get());
+  fieldIndex.Add(itemColumn, kFieldText);
   if (addSummaryRow) AddSummaryRow(result.get());
+  CSumStatements statements(result.get());
 
   const int rows = table->GetRowCount(TRUE);
   const RangeRows inRange = EvaluateRange(table, range, rows);
@@ -280,10 +307,16 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
   const std::vector<FieldItems> columnSides = CollectItems(table, *columnFields, rows, inRange, columnLabels);
   for (std::size_t r = 0; r < rowLabels.size(); ++r)
     result->SetCellText(itemColumn, static_cast<int>(r), rowLabels[r], 0);
+  // A label met again, or one naming the item column, is the column already there.
+  std::vector<COField*> columns;
+  columns.reserve(columnLabels.size());
   for (const CString& label : columnLabels) {
-    if (result->FindField(label)) continue;
-    result->AddField(label, kFieldDouble, FALSE);
-    if (addSummaryRow) AddSumStatement(result.get(), label);
+    COField* column = fieldIndex.Find(label);
+    if (!column) {
+      column = fieldIndex.Add(label, kFieldDouble);
+      statements.Add(label);
+    }
+    columns.push_back(column);
   }
 
   const bool count = kind == "COUNT";
@@ -313,7 +346,7 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
   }
   for (std::size_t c = 0; c < width; ++c) {
     for (std::size_t r = 0; r < rowLabels.size(); ++r) {
-      result->SetCellDouble(columnLabels[c], static_cast<int>(r), cells[r * width + c].Value(), 0);
+      StoreResultNumber(columns[c], static_cast<int>(r), cells[r * width + c].Value());
     }
   }
   return result;

@@ -4,6 +4,7 @@
 
 #include "model/database.h"
 #include "model/field.h"
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/date_time.h"
@@ -80,6 +81,62 @@ class CStatement {
  private:
   SQLHSTMT m_stmt = SQL_NULL_HSTMT;
 };
+
+// Reads a decimal number of 1 to `most` digits at `pos`, moving past it; false when
+// there is none or more digits follow.
+bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t most, int* value) {
+  std::size_t count = 0;
+  int n = 0;
+  while (pos < text.size() && count < most && text[pos] >= '0' && text[pos] <= '9') {
+    n = n * 10 + (text[pos++] - '0');
+    ++count;
+  }
+  *value = n;
+  return count > 0 && !(pos < text.size() && text[pos] >= '0' && text[pos] <= '9');
+}
+
+// The date serial of a date or timestamp as a source writes it: "y-m-d" (or "y/m/d"),
+// then optionally " h:m" or "Th:m" with ":s" and a fraction, and a zone ("Z", "+8",
+// "-05:30"), around blanks; the fraction and the zone are dropped, as a driver's own
+// conversion drops them. False for any other text or a date the calendar cannot hold.
+bool ParseSourceDate(std::string_view text, double* serial) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::size_t pos = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  auto separator = [&](char c) {
+    if (pos >= text.size() || text[pos] != c) return false;
+    ++pos;
+    return true;
+  };
+  if (!ReadNumber(text, pos, 4, &year) || pos >= text.size() || (text[pos] != '-' && text[pos] != '/'))
+    return false;
+  const char dateSeparator = text[pos++];
+  if (!ReadNumber(text, pos, 2, &month) || !separator(dateSeparator) || !ReadNumber(text, pos, 2, &day))
+    return false;
+  if (pos < text.size()) {
+    if (text[pos] != ' ' && text[pos] != 'T') return false;
+    ++pos;
+    if (!ReadNumber(text, pos, 2, &hour) || !separator(':') || !ReadNumber(text, pos, 2, &minute))
+      return false;
+    if (separator(':')) {
+      if (!ReadNumber(text, pos, 2, &second)) return false;
+      if (separator('.')) {
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+      }
+    }
+    int zone = 0;
+    if (!separator('Z') && (separator('+') || separator('-'))) {
+      if (!ReadNumber(text, pos, 2, &zone) || (separator(':') && !ReadNumber(text, pos, 2, &zone)))
+        return false;
+    }
+    if (pos != text.size()) return false;
+  }
+  COleDateTime date;
+  if (date.SetDateTime(year, month, day, hour, minute, second) != 0) return false;
+  *serial = date;
+  return true;
+}
 
 CString Column(CStatement& statement, SQLUSMALLINT column) {
   std::string bytes;
@@ -291,13 +348,11 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
   auto table = std::make_unique<COTableDef>(name);
   std::vector<COField*> fields;
   const std::vector<CString> names = CleanHeadingNames(headings);
+  CFieldNameIndex fieldIndex(table.get());
   for (std::size_t c = 0; c < names.size(); ++c) {
-    table->AddField(names[c],
-                    kinds[c] == Kind::number ? kFieldDouble
-                    : kinds[c] == Kind::date ? kFieldDateTime
-                                             : kFieldText,
-                    FALSE);
-    COField* field = table->GetField(static_cast<int>(c));
+    COField* field = fieldIndex.Add(names[c], kinds[c] == Kind::number ? kFieldDouble
+                                              : kinds[c] == Kind::date ? kFieldDateTime
+                                                                       : kFieldText);
     if (kinds[c] == Kind::date) field->m_editStyle = 3;
     fields.push_back(field);
   }
@@ -313,32 +368,33 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
       table->AppendRow(-1);
       for (std::size_t c = 0; c < fields.size(); ++c) {
         const auto column = static_cast<SQLUSMALLINT>(c + 1);
-        const CString& field = names[c];
-        SQLLEN indicator = 0;
+        // The row is there: each cell goes to its field directly, as a setter naming
+        // the field would look at every field of the table for each cell, and a wide
+        // table's rows would cost the square of its columns.
+        COField& field = *fields[c];
         switch (kinds[c]) {
           case Kind::number: {
             double value = 0;
+            SQLLEN indicator = 0;
             if (!Ok(SQLGetData(statement.get(), column, SQL_C_DOUBLE, &value, 0, &indicator)))
               throw statement.Error();
-            if (indicator != SQL_NULL_DATA) table->SetCellDouble(field, r, value, 0);
+            if (indicator != SQL_NULL_DATA) field.SetCellNumberText(r, value);
             break;
           }
           case Kind::date: {
-            SQL_TIMESTAMP_STRUCT t{};
-            if (!Ok(SQLGetData(statement.get(), column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator)))
-              throw statement.Error();
-            if (indicator == SQL_NULL_DATA) break;
-            COleDateTime date;
-            // Fractions of a second are dropped; a date the calendar cannot hold stays empty.
-            if (date.SetDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second) == 0)
-              table->SetCellDouble(field, r, date, 0);
+            // Read as text and converted here: SQLite's driver reads past its own buffer
+            // when it converts a text such as "1-2" into a timestamp. Fractions of a
+            // second are dropped; a date the calendar cannot hold stays empty.
+            double date = 0;
+            if (statement.GetText(column, &bytes) && ParseSourceDate(bytes, &date))
+              field.SetCellNumberText(r, date);
             break;
           }
           case Kind::text: {
             if (!statement.GetText(column, &bytes)) break;
             CString text = FromSource(bytes);
             text.Trim();
-            table->SetCellText(field, r, text, 0);
+            field.SetCellText(r, text);
             break;
           }
         }

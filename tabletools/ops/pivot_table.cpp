@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formula/table_services.h"
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/ops_strings.h"
@@ -118,7 +119,8 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   });
 
   auto result = std::make_unique<COTableDef>(source->GetName() + LoadResString(IDS_PIVOT_TABLE_SUFFIX));
-  result->AddField(rowField, source->GetFieldType(rowField), FALSE);
+  CFieldNameIndex fieldIndex(result.get());
+  fieldIndex.Add(rowField, source->GetFieldType(rowField));
 
   // One column per distinct column value, in ascending order, named by the first of its
   // texts in that order (equal values in row order): values that compare equal are one
@@ -130,8 +132,11 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
     named[pair.columnRank] = 1;
     work->GetCellText(columnField, pair.row, &columnNames[pair.columnRank], 0);
   }
+  // The field of each column (a name met again, or the row field's name, is the field
+  // already there); cells are written through it, not looked up by name each time.
+  std::vector<COField*> columns(columnNames.size(), nullptr);
   for (std::size_t c = 0; c < columnNames.size(); ++c) {
-    if (named[c] && !columnNames[c].IsEmpty()) result->AddField(columnNames[c], kFieldDouble, FALSE);
+    if (named[c] && !columnNames[c].IsEmpty()) columns[c] = fieldIndex.Add(columnNames[c], kFieldDouble);
   }
 
   const OpsProgress layingOut = ProgressStep(progress, 4 * count, count, total);
@@ -145,9 +150,10 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
       FieldValue value;
       work->GetCellValue(rowField, pair.row, &value, 0);
       result->SetCellValueCopy(rowField, resultRow, value, 0);
+      // The row is there for the sums even when the row field took no value.
+      if (result->GetRowCount(FALSE) <= resultRow) result->GrowRows(resultRow + 1, 0);
     }
-    const CString& column = columnNames[pair.columnRank];
-    if (!column.IsEmpty()) result->SetCellDouble(column, resultRow, pair.sum, 0);
+    StoreResultNumber(columns[pair.columnRank], resultRow, pair.sum);
   }
   return result;
 }

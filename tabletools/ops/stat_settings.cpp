@@ -1,5 +1,9 @@
 #include "tabletools/ops/stat_settings.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "model/text_utils.h"
 #include "platform/base/codepage.h"
 #include "platform/base/profile.h"
@@ -42,37 +46,66 @@ CStatColumnItem ParseColumnItem(const CString& text) {
   return {GetListItem(text, 1), GetListItem(text, 2), GetListItem(text, 3), ListRestAfter(text, 3)};
 }
 
+namespace {
+
+// The number of items `section` holds: its count, but no more than one past the highest
+// item the section has a key for (the items beyond would all read empty), so that a
+// count of two thousand million in a file of a few bytes reads a few items.
+int ItemCount(const CProfileFile& file, const char* section, const char* countKey) {
+  const int count = file.GetInt(section, countKey, 0);
+  if (count <= 0) return 0;
+  int held = 0;
+  for (const CString& key : file.GetKeys(section)) {
+    const std::string_view name = key.view();
+    if (name.size() < 5 || name.size() > 14 || CString(name.substr(0, 4)).CompareNoCase("Item") != 0)
+      continue;
+    const std::string_view digits = name.substr(4);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        (digits.size() > 1 && digits[0] == '0'))
+      continue;
+    const long long i = std::strtoll(std::string(digits).c_str(), nullptr, 10);
+    if (i < count) held = std::max(held, static_cast<int>(i) + 1);
+  }
+  return held;
+}
+
+}  // namespace
+
 CStatSettings ReadStatSettings(const CString& path) {
+  // The file is read once, however many items it holds.
+  const CProfileFile file(path);
   CStatSettings settings;
-  settings.range = GetPrivateProfileString("Settings", "StatRange", "", path, kValueBytes);
-  const int rows = GetPrivateProfileInt("RowItem", "RowItemCount", 0, path);
+  settings.range = file.GetString("Settings", "StatRange", "", kValueBytes);
+  const int rows = ItemCount(file, "RowItem", "RowItemCount");
+  settings.rowItems.reserve(static_cast<std::size_t>(rows));
   for (int i = 0; i < rows; ++i)
     settings.rowItems.push_back(
-        ParseRowItem(GetPrivateProfileString("RowItem", ItemKey(i).GetString(), "", path, kValueBytes)));
-  const int columns = GetPrivateProfileInt("ColItem", "ColItemCount", 0, path);
+        ParseRowItem(file.GetString("RowItem", ItemKey(i).GetString(), "", kValueBytes)));
+  const int columns = ItemCount(file, "ColItem", "ColItemCount");
+  settings.columnItems.reserve(static_cast<std::size_t>(columns));
   for (int i = 0; i < columns; ++i) {
     settings.columnItems.push_back(
-        ParseColumnItem(GetPrivateProfileString("ColItem", ItemKey(i).GetString(), "", path, kValueBytes)));
+        ParseColumnItem(file.GetString("ColItem", ItemKey(i).GetString(), "", kValueBytes)));
   }
   return settings;
 }
 
 BOOL WriteStatSettings(const CString& path, const CStatSettings& settings) {
-  if (!WritePrivateProfileString("Settings", "StatRange", settings.range.GetString(), path)) return FALSE;
+  // Changed in memory and written once: all of it or, when the file cannot be written,
+  // none of it.
+  CProfileFile file(path);
+  file.WriteString("Settings", "StatRange", settings.range.GetString());
   int n = 0;
   for (const CStatRowItem& item : settings.rowItems) {
     if (item.name.IsEmpty()) continue;
-    if (!WritePrivateProfileString("RowItem", ItemKey(n++).GetString(), RowItemText(item).GetString(), path))
-      return FALSE;
+    file.WriteString("RowItem", ItemKey(n++).GetString(), RowItemText(item).GetString());
   }
-  if (!WritePrivateProfileString("RowItem", "RowItemCount", FormatString("%d", n).GetString(), path))
-    return FALSE;
+  file.WriteString("RowItem", "RowItemCount", FormatString("%d", n).GetString());
   n = 0;
   for (const CStatColumnItem& item : settings.columnItems) {
     if (item.name.IsEmpty() || item.condition.IsEmpty()) continue;
-    if (!WritePrivateProfileString("ColItem", ItemKey(n++).GetString(), ColumnItemText(item).GetString(),
-                                   path))
-      return FALSE;
+    file.WriteString("ColItem", ItemKey(n++).GetString(), ColumnItemText(item).GetString());
   }
-  return WritePrivateProfileString("ColItem", "ColItemCount", FormatString("%d", n).GetString(), path);
+  file.WriteString("ColItem", "ColItemCount", FormatString("%d", n).GetString());
+  return file.Save();
 }

@@ -42,8 +42,10 @@ CStatRowItem ParseRowItem(const CString& text);
 CStatColumnItem ParseColumnItem(const CString& text);
 
 // The settings in the file; a missing or unreadable file reads as no items and an empty
-// range. Items are taken as they are, without checks.
+// range. Items are taken as they are, without checks; a count beyond the last item the
+// file has a key for reads as the items up to that one.
 CStatSettings ReadStatSettings(const CString& path);
 // Writes the range, the row items with a name and the column items with a name and a
-// condition, numbered from 0, and their counts. FALSE when the file cannot be written.
+// condition, numbered from 0, and their counts. FALSE, the file unchanged, when it cannot
+// be written.
 BOOL WriteStatSettings(const CString& path, const CStatSettings& settings);

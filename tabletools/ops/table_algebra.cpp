@@ -8,6 +8,7 @@
 
 #include "model/cell_keys.h"
 #include "model/database.h"
+#include "model/field_name_index.h"
 #include "model/field_value.h"
 #include "model/stored_copy.h"
 #include "model/table_def.h"
@@ -30,9 +31,10 @@ void ClearColumnFormulas(COTableDef* table) {
 
 // Adds to `target` (memory only) a field of each name and type of `source`.
 void AddFieldsOf(COTableDef* target, const COTableDef* source) {
+  CFieldNameIndex fieldIndex(target);
   for (int i = 0; i < source->GetFieldCount(); ++i) {
     const COField* field = source->GetField(i);
-    target->AddField(field->GetName(), field->GetType(), FALSE);
+    fieldIndex.Add(field->GetName(), field->GetType());
   }
 }
 
@@ -401,18 +403,23 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields, co
   auto result = std::make_unique<COTableDef>(
       FormatString(LoadResString(IDS_PROJECTION_TABLE_NAME).GetString(), t->GetName().GetString()));
   CStringArray taken;
-  for (auto it = fields->begin(); it != fields->end();) {
-    const COField* field = t->FindField(*it);
-    if (!field) {
-      it = fields->erase(it);
-      continue;
+  const CFieldNameIndex sourceFields(t);
+  CFieldNameIndex fieldIndex(result.get());
+  // The names asked for that the table lacks are dropped from the list; one pass, as
+  // erasing each from a list of many would cost their square.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < fields->size(); ++i) {
+    const CString& name = (*fields)[i];
+    const COField* field = sourceFields.Find(name);
+    if (!field) continue;
+    if (!fieldIndex.Find(name)) {
+      fieldIndex.Add(name, field->GetType());
+      taken.push_back(name);
     }
-    if (!result->FindField(*it)) {
-      result->AddField(*it, field->GetType(), FALSE);
-      taken.push_back(*it);
-    }
-    ++it;
+    if (kept != i) (*fields)[kept] = name;
+    ++kept;
   }
+  fields->resize(kept);
   if (taken.empty()) return nullptr;
   const int rows = t->GetRowCount(TRUE);
   const auto count = static_cast<std::uint64_t>(rows);
@@ -511,7 +518,8 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
     if (!common.count(name.str())) joined.push_back(name);
   }
   const BOOL inDatabase = a->GetDatabase() ? TRUE : FALSE;
-  for (const CString& name : joined) a->AddField(name, copyOfB->GetFieldType(name), inDatabase);
+  CFieldNameIndex fieldIndex(a);
+  for (const CString& name : joined) fieldIndex.Add(name, copyOfB->GetFieldType(name), inDatabase);
 
   const int rowsB = copyOfB->GetRowCount(FALSE);
   const int rowsA = a->GetRowCount(TRUE);

@@ -30,6 +30,11 @@ void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTable
   }
 }
 
+void StoreResultNumber(COField* field, int row, double number) {
+  if (!field || (field->GetType() != kFieldDouble && field->GetType() != kFieldDateTime)) return;
+  field->SetCellNumberText(row, number);
+}
+
 bool GrowsPlainRows(const COTableDef* table, int writeThrough) {
   if (writeThrough && table->IsDatabaseBacked()) return false;
   if (table->GetDatabase() && !table->m_masterTable.IsEmpty() && table->m_masterRow >= 0) return false;

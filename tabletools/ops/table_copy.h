@@ -9,6 +9,7 @@
 #include "platform/base/cstring.h"
 #include "tabletools/ops/ops_progress.h"
 
+class COField;
 class COTableDef;
 
 // TRUE when both tables exist, have as many fields, and every field of `a` has a field
@@ -39,6 +40,13 @@ bool CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vect
 // column, when new rows are plain and nothing is computed on the way.
 void AppendRowsFrom(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
                     COTableDef* target, int writeThrough);
+
+// Stores `number` into the cell of `field` (a field of a result table being built) at
+// `row`, a row the table has already, as COTableDef::SetCellDouble stores it: through the
+// field, as a setter naming the field looks at every field of the table for each cell,
+// which a result of many columns pays for with the square of them. Nothing for nullptr
+// or a field that holds no numbers.
+void StoreResultNumber(COField* field, int row, double number);
 
 // Whether new rows of `table` are plain empty rows that no record, default formula or
 // master row gives values (CopyRowsInto then copies stored cells column by column).

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model/field.h"
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -371,7 +372,8 @@ std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& 
       std::vector<CString> headings;
       split(line, separator, last, [&](std::string_view piece) { headings.emplace_back(piece); });
       table = std::make_unique<COTableDef>(tableName);
-      for (const CString& name : CleanHeadingNames(headings)) table->AddField(name, kFieldText, FALSE);
+      CFieldNameIndex fieldIndex(table.get());
+      for (const CString& name : CleanHeadingNames(headings)) fieldIndex.Add(name, kFieldText);
       for (auto& field : table->m_fields) fields.push_back(field.get());
       return true;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/field_name_index.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/large_arrays.h"
@@ -154,6 +155,7 @@ std::unique_ptr<COTableDef> ReadTsvTable(const std::string& path, const CString&
     }
   }
   auto table = std::make_unique<COTableDef>(name);
+  CFieldNameIndex fieldIndex(table.get());
   for (const std::string& part : SplitTabs(heading)) {
     std::size_t colon = part.rfind(':');
     int code = 0;
@@ -163,11 +165,11 @@ std::unique_ptr<COTableDef> ReadTsvTable(const std::string& path, const CString&
       code = 0;
     }
     CString field = CString::FromUtf8(part.substr(0, colon == std::string::npos ? 0 : colon));
-    if (field.IsEmpty() || !IsKnownType(code) || table->FindField(field)) {
+    if (field.IsEmpty() || !IsKnownType(code) || fieldIndex.Find(field)) {
       error = path + ": heading \"" + part + "\" is not a new field:typecode";
       return nullptr;
     }
-    table->AddField(field, static_cast<FieldType>(code), FALSE);
+    fieldIndex.Add(field, static_cast<FieldType>(code));
   }
 
   std::vector<COField*> fields;

@@ -171,7 +171,7 @@ TEST_F(UserAdminTest, StoredPasswordsAreNeverShownAndUntouchedBoxesKeepThem) {
     auto user = std::make_unique<CUser>();
     user->m_name = "Li";
     user->SetPassword("old");
-    const CString hash = user->m_password;
+    const CString hash = user->m_password.Hash();
     dlg.m_users.push_back(std::make_unique<CUser>());
     dlg.m_users.front()->m_name = "Admin";
     dlg.m_users.push_back(std::move(user));

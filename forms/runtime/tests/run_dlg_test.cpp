@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "controls/picture_cache.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_button.h"
 #include "forms/model/wnd_def_grid.h"
@@ -537,6 +538,49 @@ TEST(PictureBox, DoubleClickAlternatesTheModesOfAFreeBox) {
   box.m_fieldName = U("照片");  // a bound box keeps its mode
   QApplication::sendEvent(&box, &dbl);
   EXPECT_EQ(box.m_displayMode, CPictureBoxStatic::kScaled);
+}
+
+// A window paints its picture often (every move, every record); the file is decoded once,
+// and again only once it changes.
+TEST(PictureBox, APictureIsReadOnceHoweverOftenItIsPaintedAndAgainWhenItsFileChanges) {
+  const QString folder =
+      QStringLiteral(TV_BINARY_DIR "/forms/picture_reads_%1").arg(QCoreApplication::applicationPid());
+  QDir().mkpath(folder);
+  auto write = [&](QColor colour) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    // Saved beside and renamed over the old file, as a picture is replaced.
+    ASSERT_TRUE(image.save(folder + QStringLiteral("/next.png"), "PNG"));
+    std::rename((folder + QStringLiteral("/next.png")).toLocal8Bit().constData(),
+                (folder + QStringLiteral("/shown.png")).toLocal8Bit().constData());
+  };
+  write(QColor(200, 30, 30));
+  CPictureBoxStatic box;
+  box.m_filesFolder = FromQString(folder);
+  box.m_picture = "shown.png";
+  box.m_displayMode = CPictureBoxStatic::kStretched;
+  box.resize(80, 60);
+  CWndRunSurface surface;
+  surface.SetPicture("shown.png", FromQString(folder), CWndDesignData::kPictureStretched);
+  surface.resize(120, 90);
+
+  const std::uint64_t before = CachedPictureReads();
+  QImage shot;
+  for (int paint = 0; paint < 5; ++paint) {
+    shot = box.grab().toImage();
+    surface.grab();
+  }
+  EXPECT_EQ(CachedPictureReads(), before + 1) << "ten paints, one read";
+  EXPECT_EQ(shot.pixel(40, 30), qRgb(200, 30, 30));
+
+  write(QColor(30, 30, 200));
+  shot = box.grab().toImage();
+  EXPECT_EQ(CachedPictureReads(), before + 2);
+  EXPECT_EQ(shot.pixel(40, 30), qRgb(30, 30, 200)) << "the changed file is shown";
+  EXPECT_EQ(qBlue(surface.grab().toImage().pixel(60, 45)), 200);
+  EXPECT_EQ(CachedPictureReads(), before + 2);
+  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/picture_box_reread.png")));
+  QDir(folder).removeRecursively();
 }
 
 TEST(PictureBox, DeleteAskedAndSetNeedsASavedDocument) {

@@ -56,3 +56,38 @@ TEST(Profile, NewFileAndUnwritablePath) {
   EXPECT_EQ(Read(ini), "[S]\nk=v\n");
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "/no/such/dir/x.ini"));
 }
+
+// Many changes made in memory and written once give the file the changes made one at a
+// time would give it; looks-ups see every change made so far.
+TEST(Profile, AFileChangedInMemoryIsWrittenAsChangesOneByOneWouldWriteIt) {
+  const char* start = "; keep\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nx=shadowed\r\n";
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } changes[] = {
+      {"a", "Z", "3"},     {"B", "y", nullptr}, {"C", "k", "v"},         {"B", "w", "4"},
+      {"A", "x", nullptr}, {"A", "n", "5"},     {"D", "q", nullptr},     {"c", nullptr, nullptr},
+      {"E", "e", "6"},     {"A", "X", "7"},     {"B", nullptr, nullptr}, {"A", "x", "8"},
+  };
+  const CString oneByOne = TempIni("one_by_one.ini", start);
+  const CString atOnce = TempIni("at_once.ini", start);
+  CProfileFile file(atOnce);
+  for (const auto& c : changes) {
+    SCOPED_TRACE(std::string(c.section) + "/" + (c.key ? c.key : "-"));
+    EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, oneByOne));
+    file.WriteString(c.section, c.key, c.value);
+    for (const char* section : {"A", "B", "C", "E"}) {
+      for (const char* key : {"x", "Z", "y", "w", "n", "k", "e"}) {
+        EXPECT_EQ(file.GetString(section, key, "none"),
+                  GetPrivateProfileString(section, key, "none", oneByOne))
+            << section << "/" << key;
+      }
+      EXPECT_EQ(file.GetKeys(section), GetPrivateProfileKeys(section, oneByOne)) << section;
+    }
+  }
+  EXPECT_TRUE(file.Save());
+  EXPECT_EQ(Read(atOnce), Read(oneByOne));
+  EXPECT_EQ(Read(atOnce),
+            "; keep\r\n[A]\r\nZ=3\r\nn=5\r\nx=8\r\n\r\n[a]\r\nx=shadowed\r\n\r\n[E]\r\ne=6\r\n");
+}

@@ -7,6 +7,7 @@
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/compact.h"
+#include "platform/data/password_hash.h"
 #include "platform/data/tests/test_support.h"
 
 namespace {
@@ -41,6 +42,47 @@ TEST(Database, WrongPasswordsAreRefusedAsSuch) {
   rs.GetFieldValueText("hash", hash);
   EXPECT_EQ(hash.Find("s3cret"), -1);
   EXPECT_EQ(hash.Left(10), "$argon2id$");
+}
+
+// The stored hash names its own cost: a file whose hash asks for more than this program
+// ever writes would hold every open (and the compact tool) for minutes before a password
+// is asked. It is refused as a wrong password, without hashing.
+TEST(Database, AStoredHashCostlierThanTheProgramWritesRefusesEveryPassword) {
+  const struct {
+    const char* label;
+    std::string hash;
+  } cases[] = {
+      {"one pass more, of the right password",
+       MakePasswordHashText("s3cret", kDatabaseHashPasses + 1, 8 << 20)},
+      {"passes without end",
+       "$argon2id$v=19$m=65536,t=4294967295,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+       "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    const CString path = folder.File("p.mdb");
+    ASSERT_TRUE(CADOXCatalog().CreateDatabase(JetText(path, "s3cret")));
+    {
+      CADODataBase db;
+      ASSERT_TRUE(db.Open(JetText(path, "s3cret")));
+      ASSERT_TRUE(db.Execute(CString("UPDATE osysPassword SET hash = '") + c.hash.c_str() + "'"));
+    }
+    const std::uint64_t before = PasswordHashesComputed();
+    CADODataBase db;
+    EXPECT_FALSE(db.Open(JetText(path, "s3cret")));
+    EXPECT_EQ(db.GetLastErrorCode(), kResultAuthFailed);
+    CString code;
+    EXPECT_FALSE(CADOXCatalog().OpenEx(JetText(path, "s3cret"), code));
+    EXPECT_EQ(code, "80040e4d");
+    try {
+      CompactDatabase(JetText(path, "s3cret"), JetText(folder.File("small.mdb"), "s3cret"));
+      ADD_FAILURE() << "compacted";
+    } catch (const CDbException& e) {
+      EXPECT_EQ(e.m_code, kResultAuthFailed);
+    }
+    EXPECT_EQ(PasswordHashesComputed(), before) << "refused before hashing";
+  }
 }
 
 TEST(Database, ADatabaseWithoutPasswordOpensWithAny) {

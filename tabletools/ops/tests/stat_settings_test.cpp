@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/codepage.h"
 #include "platform/base/profile.h"
@@ -108,6 +110,36 @@ TEST_F(StatSettingsFile, CountsGovernAndMissingFileReadsEmpty) {
   EXPECT_EQ(ReadStatSettings(Path()).columnItems.at(0).condition.GetLength(), 3000);
 
   EXPECT_FALSE(WriteStatSettings("/nonexistent/dir/dsetting.ini", five));
+}
+
+// A count is no more than the file holds: the items past the last one it has a key for
+// would all read empty, and a count of two thousand million in a file of a few bytes
+// once meant reading the file that many times.
+TEST_F(StatSettingsFile, ACountIsBoundByTheItemsTheFileHolds) {
+  const struct {
+    const char* label;
+    std::string file;
+    std::vector<std::string> rows;  // the names read
+  } cases[] = {
+      {"a huge count and no item", "[RowItem]\nRowItemCount=2147483647\n", {}},
+      {"a huge count and three items, one missing",
+       "[RowItem]\nRowItemCount=2147483647\nItem0=|a||\nITEM2=|c||\n",
+       {"a", "", "c"}},
+      {"a count past the last item", "[RowItem]\nRowItemCount=5\nItem0=|a||\nItem1=|b||\n", {"a", "b"}},
+      {"the count governs", "[RowItem]\nRowItemCount=1\nItem0=|a||\nItem1=|b||\n", {"a"}},
+      {"keys that are no item", "[RowItem]\nRowItemCount=9\nItem01=|x||\nItemX=|y||\nItem-1=|z||\n", {}},
+      {"a negative count", "[RowItem]\nRowItemCount=-3\nItem0=|a||\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(m_path, std::ios::binary) << c.file;
+    const CStatSettings read = ReadStatSettings(Path());
+    std::vector<std::string> names;
+    for (const CStatRowItem& item : read.rowItems) names.push_back(item.name.str());
+    EXPECT_EQ(names, c.rows);
+  }
+  std::ofstream(m_path, std::ios::binary) << "[ColItem]\nColItemCount=2147483647\nItem0=|c|SUM|n|x|\n";
+  ASSERT_EQ(ReadStatSettings(Path()).columnItems.size(), 1u);
 }
 
 }  // namespace

@@ -132,6 +132,57 @@ TEST_P(OdbcImportDb, WholeSourceUnderCatalogNames) {
   EXPECT_EQ(target.GetTableCount(), 3);
 }
 
+// Dates come as the source writes them and are converted here. SQLite keeps any text in
+// a date column: its driver, asked for a timestamp, reads past its own buffer for a text
+// such as "1-2"; read as text, a text that is no date leaves the cell empty.
+TEST_P(OdbcImportDb, DatesAreReadAsTextAndConvertedHere) {
+  if (GetParam() != TestDatabase::sqliteOdbc) GTEST_SKIP() << "only SQLite keeps texts in a date column";
+  const struct {
+    const char* stored;
+    double date;  // 0: the cell stays empty
+  } cases[] = {
+      {"2024-03-05", COleDateTime(2024, 3, 5, 0, 0, 0)},
+      {"2024-3-5", COleDateTime(2024, 3, 5, 0, 0, 0)},
+      {"2024/03/05", COleDateTime(2024, 3, 5, 0, 0, 0)},
+      {"2024-03-05 10:20:30.75", COleDateTime(2024, 3, 5, 10, 20, 30)},
+      {"2024-03-05T10:20", COleDateTime(2024, 3, 5, 10, 20, 0)},
+      {" 2024-03-05 10:20:30+08:00 ", COleDateTime(2024, 3, 5, 10, 20, 30)},
+      {"2024-03-05 10:20:30Z", COleDateTime(2024, 3, 5, 10, 20, 30)},
+      {"1-2", 0},
+      {"2024-02-30", 0},
+      {"2024-03-05 25:00", 0},
+      {"2024-03-05 10:20:30 and more", 0},
+      {"20240305", 0},
+      {"2024-03/05", 0},
+      {"1-2-3", 0},
+      {"", 0},
+      {"-", 0},
+  };
+  CADODataBase db;
+  ASSERT_TRUE(db.Open(Text())) << db.GetLastError().str();
+  ASSERT_TRUE(db.Execute("CREATE TABLE \"D\" (n integer, d date, ts timestamp)"));
+  int n = 0;
+  for (const auto& c : cases) {
+    const CString sql = FormatString("INSERT INTO \"D\" VALUES (%d, '%s', '%s')", n++, c.stored, c.stored);
+    ASSERT_TRUE(db.Execute(sql)) << sql.str();
+  }
+  COdbcSource source;
+  CString error;
+  ASSERT_TRUE(source.Open(Text(), &error)) << error.str();
+  auto table = source.ReadTable(CTableCatalogRow{"", "", "D", "TABLE", ""}, "D", &error);
+  ASSERT_TRUE(table) << error.str();
+  ASSERT_EQ(table->GetRowCount(FALSE), n);
+  for (int row = 0; row < n; ++row) {
+    SCOPED_TRACE(cases[row].stored);
+    for (const char* field : {"d", "ts"}) {
+      bool empty = false;
+      const double date = CellNumber(*table, field, row, &empty);
+      EXPECT_EQ(empty, cases[row].date == 0) << field;
+      if (cases[row].date != 0) EXPECT_NEAR(date, cases[row].date, 1e-6) << field;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, OdbcImportDb,
                          ::testing::Values(TestDatabase::sqliteOdbc, TestDatabase::postgres), BackendName);
 
