@@ -127,6 +127,7 @@ void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CStri
   dialog.m_pWorkingCopy = report->Clone();
   dialog.m_pTableDef = table;
   dialog.m_filesFolder = GetFilesFolder();
+  dialog.UseGridLayout(grid);
   if (withRows) {
     std::vector<int> rows;
     grid->GetRowRecordIndexes(rows);

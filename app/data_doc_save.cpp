@@ -85,6 +85,14 @@ void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generati
 }
 
 BOOL CDataDoc::OnSaveDocument(const CString& path) {
+  // Commands posted before the save (an edit's "modified" message) are delivered first:
+  // the copy holds their edits, so arriving later they would mark the saved document
+  // modified again. A close among them waits for the save's end, as during the save.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    const bool running = std::exchange(m_saveRunning, true);
+    QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    m_saveRunning = running;
+  }
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
   if (IsFileLockedByOther(path)) {
     AfxMessageBox(SaveFailureText(CFileException(CFileException::sharingViolation, 0, path), path),
@@ -184,7 +192,8 @@ BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
     m_data.m_database->m_connectionString.Empty();
     m_databaseBacked = 0;
   }
-  UiSink().SetStatusText(LoadResString(IDS_SAVED));
+  // "Saved" only after a save: a cancelled or failed one leaves the pane idle.
+  UiSink().SetStatusText(LoadResString(result ? IDS_SAVED : AFX_IDS_IDLEMESSAGE));
   if (!m_strPathName.IsEmpty()) m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
   return result;
 }
@@ -211,9 +220,10 @@ void CDataDoc::OnFileSendMail() {
     AfxMessageBox(IDS_SAVE_BEFORE_MAIL, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  // Without a mail program the user is told which file to send by other means.
-  auto noSender = [this] {
-    AfxMessageBox(FormatString(LoadResString(IDS_NO_MAIL_SENDER).GetString(), m_strPathName.GetString()),
+  // Without a mail program the user is told which file to send by other means, also when
+  // the mail opener says so only after a while (the document may be gone by then).
+  auto noSender = [path = m_strPathName] {
+    AfxMessageBox(FormatString(LoadResString(IDS_NO_MAIL_SENDER).GetString(), path.GetString()),
                   MB_OK | MB_ICONEXCLAMATION);
   };
   QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
@@ -234,7 +244,7 @@ void CDataDoc::OnFileSendMail() {
       // The saved file travels instead.
     }
   }
-  const int sent = RunDesktopOpener(mailer, {QStringLiteral("--attach"), attachment});
+  const int sent = RunDesktopOpener(mailer, {QStringLiteral("--attach"), attachment}, noSender);
   m_lockFile = OpenDocumentLock(std::move(m_lockFile), m_strPathName);
   if (sent <= 32) noSender();
 }

@@ -136,6 +136,9 @@ class CDataView : public CGridView {
   // (data_view_tables.cpp); every window showing a deleted table lets go of it first.
   void OnDeleteTable();
   void OnRenameTable();
+  // With no table or folder chosen in the tree, its item of the table shown is chosen
+  // (without showing the table again), so that those two commands take that table.
+  void SelectShownTableInTree();
   // Group display (33159): up to three grouping columns of the table, shown in the
   // main frame's group bar. The query window (33745): a query saved as a table is filed.
   // Command 1 from the row-number box: goes to the row of the record number typed

@@ -3,6 +3,7 @@
 // does after a body: filing a new table in the tree, showing it, and telling the
 // document's other windows that a table they show changed.
 
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
 
 #include "app/data_doc.h"
@@ -112,15 +113,27 @@ void CDataView::MapViewCommands() {
   });
   MapCommand(ID_DESCRIPTION, this, &CDataView::OnDescription);
   MapUpdate(ID_DESCRIPTION, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
-  MapCommand(ID_DELETE_TABLE, this, &CDataView::OnDeleteTable);
-  MapCommand(ID_RENAME_TABLE, this, &CDataView::OnRenameTable);
-  // Both work on the table or folder selected in the table tree: with none they are off.
+  // Both work on the table or folder selected in the table tree, and are on whenever the
+  // grid shows a table: with nothing chosen in the tree they take the table shown.
+  MapCommand(ID_DELETE_TABLE, [this] {
+    SelectShownTableInTree();
+    OnDeleteTable();
+  });
+  MapCommand(ID_RENAME_TABLE, [this] {
+    SelectShownTableInTree();
+    OnRenameTable();
+  });
   for (UINT id : {ID_DELETE_TABLE, ID_RENAME_TABLE}) {
-    MapUpdate(id, [this, table](CCmdUI* ui) {
-      ui->Enable(table() != nullptr && m_pTree != nullptr &&
-                 CTableTreeView::ItemFolder(m_pTree->currentItem()) != nullptr);
-    });
+    MapUpdate(id, [table](CCmdUI* ui) { ui->Enable(table() != nullptr); });
   }
+}
+
+void CDataView::SelectShownTableInTree() {
+  if (m_pTree == nullptr || GetTableDef() == nullptr) return;
+  if (CTableTreeView::ItemFolder(m_pTree->currentItem()) != nullptr) return;
+  // The table is shown already: choosing its item must not show it again.
+  const QSignalBlocker quiet(m_pTree);
+  FindTreeItem(m_pTree, m_tableName, nullptr, TRUE, TRUE);
 }
 
 void CDataView::OnDimensionStatistics(UINT id) {

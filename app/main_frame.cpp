@@ -453,6 +453,9 @@ void CMainFrame::SetNoteText(const CString& text) {
 }
 
 void CMainFrame::AddChildFrame(CChildFrame* frame) {
+  // A maximised window gives the program's window, as it goes, the unsaved-changes mark
+  // of the moment it was maximised: the mark of the window shown then is set again.
+  connect(frame, &QObject::destroyed, this, &CMainFrame::UpdateTitle, Qt::QueuedConnection);
   m_mdiArea->addSubWindow(frame);
   frame->showMaximized();
   ActivateChildFrame(frame);

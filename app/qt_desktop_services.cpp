@@ -26,7 +26,8 @@ constexpr int kOpenerAnswerMs = 1500;
 
 }  // namespace
 
-int RunDesktopOpener(const QString& program, const QStringList& arguments) {
+int RunDesktopOpener(const QString& program, const QStringList& arguments,
+                     std::function<void()> failedLater) {
   auto* process = MakeQtChild<QProcess>(QCoreApplication::instance());  // deletes itself when done
   QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
   QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
@@ -35,7 +36,17 @@ int RunDesktopOpener(const QString& program, const QStringList& arguments) {
   process->setStandardInputFile(QProcess::nullDevice());
   process->start(program, arguments);
   if (!process->waitForStarted(kOpenerAnswerMs)) return kShellNotFound;
-  if (!process->waitForFinished(kOpenerAnswerMs)) return kShellOk;
+  if (!process->waitForFinished(kOpenerAnswerMs)) {
+    // Still deciding (a loaded desktop, an opener trying program after program): its
+    // answer is taken when it comes, not guessed now.
+    if (failedLater) {
+      QObject::connect(process, &QProcess::finished, process,
+                       [failedLater](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) failedLater();
+                       });
+    }
+    return kShellOk;
+  }
   if (process->exitStatus() != QProcess::NormalExit) return kShellNoAssociation;
   switch (process->exitCode()) {
     case 0: return kShellOk;
@@ -50,7 +61,7 @@ namespace {
 // started with `target`; 0 when the settings name none. The command is cut before its
 // placeholder and run as a program with arguments, the target the last one, never
 // through a shell.
-int OpenWithRegisteredBrowser(const QString& target) {
+int OpenWithRegisteredBrowser(const QString& target, const std::function<void()>& failed) {
   CString pageClass;
   if (ReadRegistryDefault("HKEY_CLASSES_ROOT", ".htm", pageClass) != kRegistryOk || pageClass.IsEmpty()) return 0;
   CString command;
@@ -63,12 +74,34 @@ int OpenWithRegisteredBrowser(const QString& target) {
   if (arguments.isEmpty()) return 0;
   const QString program = arguments.takeFirst();
   arguments << target;
-  return RunDesktopOpener(program, arguments);
+  return RunDesktopOpener(program, arguments, failed);
 }
 
 }  // namespace
 
-int CQtDesktopServices::OpenWithShell(const CString& path) {
+namespace {
+
+// What the desktop's opener could not open (`openerResult`, or none when there is no
+// opener) goes to the program registered for web pages, and a web address to a browser
+// found on PATH, given the address as its one argument. Late answers go to `failed`.
+int OpenOtherwise(const QString& text, bool address, const QUrl& url, bool opener, int openerResult,
+                  const std::function<void()>& failed) {
+  if (const int registered = OpenWithRegisteredBrowser(address ? text : url.toLocalFile(), failed);
+      registered > 32)
+    return registered;
+  if (opener && (!address || url.scheme() == QLatin1String("mailto"))) return openerResult;
+  for (const char* browser : {"x-www-browser", "sensible-browser", "firefox", "chromium"}) {
+    QString program = QStandardPaths::findExecutable(QString::fromLatin1(browser));
+    if (!program.isEmpty() && RunDesktopOpener(program, {url.toString()}, failed) > 32) return kShellOk;
+  }
+  return !opener && QDesktopServices::openUrl(url) ? kShellOk : kShellNoAssociation;
+}
+
+}  // namespace
+
+int CQtDesktopServices::OpenWithShell(const CString& path) { return OpenWithShellFollowed(path, {}); }
+
+int CQtDesktopServices::OpenWithShellFollowed(const CString& path, std::function<void()> failed) {
   QString text = ToQString(path);
   if (text.isEmpty()) return kShellNotFound;
   bool address = text.contains(QStringLiteral("://")) || text.startsWith(QStringLiteral("mailto:"));
@@ -78,19 +111,17 @@ int CQtDesktopServices::OpenWithShell(const CString& path) {
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   int result = 0;
   if (!opener.isEmpty()) {
-    result = RunDesktopOpener(opener, {address ? text : url.toLocalFile()});
+    // An opener that answers late and found no program: the other ways are tried then.
+    std::function<void()> late;
+    if (failed) {
+      late = [text, address, url, failed] {
+        if (OpenOtherwise(text, address, url, true, kShellNoAssociation, failed) <= 32) failed();
+      };
+    }
+    result = RunDesktopOpener(opener, {address ? text : url.toLocalFile()}, late);
     if (result > 32) return result;
   }
-  // What the desktop could not open goes to the program registered for web pages.
-  if (const int registered = OpenWithRegisteredBrowser(address ? text : url.toLocalFile()); registered > 32)
-    return registered;
-  if (!opener.isEmpty() && (!address || url.scheme() == QLatin1String("mailto"))) return result;
-  // A web address still reaches a browser found on PATH, given the address as its one argument.
-  for (const char* browser : {"x-www-browser", "sensible-browser", "firefox", "chromium"}) {
-    QString program = QStandardPaths::findExecutable(QString::fromLatin1(browser));
-    if (!program.isEmpty() && RunDesktopOpener(program, {url.toString()}) > 32) return kShellOk;
-  }
-  return opener.isEmpty() && QDesktopServices::openUrl(url) ? kShellOk : kShellNoAssociation;
+  return OpenOtherwise(text, address, url, !opener.isEmpty(), result, failed);
 }
 
 namespace {

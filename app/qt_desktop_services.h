@@ -6,6 +6,7 @@
 // as handles of platform/ui/icon_handles.h; registry values from the program's settings.
 
 #include <QStringList>
+#include <functional>
 
 #include "model/desktop_services.h"
 
@@ -14,6 +15,10 @@ class CQtDesktopServices : public IDesktopServices {
   // 33 when the address was handed to an application; 2 for a missing file, 31 when no
   // program takes it.
   int OpenWithShell(const CString& path) override;
+  // The same, following an opener that is still deciding when the answer is due: it
+  // counts as success for now, and when it ends without opening, the fallbacks are tried
+  // and `failed` runs if none opens the path either.
+  int OpenWithShellFollowed(const CString& path, std::function<void()> failed) override;
   BOOL GetFileIcon(const CString& path, SHFILEINFO* info) override;
   BOOL GetExtensionIcon(const CString& extension, SHFILEINFO* info) override;
   // Shift, Control and Alt (virtual keys 0x10 to 0x12, and their left and right forms
@@ -26,5 +31,9 @@ class CQtDesktopServices : public IDesktopServices {
 
 // Runs one of the desktop's openers (xdg-open, xdg-email, a browser) with `arguments`:
 // 33 when it started and did not fail within a moment (it then runs on and cleans up
-// after itself), else the shell's failure code (2 not found, 31 no program for it).
-int RunDesktopOpener(const QString& program, const QStringList& arguments);
+// after itself), else the shell's failure code (2 not found, 31 no program for it). An
+// opener still running after that moment has not answered yet: `failedLater`, when
+// given, runs from the event loop if it ends without success (an opener that starts a
+// program and waits for it answers when that program ends).
+int RunDesktopOpener(const QString& program, const QStringList& arguments,
+                     std::function<void()> failedLater = {});

@@ -126,10 +126,22 @@ CTavelinApp::~CTavelinApp() {
   SetGridDialogs(nullptr);
   RegisterTablePickCell(false);
   SetInternalFileUi(nullptr);
+  SetFileDialogFolderSource(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
 CString CTavelinApp::GetAppFolder() const { return ::GetAppFolder(); }
+
+CString CTavelinApp::ActiveDocumentFolder() const {
+  CChildFrame* child = m_mainFrame != nullptr ? m_mainFrame->GetActiveChildFrame() : nullptr;
+  CDataDoc* doc = child != nullptr ? child->GetDocument() : nullptr;
+  if (doc == nullptr) return CString();
+  // A database-backed document lives where its database file is.
+  CString path = doc->GetDatabaseFilePath();
+  if (path.IsEmpty()) path = doc->GetPathName();
+  const QFileInfo file(ToQString(path));
+  return path.IsEmpty() || !file.isAbsolute() ? CString() : FromQString(file.absolutePath());
+}
 
 std::vector<CDataDoc*> CTavelinApp::GetDocuments() const {
   return m_template != nullptr ? m_template->GetDocuments() : std::vector<CDataDoc*>();
@@ -185,6 +197,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
 
   // JPEG files put into picture cells load through the picture decoder.
   SetJpegToBitmapConverter(JpegFileToBitmap);
+
+  // A file dialog opens in the folder of the document the user works on.
+  SetFileDialogFolderSource([this] { return ActiveDocumentFolder(); });
 
   // Qt's own dialogs and buttons speak Chinese with the program.
   if (!m_qtTranslator) m_qtTranslator = InstallQtTranslations();
@@ -376,7 +391,7 @@ void CTavelinApp::InsertMailItem() {
 
 CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
   if (m_template == nullptr) return nullptr;
-  CDataDoc* doc = CDataDoc::GetDatabaseKind(path).IsEmpty() ? FindOpenDocument(path) : nullptr;
+  CDataDoc* doc = FindOpenDocument(path);
   if (doc != nullptr) {
     // Already open: its window comes to the front, on whatever view it shows.
     if (CDataView* view = doc->GetFirstView()) {
@@ -393,8 +408,13 @@ CDataDoc* CTavelinApp::OpenDocumentFile(const CString& path) {
 }
 
 CDataDoc* CTavelinApp::FindOpenDocument(const CString& path) const {
+  // A database file is open in the document connected to it: a second document would ask
+  // the login again and not see the first one's edits. A server's name names no file.
+  const bool database = !CDataDoc::GetDatabaseKind(path).IsEmpty();
   for (CDataDoc* doc : GetDocuments()) {
-    if (!doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path)) return doc;
+    if (database ? SameFile(doc->GetDatabaseFilePath(), path)
+                 : !doc->GetPathName().IsEmpty() && SamePath(doc->GetPathName(), path))
+      return doc;
   }
   return nullptr;
 }

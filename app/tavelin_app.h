@@ -60,6 +60,9 @@ class CTavelinApp : public CWinApp {
   BOOL PrintFromCommandLine(const CCommandLineInfo& info);
 
   CString GetAppFolder() const;
+  // The folder of the active window's document (its database file's for a database-backed
+  // one); empty without a document or when it has no file yet.
+  CString ActiveDocumentFolder() const;
   CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
   CDocTemplate* GetDocTemplate() const { return m_template.get(); }
   std::vector<CDataDoc*> GetDocuments() const;

@@ -5,9 +5,11 @@
 set(TV_UNITY_OWN_UNITS
   app/recent_file_list.cpp
   app/table_tree_view.cpp
+  app/tests/date_entry_test.cpp
   app/tests/edits_kept_test.cpp
   # U() of the tests: a CString here, a QString in the file-name tests
   app/tests/field_rename_test.cpp
+  app/tests/file_dialogs_test.cpp
   app/tests/file_names_test.cpp
   # includes every component's id header, which a test's table-view ids clash with
   app/tests/id_headers_together.cpp

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QMouseEvent>
 #include <QStorageInfo>
 
 #include "platform/ui/qt_owned.h"
@@ -71,4 +72,19 @@ BOOL CShellFolderTree::OnSelChanged(CString* path) {
   if (item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) OnItemExpanding(item);
   if (path) *path = FromQString(item->data(0, kPathRole).toString());
   return TRUE;
+}
+
+void CShellFolderTree::OnRightClick(const QPoint& point) {
+  QTreeWidgetItem* item = itemAt(point);
+  if (item == nullptr) clearSelection();
+  setCurrentItem(item);
+}
+
+void CShellFolderTree::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) {
+    QTreeWidget::mousePressEvent(event);
+    return;
+  }
+  OnRightClick(event->position().toPoint());
+  event->accept();
 }

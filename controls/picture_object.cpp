@@ -37,8 +37,9 @@ QImage ImageOfBitmapFile(std::vector<BYTE> bytes) {
 DWORD Read32(const BYTE* p) { return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16 | DWORD{p[3]} << 24; }
 int Read16s(const BYTE* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
 
-// The HIMETRIC size of an enhanced metafile (its frame) or a placeable Windows metafile
-// (its box in its own units per inch); false for anything else.
+// The HIMETRIC size of an enhanced metafile (its frame), a placeable Windows metafile (its
+// box in its own units per inch) or a plain one (its window, a unit a pixel, as the
+// metafile library and other readers take it); false for anything else.
 bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
   if (n >= 88 && Read32(b) == 1 && Read32(b + 40) == 0x464D4520) {  // EMR_HEADER, " EMF"
     *w = static_cast<std::int32_t>(Read32(b + 32)) - static_cast<std::int32_t>(Read32(b + 24));
@@ -50,6 +51,11 @@ bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
     if (units == 0) return false;
     *w = MulDiv(Read16s(b + 10) - Read16s(b + 6), kHimetricPerInch, units);
     *h = MulDiv(Read16s(b + 12) - Read16s(b + 8), kHimetricPerInch, units);
+    return *w > 0 && *h > 0;
+  }
+  if (QRect window; PlainMetafileWindow(b, n, &window)) {
+    *w = MulDiv(window.width(), kHimetricPerInch, kPixelsPerInch);
+    *h = MulDiv(window.height(), kHimetricPerInch, kPixelsPerInch);
     return *w > 0 && *h > 0;
   }
   return false;
@@ -100,7 +106,7 @@ BOOL CPictureObject::LoadFromMemory(const BYTE* bytes, std::size_t length) {
     SetSizes(w, h);
     // A Windows metafile is drawn once at its own size when the library is there; an
     // enhanced metafile, and a Windows one it cannot play, keep the frame with the name.
-    if (Read32(bytes) == kPlaceableKey) {
+    if (Read32(bytes) == kPlaceableKey || PlainMetafileWindow(bytes, length, nullptr)) {
       const double shrink = std::min(1.0, double(kMaxMetafilePixels) / std::max(m_width, m_height));
       m_image = RenderWindowsMetafile(bytes, length, std::max(1, int(m_width * shrink)),
                                       std::max(1, int(m_height * shrink)));

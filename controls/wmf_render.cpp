@@ -12,6 +12,45 @@
 #include <libwmf/gd.h>
 #endif
 
+namespace {
+
+std::uint16_t MetaWord(const BYTE* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t MetaDoubleWord(const BYTE* p) {
+  return MetaWord(p) | static_cast<std::uint32_t>(MetaWord(p + 2)) << 16;
+}
+
+}  // namespace
+
+bool PlainMetafileWindow(const BYTE* bytes, std::size_t length, QRect* window) {
+  constexpr std::size_t kHeader = 18;
+  constexpr std::uint16_t kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kEof = 0x0000;
+  if (bytes == nullptr || length < kHeader) return false;
+  const std::uint16_t type = MetaWord(bytes), version = MetaWord(bytes + 4);
+  if ((type != 1 && type != 2) || MetaWord(bytes + 2) != 9 || (version != 0x0100 && version != 0x0300))
+    return false;
+  int x = 0, y = 0;
+  bool origin = false;
+  // Records: a size in words (the size and function included), a function, parameters.
+  for (std::size_t at = kHeader; at + 6 <= length;) {
+    const std::uint64_t words = MetaDoubleWord(bytes + at);
+    const std::uint16_t function = MetaWord(bytes + at + 4);
+    if (function == kEof || words < 3 || words * 2 > length - at) break;
+    if (words >= 5 && (function == kSetWindowOrg || function == kSetWindowExt)) {
+      // The parameters come in reverse: y first, then x.
+      const int second = static_cast<std::int16_t>(MetaWord(bytes + at + 6));
+      const int first = static_cast<std::int16_t>(MetaWord(bytes + at + 8));
+      if (function == kSetWindowOrg && !origin) {
+        x = first, y = second, origin = true;
+      } else if (function == kSetWindowExt && first != 0 && second != 0) {
+        if (window) *window = QRect(x, y, first, second).normalized();
+        return true;
+      }
+    }
+    at += static_cast<std::size_t>(words) * 2;
+  }
+  return false;
+}
+
 #ifdef TV_HAVE_LIBWMF
 
 bool CanRenderWindowsMetafile() { return true; }
@@ -109,10 +148,17 @@ QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, i
   wmfD_Rect box{};
   QByteArray png;
   if (wmf_scan(api, 0, &box) == wmf_E_None) {
-    // The scan gives the box of what is drawn, in points; a placeable metafile is drawn
-    // whole, in the box its header gives (its units per inch made points), so that its
+    // The scan gives the box of what is drawn (in points for a placeable metafile, in its
+    // logical units for a plain one); a metafile is drawn whole, in the box its header
+    // gives (its units per inch made points) or the window a plain one sets, so that its
     // margins stay.
-    if (length >= 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
+    QRect plainWindow;
+    if (PlainMetafileWindow(bytes, length, &plainWindow)) {
+      box.TL.x = static_cast<float>(plainWindow.left());
+      box.TL.y = static_cast<float>(plainWindow.top());
+      box.BR.x = static_cast<float>(plainWindow.left() + plainWindow.width());
+      box.BR.y = static_cast<float>(plainWindow.top() + plainWindow.height());
+    } else if (length >= 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
       const int unitsPerInch = bytes[14] | bytes[15] << 8;
       if (unitsPerInch > 0) {
         const float scale = 72.0f / static_cast<float>(unitsPerInch);

@@ -12,6 +12,7 @@
 #include "formula/builtin_helpers.h"
 #include "formula/formula_batch.h"
 #include "formula/function_table.h"
+#include "model/number_sum.h"
 #include "model/number_text.h"
 
 namespace formula_internal {
@@ -37,13 +38,14 @@ FormulaValue ListAggregate(CDBExpression& expr, const FormulaNode* call) {
   const auto* list = ListArguments(call);
   if (!list) return FormulaValue::Number(EvaluateArgument(expr, call).m_dNumber);
   double result = code == kFnProduct ? 1 : 0;
+  CNumberSum sum;
   bool first = true;
   for (const auto& element : *list) {
     if (IsRange(element.get())) continue;
     const double x = expr.Calculate(element.get()).m_dNumber;
     switch (code) {
       case kFnSum:
-      case kFnAverage: result += x; break;
+      case kFnAverage: sum.Add(x); break;
       case kFnProduct: result *= x; break;
       case kFnMax:
         if (first || x >= result) result = x;
@@ -54,6 +56,7 @@ FormulaValue ListAggregate(CDBExpression& expr, const FormulaNode* call) {
     }
     first = false;
   }
+  if (code == kFnSum || code == kFnAverage) result = sum.Value();
   if (code == kFnAverage) result /= static_cast<double>(list->size());
   return FormulaValue::Number(result);
 }

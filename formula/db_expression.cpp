@@ -60,10 +60,11 @@ int CDBExpression::CheckFormula(const CString& formula) {
   if (m_pTableDef) tableForm = "[" + m_pTableDef->GetTableName() + "@" + m_strColumn + "]";
   if (m_bCheckSelfReference &&
       (formula.Find(columnForm) >= 0 || (!tableForm.IsEmpty() && formula.Find(tableForm) >= 0))) {
-    CString text;
-    text.Format(LoadResString(IDS_FORMULA_SELF_REFERENCE).GetString(), columnForm.GetString(),
-                tableForm.GetString());
-    AfxMessageBox(text, MB_OK);
+    // Kept as the check's error text, so that a caller that adds its own message only
+    // when the check said nothing (the builder's Apply) does not say it twice.
+    m_strError.Format(LoadResString(IDS_FORMULA_SELF_REFERENCE).GetString(), columnForm.GetString(),
+                      tableForm.GetString());
+    AfxMessageBox(m_strError, MB_OK);
     return 0;
   }
   m_strError.Empty();

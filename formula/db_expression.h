@@ -81,10 +81,10 @@ class CDBExpression : public CObject {
   void Serialize(CArchive& ar) override;
 
   // The check formula editors run before storing a formula. Refuses a formula naming
-  // its own column when m_bCheckSelfReference is set (message 34127, returns 0);
-  // otherwise parses it and shows the parse error, if any, in a message box. Returns -1
-  // when a tree was built (a call missing its argument still shows 59394), else the
-  // position where parsing stopped.
+  // its own column when m_bCheckSelfReference is set (message 34127, also kept as the
+  // error text; returns 0); otherwise parses it and shows the parse error, if any, in a
+  // message box. Returns -1 when a tree was built (a call missing its argument still
+  // shows 59394), else the position where parsing stopped.
   int CheckFormula(const CString& formula);
 
   // Parses and evaluates `formula` for m_nRow. Returns 1 when it evaluated without

@@ -23,7 +23,7 @@ struct Token {
   int start;
   int end;         // one past the last byte
   CString name;    // a text's value, a bracket's or identifier's name, a range's first name
-  CString second;  // a range's second name
+  CString second{};  // a range's second name
   char ch = 0;     // punctuation
 };
 

@@ -142,6 +142,12 @@ bool IsFileType(FieldType type) {
   return type == kFieldExternalFile || type == kFieldPicture || type == kFieldInternalFile;
 }
 
+// The count of changes of the database `table` belongs to; 0 outside one.
+std::uint64_t ChangeCount(const COTableDef* table) {
+  const CODatabase* database = table->GetDatabase();
+  return database ? database->GetChangeGeneration() : 0;
+}
+
 }  // namespace
 
 void SetTablePickCellClass(const CRuntimeClass* cls) { g_tablePickClass = cls; }
@@ -247,8 +253,9 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
       return FALSE;
     }
     table->GetCellValue(name, record, &old, 0);
+    const std::uint64_t before = ChangeCount(table);
     grid->WriteCellText(field, record, text);
-    if (!RunValidationRule(table, field, old)) return FALSE;
+    if (!RunValidationRule(table, field, old, before)) return FALSE;
   } else if (IsNumberFieldType(type) || type == kFieldDateTime) {
     if (text.IsEmpty() && type != kFieldLogical) {
       if (field->m_required) {
@@ -263,7 +270,7 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
     double value = 0;
     if (type == kFieldDateTime) {
       // A date typed into a plain cell is stored, or refused (not silently dropped).
-      if (!ParseTypedDate(text, field->m_dateStyle != kTimeOfDayStyle, &value)) {
+      if (!ParseTypedDate(text, !field->ShowsTimeOfDay(), &value)) {
         ShowWhenSingle(LoadResString(IDS_NOT_A_DATE));
         return FALSE;
       }
@@ -296,11 +303,12 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
       return FALSE;
     }
     table->GetCellValue(name, record, &old, 0);
+    const std::uint64_t before = ChangeCount(table);
     grid->WriteCellValue(field, record, typed);
     CString stored;
     table->GetCellText(name, record, &stored, 0);
     SetText(stored);
-    if (!RunValidationRule(table, field, old)) return FALSE;
+    if (!RunValidationRule(table, field, old, before)) return FALSE;
   }
   // Other types (binary, sub-table, internal file) are not written from text.
   SpreadToBlock(table);
@@ -308,7 +316,8 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
   return TRUE;
 }
 
-BOOL CDataCell::RunValidationRule(COTableDef* table, COField* field, const FieldValue& old) {
+BOOL CDataCell::RunValidationRule(COTableDef* table, COField* field, const FieldValue& old,
+                                  std::uint64_t before) {
   const CString rule = field->m_validationFormula;
   if (rule.IsEmpty()) return TRUE;
   CDBExpression expression(table, m_nRecordIndex);
@@ -321,7 +330,10 @@ BOOL CDataCell::RunValidationRule(COTableDef* table, COField* field, const Field
   AfxMessageBox(message, MB_ICONEXCLAMATION);
   if (CGridCtrl* grid = GetGrid()) grid->setFocus(Qt::OtherFocusReason);
   FieldValue back = old;
+  const std::uint64_t written = ChangeCount(table);
   if (CODatabaseGridCtrl* grid = GetBoundGrid()) grid->WriteCellValue(field, m_nRecordIndex, back);
+  // The value refused is no change of the document.
+  if (CODatabase* database = table->GetDatabase()) database->ForgetPutBackWrite(before, written);
   return FALSE;
 }
 
@@ -601,10 +613,16 @@ void CDataCell::DrawContents(CDC* dc, int row, int col, CRect rect) {
   UINT format = 0;
   if (!DrawImageAndMarks(dc, row, col, rect, false, &format)) return;
   if (col == 0) format |= DT_CENTER;
-  DrawCellText(dc, FitNumberText(dc, DisplayText(row, col), rect), rect, format);
+  // The focus frame narrows the cell by a pixel on each side; a value that fits the cell
+  // still shows when the cell is focused, its edge under the frame.
+  const int frame = IsFocused() || IsDropHighlighted() ? 2 : 0;
+  CString text = FitNumberText(dc, DisplayText(row, col), rect, frame);
+  if (frame != 0 && text != "###" && dc->GetTextExtent(text).cx > rect.Width())
+    rect.InflateRect(frame / 2, 0);
+  DrawCellText(dc, text, rect, format);
 }
 
-CString CDataCell::FitNumberText(CDC* dc, const CString& text, const CRect& rect) const {
+CString CDataCell::FitNumberText(CDC* dc, const CString& text, const CRect& rect, int frame) const {
   if (IsFixed() || text.IsEmpty()) return text;
   const COField* field = GetField();
   // A date cut at the right would read as another date ("2024-01-1").
@@ -612,7 +630,7 @@ CString CDataCell::FitNumberText(CDC* dc, const CString& text, const CRect& rect
   // Chinese numerals and other words in a number field are no digits to lose.
   const std::string_view chars = text.view();
   if (std::none_of(chars.begin(), chars.end(), [](char c) { return c >= '0' && c <= '9'; })) return text;
-  return dc->GetTextExtent(text).cx > rect.Width() ? CString("###") : text;
+  return dc->GetTextExtent(text).cx > rect.Width() + frame ? CString("###") : text;
 }
 
 void CDataCell::DrawCellText(CDC* dc, const CString& text, CRect rect, UINT format) {

@@ -7,6 +7,8 @@
 // on a cell that cannot be edited in place explains why or opens the editor the field's
 // type needs. It draws the file icon or the picture of file and picture fields.
 
+#include <cstdint>
+
 #include "grid/grid_cell.h"
 #include "model/field_value.h"
 
@@ -72,15 +74,17 @@ class CDataCell : public CGridCell {
   // Draws `text` in `rect`; multi-line text is centred vertically.
   static void DrawCellText(CDC* dc, const CString& text, CRect rect, UINT format);
   // What a cell of a number or date field shows of `text` in `rect`: "###" for a value
-  // wider than the rectangle, whose digits the clip would cut away unmarked; the text
-  // itself otherwise, and for every other field.
-  CString FitNumberText(CDC* dc, const CString& text, const CRect& rect) const;
+  // wider than the rectangle (and `frame`, the pixels a focus frame took from it), whose
+  // digits the clip would cut away unmarked; the text itself otherwise, and for every
+  // other field.
+  CString FitNumberText(CDC* dc, const CString& text, const CRect& rect, int frame = 0) const;
   bool DrawImageAndMarks(CDC* dc, int row, int col, CRect& rect, bool anyColumn, UINT* format);
   // Shows `text` as a validation message only when at most one cell is selected (a paste
   // or fill over a block raises no box per cell); the focus goes back to the grid.
   void ShowWhenSingle(const CString& text) const;
-  // The parts of ValidateEdit after the value is written.
-  BOOL RunValidationRule(COTableDef* table, COField* field, const FieldValue& old);
+  // The parts of ValidateEdit after the value is written; `before` is the database's
+  // count of changes before the write, which a refused value put back leaves it at.
+  BOOL RunValidationRule(COTableDef* table, COField* field, const FieldValue& old, std::uint64_t before);
   void SpreadToBlock(COTableDef* table);
   void FinishValidation(COTableDef* table, COField* field);
 

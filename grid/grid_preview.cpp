@@ -27,7 +27,11 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
     ui->SetCheck(m_fromGridView ? m_grid->GetWysiwygPrinting() : m_splitAcross);
   });
   MapCommand(ID_GRID_PRINT_SETTINGS, [this] {
-    if (m_fromGridView) m_grid->SendCommand(ID_GRID_PRINT_SETTINGS);
+    if (!m_fromGridView) return;
+    m_grid->SendCommand(ID_GRID_PRINT_SETTINGS);
+    // The settings may have turned the paper: the printer takes them, the pages follow.
+    m_grid->OnPreparePrinting(&GetPrintInfo());
+    RelayOut();
   });
 }
 

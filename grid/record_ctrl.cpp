@@ -72,8 +72,9 @@ void CORecordCtrl::SetValueCell(int row, COField* field) {
   }
   SetCellType(row, 1, cls);
   CGridCellBase* cell = GetCell(row, 1);
+  // The value as the table grid shows it: a date reads as a date, not as its serial number.
   CString text;
-  table->GetCellText(field->GetName(), m_nRecord, &text, 0);
+  table->FormatCellText(field->GetName(), m_nRecord, &text);
   cell->SetText(text);
   cell->SetFormat(DT_VCENTER | DT_SINGLELINE);
   cell->SetState(cell->GetState() & ~GCS_READONLY);

@@ -437,7 +437,7 @@ BOOL CGridCellDateTime::ValidateEdit(const CString& text) {
       serial = picker->GetSerial();
       grid->WriteCellValue(field, m_nRecordIndex, FieldValueOfNumber(kFieldDateTime, serial));
       SetTime(serial);
-    } else if (ParseTypedDate(text, field->m_dateStyle != kTimeOfDayStyle, &serial)) {
+    } else if (ParseTypedDate(text, !field->ShowsTimeOfDay(), &serial)) {
       grid->WriteCellValue(field, m_nRecordIndex, FieldValueOfNumber(kFieldDateTime, serial));
       SetTime(serial);
     } else {

@@ -164,6 +164,13 @@ class CODatabase : public CObject {
   std::uint64_t GetChangeGeneration() const { return m_changeGeneration; }
   // A change of rows or cells (a database-backed table writes its records itself).
   void NoteChange() { ++m_changeGeneration; }
+  // An edit refused after its value was written and put back changed nothing: the count
+  // returns to `before` (taken before the write) when putting the value back moved it by
+  // as much as writing it did (`written` was taken between the two), that is when
+  // nothing else changed meanwhile.
+  void ForgetPutBackWrite(std::uint64_t before, std::uint64_t written) {
+    if (written >= before && m_changeGeneration - written == written - before) m_changeGeneration = before;
+  }
   // A change of the stored definition of the table named exactly `table`: counted, and
   // listed for a database-backed document to write to its system table.
   void NoteTableDefinitionChange(const CString& table);

@@ -29,10 +29,12 @@ void SetDesktopServices(IDesktopServices* services) { g_services = services ? se
 int OpenWithShell(const CString& path) { return DesktopServices().OpenWithShell(path); }
 
 int OpenWithShellOrSay(const CString& target) {
-  const int result = OpenWithShell(target);
-  if (result <= 32)
+  const auto say = [target] {
     AfxMessageBox(FormatString(LoadResString(IDS_NOTHING_OPENS).GetString(), target.GetString()),
                   MB_OK | MB_ICONEXCLAMATION);
+  };
+  const int result = DesktopServices().OpenWithShellFollowed(target, say);
+  if (result <= 32) say();
   return result;
 }
 

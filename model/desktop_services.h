@@ -5,6 +5,7 @@
 // nothing is opened, no key is down, no icon and no registry value exist.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/base/cstring.h"
 
@@ -26,6 +27,13 @@ class IDesktopServices {
   // Opens a path or URL with the desktop's default application; a result above 32 means
   // success, as the platform's shell reports it.
   virtual int OpenWithShell(const CString& path) = 0;
+  // OpenWithShell, where a desktop whose answer comes late counts as success (above 32)
+  // for now and runs `failed` later, from the event loop, when nothing opened the path
+  // after all. By default the answer of OpenWithShell, and `failed` never runs.
+  virtual int OpenWithShellFollowed(const CString& path, std::function<void()> failed) {
+    (void)failed;
+    return OpenWithShell(path);
+  }
   // The small icon of that very file (an executable); FALSE when there is none.
   virtual BOOL GetFileIcon(const CString& path, SHFILEINFO* info) = 0;
   // The small icon registered for a file extension (without "."), without touching disk.
@@ -44,7 +52,8 @@ void SetDesktopServices(IDesktopServices* services);
 // The program's entry points; they forward to the installed services.
 int OpenWithShell(const CString& path);
 // The same for what the user asked to see (help, an address, a file): when no program
-// opens it, message 40350 names the file or address, so the user can open it another way.
+// opens it, message 40350 names the file or address, so the user can open it another way,
+// also when the desktop says so only after this returned.
 int OpenWithShellOrSay(const CString& target);
 // FALSE for a null record or a name shorter than three bytes; otherwise the record is
 // cleared and the icon of an ".exe" file itself, or else of the name's last three

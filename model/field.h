@@ -140,6 +140,10 @@ class COField : public CObject {
   // Chinese), 9 ("h:m:s") or 100 (month and day in Chinese); empty for an invalid date.
   // False (text untouched) for any other style.
   static bool FormatDateInStyle(double serial, short dateStyle, CString& text);
+  // Whether the date style shows a time of day (style 9). Where it shows none, a date the
+  // user enters is stored at midnight: a clock time nobody sees would make the day miss
+  // every same-day comparison.
+  bool ShowsTimeOfDay() const { return m_dateStyle == 9; }
   // GetCellNumber rounded as a double field's number format rounds.
   double GetRoundedNumber(int row);
   // The cell formula of `row` (kept in its CORowInfo); an empty formula removes it.

@@ -16,6 +16,12 @@ class CNumberSum {
  public:
   void Add(double x);
   double Value() const { return m_sum + m_carry; }
+  // The sum of what was added after `earlier`, a copy of this sum taken then: the sums of
+  // a range of rows from a table of running sums, exact where a difference of two plain
+  // running sums keeps only the digits the larger one has room for.
+  double Since(const CNumberSum& earlier) const {
+    return (m_sum - earlier.m_sum) + (m_carry - earlier.m_carry);
+  }
 
  private:
   double m_sum = 0;

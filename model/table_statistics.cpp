@@ -164,7 +164,7 @@ namespace {
 // The statistics of `field` over the rows of a range where a condition holds.
 struct WhereStatistics {
   int count = 0;  // rows that passed
-  double sum = 0;
+  CNumberSum sum;
   double product = 1;
   double max = 0;
   double min = 0;
@@ -189,7 +189,7 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
     if (skipEmpty && column->IsCellEmpty(row)) continue;
     if (!test.Holds(row)) continue;
     const double x = numbers ? column->GetCellNumber(row, 0) : 0;
-    s.sum += x;
+    s.sum.Add(x);
     s.product = s.count == 0 ? x : s.product * x;
     if (!s.anyValue || x >= s.max) s.max = x;
     if (!s.anyValue || x <= s.min) s.min = x;
@@ -201,13 +201,13 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
 
 double COTableDef::SumWhere(const CString& condition, const CString& field, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
-  return CollectWhere(this, condition, field, first, last, false).sum;
+  return CollectWhere(this, condition, field, first, last, false).sum.Value();
 }
 
 double COTableDef::AverageWhere(const CString& condition, const CString& field, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
   const WhereStatistics s = CollectWhere(this, condition, field, first, last, false);
-  return s.count == 0 ? 0 : s.sum / s.count;
+  return s.count == 0 ? 0 : s.sum.Value() / s.count;
 }
 
 double COTableDef::MaxWhere(const CString& condition, const CString& field, int first, int last) {

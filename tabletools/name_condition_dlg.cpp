@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "platform/ui/qt_owned.h"
 #include "tabletools/dialog_util.h"
@@ -52,11 +51,6 @@ void CNameConditionDlg::OnOK() {
   }
   if (m_condition.IsEmpty()) {
     ShowMessage(IDS_ENTER_CONDITION);
-    return;
-  }
-  if (std::any_of(m_takenNames.begin(), m_takenNames.end(),
-                  [this](const CString& taken) { return taken.CompareNoCase(m_name) == 0; })) {
-    ShowMessage(IDS_CONDITION_NAME_EXISTS, m_name);
     return;
   }
   EndDialog(IDOK);

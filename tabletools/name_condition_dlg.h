@@ -1,10 +1,9 @@
 #pragma once
 // CNameConditionDlg (dialog 227, "命名条件"): one named filter condition: the name (edit
 // 1018) and the condition formula (multi-line edit 1019; "…" 1551 builds it). OK refuses
-// an empty name (33907), an empty condition (33908) and a name among m_takenNames
-// ignoring case (40504), so no other condition is overwritten.
+// an empty name (33907) and an empty condition (33908). A name another condition has is
+// taken: the caller stores the condition under it, in place of the other one.
 
-#include "platform/base/collections.h"
 #include "platform/ui/dialog.h"
 
 class CODatabase;
@@ -22,7 +21,6 @@ class CNameConditionDlg : public CDialog {
   CODatabase* m_pDatabase = nullptr;  // not owned
   CString m_name;
   CString m_condition;
-  CStringArray m_takenNames;  // the names of the other conditions
 
   void OnBuild();
 

@@ -69,12 +69,11 @@ void CNamedFilterDlg::EnableEditing() {
   GetDlgItem(kEdit)->setEnabled(any);
 }
 
-CStringArray CNamedFilterDlg::OtherNames(const CString& except) const {
-  CStringArray names;
-  m_pTable->m_namedConditions.ForEach([&](const CString& name, const CString&) {
-    if (name != except) names.push_back(name);
-  });
-  return names;
+int CNamedFilterDlg::RowOf(const CString& name, int except) const {
+  for (int row = 0; row < m_list->count(); ++row) {
+    if (row != except && FromQString(m_list->item(row)->text()) == name) return row;
+  }
+  return -1;
 }
 
 void CNamedFilterDlg::OnSelect() {
@@ -89,11 +88,15 @@ void CNamedFilterDlg::OnAdd() {
   CNameConditionDlg dlg(this);
   dlg.m_pTable = m_pTable;
   dlg.m_pDatabase = m_pDatabase;
-  dlg.m_takenNames = OtherNames(CString());
   if (dlg.DoModal() != IDOK) return;
+  // A name the table has already takes the new condition: the list keeps its one entry.
   m_pTable->SetNamedCondition(dlg.m_name, dlg.m_condition);
-  m_list->addItem(ToQString(dlg.m_name));
-  m_list->setCurrentRow(m_list->count() - 1);
+  int row = RowOf(dlg.m_name, -1);
+  if (row < 0) {
+    m_list->addItem(ToQString(dlg.m_name));
+    row = m_list->count() - 1;
+  }
+  m_list->setCurrentRow(row);
   OnSelect();
   EnableEditing();
 }
@@ -107,11 +110,17 @@ void CNamedFilterDlg::OnEdit() {
   dlg.m_pDatabase = m_pDatabase;
   dlg.m_name = old;
   dlg.m_condition = m_pTable->GetNamedCondition(old);
-  dlg.m_takenNames = OtherNames(old);
   if (dlg.DoModal() != IDOK) return;
   m_pTable->RemoveNamedCondition(old);
   m_pTable->SetNamedCondition(dlg.m_name, dlg.m_condition);
-  m_list->item(row)->setText(ToQString(dlg.m_name));
+  // Renamed to another entry's name, the edited entry goes and that one shows the
+  // condition now stored under it.
+  if (const int other = RowOf(dlg.m_name, row); other >= 0) {
+    std::unique_ptr<QListWidgetItem> gone(m_list->takeItem(row));
+    m_list->setCurrentRow(other < row ? other : other - 1);
+  } else {
+    m_list->item(row)->setText(ToQString(dlg.m_name));
+  }
   OnSelect();
 }
 

@@ -35,7 +35,8 @@ class CNamedFilterDlg : public CDialog {
 
  private:
   void EnableEditing();
-  // The names of every condition but `except`.
-  CStringArray OtherNames(const CString& except) const;
+  // The row of the list showing `name` (compared exactly, as the table keeps names),
+  // other than `except`; -1 when none.
+  int RowOf(const CString& name, int except) const;
   QListWidget* m_list = nullptr;
 };

@@ -85,7 +85,6 @@ constexpr UINT IDS_CUSTOM_SORT_PROMPT = 34035;  // 请输入[%s]的排序列表�
 // Texts of our own.
 constexpr UINT IDS_NAME_HIDDEN_PREFIX = 40502;     // %s: a name beginning with "osys"
 constexpr UINT IDS_VIEW_NAME_EXISTS = 40503;       // %s
-constexpr UINT IDS_CONDITION_NAME_EXISTS = 40504;  // %s
 constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;     // %s (app.txt)
 constexpr UINT IDS_PICTURE_NOT_LOADED = 40506;     // %s: the file
 

@@ -42,6 +42,7 @@ bool RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
   dialog.m_pWorkingCopy = report->Clone();
   dialog.m_pTableDef = table;
   dialog.m_filesFolder = grid->GetFilesFolder();
+  dialog.UseGridLayout(grid);
   std::vector<int> rows;
   grid->GetRowRecordIndexes(rows);  // data rows only
   dialog.m_shownRecords.assign(rows.begin(), rows.end());

@@ -127,9 +127,10 @@ AppTest::AppTest() {
   m_programFolder = FromQString(root + "/program/");
   m_profile = std::make_unique<CAppProfile>(QStringLiteral("Kestrune"), QStringLiteral("Tavelin"));
   SetDesktopServices(&m_desktop);
-  SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> {
+  SetFileDialogHook([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+    m_fileRequests.push_back(request);
     if (m_fileNames.empty()) return std::nullopt;
-    std::optional<CString> answer = m_fileNames.front();
+    std::optional<FileDialogAnswer> answer = m_fileNames.front();
     m_fileNames.pop_front();
     return answer;
   });

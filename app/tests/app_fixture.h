@@ -18,6 +18,7 @@
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_profile.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/tests/modal_script.h"
 
 class QDialog;
@@ -94,8 +95,9 @@ class AppTest : public ::testing::Test {
   void SkipFirstRun(bool welcome = false);
   // Starts the program with `arguments`; the result of InitInstance.
   BOOL Start(const QStringList& arguments = {});
-  // Answers the next file dialogs, in order (nullopt cancels).
-  void QueueFileName(std::optional<CString> path) { m_fileNames.push_back(std::move(path)); }
+  // Answers the next file dialogs, in order (nullopt cancels); an answer can name the
+  // file type chosen in the dialog's list.
+  void QueueFileName(std::optional<FileDialogAnswer> answer) { m_fileNames.push_back(std::move(answer)); }
 
   std::unique_ptr<QTemporaryDir> m_root;
   CString m_programFolder;
@@ -105,7 +107,8 @@ class AppTest : public ::testing::Test {
   CScriptedLoginPrompt m_login;
   CScopedLoginPrompt m_loginScope{&m_login};
   CRecordingDesktop m_desktop;
-  std::deque<std::optional<CString>> m_fileNames;
+  std::deque<std::optional<FileDialogAnswer>> m_fileNames;
+  std::vector<FileDialogRequest> m_fileRequests;  // the file dialogs shown, in order
   std::unique_ptr<CTavelinApp> m_app;
 };
 

@@ -1,14 +1,18 @@
 // Business windows in the running program: the table window's command and the table
 // tree open a table's input window on the grid's record, the window's query button and
 // table-pick edit open the table tools' dialogs, and the windows' buttons print the
-// current record and preview a query's rows through the report side.
+// current record and preview a query's rows through the report side; a grid of a related
+// table follows the record, and the automatic report follows the table grid.
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidgetItemIterator>
 
 #include "app/data_doc.h"
@@ -19,24 +23,31 @@
 #include "app/program_business_windows.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "document/document_file.h"
 #include "forms/model/wnd_button.h"
+#include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
 #include "forms/runtime/field_editors.h"
+#include "forms/runtime/result_grid.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
+#include "model/database.h"
 #include "model/field.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
+#include "reports/model/report_line.h"
 #include "reports/model/report_rect.h"
+#include "reports/model/report_rgn.h"
 #include "reports/model/reporter_data.h"
 #include "reports/print/report_printer.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
 #include "tabletools/query_dlg.h"
+#include "tabletools/rename_dlg.h"
 #include "tabletools/table_candidate_dlg.h"
 
 namespace {
@@ -369,6 +380,180 @@ TEST_F(WindowReportTest, WithoutTheReportSideTheButtonsSaySo) {
   RunModal(dialog, [&] { Click("PrintCurIndexReport(Names)"); });
   InstallBusinessWindowReports(true);
   EXPECT_EQ(m_sink.Messages().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kNewReport = 33635, kAutoReportFields = 272, kAutoReportList = 1501, kReportPrint = 32796;
+constexpr UINT kPrintRange = 240, kCloseDesigner = 2;
+
+// The automatic report made from the table grid: the fields checked in its list, each
+// as wide as the grid's column showing it, framed by lines; printed, a date reads whole.
+class AutoReportTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    auto orders = std::make_unique<COTableDef>("Orders");
+    for (const char* name : {"名称", "日期", "备注", "金额"})
+      orders->AddField(CString::FromUtf8(name), kFieldText, FALSE);
+    orders->GetField(1)->m_type = kFieldDateTime;
+    orders->GetField(3)->m_type = kFieldDouble;
+    orders->AppendRow(-1);
+    const char* cells[] = {"甲乙", "45356", "不印", "12.5"};  // 45356: 2024-03-05
+    for (int f = 0; f < 4; ++f) orders->GetField(f)->SetCellText(0, CString::FromUtf8(cells[f]));
+    const CString path = Scratch("orders.odb");
+    WriteDocument(path, Tables(std::move(orders)));
+    ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    ASSERT_TRUE(Start({ToQString(path)}));
+    m_frame = m_app->GetMainFrame();
+    ProcessEvents();
+  }
+  void TearDown() override { AfxGetAppPrinter().Reset(); }
+  COTableDefCtrl* Grid() const { return m_frame->GetActiveDataView()->GetGrid(); }
+  int Column(const char* field) const { return Grid()->FindColumnByFieldName(CString::FromUtf8(field)); }
+
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(AutoReportTest, TakesTheGridsCheckedFieldsWidthsAndLines) {
+  const std::pair<const char*, int> widths[] = {{"名称", 60}, {"日期", 120}, {"金额", 70}};
+  for (const auto& [field, width] : widths) Grid()->SetColumnWidth(Column(field), width);
+  const QString pdf = ToQString(Scratch("orders.pdf"));
+  std::vector<CString> texts;
+  std::vector<int> boxWidths, expectedWidths;
+  int lines = -1;
+  WhenDialogShows(CRenameDlg::IDD, [](QDialog* shown) { shown->accept(); });
+  m_sink.QueueAnswer(IDYES);  // the automatic report, offered to a new report
+  m_sink.QueueAnswer(IDYES);  // it replaces the bands
+  WhenDialogShows(kAutoReportFields, [](QDialog* shown) {
+    auto* list = shown->findChild<QListWidget*>(QString::number(kAutoReportList));
+    ASSERT_NE(list, nullptr);
+    list->findItems(QString::fromUtf8("备注"), Qt::MatchExactly).front()->setCheckState(Qt::Unchecked);
+    shown->accept();
+  });
+  WhenDialogShows(kReportDesigner, [&](QDialog* shown) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
+    ASSERT_NE(designer, nullptr);
+    CReportRgn* detail = designer->GetCanvas()->GetReportData()->FindBand(kBandDetail);
+    ASSERT_NE(detail, nullptr);
+    lines = 0;
+    for (int i = 0; i < detail->GetObjectCount(); ++i) {
+      CReportObj* obj = detail->GetObject(i);
+      if (auto* box = DynamicDowncast<CReportRect>(obj)) {
+        texts.push_back(box->m_text);
+        boxWidths.push_back(box->GetRect().Width());
+      } else if (DynamicDowncast<CReportLine>(obj)) {
+        ++lines;
+      }
+    }
+    for (const auto& [field, width] : widths) expectedWidths.push_back(designer->GetCanvas()->ToUnits(width));
+    designer->resize(900, 500);
+    EXPECT_TRUE(designer->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/auto_report.png")));
+    WhenDialogShows(kPrintRange, [](QDialog* range) { range->accept(); });
+    QueueFileName(FromQString(pdf));
+    designer->SendCommand(kReportPrint);
+    m_sink.QueueAnswer(IDNO);  // the report is not kept
+    designer->SendCommand(kCloseDesigner);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kNewReport));
+  EXPECT_EQ(texts, (std::vector<CString>{CString::FromUtf8("[名称]"), CString::FromUtf8("[日期]"),
+                                         CString::FromUtf8("[金额]")}))
+      << "the checked fields only";
+  EXPECT_EQ(boxWidths, expectedWidths) << "as wide as the grid's columns";
+  EXPECT_EQ(lines, 5) << "a line after each box, one before the first and one under them";
+  const QString text = pdf_reader::Text(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("2024-03-05"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("甲乙"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("不印"))) << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// An input window of "Orders" with a grid of the related table "Lines".
+class RelatedGridTest : public AppTest {
+ protected:
+  void SetUp() override {
+    SkipFirstRun();
+    CDocumentData data;
+    data.m_database = std::make_unique<CODatabase>();
+    data.m_database->AddUser("Admin", "");
+    auto orders = std::make_unique<COTableDef>("Orders");
+    orders->AddField("No", kFieldText, FALSE);
+    for (const char* no : {"A", "B"}) {
+      const int row = orders->GetRowCount(FALSE);
+      orders->AppendRow(-1);
+      orders->GetField(0)->SetCellText(row, no);
+    }
+    auto* window = DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), TRUE));
+    window->GenerateInputWindow();
+    auto grid = std::make_unique<CWndDefGrid>();
+    grid->SetRect(20, 120, 420, 300);
+    grid->m_fieldName = "Lines";
+    window->AddObject(std::move(grid));
+    window->m_height = std::max(window->m_height, 320);
+    auto lines = std::make_unique<COTableDef>("Lines");
+    lines->AddField("No", kFieldText, FALSE);
+    lines->AddField("Item", kFieldText, FALSE);
+    // As many rows for each order: only their texts tell them apart.
+    const char* rows[][2] = {{"A", "AAAAAAAA"}, {"A", "AAAAAAAA"}, {"B", "BBBB"}, {"B", "BBBB"}};
+    for (int r = 0; r < 4; ++r) {
+      lines->AppendRow(-1);
+      for (int f = 0; f < 2; ++f) lines->GetField(f)->SetCellText(r, rows[r][f]);
+    }
+    for (auto* table : {&orders, &lines}) {
+      (*table)->SetDatabase(data.m_database.get());
+      data.m_database->m_tables.push_back(std::move(*table));
+    }
+    data.m_database->AddRelation("Orders@No", "Lines@No", FALSE);
+    const CString path = Scratch("orders.odb");
+    SaveDocumentFile(path, data);
+    ASSERT_TRUE(Start({ToQString(path)}));
+    m_frame = m_app->GetMainFrame();
+    ProcessEvents();
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
+    ProcessEvents();
+  }
+  CMainFrame* m_frame = nullptr;
+};
+
+// What the window system shows of `widget`: the part of its window's backing store it
+// covers (the offscreen platform grabs what was painted, not what would be painted now).
+QImage OnScreen(QWidget* widget) {
+  QWidget* top = widget->window();
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+  return shown.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(RelatedGridTest, TheRelatedRowsOfTheNextRecordShowAtOnce) {
+  m_frame->GetActiveDataView()->GetGrid()->SetFocusCell(CCellID(1, 1));  // order A
+  int rowsOfA = -1, rowsOfB = -1;
+  bool current = false;
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    auto* grid = dialog->findChild<CWndResultGrid*>();
+    ASSERT_NE(grid, nullptr);
+    ProcessEvents();
+    rowsOfA = grid->GetRowCount() - grid->GetFixedRowCount();
+    COTableDef* orders = m_frame->GetActiveDataView()->GetTableDef();
+    Click(*DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
+          "NextRecord()");
+    ProcessEvents();
+    rowsOfB = grid->GetRowCount() - grid->GetFixedRowCount();
+    const QImage drawnNow = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    current = OnScreen(grid->viewport()) == drawnNow;
+    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/related_grid.png")));
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
+  EXPECT_EQ(rowsOfA, 2);
+  EXPECT_EQ(rowsOfB, 2);
+  EXPECT_TRUE(current) << "the grid on the screen shows the rows of order B";
 }
 
 }  // namespace

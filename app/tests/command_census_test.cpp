@@ -7,12 +7,14 @@
 // shares (a top-level menu, the tool bars, the cell menu, the tree menu, and the menus no
 // share names), one test case each, so that no case runs long; every share writes its table
 // of items to the build folder (app/command_census/<walk>-<nn>-<share>.txt), which read in
-// name order give the whole walk.
+// name order give the whole walk. Every dialog the walk shows is measured for an empty
+// strip along its bottom edge and pictured in app/dialogs/<dialog id or class>.png.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QLayout>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -275,6 +278,8 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(table.toUtf8());
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
+    const QStringList strips = closer.TakeBottomStrips();
+    EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n" << strips.join('\n').toStdString();
   }
 };
 

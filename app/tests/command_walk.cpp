@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QToolBar>
 #include <algorithm>
 
@@ -156,6 +158,31 @@ CModalCloser::CModalCloser(std::function<void(QWidget*)> answer) : m_answer(std:
   m_timer.start(1);
 }
 
+// A dialog laid out by its layout ends, like it begins, at the layout's margin: an empty
+// strip along the bottom edge (a dialog sized beyond what its layout fills, or room kept
+// for a control that is not shown) leaves the lowest control higher. Each dialog's
+// picture goes to the build folder.
+void CModalCloser::MeasureBottomEdge(QDialog* dialog) {
+  const QString folder = QStringLiteral(TV_BINARY_DIR "/app/dialogs");
+  QDir().mkpath(folder);
+  // Qt's own dialogs (fonts, colours, printing) have no id: their class names them.
+  const QString name = dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                      : dialog->objectName();
+  dialog->grab().save(folder + QStringLiteral("/%1.png").arg(name));
+  QLayout* layout = dialog->layout();
+  if (layout == nullptr) return;
+  int lowest = 0;
+  for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // The size grip sits in the corner whatever the layout leaves empty above it.
+    if (child->isVisible() && !child->isWindow() && qobject_cast<QSizeGrip*>(child) == nullptr)
+      lowest = std::max(lowest, child->geometry().bottom() + 1);
+  }
+  const int strip = dialog->height() - lowest - layout->contentsMargins().bottom();
+  if (lowest > 0 && strip > 1) {
+    m_strips << QStringLiteral("dialog %1 \"%2\": %3 px").arg(name, dialog->windowTitle()).arg(strip);
+  }
+}
+
 void CModalCloser::Poll() {
   if (QWidget* popup = QApplication::activePopupWidget()) {
     m_seen << QStringLiteral("menu %1").arg(popup->windowTitle());
@@ -177,6 +204,7 @@ void CModalCloser::Poll() {
     return;
   }
   if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    if (!m_answer) MeasureBottomEdge(dialog);
     dialog->reject();
     // A dialog that ignores Escape (the fill-series list) is ended all the same.
     if (dialog->isVisible()) dialog->done(QDialog::Rejected);

@@ -18,6 +18,7 @@
 #include "app/tests/app_fixture.h"
 
 class QAction;
+class QDialog;
 class QMenu;
 class QWidget;
 class CDataView;
@@ -78,11 +79,17 @@ class CModalCloser {
  public:
   explicit CModalCloser(std::function<void(QWidget*)> answer = {});
   QStringList Take() { return std::exchange(m_seen, {}); }
+  // Dialogs whose controls stop short of their bottom margin, with the empty height
+  // (measured on the dialogs it closes unanswered).
+  QStringList TakeBottomStrips() { return std::exchange(m_strips, {}); }
 
  private:
   void Poll();
+  // Notes an empty strip along the dialog's bottom edge and pictures it in the build folder.
+  void MeasureBottomEdge(QDialog* dialog);
   QTimer m_timer;
   QStringList m_seen;
+  QStringList m_strips;
   std::function<void(QWidget*)> m_answer;
   std::set<const QWidget*> m_answered;
 };

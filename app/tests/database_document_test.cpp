@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "app/app_ids.h"
+#include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/document_dialogs.h"
 #include "app/main_frame.h"
@@ -391,6 +392,35 @@ TEST_F(DatabaseDocumentTest, TheBackupOnClosingHoldsEveryRecentChange) {
   m_app->CloseAllDocuments();
   ProcessEvents();
   EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_BACKUP_FAILED));
+}
+
+TEST_F(DatabaseDocumentTest, OpeningAnOpenDatabaseAgainBringsItsWindowForward) {
+  const CString source = Scratch("team.odb");
+  WriteDocument(source, Tables(MakeTable("Orders", 2)), {{"Admin", ""}, {"Li", "p"}});
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  const CString target = Scratch("team.mdb");
+  ASSERT_TRUE(doc->ExportToAccessFile(target, FixedDatabasePassword(), CString()));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_login.Clear();
+  m_login.QueueAttempt("Li", "p");
+  CDataDoc* first = Open(target);
+  ASSERT_NE(first, nullptr);
+  first->GetDatabase()->GetTable(0)->SetCellText("Note", 0, "edited", 1);
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* other = Open(Scratch("team.odb"));  // another window in front
+  ASSERT_NE(other, nullptr);
+  m_login.Clear();
+  m_login.QueueAttempt("Admin", "");
+  // The same file by another name of it.
+  EXPECT_EQ(Open(Scratch("./team.mdb")), first);
+  EXPECT_TRUE(m_login.m_hintsShown.empty()) << "no login again";
+  EXPECT_EQ(m_app->GetDocuments().size(), 2u);
+  EXPECT_EQ(Frame()->GetActiveChildFrame()->GetDocument(), first);
+  EXPECT_EQ(first->GetCurrentUser(), "Li");
+  EXPECT_EQ(first->GetDatabase()->GetTable(0)->GetField(1)->GetCellText(0, 0), "edited");
 }
 
 // An archive under a database's name would open as a database, that is never again, and

@@ -2,9 +2,12 @@
 // for the registry.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
+#include "app/app_ids.h"
+#include "app/main_frame.h"
 #include "app/qt_desktop_services.h"
 #include "app/tests/app_fixture.h"
 #include "platform/ui/icon_handles.h"
@@ -89,6 +92,70 @@ TEST_F(DesktopServicesTest, WhatTheDesktopCannotOpenGoesToTheProgramRegisteredFo
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.command.toStdString();
     EXPECT_EQ(QString::fromUtf8(file.readAll()), c.arguments);
   }
+  SetDesktopServices(&m_desktop);
+  qputenv("PATH", savedPath);
+}
+
+// The desktop's opener may answer after the moment the program waits: one that finds no
+// program late still makes the program say so, and one that opens late says nothing.
+TEST_F(DesktopServicesTest, AnOpenerThatAnswersLateIsHeard) {
+  const QByteArray savedPath = qgetenv("PATH");
+  const QString bin = ToQString(Scratch("late-bin"));
+  QDir().mkpath(bin);
+  // Only the fake opener: no browser of the machine is started as a fallback.
+  qputenv("PATH", bin.toLocal8Bit());
+  CQtDesktopServices desktop;
+  SetDesktopServices(&desktop);
+  const struct {
+    const char* what;
+    int exitCode;
+    UINT command;
+    bool said;
+  } cases[] = {
+      {"the home page, found no program for", 3, ID_HELP_HOMEPAGE, true},
+      {"the support address, found no program for", 3, ID_HELP_SUPPORT, true},
+      {"the home page, opened", 0, ID_HELP_HOMEPAGE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      QFile opener(bin + "/xdg-open");
+      ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      opener.write(QStringLiteral("#!/bin/sh\n/bin/sleep 2\nexit %1\n").arg(c.exitCode).toUtf8());
+    }
+    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_sink.Clear();
+    ASSERT_TRUE(Frame()->SendCommand(c.command));
+    EXPECT_TRUE(m_sink.Messages().empty()) << "no answer yet";
+    QElapsedTimer clock;
+    clock.start();
+    while (m_sink.Messages().empty() && clock.elapsed() < 4000) {
+      ProcessEvents();
+      QThread::msleep(20);
+    }
+    EXPECT_EQ(m_sink.Messages().size(), c.said ? 1u : 0u);
+  }
+  // 发送邮件 through a mail opener that finds no mail program late.
+  {
+    QFile mailer(bin + "/xdg-email");
+    ASSERT_TRUE(mailer.open(QIODevice::WriteOnly));
+    mailer.write("#!/bin/sh\n/bin/sleep 2\nexit 3\n");
+  }
+  QFile::setPermissions(bin + "/xdg-email", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const CString path = Scratch("mail.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 1)));
+  ASSERT_NE(Open(path), nullptr);
+  m_sink.Clear();
+  ASSERT_TRUE(Frame()->SendCommand(ID_FILE_SEND_MAIL));
+  EXPECT_TRUE(m_sink.Messages().empty()) << "no answer yet";
+  QElapsedTimer clock;
+  clock.start();
+  while (m_sink.Messages().empty() && clock.elapsed() < 4000) {
+    ProcessEvents();
+    QThread::msleep(20);
+  }
+  ASSERT_EQ(m_sink.Messages().size(), 1u);
+  EXPECT_GE(m_sink.Messages().front().Find(path), 0) << "the file to send by other means";
   SetDesktopServices(&m_desktop);
   qputenv("PATH", savedPath);
 }

@@ -104,8 +104,12 @@ TEST_F(DocumentMenuTest, CommandsAreOfferedWhereTheirMenusPlaceThem) {
     }
     item->trigger();
     ProcessEvents();
-    if (c.dialog != 0) EXPECT_TRUE(shown);
-    if (c.message != 0) EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(c.message)});
+    if (c.dialog != 0) {
+      EXPECT_TRUE(shown);
+    }
+    if (c.message != 0) {
+      EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(c.message)});
+    }
   }
 }
 

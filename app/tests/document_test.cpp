@@ -18,6 +18,7 @@
 #include "app/table_ops.h"
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
@@ -462,6 +463,94 @@ TEST_F(DocumentTest, ImportSkipsATableWhoseRenameIsCancelledAndTakesTheRest) {
   EXPECT_EQ(db->GetTableName(1), "C");
   EXPECT_TRUE(doc->IsTableInFolders("C"));
   EXPECT_TRUE(doc->IsModified()) << "imported tables are kept only by a save";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentTest, AValueTheValidationRuleRefusesLeavesTheDocumentUnmodified) {
+  const CString path = Scratch("rule.odb");
+  std::unique_ptr<COTableDef> table = MakeTable("Orders", 2);
+  table->FindField("Note")->m_validationFormula = "[Note]<>\"bad\"";
+  WriteDocument(path, Tables(std::move(table)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  COTableDefCtrl* grid = Frame()->GetActiveDataView()->GetGrid();
+  const int row = grid->FindRowOfRecord(0), col = grid->FindColumnByFieldName("Note");
+  grid->SetCellTextAsEdited(row, col, "bad");
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages().size(), 1u) << "the rule says why";
+  EXPECT_EQ(doc->GetDatabase()->GetTable(0)->GetField(1)->GetCellText(0, 0), "");
+  EXPECT_FALSE(doc->IsModified()) << "nothing changed";
+  grid->SetCellTextAsEdited(row, col, "good");
+  ProcessEvents();
+  EXPECT_TRUE(doc->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The status pane after the save command: "存盘结束" only when the file was written.
+CString LastStatus(const CRecordingUiSink& sink) {
+  for (auto it = sink.m_calls.rbegin(); it != sink.m_calls.rend(); ++it) {
+    if (it->kind == CRecordingUiSink::Kind::status) return it->text;
+  }
+  return CString();
+}
+
+TEST_F(DocumentTest, TheStatusPaneSaysSavedOnlyAfterASave) {
+  const CString path = Scratch("status.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 1)));
+  ASSERT_NE(Open(path), nullptr);
+  QueueFileName(std::nullopt);
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_EQ(LastStatus(m_sink), LoadResString(AFX_IDS_IDLEMESSAGE)) << "a cancelled save as";
+  QueueFileName(Scratch("copy.odb"));
+  Frame()->SendCommand(ID_FILE_SAVE_AS);
+  EXPECT_EQ(LastStatus(m_sink), LoadResString(IDS_SAVED));
+}
+
+TEST_F(DocumentTest, TheTitleKeepsItsMarkWhenAnotherDocumentCloses) {
+  const CString first = Scratch("first.odb"), second = Scratch("second.odb");
+  WriteDocument(first, Tables(MakeTable("A", 1)));
+  WriteDocument(second, Tables(MakeTable("B", 1)));
+  CDataDoc* changed = Open(first);
+  ASSERT_NE(changed, nullptr);
+  changed->SetModifiedFlag(TRUE);
+  ASSERT_NE(Open(second), nullptr);
+  EXPECT_FALSE(Frame()->isWindowModified()) << "the second document is shown";
+  Frame()->SendCommand(ID_FILE_CLOSE);
+  ProcessEvents();
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  EXPECT_TRUE(changed->IsModified());
+  EXPECT_TRUE(Frame()->isWindowModified()) << Frame()->windowTitle().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// An edit's "modified" message is posted; a save given before it arrives saves the edit,
+// and the document is unmodified afterwards, not marked again by the late message.
+TEST_F(DocumentTest, ASaveRightAfterAnEditLeavesTheDocumentSaved) {
+  const CString path = Scratch("quick.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 2)));
+  CDataDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  COTableDefCtrl* grid = Frame()->GetActiveDataView()->GetGrid();
+  grid->SetCellTextAsEdited(grid->FindRowOfRecord(0), grid->FindColumnByFieldName("Note"), "kept");
+  Frame()->SendCommand(ID_FILE_SAVE);  // before the posted message is delivered
+  ProcessEvents();
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(Frame()->isWindowModified());
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  EXPECT_TRUE(m_sink.Messages().empty()) << "closing asks nothing";
+  ASSERT_NE(Open(path), nullptr);
+  EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTable(0)->GetField(1)->GetCellText(0, 0),
+            "kept");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -39,6 +40,7 @@
 #include "tabletools/fill_series_dlg.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/logic_style_dlg.h"
+#include "tabletools/name_condition_dlg.h"
 #include "tabletools/named_filter_dlg.h"
 #include "tabletools/show_related_tables_dlg.h"
 #include "tableview/table_view_ids.h"
@@ -183,6 +185,28 @@ TEST_F(GridDialogRoutesTest, TheNamedConditionsAreListedAndFilterTheRows) {
   EXPECT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 1) << "one row passes the condition";
 }
 
+TEST_F(GridDialogRoutesTest, ANamedConditionAddedUnderATakenNameReplacesThatCondition) {
+  Goods()->SetNamedCondition("first", "[Name]=\"Goods 0\"");
+  int entries = -1;
+  ASSERT_TRUE(Run(ID_FILTER_NAMED, CNamedFilterDlg::IDD, [&](QDialog* dialog) {
+    auto* dlg = dynamic_cast<CNamedFilterDlg*>(dialog);
+    WhenDialogShows(CNameConditionDlg::IDD, [](QDialog* shown) {
+      auto* name = static_cast<CNameConditionDlg*>(shown);
+      name->GetDlgItem<QLineEdit>(CNameConditionDlg::kName)->setText("first");
+      name->GetDlgItem<QPlainTextEdit>(CNameConditionDlg::kCondition)->setPlainText("[Name]=\"Goods 1\"");
+      shown->accept();
+    });
+    dlg->GetDlgItem<QPushButton>(CNamedFilterDlg::kAdd)->click();
+    entries = dlg->GetDlgItem<QListWidget>(CNamedFilterDlg::kList)->count();
+    dlg->GetDlgItem<QPushButton>(CNamedFilterDlg::kFilter)->click();
+  }));
+  EXPECT_EQ(entries, 1) << "the name is listed once";
+  EXPECT_EQ(Goods()->GetNamedCondition("first"), "[Name]=\"Goods 1\"");
+  ASSERT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 1);
+  EXPECT_EQ(Grid()->GetItemText(Grid()->GetFixedRowCount(), Grid()->FindColumnByFieldName("Name")),
+            "Goods 1");
+}
+
 TEST_F(GridDialogRoutesTest, RowsAndColumnsAreHiddenAndShownAgain) {
   struct Case {
     UINT id;
@@ -284,18 +308,27 @@ namespace {
 TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPlace) {
   Focus("Note");
   bool applyShown = false, stayedOpen = false;
+  std::size_t okMessages = 0, applyMessages = 0;
   ASSERT_TRUE(Run(ID_COLUMN_FORMULA, CFormulaBuilderDlg::IDD, [&](QDialog* dialog) {
     auto* dlg = dynamic_cast<CFormulaBuilderDlg*>(dialog);
     applyShown = dlg->GetDlgItem(CFormulaBuilderDlg::kApply)->isVisibleTo(dlg);
     dlg->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit)->setText("[Note]+\"x\"");
+    m_sink.Clear();
     dlg->accept();
     stayedOpen = dlg->isVisible();
+    okMessages = m_sink.Messages().size();
+    // Apply refuses it too, with the check's own message alone.
+    m_sink.Clear();
+    dlg->GetDlgItem<QPushButton>(CFormulaBuilderDlg::kApply)->click();
+    applyMessages = m_sink.Messages().size();
     // Apply stores a formula that does not name the column, and the dialog stays.
     dlg->GetDlgItem<QLineEdit>(CFormulaBuilderDlg::kFormulaEdit)->setText("[Name]");
     dlg->GetDlgItem<QPushButton>(CFormulaBuilderDlg::kApply)->click();
   }));
   EXPECT_TRUE(applyShown);
   EXPECT_TRUE(stayedOpen) << "a formula naming its own column is refused";
+  EXPECT_EQ(okMessages, 2u) << "OK: the self-reference, then 公式有误！";
+  EXPECT_EQ(applyMessages, 1u) << "Apply: the self-reference only";
   EXPECT_EQ(Goods()->FindField("Note")->GetFormula(), "[Name]");
   EXPECT_EQ(ToQString(Grid()->GetItemText(1, Grid()->FindColumnByFieldName("Note"))), QStringLiteral("Goods 0"));
 }

@@ -150,6 +150,18 @@ TEST_F(ShippedTest, HelpOpensTheShippedPageOrSaysItIsMissing) {
   EXPECT_EQ(m_desktop.m_opened, std::vector<CString>{ProgramFolder() + "Help.html"});
 }
 
+// The recovered work of an autosave has no file: its first save asks where it goes, as
+// the help says, instead of writing over the file it came from.
+TEST_F(ShippedTest, TheHelpSaysRecoveredWorkAsksWhereToSave) {
+  for (const char* file : {"Help.html", "FAQ.txt"}) {
+    QFile help(BuiltProgramFolder() + file);
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly)) << file;
+    const QString text = QString::fromUtf8(help.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("仍保存到原来的文件"))) << file;
+    EXPECT_TRUE(text.contains(QStringLiteral("第一次保存时会询问保存到哪个文件"))) << file;
+  }
+}
+
 TEST_F(ShippedTest, QtsOwnFileDialogSpeaksChinese) {
   SkipFirstRun();
   ASSERT_TRUE(Start());

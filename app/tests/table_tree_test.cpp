@@ -25,6 +25,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/favorite_name_dlg.h"
+#include "tabletools/rename_dlg.h"
 #include "tableview/table_view_link_ids.h"
 
 namespace {
@@ -369,6 +370,34 @@ TEST_F(TreeInProgramTest, SelectingATableShowsItInTheViewAndNotesItsDescription)
   EXPECT_EQ(FromQString(frame->GetActiveChildFrame()->windowTitle()), "Second")
       << "the window is titled with the table's name";
   EXPECT_FALSE(frame->m_wndNoteBar->isHidden()) << "the description shows in the note bar";
+}
+
+// 数据表 > 重命名数据表 and 删除数据表 are on while the grid shows a table, also before
+// anything was chosen in the tree, and then take the table shown.
+TEST_F(TreeInProgramTest, RenameAndDeleteTakeTheTableShownBeforeTheTreeIsClicked) {
+  constexpr UINT ID_DELETE_TABLE = 33440, ID_RENAME_TABLE = 33441;
+  SkipFirstRun();
+  CString path = Scratch("two.odb");
+  WriteDocument(path, Tables(MakeTable("First", 1), MakeTable("Second", 2)));
+  ASSERT_TRUE(Start({ToQString(path)}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_EQ(frame->GetActiveDataView()->GetTableName(), "First");
+  ASSERT_EQ(CTableTreeView::ItemFolder(frame->m_pTableTree->currentItem()), nullptr) << "nothing chosen yet";
+  for (UINT id : {ID_RENAME_TABLE, ID_DELETE_TABLE}) EXPECT_TRUE(IsCommandEnabled(frame, id)) << id;
+  WhenDialogShows(CRenameDlg::IDD, [](QDialog* shown) {
+    auto* rename = static_cast<CRenameDlg*>(shown);
+    EXPECT_EQ(rename->GetDlgItem<QLineEdit>(CRenameDlg::kName)->text(), "First");
+    rename->GetDlgItem<QLineEdit>(CRenameDlg::kName)->setText("Renamed");
+    shown->accept();
+  });
+  ASSERT_TRUE(frame->SendCommand(ID_RENAME_TABLE));
+  ProcessEvents();
+  CODatabase* db = m_app->GetDocuments().front()->GetDatabase();
+  EXPECT_TRUE(db->HasTable("Renamed"));
+  EXPECT_FALSE(db->HasTable("First"));
+  // Without a table shown they are off.
+  ASSERT_TRUE(frame->GetActiveDataView()->ShowTable(db, CDataView::kNoTable));
+  for (UINT id : {ID_RENAME_TABLE, ID_DELETE_TABLE}) EXPECT_FALSE(IsCommandEnabled(frame, id)) << id;
 }
 
 // 更新收藏夹, which the table window sends itself after a business window was designed,

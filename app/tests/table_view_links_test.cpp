@@ -3,13 +3,17 @@
 // document, business windows, reports, imports and printing.
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "app/child_frame.h"
 #include "app/cool_bar.h"
@@ -19,25 +23,34 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "controls/folder_tree.h"
+#include "controls/wmf_render.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/designer/wnd_obj_properties.h"
 #include "forms/designer/wnd_property_pages.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_image_static.h"
 #include "grid/database_grid_ctrl.h"
+#include "grid/grid_preview.h"
+#include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/collect_row.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/print_preview.h"
+#include "platform/ui/property_sheet.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "reports/model/reporter_data.h"
+#include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
+#include "tabletools/directory_name_dlg.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/import_data_dlg.h"
 #include "tabletools/import_text_dlg.h"
@@ -624,6 +637,145 @@ TEST_F(TableViewLinksTest, ThePrintPreviewShowsTheShownTable) {
   ASSERT_TRUE(View()->ShowTable(Database(), CDataView::kNoTable));
   EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT_PREVIEW));
   EXPECT_FALSE(IsCommandEnabled(m_frame, ID_FILE_PRINT));
+}
+
+// The print settings chosen in the preview turn its pages at once, and the preview stays
+// in front of the program's window.
+TEST_F(TableViewLinksTest, PrintSettingsFromThePreviewTurnItsPagesAndKeepItInFront) {
+  Show("Clients");
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_PRINT_PREVIEW));
+  ProcessEvents();
+  auto* preview = m_frame->findChild<CGridPreviewView*>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_LT(preview->GetMetrics().horzRes, preview->GetMetrics().vertRes) << "portrait first";
+  WhenDialogShows(0, [](QDialog* shown) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(shown);
+    ASSERT_NE(sheet, nullptr);
+    auto* landscape = sheet->GetPage(0)->GetDlgItem<QRadioButton>(1083);
+    ASSERT_NE(landscape, nullptr);
+    landscape->click();
+    sheet->accept();
+  });
+  ASSERT_TRUE(preview->SendCommand(CGridPreviewView::ID_GRID_PRINT_SETTINGS));
+  ProcessEvents();
+  EXPECT_GT(preview->GetMetrics().horzRes, preview->GetMetrics().vertRes) << "the pages are landscape now";
+  EXPECT_EQ(QApplication::activeWindow(), preview) << "the preview, not the program's window";
+  preview->resize(900, 600);
+  EXPECT_TRUE(preview->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/preview_landscape.png")));
+  preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
+  ProcessEvents();
+  AfxGetAppPrinter().Reset();
+}
+
+// Printing from the report designer's preview leaves the preview in front: the designer's
+// close button refuses while it is open, so it has to be in sight.
+TEST_F(TableViewLinksTest, ThePreviewOfTheReportDesignerStaysInFrontAfterPrinting) {
+  Show("Clients");
+  auto report = std::make_unique<CReporterData>();
+  report->SetName("Sheet");
+  report->CreateDefaultBands();
+  View()->GetTableDef()->AddReport(std::move(report));
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  const CString pdf = Scratch("sheet.pdf");
+  bool inFront = false, shown = false;
+  WhenDialogShows(IDD_REPORT_DESIGN, [&](QDialog* dialog) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(dialog);
+    ASSERT_NE(designer, nullptr);
+    WhenDialogShows(CPrintRangeDlg::IDD, [](QDialog* range) { range->accept(); });
+    designer->GetCanvas()->ShowPreview();
+    CPrintPreviewWnd* preview = designer->GetCanvas()->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    WhenDialogShows(CPrintRangeDlg::IDD, [](QDialog* range) { range->accept(); });
+    QueueFileName(pdf);
+    preview->SendCommand(AFX_ID_PREVIEW_PRINT);
+    ProcessEvents();
+    shown = preview->isVisible();
+    inFront = QApplication::activeWindow() == preview;
+    designer->GetCanvas()->ClosePreview();
+    designer->SendCommand(IDCANCEL);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ReportCommandId(0)));
+  AfxGetAppPrinter().Reset();
+  EXPECT_TRUE(QFileInfo::exists(ToQString(pdf)));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(inFront);
+}
+
+// A right click in the folder tree of 目录名称 picks the folder under the pointer, and one
+// on empty space clears the choice, as a left click does not.
+TEST_F(TableViewLinksTest, TheFolderTreeTakesRightClicks) {
+  Show("Clients");
+  ASSERT_TRUE(View()->GetTableDef()->AddField("File", kFieldExternalFile, FALSE));
+  Grid()->RefreshGrid();
+  Grid()->SetFocusCell(CCellID(Grid()->FindRowOfRecord(0), Grid()->FindColumnByFieldName("File")));
+  QString afterItem, currentAfterItem;
+  bool clearedOnEmpty = false;
+  WhenDialogShows(CDirectoryNameDlg::IDD, [&](QDialog* dialog) {
+    auto* tree = dialog->findChild<CShellFolderTree*>();
+    ASSERT_NE(tree, nullptr);
+    dialog->resize(360, 420);
+    ProcessEvents();
+    QTreeWidgetItem* root = tree->topLevelItem(1);  // "/"
+    ASSERT_NE(root, nullptr);
+    const auto rightClick = [tree](QPoint at) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                        Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(tree->viewport(), &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                          Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(tree->viewport(), &release);
+      ProcessEvents();
+    };
+    rightClick(tree->visualItemRect(root).center());
+    currentAfterItem = tree->currentItem() != nullptr ? tree->currentItem()->text(0) : QString();
+    afterItem = dialog->findChild<QLineEdit*>(QString::number(CDirectoryNameDlg::kName))->text();
+    rightClick(QPoint(5, tree->viewport()->height() - 5));
+    clearedOnEmpty = tree->currentItem() == nullptr && tree->selectedItems().isEmpty();
+    dialog->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_FOLDER_NAME));
+  EXPECT_EQ(currentAfterItem, "/");
+  EXPECT_EQ(afterItem, "/") << "the folder right-clicked is chosen";
+  EXPECT_TRUE(clearedOnEmpty);
+  EXPECT_EQ(View()->GetTableDef()->FindField("File")->GetCellText(0, 0), "/");
+}
+
+// A picture cell shows a plain Windows metafile (one without the placeable header) from
+// the document's files folder as it shows any other picture.
+TEST_F(TableViewLinksTest, APictureCellShowsAPlainWindowsMetafile) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "built without the metafile library";
+  // Its window 200 x 100 units, filled by one green rectangle.
+  const unsigned char plain[] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x23, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0C, 0x02,
+                                 0x64, 0x00, 0xC8, 0x00, 0x07, 0x00, 0x00, 0x00, 0xFC, 0x02, 0x00, 0x00,
+                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x2D, 0x01,
+                                 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x1B, 0x04, 0x64, 0x00, 0xC8, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const QString files = ToQString(View()->GetDataDoc()->GetFilesFolder());
+  ASSERT_TRUE(QDir().mkpath(files));
+  {
+    QFile file(files + "/plain.wmf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(plain), sizeof plain);
+  }
+  Show("Clients");
+  COTableDef* clients = View()->GetTableDef();
+  ASSERT_TRUE(clients->AddField("Photo", kFieldPicture, FALSE));
+  clients->FindField("Photo")->m_pictureDisplay = 2;
+  clients->SetCellText("Photo", 0, "plain.wmf", 0);
+  Grid()->RefreshGrid();
+  const int row = Grid()->FindRowOfRecord(0), col = Grid()->FindColumnByFieldName("Photo");
+  Grid()->SetColumnWidth(col, 120);
+  Grid()->SetRowHeight(row, 60);
+  Grid()->EnsureVisible(row, col);
+  CRect rect;
+  ASSERT_TRUE(Grid()->GetCellRect(row, col, &rect));
+  const QImage shown = Grid()->viewport()->grab().toImage();
+  shown.save(QStringLiteral(TV_BINARY_DIR "/app/plain_metafile_cell.png"));
+  EXPECT_EQ(shown.pixel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), qRgb(0, 255, 0));
 }
 
 // ---- deletions and structure changes told to the bars ----

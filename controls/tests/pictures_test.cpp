@@ -308,9 +308,10 @@ TEST(Pictures, PictureObjectPlacement) {
 
 namespace {
 
-// A placeable Windows metafile of 1 x 0.5 inches (1000 x 500 units) holding one rectangle
-// filled with `fill` from (200, 100) to (800, 400), written record by record.
-std::vector<BYTE> RectangleMetafile(COLORREF fill) {
+// A Windows metafile whose window is 1000 x 500 units holding one rectangle filled with
+// `fill` from (200, 100) to (800, 400), written record by record: placeable at 1 x 0.5
+// inches (1000 units an inch), or plain, without the placeable header.
+std::vector<BYTE> RectangleMetafile(COLORREF fill, bool placeable = true) {
   std::vector<BYTE> b;
   auto word = [&](int v) {
     b.push_back(static_cast<BYTE>(v & 0xFF));
@@ -321,12 +322,14 @@ std::vector<BYTE> RectangleMetafile(COLORREF fill) {
     word(static_cast<int>(v >> 16));
   };
   // The placeable header: key, handle, box, units per inch, reserved, checksum.
-  dword(0x9AC6CDD7);
-  for (int v : {0, 0, 0, 1000, 500, 1000}) word(v);
-  dword(0);
-  int checksum = 0;
-  for (std::size_t i = 0; i < b.size(); i += 2) checksum ^= b[i] | b[i + 1] << 8;
-  word(checksum);
+  if (placeable) {
+    dword(0x9AC6CDD7);
+    for (int v : {0, 0, 0, 1000, 500, 1000}) word(v);
+    dword(0);
+    int checksum = 0;
+    for (std::size_t i = 0; i < b.size(); i += 2) checksum ^= b[i] | b[i + 1] << 8;
+    word(checksum);
+  }
   const std::size_t header = b.size();
   // The metafile header: type, size in words, version, file size (filled in below),
   // objects, largest record, parameters.
@@ -440,6 +443,34 @@ TEST(Pictures, AWindowsMetafileIsDrawnWhenTheLibraryIsThereAndAnEnhancedOneStays
   const QImage framed = Paint(100, 60, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 96, 48)); });
   EXPECT_FALSE(Ink(framed).isNull());
   EXPECT_NE(framed.pixel(48, 24), qRgb(255, 0, 0));
+}
+
+// A plain Windows metafile (no placeable header) is a picture too: sized by the window it
+// sets, a unit a pixel, and drawn whole in it.
+TEST(Pictures, APlainWindowsMetafileIsAPictureSizedByItsWindow) {
+  TempDir dir;
+  const std::vector<BYTE> wmf = RectangleMetafile(RGB(0, 0, 255), false);
+  std::ofstream(dir.File("plain.wmf"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+  CPictureObject picture;
+  ASSERT_TRUE(picture.Load(CString(dir.File("plain.wmf"))));
+  EXPECT_TRUE(picture.HasPicture());
+  EXPECT_EQ(picture.GetWidth(), 1000);
+  EXPECT_EQ(picture.GetHeight(), 500);
+  const QImage drawn = Paint(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
+  drawn.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_plain_metafile.png"));
+  if (CanRenderWindowsMetafile()) {
+    EXPECT_EQ(drawn.pixel(100, 50), qRgb(0, 0, 255)) << "the rectangle's middle is filled";
+    EXPECT_EQ(drawn.pixel(10, 5), qRgb(255, 255, 255)) << "the window's margin stays";
+    const QRect ink = Ink(drawn);
+    EXPECT_NEAR(ink.left(), 40, 3);
+    EXPECT_NEAR(ink.right(), 160, 3);
+    EXPECT_NEAR(ink.top(), 20, 3);
+    EXPECT_NEAR(ink.bottom(), 80, 3);
+  }
+  // Its header without a window is no picture.
+  std::vector<BYTE> header(wmf.begin(), wmf.begin() + 18);
+  EXPECT_FALSE(picture.LoadFromMemory(header.data(), header.size()));
 }
 
 }  // namespace

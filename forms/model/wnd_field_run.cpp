@@ -25,7 +25,6 @@ constexpr UINT IDS_RULE_FAILED = 34082;
 constexpr UINT IDS_BAD_DATE = 34314;
 constexpr UINT IDS_REQUIRED = 34332;
 constexpr UINT IDS_PARSE_INT = 61712;
-constexpr short kTimeDateStyle = 9;
 
 // The owner is clearing its query conditions or stands on no record: controls empty.
 bool ShowsNothing(const CWndObj& obj) {
@@ -217,7 +216,8 @@ COField* DateField(COTableDef* table, const CString& name) {
   COField* field = ShownField(table, name);
   return field && field->GetType() == kFieldDateTime ? field : nullptr;
 }
-bool IsTimeField(const COField* field) { return field->m_dateStyle == kTimeDateStyle; }
+// The text a date box shows for a stored date: the day, or nothing for none.
+CString DayText(double value) { return value == 0 ? CString() : COleDateTime(value).Format("%Y-%m-%d"); }
 }  // namespace
 
 void CWndDateTimeCtrl::ExchangeData(CWndDataExchange& dx, UINT /*id*/, COTableDef* table) {
@@ -231,39 +231,43 @@ void CWndDateTimeCtrl::ExchangeData(CWndDataExchange& dx, UINT /*id*/, COTableDe
   if (!field) return;
   const int record = GetOwner()->m_record;
   const BOOL editable = field->IsCellEditable(record);
+  double stored = 0;
+  table->GetCellDouble(m_fieldName, record, &stored, 0);
   if (dx.m_bSaveAndValidate) {
     if (!editable) return;
     double value = 0;
-    if (IsTimeField(field)) {
+    if (field->ShowsTimeOfDay()) {
       value = control->GetDate();
-    } else if (!ParseDateTimeText(control->GetText(), &value)) {
-      value = 0;
+    } else {
+      const CString text = control->GetText();
+      // The day the box showed stays as stored; a day typed is stored at midnight, as the
+      // grid stores it, not at the clock time of the save.
+      if (text == DayText(stored)) return;
+      if (!ParseTypedDate(text, true, &value)) value = 0;
     }
     table->SetCellDouble(m_fieldName, record, value, TRUE);
     return;
   }
-  double value = 0;
-  table->GetCellDouble(m_fieldName, record, &value, 0);
   const BOOL writable = editable && GetOwner()->m_triggerLock == 0;
-  if (IsTimeField(field)) {
-    control->SetDate(value);
+  if (field->ShowsTimeOfDay()) {
+    control->SetDate(stored);
     control->Enable(writable);
     return;
   }
-  control->SetText(value == 0 ? CString() : COleDateTime(value).Format("%Y-%m-%d"));
+  control->SetText(DayText(stored));
   control->SetReadOnly(!writable);
 }
 
 BOOL CWndDateTimeCtrl::Validate(CWndDataExchange& dx, UINT /*id*/, COTableDef* table) {
   CWndRunControl* control = GetControl();
   COField* field = table ? table->FindField(m_fieldName) : nullptr;
-  if (!control || !GetOwner() || !field || field->GetType() != kFieldDateTime || IsTimeField(field) ||
+  if (!control || !GetOwner() || !field || field->GetType() != kFieldDateTime || field->ShowsTimeOfDay() ||
       !dx.m_bSaveAndValidate)
     return TRUE;
   if (!field->IsCellEditable(GetOwner()->m_record)) return TRUE;
   const CString text = control->GetText();
   double value = 0;
-  if (!text.IsEmpty() && !ParseDateTimeText(text, &value)) {
+  if (!text.IsEmpty() && !ParseTypedDate(text, true, &value)) {
     AfxMessageBox(IDS_BAD_DATE);
     return FALSE;
   }

@@ -79,7 +79,9 @@ void CWndResultGrid::RefreshGrid() {
     SetColumnWidth(static_cast<int>(i) + 1, m_fields[i]->m_columnWidth < 1 ? 88 : m_fields[i]->m_columnWidth, FALSE);
   }
   for (std::size_t i = 0; i < rows.size(); ++i) SetRowRecordIndex(static_cast<int>(i) + 1, rows[i]);
-  update();
+  // The rows are drawn in the viewport: a record with as many related rows as the last
+  // one changes no size that would repaint it.
+  Refresh();
 }
 
 BOOL CWndResultGrid::FetchText(GridDispInfo* info) const {

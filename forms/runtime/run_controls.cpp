@@ -41,7 +41,6 @@ namespace {
 
 constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_PASSWORD = 0x0020,
                 ES_READONLY = 0x0800;
-constexpr short kTimeDateStyle = 9;
 constexpr int kDropButtonRoom = 17;
 constexpr int kCalendarButtonRoom = 16;
 
@@ -150,7 +149,7 @@ std::unique_ptr<CWndRunControl> MakeDate(CWndDateTimeCtrl& obj, UINT id, COTable
   obj.m_rect.NormalizeRect();
   obj.m_rect.bottom = obj.m_rect.top + GetWndSystemLook().vScrollHeight + 4;
   const bool noRight = table && !obj.m_fieldName.IsEmpty() && ReadOnlyTable(table);
-  if (field && field->m_dateStyle != kTimeDateStyle) {
+  if (field && !field->ShowsTimeOfDay()) {
     auto* edit = MakeQtChild<CDateEdit>(parent);
     edit->EnableDropButton(TRUE);
     CRect rect = obj.m_rect;

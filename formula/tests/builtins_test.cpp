@@ -127,4 +127,39 @@ TEST(FormulaBuiltins, ComparisonValuesAreWrittenWithSixDecimals) {
   }
 }
 
+// A thousand amounts of 500132.2: every sum of user numbers adds them without the drift
+// of a plain running sum, which gives 500132199.999992.
+TEST(FormulaBuiltins, SumsOfManyAmountsKeepTheirDecimalValue) {
+  FormulaFixture fixture;
+  COTableDef* amounts = fixture.AddTable("Amounts");
+  amounts->AddField("amount", kFieldDouble, FALSE);
+  for (int row = 0; row < 1000; ++row) {
+    amounts->AppendRow(0);
+    amounts->SetCellDouble("amount", row, 500132.2, 0);
+  }
+  CString tenths = "0.1";
+  for (int i = 1; i < 10; ++i) tenths += ",0.1";
+  const struct {
+    CString formula;
+    double expected;
+  } cases[] = {
+      {"DSUMIF(\"amount\", \"[amount]>0\")", 500132200},
+      {"DAVERAGEIF(\"amount\", \"[amount]>0\")", 500132.2},
+      {"DSUMFOR(\"amount\", \"amount\", \">\", 0)", 500132200},
+      {"DAVERAGEFOR(\"amount\", \"amount\", \">\", 0)", 500132.2},
+      {"DSUMFOR2(\"Amounts\", \"amount\", \"amount\", \">\", 0)", 500132200},
+      {"DSUM(\"amount\")", 500132200},
+      {"SUM(" + tenths + ")", 1},  // a running sum gives 0.9999999999999999
+      {"AVERAGE(" + tenths + ")", 0.1},
+  };
+  for (const auto& c : cases) {
+    CDBExpression expr(amounts, 0);
+    expr.m_pDatabase = fixture.database.get();
+    FormulaValue value;
+    ASSERT_EQ(expr.Evaluate(c.formula, value), 1) << c.formula.GetString();
+    // The nearest double to the exact total of the stored amounts.
+    EXPECT_EQ(value.m_dNumber, c.expected) << c.formula.GetString();
+  }
+}
+
 }  // namespace

@@ -444,10 +444,13 @@ TEST_F(BoundGrid, MoneyLedgerColumnsAndDigits) {
 }
 
 TEST_F(BoundGrid, RecordGridShowsOneRecordFieldByField) {
-  auto table = MakeTable({{"Name", kFieldText}, {"Hidden", kFieldText}, {"Money", kFieldDouble}, {"Note", kFieldText}}, 2);
+  auto table = MakeTable(
+      {{"Name", kFieldText}, {"Hidden", kFieldText}, {"Money", kFieldDouble}, {"Note", kFieldText}, {"Day", kFieldDateTime}},
+      2);
   table->FindField("Hidden")->m_showInRecordGrid = 0;
   table->FindField("Money")->m_editStyle = 7;
   table->SetCellText("Name", 1, "second", 0);
+  table->SetCellDouble("Day", 1, 45357, 0);
   table->SetCellText("Note", 1, CString(std::string(37, 'n')), 0);
   Bind(std::move(table));
   auto* record = MakeQtChild<CORecordCtrl>(m_host.get());
@@ -457,8 +460,12 @@ TEST_F(BoundGrid, RecordGridShowsOneRecordFieldByField) {
   EXPECT_EQ(record->GetRowCount(), 0);
   EXPECT_EQ(record->GetColumnCount(), 0);
   record->SetRecord(1);
-  ASSERT_EQ(record->GetRowCount(), 3) << "the field off the record window gets no row";
+  ASSERT_EQ(record->GetRowCount(), 4) << "the field off the record window gets no row";
   EXPECT_EQ(record->GetItemText(0, 1), CString("second"));
+  CString shown;
+  m_table->FormatCellText("Day", 1, &shown);
+  EXPECT_EQ(record->GetItemText(3, 1), shown) << "a date shows as the table grid shows it";
+  EXPECT_EQ(shown, CString("2024-03-06"));
   EXPECT_EQ(record->GetCell(1, 0)->GetFieldIndex(), 2) << "rows carry their field index";
   EXPECT_FALSE(record->GetCell(1, 1)->IsKindOf(RUNTIME_CLASS(CChinaMoneyCell))) << "no money ledger here";
   EXPECT_GE(record->GetColumnWidth(1), 80);

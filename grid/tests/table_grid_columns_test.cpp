@@ -340,6 +340,58 @@ TEST_F(TableGridTest, ANumberWiderThanItsCellShowsHashesNeverItsLastDigits) {
   SaveScreenshot(Render(), "table_grid_number_hashes.png");
 }
 
+// The focus frame takes a pixel on each side: a date or number that fits its cell shows
+// whole when the cell has the focus too, not "###".
+TEST_F(TableGridTest, AFocusedCellShowsWhatFitsItUnfocused) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("day", kFieldDateTime, FALSE);
+  table->AddField("amount", kFieldDouble, FALSE);
+  table->AppendRow(-1);
+  table->SetCellDouble("day", 0, 45306, 0);  // 2024-01-15
+  table->SetCellDouble("amount", 0, 500132199.32, 0);
+  COTableDefCtrl& grid = Show(std::move(table));
+  const int row = grid.FindRowOfRecord(0);
+  const auto shown = [&](int col) {
+    CRect rect;
+    EXPECT_TRUE(grid.GetCellRect(row, col, &rect));
+    TextDevice device;
+    {
+      QPainter painter(&device);
+      CDC dc(&painter);
+      grid.GetCell(row, col)->Draw(&dc, row, col, rect);
+    }
+    return device.Texts().join(QString());
+  };
+  for (const char* field : {"day", "amount"}) {
+    const int col = grid.FindColumnByFieldName(field);
+    grid.SetFocusCell(CCellID(row, grid.FindColumnByFieldName(field == CString("day") ? "amount" : "day")));
+    // The narrowest width at which the cell shows its value without the focus.
+    int width = 20;
+    for (grid.SetColumnWidth(col, width); shown(col) == "###" && width < 400;
+         grid.SetColumnWidth(col, ++width)) {
+    }
+    const QString whole = shown(col);
+    ASSERT_NE(whole, "###") << field;
+    grid.SetFocusCell(CCellID(row, col));
+    EXPECT_EQ(shown(col).toStdString(), whole.toStdString()) << field << " at " << width;
+  }
+  SaveScreenshot(Render(), "table_grid_focused_date.png");
+}
+
+TEST_F(TableGridTest, AConditionSumOfManyAmountsShowsItsDecimalValue) {
+  auto table = std::make_unique<COTableDef>("T");
+  table->AddField("amount", kFieldDouble, FALSE);
+  for (int row = 0; row < 1000; ++row) {
+    table->AppendRow(-1);
+    table->SetCellDouble("amount", row, 500132.2, 0);
+  }
+  table->AddField("total", kFieldDouble, FALSE);
+  table->FindField("total")->SetFormula("DSUMIF(\"amount\", \"[amount]>0\")");
+  COTableDefCtrl& grid = Show(std::move(table));
+  // A running sum shows 500132199.999992.
+  EXPECT_EQ(grid.GetItemText(grid.FindRowOfRecord(0), grid.FindColumnByFieldName("total")), "500132200");
+}
+
 TEST_F(TableGridTest, AConditionFilterThatCannotTestTheRowsSaysSoAndHidesNothing) {
   COTableDefCtrl& grid = Show(TextTable({"a"}, {{"x"}, {"y"}, {"x"}}));
   const CString formulaError = LoadResString(IDS_FORMULA_ERROR);

@@ -12,12 +12,76 @@ FileDialogHook& CurrentFileDialogHook() {
   static FileDialogHook hook;
   return hook;
 }
+
+std::function<CString()>& FolderSource() {
+  static std::function<CString()> source;
+  return source;
+}
+
+// The folder of the last file a dialog gave, where the next one opens when the program
+// names no folder: the working folder is seldom where the user keeps documents.
+CString& LastFolder() {
+  static CString folder;
+  return folder;
+}
+
+// The types of a filter, split on text: a trail byte of a double-byte name can be "|".
+QStringList FilterParts(const CString& filter) { return ToQString(filter).split('|'); }
+
+// The extension the chosen type gives a name typed without one, or the request's
+// default where the type names none ("*.*").
+QString SuffixForType(const FileDialogRequest& request, int index) {
+  CString extension = FilterTypeExtension(request.filter, index);
+  if (extension.IsEmpty()) extension = request.defaultExtension;
+  return ToQString(extension);
+}
+
+// A save dialog's `path` with the chosen type's extension when its file name has none:
+// the type the user chose decides what is written, and a file without an extension
+// would be written in another format than the one chosen.
+CString WithTypeExtension(const CString& path, const FileDialogRequest& request, int index) {
+  if (request.open || path.IsEmpty()) return path;
+  const QString name = QFileInfo(ToQString(path)).fileName();
+  if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return path;
+  const QString suffix = SuffixForType(request, index);
+  if (suffix.isEmpty()) return path;
+  return FromQString(ToQString(path) + (name.endsWith('.') ? QString() : QStringLiteral(".")) + suffix);
+}
+
+// The request as the dialog shows it: a relative or empty proposal opens in the
+// program's folder for it.
+FileDialogRequest WithFolder(const FileDialogRequest& request) {
+  FileDialogRequest shown = request;
+  if (!shown.folder.IsEmpty() || QFileInfo(ToQString(shown.initialName)).isAbsolute()) return shown;
+  if (FolderSource()) shown.folder = FolderSource()();
+  if (shown.folder.IsEmpty()) shown.folder = LastFolder();
+  return shown;
+}
+
+CString Chosen(const FileDialogRequest& request, const FileDialogAnswer& answer) {
+  CString path = WithTypeExtension(answer.path, request, answer.filterIndex);
+  if (!path.IsEmpty()) LastFolder() = FromQString(QFileInfo(ToQString(path)).absolutePath());
+  return path;
+}
+
 }  // namespace
 
 void SetFileDialogHook(FileDialogHook hook) { CurrentFileDialogHook() = std::move(hook); }
 
+void SetFileDialogFolderSource(std::function<CString()> source) { FolderSource() = std::move(source); }
+
+CString FilterTypeExtension(const CString& filter, int index) {
+  const QStringList parts = FilterParts(filter);
+  if (index < 0 || 2 * index + 1 >= parts.size() || parts[2 * index].isEmpty()) return CString();
+  const QString first = parts[2 * index + 1].split(';').first().trimmed();
+  if (!first.startsWith(QStringLiteral("*."))) return CString();
+  const QString extension = first.mid(2);
+  if (extension.isEmpty() || extension.contains('*') || extension.contains('?')) return CString();
+  return FromQString(extension);
+}
+
 QString ToQtFilter(const CString& filter) {
-  QStringList parts = ToQString(filter).split('|');
+  QStringList parts = FilterParts(filter);
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty()) break;
@@ -31,25 +95,42 @@ QString ToQtFilter(const CString& filter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-CString AskFileName(const FileDialogRequest& request, QWidget* parent) {
+CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
+  const FileDialogRequest request = WithFolder(asked);
   if (CurrentFileDialogHook()) {
-    std::optional<CString> answer = CurrentFileDialogHook()(request);
-    return answer ? *answer : CString();
+    std::optional<FileDialogAnswer> answer = CurrentFileDialogHook()(request);
+    return answer ? Chosen(request, *answer) : CString();
   }
   if (parent == nullptr) parent = QApplication::activeWindow();
   QFileDialog dialog(parent);
   dialog.setOption(QFileDialog::DontUseNativeDialog, false);
-  dialog.setNameFilter(ToQtFilter(request.filter));
+  const QString filter = ToQtFilter(request.filter);
+  const QStringList types = filter.split(QStringLiteral(";;"));
+  dialog.setNameFilter(filter);
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(request.open && request.fileMustExist ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-  if (!request.defaultExtension.IsEmpty()) dialog.setDefaultSuffix(ToQString(request.defaultExtension));
-  if (!request.initialName.IsEmpty()) {
-    QFileInfo info(ToQString(request.initialName));
-    if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
+  if (request.open) {
+    if (!request.defaultExtension.IsEmpty()) dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+  } else {
+    // The dialog adds the chosen type's extension itself, so that it asks about replacing
+    // the file that will be written.
+    dialog.setDefaultSuffix(SuffixForType(request, 0));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &request, &types](const QString& type) {
+                       dialog.setDefaultSuffix(SuffixForType(request, static_cast<int>(types.indexOf(type))));
+                     });
+  }
+  const QFileInfo info(ToQString(request.initialName));
+  if (info.isAbsolute()) {
+    dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
+  } else {
+    if (!request.folder.IsEmpty()) dialog.setDirectory(ToQString(request.folder));
+    if (!request.initialName.IsEmpty()) dialog.selectFile(ToQString(request.initialName));
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return CString();
-  return FromQString(dialog.selectedFiles().first());
+  const int type = static_cast<int>(types.indexOf(dialog.selectedNameFilter()));
+  return Chosen(request, FileDialogAnswer(FromQString(dialog.selectedFiles().first()), std::max(type, 0)));
 }

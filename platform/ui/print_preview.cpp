@@ -246,12 +246,7 @@ void CPrintPreviewWnd::MapPreviewCommands() {
     m_pSource->OnFilePrint();
     // Printing lays the source out for the printer (and may have changed its rows or
     // paper): the preview lays it out again rather than show pages of the old layout.
-    if (m_bStarted) {
-      std::unique_ptr<QPrinter> printer = AfxGetAppPrinter().CreatePrinter();
-      const PageMetrics metrics = MetricsOf(printer.get());
-      if (metrics.horzRes > 0 && metrics.vertRes > 0 && metrics.dpiX > 0 && metrics.dpiY > 0) m_metrics = metrics;
-      Repaginate();
-    }
+    if (m_bStarted) RelayOut();
   });
   MapCommand(AFX_ID_PREVIEW_NUMPAGE, this, &CPrintPreviewWnd::OnNumPage);
   MapCommand(AFX_ID_PREVIEW_NEXT, this, &CPrintPreviewWnd::OnNextPage);
@@ -298,6 +293,16 @@ void CPrintPreviewWnd::Repaginate() {
   m_cache.clear();
   m_nCurrentPage = 0;  // SetCurrentPage redraws
   SetCurrentPage(m_info.GetMinPage());
+}
+
+void CPrintPreviewWnd::RelayOut() {
+  if (!m_bStarted || m_bClosed || !m_pSource) return;
+  std::unique_ptr<QPrinter> printer = AfxGetAppPrinter().CreatePrinter();
+  const PageMetrics metrics = MetricsOf(printer.get());
+  if (metrics.horzRes > 0 && metrics.vertRes > 0 && metrics.dpiX > 0 && metrics.dpiY > 0) m_metrics = metrics;
+  Repaginate();
+  raise();
+  activateWindow();
 }
 
 void CPrintPreviewWnd::SetCurrentPage(UINT page) {

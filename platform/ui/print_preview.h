@@ -42,6 +42,11 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   BOOL StartPreview();
   // Lays the printout out again (OnBeginPrinting) and shows its first page.
   void Repaginate();
+  // Lays the printout out again on the application's printer as it is now (a command of
+  // the preview may have changed its paper or orientation), shows its first page and
+  // brings the preview back to the front, where the window of a dialog it ran put
+  // another window.
+  void RelayOut();
   // Ends the preview: OnEndPrinting, then the source's OnPreviewClosed; the window that
   // was active before is activated again and this window is deleted later. Runs once.
   void ClosePreview();

@@ -10,6 +10,7 @@
 #include "formula/formula_batch.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
+#include "model/number_sum.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
@@ -61,25 +62,26 @@ class CReportPrinter::CPageSums : public IColumnSums {
     if (last < 0 || last >= rows) last = rows - 1;
     if (first < 0 || first >= rows) first = 0;
     if (rows <= 0 || first > last) return 0;
-    std::vector<long double>& prefix = m_prefix[std::make_tuple(table, column, includeFiltered != FALSE)];
+    std::vector<CNumberSum>& prefix = m_prefix[std::make_tuple(table, column, includeFiltered != FALSE)];
     if (prefix.size() != static_cast<std::size_t>(rows) + 1) {
       CFormulaOperation operation;
       table->UpdateBarredRows();
-      prefix.assign(static_cast<std::size_t>(rows) + 1, 0);
+      prefix.assign(static_cast<std::size_t>(rows) + 1, CNumberSum());
       // A row barred to the user counts in no sum of his printout; nor does a column
       // hidden from him.
       const bool readable = table->CanUserReadField(column);
       for (int row = 0; row < rows; ++row) {
         const double value =
             readable && table->IsRowInScope(row, includeFiltered) ? field->GetCellNumber(row, 0) : 0;
-        prefix[static_cast<std::size_t>(row) + 1] = prefix[static_cast<std::size_t>(row)] + value;
+        prefix[static_cast<std::size_t>(row) + 1] = prefix[static_cast<std::size_t>(row)];
+        prefix[static_cast<std::size_t>(row) + 1].Add(value);
       }
     }
-    return static_cast<double>(prefix[static_cast<std::size_t>(last) + 1] - prefix[static_cast<std::size_t>(first)]);
+    return prefix[static_cast<std::size_t>(last) + 1].Since(prefix[static_cast<std::size_t>(first)]);
   }
 
  private:
-  std::map<std::tuple<COTableDef*, CString, bool>, std::vector<long double>> m_prefix;
+  std::map<std::tuple<COTableDef*, CString, bool>, std::vector<CNumberSum>> m_prefix;
 };
 
 struct CReportPrinter::PictureEntry {

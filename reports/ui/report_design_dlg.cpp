@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -94,6 +95,19 @@ bool CReportDesignDlg::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
   return CDialog::OnCmdMsg(id, pass, ui);
 }
 
+void CReportDesignDlg::UseGridLayout(COTableDefCtrl* grid) {
+  if (!grid) {
+    m_canvas->SetColumnWidthSource(nullptr);
+    return;
+  }
+  m_canvas->SetColumnWidthSource([shown = QPointer<COTableDefCtrl>(grid)](const CString& field) {
+    const int column = shown ? shown->FindColumnByFieldName(field) : -1;
+    const int width = column > 0 ? shown->GetColumnWidth(column) : -1;
+    // A column dragged shut shows its field no more than a missing one.
+    return width > 0 ? width : -1;
+  });
+}
+
 BOOL CReportDesignDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_canvas->SetCurrentRecord(m_currentRecord);
@@ -162,6 +176,7 @@ void CReportDesignDlg::OnClose() {
   if (m_closing) return;
   if (m_canvas->IsPreviewRunning()) {
     AfxMessageBox(IDS_CLOSE_PREVIEW_FIRST, MB_OK | MB_ICONEXCLAMATION);
+    m_canvas->ShowPreview();  // the preview to close comes to the front
     return;
   }
   m_bSaveOnClose = m_canvas->IsModified() ? TRUE : FALSE;

@@ -16,6 +16,7 @@
 #include "platform/ui/dialog.h"
 
 class COTableDef;
+class COTableDefCtrl;
 class CReporterCtrl;
 class CReporterData;
 class CRulerWndCtrl;
@@ -41,6 +42,11 @@ class CReportDesignDlg : public CDialog {
   int m_presetPrintRange = 3;
   // The answer for the caller: Yes to saving a modified report on closing.
   BOOL m_bSaveOnClose = FALSE;
+
+  // The automatic report follows `grid`, the table grid the designer was opened from: the
+  // fields checked in its list, each at the width of the grid's column showing it (80
+  // pixels where none does), framed by lines. The grid must outlive the dialog's run.
+  void UseGridLayout(COTableDefCtrl* grid);
 
   CReporterCtrl* GetCanvas() const { return m_canvas; }
   CRulerWndCtrl* GetRulerWnd() const { return m_ruler; }

@@ -10,6 +10,7 @@
 
 #include "model/collect_row.h"
 #include "model/field_name_index.h"
+#include "model/number_sum.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
@@ -158,11 +159,11 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
   // Counts and sums per matching key, over the rows in range, in row order.
   struct Totals {
     double count = 0;
-    std::vector<double> sums;
+    std::vector<CNumberSum> sums;
   };
   std::unordered_map<std::string, Totals> totals;
   for (const FieldValue& value : items)
-    totals.emplace(ItemKey(value, item->GetType()), Totals{0, std::vector<double>(sums.size(), 0)});
+    totals.emplace(ItemKey(value, item->GetType()), Totals{0, std::vector<CNumberSum>(sums.size())});
   std::vector<COField*> sumSources;
   for (const CString& name : sums) sumSources.push_back(table->FindField(name));
   for (int row = 0; row < rows; ++row) {
@@ -171,7 +172,7 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
     if (it == totals.end()) continue;
     it->second.count += 1;
     for (std::size_t i = 0; i < sumSources.size(); ++i)
-      it->second.sums[i] += SummedNumber(sumSources[i], row);
+      it->second.sums[i].Add(SummedNumber(sumSources[i], row));
   }
 
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -179,7 +180,7 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
     result->SetCellValueCopy(itemColumn, row, items[i], 0);
     const Totals& t = totals[ItemKey(items[i], item->GetType())];
     result->SetCellDouble(countColumn, row, t.count, 0);
-    for (std::size_t s = 0; s < sums.size(); ++s) StoreResultNumber(sumColumns[s], row, t.sums[s]);
+    for (std::size_t s = 0; s < sums.size(); ++s) StoreResultNumber(sumColumns[s], row, t.sums[s].Value());
   }
   if (addSummaryRow) {
     CSumStatements statements(result.get());
@@ -241,16 +242,16 @@ std::unique_ptr<COTableDef> BuildUniversalStatTable(COTableDef* table, const CSt
           rowConditions[j].IsEmpty() ? nullptr : &resultsOf(rowConditions[j]);
       // Alone, the column condition must hold; joined by "And" each part must be true.
       const bool joined = inRange || rowResults;
-      double value = 0;
+      CNumberSum value;
       for (int r = 0; r < rows; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         const bool passes = joined ? ops_internal::IsTrue(column[i]) &&
                                          (!inRange || ops_internal::IsTrue((*inRange)[i])) &&
                                          (!rowResults || ops_internal::IsTrue((*rowResults)[i]))
                                    : ops_internal::Holds(column[i]);
-        if (passes) value += count ? 1 : SummedNumber(summed, r);
+        if (passes) value.Add(count ? 1 : SummedNumber(summed, r));
       }
-      StoreResultNumber(cells, static_cast<int>(j), value);
+      StoreResultNumber(cells, static_cast<int>(j), value.Value());
     }
   }
   return result;
@@ -329,7 +330,7 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
   if (!count && !(kind == "SUM" && !sumField.IsEmpty())) return result;
   COField* summed = count ? nullptr : table->FindField(sumField);
   const std::size_t width = columnLabels.size();
-  std::vector<double> cells(rowLabels.size() * width, 0);
+  std::vector<CNumberSum> cells(rowLabels.size() * width);
   std::vector<int> rowHits, columnHits;
   for (int row = 0; row < rows; ++row) {
     if (!inRange.ForCounts(row)) continue;
@@ -347,12 +348,12 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
     const double add = count ? 1 : SummedNumber(summed, row);
     for (int r : rowHits) {
       for (int c : columnHits)
-        cells[static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c)] += add;
+        cells[static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c)].Add(add);
     }
   }
   for (std::size_t c = 0; c < width; ++c) {
     for (std::size_t r = 0; r < rowLabels.size(); ++r) {
-      StoreResultNumber(columns[c], static_cast<int>(r), cells[r * width + c]);
+      StoreResultNumber(columns[c], static_cast<int>(r), cells[r * width + c].Value());
     }
   }
   return result;

@@ -124,45 +124,61 @@ TEST_F(ViewConditionTest, TheOriginalViewStaysAndDeletingTakesTheChosenView) {
   EXPECT_EQ(table->m_views[0]->GetName(), "V10") << "V1 went, not the view whose name begins with it";
 }
 
-TEST_F(ViewConditionTest, NamedConditionsKeepTheirNamesApart) {
+// A name another condition has takes the new condition, in the table and in the list,
+// which shows each name once.
+TEST_F(ViewConditionTest, ATakenNameTakesTheNewCondition) {
   COTableDef table("T");
   table.AddField("A", kFieldDouble, FALSE);
   table.SetNamedCondition("Big", "[A]>1");
   CNamedFilterDlg dlg;
   dlg.m_pTable = &table;
+  QStringList afterAdd, afterEdit;
+  QString shownAfterAdd, shownAfterEdit;
+  auto* list = dlg.GetDlgItem<QListWidget>(CNamedFilterDlg::kList);
+  const auto names = [list] {
+    QStringList out;
+    for (int row = 0; row < list->count(); ++row) out << list->item(row)->text();
+    return out;
+  };
+  const auto shown = [&dlg] { return dlg.GetDlgItem<QLabel>(CNamedFilterDlg::kShown)->text(); };
   int result = RunModal(dlg, [&] {
-    EXPECT_EQ(dlg.GetDlgItem<QLabel>(CNamedFilterDlg::kShown)->text(), "[A]>1");
+    EXPECT_EQ(shown(), "[A]>1");
     WhenDialogShows(CNameConditionDlg::IDD, [this](QDialog* dialog) {
       auto* add = static_cast<CNameConditionDlg*>(dialog);
       auto* name = add->GetDlgItem<QLineEdit>(CNameConditionDlg::kName);
       auto* condition = add->GetDlgItem<QPlainTextEdit>(CNameConditionDlg::kCondition);
       add->accept();
-      name->setText("big");
+      name->setText("Big");
       add->accept();
       condition->setPlainText("[A]<1");
       add->accept();
-      EXPECT_EQ(
-          m_sink.Messages(),
-          (std::vector<CString>{LoadResString(IDS_ENTER_CONDITION_NAME), LoadResString(IDS_ENTER_CONDITION),
-                                FormatResString(IDS_CONDITION_NAME_EXISTS, CString("big"))}));
-      name->setText("Small");
-      add->accept();
+      EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(IDS_ENTER_CONDITION_NAME),
+                                                         LoadResString(IDS_ENTER_CONDITION)}));
     });
     dlg.GetDlgItem<QPushButton>(CNamedFilterDlg::kAdd)->click();
-    // Renaming Small to Big would overwrite the other condition.
+    afterAdd = names();
+    shownAfterAdd = shown();
+    table.SetNamedCondition("Small", "[A]==0");
+    list->addItem("Small");
+    list->setCurrentRow(1);
+    // Small renamed to Big: Small goes, Big holds Small's condition.
     WhenDialogShows(CNameConditionDlg::IDD, [](QDialog* dialog) {
       auto* edit = static_cast<CNameConditionDlg*>(dialog);
-      edit->GetDlgItem<QLineEdit>(CNameConditionDlg::kName)->setText("BIG");
+      edit->GetDlgItem<QLineEdit>(CNameConditionDlg::kName)->setText("Big");
       edit->accept();
-      EXPECT_TRUE(edit->isVisible());
-      edit->reject();
     });
     dlg.OnEdit();
+    afterEdit = names();
+    shownAfterEdit = shown();
     dlg.GetDlgItem<QPushButton>(IDOK)->click();
   });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(table.GetNamedCondition("Big"), "[A]>1");
-  EXPECT_EQ(table.GetNamedCondition("Small"), "[A]<1");
+  EXPECT_EQ(afterAdd, QStringList{"Big"});
+  EXPECT_EQ(shownAfterAdd, "[A]<1");
+  EXPECT_EQ(afterEdit, QStringList{"Big"});
+  EXPECT_EQ(shownAfterEdit, "[A]==0");
+  EXPECT_EQ(table.GetNamedCondition("Big"), "[A]==0");
+  EXPECT_EQ(table.GetNamedCondition("Small"), "");
 }
 
 TEST_F(ViewConditionTest, FilteringByANamedConditionMarksTheRowsAndCloses) {

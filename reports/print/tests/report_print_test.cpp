@@ -55,6 +55,21 @@ TEST_F(ReportPrint, ElevenRecordsAtFiveAPageMakeThreePages) {
   EXPECT_TRUE(m_sink.Messages().empty());
 }
 
+// A page after a large opening amount sums its own rows exactly: a difference of two plain
+// running sums keeps only the digits the opening amount leaves room for (0.050001).
+TEST_F(ReportPrint, APageSumAfterALargeAmountKeepsItsDecimals) {
+  auto table = MakeOrders();
+  for (int r = 0; r < table->GetRowCount(TRUE); ++r) table->GetField(2)->SetCellText(r, r == 0 ? "10000000000000" : "0.01");
+  auto report = MakeOrderReport();
+  AnswerRange({kPrintAll, 0, 10, CString()});
+  const CString path = PathOf("ledger.pdf");
+  ASSERT_TRUE(Print(table.get(), report.get(), path));
+  const QString two = Page(path, 2), three = Page(path, 3);
+  EXPECT_TRUE(two.contains(QRegularExpression("\\b0\\.05\\b"))) << two.toStdString();
+  EXPECT_FALSE(two.contains("0.0500")) << two.toStdString();
+  EXPECT_TRUE(three.contains(QRegularExpression("\\b0\\.01\\b"))) << three.toStdString();
+}
+
 TEST_F(ReportPrint, EveryCellReadsBackWholeFromThePdf) {
   // Codes of letters and digits, characters whose glyphs the CJK faces share with
   // radicals (户, 食, 用), dates and amounts, in boxes as wide as the field needs.

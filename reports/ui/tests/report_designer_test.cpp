@@ -381,11 +381,15 @@ TEST_F(Designer, TheDesignerAsksBeforeClosingAModifiedReportAndCopiesBackOnSave)
     m_sink.QueueAnswer(IDCANCEL);
     dlg.OnClose();
     EXPECT_TRUE(dlg.isVisible());
-    // While the preview is open the designer refuses to close.
+    // While the preview is open the designer refuses to close, and shows the preview.
     dlg.GetCanvas()->ShowPreview();
     ASSERT_TRUE(dlg.GetCanvas()->IsPreviewRunning());
+    dlg.activateWindow();
+    QApplication::processEvents();
     dlg.OnClose();
     EXPECT_TRUE(dlg.isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), dlg.GetCanvas()->GetPreview());
     dlg.GetCanvas()->ClosePreview();
     m_sink.QueueAnswer(IDNO);
     dlg.OnClose();

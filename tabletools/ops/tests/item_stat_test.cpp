@@ -151,3 +151,32 @@ TEST(UniversalStat, ConditionsKeepTheirOr) {
   EXPECT_EQ(Rows(*r), (Lines{"ab|3|5"}));
 }
 }  // namespace
+
+// A thousand amounts of 500132.2 in one item: each statistic's sum is 500132200, where a
+// plain running sum gives 500132199.999992.
+TEST(ItemStatistics, SumsOfManyAmountsKeepTheirDecimalValue) {
+  auto t = MakeTable("T", {{"g", kFieldText}, {"h", kFieldText}, {"n", kFieldDouble}}, {});
+  for (int row = 0; row < 1000; ++row) {
+    t->AppendRow(0);
+    t->FindField("g")->SetCellText(row, "a");
+    t->FindField("h")->SetCellText(row, "x");
+    t->SetCellDouble("n", row, 500132.2, 0);
+  }
+  CStringArray sums{"n"}, rowFields{"g"}, columnFields{"h"};
+  CStringArray rowItems{"|all||"}, columnItems{"|sum|SUM|n|[n]>0|"};
+  const struct {
+    const char* what;
+    std::unique_ptr<COTableDef> result;
+    const char* column;
+  } cases[] = {
+      {"one-dimensional", BuildOneDimStatTable(t.get(), "g", &sums, FALSE, ""), "n"},
+      {"two-dimensional", BuildTwoDimStatTable(t.get(), &rowFields, &columnFields, "SUM", "n", FALSE, ""), "h==x"},
+      {"universal", BuildUniversalStatTable(t.get(), &rowItems, &columnItems, FALSE, ""), "sum"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.result) << c.what;
+    double total = 0;
+    c.result->GetCellDouble(c.column, 0, &total, 0);
+    EXPECT_EQ(total, 500132200) << c.what;
+  }
+}

@@ -1,0 +1,91 @@
+// The file dialog: the type chosen in a save dialog gives a name typed without an
+// extension its extension, in Qt's own dialog as in an answer from the test hook.
+
+#include "platform/ui/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/ui/qt_text.h"
+
+namespace {
+
+CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+TEST(FileDialog, TheExtensionOfAType) {
+  // "億" ends in the byte of "|" in code page 936: the name stays whole.
+  const CString filter =
+      U("dbf文件 (*.dbf)|*.dbf|億表(*.csv)|*.csv|所有文件(*.*)|*.*|图片|*.bmp;*.jpg|任意|*||");
+  const struct {
+    int index;
+    const char* extension;
+  } cases[] = {{0, "dbf"}, {1, "csv"}, {2, ""}, {3, "bmp"}, {4, ""}, {5, ""}, {-1, ""}};
+  for (const auto& c : cases) EXPECT_EQ(FilterTypeExtension(filter, c.index), c.extension) << c.index;
+  EXPECT_EQ(FilterTypeExtension(CString(), 0), "");
+}
+
+TEST(FileDialog, AHookAnswerWithoutAnExtensionTakesTheChosenTypes) {
+  FileDialogRequest request;
+  request.open = false;
+  request.filter = U("dbf文件 (*.dbf)|*.dbf|CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*||");
+  FileDialogAnswer answer(U("/data/订单"), 1);
+  SetFileDialogHook([&answer](const FileDialogRequest&) { return std::optional<FileDialogAnswer>(answer); });
+  const struct {
+    const char* path;
+    int type;
+    const char* defaultExtension;
+    bool open;
+    const char* chosen;
+  } cases[] = {
+      {"/data/订单", 1, "", false, "/data/订单.csv"},     {"/data/订单", 0, "", false, "/data/订单.dbf"},
+      {"/data/订单.txt", 1, "", false, "/data/订单.txt"}, {"/data/订单", 2, "", false, "/data/订单"},
+      {"/data/订单", 2, "odb", false, "/data/订单.odb"},  {"/data/订单.", 1, "", false, "/data/订单.csv"},
+      {"/data/订单", 1, "", true, "/data/订单"},
+  };
+  for (const auto& c : cases) {
+    answer = FileDialogAnswer(U(c.path), c.type);
+    request.defaultExtension = c.defaultExtension;
+    request.open = c.open;
+    EXPECT_EQ(AskFileName(request), U(c.chosen)) << c.path << " " << c.type;
+  }
+  SetFileDialogHook(nullptr);
+}
+
+TEST(FileDialog, QtsDialogAddsTheExtensionOfTheTypeChosenThere) {
+  QTemporaryDir folder;
+  FileDialogRequest request;
+  request.open = false;
+  request.filter = U("dbf文件 (*.dbf)|*.dbf|CSV文件(*.csv)|*.csv||");
+  request.initialName = U("订单");
+  request.folder = FromQString(folder.path());
+  request.overwritePrompt = true;
+  QString shownIn;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    timer.stop();
+    shownIn = dialog->directory().absolutePath();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(1);
+    // What a choice made with the mouse says.
+    emit types->activated(1);
+    emit types->textActivated(types->currentText());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("订单"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  timer.start(5);
+  EXPECT_EQ(ToQString(AskFileName(request)).toStdString(),
+            (folder.path() + QStringLiteral("/订单.csv")).toStdString());
+  EXPECT_EQ(shownIn.toStdString(), QDir(folder.path()).absolutePath().toStdString());
+}
+
+}  // namespace
