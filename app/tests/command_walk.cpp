@@ -253,9 +253,11 @@ CString CommandWalkTest::ExportedDocument(const CString& archivePath, const char
   const QString pattern = QString::fromLatin1(prefix) + QStringLiteral("-*.mdb");
   const QString cache = folder.filePath(QStringLiteral("%1-%2.mdb").arg(QString::fromLatin1(prefix), key));
   if (QFileInfo::exists(cache)) return FromQString(cache);
-  // Exports of earlier builds go.
+  // Exports of earlier builds go; those of this build (made by cases running beside this
+  // one from an archive saved at another moment) may be in use.
   for (const QString& old : folder.entryList({pattern}, QDir::Files)) {
-    if (folder.filePath(old) != cache) QFile::remove(folder.filePath(old));
+    const QString file = folder.filePath(old);
+    if (file != cache && QFileInfo(file).lastModified() < program.lastModified()) QFile::remove(file);
   }
   m_login.QueueAttempt("Admin", "");
   CDataDoc* document = m_app->OpenDocumentFile(archivePath);
