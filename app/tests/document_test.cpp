@@ -493,23 +493,16 @@ TEST_F(DocumentTest, AValueTheValidationRuleRefusesLeavesTheDocumentUnmodified) 
 namespace {
 
 // The status pane after the save command: "存盘结束" only when the file was written.
-CString LastStatus(const CRecordingUiSink& sink) {
-  for (auto it = sink.m_calls.rbegin(); it != sink.m_calls.rend(); ++it) {
-    if (it->kind == CRecordingUiSink::Kind::status) return it->text;
-  }
-  return CString();
-}
-
 TEST_F(DocumentTest, TheStatusPaneSaysSavedOnlyAfterASave) {
   const CString path = Scratch("status.odb");
   WriteDocument(path, Tables(MakeTable("Orders", 1)));
   ASSERT_NE(Open(path), nullptr);
   QueueFileName(std::nullopt);
   Frame()->SendCommand(ID_FILE_SAVE_AS);
-  EXPECT_EQ(LastStatus(m_sink), LoadResString(AFX_IDS_IDLEMESSAGE)) << "a cancelled save as";
+  EXPECT_EQ(m_sink.LastStatus(), LoadResString(AFX_IDS_IDLEMESSAGE)) << "a cancelled save as";
   QueueFileName(Scratch("copy.odb"));
   Frame()->SendCommand(ID_FILE_SAVE_AS);
-  EXPECT_EQ(LastStatus(m_sink), LoadResString(IDS_SAVED));
+  EXPECT_EQ(m_sink.LastStatus(), LoadResString(IDS_SAVED));
 }
 
 TEST_F(DocumentTest, TheTitleKeepsItsMarkWhenAnotherDocumentCloses) {

@@ -484,14 +484,6 @@ TEST_F(TableViewTest, ColumnRowAndAppearanceCommandsStoreWhatTheirMenusSay) {
 
 namespace {
 
-// The last text status pane 0 was given.
-CString LastStatus(const CRecordingUiSink& sink) {
-  for (auto it = sink.m_calls.rbegin(); it != sink.m_calls.rend(); ++it) {
-    if (it->kind == CRecordingUiSink::Kind::status) return it->text;
-  }
-  return CString();
-}
-
 TEST_F(TableViewTest, ChoosingATableInTheTreeSaysHowManyOfItsRowsAreHidden) {
   // A document whose table "Parts" keeps two of its three rows hidden.
   std::unique_ptr<COTableDef> parts = MakeTable("Parts", 3);
@@ -511,7 +503,7 @@ TEST_F(TableViewTest, ChoosingATableInTheTreeSaysHowManyOfItsRowsAreHidden) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
     Show(c.table);
-    EXPECT_EQ(LastStatus(m_sink), c.status);
+    EXPECT_EQ(m_sink.LastStatus(), c.status);
   }
 }
 

@@ -58,6 +58,13 @@ std::vector<CString> CRecordingUiSink::Messages() const {
   return out;
 }
 
+CString CRecordingUiSink::LastStatus() const {
+  for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+    if (it->kind == Kind::status) return it->text;
+  }
+  return CString();
+}
+
 void CRecordingUiSink::Clear() {
   m_calls.clear();
   m_answers.clear();

@@ -76,6 +76,8 @@ class CRecordingUiSink : public IUiSink {
 
   // Texts of the message boxes shown so far.
   std::vector<CString> Messages() const;
+  // The last text the status bar was given; empty when none was.
+  CString LastStatus() const;
   void Clear();
 
   std::vector<Call> m_calls;

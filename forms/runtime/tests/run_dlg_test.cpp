@@ -79,6 +79,17 @@ class RunDlgTest : public ::testing::Test {
     m_design.SetTable(&m_table);
   }
 
+  // Binds the table to db with Li as its current user, who may work on the table but
+  // whose row-rights formula bars 梨 (row 1). The caller unbinds db before it goes.
+  void BarPearToLi(CODatabase& db) {
+    db.AddUser("Admin", "");
+    db.AddUser("Li", "");
+    db.m_currentUser = "Li";
+    m_table.SetDatabase(&db);
+    m_table.m_allowedUsers = {"Li"};
+    m_table.m_userFilter = U("HIDEROW(\"[名称]==\\\"梨\\\"\")");
+  }
+
   // The generated input window with a picture box beside its fields.
   void MakeInputWindow() {
     m_design.GenerateInputWindow();
@@ -291,12 +302,7 @@ TEST_F(RunDlgTest, TheInputViewRunsTheRecordCommands) {
 TEST_F(RunDlgTest, TheInputViewPassesOverRowsTheRowRightsHide) {
   // Li may work on the table; the row-rights formula hides 梨 (row 1) from him.
   CODatabase db;
-  db.AddUser("Admin", "");
-  db.AddUser("Li", "");
-  db.m_currentUser = "Li";
-  m_table.SetDatabase(&db);
-  m_table.m_allowedUsers = {"Li"};
-  m_table.m_userFilter = U("HIDEROW(\"[名称]==\\\"梨\\\"\")");
+  BarPearToLi(db);
   m_table.AppendRow(-1);
   m_table.SetCellText(U("名称"), 3, U("杏"), TRUE);
   MakeInputWindow();
@@ -350,12 +356,7 @@ TEST_F(RunDlgTest, TheInputViewPassesOverRowsTheRowRightsHide) {
 TEST_F(RunDlgTest, ABusinessWindowReachesNoRowTheRowRightsBar) {
   // The row-rights formula bars 梨 (row 1) to Li; the window was left standing on it.
   CODatabase db;
-  db.AddUser("Admin", "");
-  db.AddUser("Li", "");
-  db.m_currentUser = "Li";
-  m_table.SetDatabase(&db);
-  m_table.m_allowedUsers = {"Li"};
-  m_table.m_userFilter = U("HIDEROW(\"[名称]==\\\"梨\\\"\")");
+  BarPearToLi(db);
   MakeInputWindow();
   auto grid = std::make_unique<CWndDefGrid>();
   grid->m_fieldName = "this";
