@@ -5,6 +5,7 @@
 
 #include "app/document_forwarding.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -278,6 +279,8 @@ TEST_F(DocumentForwardingTest, OnlyTheProgramThatOwnsTheNameTakesItsSocket) {
       // Now listening, the other program takes the hand-overs of the session.
       ASSERT_EQ(::listen(*other, 4), 0);
       EXPECT_TRUE(ForwardDocument(name, QStringLiteral("/tmp/订单.odb")));
+      pollfd waiting{*other, POLLIN, 0};
+      ASSERT_EQ(::poll(&waiting, 1, kDeadlineMs), 1) << "the hand-over reached the other program";
       const int peer = ::accept(*other, nullptr, nullptr);
       ASSERT_GE(peer, 0);
       char got[64] = {};
