@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include "platform/ui/qt_owned.h"
@@ -72,7 +72,6 @@ class CPasteGate : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress: return OnKey(watched, static_cast<QKeyEvent*>(event));
       case QEvent::MouseButtonRelease: return OnMiddleButton(watched, static_cast<QMouseEvent*>(event));
-      case QEvent::Drop: return OnDrop(watched, static_cast<QDropEvent*>(event));
       case QEvent::Show:
         if (auto* menu = qobject_cast<QMenu*>(watched)) RouteMenuPaste(menu);
         return false;
@@ -105,24 +104,17 @@ class CPasteGate : public QObject {
     PasteIntoBox(box, QClipboard::Selection);
     return true;
   }
-
-  // A multi-line box takes a dropped text only.
-  static bool OnDrop(QObject* watched, QDropEvent* drop) {
-    if (BoxOfViewport(watched) == nullptr || TextDataOf(drop->mimeData()) != nullptr) return false;
-    drop->ignore();
-    // The box drew where the drop would land; it forgets that.
-    QDragLeaveEvent leave;
-    QApplication::sendEvent(watched, &leave);
-    return true;
-  }
 };
 
 }  // namespace
 
 void InstallPasteGate() {
+  // The application owns the gate; a later application gets a gate of its own.
+  static QPointer<QObject> installed;
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (app == nullptr || app->findChild<CPasteGate*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) return;
-  app->installEventFilter(MakeQtChild<CPasteGate>(app));
+  if (app == nullptr || installed != nullptr) return;
+  installed = MakeQtChild<CPasteGate>(app);
+  app->installEventFilter(installed);
 }
 
 std::unique_ptr<QMimeData> TextDataOf(const QMimeData* source) {

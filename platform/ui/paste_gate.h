@@ -9,9 +9,10 @@
 // Qt 6.4's multi-line boxes take the first of those formats without looking whether there
 // is one, and crash. The gate, an event filter on the application, takes every paste aimed
 // at a text box — the paste keys, the middle button, the paste item of a box's own context
-// menu, a drop — reads the clipboard once into data of its own, and pastes text only: with
-// none (nothing, an image, another program's private format, an owner that went) the box
-// is left as it was and nothing is said.
+// menu — reads the clipboard once into data of its own, and pastes text only: with none
+// (nothing, an image, another program's private format, an owner that went) the box is
+// left as it was and nothing is said. (Qt lets a drop into a box only when the box can
+// take what it brings.)
 
 #include <QByteArray>
 #include <QClipboard>
