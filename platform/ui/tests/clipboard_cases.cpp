@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -44,6 +47,26 @@ QByteArray PngBytes() {
 
 void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Runs `act` (another X client taking or leaving the clipboard) and waits, 5 s at most,
+// until this program has heard of the change: until then it answers from what it knew.
+bool AfterChange(const std::function<void()>& act) {
+  bool changed = false;
+  QEventLoop loop;
+  const QMetaObject::Connection heard =
+      QObject::connect(QApplication::clipboard(), &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard) return;
+        changed = true;
+        loop.quit();
+      });
+  act();
+  if (!changed) {
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QObject::disconnect(heard);
+  return changed;
 }
 
 }  // namespace
@@ -121,19 +144,24 @@ QString CClipboardCases::StartOwner(const char* target, const QByteArray& bytes)
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return QStringLiteral("no offer file");
   out.close();
   m_owner = std::make_unique<QProcess>();
-  m_owner->start(QStringLiteral(TV_BINARY_DIR "/platform/ui/x_clipboard_owner"),
-                 {QString::fromLatin1(target), file});
-  if (!m_owner->waitForReadyRead(10000) || !m_owner->readLine().startsWith("ready"))
-    return QStringLiteral("the other X client did not take the clipboard: ") + m_owner->errorString();
-  Settle();
+  bool ready = false;
+  const bool heard = AfterChange([&] {
+    m_owner->start(QStringLiteral(TV_BINARY_DIR "/platform/ui/x_clipboard_owner"),
+                   {QString::fromLatin1(target), file});
+    ready = m_owner->waitForReadyRead(10000) && m_owner->readLine().startsWith("ready");
+  });
+  if (!ready) return QStringLiteral("the other X client did not take the clipboard: ") + m_owner->errorString();
+  if (!heard) return QStringLiteral("the program did not hear of the new owner");
   return QString();
 }
 
 void CClipboardCases::EndOwner() {
   if (m_owner == nullptr) return;
-  m_owner->closeWriteChannel();
-  if (!m_owner->waitForFinished(5000)) m_owner->kill();
-  m_owner->waitForFinished(5000);
+  AfterChange([this] {
+    m_owner->closeWriteChannel();
+    if (!m_owner->waitForFinished(5000)) m_owner->kill();
+    m_owner->waitForFinished(5000);
+  });
   m_owner.reset();
   Settle();
 }
