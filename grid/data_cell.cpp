@@ -534,11 +534,7 @@ void CDataCell::OnDblClick(CPoint point) {
   }
   CODatabase* database = table->GetDatabase();
   if (!grid->IsInBusinessWindow() && database && database->HasTrigger(table->GetTableName())) {
-    if (!table->FindInputWindow(table->GetDefaultInputWnd(), FALSE)) {
-      CString name;
-      if (GridDialogs().ChooseInputWindow(grid, table, name)) table->SetDefaultInputWnd(name);
-    }
-    if (!table->GetDefaultInputWnd().IsEmpty()) grid->ShowInputWindowByName(table->GetDefaultInputWnd());
+    grid->ShowWatchedTableInputWindow();
   } else if ((field->GetType() == kFieldText || field->GetType() == kFieldMemo) && (GetFormat() & DT_SINGLELINE) &&
              field->GetCellText(record, 0).GetLength() > kLongTextBytes &&
              table->GetFieldRight(field->GetName()) != "StarHide") {
