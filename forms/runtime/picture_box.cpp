@@ -25,6 +25,8 @@ CPictureBoxStatic::CPictureBoxStatic(QWidget* parent) : QWidget(parent) {
     MapCommand(id, [this, id] { RunCommand(id); });
 }
 
+const MenuData& CPictureBoxStatic::Menus() { return DesignerMenu(IDR_PICTURE_BOX_MENU); }
+
 CString CPictureBoxStatic::ResolvedPath() const { return ResolvePicturePath(m_filesFolder, m_picture); }
 
 void CPictureBoxStatic::paintEvent(QPaintEvent* /*event*/) {
@@ -51,7 +53,7 @@ void CPictureBoxStatic::paintEvent(QPaintEvent* /*event*/) {
 void CPictureBoxStatic::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   if (m_fieldName.IsEmpty() || !m_menuAllowed) return;
-  const MenuData& menus = DesignerMenu(IDR_PICTURE_BOX_MENU);
+  const MenuData& menus = Menus();
   if (m_menuIndex < 0 || m_menuIndex >= static_cast<int>(menus.size())) return;
   std::unique_ptr<QMenu> menu(
       BuildPopupMenu(menus[static_cast<std::size_t>(m_menuIndex)].items, this, nullptr));

@@ -11,6 +11,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/resource_data.h"
 
 class CPictureBoxStatic : public QWidget, public CCmdTarget {
   Q_OBJECT
@@ -22,6 +23,9 @@ class CPictureBoxStatic : public QWidget, public CCmdTarget {
   static constexpr UINT ID_MODE_FIT = 33161, ID_MODE_SCALED = 33162, ID_MODE_STRETCHED = 33163;
 
   explicit CPictureBoxStatic(QWidget* parent = nullptr);
+
+  // Menu 160: its pop-ups, the one a click shows chosen by m_menuIndex.
+  static const MenuData& Menus();
 
   // Runs a command of menu 160; the box repaints. The menu's items send their ids to the
   // box (SendCommand), which maps them here.
