@@ -28,6 +28,8 @@ packages=(
   xdg-utils
   # tool bar images: the freedesktop action icons
   adwaita-icon-theme
+  # a real X server for the paste tests (xvfb-run needs xauth)
+  xvfb xauth
   # the install test: launchers checked, the document type read from the MIME database
   desktop-file-utils shared-mime-info libfile-mimeinfo-perl python3
   # archives of files kept in a database (minizip's link line: -lminizip; zlib: -lz)
