@@ -18,6 +18,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/tavelin_app.h"
 #include "app/tests/app_fixture.h"
+#include "forms/runtime/picture_box.h"
 #include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
@@ -105,22 +106,7 @@ class CellClickTest : public AppTest {
   int Col(const char* field) const { return Grid()->FindColumnByFieldName(field); }
   int Row(int record) const { return Grid()->FindRowOfRecord(record, 1); }
 
-  // A left click in the middle of the cell, as the mouse gives it.
-  void Click(int row, int col) {
-    Grid()->EnsureVisible(row, col);
-    CRect rect;
-    ASSERT_TRUE(Grid()->GetCellRect(row, col, &rect));
-    const CPoint c = rect.CenterPoint();
-    const QPoint at(c.x, c.y);
-    QWidget* target = Grid()->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    ProcessEvents();
-  }
+  void Click(int row, int col) { ClickCell(Grid(), row, col); }
   void Key(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(Grid(), &press);
@@ -288,7 +274,7 @@ TEST_F(CellClickTest, ThePictureBarTakesThePictureFieldAndItsSwitch) {
     Orders()->m_autoShowPicture = c.autoShow;
     Click(Row(1), Col(c.clicked));
     EXPECT_EQ(!image->isHidden(), c.shown) << c.autoShow << c.clicked;
-    EXPECT_EQ(image->m_strValue, c.value) << c.autoShow << c.clicked;
+    EXPECT_EQ(image->GetPictureBox()->m_picture, c.value) << c.autoShow << c.clicked;
     if (c.shown) EXPECT_EQ(FromQString(image->windowTitle()), "Photo");
   }
 }
