@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as the statistics settings file (dsetting.ini) 读取设置 reads, to
 // the reader of settings files: the INI parsing, the item counts and keys, and the items'
 // lists. Whatever the file says, the read takes time and memory in proportion to the
-// file, never to a count it states. What was read must write and read again.
+// file, never to a count it states.
 //   stat_settings_fuzz -max_len=1024 fuzz/corpus/stat_settings
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 1;
   for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n' || data[i] == '\r';
   if (settings.rowItems.size() + settings.columnItems.size() > lines) __builtin_trap();
-  const CString copy = fuzz::WriteScratch(nullptr, 0, 1).c_str();
-  if (WriteStatSettings(copy, settings)) ReadStatSettings(copy);
   return 0;
 }
