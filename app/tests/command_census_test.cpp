@@ -12,6 +12,9 @@
 // dialog and window an item opens (and every bar it shows) Ctrl+V is pressed into every box
 // with each clipboard a paste must take nothing from (paste_probe.h); the windows probed and
 // their boxes go to app/paste_census/, named as the share's table.
+// Looking is not changing: an item whose every dialog, menu and file dialog is closed
+// unanswered must leave the documents unmarked and their counts of changes where they
+// were.
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,6 +110,17 @@ std::vector<ClipboardCase> PasteCases() {
 // clipboard, the next window the next.
 bool RotatePasteCases() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// Items whose command makes something before its first dialog shows, with the reason:
+// that dialog, closed unanswered, leaves what was made (the change the user asked for).
+const std::map<UINT, const char*>& MakingItems() {
+  static const std::map<UINT, const char*> making = {
+      {33439, "新表 > 数据表 makes the table, then asks whether to design it"},
+      {33419, "新导航窗口 makes the window, then opens it in the designer"},
+      {33425, "新查询窗口 makes the window with its query controls, then opens it in the designer"},
+  };
+  return making;
+}
+
 class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInterface<Share> {
  protected:
   // What a user could see change: documents, windows, bars, menus' checks, the grid, the
@@ -201,6 +215,19 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     return windows;
   }
 
+  // Whether the documents count as changed: each one's modified mark and its database's
+  // count of changes (a database-backed document is never marked; its count moves).
+  QString Marks() const {
+    QStringList marks;
+    for (CDataDoc* doc : m_app->GetDocuments()) {
+      const CODatabase* db = doc->m_data.m_database.get();
+      marks << QStringLiteral("%1/%2")
+                   .arg(doc->IsModified())
+                   .arg(db != nullptr ? db->GetChangeGeneration() : 0);
+    }
+    return marks.join(',');
+  }
+
   // Walks every item of `share`; its table goes to the build folder.
   void Walk(const Share& share, const std::set<QString>& menus) {
     m_kind = share.kind;
@@ -237,6 +264,7 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     QString table;
     QTextStream out(&table);
     QStringList silent;
+    QStringList marked;  // closed unanswered, yet the documents count as changed
     std::set<std::pair<QString, UINT>> done;
     for (const Item& item : items) {
       // A button of the same command on the same bar twice, or an exit, is run once / last.
@@ -259,6 +287,7 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         // keeps what is chosen.
         const bool checked = action->isCheckable() && action->isChecked();
         const QString before = State();
+        const QString marksBefore = Marks();
         const std::vector<std::size_t> shownBefore = Shown();
         const std::size_t calls = m_sink.m_calls.size();
         const std::set<QWidget*> windowsBefore = FrameWindows();
@@ -286,6 +315,13 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
           }
         }
         ProcessEvents();
+        const bool closedUnanswered =
+            !seen.isEmpty() && std::all_of(seen.begin(), seen.end(), [](const QString& s) {
+              return s.startsWith(QStringLiteral("dialog ")) || s.startsWith(QStringLiteral("menu ")) ||
+                     s == QStringLiteral("file dialog");
+            });
+        if (closedUnanswered && Marks() != marksBefore && MakingItems().count(item.id) == 0)
+          marked << QStringLiteral("%1 %2: %3").arg(item.id).arg(where, seen.join(QStringLiteral("; ")));
         if (!seen.isEmpty()) {
           result = seen.join(QStringLiteral("; ")).replace('\n', ' ');
         } else if (State() != before) {
@@ -331,6 +367,8 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     EXPECT_TRUE(pasteFaults.isEmpty()) << "pastes of a clipboard without text that did something:\n"
                                        << pasteFaults.join('\n').toStdString();
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
+    EXPECT_TRUE(marked.isEmpty()) << "items closed unanswered that count the document changed:\n"
+                                  << marked.join('\n').toStdString();
     const QStringList strips = closer.TakeBottomStrips();
     EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n" << strips.join('\n').toStdString();
   }

@@ -341,8 +341,9 @@ bool CommandWalkTest::InPlace() const {
   const std::size_t documents = m_kind == Kind::none ? 0 : 1;
   if (m_app->GetDocuments().size() != documents) return false;
   if (documents == 0) return true;
+  // A document marked changed is opened again too: the next item starts unmarked.
   return View() != nullptr && View()->GetTableDef() != nullptr && Frame()->GetActiveInputView() == nullptr &&
-         Content() == m_opened;
+         !m_app->GetDocuments().front()->IsModified() && Content() == m_opened;
 }
 
 void CommandWalkTest::FocusFirstCells() {

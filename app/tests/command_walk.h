@@ -124,7 +124,8 @@ class CommandWalkTest : public AppTest {
   QString Content() const;
   CMainFrame* Frame() const;
   CDataView* View() const;
-  // The place a walk starts each item from: the document of the walk in its table view.
+  // The place a walk starts each item from: the document of the walk in its table view,
+  // as opened (its content, and not marked changed).
   bool InPlace() const;
   // The focus on the second data row of the first column of fractional numbers (else the
   // first column), the selection on the first three rows of that column and a text on
