@@ -218,7 +218,6 @@ constexpr UINT IDS_DATABASE_OPEN_FAILED = 40322;
 constexpr UINT IDS_SEND_MAIL_ITEM = 40324;
 constexpr UINT IDS_FILE_MISSING = 40326;    // 找不到文件“%s”。
 constexpr UINT IDS_NO_FORMULA_ENGINE = 40340;
-constexpr UINT IDS_NEW_FILE_NAME = 40341;
 constexpr UINT IDS_NO_SUCH_PRINTER = 40351;
 constexpr UINT IDS_NO_MAIL_SENDER = 40352;
 constexpr UINT IDS_FILES_NOT_CARRIED = 40660;  // 下列图片或文件没有随文档复制到文件夹“%s”……

@@ -19,7 +19,7 @@
 #include "model/check_info.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
-#include "platform/base/ui_sink.h"
+#include "tabletools/rename_dlg.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -153,8 +153,9 @@ void CDialogInternalFileUi::ShowHistory(const CCheckInfo& info) {
 }
 
 BOOL CDialogInternalFileUi::AskNewName(CString& name) {
-  CString typed = name;
-  if (!UiSink().PromptText(LoadResString(IDS_NEW_FILE_NAME), CString(), typed)) return FALSE;
-  name = typed;
+  CRenameDlg dlg;
+  dlg.m_name = name;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  name = dlg.m_name;
   return TRUE;
 }

@@ -21,7 +21,7 @@ class IInternalFileUi {
   virtual BOOL AskEditChoice(int& choice) = 0;
   // The history dialog (418) over the record.
   virtual void ShowHistory(const CCheckInfo& info) = 0;
-  // The rename prompt filled with `name`; FALSE when cancelled, else TRUE with the new name.
+  // The rename prompt (168) filled with `name`; FALSE when cancelled, else TRUE with the new name.
   virtual BOOL AskNewName(CString& name) = 0;
 };
 
