@@ -215,6 +215,10 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
                                     m_data.m_loginHint, m_data.m_lastUser,
                                     [&folders](CArchive& ar) { WriteObArray(ar, folders); });
   }
-  AfxMessageBox(result == 1 ? IDS_EXPORTED_ACCESS : IDS_EXPORT_FAILED, MB_OK | MB_ICONINFORMATION);
+  if (result == 1) {
+    AfxMessageBox(IDS_EXPORTED_ACCESS, MB_OK | MB_ICONINFORMATION);
+  } else {
+    AfxMessageBox(IDS_EXPORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+  }
   return result == 1 ? TRUE : FALSE;
 }

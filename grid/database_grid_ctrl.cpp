@@ -617,3 +617,15 @@ void CODatabaseGridCtrl::contextMenuEvent(QContextMenuEvent* event) {
   if (IsValid(m_idCurrentCell) && IsCellVisible(m_idCurrentCell) && GetCellRect(m_idCurrentCell, &rect))
     ShowCellMenu(CPoint(rect.left, rect.bottom));
 }
+
+BOOL CODatabaseGridCtrl::ShowWatchedTableInputWindow() {
+  COTableDef* table = m_pTableDef;
+  if (!table) return FALSE;
+  if (!table->FindInputWindow(table->GetDefaultInputWnd(), FALSE)) {
+    CString name;
+    if (GridDialogs().ChooseInputWindow(this, table, name)) table->SetDefaultInputWnd(name);
+  }
+  const CString name = table->GetDefaultInputWnd();
+  if (name.IsEmpty() || !table->FindInputWindow(name, FALSE)) return FALSE;
+  return ShowInputWindowByName(name);
+}

@@ -22,6 +22,7 @@ constexpr UINT IDC_DESIGN_CANVAS = 1615;
 
 // ---- menus and tool bars ------------------------------------------------------------------
 constexpr UINT IDR_WND_DESIGN_MENU = 148;
+constexpr UINT IDR_PICTURE_BOX_MENU = 160;  // the picture box's, pop-up 0 or 1 (forms/runtime)
 constexpr UINT IDR_WND_DESIGN_BAR = 154;
 constexpr UINT IDR_WND_FORMAT_BAR = 158;
 constexpr UINT IDR_WND_CONTEXT_MENU = 253;
