@@ -25,4 +25,4 @@ constexpr UINT IDS_CARTESIAN_TOO_LARGE = 34990;
 constexpr UINT IDS_FIELD_CHANGES_REFUSED = 40501;
 // A type change would empty cells whose texts the new type cannot hold (the field
 // names, joined; the count of cells).
-constexpr UINT IDS_TYPE_CHANGE_EMPTIES_CELLS = 40565;
+constexpr UINT IDS_TYPE_CHANGE_EMPTIES_CELLS = 41000;
