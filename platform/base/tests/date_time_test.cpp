@@ -132,6 +132,8 @@ TEST(OleDateTime, ZonedPartsGiveTheLocalTimeOfTheirMoment) {
     const COleDateTime t = COleDateTime::FromZonedParts(c.parts[0], c.parts[1], c.parts[2], c.parts[3],
                                                         c.parts[4], c.parts[5], c.offset);
     EXPECT_EQ(t.IsValid(), c.local != 0);
-    if (c.local != 0) EXPECT_NEAR(double(t), c.local, 1e-6);
+    if (c.local != 0) {
+      EXPECT_NEAR(double(t), c.local, 1e-6);
+    }
   }
 }
