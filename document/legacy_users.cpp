@@ -51,8 +51,9 @@ void ConvertLegacyUsers(CODatabase& database, const COwnedArray<COUser>& users,
     user->m_password = legacy->m_password;  // a hash, or the password as typed, shared
     user->m_navigationWindow = legacy->m_navigationWindow;
     user->m_department = legacy->m_roleName;
+    // In the legacy record's order (SetAt would turn each bucket round).
     legacy->m_columnRights.ForEach(
-        [user](const CString& key, const CString& value) { user->m_columnRights.SetAt(key, value); });
+        [user](const CString& key, const CString& value) { user->m_columnRights.AppendAt(key, value); });
 
     const COUser* source = FindUserRole(users, roles, legacy->m_name, TRUE);
     if (!source) continue;

@@ -37,7 +37,9 @@ FormulaValue CellInTable(CDBExpression& expr, const FormulaNode* call) {
   const int row = ArgumentCount(call) >= 4 ? ArgumentInt(expr, call, 3) : expr.m_nRow;
   if (subRow == -1 || !expr.m_pTableDef) return FormulaValue::Number(0);
   COField* holder = expr.m_pTableDef->FindField(subField);
-  COTableDef* subTable = holder ? holder->GetSubTable(row, 0) : nullptr;
+  // Read as it is: an empty cell reads as its template, and no sub-table is made for it.
+  const COTableDef* subTable =
+      holder && holder->GetType() == kFieldSubTable ? holder->SubTableToRead(row) : nullptr;
   COField* field = subTable ? subTable->FindField(column) : nullptr;
   if (!field) return FormulaValue::Number(0);
   return StoredCellValue(field, subRow);

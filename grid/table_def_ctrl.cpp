@@ -440,8 +440,9 @@ void COTableDefCtrl::Compose(CGridCellBase* cell, int row, int col) const {
       short value = 0;
       table->GetCellShort(field->GetName(), content.record, &value, 0);
       check->SetCheck(value);
-      // A box shows no text, but the cell's text is its state ("1" / "0"), which copies
-      // and exports take; display texts and "***" stay as the field gives them.
+      // A box shows no text, but the cell's text is what copies and exports take: the
+      // field's display of the value (its two texts, else 是 / 否, or "***"); the state
+      // ("1" / "0") only where the field gives no text.
       if (text.IsEmpty()) text = check->GetText();
     }
     if (auto* date = DynamicDowncast<CGridCellDateTime>(static_cast<CObject*>(cell))) {

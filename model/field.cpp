@@ -21,6 +21,20 @@ constexpr int kTemplateColumns = 5;
 // The field id: 10 + r / 32767 x 9990 truncated, r from the program's random sequence.
 int DrawFieldId() { return static_cast<int>(RandomBetween(10, 10000)); }
 
+// The template a sub-table field without one gets on first use: five text columns
+// "列1" to "列5" and one empty row.
+std::unique_ptr<COTableDef> MakeDefaultTemplate() {
+  auto table = std::make_unique<COTableDef>();
+  CString pattern = LoadResString(kTemplateColumnText);
+  for (int i = 1; i <= kTemplateColumns; ++i) {
+    CString name = pattern;
+    name.Replace("%d", FormatString("%d", i).GetString());
+    table->AddField(name, kFieldText, FALSE);
+  }
+  table->AppendRow(-1);
+  return table;
+}
+
 }  // namespace
 
 COField::COField() : m_fieldId(DrawFieldId()) {}
@@ -200,17 +214,7 @@ COTableDef* COField::GetSubTable(int row, int load) {
       created = true;
     }
   } else {
-    if (!m_subTableTemplate) {
-      auto table = std::make_unique<COTableDef>();
-      CString pattern = LoadResString(kTemplateColumnText);
-      for (int i = 1; i <= kTemplateColumns; ++i) {
-        CString name = pattern;
-        name.Replace("%d", FormatString("%d", i).GetString());
-        table->AddField(name, kFieldText, FALSE);
-      }
-      table->AppendRow(-1);
-      m_subTableTemplate = std::move(table);
-    }
+    if (!m_subTableTemplate) m_subTableTemplate = MakeDefaultTemplate();
     std::unique_ptr<COTableDef> table = m_subTableTemplate->Clone();
     if (!table) return nullptr;
     table->m_parentTable = m_table;
@@ -229,6 +233,27 @@ COTableDef* COField::GetSubTable(int row, int load) {
   }
   if (answer) answer->m_owner = nullptr;  // a sub-table belongs to no database
   return answer;
+}
+
+COTableDef* COField::PeekSubTable(int row) const {
+  const COCell* cell = GetSubTableCell(row);
+  const auto* holder = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+  return holder ? holder->m_table.get() : nullptr;
+}
+
+const COTableDef* COField::SubTableToRead(int row) const {
+  const COCell* cell = GetSubTableCell(row);
+  if (!cell) return nullptr;
+  if (cell->GetValue()) {
+    // As GetSubTable answers: another kind of value has no table, and a holder without
+    // one gets a copy of the template, when there is one.
+    const auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
+    if (!holder) return nullptr;
+    return holder->m_table ? holder->m_table.get() : m_subTableTemplate.get();
+  }
+  if (m_subTableTemplate) return m_subTableTemplate.get();
+  static const std::unique_ptr<COTableDef> kDefault = MakeDefaultTemplate();
+  return kDefault.get();
 }
 
 BOOL COField::SetSubTable(int row, std::unique_ptr<COTableDef> table) {

@@ -106,6 +106,15 @@ class COField : public CObject {
   // a database-backed table's stored sub-table replaces the cell's (unless the field has
   // a column formula or the cell's table was just made).
   virtual COTableDef* GetSubTable(int row, int load);
+  // The table `row`'s cell holds when one was made (or read), else nullptr, also for a row
+  // without a COCell. Makes nothing: a walk that only looks at the made sub-tables of a
+  // column (a rename, a design given to every sub-table) uses it, as a table made from
+  // the template for each empty cell would be stored with the document.
+  COTableDef* PeekSubTable(int row) const;
+  // What `row`'s sub-table holds, for reading only: the made table, else the template the
+  // cell would be made from (or the default template while the field has none); nullptr
+  // where GetSubTable answers nullptr. Makes nothing; the answer is not to be changed.
+  const COTableDef* SubTableToRead(int row) const;
   // Gives `table` to the row's cell (deleting the old one) and names the row by it;
   // FALSE (and `table` dropped) for a row without a COCell. The first table set also
   // becomes the template. `table` must not be nullptr.
@@ -133,9 +142,12 @@ class COField : public CObject {
   CString GetStoredText(int row);
   double GetStoredNumber(int row);
   // The display text: "***" for a column the current user may not see, money ledger
-  // amounts with two decimals, the number format's text, a logical's value-list text,
-  // a date in the field's date style, else GetCellText.
+  // amounts with two decimals, the number format's text, a logical's value-list text
+  // (是 or 否 without a pair of texts), a date in the field's date style, else GetCellText.
   CString FormatCellText(int row, int writeThrough);
+  // How a logical field shows `value`: item 0 (true) or 1 (false) of its value list when
+  // that has two items, else 是 or 否.
+  CString LogicalText(bool value) const;
   // The text of a date serial in date style 0 ("y-m-d"), 4 (year, month and day in
   // Chinese), 9 ("h:m:s") or 100 (month and day in Chinese); empty for an invalid date.
   // False (text untouched) for any other style.
@@ -186,13 +198,18 @@ class COField : public CObject {
   // ---- type change, candidate lists and content rights (field_type_change.cpp) --------
   // Gives the field `newType` and converts the stored text of every row (cells holding
   // "$=" keep theirs): to texts (a date as its text in the field's date style), to
-  // dates (a date-time text as its serial, anything else empty), to logical (from a
-  // text, "1" or "0" by the first true or false character of messages 34052 and 34053
-  // it holds, the value list becoming that pair), to numbers (the number the text reads
-  // as, 0 when none); sub-table and binary types empty every cell and the column formula.
-  // Sets the edit style and alignment of the new type. A text field's size is clamped
-  // to 2..255 (below 2: 50), also when the type does not change. Memory only.
+  // dates (a date keeps its serial, a text is read as typing into a date cell reads it:
+  // ParseTypedDate), to logical (from a text, "1" or "0" by the first true or false
+  // character of messages 34052 and 34053 it holds, the value list becoming that pair),
+  // to numbers (the number the text reads as, within the range of a byte or whole-number
+  // type); sub-table and binary types empty every cell and the column formula. A text
+  // the new type cannot hold (no date, no true or false character, no number) is
+  // emptied: CountCellsLostByTypeChange says how many before. Sets the edit style and
+  // alignment of the new type. A text field's size is clamped to 2..255 (below 2: 50),
+  // also when the type does not change. Memory only.
   void ChangeType(FieldType newType);
+  // How many filled cells ChangeType(newType) would empty; 0 when the type stays.
+  int CountCellsLostByTypeChange(FieldType newType) const;
   // Appends to `out` the candidates of `row`'s drop-down list: the value list (kinds 0
   // and 4), the distinct texts of another table's field (kind 2) or the items of the
   // candidate formula's "|a|b|" list (kind 3), each once. Nothing for a negative row, a

@@ -25,8 +25,10 @@
 
 namespace {
 
-constexpr UINT IDS_DATE_YMD = 34308;  // %d年%d月%d日
-constexpr UINT IDS_DATE_MD = 34309;   // %d月%d日
+constexpr UINT IDS_DATE_YMD = 34308;       // %d年%d月%d日
+constexpr UINT IDS_DATE_MD = 34309;        // %d月%d日
+constexpr UINT IDS_LOGICAL_TRUE = 34324;   // 是
+constexpr UINT IDS_LOGICAL_FALSE = 34325;  // 否
 
 bool IsTextLike(FieldType type) {
   return type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
@@ -259,7 +261,7 @@ CString COField::FormatCellText(int row, int writeThrough) {
     if (!IsCellEmpty(row) || HasCellFormulas(row)) text = m_numberFormat->Format(this, x);
   } else if (m_type == kFieldLogical) {
     double x = GetCellNumber(row, writeThrough);
-    if (m_valueList.size() >= 2) text = m_valueList[x != 0 ? 0 : 1];
+    text = LogicalText(x != 0);
   } else if (m_type == kFieldDateTime) {
     double x = GetCellNumber(row, writeThrough);
     if (x != 0) FormatDateInStyle(x, m_dateStyle, text);
@@ -271,6 +273,14 @@ CString COField::FormatCellText(int row, int writeThrough) {
     text.Empty();
   }
   return text;
+}
+
+CString COField::LogicalText(bool value) const {
+  // A logical field without its own pair of texts (one made in the table design has
+  // none) shows 是 or 否: an empty text would print nothing in reports, name every
+  // column of a cross-tab alike, and leave copies of it blank.
+  if (m_valueList.size() >= 2) return m_valueList[value ? 0 : 1];
+  return LoadResString(value ? IDS_LOGICAL_TRUE : IDS_LOGICAL_FALSE);
 }
 
 bool COField::FormatDateInStyle(double serial, short dateStyle, CString& text) {

@@ -83,7 +83,7 @@ CString SameDayCondition(const CString& field, double date) {
                       f, when.GetMonth(), f, when.GetDay());
 }
 
-CString BuildFieldCondition(COTableDef* table, const CString& field, int kind, const CString& value) {
+CString BuildFieldCondition(const COTableDef* table, const CString& field, int kind, const CString& value) {
   COField* f = table ? table->FindField(field) : nullptr;
   if (!f) return CString();
   const CString ref = FormulaFieldReference(field);

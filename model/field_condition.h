@@ -36,7 +36,7 @@ enum CompareKind : int {
 // number (date) field cannot read gives no condition. "" when the table has no such
 // field, the field's name cannot be referenced in a formula, or the kind has no form for
 // the type.
-CString BuildFieldCondition(COTableDef* table, const CString& field, int kind, const CString& value);
+CString BuildFieldCondition(const COTableDef* table, const CString& field, int kind, const CString& value);
 
 // The day number (serial date truncated toward zero) of a date text; FALSE when the text
 // is no date or gives the date 0.

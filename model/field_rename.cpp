@@ -101,9 +101,11 @@ void CRenamePass::Field(COField& field, COTableDef& table, bool& changed) {
   changed |= QualifiedName(field.m_candidateSource);
   if (field.GetType() != kFieldSubTable) return;
   if (field.m_subTableTemplate) SubTable(*field.m_subTableTemplate, changed);
+  // Only the sub-tables made so far: an empty cell is made from the template, renamed
+  // above, and making one here would store a copy of it with every empty cell.
   bool cells = false;
   for (int row = 0; row < static_cast<int>(field.m_subTableCells.size()); ++row) {
-    if (COTableDef* sub = field.GetSubTable(row, FALSE)) SubTable(*sub, cells);
+    if (COTableDef* sub = field.PeekSubTable(row)) SubTable(*sub, cells);
   }
   // The sub-tables are the column's values: a database keeps them in its records.
   if (cells && table.IsDatabaseBacked()) table.StoreColumn(&field);
@@ -130,16 +132,30 @@ void CRenamePass::Rows(COTableDef& table, bool& changed) {
   for (int row = 0; row < rows; ++row) {
     const CORowInfo* peek = table.PeekRowInfo(row);
     if (peek == nullptr || !peek->HasCellFormulas()) continue;
-    std::vector<std::pair<CString, CString>> entries = peek->GetCellFormulas().Entries();
+    struct Entry {
+      CString from, to, formula;
+      bool changed;
+    };
+    std::vector<Entry> entries;
     bool rowChanged = false;
-    for (auto& [key, formula] : entries) {
-      rowChanged |= renamed && Name(key);
-      rowChanged |= Formula(formula, &table);
+    for (const auto& [key, formula] : peek->GetCellFormulas().Entries()) {
+      Entry entry{key, key, formula, false};
+      entry.changed |= renamed && Name(entry.to);
+      entry.changed |= Formula(entry.formula, &table);
+      rowChanged |= entry.changed;
+      entries.push_back(std::move(entry));
     }
     if (!rowChanged) continue;
     CORowInfo* info = table.GetRowInfo(row);
-    for (const auto& [key, formula] : peek->GetCellFormulas().Entries()) info->SetAttribute(key, CString());
-    for (const auto& [key, formula] : entries) info->SetAttribute(key, formula);
+    // Renamed keys leave first, so that two fields swapping names find their new keys
+    // free; a key that keeps its name keeps its place in the map, and the row is stored
+    // as it was but for what the rename changed.
+    for (const Entry& entry : entries) {
+      if (entry.to != entry.from) info->SetAttribute(entry.from, CString());
+    }
+    for (const Entry& entry : entries) {
+      if (entry.changed) info->SetAttribute(entry.to, entry.formula);
+    }
     table.StoreRowInfo(row);  // a database-backed table keeps it with the record
     changed = true;
   }
@@ -227,7 +243,7 @@ CString HoldingField(const COTableDef& parent, const COTableDef* table) {
   for (const auto& field : parent.m_fields) {
     if (field == nullptr || field->GetType() != kFieldSubTable) continue;
     for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
-      if (field->GetSubTable(row, FALSE) == table) return field->GetName();
+      if (field->PeekSubTable(row) == table) return field->GetName();
     }
   }
   return CString();

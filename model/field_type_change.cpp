@@ -3,6 +3,7 @@
 // sub-table or memo cell.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_set>
 
@@ -50,7 +51,118 @@ bool EvaluateText(COField* field, int row, const CString& formula, CString& text
   return true;
 }
 
+// What the non-empty text of a cell becomes when its field changes from one type to
+// another: the stored text, or none when the new type cannot hold it (the cell is then
+// emptied). A logical text also names the pair of texts it was read by.
+struct CConvertedText {
+  CString text;
+  bool lost = false;     // the text cannot be converted: the cell is emptied
+  int logicalPair = -1;  // a text read as logical: position of its pair; -2 none found
+};
+
+class CTypeConversion {
+ public:
+  CTypeConversion(FieldType oldType, FieldType newType, short dateStyle)
+      : m_oldType(oldType),
+        m_newType(newType),
+        m_dateStyle(dateStyle),
+        m_trueCharacters(Characters(LoadResString(IDS_TRUE_CHARACTERS))),
+        m_falseCharacters(Characters(LoadResString(IDS_FALSE_CHARACTERS))) {}
+
+  const std::vector<CString>& TrueCharacters() const { return m_trueCharacters; }
+  const std::vector<CString>& FalseCharacters() const { return m_falseCharacters; }
+
+  CConvertedText Convert(const CString& t) const {
+    CConvertedText out{t};
+    double v = 0;
+    const bool number = TextToValue(t, &v) != 0;
+    if (!number) v = 0;
+    switch (m_newType) {
+      case kFieldText:
+      case kFieldMemo:
+      case kFieldExternalFile:
+      case kFieldPicture:
+      case kFieldInternalFile:
+        if (m_oldType == kFieldDateTime && v != 0) COField::FormatDateInStyle(v, m_dateStyle, out.text);
+        break;
+      case kFieldBinary:
+      case kFieldSubTable: return Lost();
+      case 8:
+      case 22:
+      case kFieldDateTime: {
+        // A date already is its serial; a text is read as typing reads it ("2024-3-7",
+        // "2024/3/7", "2024.3.7", "20240307", "2024年3月7日", with or without a time).
+        if (IsDateType(m_oldType) && number) {
+          out.text = FormatNumber(v, -1);
+          break;
+        }
+        double serial = 0;
+        // A text without a time of day names the day itself: the parser would give it the
+        // clock's time of the moment of the change.
+        if (!ParseTypedDate(t, t.Find(':') < 0, &serial)) return Lost();
+        out.text = FormatNumber(serial, -1);
+        break;
+      }
+      case 9:
+      case 11:
+      case 17: break;
+      case kFieldLogical:
+        if (m_oldType == kFieldText || m_oldType == kFieldMemo) {
+          const int p = FirstCharacterIn(m_trueCharacters, t);
+          const int q = FirstCharacterIn(m_falseCharacters, t);
+          // A text with neither a true nor a false character says neither: it is not
+          // made true.
+          if (p < 0 && q < 0) return Lost();
+          out.text = p >= 0 ? "1" : "0";
+          out.logicalPair = p >= 0 ? p : q;
+        }
+        break;
+      default:
+        // A text typing would refuse for a number of the new type is no number of it.
+        if (!number) return Lost();
+        if (m_newType == kFieldByte && (std::trunc(v) < 0 || std::trunc(v) > 255)) return Lost();
+        if ((m_newType == kFieldInteger || m_newType == kFieldLong) &&
+            !(std::trunc(v) >= std::numeric_limits<int>::min() &&
+              std::trunc(v) <= std::numeric_limits<int>::max()))
+          return Lost();
+        out.text = FormatNumber(v, -1);
+        break;
+    }
+    return out;
+  }
+
+ private:
+  static CConvertedText Lost() {
+    CConvertedText out;
+    out.lost = true;
+    return out;
+  }
+  static bool IsDateType(FieldType type) { return type == 8 || type == 22 || type == kFieldDateTime; }
+
+  FieldType m_oldType;
+  FieldType m_newType;
+  short m_dateStyle;
+  std::vector<CString> m_trueCharacters;
+  std::vector<CString> m_falseCharacters;
+};
+
 }  // namespace
+
+int COField::CountCellsLostByTypeChange(FieldType newType) const {
+  if (newType == m_type) return 0;
+  // Texts hold anything, and these types keep the texts as they are: nothing to read.
+  if (IsTextFieldType(newType) || newType == 9 || newType == 11 || newType == 17) return 0;
+  if (newType == kFieldLogical && m_type != kFieldText && m_type != kFieldMemo) return 0;
+  const CTypeConversion conversion(m_type, newType, m_dateStyle);
+  int lost = 0;
+  for (std::size_t r = 0; r < m_cellTexts.size(); ++r) {
+    if (m_cellTexts.IsEmpty(r)) continue;
+    const CString t = m_cellTexts[r];
+    if (t.Left(2) == "$=") continue;
+    if (conversion.Convert(t).lost) ++lost;
+  }
+  return lost;
+}
 
 void COField::ChangeType(FieldType newType) {
   const FieldType oldType = m_type;
@@ -62,25 +174,17 @@ void COField::ChangeType(FieldType newType) {
   if (oldType == newType) return;
   m_subTableCells.clear();
 
+  const CTypeConversion conversion(oldType, newType, m_dateStyle);
   // The pairs of true and false characters, position by position; the quotation mark
   // at the end of the true characters has an empty partner.
-  const std::vector<CString> trueCharacters = Characters(LoadResString(IDS_TRUE_CHARACTERS));
-  const std::vector<CString> falseCharacters = Characters(LoadResString(IDS_FALSE_CHARACTERS));
-  auto logicalPair = [&](int position) {
-    m_valueList.clear();
-    m_valueList.push_back(trueCharacters[static_cast<std::size_t>(position)]);
-    m_valueList.push_back(static_cast<std::size_t>(position) < falseCharacters.size()
-                              ? falseCharacters[static_cast<std::size_t>(position)]
-                              : CString());
-  };
+  const std::vector<CString>& trueCharacters = conversion.TrueCharacters();
+  const std::vector<CString>& falseCharacters = conversion.FalseCharacters();
   const short listStyle = m_candidateKind == 1 ? 8 : 1;
 
   for (std::size_t r = 0; r < m_cellTexts.size(); ++r) {
     if (newType == kFieldSubTable) m_subTableCells.push_back(std::make_unique<COCell>());
-    CString t = m_cellTexts[r];  // written back after the change below
+    const CString t = m_cellTexts[r];
     if (t.Left(2) == "$=") continue;
-    double v = 0;
-    if (!TextToValue(t, &v)) v = 0;
     if (t.IsEmpty()) {
       switch (newType) {
         case kFieldLogical: m_cellAlignment = 1; break;
@@ -99,64 +203,47 @@ void COField::ChangeType(FieldType newType) {
       }
       continue;
     }
+    const CConvertedText converted = conversion.Convert(t);
     switch (newType) {
       case kFieldText:
       case kFieldMemo:
       case kFieldExternalFile:
       case kFieldPicture:
       case kFieldInternalFile:
-        if (oldType == kFieldDateTime && v != 0) FormatDateInStyle(v, m_dateStyle, t);
         m_editStyle = listStyle;
         m_cellAlignment = 0;
         break;
       case kFieldBinary:
       case kFieldSubTable:
         m_formula.Empty();
-        t.Empty();
         m_editStyle = 0;
         m_cellAlignment = 0;
         break;
       case 8:
       case 22:
-      case kFieldDateTime: {
-        double serial = 0;
-        const bool parsed = ParseDateTimeText(t, &serial);
-        // A text without a time of day names the day itself: the parser would give it the
-        // clock's time of the moment of the change.
-        if (parsed && t.Find(':') < 0) serial = std::trunc(serial);
-        t = parsed ? FormatNumber(serial, -1) : CString();
+      case kFieldDateTime:
         m_editStyle = 3;
         m_cellAlignment = 0;
         break;
-      }
       case 9:
       case 11:
       case 17: m_editStyle = 0; break;
       case kFieldLogical:
         m_editStyle = 2;
-        if (oldType == kFieldText || oldType == kFieldMemo) {
-          const int p = FirstCharacterIn(trueCharacters, t);
-          const int q = FirstCharacterIn(falseCharacters, t);
-          if (p >= 0) {
-            t = "1";
-            logicalPair(p);
-          } else if (q >= 0) {
-            t = "0";
-            logicalPair(q);
-          } else {
-            t = "1";
-            m_valueList.clear();
-          }
+        if (converted.logicalPair >= 0) {
+          const auto position = static_cast<std::size_t>(converted.logicalPair);
+          m_valueList.clear();
+          m_valueList.push_back(trueCharacters[position]);
+          m_valueList.push_back(position < falseCharacters.size() ? falseCharacters[position] : CString());
         }
         m_cellAlignment = 1;
         break;
       default:
-        t = FormatNumber(v, -1);
         m_editStyle = listStyle;
         m_cellAlignment = 2;
         break;
     }
-    m_cellTexts.Set(r, t.view());
+    m_cellTexts.Set(r, converted.lost ? std::string_view() : converted.text.view());
   }
 }
 

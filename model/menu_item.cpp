@@ -29,8 +29,9 @@ void COMenuItem::CopyFrom(const COMenuItem* source) {
     copy->m_parent = this;
     m_children.push_back(std::move(copy));
   }
-  source->m_properties.ForEach(
-      [this](const CString& key, const CString& value) { m_properties.SetAt(key, value); });
+  // Copied whole: refilled key by key, each bucket would turn round, and the copy a
+  // save writes would list the entries in another order than the document.
+  m_properties = source->m_properties;
 }
 
 BOOL COMenuItem::HasCaption(const CString& text) const {

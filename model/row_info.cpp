@@ -40,7 +40,7 @@ void CORowInfo::Serialize(CArchive& ar) {
       CString key, value;
       ar >> key >> value;
       if (!m_cellFormulas) m_cellFormulas = std::make_unique<CMapStringToString>(10);
-      m_cellFormulas->SetAt(key, value);
+      m_cellFormulas->AppendAt(key, value);  // in the stored order, as the map reads itself
     }
     ar >> m_right;
   }

@@ -44,6 +44,13 @@ double ExtremeOfCells(COField* column, int first, int last, BOOL includeFiltered
   return result;
 }
 
+// The sub-table of `row` for a statistic: what it holds, made or not (an empty cell
+// reads as the template it would be made from). Reading makes no sub-table: one made for
+// every empty cell would be stored with the document. The statistics only read it.
+COTableDef* SubTableForStatistic(const COField* field, int row) {
+  return const_cast<COTableDef*>(field->SubTableToRead(row));
+}
+
 // Walks the rows of a sub-table field's cells that hold a sub-table, as one formula
 // operation: a formula of the sub-tables is parsed, and its messages shown, once for the
 // walk rather than once per row of the table.
@@ -56,7 +63,7 @@ void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
   table->UpdateBarredRows();
   for (int row = 0; row < rows; ++row) {
     if (table->IsRowBarred(row)) continue;
-    if (COTableDef* sub = field->GetSubTable(row, 0)) visit(sub);
+    if (COTableDef* sub = SubTableForStatistic(field, row)) visit(sub);
   }
 }
 
@@ -324,7 +331,7 @@ int COTableDef::FindRowInSubTable(const CString& subField, int row, const CStrin
   COField* field = FindField(subField);
   if (!field || field->GetType() != kFieldSubTable) return -1;
   UpdateBarredRows();
-  COTableDef* sub = IsRowBarred(row) ? nullptr : GetSubTable(subField, row, 0);
+  COTableDef* sub = IsRowBarred(row) ? nullptr : SubTableForStatistic(field, row);
   return sub ? sub->FindFirstRowWhere(condition, 0, -1) : -1;
 }
 

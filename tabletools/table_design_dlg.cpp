@@ -424,14 +424,28 @@ void CTableDesignDlg::OnOK() {
   }
   if (!AskYesNo(IDS_CONFIRM_DESIGN, m_pTableDef->GetName())) return;
   const bool subTable = m_pOwnerTable != nullptr && !m_strSubTableField.IsEmpty();
-  ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
-                 subTable ? m_strSubTableField : CString());
+  // The tables the list goes to: the table, and for a sub-table's template every sub-table
+  // made so far (an empty cell is made later from the template, which has the new fields
+  // then).
+  std::vector<COTableDef*> subTables;
   if (subTable) {
     const int rows = m_pOwnerTable->GetRowCount(TRUE);
-    for (int row = 0; row < rows; ++row) {
-      COTableDef* sub = m_pOwnerTable->GetSubTable(m_strSubTableField, row, 0);
-      if (sub != nullptr && sub != m_pTableDef) ApplyFieldList(sub, m_items);
+    COField* holder = m_pOwnerTable->FindField(m_strSubTableField);
+    for (int row = 0; holder != nullptr && row < rows; ++row) {
+      COTableDef* sub = holder->PeekSubTable(row);
+      if (sub != nullptr && sub != m_pTableDef) subTables.push_back(sub);
     }
+  }
+  // Cells a type change would empty are said once, for every table; No leaves the
+  // dialog open, to choose another type.
+  CStringArray lostIn;
+  int lost = CountCellsLostByFieldList(m_pTableDef, m_items, &lostIn);
+  for (COTableDef* sub : subTables) lost += CountCellsLostByFieldList(sub, m_items, &lostIn);
+  if (!ConfirmCellsLost(lost, lostIn)) return;
+  ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
+                 subTable ? m_strSubTableField : CString(), true);
+  if (subTable) {
+    for (COTableDef* sub : subTables) ApplyFieldList(sub, m_items, nullptr, CString(), true);
     m_pOwnerTable->StoreColumn(m_pOwnerTable->FindField(m_strSubTableField));
     m_pOwnerTable->SaveTableDef();
   }

@@ -161,9 +161,7 @@ std::vector<COTableDef*> CSubTableDlg::Siblings() const {
   const int rows = m_pOwnerTable->GetRowCount(TRUE);
   for (int row = 0; row < rows; ++row) {
     // Only sub-tables that exist: copying a setting makes none.
-    const COCell* cell = m_pSubTableField->GetSubTableCell(row);
-    if (cell == nullptr || cell->GetValue() == nullptr) continue;
-    COTableDef* table = m_pSubTableField->GetSubTable(row, FALSE);
+    COTableDef* table = m_pSubTableField->PeekSubTable(row);
     if (table != nullptr && table != m_pSubTable) out.push_back(table);
   }
   return out;
@@ -430,10 +428,11 @@ void CSubTableDlg::OnDesignInputWindow() {
   if (m_pOwnerTable == nullptr || m_pSubTableField == nullptr) return;
   design = FirstInputWindow(m_pSubTable, false, false);
   if (design == nullptr) return;
-  // Every row takes the window, the rows without a sub-table getting one for it.
+  // Every made sub-table takes the window; a row without one gets it from the template
+  // when its sub-table is made (making one here would store a template copy per row).
   const int rows = m_pOwnerTable->GetRowCount(TRUE);
   for (int row = 0; row < rows; ++row) {
-    COTableDef* table = m_pSubTableField->GetSubTable(row, FALSE);
+    COTableDef* table = m_pSubTableField->PeekSubTable(row);
     if (table == nullptr || table == m_pSubTable) continue;
     if (CWndDesignData* window = FirstInputWindow(table, true, false)) window->CopyFrom(design);
     m_pOwnerTable->StoreCell(m_pSubTableField->GetName(), row);

@@ -30,6 +30,25 @@ namespace {
 
 CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 
+// A second key for a map that holds `key`, in the same bucket: the order within a bucket
+// is what a copy made key by key turns round. `stem` and the first number that lands there.
+CString KeyBeside(const CString& key, const char* stem) {
+  const UINT bucket = CMapStringToString::HashKey(key) % CMapStringToString::kHashTableSize;
+  for (int n = 0;; ++n) {
+    CString candidate = FormatString("%s%d", stem, n);
+    if (candidate != key &&
+        CMapStringToString::HashKey(candidate) % CMapStringToString::kHashTableSize == bucket)
+      return candidate;
+  }
+}
+
+// Sets `key` and then a second key in its bucket, so that the map's order is stored too.
+void SetTwo(CMapStringToString& map, const CString& key, const CString& value, const char* stem,
+            const CString& second) {
+  map.SetAt(key, value);
+  map.SetAt(KeyBeside(key, stem), second);
+}
+
 class CBuilder {
  public:
   explicit CBuilder(FullDocument& out) : m_out(out) {}
@@ -64,10 +83,11 @@ class CBuilder {
   std::unique_ptr<COMenuItem> Menu(const char* caption) {
     auto root = std::make_unique<COMenuItem>(U("根"), nullptr);
     auto popup = std::make_unique<COMenuItem>(U(caption), root.get());
-    popup->m_properties.SetAt(U("订单"), "OpenTable(Orders)");
+    SetTwo(popup->m_properties, U("订单"), "OpenTable(Orders)", "Table", "OpenTable(Plain)");
     popup->m_properties.SetAt("Entry", "OpenInputWnd(Orders,Entry)");
     auto nested = std::make_unique<COMenuItem>(CString("More"), popup.get());
-    nested->m_properties.SetAt("Print", U("OpenReport(Orders,报表1)"));
+    SetTwo(nested->m_properties, "Print", U("OpenReport(Orders,报表1)"), "Report",
+           U("OpenReport(Orders,报表2)"));
     popup->m_children.push_back(std::move(nested));
     Sample(popup.get());
     root->m_children.push_back(std::move(popup));
@@ -402,6 +422,7 @@ class CBuilder {
 
     CORowInfo* info = table->m_rowInfos[1].get();
     info->SetAttribute("Price", "[Count]*2");
+    info->SetAttribute(KeyBeside("Price", "Column"), "[Count]*3");
     info->m_filteredOut = 1;
     info->m_height = 33;
     info->m_reserved = 5;
@@ -421,7 +442,7 @@ class CBuilder {
     view->m_columns = {"Price", "Count"};
     Sample(view.get());
     table->m_views.push_back(std::move(view));
-    table->m_namedConditions.SetAt(U("贵"), "[Price]>100");
+    SetTwo(table->m_namedConditions, U("贵"), "[Price]>100", "Cheap", "[Price]<10");
     table->m_reports.push_back(Report());
     table->m_frozenColumns = 2;
     table->m_rowHeight = 21;
@@ -485,7 +506,7 @@ class CBuilder {
     table->m_creator = kFullBossName;
     table->m_allowedDepartments = {U("销售部")};
     table->m_allowedUsers = {"Li"};
-    table->m_userViews.SetAt("Li", U("视图1"));
+    SetTwo(table->m_userViews, "Li", U("视图1"), "User", U("视图1"));
     table->m_barredViewUsers = {"Wang"};
     table->m_barredModifyUsers = {"Zhao"};
     table->m_barredModifyDepartments = {U("仓库")};
@@ -590,7 +611,7 @@ class CBuilder {
     li.m_superior = kFullBossName;
     li.m_navigationWindow = U("导航");
     li.m_department = U("销售部");
-    li.m_columnRights.SetAt("Orders@Price", "ReadOnly");
+    SetTwo(li.m_columnRights, "Orders@Price", "ReadOnly", "Orders@Note", "StarHide");
     Sample(&li);
     db.AddDepartment(U("销售部"));
     CDepartmen& sales = *db.m_departments[0];

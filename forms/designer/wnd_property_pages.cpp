@@ -188,7 +188,10 @@ void CCtrlGenralPage::OnFieldChosen() {
     m_subFieldName.Empty();
     return;
   }
-  if (COTableDef* inner = m_table->GetSubTable(m_fieldName, 0, 0)) {
+  const COField* holder = m_table->FindField(m_fieldName);
+  // Read as the first row's sub-table reads; designing a window makes none.
+  if (const COTableDef* inner =
+          holder && holder->GetType() == kFieldSubTable ? holder->SubTableToRead(0) : nullptr) {
     for (int i = 0; i < inner->GetFieldCount(); ++i) sub->addItem(ToQString(inner->GetFieldName(i)));
   }
   sub->setCurrentIndex(-1);

@@ -76,7 +76,7 @@ CString RangeCondition(const CString& low, const CString& high) {
 }
 
 // The grammar of edit and combo boxes for the typed text on one field.
-CString TypedCondition(COTableDef* table, const COField* field, int compareKind, const CString& text) {
+CString TypedCondition(const COTableDef* table, const COField* field, int compareKind, const CString& text) {
   CString left;
   CString right;
   if (SplitAtRangeWord(text, &left, &right))
@@ -101,7 +101,9 @@ CString FieldObjectCondition(const CWndObj& obj, const CString& fieldName, const
   COField* field = table && !text.IsEmpty() ? table->FindField(fieldName) : nullptr;
   if (!field) return CString();
   if (field->GetType() != kFieldSubTable) return TypedCondition(table, field, compareKind, text);
-  COTableDef* sub = table->GetSubTable(fieldName, 0, FALSE);
+  // The first row's sub-table as it reads (its template while it is empty): a search
+  // makes no sub-table.
+  const COTableDef* sub = field->SubTableToRead(0);
   COField* subField = sub ? sub->FindField(subFieldName) : nullptr;
   if (!subField) return CString();
   const CString condition = TypedCondition(sub, subField, compareKind, text);

@@ -187,8 +187,10 @@ TEST_F(ComputedCells, DisplayTexts) {
   sex->AddListItem(U("女"));
   EXPECT_EQ(sex->FormatCellText(0, 0), U("男"));
   EXPECT_EQ(sex->FormatCellText(1, 0), U("女"));
+  // Without a pair of texts the value shows as 是 or 否, never as nothing.
   sex->m_valueList.pop_back();
-  EXPECT_EQ(sex->FormatCellText(0, 0), "");
+  EXPECT_EQ(sex->FormatCellText(0, 0), U("是"));
+  EXPECT_EQ(sex->FormatCellText(2, 0), U("否"));
 
   COField* day = FormulaFixture::AddField(f.goods, "day", kFieldDateTime, {"", "", ""});
   day->SetCellText(0, FormatNumber(COleDateTime(2005, 3, 7, 9, 5, 3).m_dt, -1));

@@ -369,8 +369,8 @@ std::string ReadWithPython(const char* script, const QString& path) {
   return (python.readAllStandardOutput() + python.readAllStandardError()).toStdString();
 }
 
-// Logical columns leave as their state: "1" / "0" for a check box, the display texts
-// for a field that has two.
+// Logical columns leave as they show their values: 是 / 否 for a check box without texts
+// of its own, the display texts for a field that has two.
 TEST_F(TableGridExport, LogicalColumnsAreExportedAsTheirState) {
   auto table = std::make_unique<COTableDef>("T");
   table->AddField("name", kFieldText, FALSE);
@@ -389,10 +389,12 @@ TEST_F(TableGridExport, LogicalColumnsAreExportedAsTheirState) {
   Show(std::move(table));
 
   Export("logical.csv");
-  EXPECT_EQ(ReadWithPython("import csv, sys\n"
-                           "for row in csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')): print('|'.join(row))",
-                           m_dir.filePath("logical.csv")),
-            "name|done|paid\nr0|1|否\nr1|0|是\nr2|0|否\n");
+  EXPECT_EQ(
+      ReadWithPython(
+          "import csv, sys\n"
+          "for row in csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')): print('|'.join(row))",
+          m_dir.filePath("logical.csv")),
+      "name|done|paid\nr0|是|否\nr1|否|是\nr2|否|否\n");
 
   Export("logical.htm");
   EXPECT_EQ(ReadWithPython("import sys\n"
@@ -408,7 +410,7 @@ TEST_F(TableGridExport, LogicalColumnsAreExportedAsTheirState) {
                            "    if self.row: print('|'.join(self.row))\n"
                            "p = Cells(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.flush()",
                            m_dir.filePath("logical.htm")),
-            "name|done|paid\nr0|1|否\nr1|0|是\nr2|0|否\n");
+            "name|done|paid\nr0|是|否\nr1|否|是\nr2|否|否\n");
 }
 
 }  // namespace

@@ -9,6 +9,18 @@
 
 namespace {
 
+// The calendar parts as the C library's broken-down time holds them.
+std::tm CalendarTm(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return tm;
+}
+
 constexpr double kHalfSecond = 1.0 / 172800.0;
 constexpr LONG kOleEpochFrom1970 = 25569;  // 1970-01-01 is OLE day 25569
 
@@ -192,6 +204,15 @@ COleDateTime COleDateTime::FromTimeT(std::time_t t) {
   return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
+COleDateTime COleDateTime::FromZonedParts(int year, int month, int day, int hour, int minute, int second,
+                                          int offsetSeconds) {
+  COleDateTime wall;
+  if (wall.SetDateTime(year, month, day, hour, minute, second) != 0) return wall;
+  std::tm utc = CalendarTm(year, month, day, hour, minute, second);
+  // The zone's wall time less its offset is the moment in UTC.
+  return FromTimeT(timegm(&utc) - offsetSeconds);
+}
+
 COleDateTime COleDateTime::GetCurrentTime() { return FromTimeT(std::time(nullptr)); }
 
 bool COleDateTime::GetParts(int& year, int& month, int& day, int& hour, int& minute, int& second) const {
@@ -335,13 +356,7 @@ COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const {
 // ---- CTime --------------------------------------------------------------------------
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
+  std::tm tm = CalendarTm(year, month, day, hour, minute, second);
   tm.tm_isdst = -1;
   std::time_t t = std::mktime(&tm);
   m_time = (t == static_cast<std::time_t>(-1) || t < INT32_MIN || t > INT32_MAX)

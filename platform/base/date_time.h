@@ -46,6 +46,11 @@ class COleDateTime {
   static COleDateTime GetCurrentTime();
   // From seconds since 1970 (UTC) shown in local time, as the platform converts.
   static COleDateTime FromTimeT(std::time_t t);
+  // The local time of the moment the wall time year-month-day hour:minute:second names
+  // in a zone `offsetSeconds` east of Greenwich (a time read with its zone, "+08:00");
+  // invalid when the parts are no date or the moment lies outside the valid range.
+  static COleDateTime FromZonedParts(int year, int month, int day, int hour, int minute, int second,
+                                     int offsetSeconds);
 
   // 0 on success; otherwise the value becomes invalid and 1 is returned.
   int SetDateTime(int year, int month, int day, int hour, int minute, int second);

@@ -73,6 +73,17 @@ CString& CMapStringToString::operator[](const CString& key) {
 
 void CMapStringToString::SetAt(const CString& key, const CString& value) { (*this)[key] = value; }
 
+void CMapStringToString::AppendAt(const CString& key, const CString& value) {
+  auto it = m_index.find(key);
+  if (it != m_index.end()) {
+    it->second->second = value;
+    return;
+  }
+  Bucket& bucket = m_buckets[HashKey(key) % kHashTableSize];
+  bucket.emplace_back(key, value);
+  m_index.emplace(key, std::prev(bucket.end()));
+}
+
 BOOL CMapStringToString::RemoveKey(const CString& key) {
   auto it = m_index.find(key);
   if (it == m_index.end()) return FALSE;
@@ -105,7 +116,10 @@ void CMapStringToString::Serialize(CArchive& ar) {
   for (DWORD i = 0; i < count; ++i) {
     CString key, value;
     ar >> key >> value;
-    SetAt(key, value);
+    // Each new key goes behind those read before it in its bucket, so the map iterates,
+    // and is written again, in the order it was stored: inserting at the head, as SetAt
+    // does, would turn every bucket round at each open and save.
+    AppendAt(key, value);
   }
 }
 

@@ -8,8 +8,11 @@
 // Changing the value of an existing key keeps its place. Lookups are hashed, so the map
 // also serves as a plain map of any size.
 //
-// Archive form: a count, then key and value texts in iteration order. Reading inserts
-// in the stored order; a repeated key keeps the last value.
+// Archive form: a count, then key and value texts in iteration order. Reading keeps the
+// stored order (each key behind those read before it in its bucket), so a map read back
+// iterates, and is written, as the map that was stored; a repeated key keeps the last
+// value. A copy (constructor, assignment) keeps the order too: a map refilled key by key
+// from another with SetAt turns each of its buckets round.
 
 #include <list>
 #include <unordered_map>
@@ -38,6 +41,10 @@ class CMapStringToString {
   // The stored value or nullptr; valid until the key is removed.
   const CString* PLookup(const CString& key) const;
   void SetAt(const CString& key, const CString& value);
+  // SetAt, but a new key goes behind the keys already in its bucket: a map refilled in
+  // another map's (or an archive's) iteration order by this keeps that order, where SetAt
+  // would turn each bucket round. An existing key keeps its place and takes the value.
+  void AppendAt(const CString& key, const CString& value);
   // The value of key, inserting an empty one first when absent.
   CString& operator[](const CString& key);
   BOOL RemoveKey(const CString& key);

@@ -10,6 +10,7 @@
 #include "model/field.h"
 #include "model/field_rename.h"
 #include "model/table_def.h"
+#include "model/text_utils.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
@@ -265,10 +266,71 @@ CString BuildColumnDeclaration(short fieldType, int size) {
                            : FormatString("%s (%d) null", shape.type.GetString(), shape.length);
 }
 
+namespace {
+
+// The field each entry stands for, as ApplyFieldList finds it again: by old name, a field
+// claimed twice claimed once.
+std::vector<COField*> ResolveEntries(const COTableDef* table, const std::vector<FieldDesignItem>& items) {
+  std::vector<COField*> fields;
+  std::unordered_set<COField*> claimed;
+  for (const FieldDesignItem& item : items) {
+    COField* field = item.oldName.IsEmpty() ? nullptr : table->FindField(item.oldName);
+    if (field != nullptr && !claimed.insert(field).second) field = nullptr;
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+// Adds up what the entries' type changes would empty in their (resolved) fields.
+int CountLost(const COTableDef* table, const std::vector<FieldDesignItem>& items,
+              const std::vector<COField*>& fields, CStringArray* names) {
+  int count = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const COField* field = fields[i];
+    if (field == nullptr || !table->CanUserWriteField(field)) continue;
+    const int lost = field->CountCellsLostByTypeChange(items[i].type);
+    if (lost == 0) continue;
+    count += lost;
+    if (names && FindStringInArray(*names, field->GetName()) < 0) names->push_back(field->GetName());
+  }
+  return count;
+}
+
+}  // namespace
+
+int CountCellsLostByFieldList(const COTableDef* table, const std::vector<FieldDesignItem>& items,
+                              CStringArray* fields) {
+  if (table == nullptr) return 0;
+  return CountLost(table, items, ResolveEntries(table, items), fields);
+}
+
+bool ConfirmCellsLost(int count, const CStringArray& fields) {
+  if (count <= 0) return true;
+  CString names;
+  for (const CString& name : fields) names += (names.IsEmpty() ? "" : "\xA1\xA2") + name;  // 、
+  CString text;
+  text.Format(LoadResString(IDS_TYPE_CHANGE_EMPTIES_CELLS).GetString(), names.GetString(), count);
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items, COTableDef* holder,
-                            const CString& holderField) {
+                            const CString& holderField, bool lossConfirmed) {
   CStringArray refused;
   if (table == nullptr || items.empty()) return refused;
+  if (!lossConfirmed) {
+    // Asked before anything changes; refused, the fields that would lose cells keep
+    // their types.
+    const std::vector<COField*> fields = ResolveEntries(table, items);
+    CStringArray names;
+    if (!ConfirmCellsLost(CountLost(table, items, fields, &names), names)) {
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (fields[i] != nullptr && fields[i]->CountCellsLostByTypeChange(items[i].type) > 0) {
+          items[i].type = fields[i]->m_type;
+          items[i].size = fields[i]->m_textSize;
+        }
+      }
+    }
+  }
 
   // Each entry's field, found again by its old name; a field claimed twice is claimed once.
   std::unordered_set<COField*> claimed;

@@ -49,9 +49,25 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // Renamed fields take their new names through RenameFields (model/field_rename.h), so
 // that what names them in the document follows; `holder` and `holderField` name the
 // sub-table field when `table` is that field's template.
+// A type change that would empty filled cells (texts the new type cannot hold, see
+// COField::ChangeType) is made only when the user agrees to ConfirmCellsLost, asked
+// here unless `lossConfirmed` says the caller asked already; refused, those fields keep
+// their types (written back into their entries) and the rest of the list is applied.
 // The caller stores the definition. Nothing for a null table or an empty list.
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
-                            COTableDef* holder = nullptr, const CString& holderField = CString());
+                            COTableDef* holder = nullptr, const CString& holderField = CString(),
+                            bool lossConfirmed = false);
+
+// How many filled cells of `table` the type changes of `items` would empty, with the
+// entries resolved as ApplyFieldList resolves them (by old name; a field the current
+// user may not write keeps its type); the names of the fields concerned are appended to
+// `fields` (each once) when it is not null.
+int CountCellsLostByFieldList(const COTableDef* table, const std::vector<FieldDesignItem>& items,
+                              CStringArray* fields = nullptr);
+
+// Asks (Yes/No, through the UI sink) whether `count` cells of the fields named may be
+// emptied by a type change; true without asking when `count` is 0.
+bool ConfirmCellsLost(int count, const CStringArray& fields);
 
 // The declaration a column of the field type and size gets: "char (50) null",
 // "int null" (GetSqlServerColumnType with "%s (%d) null" or "%s null").

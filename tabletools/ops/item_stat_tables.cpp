@@ -1,5 +1,6 @@
 #include "tabletools/ops/item_stat_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -314,22 +315,28 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
   const std::vector<FieldItems> columnSides = CollectItems(table, *columnFields, rows, inRange, columnLabels);
   for (std::size_t r = 0; r < rowLabels.size(); ++r)
     result->SetCellText(itemColumn, static_cast<int>(r), rowLabels[r], 0);
-  // A label met again, or one naming the item column, is the column already there.
-  std::vector<COField*> columns;
-  columns.reserve(columnLabels.size());
+  // A label met again is the column already there, and that column adds up the items it
+  // names: two values shown alike (numbers rounded by a format, dates of a style that
+  // shows no day) each keep their rows in it, so that the columns add up to the rows.
+  std::vector<COField*> columns;          // the result's columns, each once
+  std::vector<std::size_t> columnOfItem;  // -> index in `columns`
+  std::unordered_map<const COField*, std::size_t> indexOfColumn;
+  columnOfItem.reserve(columnLabels.size());
   for (const CString& label : columnLabels) {
     COField* column = fieldIndex.Find(label);
     if (!column) {
       column = fieldIndex.Add(label, kFieldDouble);
       statements.Add(label);
     }
-    columns.push_back(column);
+    const auto [at, added] = indexOfColumn.emplace(column, columns.size());
+    if (added) columns.push_back(column);
+    columnOfItem.push_back(at->second);
   }
 
   const bool count = kind == "COUNT";
   if (!count && !(kind == "SUM" && !sumField.IsEmpty())) return result;
   COField* summed = count ? nullptr : table->FindField(sumField);
-  const std::size_t width = columnLabels.size();
+  const std::size_t width = columns.size();
   std::vector<CNumberSum> cells(rowLabels.size() * width);
   std::vector<int> rowHits, columnHits;
   for (int row = 0; row < rows; ++row) {
@@ -342,7 +349,11 @@ std::unique_ptr<COTableDef> BuildTwoDimStatTable(COTableDef* table, const CStrin
     }
     for (const FieldItems& side : columnSides) {
       auto it = side.itemOfKey.find(RowKey(side.field, row));
-      if (it != side.itemOfKey.end()) columnHits.push_back(it->second);
+      if (it == side.itemOfKey.end()) continue;
+      // A row counts once in a column, also when two of its items share it.
+      const int column = static_cast<int>(columnOfItem[static_cast<std::size_t>(it->second)]);
+      if (std::find(columnHits.begin(), columnHits.end(), column) == columnHits.end())
+        columnHits.push_back(column);
     }
     if (rowHits.empty() || columnHits.empty()) continue;
     const double add = count ? 1 : SummedNumber(summed, row);

@@ -15,7 +15,9 @@ std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& sub
   if (firstRow < 0 || firstRow >= rows) firstRow = 0;
   if (lastRow < 0 || lastRow >= rows) lastRow = rows - 1;
 
-  const COTableDef* structure = column->GetSubTable(0, 0);
+  // Read without making one: the first row's sub-table, or the template an empty cell
+  // would be made from.
+  const COTableDef* structure = column->SubTableToRead(0);
   if (!structure) structure = column->m_subTableTemplate.get();
   if (!structure) return nullptr;
   auto result = std::make_unique<COTableDef>();
@@ -35,10 +37,11 @@ std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& sub
 
   for (int r = firstRow; r <= lastRow; ++r) {
     // The sub-tables of rows barred to the current user are none of his.
-    COTableDef* sub = table->IsRowBarred(r) ? nullptr : table->GetSubTable(subTableField, r, 0);
+    // An empty cell adds the rows of the template it would be made from; none is made.
+    const COTableDef* sub = table->IsRowBarred(r) ? nullptr : column->SubTableToRead(r);
     if (!sub) continue;
     const int before = result->GetRowCount(FALSE);
-    AppendTableRows(result.get(), sub, FALSE);
+    AppendTableRows(result.get(), const_cast<COTableDef*>(sub), FALSE);  // reads the source only
     const int after = result->GetRowCount(FALSE);
     if (after == before) continue;
     std::vector<FieldValue> values(owners.size());

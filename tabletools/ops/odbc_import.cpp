@@ -1,5 +1,8 @@
 #include "tabletools/ops/odbc_import.h"
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
 #include <string>
 
 #include "model/database.h"
@@ -95,10 +98,58 @@ bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t most, int* 
   return count > 0 && !(pos < text.size() && text[pos] >= '0' && text[pos] <= '9');
 }
 
-// The date serial of a date or timestamp as a source writes it: "y-m-d" (or "y/m/d"),
-// then optionally " h:m" or "Th:m" with ":s" and a fraction, and a zone ("Z", "+8",
-// "-05:30"), around blanks; the fraction and the zone are dropped, as a driver's own
-// conversion drops them. False for any other text or a date the calendar cannot hold.
+// Reads exactly `count` digits at `pos` into `value`, moving past them; false when fewer
+// are there.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int* value) {
+  int n = 0;
+  for (std::size_t i = 0; i < count; ++i, ++pos) {
+    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') return false;
+    n = n * 10 + (text[pos] - '0');
+  }
+  *value = n;
+  return true;
+}
+
+bool IsDigit(std::string_view text, std::size_t pos) {
+  return pos < text.size() && text[pos] >= '0' && text[pos] <= '9';
+}
+
+// The offset from UTC a zone suffix states, in seconds: "Z", "+8", "+08", "+0800",
+// "+08:00" or "+05:53:28" (as PostgreSQL writes old local times), with "-" west of
+// Greenwich. False when `text` from `pos` is no such suffix to its end.
+bool ReadZone(std::string_view text, std::size_t pos, int* offset) {
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos < text.size() && text[pos] == 'Z') {
+    *offset = 0;
+    return pos + 1 == text.size();
+  }
+  if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return false;
+  const int sign = text[pos++] == '-' ? -1 : 1;
+  int hours = 0, minutes = 0, seconds = 0;
+  const std::size_t start = pos;
+  if (!ReadNumber(text, pos, 2, &hours)) {
+    // "+0800": four digits, hours and minutes.
+    pos = start;
+    if (!ReadDigits(text, pos, 2, &hours) || !ReadDigits(text, pos, 2, &minutes) || IsDigit(text, pos))
+      return false;
+  } else if (pos < text.size() && text[pos] == ':') {
+    ++pos;
+    if (!ReadDigits(text, pos, 2, &minutes)) return false;
+    if (pos < text.size() && text[pos] == ':' && (++pos, !ReadDigits(text, pos, 2, &seconds))) return false;
+  }
+  if (pos != text.size() || hours > 15 || minutes > 59 || seconds > 59) return false;
+  *offset = sign * (hours * 3600 + minutes * 60 + seconds);
+  return true;
+}
+
+// The date serial of a date or timestamp as a source writes it, around blanks:
+//   the date: "y-m-d", "y/m/d" or "y.m.d", or eight digits "yyyymmdd";
+//   then optionally the time, after a blank or "T": "h:m" with ":s", or four or six
+//   digits "hhmm[ss]" (also straight after eight date digits: "20240307102030"), each
+//   with a fraction of a second, which is dropped as a driver's own conversion drops it;
+//   then optionally a zone ("Z", "+8", "+0800", "-05:30"): the moment it names is kept,
+//   shown in the local time of this computer, as every other time the program shows.
+// False for any other text or a date the calendar cannot hold.
 bool ParseSourceDate(std::string_view text, double* serial) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -109,31 +160,51 @@ bool ParseSourceDate(std::string_view text, double* serial) {
     ++pos;
     return true;
   };
-  if (!ReadNumber(text, pos, 4, &year) || pos >= text.size() || (text[pos] != '-' && text[pos] != '/'))
-    return false;
-  const char dateSeparator = text[pos++];
-  if (!ReadNumber(text, pos, 2, &month) || !separator(dateSeparator) || !ReadNumber(text, pos, 2, &day))
-    return false;
-  if (pos < text.size()) {
-    if (text[pos] != ' ' && text[pos] != 'T') return false;
-    ++pos;
-    if (!ReadNumber(text, pos, 2, &hour) || !separator(':') || !ReadNumber(text, pos, 2, &minute))
+  bool compact = false;
+  if (ReadNumber(text, pos, 4, &year) && pos < text.size() &&
+      (text[pos] == '-' || text[pos] == '/' || text[pos] == '.')) {
+    const char dateSeparator = text[pos++];
+    if (!ReadNumber(text, pos, 2, &month) || !separator(dateSeparator) || !ReadNumber(text, pos, 2, &day))
       return false;
-    if (separator(':')) {
-      if (!ReadNumber(text, pos, 2, &second)) return false;
-      if (separator('.')) {
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-      }
+  } else {
+    pos = 0;
+    compact = true;
+    if (!ReadDigits(text, pos, 4, &year) || !ReadDigits(text, pos, 2, &month) ||
+        !ReadDigits(text, pos, 2, &day))
+      return false;
+  }
+  int offset = 0;
+  bool zoned = false;
+  if (pos < text.size()) {
+    // The time: after a blank or "T", or at once after the digits of a compact date.
+    const bool glued = compact && IsDigit(text, pos);
+    if (!glued && text[pos] != ' ' && text[pos] != 'T') return false;
+    if (!glued) ++pos;
+    const std::size_t timeStart = pos;
+    if (ReadNumber(text, pos, 2, &hour) && separator(':')) {
+      if (!ReadNumber(text, pos, 2, &minute)) return false;
+      if (separator(':') && !ReadNumber(text, pos, 2, &second)) return false;
+    } else {
+      pos = timeStart;
+      if (!ReadDigits(text, pos, 2, &hour) || !ReadDigits(text, pos, 2, &minute)) return false;
+      if (IsDigit(text, pos) && !ReadDigits(text, pos, 2, &second)) return false;
+      if (IsDigit(text, pos)) return false;
     }
-    int zone = 0;
-    if (!separator('Z') && (separator('+') || separator('-'))) {
-      if (!ReadNumber(text, pos, 2, &zone) || (separator(':') && !ReadNumber(text, pos, 2, &zone)))
-        return false;
+    if (separator('.')) {
+      while (IsDigit(text, pos)) ++pos;
     }
-    if (pos != text.size()) return false;
+    if (pos < text.size()) {
+      if (!ReadZone(text, pos, &offset)) return false;
+      zoned = true;
+    }
   }
   COleDateTime date;
-  if (date.SetDateTime(year, month, day, hour, minute, second) != 0) return false;
+  if (zoned) {
+    date = COleDateTime::FromZonedParts(year, month, day, hour, minute, second, offset);
+  } else {
+    date.SetDateTime(year, month, day, hour, minute, second);
+  }
+  if (!date.IsValid()) return false;
   *serial = date;
   return true;
 }
@@ -145,6 +216,9 @@ CString Column(CStatement& statement, SQLUSMALLINT column) {
 
 enum class Kind { number, date, text };
 
+// SQL Server's time with a zone offset (SQL_SS_TIMESTAMPOFFSET).
+constexpr SQLSMALLINT kSqlTimestampOffset = -155;
+
 Kind KindOfSqlType(SQLSMALLINT type) {
   switch (type) {
     case SQL_INTEGER:
@@ -154,9 +228,26 @@ Kind KindOfSqlType(SQLSMALLINT type) {
     case SQL_DATE:
     case SQL_TIMESTAMP:
     case SQL_TYPE_DATE:
-    case SQL_TYPE_TIMESTAMP: return Kind::date;
+    case SQL_TYPE_TIMESTAMP:
+    case kSqlTimestampOffset: return Kind::date;
     default: return Kind::text;
   }
+}
+
+// Whether result column `column` (of SQL type `type`) holds times with a zone: the
+// ODBC type of SQL Server's (-155), or a type named so (PostgreSQL's "timestamptz",
+// "timestamp with time zone" elsewhere).
+bool HasTimeZone(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT type) {
+  if (type == kSqlTimestampOffset) return true;
+  if (KindOfSqlType(type) != Kind::date) return false;
+  char name[128] = {0};
+  SQLSMALLINT length = 0;
+  if (!Ok(SQLColAttribute(statement, column, SQL_DESC_TYPE_NAME, name, sizeof name, &length, nullptr)))
+    return false;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("tz") != std::string::npos || lower.find("zone") != std::string::npos ||
+         lower.find("offset") != std::string::npos;
 }
 
 }  // namespace
@@ -301,28 +392,32 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
     return nullptr;
   }
   const char q = m_handles->quote;
-  auto quoted = [q](const CString& part) {
+  auto quotedBytes = [q](std::string_view bytes) {
     std::string out(1, q);
-    for (char c : cp936::ToUtf8(part.view())) {
+    for (char c : bytes) {
       out += c;
       if (c == q) out += q;
     }
     return out + q;
   };
-  std::string sql = "SELECT * FROM ";
-  if (!row.owner.IsEmpty()) sql += quoted(row.owner) + ".";
-  sql += quoted(row.name);
+  auto quoted = [&quotedBytes](const CString& part) { return quotedBytes(cp936::ToUtf8(part.view())); };
+  std::string from = " FROM ";
+  if (!row.owner.IsEmpty()) from += quoted(row.owner) + ".";
+  from += quoted(row.name);
 
   CStatement statement(m_handles->dbc);
   if (statement.get() == SQL_NULL_HSTMT) {
     *error = Diagnostics(SQL_HANDLE_DBC, m_handles->dbc);
     return nullptr;
   }
-  SQLRETURN rc;
-  while ((rc = SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)) ==
-         SQL_STILL_EXECUTING) {
-  }
-  if (!Ok(rc)) {
+  auto execute = [&statement](std::string sql) {
+    SQLRETURN rc;
+    while ((rc = SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)) ==
+           SQL_STILL_EXECUTING) {
+    }
+    return Ok(rc);
+  };
+  if (!execute("SELECT *" + from)) {
     *error = statement.Error();
     return nullptr;
   }
@@ -333,6 +428,8 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
   }
   std::vector<CString> headings;
   std::vector<Kind> kinds;
+  std::vector<std::string> columnNames;  // as the source names them
+  std::vector<char> zoned;
   for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
     SQLCHAR columnName[512] = {0};
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
@@ -343,7 +440,25 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
       return nullptr;
     }
     headings.push_back(FromSource(reinterpret_cast<const char*>(columnName)));
+    columnNames.emplace_back(reinterpret_cast<const char*>(columnName));
     kinds.push_back(KindOfSqlType(type));
+    zoned.push_back(HasTimeZone(statement.get(), c, type) ? 1 : 0);
+  }
+  // A time with a zone comes from a driver as the wall time of the session's zone, the
+  // zone itself dropped (PostgreSQL's): read as the source's own text, which states it,
+  // the moment is kept.
+  if (std::find(zoned.begin(), zoned.end(), 1) != zoned.end()) {
+    std::string list;
+    for (std::size_t c = 0; c < columnNames.size(); ++c) {
+      if (!list.empty()) list += ", ";
+      const std::string column = quotedBytes(columnNames[c]);
+      list += zoned[c] ? "CAST(" + column + " AS VARCHAR(64))" : column;
+    }
+    SQLFreeStmt(statement.get(), SQL_CLOSE);
+    if (!execute("SELECT " + list + from)) {
+      *error = statement.Error();
+      return nullptr;
+    }
   }
   auto table = std::make_unique<COTableDef>(name);
   std::vector<COField*> fields;
@@ -362,7 +477,7 @@ std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, 
   try {
     for (int r = 0;; ++r) {
       if (!ticker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
-      rc = SQLFetch(statement.get());
+      const SQLRETURN rc = SQLFetch(statement.get());
       if (rc == SQL_NO_DATA) break;
       if (!Ok(rc)) throw statement.Error();
       table->AppendRow(-1);

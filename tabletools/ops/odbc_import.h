@@ -4,9 +4,13 @@
 //
 // Columns map by their ODBC SQL type: integer, small integer, float and double (4, 5,
 // 6, 8) give double fields; date and timestamp, in the ODBC 2 and ODBC 3 codes (9, 11,
-// 91, 93), give date-time fields with the date-time edit style, their values read as
-// text ("y-m-d" with an optional time) and converted here, a text that is no date
-// leaving the cell empty; every other type (time
+// 91, 93, and SQL Server's -155), give date-time fields with the date-time edit style, their values read as
+// text and converted here ("y-m-d", "y/m/d", "yyyymmdd", with an optional time
+// "h:m:s" or "hhmmss", also "yyyymmddhhmmss"; a zone, "+08", is kept as the moment it
+// names, in local time), a text that is no date leaving the cell empty. A column whose
+// type holds a zone (PostgreSQL's timestamptz, SQL Server's datetimeoffset), which a
+// driver gives as the wall time of its session's zone with the zone dropped, is read as
+// the source's own text of it, zone included. Every other type (time
 // and real included) gives a character field holding the value's text, trimmed. Column
 // names are cleaned as the heading of a text import is. Texts arrive as UTF-8 (else
 // GB18030) and are kept in code page 936.

@@ -23,3 +23,6 @@ constexpr UINT IDS_UNIT_DAY = 33967;               // 天
 constexpr UINT IDS_CARTESIAN_TOO_LARGE = 34990;
 // Structure changes a database refused (the field names, joined).
 constexpr UINT IDS_FIELD_CHANGES_REFUSED = 40501;
+// A type change would empty cells whose texts the new type cannot hold (the field
+// names, joined; the count of cells).
+constexpr UINT IDS_TYPE_CHANGE_EMPTIES_CELLS = 41000;

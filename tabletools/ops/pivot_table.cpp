@@ -72,6 +72,9 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   const bool plainKeys = rowCells->ReadsStoredCells() && columnCells->ReadsStoredCells() &&
                          rowCells->GetValueCount() >= rows && columnCells->GetValueCount() >= rows;
   auto empty = [&](COField* field, const CString& name, int r) {
+    // A logical cell always holds a value: one never set is 否 (an unticked box), and its
+    // rows belong in the 否 column as much as those set to it.
+    if (field->GetType() == kFieldLogical) return false;
     // A stored cell is empty exactly when its text is.
     return plainKeys ? field->m_cellTexts.IsEmpty(static_cast<std::size_t>(r))
                      : IsEmptyCell(work.get(), name, r);
@@ -125,12 +128,20 @@ std::unique_ptr<COTableDef> BuildPivotTable(COTableDef* source, const CString& r
   // One column per distinct column value, in ascending order, named by the first of its
   // texts in that order (equal values in row order): values that compare equal are one
   // column as they are one pair.
+  // A logical column field names its columns as it shows its values (是, 否 or its own
+  // pair), not by the stored 1 and 0.
   std::vector<CString> columnNames(columnRanks.count);
   std::vector<char> named(columnRanks.count, 0);
+  const COField* shownColumn =
+      columnCells->GetType() == kFieldLogical ? source->FindField(columnField) : nullptr;
   for (const Pair& pair : pairs) {
     if (named[pair.columnRank]) continue;
     named[pair.columnRank] = 1;
-    work->GetCellText(columnField, pair.row, &columnNames[pair.columnRank], 0);
+    if (shownColumn) {
+      columnNames[pair.columnRank] = shownColumn->LogicalText(columnCells->GetCellNumber(pair.row, 0) != 0);
+    } else {
+      work->GetCellText(columnField, pair.row, &columnNames[pair.columnRank], 0);
+    }
   }
   // The field of each column (a name met again, or the row field's name, is the field
   // already there); cells are written through it, not looked up by name each time.

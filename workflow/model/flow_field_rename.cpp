@@ -19,17 +19,21 @@ void RenameFieldsInFlows(const FieldRenames& renames) {
     for (int i = 0; i < flow->GetItemCount(); ++i) {
       CFlowItem* step = flow->GetItem(i);
       if (step == nullptr) continue;
-      // The conditions are keys: the map is made again in its iteration order.
-      const std::vector<std::pair<CString, CString>> entries = step->m_conditions.Entries();
-      std::vector<std::pair<CString, CString>> renamed;
-      bool stepChanged = false;
-      for (const auto& [condition, target] : entries) {
-        renamed.emplace_back(RenameFieldsInFormula(condition, renames.table, renames), target);
-        stepChanged |= renamed.back().first != condition;
+      // The conditions are keys: a renamed one is a new key, which the map places as any
+      // new key; the others keep their places, and with them their precedence.
+      std::vector<std::pair<CString, CString>> renamed;  // old condition, new condition
+      for (const auto& [condition, target] : step->m_conditions.Entries()) {
+        CString now = RenameFieldsInFormula(condition, renames.table, renames);
+        if (now != condition) renamed.emplace_back(condition, std::move(now));
       }
-      if (!stepChanged) continue;
-      step->m_conditions.RemoveAll();
-      for (const auto& [condition, target] : renamed) step->m_conditions.SetAt(condition, target);
+      if (renamed.empty()) continue;
+      std::vector<CString> targets;
+      for (const auto& [from, to] : renamed) {
+        targets.push_back(step->m_conditions[from]);
+        step->m_conditions.RemoveKey(from);
+      }
+      for (std::size_t k = 0; k < renamed.size(); ++k)
+        step->m_conditions.SetAt(renamed[k].second, targets[k]);
       changed = true;
     }
     if (changed) store.SaveTemplate(flow.get());

@@ -15,7 +15,13 @@ void CFlowItem::Serialize(CArchive& ar) {
     return;
   }
   ar >> m_name >> m_description >> m_stepType >> m_notifyTargets;
-  m_conditions.Serialize(ar);
+  // A step's conditions are inserted in their stored order, so each bucket comes back
+  // turned round, as every stored flow expects of its conditions' precedence (a map
+  // read on its own keeps the stored order).
+  CMapStringToString stored;
+  stored.Serialize(ar);
+  m_conditions.RemoveAll();
+  stored.ForEach([this](const CString& key, const CString& value) { m_conditions.SetAt(key, value); });
   ar >> m_chosenCondition;
   ReadStringArray(ar, m_answerTargets);
   ar >> m_answer >> m_otherTarget >> m_handler >> m_reserved;

@@ -49,7 +49,9 @@ TEST(ChangeType, TextToLogicalByTheTrueAndFalseCharacters) {
       {{"关门"}, {"0"}, {"开", "关"}},
       {{"1"}, {"1"}, {"1", "0"}},
       {{"\"quoted\""}, {"1"}, {"\"", ""}},
-      {{"maybe"}, {"1"}, {}},
+      // Neither a true nor a false character: no value, not true.
+      {{"maybe"}, {""}, {}},
+      {{"是", "未付"}, {"1", ""}, {"是", "否"}},
   };
   for (const auto& c : cases) {
     auto t = OneColumn(kFieldText, c.texts);
@@ -88,7 +90,7 @@ TEST(ChangeType, DatesNumbersAndTexts) {
     COField* f = t->GetField(0);
     f->m_candidateKind = 1;
     f->ChangeType(kFieldDouble);
-    EXPECT_EQ(Utf8(*f), (Lines{"3.5", "0", "-7", ""}));
+    EXPECT_EQ(Utf8(*f), (Lines{"3.5", "", "-7", ""}));
     EXPECT_EQ(f->m_editStyle, 8);
     EXPECT_EQ(f->m_cellAlignment, 2);
   }
@@ -103,6 +105,62 @@ TEST(ChangeType, DatesNumbersAndTexts) {
     EXPECT_NE(f->GetSubTable(0, 0), nullptr);
     f->ChangeType(kFieldText);
     EXPECT_TRUE(f->m_subTableCells.empty());
+  }
+}
+
+// A text becomes a date as typing into a date cell reads it, and a number as typing into
+// a number cell reads it; what the new type cannot hold is emptied, and counted first.
+TEST(ChangeType, TextsAreReadAsTypingReadsThemAndWhatCannotBeIsCounted) {
+  const double day = COleDateTime(2024, 3, 7, 0, 0, 0);
+  const CString serial = FormatNumber(day, -1);
+  const struct {
+    const char* what;
+    FieldType from, to;
+    std::initializer_list<const char*> texts;
+    Lines converted;
+  } cases[] = {
+      {"dates in every typed form",
+       kFieldText,
+       kFieldDateTime,
+       {"2024-3-7", "2024/3/7", "2024.03.07", "20240307", "2024年3月7日", " 2024/3/7 "},
+       {serial.str(), serial.str(), serial.str(), serial.str(), serial.str(), serial.str()}},
+      {"a time is kept",
+       kFieldText,
+       kFieldDateTime,
+       {"2024/3/7 9:30"},
+       {FormatNumber(COleDateTime(2024, 3, 7, 9, 30, 0), -1).str()}},
+      {"no dates",
+       kFieldText,
+       kFieldDateTime,
+       {"下周", "2024-01-1x", "2024/2/30", "", "$=[x]"},
+       {"", "", "", "", "$=[x]"}},
+      {"a date stays its day in another date type",
+       kFieldDateTime,
+       22,
+       {serial.GetString(), ""},
+       {serial.str(), ""}},
+      {"numbers", kFieldText, kFieldDouble, {"1,200", "-3.5", "七", "12abc"}, {"1200", "-3.5", "", ""}},
+      {"a byte holds 0 to 255", kFieldText, kFieldByte, {"255", "256", "-1"}, {"255", "", ""}},
+      {"a whole number holds 32 bits",
+       kFieldDouble,
+       kFieldLong,
+       {"2147483647", "3000000000"},
+       {"2147483647", ""}},
+      {"a sub-table holds no text", kFieldText, kFieldSubTable, {"a", ""}, {"", ""}},
+      {"texts hold anything", kFieldDouble, kFieldText, {"1.5", ""}, {"1.5", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = OneColumn(c.from, c.texts);
+    COField* f = t->GetField(0);
+    int lost = 0;
+    for (std::size_t i = 0; i < c.converted.size(); ++i) {
+      if (!f->m_cellTexts.IsEmpty(i) && c.converted[i].empty()) ++lost;
+    }
+    EXPECT_EQ(f->CountCellsLostByTypeChange(c.to), lost);
+    EXPECT_EQ(f->CountCellsLostByTypeChange(c.from), 0) << "no change, nothing lost";
+    f->ChangeType(c.to);
+    EXPECT_EQ(Utf8(*f), c.converted);
   }
 }
 

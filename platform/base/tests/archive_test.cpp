@@ -170,16 +170,18 @@ TEST(ArchiveGolden, StringMapInHashOrder) {
   std::vector<BYTE> bytes = Store([&](CArchive& ar) { map.Serialize(ar); });
   EXPECT_EQ(bytes, LoadGolden("string_map.hex"));
 
-  // Reading inserts in stored order, so within a bucket the order reverses.
+  // Read back, the map keeps the stored order also within a bucket (中, r and a share
+  // one, newest first), and writes the same bytes.
   CMapStringToString read;
   Load(bytes, [&](CArchive& ar) { read.Serialize(ar); });
   EXPECT_EQ(read, map);
   auto entries = read.Entries();
   ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].first, "a");
+  EXPECT_EQ(entries[0].first, "\xD6\xD0");
   EXPECT_EQ(entries[1].first, "r");
-  EXPECT_EQ(entries[2].first, "\xD6\xD0");
+  EXPECT_EQ(entries[2].first, "a");
   EXPECT_EQ(entries[3].first, "b");
+  EXPECT_EQ(Store([&](CArchive& ar) { read.Serialize(ar); }), bytes);
 }
 
 TEST(Archive, BigIndexFormsRoundTrip) {

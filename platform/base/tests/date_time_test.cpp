@@ -4,6 +4,7 @@
 
 #include "platform/base/archive.h"
 #include "platform/base/date_time.h"
+#include "platform/base/tests/local_zone.h"
 
 TEST(OleDateTime, SerialsOfKnownDates) {
   struct Case {
@@ -109,4 +110,30 @@ TEST(CTime, LocalPartsAndArchiveForm) {
   CTime back;
   ar >> back;
   EXPECT_EQ(back, t);
+}
+
+// A wall time read with its zone is the moment it names, in local time.
+TEST(OleDateTime, ZonedPartsGiveTheLocalTimeOfTheirMoment) {
+  const CLocalZoneScope zone("TST-3");  // three hours east of Greenwich
+  const struct {
+    int parts[6];
+    int offset;
+    double local;  // 0: invalid
+  } cases[] = {
+      {{2024, 3, 7, 10, 20, 30}, 8 * 3600, COleDateTime(2024, 3, 7, 5, 20, 30)},
+      {{2024, 3, 7, 10, 20, 30}, 0, COleDateTime(2024, 3, 7, 13, 20, 30)},
+      {{2024, 12, 31, 23, 0, 0}, -(3 * 3600 + 1800), COleDateTime(2025, 1, 1, 5, 30, 0)},
+      {{1900, 1, 1, 0, 0, 0}, 5 * 3600 + 53 * 60 + 28, COleDateTime(1899, 12, 31, 21, 6, 32)},
+      {{2024, 2, 30, 0, 0, 0}, 0, 0},
+      {{9999, 12, 31, 23, 0, 0}, -8 * 3600, 0},  // past the last day in local time
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parts[0]);
+    const COleDateTime t = COleDateTime::FromZonedParts(c.parts[0], c.parts[1], c.parts[2], c.parts[3],
+                                                        c.parts[4], c.parts[5], c.offset);
+    EXPECT_EQ(t.IsValid(), c.local != 0);
+    if (c.local != 0) {
+      EXPECT_NEAR(double(t), c.local, 1e-6);
+    }
+  }
 }

@@ -44,20 +44,54 @@ TEST(FieldList, RenamesRetypesReordersAddsAndDeletesInMemory) {
   items.push_back(NewItem("", kFieldText));            // an empty line is skipped
   items.push_back(NewItem("flag", kFieldText));        // a taken name (case aside) too
 
+  sink.QueueAnswer(IDYES);  // "zz" is no number: its cell may be emptied
   EXPECT_TRUE(ApplyFieldList(table.get(), items).empty());
-  EXPECT_TRUE(sink.Messages().empty());
+  ASSERT_EQ(sink.Messages().size(), 1u) << "asked once, before anything changed";
+  EXPECT_GE(sink.Messages()[0].Find("Qty"), 0);
   EXPECT_EQ(Header(*table), "Day|Flag|Qty|Title");
   EXPECT_EQ(table->FindField("Title"), name) << "the field object keeps its cells";
   EXPECT_EQ(name->m_cellTexts, (std::vector<CString>{"a", "b"}));
   COField* qty = table->FindField("Qty");
   EXPECT_EQ(qty->GetType(), kFieldDouble);
-  EXPECT_EQ(qty->m_cellTexts, (std::vector<CString>{"12", "0"})) << "cells are converted";
+  EXPECT_EQ(qty->m_cellTexts, (std::vector<CString>{"12", ""})) << "cells are converted";
   EXPECT_EQ(qty->GetFormula(), "[Title]");
   COField* flag = table->FindField("Flag");
   EXPECT_EQ(flag->GetValueCount(), 2) << "a new field gets a cell per row";
   EXPECT_EQ(flag->m_editStyle, 2);
   EXPECT_EQ(table->FindField("Day")->m_editStyle, 3);
   EXPECT_EQ(flag->GetTableDef(), table.get());
+}
+
+// Refused, a type change that would empty cells is not made; the rest of the list is
+// applied, and the entry says what was.
+TEST(FieldList, ATypeChangeThatWouldEmptyCellsWaitsForTheUsersYes) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  auto table = MakeTable("T", {{"Qty", kFieldText}, {"Day", kFieldText}, {"Note", kFieldText}},
+                         {{"12", "2024/3/7", "x"}, {"zz", "", "y"}});
+  std::vector<FieldDesignItem> items = ItemsOf(*table);
+  items[0].type = kFieldDouble;
+  items[1].type = kFieldDateTime;  // converts without a loss
+  items[2].name = "Remark";
+  sink.QueueAnswer(IDNO);
+  ApplyFieldList(table.get(), items);
+  ASSERT_EQ(sink.Messages().size(), 1u);
+  EXPECT_EQ(table->FindField("Qty")->GetType(), kFieldText);
+  EXPECT_EQ(items[0].type, kFieldText);
+  EXPECT_EQ(table->FindField("Qty")->m_cellTexts, (std::vector<CString>{"12", "zz"}));
+  EXPECT_EQ(table->FindField("Day")->GetType(), kFieldDateTime);
+  EXPECT_NE(table->FindField("Remark"), nullptr);
+
+  // Asked by the caller already: no second question.
+  sink.Clear();
+  items = ItemsOf(*table);
+  items[0].type = kFieldDouble;
+  ApplyFieldList(table.get(), items, nullptr, CString(), true);
+  EXPECT_TRUE(sink.Messages().empty());
+  EXPECT_EQ(table->FindField("Qty")->m_cellTexts, (std::vector<CString>{"12", ""}));
+  CStringArray fields;
+  EXPECT_EQ(CountCellsLostByFieldList(table.get(), ItemsOf(*table), &fields), 0);
+  EXPECT_TRUE(fields.empty());
 }
 
 TEST(FieldList, ExistingFieldsKeepTheirCandidateEditStyle) {

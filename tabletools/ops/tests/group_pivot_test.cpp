@@ -184,6 +184,22 @@ TEST(Pivot, SumsEveryPairOfValues) {
   EXPECT_EQ(t->GetFieldCount(), 4) << "the source is not changed";
 }
 
+// A logical column field names its columns as it shows its values, and a cell never set
+// is 否, not an empty value: its rows are summed in the 否 column.
+TEST(Pivot, ALogicalColumnFieldHasAColumnForEachValue) {
+  auto t = MakeTable("T", {{"r", kFieldText}, {"paid", kFieldLogical}, {"v", kFieldDouble}},
+                     {{"a", "", "820.4"}, {"a", "1", "100"}, {"b", "0", "50"}, {"b", "", "5"}});
+  auto p = BuildPivotTable(t.get(), "r", "paid", "v");
+  ASSERT_TRUE(p);
+  const std::string yes = LoadResString(34324).str(), no = LoadResString(34325).str();
+  EXPECT_EQ(Header(*p), "r|" + no + "|" + yes);
+  EXPECT_EQ(Rows(*p), (Lines{"a|820.4|100", "b|55|"}));
+  t->FindField("paid")->m_valueList = {"Paid", "Open"};
+  auto named = BuildPivotTable(t.get(), "r", "paid", "v");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(Header(*named), "r|Open|Paid");
+}
+
 TEST(Pivot, OrdersColumnsAndRowsByValue) {
   auto t = MakeTable("T", {{"r", kFieldDouble}, {"c", kFieldDouble}, {"v", kFieldDouble}},
                      {{"10", "10", "1"}, {"9", "9", "2"}, {"10", "9", "4"}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/collect_row.h"
+#include "model/display_format.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/item_stat_tables.h"
 #include "tabletools/ops/ops_strings.h"
@@ -106,6 +107,33 @@ TEST(TwoDimStat, ValuesEqualToSixDecimalsAreOneItem) {
   EXPECT_EQ(Rows(*r), (Lines{"x==1.0000001|0"}));
   CStringArray none;
   EXPECT_FALSE(BuildTwoDimStatTable(t.get(), &none, &columns, "COUNT", "", FALSE, ""));
+}
+
+// Every value of the column fields has its column, so that a row's columns add up to
+// its rows: a logical field's values are named 是 and 否 (an empty cell counts as 否),
+// and values shown alike share one column that adds up both.
+TEST(TwoDimStat, EveryValueOfTheColumnFieldsIsInAColumn) {
+  auto t =
+      MakeTable("T", {{"g", kFieldText}, {"paid", kFieldLogical}, {"n", kFieldDouble}, {"x", kFieldDouble}},
+                {{"a", "", "820.4", "1.001"}, {"a", "1", "100", "1.004"}, {"b", "0", "50", "2"}});
+  auto money = t->FindField("x");
+  money->SetNumberFormat(std::make_unique<CAttrib_Amount>());  // two decimals: 1.00 twice
+  const CString yes = LoadResString(34324), no = LoadResString(34325);
+  CStringArray rows{"g"}, paid{"paid"}, rounded{"x"};
+  auto byPaid = BuildTwoDimStatTable(t.get(), &rows, &paid, "SUM", "n", FALSE, "");
+  ASSERT_TRUE(byPaid);
+  EXPECT_EQ(Header(*byPaid), Item() + "|paid==" + no.str() + "|paid==" + yes.str());
+  EXPECT_EQ(Rows(*byPaid), (Lines{"g==a|820.4|100", "g==b|50|0"}));
+
+  auto byAmount = BuildTwoDimStatTable(t.get(), &rows, &rounded, "SUM", "n", FALSE, "");
+  ASSERT_TRUE(byAmount);
+  EXPECT_EQ(Header(*byAmount), Item() + "|x==1.00|x==2.00");
+  EXPECT_EQ(Rows(*byAmount), (Lines{"g==a|920.4|0", "g==b|0|50"}));
+  // Listed twice, a field's rows are counted once in each of its columns.
+  CStringArray twice{"paid", "paid"};
+  auto counts = BuildTwoDimStatTable(t.get(), &rows, &twice, "COUNT", "", FALSE, "");
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(Rows(*counts), (Lines{"g==a|1|1", "g==b|1|0"}));
 }
 
 TEST(UniversalStat, CombinesColumnRowAndRangeConditions) {

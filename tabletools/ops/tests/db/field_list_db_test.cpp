@@ -172,9 +172,14 @@ TEST_P(FieldListDb, ARefusedTypeChangeLeavesTheFieldAsTheDatabaseHoldsIt) {
   std::vector<FieldDesignItem> items = ItemsOf(*t);
   items[1].type = kFieldDouble;  // B holds "x", which PostgreSQL cannot convert
   items[0].name = "Title";       // while the rename goes through
+  m_sink.QueueAnswer(IDYES);     // "x" may be emptied, the user says
   CStringArray refused = ApplyFieldList(t, items);
   EXPECT_EQ(refused, CStringArray{"B"});
-  EXPECT_EQ(m_sink.Messages().size(), 1u) << "refusals are reported once";
+  ASSERT_EQ(m_sink.Messages().size(), 2u) << "the question, then the refusals reported once";
+  const CString question = LoadResString(41000);  // the cells a type change would empty
+  EXPECT_GE(m_sink.Messages()[0].Find(question.Mid(question.Find("%d") + 2)), 0) << m_sink.Messages()[0];
+  const CString refusal = LoadResString(40501);
+  EXPECT_EQ(m_sink.Messages()[1].Find(refusal.Left(refusal.Find("%s"))), 0) << m_sink.Messages()[1];
   EXPECT_EQ(items[1].type, kFieldText) << "the entry says what was applied";
   EXPECT_EQ(t->FindField("B")->GetType(), kFieldText);
   EXPECT_EQ(CellOf(*t, "B", 2), "x");

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/date_time.h"
+#include "platform/base/tests/local_zone.h"
 #include "platform/data/ado_database.h"
 #include "tabletools/ops/odbc_import.h"
 
@@ -132,11 +135,17 @@ TEST_P(OdbcImportDb, WholeSourceUnderCatalogNames) {
   EXPECT_EQ(target.GetTableCount(), 3);
 }
 
+// Three hours east of Greenwich, without summer time: a zone the source states is seen
+// moved to it.
+constexpr const char* kLocalZone = "TST-3";
+
 // Dates come as the source writes them and are converted here. SQLite keeps any text in
 // a date column: its driver, asked for a timestamp, reads past its own buffer for a text
-// such as "1-2"; read as text, a text that is no date leaves the cell empty.
+// such as "1-2"; read as text, a text that is no date leaves the cell empty. A time with
+// a zone is the moment it names, shown in local time.
 TEST_P(OdbcImportDb, DatesAreReadAsTextAndConvertedHere) {
   if (GetParam() != TestDatabase::sqliteOdbc) GTEST_SKIP() << "only SQLite keeps texts in a date column";
+  const CLocalZoneScope zone(kLocalZone);
   const struct {
     const char* stored;
     double date;  // 0: the cell stays empty
@@ -144,15 +153,37 @@ TEST_P(OdbcImportDb, DatesAreReadAsTextAndConvertedHere) {
       {"2024-03-05", COleDateTime(2024, 3, 5, 0, 0, 0)},
       {"2024-3-5", COleDateTime(2024, 3, 5, 0, 0, 0)},
       {"2024/03/05", COleDateTime(2024, 3, 5, 0, 0, 0)},
+      {"2024.03.05", COleDateTime(2024, 3, 5, 0, 0, 0)},
       {"2024-03-05 10:20:30.75", COleDateTime(2024, 3, 5, 10, 20, 30)},
       {"2024-03-05T10:20", COleDateTime(2024, 3, 5, 10, 20, 0)},
-      {" 2024-03-05 10:20:30+08:00 ", COleDateTime(2024, 3, 5, 10, 20, 30)},
-      {"2024-03-05 10:20:30Z", COleDateTime(2024, 3, 5, 10, 20, 30)},
+      // Compact forms.
+      {"20240305", COleDateTime(2024, 3, 5, 0, 0, 0)},
+      {"20240307102030", COleDateTime(2024, 3, 7, 10, 20, 30)},
+      {"202403071020", COleDateTime(2024, 3, 7, 10, 20, 0)},
+      {"20240307T102030", COleDateTime(2024, 3, 7, 10, 20, 30)},
+      {"20240307 102030.5", COleDateTime(2024, 3, 7, 10, 20, 30)},
+      // Zones: the moment, at three hours east of Greenwich.
+      {" 2024-03-05 10:20:30+08:00 ", COleDateTime(2024, 3, 5, 5, 20, 30)},
+      {"2024-03-05 10:20:30+08", COleDateTime(2024, 3, 5, 5, 20, 30)},
+      {"2024-03-05 10:20:30Z", COleDateTime(2024, 3, 5, 13, 20, 30)},
+      {"2024-03-05T10:20:30.5-0530", COleDateTime(2024, 3, 5, 18, 50, 30)},
+      {"2024-03-05 23:30:00-02", COleDateTime(2024, 3, 6, 4, 30, 0)},
+      {"2024-03-05 10:20:30+03", COleDateTime(2024, 3, 5, 10, 20, 30)},
+      {"1900-01-01 00:00:00+05:53:28", COleDateTime(1899, 12, 31, 21, 6, 32)},
+      {"20240307102030+08", COleDateTime(2024, 3, 7, 5, 20, 30)},
+      // No dates.
       {"1-2", 0},
       {"2024-02-30", 0},
+      {"20240230", 0},
+      {"2024030", 0},
+      {"202403071", 0},
+      {"2024030710203", 0},
+      {"202403071020301", 0},
       {"2024-03-05 25:00", 0},
       {"2024-03-05 10:20:30 and more", 0},
-      {"20240305", 0},
+      {"2024-03-05 10:20:30+", 0},
+      {"2024-03-05 10:20:30+8:0", 0},
+      {"2024-03-05 10:20:30+99", 0},
       {"2024-03/05", 0},
       {"1-2-3", 0},
       {"", 0},
@@ -180,6 +211,41 @@ TEST_P(OdbcImportDb, DatesAreReadAsTextAndConvertedHere) {
       EXPECT_EQ(empty, cases[row].date == 0) << field;
       if (cases[row].date != 0) EXPECT_NEAR(date, cases[row].date, 1e-6) << field;
     }
+  }
+}
+
+// PostgreSQL writes a time with a zone in the zone of the session, with its offset: the
+// moment stays the one stored, whatever zone the server's session and this computer
+// are in.
+TEST_P(OdbcImportDb, ATimeWithAZoneKeepsItsMoment) {
+  if (GetParam() != TestDatabase::postgres) GTEST_SKIP() << "a time with a zone is PostgreSQL's";
+  {
+    CADODataBase db;
+    ASSERT_TRUE(db.Open(Text())) << db.GetLastError().str();
+    for (const char* sql : {"CREATE TABLE \"Z\" (n integer, at timestamp with time zone)",
+                            "INSERT INTO \"Z\" VALUES (1, '2024-03-07 02:20:30Z')",
+                            "INSERT INTO \"Z\" VALUES (2, '2024-12-31 23:59:59-01:30')"}) {
+      ASSERT_TRUE(db.Execute(sql)) << sql << ": " << db.GetLastError().str();
+    }
+  }
+  const CLocalZoneScope zone(kLocalZone);
+  for (const char* session : {"Asia/Shanghai", "America/St_Johns", "UTC"}) {
+    SCOPED_TRACE(session);
+    // The driver's connection takes the session's zone from PGTZ.
+    setenv("PGTZ", session, 1);
+    COdbcSource source;
+    CString error;
+    const bool opened = source.Open(Text(), &error);
+    unsetenv("PGTZ");
+    ASSERT_TRUE(opened) << error.str();
+    auto table = source.ReadTable(CTableCatalogRow{"", "public", "Z", "TABLE", ""}, "Z", &error);
+    ASSERT_TRUE(table) << error.str();
+    ASSERT_EQ(table->GetField(1)->GetType(), kFieldDateTime);
+    ASSERT_EQ(table->GetRowCount(FALSE), 2);
+    bool empty = true;
+    EXPECT_NEAR(CellNumber(*table, "at", 0, &empty), double(COleDateTime(2024, 3, 7, 5, 20, 30)), 1e-6);
+    EXPECT_FALSE(empty);
+    EXPECT_NEAR(CellNumber(*table, "at", 1, &empty), double(COleDateTime(2025, 1, 1, 4, 29, 59)), 1e-6);
   }
 }
 
