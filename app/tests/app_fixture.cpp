@@ -15,12 +15,14 @@
 #include <QTimer>
 
 #include "app/child_frame.h"
+#include "app/data_doc.h"
 #include "app/main_frame.h"
 #include "document/document_file.h"
 #include "forms/model/wnd_design_data.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -172,6 +174,18 @@ CDataDoc* ProgramTest::Open(const CString& path) {
   CDataDoc* doc = m_app->OpenDocumentFile(path);
   ProcessEvents();
   return doc;
+}
+
+CDataDoc* ProgramTest::OpenAsDatabase(const CString& archive, const char* database) {
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(archive);
+  const CString path = Scratch(database);
+  if (doc == nullptr || !doc->ExportToAccessFile(path, FixedDatabasePassword(), CString())) return nullptr;
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_login.QueueAttempt("Admin", "");
+  doc = Open(path);
+  return doc != nullptr && doc->IsConnected() ? doc : nullptr;
 }
 
 CMainFrame* ProgramTest::Frame() { return m_app->GetMainFrame(); }
