@@ -81,6 +81,13 @@ void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
   }
 }
 
+// Clicks the button of the running business window `dialog` that runs `command`.
+void ClickButton(QDialog& dialog, const char* command) {
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->property("command").toString() == QString::fromUtf8(command)) button->click();
+  }
+}
+
 enum class Kind { archive, database };
 
 class HeldSubTableTest : public ProgramTest, public ::testing::WithParamInterface<Kind> {
@@ -219,20 +226,41 @@ TEST_P(HeldSubTableTest, ARoadThatReadsTheShownSubTableAgainKeepsItShown) {
 }
 
 TEST_P(HeldSubTableTest, DeletingTheRecordLeavesNoBarHoldingItsSubTable) {
-  ClickRecord(0);
-  ASSERT_EQ(Shown(), LinesOf(0));
-  m_sink.QueueAnswer(IDYES);
-  ASSERT_TRUE(Frame()->SendCommand(ID_DELETE_ROWS));
-  ProcessEvents();
-  ASSERT_EQ(Orders()->GetRowCount(TRUE), 2);
-  ExpectNothingHeldGoneAndPaint();
-  // The next click shows the record clicked.
-  ClickRecord(0);
-  ASSERT_NE(Shown(), nullptr);
-  EXPECT_EQ(Shown(), LinesOf(0));
-  CString item;
-  Shown()->GetCellText("Item", 1, &item, 0);
-  EXPECT_EQ(item, "B-1");
+  const Road roads[] = {
+      {"the row deleted in the table window",
+       [this] {
+         m_sink.QueueAnswer(IDYES);
+         ASSERT_TRUE(Frame()->SendCommand(ID_DELETE_ROWS));
+       }},
+      {"the record deleted in a business window",
+       [this] {
+         Grid()->SetFocusCell(CellOf(0, "Code"));
+         bool deleted = false;
+         WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+           m_sink.QueueAnswer(IDYES);
+           ClickButton(*dialog, "Delete()");
+           deleted = Orders()->GetRowCount(TRUE) == 2;
+           ExpectNothingHeldGoneAndPaint();  // the frame paints behind the window
+           dialog->reject();
+         });
+         ASSERT_TRUE(Frame()->SendCommand(kShowInputWindow));
+         EXPECT_TRUE(deleted);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ClickRecord(0);
+    ASSERT_EQ(Shown(), LinesOf(0));
+    const int rows = Orders()->GetRowCount(TRUE);
+    road.run();
+    ProcessEvents();
+    ASSERT_EQ(Orders()->GetRowCount(TRUE), rows - 1);
+    ExpectNothingHeldGoneAndPaint();
+    // The next click shows the record clicked.
+    ClickRecord(0);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown(), LinesOf(0));
+  }
 }
 
 // The input view shows the window on the table's records in the table window's place;
