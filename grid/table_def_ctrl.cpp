@@ -136,6 +136,12 @@ void COTableDefCtrl::LetGoOfTable() {
   viewport()->update();
 }
 
+void COTableDefCtrl::ApplyTriggerLock() {
+  COTableDef* table = m_pTableDef;
+  CODatabase* database = table ? table->GetDatabase() : nullptr;
+  if (database && database->HasTrigger(table->GetName())) SetEditable(FALSE);
+}
+
 // ---- Building ------------------------------------------------------------------------
 
 void COTableDefCtrl::ApplyFont() {
