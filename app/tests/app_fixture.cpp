@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -19,7 +20,9 @@
 #include "app/data_doc.h"
 #include "app/main_frame.h"
 #include "document/document_file.h"
+#include "forms/model/wnd_button.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/runtime/run_controls.h"
 #include "grid/grid_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -127,6 +130,15 @@ void ClickCell(CGridCtrl* grid, int row, int col) {
                       Qt::NoModifier);
   QApplication::sendEvent(target, &release);
   ProcessEvents();
+}
+
+void ClickWindowButton(CWndDesignData& design, const CString& command) {
+  for (int i = 0; i < design.GetObjectCount(); ++i) {
+    auto* button = DynamicDowncast<CWndButton>(design.GetItem(i));
+    auto* control = button ? dynamic_cast<CWidgetControl*>(button->GetControl()) : nullptr;
+    if (control && button->m_command == command) qobject_cast<QPushButton*>(control->Widget())->click();
+  }
+  QApplication::processEvents();
 }
 
 namespace {

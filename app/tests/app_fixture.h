@@ -83,6 +83,10 @@ class CGridCtrl;
 // A left click in the middle of a cell of `grid`, made visible first, as the mouse gives
 // it; then the queued events run.
 void ClickCell(CGridCtrl* grid, int row, int col);
+class CWndDesignData;
+// Clicks the live button of the running business window `design` that runs `command`;
+// then the posted events run.
+void ClickWindowButton(CWndDesignData& design, const CString& command);
 
 class AppTest : public ::testing::Test {
  protected:

@@ -81,13 +81,6 @@ void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
   }
 }
 
-// Clicks the button of the running business window `dialog` that runs `command`.
-void ClickButton(QDialog& dialog, const char* command) {
-  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-    if (button->property("command").toString() == QString::fromUtf8(command)) button->click();
-  }
-}
-
 enum class Kind { archive, database };
 
 class HeldSubTableTest : public ProgramTest, public ::testing::WithParamInterface<Kind> {
@@ -124,8 +117,11 @@ class HeldSubTableTest : public ProgramTest, public ::testing::WithParamInterfac
   }
   // A click on the record's code: the sub-grid bar shows its Lines.
   void ClickRecord(int record) {
-    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(CellOf(record, "Code")));
-    ProcessEvents();
+    const CCellID cell = CellOf(record, "Code");
+    ClickCell(Grid(), cell.row, cell.col);
+  }
+  CWndDesignData* Window() {
+    return DynamicDowncast<CWndDesignData>(Orders()->FindInputWindow(CString::FromUtf8("录入"), FALSE));
   }
   // The table the sub-grid bar's first tab shows.
   COTableDef* Shown() {
@@ -189,7 +185,7 @@ TEST_P(HeldSubTableTest, ARoadThatReadsTheShownSubTableAgainKeepsItShown) {
          Grid()->SetFocusCell(CellOf(0, "Code"));
          int rows = -1;
          WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
-           auto* grid = dialog->findChild<CWndResultGrid*>();
+           auto* grid = dialog->findChild<CORelationDefCtrl*>();
            ProcessEvents();
            if (grid != nullptr) rows = grid->GetRowCount() - grid->GetFixedRowCount();
            ExpectNothingHeldGoneAndPaint();
@@ -235,11 +231,12 @@ TEST_P(HeldSubTableTest, DeletingTheRecordLeavesNoBarHoldingItsSubTable) {
       {"the record deleted in a business window",
        [this] {
          Grid()->SetFocusCell(CellOf(0, "Code"));
+         const int before = Orders()->GetRowCount(TRUE);
          bool deleted = false;
          WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
            m_sink.QueueAnswer(IDYES);
-           ClickButton(*dialog, "Delete()");
-           deleted = Orders()->GetRowCount(TRUE) == 2;
+           ClickWindowButton(*Window(), "Delete()");
+           deleted = Orders()->GetRowCount(TRUE) == before - 1;
            ExpectNothingHeldGoneAndPaint();  // the frame paints behind the window
            dialog->reject();
          });
