@@ -144,7 +144,9 @@ class HeldSubTableTest : public ProgramTest, public ::testing::WithParamInterfac
       auto* tab = static_cast<CSubGridView*>(bar->GetViewOf(n, &CSubGridView::staticMetaObject));
       auto* grid = qobject_cast<CODatabaseGridCtrl*>(tab->GetGrid());
       expectLive(grid != nullptr ? grid->GetTableDef() : nullptr, "a tab of the sub-grid bar");
-      if (grid != nullptr) EXPECT_FALSE(grid->grab().isNull());
+      if (grid != nullptr) {
+        EXPECT_FALSE(grid->grab().isNull());
+      }
     }
     for (int i = 0; i < 4; ++i) {
       CSubGridView* view = Frame()->GetGridBarView(i);
