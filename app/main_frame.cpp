@@ -42,6 +42,7 @@
 #include "grid/table_def_ctrl.h"  // ID_SHOW_INPUT_WINDOW
 #include "model/database.h"
 #include "model/table_def.h"
+#include "model/table_holders.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -128,6 +129,7 @@ CMainFrame* GetMainFrame() { return g_mainFrame; }
 CMainFrame::CMainFrame() {
   g_mainFrame = this;
   setObjectName(QStringLiteral("MainFrame"));
+  MakeLetGoHolder();
 }
 
 CMainFrame::~CMainFrame() {

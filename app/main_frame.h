@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 #include "platform/ui/frame_route.h"
 #include "platform/ui/menu_builder.h"
@@ -32,6 +33,7 @@ class CSubGridView;
 class CStatusBar;
 class CTabSizingBar;
 class CTableTreeView;
+class CTableHolder;
 class COTableDef;
 class CGridCtrl;
 class QLineEdit;
@@ -107,6 +109,10 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void ForgetTable(COTableDef* table, BOOL deleted);
   // After a change of the table's fields: the sub-grid tabs showing it are rebuilt.
   void TableChanged(COTableDef* table);
+  // The bars whose grid let go of a table that went (CODatabaseGridCtrl::WasLetGo), by
+  // any road: as ForgetTable leaves them for a deleted table. The frame does it by itself
+  // at the next turn of the event loop after a held table went (model/table_holders.h).
+  void ForgetLetGoTables();
   // The grid `owner` (a table view's) goes: the sub-grid tabs of its record let go of the
   // tables they show, which may go with its document.
   void ForgetGrid(CGridCtrl* owner);
@@ -184,6 +190,12 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   QPointer<QMdiSubWindow> m_lastActive;
   bool m_barsSized = false;
   bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
+  // Hears of held tables going and asks for ForgetLetGoTables once per turn of the loop.
+  std::unique_ptr<CTableHolder> m_letGoHolder;
+  void MakeLetGoHolder();
+  // Unbinds every sub-grid tab showing a table, removes them and hides the bar when
+  // nothing is left in it.
+  void DropSubGridTabs();
 };
 
 // The main frame of the running program; null before it exists.

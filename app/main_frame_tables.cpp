@@ -2,6 +2,7 @@
 // sub-grid bar's tabs, the grid bars and the find bar may hold a table, a sub-table of one of its cells,
 // or a grid showing it.
 
+#include <QTimer>
 #include <vector>
 
 #include "app/cool_bar.h"
@@ -10,6 +11,7 @@
 #include "grid/database_grid_ctrl.h"
 #include "grid/record_ctrl.h"
 #include "model/table_def.h"
+#include "model/table_holders.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/table_grid_find.h"
 #include "tableview/aux_views.h"
@@ -48,15 +50,7 @@ void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
                   : shown != table && Shows(shown, table, true))
         stale = true;
     }
-    if (stale) {
-      for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
-        auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
-        if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
-        view->m_pOwner = nullptr;
-      }
-      if (m_wndSubGridBar->RemoveTabsFrom(0, kind) == 0 && m_wndSubGridBar->GetTabCount() == 0)
-        m_wndSubGridBar->hide();
-    }
+    if (stale) DropSubGridTabs();
   }
   // The grid bars let go of it the same way, each on its own.
   for (int i = 0; i < static_cast<int>(m_wndGridBar.size()); ++i) {
@@ -81,6 +75,68 @@ void CMainFrame::ForgetTable(COTableDef* table, BOOL deleted) {
       PointFindForm(form, nullptr, CString());
   }
 }
+
+void CMainFrame::DropSubGridTabs() {
+  const QMetaObject* kind = &CSubGridView::staticMetaObject;
+  for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
+    auto* view = static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind));
+    if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
+    view->m_pOwner = nullptr;
+  }
+  if (m_wndSubGridBar->RemoveTabsFrom(0, kind) == 0 && m_wndSubGridBar->GetTabCount() == 0)
+    m_wndSubGridBar->hide();
+}
+
+namespace {
+
+class CLetGoHolder : public CTableHolder {
+ public:
+  explicit CLetGoHolder(CMainFrame* frame) : m_frame(frame) {}
+  void TableGoing(COTableDef* /*table*/) override {
+    // The grids have let go by themselves; closing tabs and hiding bars moves the focus,
+    // which must not happen in the middle of the deletion.
+    if (m_asked) return;
+    m_asked = true;
+    QTimer::singleShot(0, m_frame, [this] {
+      m_asked = false;
+      m_frame->ForgetLetGoTables();
+    });
+  }
+  void TableRefilled(COTableDef* /*table*/) override {}
+
+ private:
+  CMainFrame* m_frame;
+  bool m_asked = false;
+};
+
+}  // namespace
+
+void CMainFrame::ForgetLetGoTables() {
+  auto letGo = [](CSubGridView* view) {
+    auto* grid = view != nullptr ? dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid()) : nullptr;
+    return grid != nullptr && grid->WasLetGo();
+  };
+  if (m_wndSubGridBar != nullptr) {
+    const QMetaObject* kind = &CSubGridView::staticMetaObject;
+    for (int n = 0; n < m_wndSubGridBar->CountViewsOf(kind); ++n) {
+      if (letGo(static_cast<CSubGridView*>(m_wndSubGridBar->GetViewOf(n, kind)))) {
+        DropSubGridTabs();
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < static_cast<int>(m_wndGridBar.size()); ++i) {
+    if (CSubGridView* view = GetGridBarView(i); letGo(view)) view->m_pOwner = nullptr;
+  }
+  if (letGo(GetRecordView())) EmptyRecordBar();
+  if (m_wndFindBar != nullptr) {
+    CFindReplaceDlg* form = m_wndFindBar->GetForm();
+    if (form != nullptr && form->m_pGrid != nullptr && form->m_pTable == nullptr)
+      PointFindForm(form, nullptr, CString());
+  }
+}
+
+void CMainFrame::MakeLetGoHolder() { m_letGoHolder = std::make_unique<CLetGoHolder>(this); }
 
 void CMainFrame::TableChanged(COTableDef* table) {
   if (CORecordCtrl* record = GetRecordGrid();

@@ -1,6 +1,8 @@
 // A database-backed table of 1,000,000 rows x 8 columns in a SQLite file, as a document
 // keeps it: loading all its rows into a COTableDef on first use, and writing one changed
-// cell back (which touches one record, not the table).
+// cell back (which touches one record, not the table). And a table whose every record
+// holds a sub-table, its rows read again with and without a window holding one of the
+// sub-tables (which keeps it through the reload).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "model/database.h"
 #include "model/database_document.h"
 #include "model/table_def.h"
+#include "model/table_holders.h"
 #include "platform/data/adox_catalog.h"
 
 namespace {
@@ -57,5 +60,55 @@ void BM_WriteOneCellOfALoadedTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteOneCellOfALoadedTable)->Unit(benchmark::kMicrosecond);
+
+constexpr int kSubTableRows = 20000;
+
+// Table S: a code and a sub-table column, every record holding a sub-table of two rows.
+struct SubTableDocument {
+  bench_documents::TempDatabaseFile file{"tv-dbsub-"};
+  SubTableDocument() {
+    CODatabase doc;
+    doc.m_connectionString = file.text;
+    auto table = std::make_unique<COTableDef>("S");
+    table->AddField("Code", kFieldText, FALSE);
+    table->AddField("Lines", kFieldSubTable, FALSE);
+    for (int r = 0; r < kSubTableRows; ++r) {
+      table->AppendRow(-1);
+      table->SetCellText("Code", r, FormatString("C%d", r), 0);
+      auto lines = std::make_unique<COTableDef>("L");
+      lines->AddField("Item", kFieldText, FALSE);
+      for (int i = 0; i < 2; ++i) {
+        lines->AppendRow(-1);
+        lines->SetCellText("Item", i, FormatString("item %d", i), 0);
+      }
+      table->FindField("Lines")->SetSubTable(r, std::move(lines));
+    }
+    doc.AddTable(std::move(table));
+  }
+};
+
+// A window showing one table.
+struct Window : CTableHolder {
+  void TableGoing(COTableDef* table) override {
+    if (table == shown) shown = nullptr;
+  }
+  void TableRefilled(COTableDef*) override {}
+  CHeldTable shown;
+};
+
+// Argument 1: a window holds the sub-table of row 0 through every reload.
+void BM_ReloadRowsHoldingSubTables(benchmark::State& state) {
+  static SubTableDocument bench;
+  std::unique_ptr<CODatabase> doc = bench_documents::OpenStoredDocument(bench.file.text);
+  COTableDef* table = doc->FindTable("S");
+  if (!table || table->GetRowCount(TRUE) != kSubTableRows) state.SkipWithError("rows missing");
+  Window window;
+  if (state.range(0) == 1) window.shown = table->GetSubTable("Lines", 0, 0);
+  COTableDef* held = window.shown;
+  for (auto _ : state) table->LoadRows();
+  if (held != nullptr && table->GetSubTable("Lines", 0, 0) != held) state.SkipWithError("not kept");
+  state.SetItemsProcessed(state.iterations() * kSubTableRows);
+}
+BENCHMARK(BM_ReloadRowsHoldingSubTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -122,6 +122,7 @@ COTableDef* CODatabaseGridCtrl::FindBoundTableDef() const {
 
 void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const CString& viewName) {
   (void)refreshMode, (void)viewName;
+  ForgetLetGo();
   m_bCalcPaused = FALSE;
   setFocus(Qt::OtherFocusReason);
   if (table == m_pTableDef) return;
@@ -137,6 +138,30 @@ void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const
   SetFocusCell(CCellID(1, 1));
   SetSelectedRange(1, 1, 1, 1);
   if (table && table->GetDatabase()) SetEditable(table->CanModify(CurrentUser()));
+}
+
+void CODatabaseGridCtrl::LetGoOfTable() {
+  m_pTableDef = nullptr;
+  m_UndoManager.ClearUndo();
+  m_UndoManager.ClearRedo();
+  InvalidateValueIndexes();
+  RefreshGrid();
+  viewport()->update();
+}
+
+void CODatabaseGridCtrl::TableGoing(COTableDef* table) {
+  if (!HoldsTable(table)) return;
+  LetGoOfTable();
+  m_bLetGo = TRUE;
+}
+
+void CODatabaseGridCtrl::TableRefilled(COTableDef* table) {
+  if (!HoldsTable(table)) return;
+  // Edits recorded before were made on the rows the table held then.
+  m_UndoManager.ClearUndo();
+  m_UndoManager.ClearRedo();
+  InvalidateValueIndexes();
+  RefreshGrid();
 }
 
 CString CODatabaseGridCtrl::CurrentUser() const {

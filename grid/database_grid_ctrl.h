@@ -7,7 +7,9 @@
 // table-rights command, and the operations that tell the document it was modified.
 //
 // Filling the cells from the table is the subclasses' part (RefreshGrid); this grid keeps
-// no copy of the table's values.
+// no copy of the table's values. The bound table is held (model/table_holders.h): before
+// it goes the grid lets go of it and shows nothing, and when its contents are replaced
+// in place (a sub-table read again from its record) the grid fills itself again.
 
 #include <QPointer>
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "grid/grid_ctrl.h"
 #include "grid/undo_manager.h"
+#include "model/table_holders.h"
 
 class CDataCell;
 class COField;
@@ -41,7 +44,7 @@ constexpr UINT ID_TABLE_RIGHTS = 33449;
 constexpr UINT ID_RELATION_JUMP_FIRST = 33096;  // 33096 to 33104, then 33106
 constexpr UINT ID_RELATION_JUMP_LAST = 33106;
 
-class CODatabaseGridCtrl : public CGridCtrl {
+class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   Q_OBJECT
 
  public:
@@ -57,8 +60,12 @@ class CODatabaseGridCtrl : public CGridCtrl {
   // editable exactly when the current user may modify it. The view name and refresh mode
   // are the table grid's.
   virtual void SetTableDef(COTableDef* table, short refreshMode = 0, const CString& viewName = CString());
-  // Fills the cells from the table; the base does nothing.
+  // Fills the cells from the table; the base does nothing. Called with no table bound
+  // too, when it empties the grid.
   virtual void RefreshGrid() {}
+  // Whether the grid let go of its table because the table went (TableGoing), and has
+  // not been bound to one since: what it showed is gone, and whoever placed it may close it.
+  BOOL WasLetGo() const { return m_bLetGo; }
   virtual void RecalcGrid() { RefreshGrid(); }
   virtual BOOL ShowInputWindow(int index) {
     (void)index;
@@ -149,7 +156,16 @@ class CODatabaseGridCtrl : public CGridCtrl {
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
-  COTableDef* m_pTableDef = nullptr;
+  // Whether the grid keeps a pointer into `table` (the bound table; a subclass adds the
+  // tables it keeps besides).
+  virtual bool HoldsTable(const COTableDef* table) const { return m_pTableDef == table; }
+  // Drops every pointer into the bound table and shows nothing, without moving the focus,
+  // deleting a window or reading another table: it runs while a table is being deleted.
+  virtual void LetGoOfTable();
+  // A grid bound again (or unbound on purpose) no longer reports WasLetGo.
+  void ForgetLetGo() { m_bLetGo = FALSE; }
+
+  CHeldTable m_pTableDef;
   BOOL m_bCalcPaused = FALSE;
   CUndoManager m_UndoManager;
   BOOL m_bRelationJumps = FALSE;
@@ -175,6 +191,11 @@ class CODatabaseGridCtrl : public CGridCtrl {
   void TrackedWrite(COField* field, int record, Write write);
 
   std::unordered_map<const COField*, ValueIndex> m_valueIndexes;
+  BOOL m_bLetGo = FALSE;
+
+  // The model's word on a held table (model/table_holders.h).
+  void TableGoing(COTableDef* table) override;
+  void TableRefilled(COTableDef* table) override;
 };
 
 // The value a text gives a text-like field, and a number a numeric or date field

@@ -76,15 +76,10 @@ int COTableDefCtrl::GetComposedCellObjectCount() const {
 
 void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& viewName) {
   m_bCalcPaused = FALSE;
+  ForgetLetGo();
   if (!table) {
-    m_pTableDef = nullptr;
-    m_pSourceTable = nullptr;
-    m_pSourceDatabase = nullptr;
     SetFindWindow(nullptr);
-    m_layout.Clear();
-    m_statistics.Clear();
-    DeleteAllItems();
-    viewport()->update();
+    LetGoOfTable();
     return;
   }
   setFocus();
@@ -122,6 +117,23 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
     SetSelectedRange(1, 1, 1, 1);
   }
   if (database) SetEditable(table->CanModify(CString()) && !database->HasTrigger(table->GetName()));
+}
+
+void COTableDefCtrl::LetGoOfTable() {
+  m_pTableDef = nullptr;
+  m_pSourceTable = nullptr;
+  m_pSourceDatabase = nullptr;
+  if (m_pFindWindow) {
+    m_pFindWindow->deleteLater();
+    m_pFindWindow = nullptr;
+  }
+  m_UndoManager.ClearUndo();
+  m_UndoManager.ClearRedo();
+  InvalidateValueIndexes();
+  m_layout.Clear();
+  m_statistics.Clear();
+  DeleteAllItems();
+  viewport()->update();
 }
 
 void COTableDefCtrl::ApplyTriggerLock() {

@@ -338,6 +338,13 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The bound table, and the source table a fill formula's table stands in for.
+  bool HoldsTable(const COTableDef* table) const override {
+    return m_pTableDef == table || m_pSourceTable == table;
+  }
+  // As unbinding does, but the find window goes at the next turn of the event loop: it
+  // may be what deleted the table.
+  void LetGoOfTable() override;
 
  private:
   void MapTableCommands();
@@ -385,7 +392,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   QPointer<QWidget> m_pFindWindow;
   // The table SetTableDef bound: by name in its database, or itself without one.
   CODatabase* m_pSourceDatabase = nullptr;
-  COTableDef* m_pSourceTable = nullptr;
+  CHeldTable m_pSourceTable;
   int m_nPrintGridLines = GRIDLINES_BOTH;
   int m_nFirstPageArea = 0;  // the rows area of page 1 (the title area taken off)
   BOOL m_bReload = TRUE;

@@ -87,8 +87,18 @@ void CInTableDefObj::Serialize(CArchive& ar) {
 void CInTableDefObj::CopyFrom(const CDataObj* other) {
   if (!other || other == this || other->GetRuntimeClass() != GetThisClass()) return;
   auto* o = static_cast<const CInTableDefObj*>(other);
-  m_table.reset();
-  if (o->m_table) m_table = o->m_table->Clone();
+  SetTable(o->m_table ? o->m_table->Clone() : nullptr);
+}
+
+COTableDef* CInTableDefObj::SetTable(std::unique_ptr<COTableDef> table) {
+  if (table && table == m_table) {
+    (void)table.release();  // already the value's own
+  } else if (m_table && table) {
+    m_table->TakeContentsOf(std::move(table));
+  } else {
+    m_table = std::move(table);
+  }
+  return m_table.get();
 }
 
 CString CInTableDefObj::GetText() const { return m_table ? m_table->GetTableName() : CString(); }
@@ -109,10 +119,23 @@ void COCell::Serialize(CArchive& ar) {
 CString COCell::GetText() const { return m_value ? m_value->GetText() : CString(); }
 double COCell::GetNumber() const { return m_value ? m_value->GetNumber() : 0; }
 
+void COCell::SetValue(std::unique_ptr<CDataObj> value) {
+  if (value && value == m_value) {
+    (void)value.release();  // already the cell's own
+    return;
+  }
+  auto* held = DynamicDowncast<CInTableDefObj>(m_value.get());
+  auto* given = DynamicDowncast<CInTableDefObj>(value.get());
+  if (held && held->m_table && given && given->m_table) {
+    held->SetTable(std::move(given->m_table));
+    return;
+  }
+  m_value = std::move(value);
+}
+
 void COCell::CopyFrom(const COCell* other) {
   if (!other || other == this) return;
-  Clear();
-  if (other->m_value) m_value = other->m_value->Clone();
+  SetValue(other->m_value ? other->m_value->Clone() : nullptr);
 }
 
 std::unique_ptr<COCell> COCell::Clone() const { return NewCopyOrNull<COCell>(this); }

@@ -115,7 +115,10 @@ class CDibmapObj : public CDataObj {
   std::unique_ptr<CDibmap> m_dibmap;
 };
 
-// A sub-table value; owns its table.
+// A sub-table value; owns its table. The table keeps its identity while the value holds
+// one: a table given to a value that holds one becomes the contents of the held table
+// (COTableDef::TakeContentsOf), so windows showing the cell's sub-table never keep a
+// deleted one.
 class CInTableDefObj : public CDataObj {
   DECLARE_SERIAL(CInTableDefObj)
  public:
@@ -124,8 +127,11 @@ class CInTableDefObj : public CDataObj {
   ~CInTableDefObj() override;
   void Serialize(CArchive& ar) override;
   std::unique_ptr<CDataObj> Clone() const override { return CloneByClass(); }
-  // Drops the own table and takes a clone of `other`'s, when it has one.
+  // SetTable with a clone of `other`'s table (none when it has none).
   void CopyFrom(const CDataObj* other) override;
+  // The held table takes `table`'s contents in place; without a held table the value
+  // takes `table` itself. nullptr deletes the held table. The table the value holds.
+  COTableDef* SetTable(std::unique_ptr<COTableDef> table);
   CString GetText() const override;  // the sub-table's name, "" without one
   double GetNumber() const override { return 0; }
   std::unique_ptr<COTableDef> m_table;
@@ -151,8 +157,10 @@ class COCell : public CObject {
   std::unique_ptr<COCell> Clone() const;
 
   CDataObj* GetValue() const { return m_value.get(); }
-  // Takes `value` (may be nullptr), deleting the old one.
-  void SetValue(std::unique_ptr<CDataObj> value) { m_value = std::move(value); }
+  // Takes `value` (may be nullptr), deleting the old one; but a sub-table value given to
+  // a cell whose sub-table value holds a table goes into that table
+  // (CInTableDefObj::SetTable), which stays.
+  void SetValue(std::unique_ptr<CDataObj> value);
 
   std::unique_ptr<CDataObj> m_value;
 };

@@ -222,13 +222,13 @@ COTableDef* COField::GetSubTable(int row, int load) {
     cell->SetValue(std::make_unique<CInTableDefObj>(std::move(table)));
     created = true;
   }
-  // A database-backed table reads the sub-table stored in the row's record.
+  // A database-backed table reads the sub-table stored in the row's record. The cell's
+  // table takes what was read and stays the same object: windows may be showing it.
   if (load && !created && answer && m_formula.IsEmpty() && m_table) {
     auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
     if (std::unique_ptr<COTableDef> stored = m_table->LoadSubTableFromRecord(m_name, row); stored && holder) {
-      stored->m_parentTable = m_table;
-      holder->m_table = std::move(stored);
-      answer = holder->m_table.get();
+      answer = holder->SetTable(std::move(stored));
+      answer->m_parentTable = m_table;
     }
   }
   if (answer) answer->m_owner = nullptr;  // a sub-table belongs to no database
@@ -262,6 +262,7 @@ BOOL COField::SetSubTable(int row, std::unique_ptr<COTableDef> table) {
   if (!m_subTableTemplate) m_subTableTemplate = table->Clone();
   table->m_parentTable = m_table;
   CString name = table->m_name;
+  // A cell that holds a table keeps it, with the given one's contents (COCell::SetValue).
   cell->SetValue(std::make_unique<CInTableDefObj>(std::move(table)));
   SetCellText(row, name);
   return TRUE;

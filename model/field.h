@@ -103,8 +103,9 @@ class COField : public CObject {
   virtual void* GetBinary(int /*row*/) const { return nullptr; }
   // The sub-table of `row`, owned by its cell (created from the template on first use);
   // nullptr for a row without a COCell. The answer belongs to no database. With `load`
-  // a database-backed table's stored sub-table replaces the cell's (unless the field has
-  // a column formula or the cell's table was just made).
+  // a database-backed table's stored sub-table replaces the contents of the cell's
+  // (unless the field has a column formula or the cell's table was just made): the
+  // cell's table stays the same object while its row lives, whatever is read into it.
   virtual COTableDef* GetSubTable(int row, int load);
   // The table `row`'s cell holds when one was made (or read), else nullptr, also for a row
   // without a COCell. Makes nothing: a walk that only looks at the made sub-tables of a
@@ -115,9 +116,10 @@ class COField : public CObject {
   // cell would be made from (or the default template while the field has none); nullptr
   // where GetSubTable answers nullptr. Makes nothing; the answer is not to be changed.
   const COTableDef* SubTableToRead(int row) const;
-  // Gives `table` to the row's cell (deleting the old one) and names the row by it;
-  // FALSE (and `table` dropped) for a row without a COCell. The first table set also
-  // becomes the template. `table` must not be nullptr.
+  // Gives `table` to the row's cell and names the row by it: a cell that holds a table
+  // keeps that table, which takes `table`'s contents (and `table` goes). FALSE (and
+  // `table` dropped) for a row without a COCell. The first table set also becomes the
+  // template. `table` must not be nullptr.
   virtual BOOL SetSubTable(int row, std::unique_ptr<COTableDef> table);
 
   // ---- cell values, formulas and display (field_cells.cpp) ----------------------------

@@ -162,6 +162,11 @@ void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int write
     }
     subTable->m_parentTable = this;
     f->SetCellTextAndValue(row, text, std::make_unique<CInTableDefObj>(std::move(subTable)));
+    // A cell that held a table keeps it with the given one's contents, and the given one
+    // is gone: the value names the cell's table, which owns what it was handed.
+    const COCell* cell = f->GetSubTableCell(row);
+    const auto* held = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+    value->m_subTable = held ? held->m_table.get() : nullptr;
     return;
   }
   if (number) {

@@ -19,6 +19,7 @@
 #include "model/number_text.h"
 #include "model/row_order.h"
 #include "model/table_def.h"
+#include "model/table_holders.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/data_strings.h"
@@ -253,6 +254,77 @@ struct SortKey {
 
 bool IsNumericField(FieldType type) { return IsNumberFieldType(type) || type == kFieldDateTime; }
 
+// The table a sub-table cell holds when a window holds it; nullptr otherwise.
+COTableDef* HeldTableIn(const COCell* cell) {
+  const auto* holder = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+  COTableDef* table = holder ? holder->m_table.get() : nullptr;
+  return table && table->IsHeld() ? table : nullptr;
+}
+
+// The sub-tables windows hold, kept through a reload of a table's rows: each goes back
+// into the cell of its record's new row and takes what the record holds now, so the
+// windows go on showing it. One whose record is gone, or now holds no sub-table, goes
+// with the cells left here (its holders are told).
+class CHeldSubTables {
+ public:
+  // Empties the sub-table cells of `table`, keeping the held ones aside; the row
+  // information must still name each row's record.
+  explicit CHeldSubTables(COTableDef& table) : m_table(table) {
+    const bool any = HeldSubTableCount() > 0;
+    for (auto& field : table.m_fields) {
+      if (!field) continue;
+      if (any && field->GetType() == kFieldSubTable) {
+        for (std::size_t row = 0; row < field->m_subTableCells.size(); ++row) {
+          auto& cell = field->m_subTableCells[row];
+          const int record = table.GetRecordOfRow(static_cast<int>(row));
+          if (record >= 0 && HeldTableIn(cell.get())) {
+            m_kept.push_back({field->GetName(), record, std::move(cell)});
+          } else {
+            cell.reset();  // deleted while its memory is at hand
+          }
+        }
+      }
+      field->m_subTableCells.clear();
+    }
+  }
+  // Puts the kept tables back once the rows are read again.
+  void PutBack() {
+    if (m_kept.empty()) return;
+    std::vector<int> rowOfRecord;
+    for (int row = 0; row < static_cast<int>(m_table.m_rowInfos.size()); ++row) {
+      const int record = m_table.GetRecordOfRow(row);
+      if (record < 0) continue;
+      if (record >= static_cast<int>(rowOfRecord.size()))
+        rowOfRecord.resize(static_cast<std::size_t>(record) + 1, -1);
+      rowOfRecord[static_cast<std::size_t>(record)] = row;
+    }
+    for (Kept& kept : m_kept) {
+      COField* field = m_table.FindField(kept.field);
+      const int row = kept.record < static_cast<int>(rowOfRecord.size()) ? rowOfRecord[kept.record] : -1;
+      if (!field || field->GetType() != kFieldSubTable || row < 0) continue;
+      COCell* cell = field->GetSubTableCell(row);
+      auto* fresh = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+      if (!fresh || !fresh->m_table) continue;
+      // The kept table takes the fresh contents and its place in the cell.
+      std::unique_ptr<COTableDef> table =
+          std::move(static_cast<CInTableDefObj*>(kept.cell->GetValue())->m_table);
+      std::unique_ptr<COTableDef> read = std::move(fresh->m_table);
+      fresh->m_table = std::move(table);
+      fresh->m_table->m_parentTable = &m_table;
+      fresh->m_table->TakeContentsOf(std::move(read));
+    }
+  }
+
+ private:
+  struct Kept {
+    CString field;
+    int record = -1;
+    std::unique_ptr<COCell> cell;
+  };
+  COTableDef& m_table;
+  std::vector<Kept> m_kept;
+};
+
 }  // namespace
 
 // ---- opening -------------------------------------------------------------------------
@@ -298,10 +370,9 @@ void COTableDef::LoadRows() {
   m_rowsLoaded = 1;
   if (!OpenRecordset(TRUE)) return;
   CADORecordset& rs = m_recordset;
+  CHeldSubTables held(*this);
   for (auto& field : m_fields) {
-    if (!field) continue;
-    field->m_cellTexts.clear();
-    field->m_subTableCells.clear();
+    if (field) field->m_cellTexts.clear();
   }
   m_rowInfos.clear();
   ForgetBarredRows();
@@ -371,10 +442,12 @@ void COTableDef::LoadRows() {
   } catch (const CDbException& e) {
     // The rows read so far stay; each keeps its record, so writes still reach them.
     EqualizeLoadedRows(row);
+    held.PutBack();
     AfxMessageBox(BuildErrorReport("COTableDef", e), MB_OK | MB_ICONSTOP);
     return;
   }
   if (m_queryText.IsEmpty()) SortLoadedRows();
+  held.PutBack();
 }
 
 void COTableDef::ReserveRows(LONG rows) {

@@ -5,6 +5,7 @@
 #include "model/copy_or_null.h"
 #include "model/database.h"
 #include "model/menu_item.h"
+#include "model/table_holders.h"
 #include "platform/base/large_arrays.h"
 #include "platform/base/string_table.h"
 
@@ -96,7 +97,11 @@ COTableDef::COTableDef()
 
 COTableDef::COTableDef(const CString& name) : COTableDef() { m_name = name; }
 
-COTableDef::~COTableDef() { Clear(); }
+COTableDef::~COTableDef() {
+  // Told while the table is still whole, so a holder can still tell what it showed.
+  TellHoldersGoing();
+  Clear();
+}
 
 void COTableDef::Clear() {
   m_fields.clear();
@@ -170,17 +175,46 @@ void COTableDef::CopyFrom(const COTableDef* source) { CopyFrom(source, nullptr, 
 void COTableDef::CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room) {
   if (!source || source == this) return;
   Clear();
-  m_name = source->m_name;
-  m_frozenColumns = source->m_frozenColumns;
-  m_rowHeight = source->m_rowHeight;
-  m_hideZero = source->m_hideZero;
-  m_namedConditions = source->m_namedConditions;
+  CopyHeadFrom(*source);
   if (!CloneFieldsAndRows(*this, *source, remove, room)) return;
   m_summaryRows = CloneEach(source->m_summaryRows,
                             [](const CCollectRow& r) { return std::make_unique<CCollectRow>(&r); });
-  m_reservedTexts = source->m_reservedTexts;
-  m_mergedSubTables = source->m_mergedSubTables;
-  CopySettingsFrom(*source);
+  CopyTailFrom(*source);
+}
+
+void COTableDef::CopyHeadFrom(const COTableDef& source) {
+  m_name = source.m_name;
+  m_frozenColumns = source.m_frozenColumns;
+  m_rowHeight = source.m_rowHeight;
+  m_hideZero = source.m_hideZero;
+  m_namedConditions = source.m_namedConditions;
+}
+
+void COTableDef::CopyTailFrom(const COTableDef& source) {
+  m_reservedTexts = source.m_reservedTexts;
+  m_mergedSubTables = source.m_mergedSubTables;
+  CopySettingsFrom(source);
+}
+
+void COTableDef::TakeContentsOf(std::unique_ptr<COTableDef> source) {
+  if (!source || source.get() == this) return;
+  COTableDef* const parent = m_parentTable;
+  Clear();
+  CopyHeadFrom(*source);
+  m_fields = std::move(source->m_fields);
+  for (const auto& field : m_fields) {
+    if (field) field->SetTableDef(this);
+  }
+  m_rowInfos = std::move(source->m_rowInfos);
+  m_summaryRows = std::move(source->m_summaryRows);
+  CopyTailFrom(*source);
+  // What a copy leaves out but the table held as read: the re-read brings all of it.
+  m_queryText = source->m_queryText;
+  m_currentView = source->m_currentView;
+  m_masterTable = source->m_masterTable;
+  m_masterRow = source->m_masterRow;
+  m_parentTable = parent;
+  if (IsHeld()) TellTableRefilled(this);
 }
 
 void COTableDef::CopyDefinitionFrom(const COTableDef* source) {

@@ -83,6 +83,16 @@ class COTableDef : public CObject {
   void CopyDefinitionFrom(const COTableDef* source);
   // Replaces the fields and rows by copies of `source`'s; the parent becomes nullptr.
   void CopyFieldsAndRowsFrom(const COTableDef* source);
+  // Becomes what `source` is (its fields and rows, which move over, and every member a
+  // copy or the archive takes), keeping its own identity: its parent, owner, record set
+  // and held mark. How a cell's sub-table takes what a re-read of its record brings while
+  // the windows showing it keep their pointer; they are told (table_holders.h). Nothing
+  // for nullptr or this table itself; `source` is used up.
+  void TakeContentsOf(std::unique_ptr<COTableDef> source);
+  // Marks the table held by a window (CHeldTable does it): from now on it tells the table
+  // holders before it goes and after TakeContentsOf. Never copied, stored or cleared.
+  void MarkHeld();
+  bool IsHeld() const { return m_held != Held::no; }
 
   // The owner database, else the parent's, up the chain of parents; nullptr when none.
   CODatabase* GetDatabase() const;
@@ -156,7 +166,8 @@ class COTableDef : public CObject {
   virtual void SetRowValues(int row, const std::vector<FieldValue>& values, int writeThrough);
   // Any type but 28, when it equals the field's type. A null value empties the cell. A
   // sub-table value hands its table to the cell (the cell then owns it) unless the value
-  // is refused.
+  // is refused; a cell that holds a table keeps it, with the handed table's contents, and
+  // the value's table becomes the cell's.
   virtual void SetCellValue(const CString& field, int row, FieldValue* value, int writeThrough);
   // SetCellValue with a copy of a sub-table value: the caller keeps its table, so a value
   // read from another cell never leaves two owners of one sub-table.
@@ -718,6 +729,15 @@ class COTableDef : public CObject {
   };
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
+  // Whether a window held the table, and whether it was a sub-table then
+  // (HeldSubTableCount); see table_holders.h.
+  enum class Held : unsigned char { no, yes, asSubTable };
+  Held m_held = Held::no;
+  // Tells the holders that a held table goes (table_holders.cpp); nothing when none held it.
+  void TellHoldersGoing();
+  // The members CopyFrom and TakeContentsOf take from `source` besides its fields and rows.
+  void CopyHeadFrom(const COTableDef& source);
+  void CopyTailFrom(const COTableDef& source);
   // Clears every barred mark.
   void ClearBarredRows();
   // For code that replaces the rows wholesale: the marks are applied afresh when next asked.

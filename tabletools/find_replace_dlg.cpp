@@ -1,13 +1,13 @@
 #include "tabletools/find_replace_dlg.h"
 
 #include <QCheckBox>
-#include <algorithm>
-#include <iterator>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 #include "formula/formula_variables.h"
 #include "model/database.h"
@@ -99,6 +99,12 @@ void CFindReplaceDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 COTableDef* CFindReplaceDlg::GridTable() const { return m_pGrid ? m_pGrid->GetFindTable() : nullptr; }
+
+void CFindReplaceDlg::TableGoing(COTableDef* table) {
+  if (m_pTable != table) return;
+  m_pTable = nullptr;
+  m_pDatabase = nullptr;
+}
 
 void CFindReplaceDlg::FillLists() {
   auto* findFields = GetDlgItem<QComboBox>(kFindField);

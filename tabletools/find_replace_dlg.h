@@ -8,6 +8,7 @@
 // The window reaches its grid through IFindReplaceGrid, which the table grid's owner
 // implements over the grid.
 
+#include "model/table_holders.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/dialog.h"
 
@@ -38,7 +39,7 @@ class IFindReplaceGrid {
   virtual void OnCellReplaced(const CString& field, int record, const FieldValue& before) = 0;
 };
 
-class CFindReplaceDlg : public CDialog {
+class CFindReplaceDlg : public CDialog, private CTableHolder {
   Q_OBJECT
  public:
   static constexpr UINT IDD = 163;
@@ -71,7 +72,7 @@ class CFindReplaceDlg : public CDialog {
   int m_currentRecord = -1;
   CString m_initialField;
   CODatabase* m_pDatabase = nullptr;
-  COTableDef* m_pTable = nullptr;
+  CHeldTable m_pTable;  // let go of (with the database) when the table goes
   CString m_findText;
   CString m_replaceText;
   int m_findByExpression = 0;
@@ -90,4 +91,6 @@ class CFindReplaceDlg : public CDialog {
   // eight entries to the profile keys `key`0..7.
   void RememberText(UINT id, const CString& text, const char* key);
   void EnableFindLists();
+  void TableGoing(COTableDef* table) override;
+  void TableRefilled(COTableDef* /*table*/) override {}  // the lists are read when pointed
 };

@@ -121,6 +121,14 @@ CSubTableDlg::~CSubTableDlg() {
   if (m_pGrid != nullptr) m_pGrid->SetTableDef(nullptr);
 }
 
+void CSubTableDlg::TableGoing(COTableDef* table) {
+  if (m_pSubTable == table) m_pSubTable = nullptr;
+  if (m_pOwnerTable == table) {
+    m_pOwnerTable = nullptr;
+    m_pSubTableField = nullptr;
+  }
+}
+
 BOOL CSubTableDlg::OnInitDialog() {
   m_pGrid->SetTableDef(m_pSubTable, 0, CString());
   m_pGrid->SetEditable(m_bEditable);

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "controls/dialog_bar.h"
+#include "model/table_holders.h"
 #include "platform/ui/dialog.h"
 
 class COField;
 class COTableDef;
 class COTableDefCtrl;
 
-class CSubTableDlg : public CDialog {
+class CSubTableDlg : public CDialog, private CTableHolder {
   Q_OBJECT
 
  public:
@@ -36,9 +37,10 @@ class CSubTableDlg : public CDialog {
   COTableDefCtrl* GetGrid() const { return m_pGrid; }
   COStarDialogBar& ToolBar(int index) { return m_bars[index]; }
 
-  COField* m_pSubTableField = nullptr;  // the owning table's column; not owned
-  COTableDef* m_pOwnerTable = nullptr;  // not owned
-  COTableDef* m_pSubTable = nullptr;    // shown and edited in place; not owned
+  // Not owned; each is let go of (null) when its table goes while the window is open.
+  COField* m_pSubTableField = nullptr;  // the owning table's column
+  CHeldTable m_pOwnerTable;
+  CHeldTable m_pSubTable;  // shown and edited in place
   CString m_columnName;
   CString m_subTableName;   // in and out
   BOOL m_bEditable = TRUE;  // the user may change the owning table's column
@@ -62,6 +64,8 @@ class CSubTableDlg : public CDialog {
   void OnCancel() override;
 
  private:
+  void TableGoing(COTableDef* table) override;
+  void TableRefilled(COTableDef* /*table*/) override {}  // the grid fills itself again
   void MapCommands();
   // The commands that open a dialog or the window designer, then copy what they set.
   void MapDialogCommands();

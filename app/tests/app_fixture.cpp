@@ -12,17 +12,22 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
 #include "app/child_frame.h"
+#include "app/data_doc.h"
 #include "app/main_frame.h"
 #include "document/document_file.h"
+#include "forms/model/wnd_button.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/runtime/run_controls.h"
 #include "grid/grid_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -127,6 +132,15 @@ void ClickCell(CGridCtrl* grid, int row, int col) {
   ProcessEvents();
 }
 
+void ClickWindowButton(CWndDesignData& design, const CString& command) {
+  for (int i = 0; i < design.GetObjectCount(); ++i) {
+    auto* button = DynamicDowncast<CWndButton>(design.GetItem(i));
+    auto* control = button ? dynamic_cast<CWidgetControl*>(button->GetControl()) : nullptr;
+    if (control && button->m_command == command) qobject_cast<QPushButton*>(control->Widget())->click();
+  }
+  QApplication::processEvents();
+}
+
 namespace {
 // Every document, export, backup and picture of the tests lies in a folder with a Chinese
 // name, one of whose characters has "\\" as its second byte in code page 936.
@@ -190,6 +204,18 @@ CDataDoc* ProgramTest::Open(const CString& path) {
   CDataDoc* doc = m_app->OpenDocumentFile(path);
   ProcessEvents();
   return doc;
+}
+
+CDataDoc* ProgramTest::OpenAsDatabase(const CString& archive, const char* database) {
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(archive);
+  const CString path = Scratch(database);
+  if (doc == nullptr || !doc->ExportToAccessFile(path, FixedDatabasePassword(), CString())) return nullptr;
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_login.QueueAttempt("Admin", "");
+  doc = Open(path);
+  return doc != nullptr && doc->IsConnected() ? doc : nullptr;
 }
 
 CMainFrame* ProgramTest::Frame() { return m_app->GetMainFrame(); }

@@ -83,6 +83,10 @@ class CGridCtrl;
 // A left click in the middle of a cell of `grid`, made visible first, as the mouse gives
 // it; then the queued events run.
 void ClickCell(CGridCtrl* grid, int row, int col);
+class CWndDesignData;
+// Clicks the live button of the running business window `design` that runs `command`;
+// then the posted events run.
+void ClickWindowButton(CWndDesignData& design, const CString& command);
 
 class AppTest : public ::testing::Test {
  protected:
@@ -125,6 +129,9 @@ class ProgramTest : public AppTest {
   void SetUp() override;
   // Opens `path` as the program does; null when nothing was opened.
   CDataDoc* Open(const CString& path);
+  // Opens the archive at `archive` (the administrator logging in), exports it to the
+  // database file Scratch(`database`) and opens that instead; null when a step failed.
+  CDataDoc* OpenAsDatabase(const CString& archive, const char* database);
   CMainFrame* Frame();
 };
 

@@ -4,13 +4,11 @@
 // current record and preview a query's rows through the report side; a grid of a related
 // table follows the record, and the automatic report follows the table grid.
 
-#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidgetItemIterator>
@@ -63,16 +61,6 @@ QStringList EditTexts(QDialog* dialog) {
   return texts;
 }
 
-// Clicks the live button of `design` that runs `command`.
-void Click(CWndDesignData& design, const CString& command) {
-  for (int i = 0; i < design.GetObjectCount(); ++i) {
-    auto* button = DynamicDowncast<CWndButton>(design.GetItem(i));
-    auto* control = button ? dynamic_cast<CWidgetControl*>(button->GetControl()) : nullptr;
-    if (control && button->m_command == command) qobject_cast<QPushButton*>(control->Widget())->click();
-  }
-  QApplication::processEvents();
-}
-
 // "Goods" with three rows ("Goods 0" ...), whose Note is picked from the rows of
 // "Clients", and its generated input window "录入".
 std::unique_ptr<COTableDef> MakeGoodsWithWindow() {
@@ -113,7 +101,7 @@ TEST_F(BusinessWindowTest, TheShowCommandRunsTheTablesWindowOnTheFocusRecord) {
   QStringList shown;
   WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
     shown = EditTexts(dialog);
-    Click(*Window(), "NextRecord()");
+    ClickWindowButton(*Window(), "NextRecord()");
     shown << EditTexts(dialog).value(0);
     dialog->reject();
   });
@@ -175,7 +163,7 @@ TEST_F(BusinessWindowTest, TheQueryButtonAndThePickEditOpenTheTableToolsDialogs)
       result->SetFocusCellAt(result->GetFixedRowCount(), 1);
       query->OnPick();
     });
-    Click(*Window(), "Query()");
+    ClickWindowButton(*Window(), "Query()");
     shownAfterQuery = EditTexts(dialog).value(0);
 
     auto* pickEdit = dialog->findChild<CTablePickEdit*>();
@@ -237,7 +225,7 @@ class WindowReportTest : public AppTest {
     m_design.AddObject(std::move(button));
     m_design.m_height = std::max(m_design.m_height, top + 60);
   }
-  void Click(const CString& command) { ::Click(m_design, command); }
+  void Click(const CString& command) { ClickWindowButton(m_design, command); }
 
   std::unique_ptr<COTableDef> m_table;
   CWndDesignData m_design;
@@ -293,8 +281,9 @@ TEST_F(RecordReportTest, TheWindowsButtonPrintsItsRecordWithPicturesAfterThePrin
   m_frame->GetActiveDataView()->GetGrid()->SetFocusCell(CCellID(2, 1));  // the second record
   WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
     COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
-    Click(*DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
-          "PrintCurIndexReport(Names)");
+    ClickWindowButton(
+        *DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
+        "PrintCurIndexReport(Names)");
     EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/record_report_window.png")));
     dialog->reject();
   });
@@ -541,8 +530,9 @@ TEST_F(RelatedGridTest, TheRelatedRowsOfTheNextRecordShowAtOnce) {
     ProcessEvents();
     rowsOfA = grid->GetRowCount() - grid->GetFixedRowCount();
     COTableDef* orders = m_frame->GetActiveDataView()->GetTableDef();
-    Click(*DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
-          "NextRecord()");
+    ClickWindowButton(
+        *DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
+        "NextRecord()");
     ProcessEvents();
     rowsOfB = grid->GetRowCount() - grid->GetFixedRowCount();
     const QImage drawnNow = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

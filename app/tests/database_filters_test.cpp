@@ -20,7 +20,6 @@
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "platform/ui/command_ids.h"
-#include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/find_replace_dlg.h"
@@ -35,16 +34,7 @@ class DatabaseFiltersTest : public ProgramTest {
     ProgramTest::SetUp();
     const CString archive = Scratch("goods.odb");
     WriteDocument(archive, Tables(MakeTable("Goods", 4)));
-    m_login.QueueAttempt("Admin", "");
-    CDataDoc* doc = Open(archive);
-    ASSERT_NE(doc, nullptr);
-    const CString path = Scratch("goods.mdb");
-    ASSERT_TRUE(doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
-    m_app->CloseAllDocuments();
-    ProcessEvents();
-    m_login.QueueAttempt("Admin", "");
-    ASSERT_NE(Open(path), nullptr);
-    ASSERT_TRUE(Doc()->IsConnected());
+    ASSERT_NE(OpenAsDatabase(archive, "goods.mdb"), nullptr);
     ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
     ProcessEvents();
     ASSERT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3}));

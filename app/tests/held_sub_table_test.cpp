@@ -1,0 +1,289 @@
+// The sub-grid bar showing a record's sub-table while the program's roads read that
+// sub-table again or delete it, in an archive document and a database-backed one: a
+// road that reads it again (the sub-table window, a business window, the input view and
+// its reload, an undo that writes the cell back) leaves the bar showing the cell's
+// table, the same object; a road that deletes it leaves no bar holding it. After every
+// road the frame paints: a bar left holding a deleted table crashes there (or, in a
+// build with AddressSanitizer, is reported as a use after free).
+
+#include <QTest>
+#include <functional>
+#include <set>
+
+#include "app/child_frame.h"
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "forms/model/wnd_def_grid.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/runtime/result_grid.h"
+#include "forms/runtime/wnd_run_dlg.h"
+#include "grid/record_ctrl.h"
+#include "grid/relation_def_ctrl.h"
+#include "grid/table_def_ctrl.h"
+#include "model/cell.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/qt_text.h"
+#include "tabletools/find_replace_dlg.h"
+#include "tableview/aux_views.h"
+#include "tableview/sub_table_dlg.h"
+
+namespace {
+
+constexpr UINT kShowInputWindow = 32791;
+
+// Orders A, B and C with a sub-table column "Lines" (rows A and B hold one, of one row
+// per letter so far), and the input window "录入" with a grid of the record's Lines.
+std::unique_ptr<COTableDef> MakeOrders() {
+  auto orders = std::make_unique<COTableDef>("Orders");
+  orders->AddField("Code", kFieldText, FALSE);
+  orders->AddField("Lines", kFieldSubTable, FALSE);
+  const char* codes[] = {"A", "B", "C"};
+  for (int r = 0; r < 3; ++r) {
+    orders->AppendRow(-1);
+    orders->SetCellText("Code", r, codes[r], 0);
+    if (r == 2) continue;
+    auto lines = std::make_unique<COTableDef>(FormatString("Lines of %s", codes[r]));
+    lines->AddField("Item", kFieldText, FALSE);
+    for (int i = 0; i <= r; ++i) {
+      lines->AppendRow(-1);
+      lines->SetCellText("Item", i, FormatString("%s-%d", codes[r], i), 0);
+    }
+    orders->FindField("Lines")->SetSubTable(r, std::move(lines));
+  }
+  auto* window = DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), TRUE));
+  window->GenerateInputWindow();
+  auto grid = std::make_unique<CWndDefGrid>();
+  grid->SetRect(20, 160, 420, 320);
+  grid->m_fieldName = "Lines";
+  window->AddObject(std::move(grid));
+  window->m_height = std::max(window->m_height, 340);
+  return orders;
+}
+
+// The document's tables and, at any depth, the sub-tables their cells hold now.
+void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
+  if (table == nullptr || !live.insert(table).second) return;
+  for (int f = 0; f < table->GetFieldCount(); ++f) {
+    const COField* field = table->GetField(f);
+    if (field->GetType() != kFieldSubTable) continue;
+    for (int r = 0; r < field->GetValueCount(); ++r) {
+      const COCell* cell = field->GetSubTableCell(r);
+      const auto* holder = cell != nullptr ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+      if (holder != nullptr) CollectLive(holder->m_table.get(), live);
+    }
+  }
+}
+
+enum class Kind { archive, database };
+
+class HeldSubTableTest : public ProgramTest, public ::testing::WithParamInterface<Kind> {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    const CString archive = Scratch("orders.odb");
+    WriteDocument(archive, Tables(MakeOrders()));
+    if (GetParam() == Kind::database) {
+      ASSERT_NE(OpenAsDatabase(archive, "orders.mdb"), nullptr);
+    } else {
+      m_login.QueueAttempt("Admin", "");
+      ASSERT_NE(Open(archive), nullptr);
+    }
+    ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
+    Frame()->GetActiveChildFrame()->showMaximized();
+    ProcessEvents();
+    ASSERT_NE(Orders(), nullptr);
+  }
+  CDataDoc* Doc() const { return m_app->GetDocuments().front(); }
+  CDataView* View() { return Frame()->GetActiveDataView(); }
+  COTableDefCtrl* Grid() { return View()->GetGrid(); }
+  COTableDef* Orders() { return Doc()->GetDatabase()->FindTable("Orders"); }
+  // The cell of `field` in the row showing `record`, in the table window's grid.
+  CCellID CellOf(int record, const char* field) {
+    return CCellID(Grid()->FindRowOfRecord(record, 1), Grid()->FindColumnByFieldName(field));
+  }
+  QPoint CenterOf(CCellID cell) {
+    Grid()->EnsureVisible(cell.row, cell.col);
+    CRect rect;
+    EXPECT_TRUE(Grid()->GetCellRect(cell.row, cell.col, &rect));
+    const CPoint center = rect.CenterPoint();
+    return QPoint(center.x, center.y);
+  }
+  // A click on the record's code: the sub-grid bar shows its Lines.
+  void ClickRecord(int record) {
+    const CCellID cell = CellOf(record, "Code");
+    ClickCell(Grid(), cell.row, cell.col);
+  }
+  CWndDesignData* Window() {
+    return DynamicDowncast<CWndDesignData>(Orders()->FindInputWindow(CString::FromUtf8("录入"), FALSE));
+  }
+  // The table the sub-grid bar's first tab shows.
+  COTableDef* Shown() {
+    auto* tab =
+        qobject_cast<CSubGridView*>(Frame()->m_wndSubGridBar->GetViewOf(0, &CSubGridView::staticMetaObject));
+    auto* grid = tab != nullptr ? qobject_cast<CODatabaseGridCtrl*>(tab->GetGrid()) : nullptr;
+    return grid != nullptr ? grid->GetTableDef() : nullptr;
+  }
+  COTableDef* LinesOf(int record) { return Orders()->FindField("Lines")->GetSubTable(record, 0); }
+  // Every table a bar or the find bar holds is the document's or a sub-table a cell of
+  // it holds now; then the frame paints, every bar with it.
+  void ExpectNothingHeldGoneAndPaint() {
+    std::set<const COTableDef*> live;
+    for (const auto& table : Doc()->GetDatabase()->m_tables) CollectLive(table.get(), live);
+    auto expectLive = [&](const COTableDef* held, const char* holder) {
+      EXPECT_TRUE(held == nullptr || live.count(held) > 0) << holder << " holds a table that went";
+    };
+    CTabSizingBar* bar = Frame()->m_wndSubGridBar;
+    for (int n = 0; n < bar->CountViewsOf(&CSubGridView::staticMetaObject); ++n) {
+      auto* tab = static_cast<CSubGridView*>(bar->GetViewOf(n, &CSubGridView::staticMetaObject));
+      auto* grid = qobject_cast<CODatabaseGridCtrl*>(tab->GetGrid());
+      expectLive(grid != nullptr ? grid->GetTableDef() : nullptr, "a tab of the sub-grid bar");
+      if (grid != nullptr) {
+        EXPECT_FALSE(grid->grab().isNull());
+      }
+    }
+    for (int i = 0; i < 4; ++i) {
+      CSubGridView* view = Frame()->GetGridBarView(i);
+      auto* grid = view != nullptr ? qobject_cast<CODatabaseGridCtrl*>(view->GetGrid()) : nullptr;
+      expectLive(grid != nullptr ? grid->GetTableDef() : nullptr, "a grid bar");
+    }
+    if (CORecordCtrl* record = Frame()->GetRecordGrid()) expectLive(record->GetTableDef(), "the record bar");
+    const COTableDef* searched = Frame()->m_wndFindBar->GetForm()->m_pTable;
+    expectLive(searched, "the find bar");
+    EXPECT_FALSE(Frame()->grab().isNull());
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Documents, HeldSubTableTest, ::testing::Values(Kind::archive, Kind::database),
+                         [](const auto& info) {
+                           return info.param == Kind::archive ? "Archive" : "Database";
+                         });
+
+struct Road {
+  const char* name;
+  std::function<void()> run;
+};
+
+TEST_P(HeldSubTableTest, ARoadThatReadsTheShownSubTableAgainKeepsItShown) {
+  const Road roads[] = {
+      {"the sub-table window opened by a double click",
+       [this] {
+         bool shown = false;
+         WhenDialogShows(CSubTableDlg::IDD, [&](QDialog* dialog) {
+           shown = true;
+           ExpectNothingHeldGoneAndPaint();  // the frame paints behind the window
+           dialog->reject();
+         });
+         QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(CellOf(0, "Lines")));
+         EXPECT_TRUE(shown);
+       }},
+      {"a business window on the record",
+       [this] {
+         Grid()->SetFocusCell(CellOf(0, "Code"));
+         int rows = -1;
+         WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+           auto* grid = dialog->findChild<CORelationDefCtrl*>();
+           ProcessEvents();
+           if (grid != nullptr) rows = grid->GetRowCount() - grid->GetFixedRowCount();
+           ExpectNothingHeldGoneAndPaint();
+           dialog->reject();
+         });
+         ASSERT_TRUE(Frame()->SendCommand(kShowInputWindow));
+         EXPECT_EQ(rows, 1) << "the window's grid shows the record's one line";
+       }},
+      {"the cell cut, then the cut undone",
+       [this] {
+         const CCellID cell = CellOf(0, "Lines");
+         Grid()->SetFocusCell(cell);
+         Grid()->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+         ASSERT_TRUE(Frame()->SendCommand(ID_EDIT_CUT));
+         ProcessEvents();
+         ASSERT_TRUE(Frame()->SendCommand(ID_EDIT_UNDO));
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ClickRecord(0);
+    COTableDef* shown = Shown();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown, LinesOf(0));
+    road.run();
+    ProcessEvents();
+    EXPECT_EQ(LinesOf(0), shown) << "the cell keeps its table";
+    EXPECT_EQ(Shown(), shown) << "the bar shows it still";
+    ExpectNothingHeldGoneAndPaint();
+    CString item;
+    shown->GetCellText("Item", 0, &item, 0);
+    EXPECT_EQ(item, "A-0");
+  }
+}
+
+TEST_P(HeldSubTableTest, DeletingTheRecordLeavesNoBarHoldingItsSubTable) {
+  const Road roads[] = {
+      {"the row deleted in the table window",
+       [this] {
+         m_sink.QueueAnswer(IDYES);
+         ASSERT_TRUE(Frame()->SendCommand(ID_DELETE_ROWS));
+       }},
+      {"the record deleted in a business window",
+       [this] {
+         Grid()->SetFocusCell(CellOf(0, "Code"));
+         const int before = Orders()->GetRowCount(TRUE);
+         bool deleted = false;
+         WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+           m_sink.QueueAnswer(IDYES);
+           ClickWindowButton(*Window(), "Delete()");
+           deleted = Orders()->GetRowCount(TRUE) == before - 1;
+           ExpectNothingHeldGoneAndPaint();  // the frame paints behind the window
+           dialog->reject();
+         });
+         ASSERT_TRUE(Frame()->SendCommand(kShowInputWindow));
+         EXPECT_TRUE(deleted);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ClickRecord(0);
+    ASSERT_EQ(Shown(), LinesOf(0));
+    const int rows = Orders()->GetRowCount(TRUE);
+    road.run();
+    ProcessEvents();
+    ASSERT_EQ(Orders()->GetRowCount(TRUE), rows - 1);
+    ExpectNothingHeldGoneAndPaint();
+    // The next click shows the record clicked.
+    ClickRecord(0);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown(), LinesOf(0));
+  }
+}
+
+// The input view shows the window on the table's records in the table window's place;
+// it reads the table's records when it opens and the record on the reload command.
+using HeldSubTableDbTest = HeldSubTableTest;
+INSTANTIATE_TEST_SUITE_P(Documents, HeldSubTableDbTest, ::testing::Values(Kind::database),
+                         [](const auto&) { return "Database"; });
+
+TEST_P(HeldSubTableDbTest, TheInputViewAndItsReloadKeepTheShownSubTable) {
+  ClickRecord(0);
+  COTableDef* shown = Shown();
+  ASSERT_EQ(shown, LinesOf(0));
+  ASSERT_TRUE(Doc()->OpenInputWindow(CString::FromUtf8("录入"), "Orders", TRUE, 1));
+  ProcessEvents();
+  ASSERT_NE(Frame()->GetActiveInputView(), nullptr);
+  EXPECT_EQ(LinesOf(0), shown);
+  ExpectNothingHeldGoneAndPaint();
+  ASSERT_TRUE(Frame()->SendCommand(CInputView::ID_RELOAD));
+  ProcessEvents();
+  EXPECT_EQ(LinesOf(0), shown);
+  ExpectNothingHeldGoneAndPaint();
+  CString item;
+  shown->GetCellText("Item", 0, &item, 0);
+  EXPECT_EQ(item, "A-0");
+}
+
+}  // namespace
