@@ -28,6 +28,14 @@ void CDBExpression::Serialize(CArchive& ar) {
 
 short CDBExpression::LookupFunction(const CString& name) { return LookupFunctionCode(name); }
 
+namespace {
+thread_local unsigned t_faults = 0;
+}  // namespace
+
+unsigned CDBExpression::FaultCount() { return t_faults; }
+
+void CDBExpression::NoteFault() { ++t_faults; }
+
 void CDBExpression::SetFormula(const CString& formula) {
   m_strFormula = formula;
   m_strFormula += '\0';
@@ -49,6 +57,8 @@ int CDBExpression::ParseShared(const CString& text) {
   int result = Parse();
   if (result == -1 && m_strError.IsEmpty() && m_pRoot && text.view().find('\0') == std::string_view::npos) {
     formula_internal::KeepParsedTree(text, m_pRoot, m_bDateLiteral);
+  } else if (!text.IsEmpty() && (result != -1 || !m_strError.IsEmpty())) {
+    NoteFault();
   }
   return result;
 }

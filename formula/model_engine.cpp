@@ -74,6 +74,7 @@ class CModelFormulaEngine : public IFormulaEngine {
     return std::make_unique<CCompiledFormula>(table, column, formula);
   }
   unsigned OperationId() override { return FormulaBatchId(); }
+  unsigned FaultCount() override { return CDBExpression::FaultCount(); }
   CString RenameFields(const CString& formula, const COTableDef* formulaTable,
                        const FieldRenames& renames) override {
     return RenameFieldsInFormulaText(formula, formulaTable, renames);

@@ -15,6 +15,7 @@
 #include "model/compute_guard.h"
 #include "model/computing_cells.h"
 #include "model/number_formula.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 
 std::vector<ComputingCell>& Computing() {
@@ -84,8 +85,12 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
     // shows, and the parse is what the block program is compiled from.
     while (row <= last && !counts(row)) ++row;
     if (row <= last) take(column->GetCellNumber(row++, 0));
-    std::unique_ptr<INumberFormula> program =
-        row <= last ? CompileNumberFormula(table, column->GetName(), column->m_formula) : nullptr;
+    std::unique_ptr<INumberFormula> program;
+    if (row <= last) {
+      // Compiled as the column formula reads (EvaluateColumnFormula): as the table.
+      CReadAsTable scope(table, TableRead::kColumnFormula);
+      program = CompileNumberFormula(table, column->GetName(), column->m_formula);
+    }
     ComputeGuard guard(column, row);
     if (program && guard.Entered()) {
       const FieldType type = column->GetType();

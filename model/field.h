@@ -170,6 +170,10 @@ class COField : public CObject {
   // The value a new row gets: the master row's related field for a detail table, else
   // the default formula evaluated on the row. FALSE when neither gives one.
   BOOL GetNewRowValue(int row, FormulaValue* out);
+  // Whether the row's cell passes the column's validation rule: no rule, or the rule
+  // evaluates on the row without failure to the number 1. The rule is the table's own and
+  // reads every column of it (model/read_scope.h), whoever types the value.
+  bool ValidationHolds(int row);
 
   // ---- copying many cells (field_value_copy.cpp) --------------------------------------
   // Whether GetCellValue (writeThrough 0) reads every row's stored text as it is and
@@ -283,9 +287,16 @@ class COField : public CObject {
   // Whether reading the stored text computes the cell: it begins with "$=", or the table
   // pauses calculation.
   bool IsComputedOnRead(int row) const;
-  // The column formula evaluated on `row` as EvaluateFormula evaluates it; within one
-  // formula operation the formula is compiled once for all the rows it computes.
+  // The column formula evaluated on `row` as EvaluateFormula evaluates it, reading as the
+  // table (model/read_scope.h); within one formula operation the formula is compiled once
+  // for all the rows it computes.
   BOOL EvaluateColumnFormula(int row, FormulaValue& out);
+  // The cell formula `formula` of `row` evaluated as EvaluateFormula evaluates it, reading
+  // as the user even inside a scope reading as the table.
+  BOOL EvaluateCellFormula(int row, const CString& formula, FormulaValue& out);
+  // The cell read afresh from its record (COTableDef::LoadCellFromRecordset); false when
+  // the row, judged again, is barred to the user now: nothing of it is to be shown.
+  bool ReloadCell(int row);
   void ReadFrom(CArchive& ar);
 
   // The column formula compiled for the rows of one formula operation; remade when the

@@ -18,6 +18,7 @@
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/date_time.h"
@@ -83,25 +84,30 @@ void COField::SetCellFormula(int row, const CString& formula) {
   }
 }
 
+bool COField::ReloadCell(int row) {
+  if (!m_table) return true;
+  m_table->LoadCellFromRecordset(m_name, row);
+  return !m_table->IsRowBarred(row);
+}
+
 CString COField::GetCellText(int row, int writeThrough) {
   if (row < 0 || row >= GetValueCount()) return CString();
   if (m_formula.IsEmpty() && !HasCellFormulas(row)) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return CString();
     return m_cellTexts[static_cast<std::size_t>(row)];
   }
   const CString cellText = GetCellFormula(row);
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
   if (formula.IsEmpty()) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return CString();
     return m_cellTexts[static_cast<std::size_t>(row)];
   }
   ComputeGuard guard(this, row);
   if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
 
   FormulaValue value;
-  if (!(cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value)
-                    : EvaluateColumnFormula(row, value))) {
+  if (!(cellFormula ? EvaluateCellFormula(row, formula, value) : EvaluateColumnFormula(row, value))) {
     value = FormulaValue(0, (m_type == 1 || m_type == 3 || m_type == 7) ? CString("0") : CString());
   }
   CString text = value.m_strText;
@@ -138,14 +144,14 @@ CString COField::GetCellText(int row, int writeThrough) {
 double COField::GetCellNumber(int row, int writeThrough) {
   if (row < 0 || row >= GetValueCount()) return 0;
   if (m_formula.IsEmpty() && !HasCellFormulas(row)) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return 0;
     return StoredNumber(row);
   }
   const CString cellText = HasCellFormulas(row) ? GetCellFormula(row) : CString();
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
   if (formula.IsEmpty()) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return 0;
     return StoredNumber(row);
   }
   ComputeGuard guard(this, row);
@@ -153,7 +159,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
 
   FormulaValue value;
   const BOOL evaluated =
-      cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value) : EvaluateColumnFormula(row, value);
+      cellFormula ? EvaluateCellFormula(row, formula, value) : EvaluateColumnFormula(row, value);
   double number = evaluated ? value.m_dNumber : 0;
   if (m_type == kFieldLogical) number = number != 0 ? 1 : 0;
   if (guard.ReadsItself()) return number;
@@ -194,7 +200,16 @@ double COField::StoredNumber(int row) const {
   return number;
 }
 
+BOOL COField::EvaluateCellFormula(int row, const CString& formula, FormulaValue& out) {
+  // A cell's own formula is the user's: it reads as he may, also when a column formula
+  // of the table reads the cell.
+  CReadAsUser user;
+  return EvaluateFormula(m_table, row, m_name, formula, out);
+}
+
 BOOL COField::EvaluateColumnFormula(int row, FormulaValue& out) {
+  // The cells the table stores: the column formula reads every column of its table.
+  CReadAsTable scope(m_table, TableRead::kColumnFormula);
   IFormulaEngine* engine = GetFormulaEngine();
   const unsigned operation = engine ? engine->OperationId() : 0;
   if (operation == 0) return EvaluateFormula(m_table, row, m_name, m_formula, out);
@@ -459,7 +474,16 @@ BOOL COField::GetNewRowValue(int row, FormulaValue* out) {
     }
   }
   if (m_defaultData.IsEmpty()) return FALSE;
+  CReadAsTable scope(m_table, TableRead::kDefaultValue);
   return EvaluateFormula(m_table, row, m_name, m_defaultData, *out);
+}
+
+bool COField::ValidationHolds(int row) {
+  if (m_validationFormula.IsEmpty()) return true;
+  CReadAsTable scope(m_table, TableRead::kValidation);
+  FormulaValue result;
+  return EvaluateFormula(m_table, row, m_name, m_validationFormula, result) && result.IsNumber() &&
+         result.m_dNumber == 1;
 }
 
 void COField::SetRowCount(int count, BOOL writeThrough) {

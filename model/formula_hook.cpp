@@ -22,6 +22,8 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 
 unsigned FormulaOperationId() { return g_engine ? g_engine->OperationId() : 0; }
 
+unsigned FormulaFaultCount() { return g_engine ? g_engine->FaultCount() : 0; }
+
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition) {
   FormulaValue value;
   return EvaluateFormula(table, row, CString(), condition, value) && value.m_dNumber == 1;

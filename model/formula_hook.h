@@ -45,6 +45,9 @@ class IFormulaEngine {
   // A number naming the open outermost operation, different for each; 0 while none is
   // open. A compiled formula kept between calls serves only within its operation.
   virtual unsigned OperationId() { return 0; }
+  // How many faulty formulas this thread has met so far: each parse that failed and each
+  // reference to a column its table does not have. Only differences mean anything.
+  virtual unsigned FaultCount() { return 0; }
   // `formula` with the references to the renamed fields rewritten (model/field_rename.h,
   // RenameFieldsInFormula). This default changes nothing.
   virtual CString RenameFields(const CString& formula, const COTableDef* /*formulaTable*/,
@@ -66,6 +69,9 @@ BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);
 
 // The installed engine's OperationId(); 0 without an engine.
 unsigned FormulaOperationId();
+
+// The installed engine's FaultCount(); 0 without an engine.
+unsigned FormulaFaultCount();
 
 // Formula text that stands for a value, for conditions built from cell values and user
 // input ([F]==<literal>): whatever the value holds, the text reads back as exactly that

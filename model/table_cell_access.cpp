@@ -48,7 +48,7 @@ COField* COTableDef::CellField(const CString& field, int row) const {
 }
 
 bool COTableDef::PrepareCellWrite(COField* field, int row, int writeThrough, bool lockTest) {
-  if (IsRowBarredForWrite(row)) return false;
+  if (IsRowBarredForWrite(row, writeThrough)) return false;
   if (lockTest && field->m_lockAfterInput && !field->IsCellEmpty(row)) return false;
   EnsureRowCount(row + 1, writeThrough);
   return row < field->GetValueCount();
@@ -117,7 +117,7 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
 }
 
 void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int writeThrough) {
-  if (!f || !value || !AcceptsValue(f, row, value->m_type) || IsRowBarredForWrite(row)) return;
+  if (!f || !value || !AcceptsValue(f, row, value->m_type) || IsRowBarredForWrite(row, writeThrough)) return;
   const CellChangeNote note(this, f, row);
   const CString& field = f->m_name;
 

@@ -203,7 +203,8 @@ class COTableDef : public CObject {
   // ---- the record of a cell (table_db_rows.cpp, table_db_writes.cpp) -------------------
   // The database side of the cell operations. An archive document has no records: these
   // do nothing and answer FALSE; a database-backed table reads and writes its record set.
-  // Reads the cell of `row` afresh from its record.
+  // Reads the cell of `row` afresh from its record; where the row-rights formula applies,
+  // the whole row (LoadRowFromRecordset), so that it is judged again.
   void LoadCellFromRecordset(const CString& field, int row);
   // Writes the cell's current value into its record (sub-tables as a "SubTable" blob).
   void StoreCell(const CString& field, int row);
@@ -233,7 +234,9 @@ class COTableDef : public CObject {
   void LoadRows();
   // Loads the rows first when they were never loaded; the number of CORowInfo entries.
   int GetRowInfoCount();
-  // Reads every field of `row` (LoadRowFromRecordset) or one cell afresh from its record.
+  // Reads every field of `row` afresh from its record (blobs only for sub-tables). Where
+  // the row-rights formula applies and the row's plain cells changed (another session
+  // wrote them), it is applied again at once: the row may be barred now.
   void LoadRowFromRecordset(int row);
   // Writes every row's value of `field` into its record; FALSE for nullptr, no record set,
   // no records or a write that fails (the writes before it stay), and when the commit
@@ -526,10 +529,16 @@ class COTableDef : public CObject {
   // Applies the row-rights formula to the current user now: a formula calling the row
   // functions (HideRow and the others) is evaluated once, for row 0, and the rows they
   // hide are barred; any other formula is a condition naming the rows to show, and the
-  // rows failing it are barred. The filter marks stay as they were. Without a formula,
-  // outside a database or for the administrator (his name matched ignoring case, as every
-  // user check does) no row is barred.
+  // rows failing it are barred. The formula reads as the table (model/read_scope.h). A
+  // faulty formula (one that does not parse, or a condition it applies that does not, or
+  // one naming a column the table lacks) bars every row. The filter marks stay as they
+  // were. Without a formula, outside a database or for the administrator (his name
+  // matched ignoring case, as every user check does) no row is barred.
   void ApplyUserFilter();
+  // Whether `formula`, as this table's row-rights formula, would be faulty and so bar
+  // every row (see ApplyUserFilter): it is run over the rows for the check, the filter
+  // and barred marks staying as they are. False for an empty formula.
+  bool IsRowRightsFormulaFaulty(const CString& formula);
   // ApplyUserFilter when the marks may be stale: never applied, or since then the
   // user, the formula, the row count or the database's change generation changed. Inside
   // one formula operation the formula is applied at most once, so a look-up per row costs
@@ -722,10 +731,19 @@ class COTableDef : public CObject {
   void ClearBarredRows();
   // For code that replaces the rows wholesale: the marks are applied afresh when next asked.
   void ForgetBarredRows();
+  // Runs `formula` as the row-rights formula over every row as it stands, reading as the
+  // table: `hidden` gets one entry per row, 1 for each row it hides. The filter marks are
+  // as before afterwards. False when the formula is faulty (see ApplyUserFilter).
+  bool RunRowRightsFormula(const CString& formula, std::vector<char>& hidden);
   // The setters' test: whether `row` is barred, the formula applied first when it never
   // was for this user and formula (a write alone never applies it again: a loop of writes
-  // would apply it once per write).
-  bool IsRowBarredForWrite(int row);
+  // would apply it once per write). A write through to the database (`writeThrough` 1)
+  // first reads the row again (RereadRowForWrite), so another session's change that bars
+  // it now refuses the write.
+  bool IsRowBarredForWrite(int row, int writeThrough = 0);
+  // For a database-backed table whose row-rights formula applies: the row's record read
+  // again (LoadRowFromRecordset, which judges it again when another session changed it).
+  void RereadRowForWrite(int row);
   // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
   // `room` more rows (see CloneRows).
   void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);

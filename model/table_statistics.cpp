@@ -14,6 +14,7 @@
 #include "model/computed_numbers.h"
 #include "model/formula_hook.h"
 #include "model/number_sum.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/user.h"
 
@@ -44,12 +45,18 @@ double ExtremeOfCells(COField* column, int first, int last, BOOL includeFiltered
   return result;
 }
 
+// The field a statistic reads: none for a column the current user's rights hide from him.
+COField* ReadableColumn(const COTableDef* table, const CString& field) {
+  COField* column = table->FindField(field);
+  return MayReadColumn(table, column) ? column : nullptr;
+}
+
 // Walks the rows of a sub-table field's cells that hold a sub-table, as one formula
 // operation: a formula of the sub-tables is parsed, and its messages shown, once for the
 // walk rather than once per row of the table.
 template <class Visit>
 void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
-  COField* field = table->FindField(subField);
+  COField* field = ReadableColumn(table, subField);
   if (!field) return;
   const int rows = table->GetRowCount(TRUE);
   CFormulaOperation operation;
@@ -65,16 +72,10 @@ double SubTableExtreme(COTableDef* table, const CString& column, const CString& 
   bool any = false;
   double result = 0;
   ForEachSubTable(table, subField, [&](COTableDef* sub) {
-    if (COField* field = sub->FindField(column))
+    if (COField* field = ReadableColumn(sub, column))
       FoldExtreme(field, 0, sub->GetRowCount(TRUE) - 1, TRUE, greatest, &any, &result);
   });
   return result;
-}
-
-// The field a statistic reads: none for a column the current user's rights hide from him.
-COField* ReadableColumn(const COTableDef* table, const CString& field) {
-  COField* column = table->FindField(field);
-  return column && table->CanUserReadField(field) ? column : nullptr;
 }
 
 }  // namespace
@@ -179,7 +180,7 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
                                     int first, int last, bool skipEmpty) {
   WhereStatistics s;
   COField* column = table->FindField(field);
-  if (!column || !table->CanUserReadField(field)) return s;
+  if (!MayReadColumn(table, column)) return s;
   // Numbers of other types (texts, pictures, sub-tables) count as 0.
   const bool numbers = IsNumberValueType(column->GetType());
   // Reading a plain column computes nothing, so the condition may run ahead of it.
@@ -313,7 +314,7 @@ double COTableDef::SubTableMin(const CString& column, const CString& subField) {
 }
 
 double COTableDef::SubTableProduct(const CString& column, const CString& subField) {
-  if (!FindField(subField)) return 0;
+  if (!ReadableColumn(this, subField)) return 0;
   double product = 1;
   ForEachSubTable(this, subField,
                   [&](COTableDef* sub) { product *= sub->ProductColumn(column, 0, -1, TRUE); });
@@ -321,7 +322,7 @@ double COTableDef::SubTableProduct(const CString& column, const CString& subFiel
 }
 
 int COTableDef::FindRowInSubTable(const CString& subField, int row, const CString& condition) {
-  COField* field = FindField(subField);
+  COField* field = ReadableColumn(this, subField);
   if (!field || field->GetType() != kFieldSubTable) return -1;
   UpdateBarredRows();
   COTableDef* sub = IsRowBarred(row) ? nullptr : GetSubTable(subField, row, 0);

@@ -7,6 +7,7 @@
 #include "model/database.h"
 #include "model/field_value.h"
 #include "model/formula_hook.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/trigger.h"
 #include "platform/base/ui_sink.h"
@@ -30,6 +31,8 @@ void WritePassiveValue(COTableDef* passive, const CString& field, int row, const
 }
 
 void ShowAlarms(const COTrigger& trigger, COTableDef* passive, int row) {
+  // The alarms are the trigger's own definition: they judge by every column.
+  CReadAsTable scope(passive, TableRead::kTrigger);
   const std::size_t n = std::min(trigger.m_alarmConditions.size(), trigger.m_alarmTexts.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (IsConditionTrue(passive, row, trigger.m_alarmConditions[i]))

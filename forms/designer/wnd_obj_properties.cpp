@@ -1,5 +1,7 @@
 #include "forms/designer/wnd_obj_properties.h"
 
+#include <algorithm>
+
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/tab_dialogs.h"
 #include "forms/designer/wnd_design_ctrl.h"
@@ -73,8 +75,10 @@ void EditLabel(CWndDesignCtrl* canvas, CWndStaticText* label) {
   label->m_caption = general.m_title;
   if (!table || !formula) return;
   label->m_formula = formula->GetFormula();
-  // The label shows the formula's value on the first record at once.
-  if (!label->m_formula.IsEmpty()) label->m_caption = EvaluateLabelFormula(table, 0, label->m_formula);
+  // The label shows the formula's value on the first record at once: the first the user
+  // may see.
+  if (!label->m_formula.IsEmpty())
+    label->m_caption = EvaluateLabelFormula(table, std::max(LabelPreviewRow(table), 0), label->m_formula);
 }
 
 // Caption-only sheets: group box and radio button.

@@ -5,6 +5,7 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
+#include "model/related_rows.h"
 #include "model/table_def.h"
 
 CWndResultGrid::CWndResultGrid(QWidget* parent) : CODatabaseGridCtrl(0, 0, 0, 0, parent) {
@@ -57,9 +58,11 @@ void CWndResultGrid::RefreshGrid() {
     }
   }
   if (master) {
-    // Only the rows related to the master record: the relation's n-th related rows.
+    // Only the rows related to the master record: the relation's n-th related rows; none
+    // through a link column hidden from the user.
     std::vector<int> relatedRows;
-    for (int nth = 1;; ++nth) {
+    const bool follows = MayFollowRelation(table->GetDatabase(), master->GetName(), table->GetName());
+    for (int nth = 1; follows; ++nth) {
       const int row = master->FindRelatedRow(table->GetName(), m_masterRecord, nth);
       if (row < 0) break;
       relatedRows.push_back(row);
