@@ -175,6 +175,7 @@ const std::map<char, std::vector<std::string>>& Atoms() {
       {'R', {"1"}},                                                                         // a barred row
       {'S', {Literal("subHID"), Literal("items")}},  // a sub-table field
       {'c', {Literal("q"), Literal("t")}},           // a column of the sub-tables
+      {'q', {Literal("[q]==11"), Literal("[t]==\"BARA1\"")}},  // a condition on a sub-table
       {'T', {Literal("O"), Literal("P")}},           // his table, one he may not change
       {'N', {"0"}},                                  // a row bound or flag
       // a comparison (condition column, operator, value) that only a hidden cell or a
@@ -190,9 +191,9 @@ const std::map<char, std::vector<std::string>>& Atoms() {
 const std::vector<std::string>& Shapes() {
   static const std::vector<std::string> shapes = {
       "",    "C",  "X",   "Q",   "R",    "S",    "XN",  "XX",    "CT",   "QT",   "CQ",
-      "CQT", "CR", "CRT", "RC",  "RCT",  "RX",   "RcS", "RcSR",  "RT",   "TR",   "TRN",
+      "CQT", "CR", "CRT", "RC",  "RCT",  "RX",   "NcS", "NcSR",  "RT",   "TR",   "TRN",
       "F",   "FT", "FC",  "FCT", "FNNT", "CF",   "CFT", "CFNNT", "cS",   "cST",  "ST",
-      "SRQ", "TF", "TCF", "TCC", "TCCQ", "TCCN", "TQC", "NTCCC", "CTNN", "QTNN", "CQTNN",
+      "SRQ", "SNq", "SRq", "TF", "TCF", "TCC", "TCCQ", "TCCN", "TQC", "NTCCC", "CTNN", "QTNN", "CQTNN",
   };
   return shapes;
 }
@@ -230,12 +231,15 @@ std::vector<std::string> Calls(bool first) {
 // ---- what the member sees, and what he may not change ----------------------------------------
 
 // The member's rows of `table` in the columns he may read but the fills' own, one line
-// each; sub-tables by their cells.
+// each, with their filter and lock marks; sub-tables by their cells.
 std::string MemberView(COTableDef* table) {
   std::string out;
   table->UpdateBarredRows();
   for (int row = 0; row < table->GetRowCount(TRUE); ++row) {
     if (table->IsRowBarred(row)) continue;
+    // Whether the row is shown and locked is his to see too.
+    out += table->IsRowFiltered(row) ? "hidden|" : "shown|";
+    out += table->IsRowPicked(row) ? "locked|" : "open|";
     for (int f = 0; f < table->GetFieldCount(); ++f) {
       COField* field = table->GetField(f);
       // The fills' column holds the last answer, compared on its own.
