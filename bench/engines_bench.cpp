@@ -91,8 +91,8 @@ void BM_OneDimStat(benchmark::State& state) {
 }
 
 // The same operations on tables of a document in a session: the administrator's
-// (nothing barred) or a member's whose row-rights formula bars every other month's orders,
-// about half the rows of either table. Reading as the user costs the member nothing for
+// (nothing barred) or a member's whose row-rights formula bars the orders of 5,000 and
+// more, half the rows of either table. Reading as the user costs the member nothing for
 // the rows he does not see.
 template <class Operation>
 void RunInSession(benchmark::State& state, bool member, Operation operation) {
@@ -103,7 +103,7 @@ void RunInSession(benchmark::State& state, bool member, Operation operation) {
     database->AddUser("Li", "");
     for (const char* name : {"A", "B"}) {
       auto table = MakeOrders(name, name[0] == 'A' ? 0 : kRows / 2);
-      table->m_userFilter = "[Month]<\"M07\"";
+      table->m_userFilter = "[Amount]<5000";
       table->m_allowedUsers = {"Li"};
       database->AddTable(std::move(table));
     }

@@ -111,12 +111,21 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
         }
         // The block's results go into the column's store at once.
         if (write) column->m_cellTexts.SetNumbers(static_cast<std::size_t>(row), static_cast<std::size_t>(count), written, skip);
+        // The rows taken are gathered first: skipping the barred ones costs no jump each.
+        int taken[kBlock];
+        int n = 0;
         for (int i = 0; i < count; ++i) {
-          if (!skip[i]) take(numbers[i]);
+          taken[n] = i;
+          n += skip[i] ? 0 : 1;
         }
+        for (int i = 0; i < n; ++i) take(numbers[taken[i]]);
         row += count;
       }
     }
+  }
+  if (table && !skipEmpty && row <= last) {
+    table->ForEachRowInScope(row, last, includeFiltered, [&](int r) { take(column->GetCellNumber(r, 0)); });
+    return;
   }
   for (; row <= last; ++row) {
     if (counts(row)) take(column->GetCellNumber(row, 0));

@@ -159,15 +159,6 @@ bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {
   return IsRowBarred(row);
 }
 
-bool COTableDef::IsRowInScope(int row, BOOL includeFiltered) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
-  // Most tables bar nothing: a walk that takes every row reads no row's slot.
-  if (includeFiltered && m_barredRows == 0) return true;
-  const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
-  if (m_barredRows > 0 && slot.Barred()) return false;
-  return includeFiltered || slot.FilteredOut() == 0;
-}
-
 std::vector<char> COTableDef::BarredRowMarks() const {
   std::vector<char> marks(m_rowInfos.size(), 0);
   if (m_barredRows == 0) return marks;

@@ -553,7 +553,43 @@ class COTableDef : public CObject {
   bool HasBarredRows() const { return m_barredRows > 0; }
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
-  bool IsRowInScope(int row, BOOL includeFiltered) const;
+  bool IsRowInScope(int row, BOOL includeFiltered) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+    // Most tables bar nothing: a walk that takes every row reads no row's slot.
+    if (includeFiltered && m_barredRows == 0) return true;
+    const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
+    return !(m_barredRows > 0 && slot.Barred()) && (includeFiltered || !slot.Filtered());
+  }
+  // Calls visit(row) for each row of first .. last that IsRowInScope admits, in order. The
+  // rows are gathered a block at a time without a jump per row, so a walk passing over
+  // the rows barred to the user (often every other one) pays for the rows it reads, not
+  // for guessing which it skips. The marks are read as they stand: call UpdateBarredRows
+  // first where they may be stale.
+  template <class Visit>
+  void ForEachRowInScope(int first, int last, BOOL includeFiltered, Visit visit) const {
+    if (first < 0) first = 0;
+    if (static_cast<std::size_t>(last) >= m_rowInfos.size()) last = static_cast<int>(m_rowInfos.size()) - 1;
+    if (includeFiltered && m_barredRows == 0) {
+      for (int row = first; row <= last; ++row) visit(row);
+      return;
+    }
+    const bool barring = m_barredRows > 0, filtered = !includeFiltered;
+    constexpr int kGather = 256;
+    int rows[kGather];
+    for (int row = first; row <= last;) {
+      const int end = last - row + 1 < kGather ? last + 1 : row + kGather;
+      int count = 0;
+      for (int r = row; r < end; ++r) {
+        const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(r)];
+        // Bitwise, not short-circuit: no jump depends on the row.
+        const bool out = (barring & slot.Barred()) | (filtered & slot.Filtered());
+        rows[count] = r;
+        count += out ? 0 : 1;
+      }
+      for (int i = 0; i < count; ++i) visit(rows[i]);
+      row = end;
+    }
+  }
   // One entry per row, 1 for a barred one (for CloneRows and RemoveMarkedRows); every
   // entry 0 when none is barred.
   std::vector<char> BarredRowMarks() const;

@@ -110,14 +110,13 @@ BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFil
   CConditionRows test(this, condition, 0, rows - 1);
   UpdateBarredRows();
   BOOL any = FALSE;
-  for (int row = 0; row < rows; ++row) {
-    if (!IsRowInScope(row, includeFiltered)) continue;
+  ForEachRowInScope(0, rows - 1, includeFiltered, [&](int row) {
     const bool passes = test.Holds(row) != FALSE;
     // The condition may have changed the table's rows; the row is looked up again.
     if (row < static_cast<int>(m_rowInfos.size()))
       m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(passes ? 0 : 1);
     if (passes) any = TRUE;
-  }
+  });
   return any;
 }
 

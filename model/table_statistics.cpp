@@ -154,9 +154,7 @@ int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
   CConditionRows test(this, condition, first, last);
   int count = 0;
-  for (int row = first; row <= last; ++row) {
-    if (!IsRowBarred(row) && test.Holds(row)) ++count;
-  }
+  ForEachRowInScope(first, last, TRUE, [&](int row) { count += test.Holds(row) ? 1 : 0; });
   return count;
 }
 
@@ -185,10 +183,9 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
   const bool numbers = IsNumberValueType(column->GetType());
   // Reading a plain column computes nothing, so the condition may run ahead of it.
   CConditionRows test(table, condition, first, last, column->m_formula.IsEmpty());
-  for (int row = first; row <= last; ++row) {
-    if (table->IsRowBarred(row)) continue;
-    if (skipEmpty && column->IsCellEmpty(row)) continue;
-    if (!test.Holds(row)) continue;
+  table->ForEachRowInScope(first, last, TRUE, [&](int row) {
+    if (skipEmpty && column->IsCellEmpty(row)) return;
+    if (!test.Holds(row)) return;
     const double x = numbers ? column->GetCellNumber(row, 0) : 0;
     s.sum.Add(x);
     s.product = s.count == 0 ? x : s.product * x;
@@ -196,7 +193,7 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
     if (!s.anyValue || x <= s.min) s.min = x;
     s.anyValue = true;
     ++s.count;
-  }
+  });
   return s;
 }
 
