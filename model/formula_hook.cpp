@@ -22,6 +22,10 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 
 unsigned FormulaOperationId() { return g_engine ? g_engine->OperationId() : 0; }
 
+CString FindHiddenNameInFormula(COTableDef* table, const CString& formula) {
+  return g_engine ? g_engine->HiddenNameIn(table, formula) : CString();
+}
+
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition) {
   FormulaValue value;
   return EvaluateFormula(table, row, CString(), condition, value) && value.m_dNumber == 1;

@@ -36,6 +36,7 @@ struct Session {
                        {"d", "x", "4", "40", "n4"},
                        {"e", "y", "5", "50", "n5"}});
     orders->m_userFilter = "[who]<>\"x\"";
+    orders->m_allowedUsers = {"Li"};
     As("Li");
   }
   void As(const char* user) { db.m_currentUser = user; }
