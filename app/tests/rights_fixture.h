@@ -562,6 +562,15 @@ class RightsTest : public CommandWalkTest {
   static void Ok(QDialog* dialog) {
     if (auto* ok = DialogItem<QPushButton>(dialog, IDOK)) ok->click();
   }
+  // The document, closed by the member's session, opened again by the administrator.
+  void OpenAsAdministrator() {
+    m_user = "Admin";
+    m_password = "";
+    QueueLogin();
+    const CString path = m_kind == Kind::archive ? m_path : Scratch("database/rights.mdb");
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    ProcessEvents();
+  }
   // 导出青格舟文件 with every table checked, into a file of the export folder.
   void ExportEveryTable() {
     Run(ID_EXPORT_DOCUMENT, {{kExportDocumentDialog, [](QDialog* dialog) {

@@ -242,12 +242,7 @@ TEST_P(RightsRoadTest, TheAdministratorSeesEveryRowAfterTheMembersSave) {
   ProcessEvents();
   m_documentCopy = true;  // a database document's save is a backup of the whole document
   Check("保存");
-  m_user = "Admin";
-  m_password = "";
-  QueueLogin();
-  const CString path = GetParam() == Kind::archive ? m_path : Scratch("database/rights.mdb");
-  ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
-  ProcessEvents();
+  OpenAsAdministrator();
   COTableDefCtrl* grid = Grid();
   EXPECT_EQ(grid->GetRowCount() - grid->GetFixedRowCount(), 5) << "four orders and the sum row";
   QString cells;
