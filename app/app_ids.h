@@ -221,3 +221,6 @@ constexpr UINT IDS_NO_FORMULA_ENGINE = 40340;
 constexpr UINT IDS_NEW_FILE_NAME = 40341;
 constexpr UINT IDS_NO_SUCH_PRINTER = 40351;
 constexpr UINT IDS_NO_MAIL_SENDER = 40352;
+constexpr UINT IDS_FILES_NOT_CARRIED = 40660;  // 下列图片或文件没有随文档复制到文件夹“%s”……
+constexpr UINT IDS_MORE_FILES = 40661;            // ……另有%d个
+constexpr UINT IDS_ASK_RECOVER_DOCUMENT = 40662;  // 由于上次你没有正常退出，文档“%s”……

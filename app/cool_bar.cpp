@@ -1,9 +1,6 @@
 #include "app/cool_bar.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +8,7 @@
 #include <QScreen>
 
 #include "app/app_ids.h"
+#include "forms/runtime/picture_box.h"
 #include "model/app_settings.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dialog.h"
@@ -230,52 +228,21 @@ CNoteBar::CNoteBar(const CString& title, QSize defaultSize, UINT id, QWidget* pa
   SetClient(m_edit);
 }
 
-// The image bar's client: the picture of a file, scaled to fit and centred, on the
-// window colour.
-class CPictureArea : public QWidget {
- public:
-  explicit CPictureArea(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-  }
-  void SetPicture(const QImage& image) {
-    m_image = image;
-    update();
-  }
-  const QImage& Image() const { return m_image; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (m_image.isNull()) return;
-    QPainter painter(this);
-    const QSize size = m_image.size().scaled(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.drawImage(target, m_image);
-  }
-
- private:
-  QImage m_image;
-};
-
 CImageBar::CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)
     : CCoolBar(title, defaultSize, id, parent) {
   m_bGripper = FALSE;
-  m_pPicture = MakeQtChild<CPictureArea>(this);
-  CDialog::SetControlId(m_pPicture, 65535);
-  SetClient(m_pPicture);
+  m_pBox = MakeQtChild<CPictureBoxStatic>(this);
+  CDialog::SetControlId(m_pBox, 65535);
+  m_pBox->m_menuIndex = 1;
+  m_pBox->m_alwaysFill = TRUE;
+  SetClient(m_pBox);
 }
 
-QWidget* CImageBar::Picture() const { return m_pPicture; }
-
-void CImageBar::RepaintPicture() {
-  QImage image;
-  if (!m_strValue.IsEmpty()) {
-    QString path = ToQString(m_strValue);
-    if (QFileInfo(path).isRelative() && !m_strFilesFolder.IsEmpty())
-      path = QDir(ToQString(m_strFilesFolder)).filePath(path);
-    image.load(path);
-  }
-  m_pPicture->SetPicture(image);
+void CImageBar::ShowPicture(const CString& picture, const CString& fieldName, const CString& filesFolder) {
+  m_pBox->m_picture = picture;
+  m_pBox->m_fieldName = fieldName;
+  m_pBox->m_filesFolder = filesFolder;
+  m_pBox->update();
 }
 
 namespace {

@@ -7,7 +7,7 @@
 // docked at the top or bottom, across the top otherwise; a floating bar shows the
 // floating frame's caption instead.
 //
-// The bars of the main frame: CNoteBar (a note edit), CImageBar (a picture area),
+// The bars of the main frame: CNoteBar (a note edit), CImageBar (a picture box),
 // CGridBar (a sub-table grid), CFindBar (the find panel) and CTabSizingBar
 // (tab_sizing_bar.h). Their contents belong to the windows that fill them.
 
@@ -17,6 +17,7 @@
 #include "platform/base/cstring.h"
 
 class QPlainTextEdit;
+class CPictureBoxStatic;
 class CCoolBarCaption;
 
 class CCoolBar : public QDockWidget {
@@ -69,25 +70,21 @@ class CNoteBar : public CCoolBar {
   QPlainTextEdit* m_edit;
 };
 
-// The image bar: a picture area over the client area (id 65535). The picture box of the
-// business windows fills it once those exist.
+// The image bar, the picture window: a picture box (id 65535) over the client area that
+// draws through the picture drawing every window shares, fills its background first and,
+// once it shows a picture field's file, offers the display modes (pop-up 1 of menu 160).
 class CImageBar : public CCoolBar {
   Q_OBJECT
  public:
   CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
 
-  // The picture area; RepaintPicture shows the file m_strValue names (relative to
-  // m_strFilesFolder unless absolute), scaled into the area; nothing when it is empty or
-  // no picture.
-  QWidget* Picture() const;
-  void RepaintPicture();
-
-  CString m_strValue;        // the picture cell's text: the file's path
-  CString m_strFieldName;    // the field it came from
-  CString m_strFilesFolder;  // the document's files folder
+  // Shows the file `picture` names (in `filesFolder` when a file of that name is there, else
+  // as given) from the picture field `fieldName`; an empty picture shows none.
+  void ShowPicture(const CString& picture, const CString& fieldName, const CString& filesFolder);
+  CPictureBoxStatic* GetPictureBox() const { return m_pBox; }
 
  private:
-  class CPictureArea* m_pPicture = nullptr;  // child widget
+  CPictureBoxStatic* m_pBox = nullptr;  // child widget
 };
 
 // A grid bar: one of the four sub-table windows or the record window. Its grid (control

@@ -17,6 +17,7 @@
 #include "app/table_rights.h"
 #include "app/tavelin_app.h"
 #include "document/background_save.h"
+#include "document/side_files.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -157,10 +158,7 @@ BOOL CDataDoc::IsConnected() const {
 }
 
 CString CDataDoc::GetFilesFolder() const {
-  int slash = m_strPathName.ReverseFind('/');
-  if (m_strPathName.IsEmpty() || slash < 0) return CString();
-  CString name = m_strPathName.Mid(slash + 1);
-  return m_strPathName.Left(slash + 1) + name.Left(std::max(0, name.GetLength() - 4)) + ".files";
+  return SideFolderOf(m_strPathName.IsEmpty() ? m_originPath : m_strPathName);
 }
 
 BOOL CDataDoc::IsTableInFolders(const CString& name) const {

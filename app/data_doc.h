@@ -18,6 +18,7 @@
 // data_doc_tables.cpp (summary texts, first table, new tables).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,8 +105,23 @@ class CDataDoc : public CDocument {
   COwnedArray<CFolder>& GetFolders() { return m_data.m_folders; }
   const CString& GetCurrentUser() const { return m_data.m_currentUser; }
   // The side folder of the document's files: "/data/sales.files" for
-  // "/data/sales.odb"; empty without a path.
+  // "/data/sales.odb". A document without a path of its own (a copy, recovered work)
+  // finds them beside the file it came from; empty without either.
   CString GetFilesFolder() const;
+  // Work recovered from an autosave copy: it keeps no path, so its first save asks where
+  // it goes (proposing the document's own folder and name); it is titled after
+  // `document` (the path of the document the copy was taken from, or the title of one
+  // that had none; empty when unknown) and finds its files beside that document, and it
+  // counts as modified. `copyFile` is the autosave file, which titles it when `document`
+  // is unknown.
+  void MarkRecovered(const CString& document, const CString& copyFile);
+  // Writes this document, or what `written` holds of it, into the new file `target` with
+  // `write`; after a write that succeeded, the files `written` names are carried from
+  // this document's files folder into the files folder of `target`, and those that
+  // could not be are said. Every road that gives the document another file (save as,
+  // the first save of a copy or of recovered work, backup, the exports) passes here.
+  // What `write` returned.
+  BOOL WriteToNewFile(const CString& target, CODatabase* written, const std::function<BOOL()>& write);
   // TRUE while the database is reached through a connection (a database-backed
   // document).
   BOOL IsConnected() const;
@@ -190,6 +206,9 @@ class CDataDoc : public CDocument {
   void WaitForAutoSave();
   // Forgets the document's autosave entry (the file stays) and lets go of its number.
   void RemoveAutoSaveEntry();
+  // The profile value beside the autosave value `valueName` ("AutoSave3") that records
+  // which document the copy holds: its path, or the title of one without a path.
+  static CString AutoSaveDocumentValue(const CString& valueName) { return valueName + "Document"; }
   // Takes the lock that marks the autosave file `path` as this program's into `lock`
   // (left null when the lock file cannot be made at all). FALSE when another running
   // program holds it: its document is open there, not left behind by a crash.
@@ -242,6 +261,10 @@ class CDataDoc : public CDocument {
   CStringArray m_forwardList;
   std::unique_ptr<CFile> m_lockFile;
   int m_copy = 0;  // opened as a copy without a path
+  // The file a document without a path of its own came from: the file a copy was opened
+  // from, the document recovered work was autosaved from; empty otherwise.
+  CString m_originPath;
+  bool m_recovered = false;  // recovered work not saved since
   BOOL m_autoSaveDirty = FALSE;
   DWORD m_lastAutoSaveTick;
   CString m_autoSavePath;

@@ -132,8 +132,14 @@ void CDataDoc::FinishAutoSave() {
     written = false;
   }
   if (written) {
-    if (CWinApp* app = AfxGetApp(); app != nullptr && !m_autoSaveValueName.IsEmpty())
+    if (CWinApp* app = AfxGetApp(); app != nullptr && !m_autoSaveValueName.IsEmpty()) {
+      // Which document the copy holds, for the offer to name it and to propose its place.
+      // Only a name: recovered work never takes that path by itself.
+      CString document = !m_strPathName.IsEmpty() ? m_strPathName : m_originPath;
+      if (document.IsEmpty()) document = m_strTitle;
+      RecordValue(*app, AutoSaveDocumentValue(m_autoSaveValueName), document);
       RecordValue(*app, m_autoSaveValueName, m_autoSavePath);
+    }
     // The copy is no save: the document stays as modified as it was. A change made while
     // the copy was written is not in it and makes the next autosave due.
     if (m_modifiedMarks == m_autoSaveWriteMarks) m_autoSaveDirty = FALSE;
@@ -151,7 +157,10 @@ void CDataDoc::RemoveAutoSaveEntry() {
   m_autoSaveAgain = false;
   WaitForAutoSave();
   if (!m_autoSaveValueName.IsEmpty()) {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
+    if (CWinApp* app = AfxGetApp()) {
+      app->WriteProfileString(kSection, m_autoSaveValueName.GetString(), nullptr);
+      app->WriteProfileString(kSection, AutoSaveDocumentValue(m_autoSaveValueName).GetString(), nullptr);
+    }
   }
   m_autoSaveLock.reset();
 }

@@ -208,13 +208,18 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
       "Password=%s",
       ConnectionTextValue(path).GetString(), ConnectionTextValue(password).GetString());
   int result = 0;
-  {
+  WriteToNewFile(path, GetDatabase(), [&] {
     CWaitCursor wait;
     COwnedArray<CFolder>& folders = m_data.m_folders;
     result = ExportDatabaseToAccess(connection, CDocumentData::kVersion, m_data.m_charset, GetDatabase(),
                                     m_data.m_loginHint, m_data.m_lastUser,
                                     [&folders](CArchive& ar) { WriteObArray(ar, folders); });
+    return result == 1 ? TRUE : FALSE;
+  });
+  if (result == 1) {
+    AfxMessageBox(IDS_EXPORTED_ACCESS, MB_OK | MB_ICONINFORMATION);
+  } else {
+    AfxMessageBox(IDS_EXPORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
   }
-  AfxMessageBox(result == 1 ? IDS_EXPORTED_ACCESS : IDS_EXPORT_FAILED, MB_OK | MB_ICONINFORMATION);
   return result == 1 ? TRUE : FALSE;
 }

@@ -139,6 +139,10 @@ void CDataDoc::SetPathName(const CString& path, BOOL addToMRU) {
   CString full = path;
   if (GetDatabaseKind(path).IsEmpty()) full = FromQString(QFileInfo(ToQString(path)).absoluteFilePath());
   m_strPathName = m_copy ? CString() : full;
+  // A copy finds its pictures and files beside the file it was opened from; a document
+  // with a path of its own beside that path.
+  m_originPath = m_copy ? full : CString();
+  m_recovered = false;
   int slash = full.ReverseFind('/');
   CString title = slash >= 0 ? full.Mid(slash + 1) : full;
   if (!title.IsEmpty()) {
@@ -160,6 +164,27 @@ void CDataDoc::SetPathName(const CString& path, BOOL addToMRU) {
   if (addToMRU && !m_copy && !m_strPathName.IsEmpty()) {
     if (CTavelinApp* app = GetTavelinApp()) app->RecentFiles().Add(*app, m_strPathName);
   }
+}
+
+void CDataDoc::MarkRecovered(const CString& document, const CString& copyFile) {
+  const bool isPath = document.Find('/') >= 0;
+  m_strPathName.Empty();
+  m_originPath = isPath ? document : CString();
+  m_recovered = true;
+  if (!document.IsEmpty() && !isPath) {
+    // A document that had no file: the name its window had.
+    SetTitle(document);
+  } else {
+    // Named as a copy of the document's file, so that the window tells it from the file
+    // itself when that is open too ("orders1" beside "orders.odb").
+    CString title = FromQString(QFileInfo(ToQString(isPath ? document : copyFile)).fileName());
+    const int dot = title.Find('.');
+    if (dot >= 0) title = title.Left(dot);
+    SetTitle(title + FormatString("%d", s_copyCounter++));
+  }
+  for (CDataView* view : m_views) view->SetFilesFolder(GetFilesFolder());
+  // The recovered work is not saved anywhere yet: closing it must ask.
+  SetModifiedFlag(TRUE);
 }
 
 BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
@@ -211,7 +236,7 @@ void CDataDoc::OnCloseDocument() {
           if (AfxMessageBox(IDS_FILE_EXISTS_RENAME, MB_YESNO | MB_ICONQUESTION) == IDYES) continue;
           break;
         }
-        if (CopyDatabaseTo(target)) {
+        if (WriteToNewFile(target, m_data.m_database.get(), [&] { return CopyDatabaseTo(target); })) {
           AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
         } else {
           AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);

@@ -26,6 +26,7 @@
 #include "app/tavelin_app.h"
 #include "document/background_save.h"
 #include "document/document_file.h"
+#include "document/side_files.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
@@ -117,12 +118,17 @@ CString CDataDoc::ProposeSaveName() const {
   CDocTemplate* tpl = app != nullptr ? app->GetDocTemplate() : nullptr;
   CString ext = tpl != nullptr ? tpl->GetDocString(CDocTemplate::filterExt) : CString(".odb");
   if (!m_strPathName.IsEmpty() && GetDatabaseKind(m_strPathName).IsEmpty()) return m_strPathName;
-  // A document without a file of its own (new, a copy, kept in a database) proposes its
-  // title, beside its database file when it has one: never the database file itself.
+  // A document without a file of its own (new, a copy, recovered work, kept in a
+  // database) proposes its title, beside its database file or the file it came from when
+  // it has one: never the database file itself. Recovered work proposes its document's
+  // own name, where saving it puts the work back.
   CString name = m_strTitle;
   int dot = name.Find('.');
   if (dot >= 0) name = name.Left(dot);
+  if (m_recovered && !m_originPath.IsEmpty())
+    name = FromQString(QFileInfo(ToQString(m_originPath)).completeBaseName());
   CString database = GetDatabaseFilePath();
+  if (database.IsEmpty()) database = m_originPath;
   CString folder;
   if (!database.IsEmpty()) folder = FromQString(QFileInfo(ToQString(database)).absolutePath() + '/');
   CString proposal = folder + name + ext;
@@ -146,6 +152,32 @@ BOOL CDataDoc::CheckWritable(const CString& path, bool exporting) const {
     AfxMessageBox(FormatString(LoadResString(IDS_DATABASE_FILE_NAME).GetString(), path.GetString()),
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
+                              const std::function<BOOL()>& write) {
+  // Where the files are now: a save that gives the document a new path moves the files
+  // folder only afterwards.
+  const CString from = GetFilesFolder();
+  if (!write()) return FALSE;
+  const CString to = SideFolderOf(FromQString(QFileInfo(ToQString(target)).absoluteFilePath()));
+  if (written == nullptr || from.IsEmpty() || from == to || !QFileInfo(ToQString(from)).isDir()) return TRUE;
+  // Rows a database has not given yet name files too.
+  written->LoadAllRows();
+  const std::vector<CString> left = CarrySideFiles(NamedSideFiles(*written), from, to);
+  if (!left.empty()) {
+    // The user learns which pictures and files the new file's cells and windows will miss.
+    constexpr std::size_t kListed = 20;
+    CString names;
+    for (std::size_t i = 0; i < left.size() && i < kListed; ++i) names += "\n" + left[i];
+    if (left.size() > kListed)
+      names += "\n" + FormatString(LoadResString(IDS_MORE_FILES).GetString(),
+                                   static_cast<int>(left.size() - kListed));
+    AfxMessageBox(
+        FormatString(LoadResString(IDS_FILES_NOT_CARRIED).GetString(), to.GetString(), names.GetString()),
+        MB_OK | MB_ICONEXCLAMATION);
   }
   return TRUE;
 }
@@ -177,7 +209,7 @@ BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
       if (asked) continue;
       break;
     }
-    result = OnSaveDocument(target);
+    result = WriteToNewFile(target, m_data.m_database.get(), [&] { return OnSaveDocument(target); });
     if (result && replace) {
       // A document saved under a name is that file from now on: also a copy, which
       // otherwise kept no path and no lock and asked for a name at every save.
@@ -275,16 +307,19 @@ void CDataDoc::OnBackup() {
   if (!CheckWritable(target, true)) return;
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
   QDir().mkpath(QFileInfo(ToQString(target)).absolutePath());
-  try {
-    CWaitCursor wait;
-    std::uint64_t generation = 0;
-    unsigned marks = 0;
-    SaveCopyWithProgress(target, generation, marks);
-  } catch (const CException&) {
-    AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
+  const BOOL written = WriteToNewFile(target, m_data.m_database.get(), [&] {
+    try {
+      CWaitCursor wait;
+      std::uint64_t generation = 0;
+      unsigned marks = 0;
+      SaveCopyWithProgress(target, generation, marks);
+    } catch (const CException&) {
+      AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+    return TRUE;
+  });
+  if (written) AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
 }
 
 void CDataDoc::OnExportToDocument() {
@@ -332,14 +367,17 @@ void CDataDoc::OnExportToDocument() {
   out.m_database->m_cascadeFlags = db->m_cascadeFlags;
   for (int i = 0; i < CODatabase::kReservedTexts; ++i)
     out.m_database->m_reservedTexts[i] = db->m_reservedTexts[i];
-  try {
-    CWaitCursor wait;
-    SaveDocumentFile(dlg.m_fileName, out);
-  } catch (const CException&) {
-    AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  AfxMessageBox(IDS_EXPORTED, MB_OK | MB_ICONINFORMATION);
+  const BOOL written = WriteToNewFile(dlg.m_fileName, out.m_database.get(), [&] {
+    try {
+      CWaitCursor wait;
+      SaveDocumentFile(dlg.m_fileName, out);
+    } catch (const CException&) {
+      AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+    return TRUE;
+  });
+  if (written) AfxMessageBox(IDS_EXPORTED, MB_OK | MB_ICONINFORMATION);
 }
 
 void CDataDoc::OnImportFromDocument() {

@@ -122,14 +122,13 @@ void CDataView::FollowCell(int row, int col) {
 
   // The picture window: the clicked picture cell, else the record's first picture field.
   if (CImageBar* image = frame->m_wndImageBar) {
-    image->m_strValue.Empty();
-    image->m_strFieldName.Empty();
+    image->ShowPicture(CString(), CString(), grid->GetFilesFolder());
     const bool autoShow = table->m_autoShowPicture != 0;
     auto showPicture = [&](COField* picture, bool fill) {
       if (fill) {
-        table->GetCellText(picture->GetName(), record, &image->m_strValue, 0);
-        image->m_strFieldName = picture->GetName();
-        image->m_strFilesFolder = grid->GetFilesFolder();
+        CString value;
+        table->GetCellText(picture->GetName(), record, &value, 0);
+        image->ShowPicture(value, picture->GetName(), grid->GetFilesFolder());
         image->setWindowTitle(ToQString(picture->GetName()));
       }
       if (fill && autoShow) {
@@ -137,7 +136,6 @@ void CDataView::FollowCell(int row, int col) {
       } else {
         image->hide();
       }
-      image->RepaintPicture();
     };
     if (record >= 0 && field->GetType() == kFieldPicture) {
       showPicture(field, true);

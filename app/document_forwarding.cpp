@@ -1,5 +1,7 @@
 #include "app/document_forwarding.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -84,23 +86,46 @@ bool ForwardDocument(const QString& serverName, const QString& path) {
 
 CDocumentServer::CDocumentServer(std::function<void(const QString&)> open) : m_open(std::move(open)) {}
 
-CDocumentServer::~CDocumentServer() = default;
+CDocumentServer::~CDocumentServer() {
+  // The socket goes before the name is let go: a program that takes the name next never
+  // finds this one's socket in its place.
+  m_server.reset();
+  if (m_lock >= 0) ::close(m_lock);
+}
+
+QString DocumentServerLockName(const QString& serverName) { return serverName + QStringLiteral(".lock"); }
 
 bool CDocumentServer::Listen(const QString& serverName) {
-  // Listening would put this program's socket in the place of a running program's: the
-  // hand-overs of its session would then come here.
-  if (serverName.isEmpty() || Answers(serverName)) return false;
+  if (serverName.isEmpty()) return false;
+  // Two starts at one moment both find nobody answering; the lock decides which of them
+  // owns the name, so the other never takes away the socket the first is making.
+  const int lock = ::open(QFile::encodeName(DocumentServerLockName(serverName)).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock < 0) return false;
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lock);
+    return false;
+  }
+  // Listening would put this program's socket in the place of a running program's (one
+  // that keeps no lock): the hand-overs of its session would then come here.
+  if (Answers(serverName)) {
+    ::close(lock);
+    return false;
+  }
   m_server = std::make_unique<QLocalServer>();
   // Only this user may hand documents over.
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!m_server->listen(serverName)) {
-    // A program that ended without closing its socket leaves the name behind.
+    // A program that ended without closing its socket leaves the name behind; whoever
+    // holds the lock owns the name, so the socket there is no live program's.
     QLocalServer::removeServer(serverName);
     if (!m_server->listen(serverName)) {
       m_server.reset();
+      ::close(lock);
       return false;
     }
   }
+  m_lock = lock;
   connect(m_server.get(), &QLocalServer::newConnection, this, &CDocumentServer::OnConnection);
   return true;
 }

@@ -31,6 +31,11 @@ bool ForwardDocument(const QString& serverName, const QString& path);
 // start then ends. Print requests, switches and starts without a document run on their own.
 bool ForwardCommandLine(const QStringList& arguments, const QString& serverName);
 
+// The lock file that says which program owns the socket `serverName`: the socket's path
+// followed by ".lock". A program holds an exclusive lock on it (flock) from before it
+// makes its socket until it ends; the system lets go of the lock of a program that dies.
+QString DocumentServerLockName(const QString& serverName);
+
 // The running program's side: every path a later start hands over is given to `open`,
 // on the user-interface thread, from the event loop once the socket that brought it has
 // been read (`open` may show dialogs; their event loops may end that socket).
@@ -38,9 +43,10 @@ class CDocumentServer : public QObject {
  public:
   explicit CDocumentServer(std::function<void(const QString&)> open);
   ~CDocumentServer() override;
-  // Starts listening. FALSE when the name is empty, when another program answers on it
-  // (its name stays its own) or when the socket cannot be made; the program then runs on
-  // its own. A name left behind by a program that ended is taken over.
+  // Starts listening. FALSE when the name is empty, when another program owns it (holds
+  // its lock, also while that program is still making its socket) or answers on it (its
+  // name stays its own), or when the socket cannot be made; the program then runs on its
+  // own. A name left behind by a program that ended is taken over.
   bool Listen(const QString& serverName);
 
  private:
@@ -49,6 +55,7 @@ class CDocumentServer : public QObject {
   // leaves the new paths to that call.
   void OpenPending();
   std::function<void(const QString&)> m_open;
+  int m_lock = -1;  // the lock file's descriptor while this program owns the name
   std::unique_ptr<QLocalServer> m_server;
   std::deque<QString> m_pending;
   bool m_opening = false;

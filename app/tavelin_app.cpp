@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTranslator>
+#include <algorithm>
 #include <clocale>
 #include <optional>
 
@@ -291,8 +293,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
   } else {
     int choice = 0;
     CString path;
+    // Recovered work is what the user goes on with: no welcome over it.
     if (GetProfileInt("Settings", "ShowWelcomeDlg", 1) != 0 && m_pendingConnection.IsEmpty() &&
-        m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew) {
+        m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew && !recovered) {
       CWelcomeDlg dlg(m_mainFrame.get());
       dlg.DoModal();
       WriteProfileInt("Settings", "ShowWelcomeDlg", dlg.m_showAtStartup);
@@ -504,7 +507,18 @@ void CTavelinApp::AutoSaveAllDocuments() {
 }
 
 BOOL CTavelinApp::RecoverAutoSavedDocuments() {
-  BOOL opened = FALSE;
+  struct LeftOver {
+    CString name;      // "AutoSave<n>"
+    CString file;      // the copy
+    CString document;  // its document's path or title; empty when not recorded
+    QDateTime written;
+    std::unique_ptr<CFile> lock;
+  };
+  auto forget = [this](const CString& name) {
+    WriteProfileString("AutoSave", name.GetString(), nullptr);
+    WriteProfileString("AutoSave", CDataDoc::AutoSaveDocumentValue(name).GetString(), nullptr);
+  };
+  std::vector<LeftOver> left;
   // Every number a document may have used, not only the first few.
   for (int n = 0; n < CDataDoc::kAutoSaveNumbers; ++n) {
     CString name = FormatString("AutoSave%d", n);
@@ -514,28 +528,44 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
     // record stays that program's.
     std::unique_ptr<CFile> lock;
     if (!CDataDoc::LockAutoSaveFile(file, lock)) continue;
-    auto forget = [&] { WriteProfileString("AutoSave", name.GetString(), nullptr); };
     if (!FileExists(file)) {
-      forget();
+      forget(name);
       continue;
     }
-    // The record stays until its document is open again, so refusing loses nothing and
-    // a copy that does not open is neither forgotten nor overwritten by the next autosave.
-    if (AfxMessageBox(IDS_ASK_RECOVER, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
-    CDataDoc* doc = OpenDocumentFile(file);
+    left.push_back({name, file,
+                    GetProfileString("AutoSave", CDataDoc::AutoSaveDocumentValue(name).GetString()),
+                    QFileInfo(ToQString(file)).lastModified(), std::move(lock)});
+  }
+  // The latest work first: after several crashes it is the copy the user wants back.
+  std::stable_sort(left.begin(), left.end(),
+                   [](const LeftOver& a, const LeftOver& b) { return a.written > b.written; });
+  BOOL opened = FALSE;
+  for (const LeftOver& copy : left) {
+    CString question = LoadResString(IDS_ASK_RECOVER);
+    if (!copy.document.IsEmpty()) {
+      question =
+          FormatString(LoadResString(IDS_ASK_RECOVER_DOCUMENT).GetString(), copy.document.GetString(),
+                       FromQString(copy.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))).GetString());
+    }
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      // The copy the user gave up goes, and its number with it; the later copies stay
+      // for the next start.
+      forget(copy.name);
+      QFile::remove(ToQString(copy.file));
+      return FALSE;
+    }
+    // A copy that does not open keeps its record, so it is neither forgotten nor
+    // overwritten by the next autosave.
+    CDataDoc* doc = OpenDocumentFile(copy.file);
     if (doc == nullptr) continue;
-    forget();
+    forget(copy.name);
     doc->ReleaseLock();
     for (int i = m_recentFiles.GetSize() - 1; i >= 0; --i) {
-      if (SamePath(m_recentFiles.GetAt(i), file)) m_recentFiles.Remove(*this, i);
+      if (SamePath(m_recentFiles.GetAt(i), copy.file)) m_recentFiles.Remove(*this, i);
     }
     // The recovered work has no path: Save asks where it goes, so it never replaces a
     // file (least of all a database) the user did not choose.
-    doc->m_copy = 1;
-    doc->SetPathName(file, FALSE);
-    doc->m_copy = 0;
-    // The recovered work is not saved anywhere yet: closing it must ask.
-    doc->SetModifiedFlag(TRUE);
+    doc->MarkRecovered(copy.document, copy.file);
     opened = TRUE;
   }
   return opened;

@@ -77,9 +77,10 @@ class CTavelinApp : public CWinApp {
   // Autosave of every open document (not forced), as each timer tick runs it.
   void AutoSaveAllDocuments();
   // The offer at start-up: the autosaved documents of a session that did not end (not
-  // those of a program still running) are offered one by one; a recovered document
-  // takes back the path of the file it was copied from, modified. TRUE when one was
-  // opened and none refused.
+  // those of a program still running) are offered one by one, the newest first, each
+  // question naming its document. A copy opened is recovered work (CDataDoc::
+  // MarkRecovered); a copy refused is deleted with its record, which ends the offer (the
+  // later ones are offered at the next start). TRUE when one was opened and none refused.
   BOOL RecoverAutoSavedDocuments();
   // Opens the file named by AutoOpen in tvsystem.ini; FALSE when there is none.
   BOOL OpenAutoOpenFile();

@@ -20,6 +20,12 @@
 #   target files stop the configure naming only the missing file, so the LIBRARIES are
 #   looked for first.
 #
+# tv_find_program(<var> <program> PACKAGE <package> WITHOUT <what is left out>)
+#   A program the built programs run rather than link: <var> is its path when found. When
+#   it is missing the configure goes on and says which package to install and what the
+#   programs leave out meanwhile; they look for it each time they need it, so installing
+#   it needs no new configure.
+#
 # tv_require_link_flags(<what> <packages> <source> <flags>...)
 #   Stops the configure with the packages to install when the compiler cannot build
 #   <source> into a program with <flags> (clang's sanitizer and fuzzer runtimes are a
@@ -150,6 +156,20 @@ macro(tv_find_package name)
     tv_stop_missing("${name}" "${_tv_find_PACKAGES}" "${_tv_find_missing}")
   endif()
 endmacro()
+
+function(tv_find_program var program)
+  cmake_parse_arguments(ARG "" "PACKAGE;WITHOUT" "" ${ARGN})
+  find_program(${var} ${program})
+  mark_as_advanced(${var})
+  if(${var})
+    message(STATUS "Found ${program}: ${${var}}")
+  else()
+    # A failed search is not kept: the next configure, after the install, looks again.
+    unset(${var} CACHE)
+    message(STATUS "${program} missing: ${ARG_WITHOUT} until the package ${ARG_PACKAGE} is installed "
+                   "(apt-get install ${ARG_PACKAGE}; the programs find it without a new configure)")
+  endif()
+endfunction()
 
 function(tv_require_link_flags what packages source)
   include(CheckCXXSourceCompiles)

@@ -38,6 +38,8 @@ include("$source/cmake/packages.cmake")
 list(APPEND TV_DEBIAN_PACKAGES tvlisted tv-listed-dev tvgone tv-gone-dev tvnomodule tv-nomodule-dev)
 if(FIND_LIBRARY)
   tv_find_package(TvNothing PACKAGES tv-find-dev LIBRARIES \${FIND_LIBRARY})
+elseif(PROGRAM)
+  tv_find_program(TV_PROGRAM \${PROGRAM} PACKAGE tv-program WITHOUT "the pictures are frames")
 elseif(LINK_FLAG)
   enable_language(CXX)
   tv_require_link_flags("runtime" tv-runtime-dev "int main() { return 0; }" \${LINK_FLAG})
@@ -104,5 +106,17 @@ configure link-flag-missing -DLINK_FLAG=-ltvabsentruntime
 grep -qF "apt-get install --no-install-recommends tv-runtime-dev" <<<"$output" || fail "no runtime package named in:"$'\n'"$output"
 configure link-flag-present -DLINK_FLAG=-lm
 [ "$status" = 0 ] || fail "a program that links did not configure:"$'\n'"$output"
+
+# A program run rather than linked: a missing one names its package and what is left out
+# without stopping the configure; once installed it is found.
+mkdir -p "$scratch/bin"
+configure program-missing -DPROGRAM=tvprogram "-DCMAKE_PROGRAM_PATH=$scratch/bin"
+[ "$status" = 0 ] || fail "a missing program stopped the configure:"$'\n'"$output"
+grep -qF "tvprogram missing: the pictures are frames until the package tv-program is installed" <<<"$output" ||
+  fail "no package named for the missing program in:"$'\n'"$output"
+printf '#!/bin/sh\n' >"$scratch/bin/tvprogram"
+chmod +x "$scratch/bin/tvprogram"
+configure program-missing -DPROGRAM=tvprogram "-DCMAKE_PROGRAM_PATH=$scratch/bin"
+grep -qF "Found tvprogram: $scratch/bin/tvprogram" <<<"$output" || fail "the installed program was not found:"$'\n'"$output"
 
 echo "packages test: passed"

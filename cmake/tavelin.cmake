@@ -87,3 +87,15 @@ function(tv_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
 endfunction()
+
+# tv_add_x11_test(<name> <test program> <gtest filter> <server number>)
+#   Runs the program's cases matching the filter once more on a real X server (Xvfb through
+#   xvfb-run, which scripts/setup.sh installs), where the clipboard and the windows belong
+#   to the X server and other programs can hold the clipboard. Each entry looks for a free
+#   server number from its own, so that entries running side by side do not race for one.
+function(tv_add_x11_test name program filter servernum)
+  add_test(NAME ${name}
+           COMMAND xvfb-run -a -n ${servernum} -s "-screen 0 1280x1024x24"
+                   $<TARGET_FILE:${program}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endfunction()

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStorageInfo>
 
+#include "model/desktop_services.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -13,6 +17,18 @@ namespace {
 constexpr QDir::Filters kFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable;
 
 bool HasSubFolders(const QString& path) { return !QDir(path).entryList(kFolders).isEmpty(); }
+
+constexpr UINT IDS_FOLDER_OPEN = 41080;         // 在文件管理器中打开(&O)
+constexpr UINT IDS_FOLDER_NEW = 41081;          // 新建文件夹(&N)...
+constexpr UINT IDS_FOLDER_REFRESH = 41082;      // 刷新(&R)
+constexpr UINT IDS_FOLDER_NAME_PROMPT = 41083;  // 文件夹名:
+constexpr UINT IDS_FOLDER_NEW_NAME = 41084;     // 新建文件夹
+constexpr UINT IDS_FOLDER_NOT_MADE = 41085;     // 不能在“%s”中新建文件夹“%s”。
+
+// A name the user typed names one folder inside another: no separators, no "." or "..".
+bool IsPlainFolderName(const QString& name) {
+  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
+}
 
 }  // namespace
 
@@ -78,6 +94,71 @@ void CShellFolderTree::OnRightClick(const QPoint& point) {
   QTreeWidgetItem* item = itemAt(point);
   if (item == nullptr) clearSelection();
   setCurrentItem(item);
+  if (item == nullptr) return;
+  std::unique_ptr<QMenu> menu = BuildFolderMenu(item);
+  const QAction* chosen = menu->exec(viewport()->mapToGlobal(point));
+  // The menu's own event loop may have refilled the tree; act only on an item still in it.
+  if (chosen && currentItem() == item) RunVerb(static_cast<Verb>(chosen->data().toInt()), item);
+}
+
+std::unique_ptr<QMenu> CShellFolderTree::BuildFolderMenu(QTreeWidgetItem*) {
+  auto menu = std::make_unique<QMenu>(this);
+  for (auto [verb, text] : {std::pair{kOpen, IDS_FOLDER_OPEN}, std::pair{kNewFolder, IDS_FOLDER_NEW},
+                            std::pair{kRefresh, IDS_FOLDER_REFRESH}}) {
+    if (verb == kRefresh) menu->addSeparator();
+    QAction* action = menu->addAction(ToQString(LoadResString(text)));
+    action->setData(static_cast<int>(verb));
+  }
+  return menu;
+}
+
+void CShellFolderTree::RunVerb(Verb verb, QTreeWidgetItem* item) {
+  if (item == nullptr) return;
+  const QString path = item->data(0, kPathRole).toString();
+  switch (verb) {
+    case kOpen:
+      OpenWithShellOrSay(FromQString(path));
+      return;
+    case kNewFolder: {
+      CString name = LoadResString(IDS_FOLDER_NEW_NAME);
+      if (!UiSink().PromptText(LoadResString(IDS_FOLDER_NAME_PROMPT), LoadResString(IDS_FOLDER_NEW_NAME), name))
+        return;
+      const QString made = ToQString(name).trimmed();
+      if (!IsPlainFolderName(made) || QDir(path).exists(made) || !QDir(path).mkdir(made)) {
+        CString message;
+        message.Format(LoadResString(IDS_FOLDER_NOT_MADE).GetString(), FromQString(path).GetString(),
+                       name.GetString());
+        AfxMessageBox(message);
+        return;
+      }
+      Refill(item);
+      item->setExpanded(true);
+      for (int i = 0; i < item->childCount(); ++i) {
+        if (item->child(i)->text(0) == made) setCurrentItem(item->child(i));
+      }
+      return;
+    }
+    case kRefresh:
+      Refill(item);
+      return;
+  }
+}
+
+void CShellFolderTree::Refill(QTreeWidgetItem* item) {
+  const QString path = item->data(0, kPathRole).toString();
+  QString selected = currentItem() ? currentItem()->data(0, kPathRole).toString() : QString();
+  const bool wasExpanded = item->isExpanded();
+  qDeleteAll(item->takeChildren());
+  item->setChildIndicatorPolicy(HasSubFolders(path) ? QTreeWidgetItem::ShowIndicator
+                                                    : QTreeWidgetItem::DontShowIndicator);
+  FillFolder(path, item);
+  item->setExpanded(wasExpanded);
+  if (!selected.startsWith(path + '/')) return;
+  // The selection was below the folder: it stays on the folder, or on its child again.
+  setCurrentItem(item);
+  for (int i = 0; i < item->childCount(); ++i) {
+    if (item->child(i)->data(0, kPathRole).toString() == selected) setCurrentItem(item->child(i));
+  }
 }
 
 void CShellFolderTree::mousePressEvent(QMouseEvent* event) {

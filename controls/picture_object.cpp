@@ -9,6 +9,7 @@
 
 #include "controls/core/dib_pixels.h"
 #include "controls/core/jpeg_decoder.h"
+#include "controls/emf_render.h"
 #include "controls/wmf_render.h"
 #include "platform/base/file.h"
 #include "platform/ui/font.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kHimetricPerInch = 2540;
 constexpr int kPixelsPerInch = 96;
 constexpr DWORD kPlaceableKey = 0x9AC6CDD7;  // the first bytes of a placeable Windows metafile
+constexpr DWORD kEnhancedHeader = 1;         // EMR_HEADER, the first record of an enhanced metafile
 // The longer side of a drawn metafile's image at most; larger ones are drawn smaller and
 // stretched.
 constexpr int kMaxMetafilePixels = 4096;
@@ -41,7 +43,7 @@ int Read16s(const BYTE* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8);
 // box in its own units per inch) or a plain one (its window, a unit a pixel, as the
 // metafile library and other readers take it); false for anything else.
 bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
-  if (n >= 88 && Read32(b) == 1 && Read32(b + 40) == 0x464D4520) {  // EMR_HEADER, " EMF"
+  if (n >= 88 && Read32(b) == kEnhancedHeader && Read32(b + 40) == 0x464D4520) {  // EMR_HEADER, " EMF"
     *w = static_cast<std::int32_t>(Read32(b + 32)) - static_cast<std::int32_t>(Read32(b + 24));
     *h = static_cast<std::int32_t>(Read32(b + 36)) - static_cast<std::int32_t>(Read32(b + 28));
     return *w > 0 && *h > 0;
@@ -104,13 +106,15 @@ BOOL CPictureObject::LoadFromMemory(const BYTE* bytes, std::size_t length) {
     if (decoder.DecodeMemory(bytes, length) == kJpegOk) m_image = ImageOfBitmapFile(decoder.GetBitmapFile());
   } else if (MetafileSize(bytes, length, &w, &h)) {
     SetSizes(w, h);
-    // A Windows metafile is drawn once at its own size when the library is there; an
-    // enhanced metafile, and a Windows one it cannot play, keep the frame with the name.
-    if (Read32(bytes) == kPlaceableKey || PlainMetafileWindow(bytes, length, nullptr)) {
-      const double shrink = std::min(1.0, double(kMaxMetafilePixels) / std::max(m_width, m_height));
-      m_image = RenderWindowsMetafile(bytes, length, std::max(1, int(m_width * shrink)),
-                                      std::max(1, int(m_height * shrink)));
-    }
+    // A metafile is drawn once at its own size: a Windows one through the library when it
+    // is there, an enhanced one through the converter. One neither can play keeps the
+    // frame with the name.
+    const double shrink = std::min(1.0, double(kMaxMetafilePixels) / std::max(m_width, m_height));
+    const int drawnW = std::max(1, int(m_width * shrink)), drawnH = std::max(1, int(m_height * shrink));
+    if (Read32(bytes) == kEnhancedHeader)
+      m_image = RenderEnhancedMetafile(bytes, length, drawnW, drawnH);
+    else
+      m_image = RenderWindowsMetafile(bytes, length, drawnW, drawnH);
     m_metafile = m_image.isNull();
     return TRUE;
   } else {

@@ -3,9 +3,10 @@
 // and in picture cells, drawn stretched, tiled, centred, scaled to cover or fitted. BMP
 // and JPEG files are read by our own code (the bitmap reader and the JPEG decoder), GIF,
 // PNG and ICO through Qt's image readers. Windows metafiles, placeable or plain, are drawn
-// through the metafile library when the build has it (wmf_render.h); enhanced metafiles,
-// for which no library exists here, and Windows metafiles without it, are kept by their
-// size only and drawn as an empty frame with the file name.
+// through the metafile library when the build has it (wmf_render.h), enhanced metafiles
+// through the converter program (emf_render.h); a metafile neither can play (the library
+// or converter missing, bytes it refuses, a converter that fails) is kept by its size only
+// and drawn as an empty frame with the file name.
 
 #include <QImage>
 #include <QString>

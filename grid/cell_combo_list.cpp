@@ -11,6 +11,7 @@
 #include "grid/grid_ctrl.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/font.h"
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -101,7 +102,7 @@ void CCellComboList::SendChar(UINT ch) {
 
 bool CCellComboList::PasteClipboard() {
   if (QLineEdit* edit = lineEdit()) {
-    edit->paste();
+    PasteIntoBox(edit);
     return true;
   }
   return false;

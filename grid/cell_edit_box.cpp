@@ -1,7 +1,5 @@
 #include "grid/cell_edit_box.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -11,6 +9,7 @@
 
 #include "grid/grid_ctrl.h"
 #include "platform/ui/font.h"
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -139,20 +138,21 @@ void CCellEditBox::SendChar(UINT ch) {
 }
 
 bool CCellEditBox::PasteClipboard() {
-  paste();
+  PasteIntoBox(this);
   return true;
 }
 
 void CCellEditBox::insertFromMimeData(const QMimeData* source) {
-  if (m_dwStyle & ES_MULTILINE || !source->hasText()) {
-    QPlainTextEdit::insertFromMimeData(source);
-  } else {
+  // A cell takes text only, read once (a drop may bring anything).
+  const std::unique_ptr<QMimeData> data = TextDataOf(source);
+  if (data == nullptr) return;
+  QString text = data->text();
+  if (!(m_dwStyle & ES_MULTILINE)) {
     // A single-line box takes the first line of what is pasted.
-    QString text = source->text();
     const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (end >= 0) text.truncate(end);
-    insertPlainText(text);
   }
+  insertPlainText(text);
   if (!(m_dwStyle & ES_WANTRETURN)) FitToText();
 }
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/picture_object.h"
+#include "controls/picture_cache.h"
 #include "formula/db_expression.h"
 #include "grid/cell_edit_box.h"
 #include "grid/database_grid_ctrl.h"
@@ -70,44 +70,6 @@ CString Formatted(UINT id, const CString& argument) {
   return text;
 }
 
-// A picture file decoded once and kept while its file is unchanged, so that painting
-// never decodes per paint. Only regular files are read: a FIFO or a device named in a
-// cell must not hold up painting.
-class CPictureCache {
- public:
-  const QImage* Find(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return nullptr;
-    const QString key = info.absoluteFilePath();
-    auto it = m_images.find(key);
-    if (it != m_images.end() && it->modified == info.lastModified() && it->size == info.size()) return &it->image;
-    CPictureObject picture;
-    if (!picture.Load(FromQString(path))) return nullptr;
-    QImage image(picture.GetWidth(), picture.GetHeight(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      CDC dc(&painter);
-      picture.Render(&dc, CRect(0, 0, image.width(), image.height()));
-    }
-    if (m_images.size() > 64) m_images.clear();
-    return &m_images.insert(key, Entry{info.lastModified(), info.size(), image}).value().image;
-  }
-
- private:
-  struct Entry {
-    QDateTime modified;
-    qint64 size = 0;
-    QImage image;
-  };
-  QHash<QString, Entry> m_images;
-};
-
-CPictureCache& Pictures() {
-  static CPictureCache cache;
-  return cache;
-}
-
 // The small icon of a file type, by the name's extension, as the desktop shows it; a
 // type the desktop has no icon for shows a plain document.
 QPixmap FileIcon(const CString& name) {
@@ -128,14 +90,6 @@ QPixmap FileIcon(const CString& name) {
   if (icon.isNull()) icon = provider.icon(QFileIconProvider::File);
   const QPixmap pixmap = icon.pixmap(16, 16);
   return program ? pixmap : *icons.insert(suffix, pixmap);
-}
-
-// Fits `size` into `box` keeping its proportions, centred.
-QRect FitInto(const QSize& size, const QRect& box) {
-  if (size.isEmpty() || box.isEmpty()) return QRect();
-  const QSize scaled = size.scaled(box.size(), Qt::KeepAspectRatio);
-  return QRect(box.left() + (box.width() - scaled.width()) / 2, box.top() + (box.height() - scaled.height()) / 2,
-               scaled.width(), scaled.height());
 }
 
 bool IsFileType(FieldType type) {
@@ -534,11 +488,7 @@ void CDataCell::OnDblClick(CPoint point) {
   }
   CODatabase* database = table->GetDatabase();
   if (!grid->IsInBusinessWindow() && database && database->HasTrigger(table->GetTableName())) {
-    if (!table->FindInputWindow(table->GetDefaultInputWnd(), FALSE)) {
-      CString name;
-      if (GridDialogs().ChooseInputWindow(grid, table, name)) table->SetDefaultInputWnd(name);
-    }
-    if (!table->GetDefaultInputWnd().IsEmpty()) grid->ShowInputWindowByName(table->GetDefaultInputWnd());
+    grid->ShowWatchedTableInputWindow();
   } else if ((field->GetType() == kFieldText || field->GetType() == kFieldMemo) && (GetFormat() & DT_SINGLELINE) &&
              field->GetCellText(record, 0).GetLength() > kLongTextBytes &&
              table->GetFieldRight(field->GetName()) != "StarHide") {
@@ -585,10 +535,10 @@ bool CDataCell::DrawFile(CDC* dc, int col, CRect& rect, bool anyColumn) {
   if (field->m_pictureDisplay == 2 && field->GetType() == kFieldPicture) {
     QString path = ToQString(grid->GetFilesFolder() + "/" + text);
     if (grid->GetFilesFolder().IsEmpty() || !QFileInfo(path).isFile()) path = ToQString(text);
-    if (const QImage* image = Pictures().Find(path)) {
-      const QRect box(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1);
-      dc->GetPainter()->drawImage(FitInto(image->size(), box), *image);
-      return true;
+    // The pictures every window draws, decoded once while the file stays unchanged.
+    if (const std::shared_ptr<CPictureObject> picture = LoadCachedPicture(FromQString(path))) {
+      const CRect box(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
+      if (picture->DrawFit(dc, box)) return true;
     }
   }
   return false;

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -13,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <optional>
 
 #include "grid/data_cell.h"
 #include "grid/grid_dialogs.h"
@@ -23,12 +23,12 @@
 #include "model/field.h"
 #include "model/related_rows.h"
 #include "model/table_def.h"
-#include "platform/base/file.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/file_into_folder.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/shared_ids.h"
@@ -39,8 +39,6 @@ namespace {
 constexpr UINT IDS_SAVE_FIRST = 34298;        // "请先保存文件！"
 constexpr UINT IDS_NO_FILE_RIGHT = 34299;     // "你无权插入外部文件。"
 constexpr UINT IDS_ALL_FILES = 34300;         // "所有文件(*.*)|*.*||"
-constexpr UINT IDS_MOVE_FAILED = 34302;
-constexpr UINT IDS_COPY_FAILED = 34303;
 constexpr UINT IDS_MENU_PICTURE = 33970;  // "插入图片..."
 constexpr UINT IDS_MENU_FILE = 33971;     // "插入文件..."
 constexpr UINT IDS_MENU_OPEN = 33972;     // "打开文件..."
@@ -504,29 +502,14 @@ void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
   request.filter = filterText.IsEmpty() ? LoadResString(IDS_ALL_FILES) : filterText;
   const CString source = AskFileName(request, this);
   if (source.IsEmpty()) return;
-  const QFileInfo sourceInfo(ToQString(source));
-  const CString name = FromQString(sourceInfo.fileName());
-  const CString target = m_strFilesFolder + "/" + name;
-  bool move = false;
-  CString stored = source;
-  if (GridDialogs().CopyOrMoveFile(this, source, target + CString::FromUtf8("？"), move) == IDOK) {
-    bool ok = true;
-    const QString from = ToQString(source), to = ToQString(target);
-    if (QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath()) {
-      if (move) {
-        ok = !QFileInfo::exists(to) && QFile::rename(from, to);
-      } else {
-        QFile::remove(to);
-        ok = QFile::copy(from, to);
-        if (ok) NarrowToUmask(target);  // the copy took the source's permissions
-      }
-    }
-    if (ok) {
-      stored = name;
-    } else {
-      AfxMessageBox(move ? IDS_MOVE_FAILED : IDS_COPY_FAILED);
-    }
-  }
+  // Another record's file of that name, or a window's picture, stays unless the user
+  // gives it up.
+  const CString stored =
+      PlaceFileInFolder(source, m_strFilesFolder, [this](const CString& from, const CString& shown) {
+        bool move = false;
+        return GridDialogs().CopyOrMoveFile(this, from, shown, move) == IDOK ? std::optional<bool>(move)
+                                                                             : std::nullopt;
+      });
   table->SetCellText(field->GetName(), record, stored, 1);
   SetItemText(m_idCurrentCell.row, m_idCurrentCell.col, stored);
   const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
@@ -616,4 +599,16 @@ void CODatabaseGridCtrl::contextMenuEvent(QContextMenuEvent* event) {
   CRect rect;
   if (IsValid(m_idCurrentCell) && IsCellVisible(m_idCurrentCell) && GetCellRect(m_idCurrentCell, &rect))
     ShowCellMenu(CPoint(rect.left, rect.bottom));
+}
+
+BOOL CODatabaseGridCtrl::ShowWatchedTableInputWindow() {
+  COTableDef* table = m_pTableDef;
+  if (!table) return FALSE;
+  if (!table->FindInputWindow(table->GetDefaultInputWnd(), FALSE)) {
+    CString name;
+    if (GridDialogs().ChooseInputWindow(this, table, name)) table->SetDefaultInputWnd(name);
+  }
+  const CString name = table->GetDefaultInputWnd();
+  if (name.IsEmpty() || !table->FindInputWindow(name, FALSE)) return FALSE;
+  return ShowInputWindowByName(name);
 }

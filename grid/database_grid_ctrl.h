@@ -68,6 +68,10 @@ class CODatabaseGridCtrl : public CGridCtrl {
     (void)name;
     return FALSE;
   }
+  // The road of a new row of a table a trigger watches: the table's default input window
+  // opens on the focus record; without one, the input-window list asks for it first and
+  // OK makes the choice the default. FALSE when no window opened.
+  BOOL ShowWatchedTableInputWindow();
   // Shows the cell menu of the focus cell at `point` (client coordinates).
   virtual void ShowCellMenu(CPoint point);
   // The cell menu as it would be shown now (tests read its items); owned by the caller.

@@ -15,6 +15,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -172,7 +173,8 @@ void CGridCtrl::OnEditPaste() {
   const CCellRange sel = GetSelectedCellRange();
   if (!IsValidRange(sel)) return;
   CWaitCursor wait;
-  PasteTextToGrid(sel.GetTopLeft(), QApplication::clipboard()->mimeData());
+  // The clipboard is read once: the text pasted is the text looked at.
+  PasteTextToGrid(sel.GetTopLeft(), ClipboardTextData().get());
 }
 
 void CGridCtrl::CopyCellAbove() {
@@ -340,11 +342,13 @@ BOOL CGridCtrl::OnDrop(const QMimeData* data, int dropEffect, CPoint point) {
   m_MouseMode = MOUSE_NOTHING;
   if (!m_bAllowDragAndDrop || !IsValid(m_LastDragOverCell) || !IsCellEditable(m_LastDragOverCell)) return FALSE;
   OnDragLeave();
-  return PasteTextToGrid(m_LastDragOverCell, data);
+  // Read once: a drop whose source went before its text came pastes nothing, not an
+  // empty cell.
+  return PasteTextToGrid(m_LastDragOverCell, TextDataOf(data).get());
 }
 
 void CGridCtrl::dragEnterEvent(QDragEnterEvent* event) {
-  if (!m_bAllowDragAndDrop || !event->mimeData()->hasText()) {
+  if (!m_bAllowDragAndDrop || event->mimeData() == nullptr || !event->mimeData()->hasText()) {
     event->ignore();
     return;
   }

@@ -124,6 +124,12 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   if (database) SetEditable(table->CanModify(CString()) && !database->HasTrigger(table->GetName()));
 }
 
+void COTableDefCtrl::ApplyTriggerLock() {
+  COTableDef* table = m_pTableDef;
+  CODatabase* database = table ? table->GetDatabase() : nullptr;
+  if (database && database->HasTrigger(table->GetName())) SetEditable(FALSE);
+}
+
 // ---- Building ------------------------------------------------------------------------
 
 void COTableDefCtrl::ApplyFont() {

@@ -267,6 +267,10 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   BOOL ShowInputWindow(int index) override;
   BOOL ShowInputWindowByName(const CString& name) override;
   void SetInputWindowsOff(BOOL off) { m_bInputWindowsOff = off; }
+  // Takes editing away when a trigger of the table's database now watches the table, so a
+  // trigger added while the table is shown locks its grids at once. Never gives editing
+  // back: a grid made read-only for another reason stays so.
+  void ApplyTriggerLock();
 
   // ---- Printing (table_grid_print.cpp) ----
   // The settings a printout uses: paper, texts, fonts and title area, taken from the

@@ -4,6 +4,7 @@
 // column. Each returns at once without a bound table; what a command changes in the
 // table definition is saved and marks the document modified.
 
+#include <QApplication>
 #include <algorithm>
 
 #include "formula/db_expression.h"
@@ -87,6 +88,11 @@ void COTableDefCtrl::OnTriggers() {
     return;
   }
   GridDialogs().EditTriggers(this, database);
+  // Every grid showing a table of this database, in any window, follows the new triggers.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* grid = dynamic_cast<COTableDefCtrl*>(widget);
+    if (grid && grid->GetTableDef() && grid->GetTableDef()->GetDatabase() == database) grid->ApplyTriggerLock();
+  }
 }
 
 void COTableDefCtrl::OnRowRightsFormula() {

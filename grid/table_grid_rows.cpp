@@ -290,9 +290,7 @@ bool COTableDefCtrl::PassAddGate() {
   CODatabase* database = table->GetDatabase();
   if (database && database->HasTrigger(table->GetName())) {
     // Rows of a watched table come through its default input window.
-    CString name = table->GetDefaultInputWnd();
-    if (!table->FindInputWindow(name, FALSE)) name.Empty();
-    if (!name.IsEmpty()) ShowInputWindowByName(name);
+    ShowWatchedTableInputWindow();
     return false;
   }
   if (!CanChangeRows(false)) {

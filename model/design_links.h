@@ -6,6 +6,7 @@
 // and writes them, and the model alone refuses them as unknown classes.
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/object.h"
@@ -23,6 +24,9 @@ class CWndDesignDataBase : public CObject {
   // the formulas they compute), `table` being the table it shows (null for none). TRUE
   // when it changed anything. A design of this base alone names nothing.
   virtual BOOL RenameFields(const FieldRenames& /*renames*/, const COTableDef* /*table*/) { return FALSE; }
+  // Appends to `names` the file names the design shows from the document's files folder
+  // (its pictures), as they are stored. A design of this base alone names none.
+  virtual void AddNamedFiles(std::vector<CString>& /*names*/) const {}
 
   const CString& GetName() const { return m_name; }
   void SetName(const CString& name) { m_name = name; }
@@ -41,6 +45,8 @@ class CReporterDataBase : public CObject {
   virtual std::unique_ptr<CReporterDataBase> CloneReport() const = 0;
   // As CWndDesignDataBase::RenameFields, for the fields the report prints of `table`.
   virtual BOOL RenameFields(const FieldRenames& /*renames*/, const COTableDef* /*table*/) { return FALSE; }
+  // As CWndDesignDataBase::AddNamedFiles, for the pictures the report prints.
+  virtual void AddNamedFiles(std::vector<CString>& /*names*/) const {}
 
   const CString& GetName() const { return m_name; }
   void SetName(const CString& name) { m_name = name; }

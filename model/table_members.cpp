@@ -285,6 +285,10 @@ BOOL COTableDef::RemoveNamedCondition(const CString& name) {
 
 CString COTableDef::GetDescription() const { return m_description; }
 
-void COTableDef::SetDefaultInputWnd(const CString& name) { m_defaultInputWindow = name; }
+void COTableDef::SetDefaultInputWnd(const CString& name) {
+  if (m_defaultInputWindow == name) return;
+  m_defaultInputWindow = name;
+  NoteDefinitionChange();
+}
 
 CString COTableDef::GetDefaultInputWnd() const { return m_defaultInputWindow; }

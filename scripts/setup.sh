@@ -28,6 +28,8 @@ packages=(
   xdg-utils
   # tool bar images: the freedesktop action icons
   adwaita-icon-theme
+  # a real X server for the paste tests (xvfb-run needs xauth)
+  xvfb xauth
   # the install test: launchers checked, the document type read from the MIME database
   desktop-file-utils shared-mime-info libfile-mimeinfo-perl python3
   # archives of files kept in a database (minizip's link line: -lminizip; zlib: -lz)
@@ -44,6 +46,10 @@ packages=(
   libjpeg-turbo-progs
   # an independent PDF reader (pdfinfo, pdftotext) for the printing tests
   poppler-utils
+  # enhanced metafile pictures drawn in documents: the converter program, run as a
+  # process of its own (optional: without it they show as a frame), and Qt's SVG renderer
+  # that draws what it makes
+  emf2svg qt6-svg-dev
   # Windows metafile pictures drawn in documents (optional: without it they show as a
   # frame), with every library libwmf's link line names: -lwmf -lwmflite -lfreetype -lX11
   # -lexpat -ljpeg -lpng -lz -lm

@@ -16,6 +16,7 @@
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/colors.h"
 #include "platform/ui/qt_owned.h"
 #include "tabletools/dialog_util.h"
 
@@ -72,6 +73,9 @@ void PrepareFieldGrid(CGridCtrl* grid, int rows) {
   grid->SetGridLines(GRIDLINES_NONE);
   grid->SetColumnWidth(0, 110);
   grid->SetColumnWidth(1, 69);
+  // The list is wider than its two columns where the dialog grows: what lies beyond them
+  // is the list's own background, not the grid's grey.
+  grid->SetGridBkColor(::GetSysColor(COLOR_WINDOW));
 }
 
 void MakeCheckCell(CGridCtrl* grid, int row, const CString& name, bool checked) {

@@ -9,6 +9,7 @@
 #include "model/database.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/data_strings.h"
+#include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
 #include "tabletools/dialog_util.h"
 #include "tabletools/tabletools_strings.h"
@@ -54,7 +55,7 @@ CSqlStatementDlg::Test CSqlStatementDlg::TestStatement() {
 
 void CSqlStatementDlg::OnVerify() {
   if (!UpdateData(TRUE)) return;
-  if (TestStatement() == Test::kOpened) ShowMessage(IDS_SQL_CORRECT);
+  if (TestStatement() == Test::kOpened) AfxMessageBox(IDS_SQL_CORRECT, MB_OK | MB_ICONINFORMATION);  // good news
 }
 
 void CSqlStatementDlg::OnOK() {

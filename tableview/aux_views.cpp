@@ -14,6 +14,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -104,7 +105,7 @@ CTextView::CTextView(QWidget* parent) : QWidget(parent) {
   font.setPixelSize(kTextFontPixels);
   m_pEdit->setFont(font);
   MapCommand(ID_SAVE_TEXT, [this] { OnSaveText(); });
-  MapCommand(ID_EDIT_PASTE, [this] { m_pEdit->paste(); });
+  MapCommand(ID_EDIT_PASTE, [this] { PasteIntoBox(m_pEdit); });
   MapCommand(ID_EDIT_COPY, [this] { m_pEdit->copy(); });
   MapCommand(ID_EDIT_CUT, [this] { m_pEdit->cut(); });
   for (UINT id : {ID_SAVE_TEXT, ID_EDIT_PASTE, ID_EDIT_COPY, ID_EDIT_CUT})

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "app/main_frame.h"
 #include "document/document_file.h"
 #include "forms/model/wnd_design_data.h"
+#include "grid/grid_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
@@ -107,6 +109,22 @@ void WritePicture(const QString& path, Qt::GlobalColor colour) {
   QImage picture(8, 8, QImage::Format_RGB32);
   picture.fill(colour);
   ASSERT_TRUE(picture.save(path, "BMP")) << path.toStdString();
+}
+
+void ClickCell(CGridCtrl* grid, int row, int col) {
+  grid->EnsureVisible(row, col);
+  CRect rect;
+  ASSERT_TRUE(grid->GetCellRect(row, col, &rect));
+  const CPoint c = rect.CenterPoint();
+  const QPoint at(c.x, c.y);
+  QWidget* target = grid->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+  ProcessEvents();
 }
 
 namespace {

@@ -79,6 +79,10 @@ std::vector<CString> TableNamesIn(const CString& path);
 void ProcessEvents();
 // Writes an 8x8 bitmap of one colour to `path`.
 void WritePicture(const QString& path, Qt::GlobalColor colour);
+class CGridCtrl;
+// A left click in the middle of a cell of `grid`, made visible first, as the mouse gives
+// it; then the queued events run.
+void ClickCell(CGridCtrl* grid, int row, int col);
 
 class AppTest : public ::testing::Test {
  protected:

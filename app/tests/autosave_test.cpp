@@ -1,7 +1,10 @@
 // Autosave at the interval into .adb files, and the offer of those files at the next
 // start.
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <cerrno>
@@ -15,11 +18,14 @@
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
 #include "model/database.h"
+#include "model/field.h"
+#include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/data/ado_database.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/connection_text.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
 #include "tableview/table_view_link_ids.h"
@@ -29,10 +35,22 @@ namespace {
 constexpr QFileDevice::Permissions kAnyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                  QFileDevice::ReadOther | QFileDevice::WriteOther;
 
+// The questions offering a copy: named after its document when that was recorded.
 int Offers(const CRecordingUiSink& sink) {
+  const CString named = LoadResString(IDS_ASK_RECOVER_DOCUMENT);
+  const CString start = named.Left(named.Find('%'));
   int n = 0;
-  for (const CString& text : sink.Messages()) n += text == LoadResString(IDS_ASK_RECOVER) ? 1 : 0;
+  for (const CString& text : sink.Messages())
+    n += text == LoadResString(IDS_ASK_RECOVER) || text.Find(start) == 0 ? 1 : 0;
   return n;
+}
+
+// Sets the time the file at `path` was last written to `minutesAgo` minutes ago.
+void WrittenAgo(const CString& path, int minutesAgo) {
+  QFile file(ToQString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60LL * minutesAgo),
+                               QFileDevice::FileModificationTime));
 }
 
 class AutoSaveTest : public AppTest {
@@ -186,24 +204,54 @@ TEST_F(AutoSaveTest, TheCustomIntervalIsLimitedTo180Minutes) {
   EXPECT_EQ(Profile().GetProfileInt("AutoSave", "Interval", 5), 5);
 }
 
-TEST_F(AutoSaveTest, TheNextStartOffersTheFilesInOrderAndARefusalEndsTheOffer) {
+// After several crashes the latest work is what the user wants back: the copies are
+// offered newest first. A copy refused goes with its record and ends the offer; the copies
+// after it are offered at the next start.
+TEST_F(AutoSaveTest, TheNewestCopyIsOfferedFirstAndARefusedCopyGoes) {
   SkipFirstRun();
-  LeftOver(0, "First");
-  LeftOver(1, "Second");
-  LeftOver(2, "Third");
+  const CString first = LeftOver(0, "First"), second = LeftOver(1, "Second"), third = LeftOver(2, "Third");
+  WrittenAgo(first, 180);
+  WrittenAgo(second, 1);
+  WrittenAgo(third, 60);
   m_sink.QueueAnswer(IDYES);
   m_sink.QueueAnswer(IDNO);
   ASSERT_TRUE(Start());
   EXPECT_EQ(Offers(m_sink), 2);
-  ASSERT_EQ(m_app->GetDocuments().size(), 2u) << "the first file, then a new document";
+  ASSERT_EQ(m_app->GetDocuments().size(), 2u) << "the newest copy, then a new document";
   CDataDoc* restored = m_app->GetDocuments().front();
-  EXPECT_EQ(restored->GetDatabase()->GetTableName(0), "First");
+  EXPECT_EQ(restored->GetDatabase()->GetTableName(0), "Second");
   EXPECT_TRUE(restored->GetPathName().IsEmpty()) << "a restored document has no path";
   EXPECT_TRUE(restored->IsModified()) << "closing it asks to save the recovered work";
-  EXPECT_EQ(restored->GetTitle().Left(5), "left0");
-  EXPECT_TRUE(Value(0).IsEmpty());
-  EXPECT_FALSE(Value(1).IsEmpty()) << "the refused file is offered again next time";
-  EXPECT_FALSE(Value(2).IsEmpty());
+  EXPECT_EQ(restored->GetTitle().Left(5), "left1") << "a copy of no known document is named after its file";
+  EXPECT_TRUE(Value(1).IsEmpty());
+  EXPECT_TRUE(Value(2).IsEmpty()) << "the refused copy's record goes";
+  EXPECT_FALSE(QFile::exists(ToQString(third))) << "and the copy itself";
+  EXPECT_EQ(Value(0), first) << "the older copy is offered again next time";
+}
+
+// Refused copies once kept their numbers until none was left for autosave; a refused
+// copy's number is free again at once.
+TEST_F(AutoSaveTest, ARefusedCopyGivesItsNumberBackWhenEveryNumberIsUsed) {
+  SkipFirstRun();
+  const CString work = LeftOver(0, "Work");
+  WrittenAgo(work, 600);
+  for (int n = 1; n < CDataDoc::kAutoSaveNumbers; ++n) {
+    const CString copy = Scratch(FormatString("left%d.adb", n).GetString());
+    ASSERT_TRUE(QFile::copy(ToQString(work), ToQString(copy)));
+    WrittenAgo(copy, n == 42 ? 1 : 600);
+    Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", n).GetString(), copy.GetString());
+  }
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Offers(m_sink), 1);
+  EXPECT_TRUE(Value(42).IsEmpty()) << "the newest copy was the one offered and refused";
+  EXPECT_FALSE(QFile::exists(ToQString(Scratch("left42.adb"))));
+  EXPECT_FALSE(Value(41).IsEmpty());
+  CDataDoc* doc = ChangedDocument();
+  doc->DoAutoSave(TRUE);
+  doc->WaitForAutoSave();
+  EXPECT_EQ(doc->m_autoSaveValueName, "AutoSave42");
+  EXPECT_EQ(Value(42), AutoSaveFolder() + "AutoSave42.adb");
 }
 
 TEST_F(AutoSaveTest, EveryRecordedNumberIsOfferedAndMissingFilesAreForgotten) {
@@ -264,7 +312,7 @@ TEST_F(AutoSaveTest, RecoveredWorkHasNoPathAndTheCommandLineDocumentStillOpens) 
   CDataDoc* recovered = m_app->GetDocuments()[0];
   EXPECT_EQ(recovered->GetDatabase()->GetTableName(0), "New");
   EXPECT_TRUE(recovered->GetPathName().IsEmpty()) << "not the path an earlier version recorded";
-  EXPECT_EQ(recovered->GetTitle().Left(5), "left0");
+  EXPECT_EQ(recovered->GetTitle().Left(6), "orders") << "named after its document";
   EXPECT_TRUE(recovered->IsModified());
   EXPECT_EQ(m_app->GetDocuments()[1]->GetPathName(), other);
 
@@ -277,6 +325,71 @@ TEST_F(AutoSaveTest, RecoveredWorkHasNoPathAndTheCommandLineDocumentStillOpens) 
   EXPECT_TRUE(m_fileNames.empty()) << "asked for a name";
   EXPECT_EQ(TableNamesIn(chosen), std::vector<CString>{"New"});
   EXPECT_EQ(TableNamesIn(original), std::vector<CString>{"Old"});
+}
+
+// The work on a document with pictures, autosaved and then lost to a crash: the next
+// start names the document when it offers the copy and shows no welcome over the
+// recovered work, which is titled after the document, shows its pictures, and at its
+// first save proposes the document's own folder and name; saved elsewhere, it takes the
+// pictures along.
+TEST_F(AutoSaveTest, RecoveredWorkIsNamedAfterItsDocumentAndKeepsItsPictures) {
+  SkipFirstRun(/*welcome=*/true);
+  const CString original = Scratch("订单 簿.odb");
+  {
+    auto table = MakeTable(CString::FromUtf8("订单"), 2);
+    table->AddField(CString::FromUtf8("照片"), kFieldPicture, FALSE);
+    table->m_fields[2]->SetCellText(0, CString::FromUtf8("照片.bmp"));
+    WriteDocument(original, Tables(std::move(table)));
+  }
+  const QString pictures = ToQString(CString(Scratch("订单 簿.files")));
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  WritePicture(pictures + QString::fromUtf8("/照片.bmp"), Qt::red);
+  ASSERT_TRUE(Start({ToQString(original)}));
+  CDataDoc* doc = m_app->GetDocuments().front();
+  doc->GetDatabase()->AddTable(MakeTable("New", 1));
+  doc->SetModifiedFlag(TRUE);
+  doc->DoAutoSave(TRUE);
+  doc->WaitForAutoSave();
+  // Killed: the profile keeps what it holds now.
+  std::vector<std::pair<CString, CString>> left;
+  for (const CString name : {CString("AutoSave0"), CString("AutoSave0Document")})
+    left.emplace_back(name, Profile().GetProfileString("AutoSave", name.GetString()));
+  ASSERT_EQ(left[1].second, original) << "the autosave records which document it holds";
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_app.reset();
+  for (const auto& [name, value] : left)
+    Profile().WriteProfileString("AutoSave", name.GetString(), value.GetString());
+
+  int welcomes = 0;
+  WhenDialogShows(IDD_WELCOME, [&welcomes](QDialog* dialog) {
+    ++welcomes;
+    dialog->reject();
+  });
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(welcomes, 0) << "no welcome over the recovered work";
+  ASSERT_EQ(Offers(m_sink), 1);
+  EXPECT_GE(m_sink.Messages().front().Find(original), 0) << "the question names the document";
+  ASSERT_EQ(m_app->GetDocuments().size(), 1u);
+  CDataDoc* recovered = m_app->GetDocuments().front();
+  EXPECT_NE(recovered->GetDatabase()->FindTable("New"), nullptr);
+  EXPECT_TRUE(recovered->GetPathName().IsEmpty());
+  EXPECT_EQ(recovered->GetTitle().Left(CString::FromUtf8("订单 簿").GetLength()),
+            CString::FromUtf8("订单 簿"));
+  EXPECT_EQ(recovered->GetFilesFolder(), FromQString(pictures)) << "its pictures show";
+
+  const CString target = Scratch("恢复/订单 恢复.odb");
+  ASSERT_TRUE(QDir().mkpath(ToQString(Scratch("恢复"))));
+  m_fileNames.push_back(target);
+  m_fileRequests.clear();
+  ASSERT_TRUE(m_app->GetMainFrame()->SendCommand(ID_FILE_SAVE));
+  ASSERT_EQ(m_fileRequests.size(), 1u) << "the first save asks where the work goes";
+  EXPECT_EQ(m_fileRequests[0].initialName, original) << "proposing the document's own folder and name";
+  EXPECT_EQ(recovered->GetPathName(), target);
+  QImage carried(ToQString(Scratch("恢复/订单 恢复.files/照片.bmp")));
+  ASSERT_FALSE(carried.isNull()) << "the picture came along";
+  EXPECT_EQ(carried.pixelColor(4, 4), QColor(Qt::red));
 }
 
 TEST_F(AutoSaveTest, TheOlderFileNamedOnTheCommandLineOpensBesideItsRecoveredWork) {

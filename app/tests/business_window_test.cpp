@@ -29,10 +29,10 @@
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
 #include "forms/runtime/field_editors.h"
-#include "forms/runtime/result_grid.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/print_range_dlg.h"
+#include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -536,7 +536,7 @@ TEST_F(RelatedGridTest, TheRelatedRowsOfTheNextRecordShowAtOnce) {
   int rowsOfA = -1, rowsOfB = -1;
   bool current = false;
   WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
-    auto* grid = dialog->findChild<CWndResultGrid*>();
+    auto* grid = dialog->findChild<CORelationDefCtrl*>();
     ASSERT_NE(grid, nullptr);
     ProcessEvents();
     rowsOfA = grid->GetRowCount() - grid->GetFixedRowCount();

@@ -18,6 +18,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/tavelin_app.h"
 #include "app/tests/app_fixture.h"
+#include "forms/runtime/picture_box.h"
 #include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
@@ -105,22 +106,7 @@ class CellClickTest : public AppTest {
   int Col(const char* field) const { return Grid()->FindColumnByFieldName(field); }
   int Row(int record) const { return Grid()->FindRowOfRecord(record, 1); }
 
-  // A left click in the middle of the cell, as the mouse gives it.
-  void Click(int row, int col) {
-    Grid()->EnsureVisible(row, col);
-    CRect rect;
-    ASSERT_TRUE(Grid()->GetCellRect(row, col, &rect));
-    const CPoint c = rect.CenterPoint();
-    const QPoint at(c.x, c.y);
-    QWidget* target = Grid()->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    ProcessEvents();
-  }
+  void Click(int row, int col) { ClickCell(Grid(), row, col); }
   void Key(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(Grid(), &press);
@@ -215,6 +201,29 @@ TEST_F(CellClickTest, TheBarsFollowTheClickedRecordAndTheKeyMoves) {
   EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{0, 3}));
 }
 
+// The sub-grid bar that a click shows opens at its default height, its related table's
+// rows readable, not as a sliver the user must drag open; again after it was hidden, and
+// after it was floated and docked again.
+TEST_F(CellClickTest, TheSubGridBarOpensAtItsDefaultHeight) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Click(Row(round), Col("Code"));
+    ASSERT_FALSE(Bar()->isHidden());
+    EXPECT_GE(Bar()->height(), Bar()->sizeHint().height() - 4);
+    CGridCtrl* items = SubTab(2)->GetGrid();
+    EXPECT_GE(items->viewport()->height(), 3 * items->GetRowHeight(0)) << "rows of the related table show";
+    Click(Row(round), 0);  // the row-number column hides it
+    ASSERT_TRUE(Bar()->isHidden());
+  }
+  Click(Row(0), Col("Code"));
+  Bar()->setFloating(true);
+  ProcessEvents();
+  Bar()->setFloating(false);
+  ProcessEvents();
+  EXPECT_GE(Bar()->height(), Bar()->sizeHint().height() - 4) << "docked again";
+  m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sub_grid_bar_height.png"));
+}
+
 TEST_F(CellClickTest, RowHeadersSummaryRowsAndSwitchesDecideWhatShows) {
   Click(Row(0), Col("Code"));
   ASSERT_GT(Bar()->GetTabCount(), 0);
@@ -265,7 +274,7 @@ TEST_F(CellClickTest, ThePictureBarTakesThePictureFieldAndItsSwitch) {
     Orders()->m_autoShowPicture = c.autoShow;
     Click(Row(1), Col(c.clicked));
     EXPECT_EQ(!image->isHidden(), c.shown) << c.autoShow << c.clicked;
-    EXPECT_EQ(image->m_strValue, c.value) << c.autoShow << c.clicked;
+    EXPECT_EQ(image->GetPictureBox()->m_picture, c.value) << c.autoShow << c.clicked;
     if (c.shown) EXPECT_EQ(FromQString(image->windowTitle()), "Photo");
   }
 }
@@ -378,6 +387,30 @@ TEST_F(CellClickTest, TheSubTableWindowShowsTheClickedRecordsSubTable) {
   ProcessEvents();
   EXPECT_EQ(qobject_cast<CORelationDefCtrl*>(view->GetGrid())->GetTableDef(), nullptr);
   EXPECT_EQ(view->m_pOwner.data(), nullptr);
+}
+
+// A document whose first table shows the sub-grid bar opens with the bar at its default
+// height: the bar is shown while the program starts, before its window is on the screen;
+// the next start finds the bars' places the first one kept.
+class CellClickStartTest : public AppTest {};
+
+TEST_F(CellClickStartTest, TheSubGridBarShownAtStartOpensAtItsDefaultHeight) {
+  SkipFirstRun();
+  const CString path = Scratch("orders.odb");
+  WriteDocument(path, Tables(MakeOrders(), MakeItems()));
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(Start({ToQString(path)}));
+    ProcessEvents();
+    CMainFrame* frame = m_app->GetMainFrame();
+    CTabSizingBar* bar = frame->m_wndSubGridBar;
+    ASSERT_FALSE(bar->isHidden()) << "the first record's sub-table shows";
+    EXPECT_GE(bar->height(), bar->sizeHint().height() - 4);
+    frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sub_grid_bar_at_start.png"));
+    frame->close();
+    ProcessEvents();
+    m_app.reset();
+  }
 }
 
 }  // namespace

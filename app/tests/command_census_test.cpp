@@ -44,6 +44,7 @@
 #include "app/tests/command_walk.h"
 #include "document/document_file.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/runtime/picture_box.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -397,6 +398,8 @@ class CommandReachTest : public CommandCensusTest {
     };
     collect();
     for (UINT menu : kPopupMenus) CollectMenuIds(LoadMenuResource(menu), ids);
+    // The pop-ups a picture box shows on a click (the picture window's, a running window's).
+    CollectMenuIds(CPictureBoxStatic::Menus(), ids);
     for (const AcceleratorData& key : LoadAcceleratorResource(IDR_MAINFRAME)) ids.insert(key.id);
     if (View() == nullptr) return ids;
     CODatabase* db = m_app->GetDocuments().front()->GetDatabase();

@@ -37,6 +37,14 @@
 
 namespace {
 
+// Answers the next database-password question of an export: keep the fixed password.
+void KeepTheFixedPasswordWhenAsked() {
+  WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
+    static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
+    dialog->accept();
+  });
+}
+
 CString JetText(const CString& path, const CString& password) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Jet OLEDB:Database Password=" + password +
          ";";
@@ -165,13 +173,20 @@ TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {
   CDataDoc* doc = Open(path);
   ASSERT_NE(doc, nullptr);
   CString target = Scratch("shop.mdb");
-  WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
-    static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
-    dialog->accept();
-  });
+  KeepTheFixedPasswordWhenAsked();
   QueueFileName(target);
   Frame()->SendCommand(ID_EXPORT_ACCESS);
   EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_EXPORTED_ACCESS));
+  EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+
+  // A database that cannot be written (its folder is missing) is a failure, with a warning.
+  m_sink.Clear();
+  KeepTheFixedPasswordWhenAsked();
+  QueueFileName(Scratch("missing/shop.mdb"));
+  Frame()->SendCommand(ID_EXPORT_ACCESS);
+  ASSERT_FALSE(m_sink.Messages().empty());
+  EXPECT_EQ(m_sink.Messages().back(), LoadResString(34147));  // 导出失败！
+  EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
 
   m_sink.Clear();
   QueueFileName(target);
@@ -180,10 +195,7 @@ TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {
 
   // A name typed without the extension gets it, so the file opens as a database.
   m_sink.Clear();
-  WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
-    static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
-    dialog->accept();
-  });
+  KeepTheFixedPasswordWhenAsked();
   QueueFileName(Scratch("typed"));
   Frame()->SendCommand(ID_EXPORT_ACCESS);
   ASSERT_FALSE(m_sink.Messages().empty());

@@ -5,7 +5,11 @@
 
 #include "app/document_forwarding.h"
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +20,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "app/data_doc.h"
@@ -225,6 +231,68 @@ TEST_F(DocumentForwardingTest, AStartWithoutADocumentLeavesTheRunningProgramsNam
   const int asked = calls;
   EXPECT_TRUE(ForwardDocument(name, "/tmp/x.odb"));
   EXPECT_TRUE(RunUntil([&] { return calls > asked; }));
+}
+
+// A socket made at `name` that does not listen yet (nullopt when it cannot be made): a
+// program caught between making its socket and listening on it.
+std::optional<int> BoundSocket(const QString& name) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(name);
+  std::memcpy(address.sun_path, path.constData(),
+              std::min<std::size_t>(path.size(), sizeof address.sun_path - 1));
+  if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return std::nullopt;
+  return fd;
+}
+
+ino_t InodeOf(const QString& name) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(name).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Two starts at one moment both find nobody answering on the session's name. The one
+// that does not own the name leaves the other's socket alone, even before that socket
+// listens; a socket a program that ended left behind (nobody owns the name) is taken over.
+TEST_F(DocumentForwardingTest, OnlyTheProgramThatOwnsTheNameTakesItsSocket) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  const QString name = DocumentServerName();
+  ASSERT_TRUE(Start());
+  const struct {
+    const char* what;
+    bool ownerRuns;  // the program that made the socket still runs, owning the name
+  } cases[] = {{"starting at the same moment", true}, {"ended without removing its socket", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<LockHolder> owner;
+    if (c.ownerRuns) {
+      owner.emplace(FromQString(DocumentServerLockName(name)));
+      ASSERT_TRUE(owner->Locked());
+    }
+    const std::optional<int> other = BoundSocket(name);
+    ASSERT_TRUE(other.has_value());
+    const ino_t made = InodeOf(name);
+    EXPECT_EQ(m_app->ListenForDocuments(name) != FALSE, !c.ownerRuns);
+    if (c.ownerRuns) {
+      EXPECT_EQ(InodeOf(name), made) << "the other program's socket is still there";
+      // Now listening, the other program takes the hand-overs of the session.
+      ASSERT_EQ(::listen(*other, 4), 0);
+      EXPECT_TRUE(ForwardDocument(name, QStringLiteral("/tmp/订单.odb")));
+      pollfd waiting{*other, POLLIN, 0};
+      ASSERT_EQ(::poll(&waiting, 1, kDeadlineMs), 1) << "the hand-over reached the other program";
+      const int peer = ::accept(*other, nullptr, nullptr);
+      ASSERT_GE(peer, 0);
+      char got[64] = {};
+      EXPECT_GT(::read(peer, got, sizeof got - 1), 0);
+      EXPECT_EQ(QString::fromUtf8(got), QStringLiteral("/tmp/订单.odb\n"));
+      ::close(peer);
+      ::unlink(QFile::encodeName(name).constData());
+    } else {
+      EXPECT_TRUE(Answers(name)) << "the name is this program's now";
+    }
+    ::close(*other);
+  }
 }
 
 TEST(DocumentServerName, IsTheSessionsOwnOrNone) {

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <functional>
 
 #include "app/child_frame.h"
 #include "app/cool_bar.h"
@@ -704,15 +706,47 @@ TEST_F(TableViewLinksTest, ThePreviewOfTheReportDesignerStaysInFrontAfterPrintin
   EXPECT_TRUE(inFront);
 }
 
-// A right click in the folder tree of 目录名称 picks the folder under the pointer, and one
-// on empty space clears the choice, as a left click does not.
+// Right clicks in the folder tree of 目录名称, as a user gives them: the press and release
+// at a point of the tree's viewport. While a folder's menu is up, `answer` runs on it (the
+// menu's texts are read, a verb is chosen or the menu closed).
+void RightClickTree(CShellFolderTree* tree, QPoint at, std::function<void(QMenu*)> answer = {}) {
+  QTimer::singleShot(0, tree, [answer] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    if (answer) answer(menu);
+    if (menu->isVisible()) menu->close();
+  });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                      Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &release);
+  ProcessEvents();
+}
+
+// Picks the entry of `menu` carrying `verb` with the keys a user presses.
+void ChooseVerb(QMenu* menu, CShellFolderTree::Verb verb) {
+  for (QAction* action : menu->actions()) {
+    if (action->data().toInt() != verb) continue;
+    menu->setActiveAction(action);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+    return;
+  }
+  ADD_FAILURE() << "no entry for verb " << verb;
+}
+
+// A right click in the folder tree of 目录名称 picks the folder under the pointer and shows
+// its menu; one on empty space clears the choice and shows none.
 TEST_F(TableViewLinksTest, TheFolderTreeTakesRightClicks) {
   Show("Clients");
   ASSERT_TRUE(View()->GetTableDef()->AddField("File", kFieldExternalFile, FALSE));
   Grid()->RefreshGrid();
   Grid()->SetFocusCell(CCellID(Grid()->FindRowOfRecord(0), Grid()->FindColumnByFieldName("File")));
   QString afterItem, currentAfterItem;
-  bool clearedOnEmpty = false;
+  QStringList menuTexts;
+  bool clearedOnEmpty = false, menuOnEmpty = false;
   WhenDialogShows(CDirectoryNameDlg::IDD, [&](QDialog* dialog) {
     auto* tree = dialog->findChild<CShellFolderTree*>();
     ASSERT_NE(tree, nullptr);
@@ -720,27 +754,90 @@ TEST_F(TableViewLinksTest, TheFolderTreeTakesRightClicks) {
     ProcessEvents();
     QTreeWidgetItem* root = tree->topLevelItem(1);  // "/"
     ASSERT_NE(root, nullptr);
-    const auto rightClick = [tree](QPoint at) {
-      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
-                        Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-      QApplication::sendEvent(tree->viewport(), &press);
-      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
-                          Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(tree->viewport(), &release);
-      ProcessEvents();
-    };
-    rightClick(tree->visualItemRect(root).center());
+    RightClickTree(tree, tree->visualItemRect(root).center(), [&](QMenu* menu) {
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) menuTexts << action->text();
+    });
     currentAfterItem = tree->currentItem() != nullptr ? tree->currentItem()->text(0) : QString();
     afterItem = dialog->findChild<QLineEdit*>(QString::number(CDirectoryNameDlg::kName))->text();
-    rightClick(QPoint(5, tree->viewport()->height() - 5));
+    RightClickTree(tree, QPoint(5, tree->viewport()->height() - 5), [&](QMenu*) { menuOnEmpty = true; });
     clearedOnEmpty = tree->currentItem() == nullptr && tree->selectedItems().isEmpty();
     dialog->accept();
   });
   ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_FOLDER_NAME));
   EXPECT_EQ(currentAfterItem, "/");
   EXPECT_EQ(afterItem, "/") << "the folder right-clicked is chosen";
+  EXPECT_EQ(menuTexts, QStringList({QString::fromUtf8("在文件管理器中打开(&O)"), QString::fromUtf8("新建文件夹(&N)..."),
+                                    QString::fromUtf8("刷新(&R)")}));
   EXPECT_TRUE(clearedOnEmpty);
+  EXPECT_FALSE(menuOnEmpty);
   EXPECT_EQ(View()->GetTableDef()->FindField("File")->GetCellText(0, 0), "/");
+}
+
+// The folder menu's verbs, on a home folder of the test's own: open hands the folder to
+// the desktop, a new folder (a Chinese name) is made, listed and chosen, a name that
+// cannot be made is said and changes nothing, and refresh shows a folder made meanwhile.
+TEST_F(TableViewLinksTest, TheFolderMenuOpensMakesAndRefreshesFolders) {
+  const QString home = ToQString(Scratch("家"));
+  ASSERT_TRUE(QDir().mkpath(home + "/a"));
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", home.toUtf8());
+  Show("Clients");
+  ASSERT_TRUE(View()->GetTableDef()->AddField("File", kFieldExternalFile, FALSE));
+  Grid()->RefreshGrid();
+  Grid()->SetFocusCell(CCellID(Grid()->FindRowOfRecord(0), Grid()->FindColumnByFieldName("File")));
+  m_sink.QueuePrompt(CString::FromUtf8("照片"));
+  m_sink.QueuePrompt(CString::FromUtf8("a"));     // exists already
+  m_sink.QueuePrompt(CString::FromUtf8("../x"));  // not one folder inside this one
+  QString chosenAfterNew;
+  QStringList childrenAfterRefresh;
+  WhenDialogShows(CDirectoryNameDlg::IDD, [&](QDialog* dialog) {
+    auto* tree = dialog->findChild<CShellFolderTree*>();
+    ASSERT_NE(tree, nullptr);
+    dialog->resize(360, 420);
+    ProcessEvents();
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    ASSERT_EQ(top->data(0, CShellFolderTree::kPathRole).toString(), home);
+    const QPoint at = tree->visualItemRect(top).center();
+    RightClickTree(tree, at, [](QMenu* menu) { ChooseVerb(menu, CShellFolderTree::kOpen); });
+    RightClickTree(tree, at, [](QMenu* menu) { ChooseVerb(menu, CShellFolderTree::kNewFolder); });
+    chosenAfterNew = dialog->findChild<QLineEdit*>(QString::number(CDirectoryNameDlg::kName))->text();
+    for (int i = 0; i < 2; ++i) {
+      tree->setCurrentItem(top);
+      RightClickTree(tree, tree->visualItemRect(top).center(),
+                     [](QMenu* menu) { ChooseVerb(menu, CShellFolderTree::kNewFolder); });
+    }
+    QDir(home).mkdir("b");
+    tree->setCurrentItem(top);
+    RightClickTree(tree, tree->visualItemRect(top).center(),
+                   [](QMenu* menu) { ChooseVerb(menu, CShellFolderTree::kRefresh); });
+    for (int i = 0; i < top->childCount(); ++i) childrenAfterRefresh << top->child(i)->text(0);
+    dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_FOLDER_NAME));
+  qputenv("HOME", oldHome);
+  ASSERT_EQ(m_desktop.m_opened.size(), 1u);
+  EXPECT_EQ(ToQString(m_desktop.m_opened[0]), home);
+  EXPECT_TRUE(QFileInfo(home + QString::fromUtf8("/照片")).isDir());
+  EXPECT_EQ(chosenAfterNew, home + QString::fromUtf8("/照片")) << "the new folder is chosen";
+  EXPECT_FALSE(QFileInfo::exists(home + "/../x"));
+  const std::vector<CString> messages = m_sink.Messages();
+  ASSERT_EQ(messages.size(), 2u) << "each name that cannot be made is said";
+  EXPECT_NE(messages[0].Find(CString::FromUtf8("“a”")), -1);
+  EXPECT_EQ(childrenAfterRefresh, QStringList({"a", "b", QString::fromUtf8("照片")}));
+}
+
+// The colour in the middle of the picture cell at (row, col) once the cell is large enough
+// to show its picture; the grid's picture is written to build/app/`shot`.
+QRgb DrawnPictureCell(COTableDefCtrl* grid, int row, int col, const char* shot) {
+  grid->SetColumnWidth(col, 120);
+  grid->SetRowHeight(row, 60);
+  grid->EnsureVisible(row, col);
+  CRect rect;
+  if (!grid->GetCellRect(row, col, &rect)) return 0;
+  const QImage shown = grid->viewport()->grab().toImage();
+  shown.save(QStringLiteral(TV_BINARY_DIR "/app/") + QString::fromUtf8(shot));
+  return shown.pixel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 // A picture cell shows a plain Windows metafile (one without the placeable header) from
@@ -768,14 +865,33 @@ TEST_F(TableViewLinksTest, APictureCellShowsAPlainWindowsMetafile) {
   clients->SetCellText("Photo", 0, "plain.wmf", 0);
   Grid()->RefreshGrid();
   const int row = Grid()->FindRowOfRecord(0), col = Grid()->FindColumnByFieldName("Photo");
-  Grid()->SetColumnWidth(col, 120);
-  Grid()->SetRowHeight(row, 60);
-  Grid()->EnsureVisible(row, col);
-  CRect rect;
-  ASSERT_TRUE(Grid()->GetCellRect(row, col, &rect));
-  const QImage shown = Grid()->viewport()->grab().toImage();
-  shown.save(QStringLiteral(TV_BINARY_DIR "/app/plain_metafile_cell.png"));
-  EXPECT_EQ(shown.pixel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), qRgb(0, 255, 0));
+  EXPECT_EQ(DrawnPictureCell(Grid(), row, col, "plain_metafile_cell.png"), qRgb(0, 255, 0));
+}
+
+// 插入图片 offers PNG among the picture types, since picture cells draw PNG files: one
+// chosen there is copied beside the document and drawn in its cell.
+TEST_F(TableViewLinksTest, InsertPictureOffersPngAndTheCellDrawsIt) {
+  Show("Clients");
+  COTableDef* clients = View()->GetTableDef();
+  ASSERT_TRUE(clients->AddField("Photo", kFieldPicture, FALSE));
+  clients->FindField("Photo")->m_pictureDisplay = 2;
+  Grid()->RefreshGrid();
+  const int row = Grid()->FindRowOfRecord(0), col = Grid()->FindColumnByFieldName("Photo");
+  Grid()->SetFocusCell(CCellID(row, col));
+  Grid()->SetSelectedRange(row, col, row, col);
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const CString png = Scratch("红.png");
+  ASSERT_TRUE(red.save(ToQString(png)));
+  QueueFileName(png);
+  WhenDialogShows(CFileCopyMoveDlg::IDD, [](QDialog* dialog) { dialog->accept(); });
+  ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_PICTURE));
+  ProcessEvents();
+  ASSERT_FALSE(m_fileRequests.empty());
+  EXPECT_NE(m_fileRequests.back().filter.Find("PNG"), -1);
+  EXPECT_NE(m_fileRequests.back().filter.Find("|*.png|"), -1);
+  EXPECT_EQ(clients->FindField("Photo")->GetCellText(0, 0), CString::FromUtf8("红.png"));
+  EXPECT_EQ(DrawnPictureCell(Grid(), row, col, "png_picture_cell.png"), qRgb(255, 0, 0));
 }
 
 // ---- deletions and structure changes told to the bars ----

@@ -1,8 +1,9 @@
 #pragma once
-// Painting through a fresh CDC onto a white image, for the drawing tests.
+// Painting through a fresh CDC onto a white image, and where it drew, for the drawing tests.
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui/dc.h"
@@ -17,4 +18,15 @@ inline QImage Paint(int w, int h, const std::function<void(CDC&)>& draw) {
   }
   painter.end();
   return image;
+}
+
+// The bounds of what is not white: [left, right) x [top, bottom).
+inline QRect Ink(const QImage& image) {
+  int l = image.width(), t = image.height(), r = 0, b = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+      }
+  return r > l ? QRect(l, t, r - l, b - t) : QRect();
 }

@@ -80,17 +80,6 @@ CDibmap DibOf(std::vector<BYTE> bytes) {
   return dib;
 }
 
-// The bounds of what is not white: [left, right) x [top, bottom).
-QRect Ink(const QImage& image) {
-  int l = image.width(), t = image.height(), r = 0, b = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
-      }
-  return r > l ? QRect(l, t, r - l, b - t) : QRect();
-}
-
 // Red top-left, green top-right, blue bottom-left, black bottom-right.
 QRgb Quadrants(int x, int y, int w, int h) {
   bool right = x >= w / 2, bottom = y >= h / 2;

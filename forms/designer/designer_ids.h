@@ -22,6 +22,7 @@ constexpr UINT IDC_DESIGN_CANVAS = 1615;
 
 // ---- menus and tool bars ------------------------------------------------------------------
 constexpr UINT IDR_WND_DESIGN_MENU = 148;
+constexpr UINT IDR_PICTURE_BOX_MENU = 160;  // the picture box's, pop-up 0 or 1 (forms/runtime)
 constexpr UINT IDR_WND_DESIGN_BAR = 154;
 constexpr UINT IDR_WND_FORMAT_BAR = 158;
 constexpr UINT IDR_WND_CONTEXT_MENU = 253;
@@ -89,11 +90,8 @@ constexpr UINT IDS_NAVIGATION_WINDOW = 34207;  // "导航窗口"
 constexpr UINT IDS_QUERY_WINDOW = 34216;       // "查询窗口"
 constexpr UINT IDS_NO_WINDOW_RIGHT = 34276;  // "你无权修改或增加录入窗口。"
 constexpr UINT IDS_SAVE_FILE_FIRST = 34298;  // "请先保存文件！"
-constexpr UINT IDS_MOVE_FAILED = 34302;
-constexpr UINT IDS_COPY_FAILED = 34303;
 // Texts of this library's own.
 constexpr UINT IDS_NOT_WINDOW_OBJECTS = 42701;
 constexpr UINT IDS_CANNOT_WRITE_FILE = 42702;
 constexpr UINT IDS_CANNOT_READ_FILE = 42703;
 constexpr UINT IDS_NOT_A_WINDOW_FILE = 42704;
-constexpr UINT IDS_PICTURE_EXISTS = 42705;

@@ -27,6 +27,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/xor_overlay.h"
@@ -328,8 +329,10 @@ BOOL CWndDesignCtrl::CanPaste() const {
 }
 
 void CWndDesignCtrl::Paste() {
-  if (!GetDesign() || !CanPaste()) return;
-  const QByteArray data = QApplication::clipboard()->mimeData()->data(kClipboardMime);
+  if (!GetDesign()) return;
+  // Asked once: what was offered a moment ago may be gone now, and nothing says nothing.
+  const QByteArray data = ClipboardBytes(kClipboardMime);
+  if (data.isEmpty()) return;
   std::vector<std::unique_ptr<CWndObj>> objects;
   try {
     objects = ReadDesignObjects(std::vector<BYTE>(data.begin(), data.end()));

@@ -7,21 +7,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/designer_resources.h"
 #include "formula/builder/function_catalog.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
-#include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/file_into_folder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -419,50 +418,6 @@ void CWndSubTablePage::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kTitle, 
 
 // ---- picture pick -----------------------------------------------------------------------------
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// Copy or move (TRUE), as the user answers; nullopt when the question was cancelled.
-std::optional<bool> AskCopyOrMove(QWidget* parent, const CString& source, const CString& target) {
-  CFileCopyMoveDlg dialog(parent);
-  dialog.m_source = source;
-  dialog.m_target = target;
-  if (dialog.DoModal() != IDOK) return std::nullopt;
-  return dialog.m_move != 0;
-}
-
-// "name_1.ext", "name_2.ext" ... : the first name no file in the folder has.
-fs::path FreeName(const fs::path& taken) {
-  const fs::path stem = taken.stem(), extension = taken.extension();
-  for (int n = 1;; ++n) {
-    fs::path candidate = taken.parent_path() / (stem.string() + "_" + std::to_string(n) + extension.string());
-    std::error_code ec;
-    if (!fs::exists(candidate, ec)) return candidate;
-  }
-}
-
-bool CopyPicture(const fs::path& from, const fs::path& to) {
-  try {
-    WriteFileAtomically(FromFsPath(to), ReadWholeFile(FromFsPath(from)));
-    return true;
-  } catch (const CFileException&) {
-    return false;
-  }
-}
-
-bool MovePicture(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (!ec) return true;
-  // Across file systems a move is a copy and a removal.
-  if (!CopyPicture(from, to)) return false;
-  fs::remove(from, ec);
-  return true;
-}
-
-}  // namespace
-
 BOOL PickPicture(QWidget* parent, const CString& filesFolder, CString& target) {
   return PickFileIntoFolder(parent, filesFolder, LoadResString(IDS_PICTURE_FILTER), target);
 }
@@ -478,36 +433,11 @@ BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CStri
     AfxMessageBox(IDS_SAVE_FILE_FIRST);
     return FALSE;
   }
-  std::error_code ec;
-  const fs::path folder = ToFsPath(filesFolder);
-  fs::create_directories(folder, ec);
-  const fs::path source = ToFsPath(picked);
-  fs::path dest = folder / source.filename();
-  if (fs::equivalent(dest, source, ec)) {
-    target = FromFsPath(source.filename());
-    return TRUE;
-  }
-  const std::optional<bool> move = AskCopyOrMove(parent, picked, FromFsPath(dest) + CString::FromUtf8("？"));
-  if (!move) {
-    target = picked;
-    return TRUE;
-  }
-  // Another record's picture of the same name stays unless the user gives it up.
-  if (fs::exists(dest, ec)) {
-    const int answer = AfxMessageBox(
-        FormatString(LoadResString(IDS_PICTURE_EXISTS).GetString(), FromFsPath(dest.filename()).GetString()),
-        MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) {
-      target = picked;
-      return TRUE;
-    }
-    if (answer != IDYES) dest = FreeName(dest);
-  }
-  if (!(*move ? MovePicture(source, dest) : CopyPicture(source, dest))) {
-    AfxMessageBox(*move ? IDS_MOVE_FAILED : IDS_COPY_FAILED);
-    target = picked;
-    return TRUE;
-  }
-  target = FromFsPath(dest.filename());
+  target = PlaceFileInFolder(picked, filesFolder, [parent](const CString& source, const CString& shown) {
+    CFileCopyMoveDlg dialog(parent);
+    dialog.m_source = source;
+    dialog.m_target = shown;
+    return dialog.DoModal() == IDOK ? std::optional<bool>(dialog.m_move != 0) : std::nullopt;
+  });
   return TRUE;
 }

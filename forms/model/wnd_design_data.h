@@ -52,6 +52,9 @@ class CWndDesignData : public CWndDesignDataBase {
   // The fields its objects show and the formulas of its labels, on `table`, with the
   // renamed fields' new names; the pages of tab objects too (wnd_field_rename.cpp).
   BOOL RenameFields(const FieldRenames& renames, const COTableDef* table) override;
+  // The background picture, the pictures of picture objects and those of the pages of
+  // tab objects (wnd_field_rename.cpp).
+  void AddNamedFiles(std::vector<CString>& names) const override;
   // Appends a clone of every object of src (objects already here stay; empty the
   // design first to replace it), then copies width, height, name, kind, picture and
   // picture mode. Neither the bound table nor any run-time field is copied.

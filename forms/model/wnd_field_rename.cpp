@@ -1,5 +1,6 @@
 // A renamed field as the objects of a business window name it: the field an object shows
-// or edits (also as a condition of a query window) and a label's statistic formula.
+// or edits (also as a condition of a query window) and a label's statistic formula; and
+// the files the window shows from the document's files folder.
 
 #include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
@@ -41,4 +42,19 @@ BOOL CWndDesignData::RenameFields(const FieldRenames& renames, const COTableDef*
     }
   }
   return changed ? TRUE : FALSE;
+}
+
+void CWndDesignData::AddNamedFiles(std::vector<CString>& names) const {
+  if (!m_picture.IsEmpty()) names.push_back(m_picture);
+  for (int i = 0; i < GetObjectCount(); ++i) {
+    const CWndObj* obj = GetItem(i);
+    if (const auto* image = DynamicDowncast<CWndImageStatic>(obj);
+        image != nullptr && !image->m_fileName.IsEmpty())
+      names.push_back(image->m_fileName);
+    if (const auto* tabs = DynamicDowncast<CWndTabCtrl>(obj)) {
+      for (int page = 0; page < tabs->GetPageCount(); ++page) {
+        if (const CWndDesignData* design = tabs->GetPage(page)) design->AddNamedFiles(names);
+      }
+    }
+  }
 }

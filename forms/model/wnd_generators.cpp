@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "forms/model/label_formula.h"
 #include "forms/model/wnd_button.h"
 #include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
@@ -177,6 +178,9 @@ void CWndDesignData::GenerateInputWindow() {
   AddLabel(*this, CRect(10, y, 70, y + 15), LoadResString(kIdsCurrentRecord));
   auto* row = Place<CWndStaticText>(*this, 72, y, 92, y + 15);
   row->m_formula = "Row";
+  // The designer shows a label's value on the first record, as the label's properties
+  // leave it, rather than the default caption "static" cut to its 20 pixels.
+  row->m_caption = EvaluateLabelFormula(table, 0, row->m_formula);
   AddButton(*this, 90, y, 170, kIdsFirst, "HeadRecord()");
   AddButton(*this, 190, y, 270, kIdsPrev, "PrevRecord()");
   AddButton(*this, 290, y, 370, kIdsNext, "NextRecord()");

@@ -24,14 +24,25 @@ void CWndDefGrid::ExchangeData(CWndDataExchange& dx, UINT /*id*/, COTableDef* ta
   if (!table || ShowsOwnTable()) return;
   const int record = owner->m_record;
   if (COField* field = table->FindField(m_fieldName); field && field->GetType() == kFieldSubTable) {
-    if (field->IsHidden()) return;
+    // A field hidden from the user (or from every view) shows nothing: not the sub-table
+    // of the record the window was made on either.
+    if (field->IsHidden()) {
+      if (!dx.m_bSaveAndValidate) grid->SetTableDef(nullptr, CString());
+      return;
+    }
     const BOOL editable = field->IsCellEditable(record);
     if (dx.m_bSaveAndValidate) {
       if (editable) table->StoreCell(m_fieldName, record);
       return;
     }
+    // The cell's own table, made empty when the cell has none. Not read again from a
+    // database record: that would delete the table the cell held, which other windows
+    // (the sub-table tabs of the table view) may be showing.
     grid->SetTableDef(nullptr, CString());
-    grid->SetTableDef(field->GetSubTable(record, TRUE), CString());
+    grid->SetTableDef(field->GetSubTable(record, FALSE), CString());
+    // The sub-table is a cell of the record: its rows are typed into when the record's
+    // other controls are (the cell's rights and locks, and the trigger lock).
+    grid->SetReadOnly(!(editable && owner->m_triggerLock == 0));
     return;
   }
   CODatabase* db = table->GetDatabase();
@@ -42,6 +53,9 @@ void CWndDefGrid::ExchangeData(CWndDataExchange& dx, UINT /*id*/, COTableDef* ta
     grid->RefreshGrid();
   else
     grid->SetTableDef(other, CString());
+  // Binding judged the related table's own rights; a user who may not change the
+  // window's table changes none of its related rows here either.
+  if (!table->CanModify(CString())) grid->SetReadOnly(TRUE);
 }
 
 // ---- tab object ----------------------------------------------------------------------

@@ -84,6 +84,11 @@ class CWndGridControl : public CWndRunControl {
   virtual void SetMaster(const CString& masterTable, int record) = 0;
   // Reads the shown table again and keeps the focus row where it can.
   virtual void RefreshGrid() = 0;
+  // Whether typing into the grid's cells is refused, and refusing or allowing it (the
+  // grid's editing flag). Allowed, each cell is still judged by the shown table's rights
+  // on its column, its locks and formulas; the grid of the window's own table only lists.
+  BOOL IsReadOnly() const override = 0;
+  void SetReadOnly(BOOL readOnly) override = 0;
   // The records of the data rows, in grid order.
   virtual std::vector<int> GetRowRecordIndexes() const = 0;
   // The record of the focus row; -1 when none.

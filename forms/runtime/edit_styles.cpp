@@ -7,6 +7,7 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_owned.h"
 
 namespace {
@@ -105,11 +106,10 @@ void CStyledMemoEdit::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 void CStyledMemoEdit::insertFromMimeData(const QMimeData* source) {
-  if (!HasInputStyle(m_inputStyle) || source == nullptr || !source->hasText()) {
-    QPlainTextEdit::insertFromMimeData(source);
-    return;
-  }
-  QString text = source->text();
+  // A memo takes text only, read once (a drop may bring anything).
+  const std::unique_ptr<QMimeData> data = TextDataOf(source);
+  if (data == nullptr) return;
+  QString text = data->text();
   if (!StyleInsertedText(m_inputStyle, text, true)) return;
   QMimeData plain;
   plain.setText(text);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "forms/designer/wnd_property_pages.h"
+#include "grid/database_grid_ctrl.h"
 #include "model/desktop_services.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
@@ -22,16 +23,8 @@ namespace {
 
 constexpr UINT IDS_SAVE_FILE_FIRST = 34298;
 constexpr UINT IDS_ALL_FILES_FILTER = 34300;
-constexpr UINT ID_INSERT_FILE = 33633;
-constexpr UINT ID_OPEN_FILE = 33634;
-constexpr UINT ID_EDIT_FILE = 33781;
-constexpr UINT ID_FILE_CHECK_OUT = 32775;
-constexpr UINT ID_FILE_CHECK_IN = 32776;
-constexpr UINT ID_FILE_UNDO_CHECK_OUT = 32777;
-constexpr UINT ID_FILE_GET_LATEST = 32774;
-constexpr UINT ID_FILE_HISTORY = 32778;
-constexpr UINT ID_FILE_DELETE = 32779;
-constexpr UINT ID_FILE_RENAME = 32780;
+// The file commands carry the ids of the table grid's cell menu.
+constexpr UINT ID_OPEN_FILE = ID_OPEN_CELL_LINK;
 
 TablePickDialog& PickDialog() {
   static TablePickDialog dialog;

@@ -3,21 +3,29 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <memory>
 
 #include "controls/picture_cache.h"
+#include "forms/designer/designer_ids.h"
+#include "forms/designer/designer_resources.h"
 #include "forms/designer/wnd_paint.h"
 #include "forms/designer/wnd_property_pages.h"
 #include "model/text_utils.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/menu_builder.h"
 
 namespace {
 constexpr UINT IDS_CONFIRM_DELETE = 34274;
-constexpr UINT IDS_SAVE_FILE_FIRST = 34298;
 }  // namespace
 
-CPictureBoxStatic::CPictureBoxStatic(QWidget* parent) : QWidget(parent) {}
+CPictureBoxStatic::CPictureBoxStatic(QWidget* parent) : QWidget(parent) {
+  for (UINT id : {ID_SET_PICTURE, ID_DELETE_PICTURE, ID_MODE_FIT, ID_MODE_SCALED, ID_MODE_STRETCHED})
+    MapCommand(id, [this, id] { RunCommand(id); });
+}
+
+const MenuData& CPictureBoxStatic::Menus() { return DesignerMenu(IDR_PICTURE_BOX_MENU); }
 
 CString CPictureBoxStatic::ResolvedPath() const { return ResolvePicturePath(m_filesFolder, m_picture); }
 
@@ -45,20 +53,11 @@ void CPictureBoxStatic::paintEvent(QPaintEvent* /*event*/) {
 void CPictureBoxStatic::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   if (m_fieldName.IsEmpty() || !m_menuAllowed) return;
-  QMenu menu(this);
-  auto add = [&](UINT id, const char* text) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
-    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-  };
-  if (m_menuIndex == 0) {
-    add(ID_SET_PICTURE, "设置图片");
-    add(ID_DELETE_PICTURE, "删除图片");
-  } else {
-    add(ID_MODE_FIT, "自动显示");
-    add(ID_MODE_SCALED, "拉伸显示1");
-    add(ID_MODE_STRETCHED, "拉伸显示2");
-  }
-  menu.exec(event->globalPosition().toPoint());
+  const MenuData& menus = Menus();
+  if (m_menuIndex < 0 || m_menuIndex >= static_cast<int>(menus.size())) return;
+  std::unique_ptr<QMenu> menu(
+      BuildPopupMenu(menus[static_cast<std::size_t>(m_menuIndex)].items, this, nullptr));
+  menu->exec(event->globalPosition().toPoint());
 }
 
 void CPictureBoxStatic::mouseDoubleClickEvent(QMouseEvent* event) {

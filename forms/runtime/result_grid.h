@@ -1,11 +1,12 @@
 #pragma once
-// The live grid of a grid object: a table's rows in a virtual grid (no cell object per
-// data cell), one column per field the user may see. Bound to the window's own table it
-// is the query windows' result grid, whose row condition hides the rows that fail it.
+// The live grid of the grid object "this": the window's own table in a virtual grid (no
+// cell object per data cell), one column per field the user may see, rows listed, never
+// edited. It is the query windows' result grid, whose row condition hides the rows that
+// fail it.
 
 #include <vector>
 
-#include "forms/model/wnd_runtime.h"
+#include "forms/runtime/bound_grid_control.h"
 #include "grid/database_grid_ctrl.h"
 
 class CWndResultGrid : public CODatabaseGridCtrl {
@@ -20,33 +21,21 @@ class CWndResultGrid : public CODatabaseGridCtrl {
   void RefreshGrid() override;
 
   CString m_rowCondition;
-  // Rows listed only when related to this record of the master table (related tables).
-  CString m_masterTable;
-  int m_masterRecord = -1;
 
  private:
   BOOL FetchText(GridDispInfo* info) const;
   std::vector<COField*> m_fields;
 };
 
-// The grid object's control as the window-free logic sees it.
-class CResultGridControl : public CWndGridControl {
+// The result grid's control: rows chosen by the query commands, never typed into.
+class CResultGridControl : public CBoundGridControl {
  public:
   explicit CResultGridControl(CWndResultGrid* grid);
-  ~CResultGridControl() override;
-  CWndResultGrid* Grid() const { return m_grid; }
+  CWndResultGrid* Grid() const;
 
-  BOOL IsEnabled() const override;
-  void Enable(BOOL enable) override;
-  void SetTableDef(COTableDef* table, const CString& view) override;
-  COTableDef* GetTableDef() const override;
   void SetRowCondition(const CString& condition) override;
-  void SetMaster(const CString& masterTable, int record) override;
-  void RefreshGrid() override;
-  std::vector<int> GetRowRecordIndexes() const override;
-  int GetFocusRecord() const override;
-  void SyncFocus(const CString& move) override;
-
- private:
-  QPointer<CWndResultGrid> m_grid;
+  // The window's own table has no master record.
+  void SetMaster(const CString& /*masterTable*/, int /*record*/) override {}
+  BOOL IsReadOnly() const override { return TRUE; }
+  void SetReadOnly(BOOL /*readOnly*/) override {}
 };

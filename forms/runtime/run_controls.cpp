@@ -28,6 +28,8 @@
 #include "forms/runtime/picture_box.h"
 #include "forms/runtime/result_grid.h"
 #include "forms/runtime/tab_run_ctrl.h"
+#include "grid/relation_def_ctrl.h"
+#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -166,23 +168,33 @@ std::unique_ptr<CWndRunControl> MakeDate(CWndDateTimeCtrl& obj, UINT id, COTable
 
 std::unique_ptr<CWndRunControl> MakeGrid(CWndDefGrid& obj, UINT id, COTableDef* table, BOOL visible,
                                          QWidget* parent) {
-  auto* grid = MakeQtChild<CWndResultGrid>(parent);
-  Place(grid, obj.m_rect, id, visible, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP);
-  auto control = std::make_unique<CResultGridControl>(grid);
-  if (!table) return control;
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
   if (obj.ShowsOwnTable()) {
+    // The query results: whole rows listed, never edited, whatever the user's rights.
+    auto* grid = MakeQtChild<CWndResultGrid>(parent);
+    Place(grid, obj.m_rect, id, visible, style);
+    auto control = std::make_unique<CResultGridControl>(grid);
+    if (!table) return control;
     grid->SetTableDef(table, 0, obj.m_viewName);
-    grid->SetEditable(FALSE);
     grid->SetListMode(TRUE);
-  } else if (COField* field = table->FindField(obj.m_fieldName);
-             field && field->GetType() == kFieldSubTable) {
-    if (COTableDef* sub = field->GetSubTable(obj.GetOwner()->m_record, FALSE))
+    return control;
+  }
+  auto* grid = MakeQtChild<CORelationDefCtrl>(parent);
+  Place(grid, obj.m_rect, id, visible, style);
+  grid->SetDlgCtrlID(id);
+  grid->SetInBusinessWindow(TRUE);
+  grid->SetImageList(TableGridImages());
+  auto control = std::make_unique<CRelationGridControl>(grid);
+  if (!table) return control;
+  if (COField* field = table->FindField(obj.m_fieldName); field && field->GetType() == kFieldSubTable) {
+    if (COTableDef* sub = field->IsHidden() ? nullptr : field->GetSubTable(obj.GetOwner()->m_record, FALSE))
       grid->SetTableDef(sub, 0, obj.m_viewName);
+    // Typing waits for the record's loading, which judges the cell's rights.
+    grid->SetEditable(FALSE);
   } else if (CODatabase* db = table->GetDatabase(); db && db->HasTable(obj.m_fieldName)) {
     grid->SetTableDef(db->FindTable(obj.m_fieldName), 0, obj.m_viewName);
   }
-  // The grid lists rows; editing the form's records happens in the form's controls.
-  grid->SetEditable(FALSE);
+  if (!obj.m_fieldName.IsEmpty() && ReadOnlyTable(table)) grid->SetEditable(FALSE);
   return control;
 }
 

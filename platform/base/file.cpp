@@ -375,6 +375,15 @@ void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, in
   file.Commit();
 }
 
+void CopyFileAtomically(const CString& from, const CString& to) {
+  CFile source(from, CFile::modeRead);
+  CAtomicFile copy(to);
+  std::vector<BYTE> block(1 << 16);
+  while (const UINT got = source.Read(block.data(), static_cast<UINT>(block.size())))
+    copy.Write(block.data(), got);
+  copy.Commit();
+}
+
 BOOL MoveFile(const CString& from, const CString& to, int* error) {
   std::string source = ToFsName(from);
   std::string target = ToFsName(to);

@@ -96,6 +96,11 @@ std::vector<BYTE> ReadWholeFile(const CString& path);
 // The file keeps the permissions of the file it replaces (NewFileMode for a new one), or
 // gets `mode` when that is 0 or more.
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode = -1);
+// Copies the file `from` to `to` as WriteFileAtomically writes: streamed into a temporary
+// file beside `to` and renamed over it once whole, so a failed copy leaves `to` as it was.
+// The copy gets the permissions WriteFileAtomically gives (never the source's). Throws
+// CFileException naming the file that failed.
+void CopyFileAtomically(const CString& from, const CString& to);
 // The permissions a file the program creates gets: 0666 less the process's umask, read
 // without changing it (another thread may be creating a file meanwhile); 0600 when the
 // umask cannot be read. For files written under a temporary name first, whose own

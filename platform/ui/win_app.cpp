@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <cassert>
 
+#include "platform/ui/paste_gate.h"
+
 namespace {
 CWinApp* g_app = nullptr;
 int g_enterDirection = 0;
@@ -15,6 +17,8 @@ CWinApp::CWinApp(const QString& profileName)
           ".ini")) {
   assert(g_app == nullptr && "one application object at a time");
   g_app = this;
+  // Every program's text boxes paste through the gate.
+  InstallPasteGate();
 }
 
 CWinApp::~CWinApp() {

@@ -1,6 +1,7 @@
 // A renamed field as a report prints it: a box or table cell whose text is "[name]"
 // prints that field of the report's table, and one marked as an expression computes its
-// text as a formula on that table.
+// text as a formula on that table. A box or cell whose text is a picture's name prints
+// that picture of the document's files folder.
 
 #include "model/field_rename.h"
 #include "model/formula_hook.h"
@@ -44,4 +45,23 @@ BOOL CReporterData::RenameFields(const FieldRenames& renames, const COTableDef* 
     }
   }
   return changed ? TRUE : FALSE;
+}
+
+void CReporterData::AddNamedFiles(std::vector<CString>& names) const {
+  if (!m_backgroundPicture.IsEmpty()) names.push_back(m_backgroundPicture);
+  auto add = [&names](const CReportRect& box) {
+    if (!box.m_text.IsEmpty() && box.m_expression == 0 && !BracketedName(box.m_text, nullptr))
+      names.push_back(box.m_text);
+  };
+  for (const auto& band : GetBands()) {
+    if (band == nullptr) continue;
+    for (const auto& obj : band->GetObjects()) {
+      if (const auto* box = DynamicDowncast<CReportRect>(obj.get())) add(*box);
+      if (const auto* frame = DynamicDowncast<CTableFrame>(obj.get())) {
+        for (const auto& cell : frame->GetCells()) {
+          if (cell) add(*cell);
+        }
+      }
+    }
+  }
 }

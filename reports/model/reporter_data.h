@@ -30,6 +30,10 @@ class CReporterData : public CReporterDataBase {
   // The boxes and table cells that print a renamed field of `table` ("[name]", or a
   // formula) take its new name (report_field_rename.cpp).
   BOOL RenameFields(const FieldRenames& renames, const COTableDef* table) override;
+  // The background picture and the texts of the boxes and table cells that print as they
+  // stand (neither a formula nor a bracketed field), which print a picture of that name
+  // (report_field_rename.cpp).
+  void AddNamedFiles(std::vector<CString>& names) const override;
 
   // A new report with this report's fields and clones of its bands; owned by the caller.
   virtual std::unique_ptr<CReporterData> Clone() const;

@@ -1,11 +1,10 @@
 #include "reports/print/report_printer.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QPrinter>
 #include <algorithm>
 
-#include "controls/picture_object.h"
+#include "controls/picture_cache.h"
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
 #include "model/field.h"
@@ -26,8 +25,8 @@
 namespace {
 
 constexpr UINT IDS_NO_SUCH_REPORT = 34077;  // 不存在名称为%s的报表！
-// Distinct picture files kept decoded at once; a column of picture paths printed over
-// many records would otherwise keep every picture of the job.
+// Distinct picture files a printer holds on to at once; a column of picture paths printed
+// over many records would otherwise keep every picture of the job.
 constexpr std::size_t kPictureCacheSize = 64;
 
 PrintRangeAsker& Asker() {
@@ -82,12 +81,6 @@ class CReportPrinter::CPageSums : public IColumnSums {
 
  private:
   std::map<std::tuple<COTableDef*, CString, bool>, std::vector<CNumberSum>> m_prefix;
-};
-
-struct CReportPrinter::PictureEntry {
-  std::unique_ptr<CPictureObject> picture;
-  qint64 size = -1;
-  QDateTime modified;
 };
 
 CReportPrinter::CReportPrinter() = default;
@@ -406,24 +399,16 @@ CString CReportPrinter::ResolvePicturePath(const CString& name) const {
 CPictureObject* CReportPrinter::FindPicture(const CString& path) {
   if (path.IsEmpty()) return nullptr;
   auto it = m_pictures.find(path);
-  // While a job runs a picture loaded once serves every page; on the screen a changed
-  // file is read again.
-  if (it != m_pictures.end() && m_printing) return it->second.picture.get();
-  QFileInfo info(ToQString(path));
-  const qint64 size = info.exists() ? info.size() : -1;
-  const QDateTime modified = info.lastModified();
-  if (it != m_pictures.end() && it->second.size == size && it->second.modified == modified)
-    return it->second.picture.get();
+  // While a job runs a picture loaded once serves every page; on the screen the pictures
+  // every window shares give a changed file read again.
+  if (it != m_pictures.end() && m_printing) return it->second.get();
+  std::shared_ptr<CPictureObject> picture = LoadCachedPicture(path);
   if (it == m_pictures.end()) {
     if (m_pictures.size() >= kPictureCacheSize) m_pictures.clear();
-    it = m_pictures.emplace(path, PictureEntry()).first;
+    it = m_pictures.emplace(path, nullptr).first;
   }
-  PictureEntry& entry = it->second;
-  entry.size = size;
-  entry.modified = modified;
-  entry.picture = std::make_unique<CPictureObject>();
-  if (size < 0 || !entry.picture->Load(path)) entry.picture.reset();
-  return entry.picture.get();
+  it->second = std::move(picture);
+  return it->second.get();
 }
 
 // ---- printing one record -------------------------------------------------------------

@@ -130,7 +130,6 @@ class CReportPrinter : public CReportCanvas, public IPrintSource {
 
  private:
   class CPageSums;
-  struct PictureEntry;
   void DrawPage(CDC* dc, UINT page);
 
   CReporterData* m_report = nullptr;
@@ -149,7 +148,7 @@ class CReportPrinter : public CReportCanvas, public IPrintSource {
   bool m_printing = false;
   CReportPagePlan m_plan;
   std::unique_ptr<CPageSums> m_pageSums;
-  std::map<CString, PictureEntry> m_pictures;
+  std::map<CString, std::shared_ptr<CPictureObject>> m_pictures;
 };
 
 // Prints report `name` of `table` for one record without asking (range 1), as the

@@ -16,6 +16,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/paste_gate.h"
 #include "platform/ui/print_preview.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -526,9 +527,10 @@ bool CReporterCtrl::ClipboardHasObjects() {
 }
 
 BOOL CReporterCtrl::PasteObjects() {
-  if (!m_currentBand || !ClipboardHasObjects()) return FALSE;
-  const QByteArray data =
-      QApplication::clipboard()->mimeData()->data(QString::fromLatin1(kReportClipboardFormat));
+  if (!m_currentBand) return FALSE;
+  // Asked once: what was offered a moment ago may be gone now.
+  const QByteArray data = ClipboardBytes(QString::fromLatin1(kReportClipboardFormat));
+  if (data.isEmpty()) return FALSE;
   std::vector<std::unique_ptr<CReportObj>> pasted;
   try {
     CMemFile memory(data.constData(), static_cast<UINT>(data.size()));

@@ -138,6 +138,7 @@ TEST_F(SqlStatementTest, AStatementThatReadsIsTestedAndAccepted) {
   int result = Run(dlg, "SELECT * FROM T", [&] {
     dlg.GetDlgItem<QPushButton>(CSqlStatementDlg::kVerify)->click();
     EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_SQL_CORRECT)});
+    EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "good news, not a warning";
     dlg.GetDlgItem<QPlainTextEdit>(CSqlStatementDlg::kStatement)
         ->setPlainText("SELECT A FROM T WHERE A = 'x'");
     dlg.accept();

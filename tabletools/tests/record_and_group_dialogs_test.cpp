@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/colors.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/group_stat_dlg.h"
@@ -198,6 +200,11 @@ TEST_F(GridDialogsTest, GroupStatisticsShowsThePresetAndReadsTheGrids) {
     EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(CGroupStatDlg::kSubtotalCaption)->text(), QStringLiteral("小计"));
     EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(CGroupStatDlg::kTotalCaption)->text(), QStringLiteral("总计"));
     EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/group_stat.png"));
+    // Beyond the two columns the lists show their own background, not a grey strip.
+    for (CGridCtrl* grid : {groups, stats}) {
+      const QImage shot = grid->grab().toImage();
+      EXPECT_EQ(shot.pixelColor(shot.width() - 24, shot.height() / 2), ToQColor(::GetSysColor(COLOR_WINDOW)));
+    }
 
     // "时间" grouped with its unit left empty; "件数" summed with its kind untouched.
     CheckCell(groups, 0)->SetCheck(FALSE);

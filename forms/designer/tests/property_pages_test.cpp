@@ -20,6 +20,7 @@
 #include "platform/base/profile.h"
 #include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/file_into_folder.h"
 #include "platform/ui/property_sheet.h"
 
 namespace {
@@ -293,7 +294,7 @@ TEST_F(PicturePick, AnotherFileOfTheSameNameIsKeptUnlessTheUserGivesItUp) {
   m_sink.QueueAnswer(IDNO);  // keep it: the new picture gets a free name
   CString target;
   EXPECT_TRUE(PickPicture(nullptr, FromQString(m_folder), target));
-  EXPECT_EQ(Messages(), std::vector<CString>{FormatString(Text(IDS_PICTURE_EXISTS).GetString(),
+  EXPECT_EQ(Messages(), std::vector<CString>{FormatString(Text(IDS_FILE_NAME_TAKEN).GetString(),
                                                           Name("照片.bmp").GetString())});
   EXPECT_EQ(target, Name("照片_1.bmp"));
   EXPECT_EQ(Read(m_folder + QString::fromUtf8("/照片.bmp")), "another record's picture");

@@ -101,6 +101,9 @@ TEST_F(Generators, InputWindowPlacesALabelAndAControlPerField) {
                      "如字段非常多，建议使用Tab控件来分页录入。可以将已生成的控件复制到Tab页面里。"},
                 });
   EXPECT_EQ(m_design.GetObjectCount(), 24);
+  // The record number shows its value on the first record until the window runs, as the
+  // label's properties leave it, not the default caption "static".
+  EXPECT_EQ(DynamicDowncast<CWndStaticText>(m_design.GetItem(14))->m_caption, "0");
   EXPECT_EQ(DynamicDowncast<CWndButton>(m_design.GetItem(15))->m_caption, U("最前一条(&F)"));
   EXPECT_EQ(DynamicDowncast<CWndButton>(m_design.GetItem(22))->m_caption, U("关  闭(&C)"));
   EXPECT_EQ(m_design.m_kind, CWndDesignData::kInputWindow);

@@ -48,8 +48,11 @@ class CFakeGrid : public CWndGridControl {
   std::vector<int> GetRowRecordIndexes() const override { return m_rows; }
   int GetFocusRecord() const override { return m_rows.empty() ? -1 : m_rows.front(); }
   void SyncFocus(const CString& move) override { m_moves.push_back(move); }
+  BOOL IsReadOnly() const override { return m_gridReadOnly; }
+  void SetReadOnly(BOOL readOnly) override { m_gridReadOnly = readOnly; }
 
   COTableDef* m_table = nullptr;
+  BOOL m_gridReadOnly = FALSE;  // a grid lets cells be edited until told otherwise
   CString m_view;
   CString m_condition;
   CString m_lastCondition;  // the condition the last binding applied

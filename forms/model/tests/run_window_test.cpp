@@ -475,6 +475,72 @@ TEST(RunPicture, ALockedOrReadOnlyColumnKeepsItsPicture) {
   }
 }
 
+// ---- grids of sub-tables and related tables ------------------------------------------
+
+TEST(RunGrids, TheRecordsRightsDecideWhetherItsGridsTakeTyping) {
+  // Li's window over the orders: a grid of the sub-table field 明细 and one of the
+  // related shipments. The related table's grid judges its own table's rights when it
+  // is bound (the fake does not); the window only ever takes typing away from it.
+  const struct {
+    const char* what;
+    const char* right;  // Li's right on 订单@明细 ("" : none)
+    bool barredFromOrders;
+    BOOL triggerLock;
+    bool subShown;
+    BOOL subReadOnly;
+    BOOL relatedReadOnly;
+  } cases[] = {
+      {"may change the orders", "", false, FALSE, true, FALSE, FALSE},
+      {"the sub-table 只读", kRightReadOnly, false, FALSE, true, TRUE, FALSE},
+      {"the sub-table 隐藏", kRightStarHide, false, FALSE, false, FALSE, FALSE},
+      {"may not change the orders", "", true, FALSE, true, TRUE, TRUE},
+      {"a table a trigger watches, before 编辑", "", false, TRUE, true, TRUE, FALSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CODatabase db;
+    db.AddUser("Admin", "");
+    db.AddUser("Li", "");
+    db.m_currentUser = "Li";
+    if (*c.right) db.FindUser("Li")->SetColumnRight(U("订单@明细"), c.right);
+    for (const char* name : {"订单", "发货"}) {
+      auto table = std::make_unique<COTableDef>(U(name));
+      table->AddField(U("单号"), kFieldText, FALSE);
+      table->AppendRow(-1);
+      table->SetCellText(U("单号"), 0, "A", FALSE);
+      table->m_allowedUsers = {"Li"};
+      table->SetDatabase(&db);
+      db.m_tables.push_back(std::move(table));
+    }
+    db.AddRelation(U("订单@单号"), U("发货@单号"), FALSE);
+    COTableDef* orders = db.FindTable(U("订单"));
+    orders->AddField(U("明细"), kFieldSubTable, FALSE);
+    COTableDef* sub = orders->FindField(U("明细"))->GetSubTable(0, TRUE);
+    if (c.barredFromOrders) orders->m_barredModifyUsers = {"Li"};
+    CWndDesignData design;
+    design.SetTable(orders);
+    for (const char* shown : {"明细", "发货"}) {
+      auto grid = std::make_unique<CWndDefGrid>();
+      grid->m_fieldName = U(shown);
+      design.AddObject(std::move(grid));
+    }
+    CFakeFactory factory;
+    CFakeHost host{design};
+    design.CreateControls(factory, TRUE);
+    auto& subGrid = *static_cast<CFakeGrid*>(design.GetItem(0)->GetControl());
+    auto& related = *static_cast<CFakeGrid*>(design.GetItem(1)->GetControl());
+    subGrid.SetTableDef(sub, CString());  // as a grid made on the record shows it
+    design.m_triggerLock = c.triggerLock;
+    host.UpdateData(FALSE);
+    EXPECT_EQ(subGrid.m_table, c.subShown ? sub : nullptr);
+    if (c.subShown) {
+      EXPECT_EQ(subGrid.m_gridReadOnly, c.subReadOnly);
+    }
+    EXPECT_EQ(related.m_table, db.FindTable(U("发货")));
+    EXPECT_EQ(related.m_gridReadOnly, c.relatedReadOnly);
+  }
+}
+
 // ---- tab pages -----------------------------------------------------------------------
 
 TEST_F(RunWindow, ARefusingPageComesToTheFrontAndNothingIsWritten) {

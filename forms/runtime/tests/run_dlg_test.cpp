@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cstdio>
 #include <memory>
 
@@ -248,6 +249,32 @@ TEST_F(RunDlgTest, AQueryWindowListsMatchingRowsAndClearsThem) {
     EXPECT_TRUE(grid->GetRowRecordIndexes().empty());
     EXPECT_EQ(EditText("价格"), "");
   });
+}
+
+TEST_F(RunDlgTest, TheResultGridOfAQueryOnlyLists) {
+  // Binding a table of a database gives a grid the user's right to edit it; the result
+  // grid lists the rows a query finds and takes no typing, whoever may change them.
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.m_currentUser = "Admin";
+  m_table.SetDatabase(&db);
+  m_design.GenerateQueryWindow();
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    auto* control = dynamic_cast<CResultGridControl*>(m_design.FindResultGrid()->GetControl());
+    ASSERT_NE(control, nullptr);
+    Control<QLineEdit>(EditOf("名称"))->setText("");
+    Control<QLineEdit>(EditOf("价格"))->setText("100 TO 300");
+    Click("ConQuery()");
+    ASSERT_EQ(control->GetRowRecordIndexes(), (std::vector<int>{0, 2}));
+    CWndResultGrid* grid = control->Grid();
+    grid->setFocus();
+    grid->SetFocusCell(CCellID(1, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(grid->viewport()->findChild<QPlainTextEdit*>(), nullptr) << "no cell editor opens";
+  });
+  m_table.SetDatabase(nullptr);
 }
 
 TEST_F(RunDlgTest, ClickingARowOfTheResultGridShowsThatRecord) {

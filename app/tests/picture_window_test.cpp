@@ -1,0 +1,268 @@
+// Pictures in a table window through the program: enhanced metafiles in picture cells, a
+// malformed one as a frame, the picture window (查看 > 图片窗口) showing the clicked picture
+// in the display mode chosen from its menu, and the other windows that draw pictures.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <functional>
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/tests/app_fixture.h"
+#include "controls/emf_render.h"
+#include "controls/tests/emf_samples.h"
+#include "forms/model/wnd_design_data.h"
+#include "forms/runtime/picture_box.h"
+#include "forms/runtime/run_surface.h"
+#include "grid/table_def_ctrl.h"
+#include "model/field.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
+#include "reports/print/report_draw.h"
+#include "reports/print/report_printer.h"
+
+namespace {
+
+struct PictureFile {
+  const char* name;
+  std::vector<BYTE> bytes;
+};
+
+bool Near(QRgb pixel, QRgb colour) {
+  return std::abs(qRed(pixel) - qRed(colour)) < 24 && std::abs(qGreen(pixel) - qGreen(colour)) < 24 &&
+         std::abs(qBlue(pixel) - qBlue(colour)) < 24;
+}
+
+// How many pixels of `image` in `rect` are near `colour`.
+int CountNear(const QImage& image, const QRect& rect, QRgb colour) {
+  int count = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) count += Near(image.pixel(x, y), colour);
+  return count;
+}
+
+// The bounds of the pixels of `image` near `colour`.
+QRect ColourBounds(const QImage& image, QRgb colour) {
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (Near(image.pixel(x, y), colour)) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+class PictureWindowTest : public DocumentWindowTest {
+ protected:
+  void SetUp() override {
+    if (!CanRenderEnhancedMetafile())
+      GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+    auto table = std::make_unique<COTableDef>("Photos");
+    table->AddField("Name", kFieldText, FALSE);
+    table->AddField("Photo", kFieldPicture, FALSE);
+    table->FindField("Photo")->m_pictureDisplay = 2;  // the picture in its cell
+    for (int r = 0; r < static_cast<int>(std::size(m_files)); ++r) {
+      table->AppendRow(-1);
+      table->SetCellText("Name", r, QFileInfo(m_files[r].name).baseName().toUtf8().constData(), 0);
+      table->SetCellText("Photo", r, m_files[r].name, 0);
+    }
+    OpenWindow("pictures.odb", Tables(std::move(table)));
+    const QString folder = ToQString(View()->GetDataDoc()->GetFilesFolder());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const PictureFile& file : m_files) {
+      QFile out(folder + '/' + QString::fromLatin1(file.name));
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<qint64>(file.bytes.size()));
+    }
+    COTableDefCtrl* grid = View()->GetGrid();
+    grid->SetColumnWidth(Col("Photo"), 200);
+    for (int r = 0; r < static_cast<int>(std::size(m_files)); ++r) grid->SetRowHeight(Row(r), 100);
+    grid->viewport()->update();
+  }
+  int Col(const char* field) const { return View()->GetGrid()->FindColumnByFieldName(field); }
+  int Row(int record) const { return View()->GetGrid()->FindRowOfRecord(record, 1); }
+  // The cell of record `r`'s picture in the grid's client coordinates, its grid lines left out.
+  QRect PictureCell(int r) const {
+    CRect rect;
+    EXPECT_TRUE(View()->GetGrid()->GetCellRect(Row(r), Col("Photo"), &rect));
+    return QRect(rect.left + 1, rect.top + 1, rect.Width() - 2, rect.Height() - 2);
+  }
+  CPictureBoxStatic* Box() const { return m_frame->m_wndImageBar->GetPictureBox(); }
+
+  PictureFile m_files[4] = {{"rectangles.emf", emf_samples::Rectangles()},
+                            {"text.emf", emf_samples::Text()},
+                            {"bitmap.emf", emf_samples::Bitmap()},
+                            {"malformed.emf", emf_samples::Malformed()}};
+};
+
+TEST_F(PictureWindowTest, EnhancedMetafilesShowInTheirCellsAndAMalformedOneAsAFrame) {
+  COTableDefCtrl* grid = View()->GetGrid();
+  grid->EnsureVisible(Row(3), Col("Photo"));
+  const QImage shown = grid->viewport()->grab().toImage();
+  shown.save(QStringLiteral(TV_BINARY_DIR "/app/emf_cells.png"));
+  struct Expect {
+    int record;
+    QRgb colour;  // a colour the cell shows
+    int least;    // in at least this many pixels
+  } expects[] = {
+      {0, qRgb(0, 160, 0), 2000},  // the green rectangle, 100 x 50
+      {0, qRgb(220, 0, 0), 1500},  // the red one
+      {1, qRgb(0, 0, 255), 150},   // the blue text
+      {2, qRgb(255, 0, 0), 400},   // the bitmap's quarters, smoothed where they meet
+      {2, qRgb(0, 255, 0), 400},        {2, qRgb(0, 0, 255), 400},
+      {3, QColor(Qt::gray).rgb(), 300},  // the malformed file's frame
+  };
+  for (const Expect& e : expects) {
+    EXPECT_GE(CountNear(shown, PictureCell(e.record), e.colour), e.least)
+        << m_files[e.record].name << " shows " << std::hex << e.colour;
+  }
+  EXPECT_EQ(CountNear(shown, PictureCell(3), qRgb(0, 160, 0)), 0) << "the malformed file draws no rectangle";
+  // The program goes on: the frame's picture window still comes up.
+  m_frame->SendCommand(ID_VIEW_IMAGEBAR);
+  EXPECT_FALSE(m_frame->m_wndImageBar->isHidden());
+}
+
+// The other windows that draw a picture file take the same road: a running window's
+// picture box and background, and a report's picture, each show the metafile.
+TEST_F(PictureWindowTest, EveryOtherWindowThatDrawsAPictureDrawsTheMetafile) {
+  const CString folder = View()->GetDataDoc()->GetFilesFolder();
+  const CString name = "rectangles.emf";
+  struct Road {
+    const char* name;
+    std::function<QImage()> draw;  // the picture drawn stretched over 200 x 100
+  } roads[] = {
+      {"picture box",
+       [&] {
+         CPictureBoxStatic box;
+         box.m_filesFolder = folder;
+         box.m_picture = name;
+         box.m_displayMode = CPictureBoxStatic::kStretched;
+         box.resize(200, 100);
+         return box.grab().toImage();
+       }},
+      {"window background",
+       [&] {
+         CWndRunSurface surface;
+         surface.SetPicture(name, folder, CWndDesignData::kPictureStretched);
+         surface.resize(200, 100);
+         return surface.grab().toImage();
+       }},
+      {"report picture",
+       [&] {
+         QImage image(200, 100, QImage::Format_RGB32);
+         image.fill(Qt::white);
+         QPainter painter(&image);
+         CDC dc(&painter);
+         CReportPrinter printer;
+         DrawReportPicture(printer, &dc, CRect(0, 0, printer.ToUnits(200), printer.ToUnits(100)),
+                           folder + "/" + name, 2);
+         return image;
+       }},
+  };
+  for (const Road& road : roads) {
+    const QImage drawn = road.draw();
+    EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << road.name << ": the green rectangle's middle";
+    EXPECT_EQ(drawn.pixel(160, 65), qRgb(220, 0, 0)) << road.name << ": the red one's";
+  }
+}
+
+// Chooses the item of command `id` in the pop-up menu `click` opens; the menu's texts.
+QStringList ChooseFromPopup(UINT id, const std::function<void()>& click) {
+  QStringList texts;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer.stop();
+    for (QAction* action : menu->actions()) texts << action->text();
+    if (QAction* action = FindCommandAction(menu, id)) action->trigger();
+    menu->close();
+  });
+  timer.start(1);
+  click();
+  return texts;
+}
+
+TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMenuChooses) {
+  View()->GetTableDef()->m_autoShowPicture = 0;
+  ClickCell(View()->GetGrid(), Row(0), Col("Photo"));
+  EXPECT_TRUE(m_frame->m_wndImageBar->isHidden()) << "not shown by itself";
+  m_frame->SendCommand(ID_VIEW_IMAGEBAR);
+  ProcessEvents();
+  ASSERT_FALSE(m_frame->m_wndImageBar->isHidden());
+  m_frame->resizeDocks({m_frame->m_wndImageBar}, {320}, Qt::Horizontal);
+  m_frame->resizeDocks({m_frame->m_wndImageBar}, {260}, Qt::Vertical);
+  ProcessEvents();
+  CPictureBoxStatic* box = Box();
+  const int w = box->width(), h = box->height();
+  ASSERT_GE(w, 100);
+  ASSERT_GE(h, 60);
+  EXPECT_EQ(box->m_displayMode, CPictureBoxStatic::kFit);
+  m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/picture_window_emf.png"));
+  QImage shown = box->grab().toImage();
+  EXPECT_GT(CountNear(shown, shown.rect(), qRgb(0, 160, 0)), 500) << "the metafile, not a white window";
+  EXPECT_EQ(shown.pixel(0, 0), ToQColor(GetSysColor(COLOR_BTNFACE)).rgb()) << "the box fills its background";
+
+  // Where the green rectangle, (20, 10) to (120, 60) of the 200 x 100 picture, lands when
+  // the picture is drawn at (left, top), `scale` times its size across and down.
+  struct Placed {
+    double left, top, scaleX, scaleY;
+  };
+  const double fit = std::min(w / 200.0, h / 100.0);
+  const double cover = static_cast<int>(100 * (w / 200.0)) < h ? h / 100.0 : w / 200.0;
+  struct Mode {
+    UINT id;
+    int mode;
+    Placed placed;
+  } modes[] = {
+      {CPictureBoxStatic::ID_MODE_STRETCHED, CPictureBoxStatic::kStretched, {0, 0, w / 200.0, h / 100.0}},
+      {CPictureBoxStatic::ID_MODE_SCALED, CPictureBoxStatic::kScaled, {0, 0, cover, cover}},
+      {CPictureBoxStatic::ID_MODE_FIT,
+       CPictureBoxStatic::kFit,
+       {(w - 200 * fit) / 2, (h - 100 * fit) / 2, fit, fit}},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode);
+    const QStringList texts = ChooseFromPopup(m.id, [&] {
+      const QPoint at(w / 2, h / 2);
+      QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(box, &press);
+    });
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("自动显示"), QString::fromUtf8("拉伸显示1"),
+                                  QString::fromUtf8("拉伸显示2")}));
+    EXPECT_EQ(box->m_displayMode, m.mode);
+    shown = box->grab().toImage();
+    // Its edges blur over about one pixel of the picture, however large that is drawn.
+    const QRect green = ColourBounds(shown, qRgb(0, 160, 0));
+    const Placed& p = m.placed;
+    const double slackX = p.scaleX + 2, slackY = p.scaleY + 2;
+    EXPECT_NEAR(green.left(), p.left + 20 * p.scaleX, slackX);
+    EXPECT_NEAR(green.right() + 1, std::min<double>(w, p.left + 120 * p.scaleX), slackX);
+    EXPECT_NEAR(green.top(), p.top + 10 * p.scaleY, slackY);
+    EXPECT_NEAR(green.bottom() + 1, std::min<double>(h, p.top + 60 * p.scaleY), slackY);
+    if (m.mode == CPictureBoxStatic::kStretched)
+      shown.save(QStringLiteral(TV_BINARY_DIR "/app/picture_window_stretched.png"));
+  }
+
+  // Another record's picture follows the click (the window shown on clicks now): the
+  // bitmap's quarters.
+  View()->GetTableDef()->m_autoShowPicture = 1;
+  ClickCell(View()->GetGrid(), Row(2), Col("Photo"));
+  EXPECT_FALSE(m_frame->m_wndImageBar->isHidden());
+  shown = box->grab().toImage();
+  EXPECT_GT(CountNear(shown, shown.rect(), qRgb(255, 0, 0)), 500);
+  EXPECT_EQ(box->m_picture, "bitmap.emf");
+}
+
+}  // namespace

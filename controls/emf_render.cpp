@@ -1,0 +1,111 @@
+#include "controls/emf_render.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+std::mutex g_limitsMutex;
+EmfConverterLimits g_limits;
+
+EmfConverterLimits CurrentLimits() {
+  std::lock_guard<std::mutex> lock(g_limitsMutex);
+  return g_limits;
+}
+
+QString ConverterPath() { return QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram)); }
+
+// Runs in the child between fork and exec: only calls that are safe there.
+void LimitChild(const EmfConverterLimits& limits) {
+  // A group of its own, so that whatever it starts is killed with it.
+  ::setpgid(0, 0);
+  auto limit = [](int resource, rlim_t value) {
+    const rlimit bound{value, value};
+    ::setrlimit(resource, &bound);
+  };
+  limit(RLIMIT_AS, limits.memoryBytes);
+  limit(RLIMIT_FSIZE, limits.outputBytes);
+  limit(RLIMIT_CPU, static_cast<rlim_t>(limits.milliseconds / 1000 + 1));
+  limit(RLIMIT_CORE, 0);
+}
+
+}  // namespace
+
+bool CanRenderEnhancedMetafile() { return !ConverterPath().isEmpty(); }
+
+EmfConverterLimits SetEmfConverterLimits(const EmfConverterLimits& limits) {
+  std::lock_guard<std::mutex> lock(g_limitsMutex);
+  const EmfConverterLimits before = g_limits;
+  g_limits = limits;
+  return before;
+}
+
+QByteArray ConvertEnhancedMetafile(const BYTE* bytes, std::size_t length) {
+  if (bytes == nullptr || length == 0) return {};
+  const QString converter = ConverterPath();
+  if (converter.isEmpty()) return {};
+  // A folder only this user may enter: the converter reads and writes there only.
+  QTemporaryDir folder;
+  if (!folder.isValid()) return {};
+  const QString input = folder.filePath(QStringLiteral("picture.emf"));
+  const QString output = folder.filePath(QStringLiteral("picture.svg"));
+  {
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(length)) !=
+            static_cast<qint64>(length))
+      return {};
+  }
+
+  const EmfConverterLimits limits = CurrentLimits();
+  QProcess process;
+  process.setProgram(converter);
+  process.setArguments({QStringLiteral("-i"), input, QStringLiteral("-o"), output});
+  process.setWorkingDirectory(folder.path());
+  // Nothing is read from it: a chatty converter must not block on a full pipe.
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.setChildProcessModifier([limits] { LimitChild(limits); });
+  process.start();
+  if (!process.waitForStarted(limits.milliseconds)) return {};
+  if (!process.waitForFinished(limits.milliseconds)) {
+    // The whole group goes, what the converter started too. Its leader is not reaped yet,
+    // so the group's id is still its own.
+    if (const qint64 group = process.processId(); group > 0) ::kill(-static_cast<pid_t>(group), SIGKILL);
+    process.kill();
+    process.waitForFinished(-1);
+    return {};
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return {};
+
+  QFile svg(output);
+  if (QFileInfo(output).size() > static_cast<qint64>(limits.outputBytes) || !svg.open(QIODevice::ReadOnly))
+    return {};
+  return svg.readAll();
+}
+
+QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const QByteArray svg = ConvertEnhancedMetafile(bytes, length);
+  if (svg.isEmpty()) return {};
+  QSvgRenderer renderer(svg);
+  if (!renderer.isValid()) return {};
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(0, 0, width, height));
+  return image;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Enhanced metafiles drawn through the converter program emf2svg-conv (Debian package
+// emf2svg), which turns one into SVG; Qt's SVG renderer draws that.
+//
+// The converter parses bytes from any document and is not ours to trust: it runs as a
+// process of its own, in its own process group, under a limit of time, address space,
+// output size and processor time, on a copy of the bytes in a private temporary folder.
+// A converter that crashes, hangs or grows is killed with its group and the picture is
+// none; the program is never at its mercy and does not link its library. Callers keep
+// what comes back (the picture cache keeps it by the file's stamp), so a file is
+// converted once while it stays unchanged.
+
+#include <QByteArray>
+#include <QImage>
+#include <cstddef>
+
+#include "platform/base/types.h"
+
+// The converter's name, looked up on PATH when a metafile is drawn.
+inline constexpr char kEmfConverterProgram[] = "emf2svg-conv";
+
+// TRUE when the converter can be found on PATH.
+bool CanRenderEnhancedMetafile();
+
+// What one conversion may take. The defaults suit the largest pictures documents hold.
+struct EmfConverterLimits {
+  int milliseconds = 5000;                           // wall clock, then the group is killed
+  std::size_t memoryBytes = std::size_t{512} << 20;  // the converter's address space
+  std::size_t outputBytes = std::size_t{64} << 20;   // the SVG it may write
+};
+// Sets the limits of later conversions and returns those before (for tests, which make
+// them short to show what a converter that hangs or grows leaves).
+EmfConverterLimits SetEmfConverterLimits(const EmfConverterLimits& limits);
+
+// The SVG the converter makes of the enhanced metafile in `bytes`; empty when the
+// converter is missing, fails, is killed by a limit or writes nothing.
+QByteArray ConvertEnhancedMetafile(const BYTE* bytes, std::size_t length);
+
+// The enhanced metafile in `bytes` drawn at `width` x `height` pixels on a transparent
+// image (a metafile paints only what its records paint); a null image when the size is
+// empty or ConvertEnhancedMetafile gives nothing Qt can read as SVG.
+QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, int height);

@@ -1,0 +1,84 @@
+#include "platform/ui/file_into_folder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/base/file.h"
+#include "platform/base/fs_path.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT IDS_MOVE_FAILED = 34302;  // 文件迁移失败！……
+constexpr UINT IDS_COPY_FAILED = 34303;  // 文件复制失败！……
+
+bool CopyInto(const CString& from, const CString& to) {
+  try {
+    CopyFileAtomically(from, to);
+    return true;
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
+// `replace`: the user gave up the file of that name, which the move takes the place of.
+bool MoveInto(const CString& from, const CString& to, bool replace) {
+  int error = 0;
+  if (replace) {
+    error = std::rename(ToFsName(from).c_str(), ToFsName(to).c_str()) == 0 ? 0 : errno;
+  } else if (!MoveFile(from, to, &error)) {
+    error = error != 0 ? error : EIO;
+  }
+  if (error == 0) return true;
+  // Across file systems a move is a copy and a removal.
+  if (error != EXDEV || !CopyInto(from, to)) return false;
+  std::error_code ec;
+  fs::remove(ToFsPath(from), ec);
+  return true;
+}
+
+}  // namespace
+
+CString FreeFileName(const CString& folder, const CString& name) {
+  const fs::path taken = ToFsPath(name);
+  const std::string stem = taken.stem().string(), extension = taken.extension().string();
+  for (int n = 1;; ++n) {
+    const fs::path candidate = ToFsPath(folder) / (stem + "_" + std::to_string(n) + extension);
+    std::error_code ec;
+    if (!fs::exists(candidate, ec)) return FromFsPath(candidate.filename());
+  }
+}
+
+CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask) {
+  std::error_code ec;
+  fs::create_directories(ToFsPath(folder), ec);
+  const CString name = FromFsPath(ToFsPath(source).filename());
+  CString target = FromFsPath(ToFsPath(folder) / ToFsPath(name));
+  if (fs::equivalent(ToFsPath(target), ToFsPath(source), ec)) return name;
+  const std::optional<bool> move = ask(source, target + CString::FromUtf8("？"));
+  if (!move) return source;
+  CString placed = name;
+  bool replace = false;
+  if (fs::exists(ToFsPath(target), ec)) {
+    const int answer =
+        AfxMessageBox(FormatString(LoadResString(IDS_FILE_NAME_TAKEN).GetString(), name.GetString()),
+                      MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return source;
+    replace = answer == IDYES;
+    if (!replace) {
+      placed = FreeFileName(folder, name);
+      target = FromFsPath(ToFsPath(folder) / ToFsPath(placed));
+    }
+  }
+  if (!(*move ? MoveInto(source, target, replace) : CopyInto(source, target))) {
+    AfxMessageBox(*move ? IDS_MOVE_FAILED : IDS_COPY_FAILED);
+    return source;
+  }
+  return placed;
+}

@@ -1,0 +1,167 @@
+#include "platform/ui/tests/clipboard_cases.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Another program's own format, which no part of this program reads.
+const char kForeignFormat[] = "application/x-ledger-private";
+
+// Offers text until the owner leaves, then nothing: the formats answer empty and the
+// data cannot be had.
+class CLeavingOwnerData : public QMimeData {
+ public:
+  void Leave() { m_gone = true; }
+  QStringList formats() const override { return m_gone ? QStringList() : QStringList{QStringLiteral("text/plain")}; }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (m_gone || format != QLatin1String("text/plain")) return {};
+    (void)type;
+    return kClipboardCaseText;
+  }
+
+ private:
+  bool m_gone = false;
+};
+
+QByteArray PngBytes() {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Runs `act` (another X client taking or leaving the clipboard) and waits, 5 s at most,
+// until this program has heard of the change: until then it answers from what it knew.
+bool AfterChange(const std::function<void()>& act) {
+  bool changed = false;
+  QEventLoop loop;
+  const QMetaObject::Connection heard =
+      QObject::connect(QApplication::clipboard(), &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard) return;
+        changed = true;
+        loop.quit();
+      });
+  act();
+  if (!changed) {
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QObject::disconnect(heard);
+  return changed;
+}
+
+}  // namespace
+
+std::string ClipboardCaseName(ClipboardCase kind) {
+  switch (kind) {
+    case ClipboardCase::empty: return "empty";
+    case ClipboardCase::image: return "image";
+    case ClipboardCase::foreign: return "foreign";
+    case ClipboardCase::ownerGone: return "ownerGone";
+    case ClipboardCase::text: return "text";
+  }
+  return "?";
+}
+
+CClipboardCases::CClipboardCases() : m_folder(std::make_unique<QTemporaryDir>()) {}
+
+CClipboardCases::~CClipboardCases() { EndOwner(); }
+
+QString CClipboardCases::Offer(ClipboardCase kind) {
+  EndOwner();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) return OfferOnX11(kind);
+  QClipboard* clipboard = QApplication::clipboard();
+  switch (kind) {
+    case ClipboardCase::empty: clipboard->setMimeData(std::make_unique<QMimeData>().release()); break;
+    case ClipboardCase::image: clipboard->setImage(QImage::fromData(PngBytes())); break;
+    case ClipboardCase::foreign: {
+      auto data = std::make_unique<QMimeData>();
+      data->setData(QString::fromLatin1(kForeignFormat), QByteArray("\x01\x02 ledger", 9));
+      clipboard->setMimeData(data.release());
+      break;
+    }
+    case ClipboardCase::ownerGone: {
+      auto data = std::make_unique<CLeavingOwnerData>();
+      CLeavingOwnerData* leaving = data.get();
+      clipboard->setMimeData(data.release());  // the clipboard owns it
+      if (clipboard->text() != kClipboardCaseText) return QStringLiteral("the leaving owner offered no text");
+      leaving->Leave();
+      break;
+    }
+    case ClipboardCase::text: clipboard->setText(kClipboardCaseText); break;
+  }
+  Settle();
+  return QString();
+}
+
+QString CClipboardCases::OfferOnX11(ClipboardCase kind) {
+  QClipboard* clipboard = QApplication::clipboard();
+  switch (kind) {
+    case ClipboardCase::empty:
+      // Held by this program for a moment and let go: the clipboard has no owner.
+      clipboard->setText(QStringLiteral("held"));
+      clipboard->clear();
+      Settle();
+      return clipboard->mimeData() != nullptr && !clipboard->mimeData()->formats().isEmpty()
+                 ? QStringLiteral("the clipboard still has an owner")
+                 : QString();
+    case ClipboardCase::image: return StartOwner("image/png", PngBytes());
+    case ClipboardCase::foreign: return StartOwner(kForeignFormat, QByteArray("\x01\x02 ledger", 9));
+    case ClipboardCase::ownerGone: {
+      const QString why = StartOwner("UTF8_STRING", kClipboardCaseText.toUtf8());
+      if (!why.isEmpty()) return why;
+      if (clipboard->text() != kClipboardCaseText) return QStringLiteral("the owner offered no text");
+      EndOwner();
+      return QString();
+    }
+    case ClipboardCase::text: return StartOwner("UTF8_STRING", kClipboardCaseText.toUtf8());
+  }
+  return QStringLiteral("no such case");
+}
+
+QString CClipboardCases::StartOwner(const char* target, const QByteArray& bytes) {
+  const QString file = m_folder->filePath(QStringLiteral("offer"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return QStringLiteral("no offer file");
+  out.close();
+  m_owner = std::make_unique<QProcess>();
+  bool ready = false;
+  const bool heard = AfterChange([&] {
+    m_owner->start(QStringLiteral(TV_BINARY_DIR "/platform/ui/x_clipboard_owner"),
+                   {QString::fromLatin1(target), file});
+    ready = m_owner->waitForReadyRead(10000) && m_owner->readLine().startsWith("ready");
+  });
+  if (!ready) return QStringLiteral("the other X client did not take the clipboard: ") + m_owner->errorString();
+  if (!heard) return QStringLiteral("the program did not hear of the new owner");
+  return QString();
+}
+
+void CClipboardCases::EndOwner() {
+  if (m_owner == nullptr) return;
+  AfterChange([this] {
+    m_owner->closeWriteChannel();
+    if (!m_owner->waitForFinished(5000)) m_owner->kill();
+    m_owner->waitForFinished(5000);
+  });
+  m_owner.reset();
+  Settle();
+}
