@@ -60,6 +60,18 @@ BOOL CheckFilterCondition(COTableDef* table, const CString& condition);
 // empty when none, and for a formula that does not parse (nothing is shown).
 CString FindHiddenColumn(COTableDef* table, const CString& formula);
 
+// FindHiddenColumn, and also what reads a hidden column of another table or sub-table:
+// "table@column", and a text naming a column hidden from the user (a condition or a
+// field name a built-in reads as the table would). For a formula the user stores into a
+// definition, which is later computed as the table. Empty when none, for the
+// administrator, and for a formula that does not parse (nothing is shown).
+CString FindUnreadableName(COTableDef* table, const CString& formula);
+
+class CDBExpression;
+// Parses `text` into `expr` without showing anything (through the cache of parsed
+// formulas); true when the whole text parsed, and GetRoot() then holds its tree.
+bool ParseQuietly(CDBExpression& expr, const CString& text);
+
 class CDBExpression : public CObject {
   DECLARE_SERIAL(CDBExpression)
  public:
@@ -143,6 +155,7 @@ class CDBExpression : public CObject {
  private:
   using NodePtr = std::unique_ptr<FormulaNode>;
   friend CString FindHiddenColumn(COTableDef* table, const CString& formula);
+  friend bool ParseQuietly(CDBExpression& expr, const CString& text);
 
   // Stores the text with its end guard.
   void SetFormula(const CString& formula);

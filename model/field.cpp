@@ -165,8 +165,27 @@ CConditionFormat* COField::GetConditionFormat(int index) const {
   return m_conditionFormats[index].get();
 }
 
-void COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
-  if (format) m_conditionFormats.push_back(std::move(format));
+BOOL COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
+  if (!format) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1, format->GetCondition()))
+    return FALSE;
+  m_conditionFormats.push_back(std::move(format));
+  return TRUE;
+}
+
+BOOL COField::SetConditionFormats(COwnedArray<CConditionFormat> formats) {
+  if (m_table) {
+    if (!m_table->MayWrite(TableWrite::ConditionFormat)) return FALSE;
+    for (const auto& format : formats) {
+      if (format && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1, format->GetCondition()))
+        return FALSE;
+    }
+  }
+  m_conditionFormats.clear();
+  for (auto& format : formats) {
+    if (format) m_conditionFormats.push_back(std::move(format));
+  }
+  return TRUE;
 }
 
 int COField::GetSuggestedTextSize() const {
@@ -222,9 +241,11 @@ COTableDef* COField::GetSubTable(int row, int load) {
   if (load && !created && answer && m_formula.IsEmpty() && m_table) {
     auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
     if (std::unique_ptr<COTableDef> stored = m_table->LoadSubTableFromRecord(m_name, row); stored && holder) {
-      stored->m_parentTable = m_table;
-      holder->m_table = std::move(stored);
-      answer = holder->m_table.get();
+      // Read into the cell's own table, which windows showing it (the sub-table bar of
+      // the record) keep: replacing the object would leave them showing a freed one.
+      const CWritesAsTable asTable;
+      answer->CopyFrom(stored.get());
+      answer->m_parentTable = m_table;
     }
   }
   if (answer) answer->m_owner = nullptr;  // a sub-table belongs to no database

@@ -76,12 +76,29 @@ CString COField::GetCellFormula(int row) const {
   return info ? info->GetAttribute(m_name) : CString();
 }
 
-void COField::SetCellFormula(int row, const CString& formula) {
-  if (row < 0 || row >= GetValueCount() || !m_table) return;
+BOOL COField::SetCellFormula(int row, const CString& formula) {
+  if (row < 0 || row >= GetValueCount() || !m_table) return FALSE;
+  if (GetCellFormula(row) == formula) return TRUE;
+  if (!m_table->MayStoreFormula(TableWrite::CellFormula, this, row, formula)) return FALSE;
   if (CORowInfo* info = m_table->GetRowInfo(row)) {
     info->SetAttribute(m_name, formula);
     m_cellTexts.Touch();  // the cell reads otherwise now: what was derived from it is out of date
   }
+  return TRUE;
+}
+
+BOOL COField::SetFormula(const CString& formula) {
+  if (formula == m_formula) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::ColumnFormula, this, -1, formula)) return FALSE;
+  m_formula = formula;
+  return TRUE;
+}
+
+BOOL COField::SetDefaultData(const CString& data) {
+  if (data == m_defaultData) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::DefaultData, this, -1, data)) return FALSE;
+  m_defaultData = data;
+  return TRUE;
 }
 
 bool COField::ReloadCell(int row) {
@@ -119,6 +136,8 @@ CString COField::GetCellText(int row, int writeThrough) {
       SetCellNumberText(row, value.m_dNumber);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, value.m_dNumber, false);
+      // The result of the table's own formula is stored as the table, whoever reads it.
+      const CWritesAsTable asTable;
       m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (IsTextLike(m_type)) {
@@ -128,6 +147,8 @@ CString COField::GetCellText(int row, int writeThrough) {
       FieldValue result;
       result.m_type = m_type;
       result.m_text = text;
+      // The result of the table's own formula is stored as the table, whoever reads it.
+      const CWritesAsTable asTable;
       m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (m_type == kFieldSubTable && !cellFormula && m_table && !m_lockAfterInput) {
@@ -135,6 +156,7 @@ CString COField::GetCellText(int row, int writeThrough) {
       FieldValue result;
       result.m_type = m_type;
       result.m_subTable = subTable->Clone().release();  // the cell takes it
+      const CWritesAsTable asTable;
       if (result.m_subTable) m_table->SetCellValue(m_name, row, &result, writeThrough);
     }
   }
@@ -170,6 +192,8 @@ double COField::GetCellNumber(int row, int writeThrough) {
       SetCellNumberText(row, number);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, number, true);
+      // The result of the table's own formula is stored as the table, whoever reads it.
+      const CWritesAsTable asTable;
       m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   }

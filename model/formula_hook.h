@@ -54,6 +54,10 @@ class IFormulaEngine {
                                const FieldRenames& /*renames*/) {
     return formula;
   }
+  // The first column hidden from the current user that `formula`, stored as a
+  // definition of `table`, would read (its own columns, another table's, or a column
+  // named inside a text); empty when none. This default finds none.
+  virtual CString HiddenNameIn(COTableDef* /*table*/, const CString& /*formula*/) { return CString(); }
 };
 
 // Installs the engine (not owned); null removes it.
@@ -63,6 +67,9 @@ IFormulaEngine* GetFormulaEngine();
 // Evaluates through the installed engine; FALSE (out untouched) without one.
 BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CString& formula,
                      FormulaValue& out);
+
+// The installed engine's HiddenNameIn; empty without an engine.
+CString FindHiddenNameInFormula(COTableDef* table, const CString& formula);
 
 // TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);

@@ -296,6 +296,8 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 
 void COTableDef::LoadRows() {
   m_rowsLoaded = 1;
+  // The rows the database holds come in whoever asks first: no write of a user.
+  const CWritesAsTable asTable;
   if (!OpenRecordset(TRUE)) return;
   CADORecordset& rs = m_recordset;
   for (auto& field : m_fields) {

@@ -24,6 +24,7 @@
 #include "model/field.h"
 #include "model/grid_print_data.h"
 #include "model/row_info.h"
+#include "model/table_writes.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -75,6 +76,10 @@ class COTableDef : public CObject {
   // a copy that stores the same bytes as this table, for a save written from a copy.
   // nullptr when memory runs out.
   std::unique_ptr<COTableDef> CloneForSave() const;
+  // CloneRows(remove) with what CloneForSave adds (the query text and the refresh
+  // formulas, also of the kept rows' sub-tables): the rows a save of this table would
+  // write but those `remove` marks. nullptr when memory runs out.
+  std::unique_ptr<COTableDef> CloneRowsForSave(const std::vector<char>& remove) const;
   // Clears this table and copies `source` into it; a field clone that fails ends the
   // copy there. Nothing for nullptr or this table itself.
   void CopyFrom(const COTableDef* source);
@@ -333,6 +338,53 @@ class COTableDef : public CObject {
   // name in any case); empty when none (an empty name is not the current user here).
   CString GetUserView(const CString& user) const;
 
+  // ---- the write gate (table_write_gate.cpp, the list in table_writes.h) -------------
+  // Whether the current user may make `write` now. The administrator (CanDeleteRows
+  // aside), a table outside any database and writes made as the table (CWritesAsTable)
+  // always may. Anyone else needs the write's table right, his right to write `field`
+  // (when given; "ReadOnly" and "StarHide" refuse) and `row` (when 0 or above) not
+  // barred to him; a whole-table write needs every row and column his. A sub-table
+  // answers with the rights of the table holding it, and needs the column and the row
+  // holding it writable too. A refusal is told through the UI sink ("你无权修改数据！",
+  // "你无权删除记录。", "你无权进行数据表设计。"), once per formula operation or
+  // CWriteRefusals scope, so that a refused write repeated row by row says it once.
+  bool MayWrite(TableWrite write, const COField* field = nullptr, int row = -1);
+  // MayWrite without telling anyone: for dialogs that grey what the gate would refuse,
+  // and for roads that pass over what they may not write.
+  bool WouldAllowWrite(TableWrite write, const COField* field = nullptr, int row = -1);
+  // MayWrite for storing `formula` into a definition of this table (a column or cell
+  // formula, a condition, a new-row value), and the formula names no column hidden
+  // from the user: neither as a column of this table or another, nor inside a text (a
+  // condition or a field name handed to a built-in). A refused formula is told with
+  // "公式有误！" and the column's name. An empty formula only needs MayWrite.
+  bool MayStoreFormula(TableWrite write, const COField* field, int row, const CString& formula);
+  // The sub-tables a change made on `shown`, a sub-table of this table's sub-table
+  // column `field`, follows into, as the column's sub-tables share one structure: the
+  // column's other sub-tables, row by row (those that exist; with `makeMissing` every
+  // row's, made from the template when missing), then the column's template (made empty
+  // when missing), which new rows' sub-tables copy; each with its row (-1 for the
+  // template). Left out: sub-tables of rows barred to the user, those whose column
+  // `column` (when not empty: the sub-table column the change is made to) he may not
+  // write, and the template unless he may design this table. Empty, after the gate has
+  // told him, when he may not write `field` itself, or `column` of `shown`.
+  struct FollowingSubTable {
+    COTableDef* table;
+    int row;
+  };
+  std::vector<FollowingSubTable> SubTablesFollowing(COField* field, COTableDef* shown, const CString& column,
+                                                    bool makeMissing = false);
+  // Stores `formula` into `slot`, a formula one of this table's designs keeps (`write`:
+  // the formula of an input window's label, a report's expression or print condition),
+  // when MayStoreFormula allows it; FALSE, `slot` untouched, when not. The same text
+  // passes.
+  BOOL StoreDesignFormula(TableWrite write, CString& slot, const CString& formula);
+  // The table whose rights a sub-table takes: the one at the top of its parents (this
+  // table for a table of the database or one outside any).
+  COTableDef* RightsTable();
+  // The column and row of m_parentTable whose cell holds this sub-table; false when
+  // none does (a template, a copy).
+  bool FindHoldingCell(COField*& field, int& row) const;
+
   // ---- row insertion, deletion and ordering (table_row_ops.cpp, table_row_order.cpp) ---
   // Row numbers: 0 and above data rows, -2 to -99 summary rows (by their key), -100 and
   // below group-statistics rows, which nothing here deletes; -1 is no row. Every
@@ -481,6 +533,10 @@ class COTableDef : public CObject {
   void SetRowsPicked(int first, int last, int value);
   int IsRowPicked(int row) const;  // 0 outside the data rows
   int PickAllRows(int value);
+  // A formula's view and filter of a table (DFILTERFILL): SelectView(view), then
+  // FilterRowsByCondition(condition, TRUE). Both stay with the table when it is saved,
+  // so they are a change of it: FALSE, nothing changed, when the write gate refuses it.
+  BOOL ShowViewFiltered(const CString& view, const CString& condition);
   // Shows the rows where the condition holds and hides the others; rows already hidden
   // are examined only with `includeFiltered`. FALSE for an empty condition or when no
   // examined row passed.
@@ -679,7 +735,8 @@ class COTableDef : public CObject {
   void AddInputWindow(std::unique_ptr<CWndDesignDataBase> window);  // nullptr ignored
   BOOL DeleteInputWindow(int index);                                // FALSE out of range
   void DeleteAllInputWindows();
-  // Stores the condition when both texts are non-empty, replacing an earlier one.
+  // Stores the condition when both texts are non-empty, replacing an earlier one; nothing
+  // when the write gate refuses it (MayStoreFormula: the modify right, no hidden column).
   void SetNamedCondition(const CString& name, const CString& condition);
   CString GetNamedCondition(const CString& name) const;  // "" when none
   BOOL RemoveNamedCondition(const CString& name);
@@ -763,6 +820,10 @@ class COTableDef : public CObject {
   };
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
+  // The row of the parent whose cell held this sub-table when last looked for.
+  mutable int m_holdingRowHint = -1;
+  // Whether the current user's writes pass; the answer without the message.
+  bool CheckWrite(TableWrite write, const COField* field, int row, UINT* refusal);
   // Clears every barred mark.
   void ClearBarredRows();
   // For code that replaces the rows wholesale: the marks are applied afresh when next asked.

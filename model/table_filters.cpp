@@ -104,6 +104,13 @@ int COTableDef::PickAllRows(int value) {
 
 // ---- filters -------------------------------------------------------------------------------------
 
+BOOL COTableDef::ShowViewFiltered(const CString& view, const CString& condition) {
+  if (!MayWrite(TableWrite::ViewAndFilter)) return FALSE;
+  SelectView(view);
+  FilterRowsByCondition(condition, TRUE);
+  return TRUE;
+}
+
 BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFiltered) {
   if (condition.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);

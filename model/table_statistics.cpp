@@ -337,6 +337,7 @@ void COTableDef::RecalcRow(int row) {
 }
 
 void COTableDef::ClearAllFormulas() {
+  if (!MayWrite(TableWrite::ClearAllFormulas)) return;
   for (auto& field : m_fields) {
     if (field) field->SetFormula(CString());
   }

@@ -80,6 +80,9 @@ bool NewNumber(const CString& keyword, Event event, double c, double v, double o
 BOOL Fire(const COTrigger& trigger, Event event, CODatabase* database, int activeRow, int passiveRow,
           const FieldValue& value, const FieldValue* oldValue) {
   if (!database) return FALSE;
+  // A trigger is the table's own stored definition: it keeps the passive table in step
+  // for whoever changed the active one, as the table, not as him.
+  const CWritesAsTable asTable;
   COTableDef* passive = database->FindTable(trigger.m_passiveTable);
   if (!passive || !passive->HasField(trigger.m_passiveField)) return FALSE;
   // Triggers are found by their active table's exact name: a table whose name differs

@@ -424,15 +424,20 @@ void CTableDesignDlg::OnOK() {
   }
   if (!AskYesNo(IDS_CONFIRM_DESIGN, m_pTableDef->GetName())) return;
   const bool subTable = m_pOwnerTable != nullptr && !m_strSubTableField.IsEmpty();
+  // The template is the owning table's definition: its design right decides.
+  if (subTable && !m_pOwnerTable->MayWrite(TableWrite::FieldList)) return;
+  // A formula the gate refuses is told once, not once per sub-table.
+  const CWriteRefusals once;
   ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
                  subTable ? m_strSubTableField : CString());
   if (subTable) {
-    const int rows = m_pOwnerTable->GetRowCount(TRUE);
-    for (int row = 0; row < rows; ++row) {
-      COTableDef* sub = m_pOwnerTable->GetSubTable(m_strSubTableField, row, 0);
-      if (sub != nullptr && sub != m_pTableDef) ApplyFieldList(sub, m_items);
+    // Every row's sub-table the user may write takes the design (the model leaves out
+    // barred rows'); the template has it already.
+    COField* holder = m_pOwnerTable->FindField(m_strSubTableField);
+    for (const auto& following : m_pOwnerTable->SubTablesFollowing(holder, m_pTableDef, CString(), true)) {
+      if (following.row >= 0) ApplyFieldList(following.table, m_items);
     }
-    m_pOwnerTable->StoreColumn(m_pOwnerTable->FindField(m_strSubTableField));
+    m_pOwnerTable->StoreColumn(holder);
     m_pOwnerTable->SaveTableDef();
   }
   m_items.clear();

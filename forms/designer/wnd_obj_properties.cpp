@@ -74,7 +74,9 @@ void EditLabel(CWndDesignCtrl* canvas, CWndStaticText* label) {
   if (!RunSheet(canvas, IDS_LABEL_PROPERTIES, {&general, formula ? formula->GetPage() : nullptr})) return;
   label->m_caption = general.m_title;
   if (!table || !formula) return;
-  label->m_formula = formula->GetFormula();
+  // The table judges the formula its window keeps: one reading a column hidden from the
+  // user is not stored.
+  if (!table->StoreDesignFormula(TableWrite::Label, label->m_formula, formula->GetFormula())) return;
   // The label shows the formula's value on the first record at once: the first the user
   // may see.
   if (!label->m_formula.IsEmpty())

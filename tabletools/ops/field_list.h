@@ -49,7 +49,11 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // Renamed fields take their new names through RenameFields (model/field_rename.h), so
 // that what names them in the document follows; `holder` and `holderField` name the
 // sub-table field when `table` is that field's template.
-// The caller stores the definition. Nothing for a null table or an empty list.
+// The caller stores the definition. Nothing for a null table or an empty list, and
+// nothing (the user told) when the table's write gate refuses its design to the user.
+// Each formula an entry gives (column formula, validation, new-row value) is checked
+// there too: one the user may not store (on a column he may only read, or reading a
+// column hidden from him) leaves the field's own.
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
                             COTableDef* holder = nullptr, const CString& holderField = CString());
 

@@ -242,8 +242,10 @@ TEST_F(PropertyPagesTest, ALabelPreviewsTheMembersFirstRecordAndKnowsNoColumnHid
   } cases[] = {
       {"[k]", "D2", "D1"},
       {"[k]+\"/\"+[who]", "D2/y", "D1/x"},
-      {"[note]", "####", "S1"},
-      {"[k]+\"/\"+[note]", "####", "D1/S1"},
+      // The member's label may not read what is hidden from him: it is not stored, and
+      // the label keeps its caption.
+      {"[note]", "static", "S1"},
+      {"[k]+\"/\"+[note]", "static", "D1/S1"},
   };
   for (const auto& c : cases) {
     for (const char* user : {"Li", "Admin"}) {
@@ -253,6 +255,9 @@ TEST_F(PropertyPagesTest, ALabelPreviewsTheMembersFirstRecordAndKnowsNoColumnHid
       WhenDialogShows(0, [](QDialog* sheet) { sheet->accept(); });
       EditWndObjProperties(Canvas(), obj);
       EXPECT_EQ(static_cast<CWndStaticText*>(obj)->m_caption, std::string(user) == "Li" ? c.li : c.admin)
+          << c.formula << " as " << user;
+      const bool stored = static_cast<CWndStaticText*>(obj)->m_formula == CString(c.formula);
+      EXPECT_EQ(stored, std::string(user) == "Admin" || std::string(c.li) != "static")
           << c.formula << " as " << user;
     }
   }

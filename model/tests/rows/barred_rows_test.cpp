@@ -45,15 +45,25 @@ struct Session {
                        {"d", "x", "4", "40", "n4", "40"},
                        {"e", "y", "5", "50", "n5", "50"}});
     orders->m_userFilter = "[who]<>\"x\"";
+    orders->m_allowedUsers = {"Li"};
     As("Li");
   }
   // `formula` on `row` of the orders, as text; "(fails)" when it fails.
   std::string Evaluate(const char* formula, int row = 0) {
     FormulaValue value;
     if (!EvaluateFormula(orders, row, CString(), formula, value)) return "(fails)";
-    return value.m_nKind == kFormulaKindText ? value.m_strText.str() : FormatNumber(value.m_dNumber, -1).str();
+    return value.m_nKind == kFormulaKindText ? value.m_strText.str()
+                                             : FormatNumber(value.m_dNumber, -1).str();
   }
   void As(const char* user) { db.m_currentUser = user; }
+  // Runs `define` as the administrator, who stores the table's definitions (the member
+  // may not), then goes back to the session's user.
+  void AsAdministrator(const std::function<void()>& define) {
+    const CString user = db.m_currentUser;
+    As("Admin");
+    define();
+    db.m_currentUser = user;
+  }
   // The "k" cells, in row order.
   std::string Keys() const {
     std::string keys;
@@ -286,7 +296,7 @@ TEST_F(Barred, AFormulaOfTheMemberTakesTheHiddenColumnForNone) {
        "0", "1"},
       {"a cell formula",
        [](Session& s) {
-         s.orders->FindField("k")->SetCellFormula(0, "[note]");
+         s.AsAdministrator([&] { s.orders->FindField("k")->SetCellFormula(0, "[note]"); });
          return s.orders->FindField("k")->GetCellText(0, 0).str();
        },
        "", "n1"},
@@ -318,31 +328,37 @@ TEST_F(Barred, TheTablesOwnDefinitionsReadEveryColumnOfIt) {
   } cases[] = {
       {"a column formula",
        [](Session& s) {
-         s.orders->AddField("total", kFieldDouble, FALSE);
-         s.orders->FindField("total")->SetFormula("[cost]*[n]");
+         s.AsAdministrator([&] {
+           s.orders->AddField("total", kFieldDouble, FALSE);
+           s.orders->FindField("total")->SetFormula("[cost]*[n]");
+         });
          return s.orders->FindField("total")->GetCellText(2, 0).str() + " " +
                 FormatNumber(s.orders->SumColumn("total", 0, -1, TRUE), -1).str();
        },
        "90 350"},  // 10 + 90 + 250: his rows only
       {"a column formula's condition over its own table",
        [](Session& s) {
-         s.orders->AddField("notes", kFieldDouble, FALSE);
-         s.orders->FindField("notes")->SetFormula("DCOUNTIF(\"[note]<>\\\"\\\"\")");
+         s.AsAdministrator([&] {
+           s.orders->AddField("notes", kFieldDouble, FALSE);
+           s.orders->FindField("notes")->SetFormula("DCOUNTIF(\"[note]<>\\\"\\\"\")");
+         });
          return s.orders->FindField("notes")->GetCellText(0, 0).str();
        },
        "2"},  // n1 and n5: the barred rows stay absent
       {"a cell formula read by a column formula is still his",
        [](Session& s) {
-         s.orders->AddField("copy", kFieldText, FALSE);
-         s.orders->FindField("copy")->SetFormula("[k]");
-         s.orders->FindField("k")->SetCellFormula(0, "[note]");
+         s.AsAdministrator([&] {
+           s.orders->AddField("copy", kFieldText, FALSE);
+           s.orders->FindField("copy")->SetFormula("[k]");
+           s.orders->FindField("k")->SetCellFormula(0, "[note]");
+         });
          return s.orders->FindField("copy")->GetCellText(0, 0).str() + "|" +
                 s.orders->FindField("copy")->GetCellText(2, 0).str();
        },
        "|c"},
       {"a default value",
        [](Session& s) {
-         s.orders->AddField("seen", kFieldDouble, FALSE);
+         s.AsAdministrator([&] { s.orders->AddField("seen", kFieldDouble, FALSE); });
          s.orders->FindField("seen")->m_defaultData = "DCOUNTIF(\"[cost]>0\")";
          s.orders->AppendRow(-1);
          return s.orders->FindField("seen")->GetCellText(5, 0).str();

@@ -66,6 +66,8 @@ std::unique_ptr<COTableDef> SubTable(double q, const CString& t) {
 
 // O (rows 1 and 3 barred to Li), P (he may not change it) and C (customers, related to O
 // by name), each with a column "out" the fills write into.
+constexpr int kOrderRows = 4;
+
 std::vector<std::unique_ptr<COTableDef>> MakeTables(const Secrets& s) {
   std::vector<std::unique_ptr<COTableDef>> tables;
   auto o = std::make_unique<COTableDef>("O");
@@ -78,7 +80,7 @@ std::vector<std::unique_ptr<COTableDef>> MakeTables(const Secrets& s) {
                                                                                  {"subHID", kFieldSubTable},
                                                                                  {"out", kFieldText}})
     o->AddField(name, type, FALSE);
-  for (int row = 0; row < 4; ++row) {
+  for (int row = 0; row < kOrderRows; ++row) {
     const bool barred = row % 2 == 1;
     const CString digit = FormatString("%d", row);
     o->SetCellText("k", row, barred ? s.barred + digit : CString(row == 0 ? "a" : "c"), 0);
@@ -173,11 +175,11 @@ const std::map<char, std::vector<std::string>>& Atoms() {
       {'X', {"[noteHID]", "[O@noteHID]", "[O@k]"}},             // a column reference
       {'Q', {Literal("[noteHID]==\"A0\""), Literal("[n]==2"), Literal("[k]==\"BARA1\"")}},  // a condition
       {'R', {"1"}},                                                                         // a barred row
-      {'S', {Literal("subHID"), Literal("items")}},  // a sub-table field
-      {'c', {Literal("q"), Literal("t")}},           // a column of the sub-tables
+      {'S', {Literal("subHID"), Literal("items")}},            // a sub-table field
+      {'c', {Literal("q"), Literal("t")}},                     // a column of the sub-tables
       {'q', {Literal("[q]==11"), Literal("[t]==\"BARA1\"")}},  // a condition on a sub-table
-      {'T', {Literal("O"), Literal("P")}},           // his table, one he may not change
-      {'N', {"0"}},                                  // a row bound or flag
+      {'T', {Literal("O"), Literal("P")}},                     // his table, one he may not change
+      {'N', {"0"}},                                            // a row bound or flag
       // a comparison (condition column, operator, value) that only a hidden cell or a
       // barred row passes
       {'F',
@@ -190,10 +192,10 @@ const std::map<char, std::vector<std::string>>& Atoms() {
 // The argument shapes of the language's built-ins, one letter per place (see Atoms).
 const std::vector<std::string>& Shapes() {
   static const std::vector<std::string> shapes = {
-      "",    "C",  "X",   "Q",   "R",    "S",    "XN",  "XX",    "CT",   "QT",   "CQ",
-      "CQT", "CR", "CRT", "RC",  "RCT",  "RX",   "NcS", "NcSR",  "RT",   "TR",   "TRN",
-      "F",   "FT", "FC",  "FCT", "FNNT", "CF",   "CFT", "CFNNT", "cS",   "cST",  "ST",
-      "SRQ", "SNq", "SRq", "TF", "TCF", "TCC", "TCCQ", "TCCN", "TQC", "NTCCC", "CTNN", "QTNN", "CQTNN",
+      "",   "C",   "X",    "Q",    "R",    "S",     "XN",    "XX",   "CT",   "QT",    "CQ",  "CQT",
+      "CR", "CRT", "RC",   "RCT",  "RX",   "NcS",   "NcSR",  "RT",   "TR",   "TRN",   "F",   "FT",
+      "FC", "FCT", "FNNT", "CF",   "CFT",  "CFNNT", "cS",    "cST",  "ST",   "SRQ",   "SNq", "SRq",
+      "TF", "TCF", "TCC",  "TCCQ", "TCCN", "TQC",   "NTCCC", "CTNN", "QTNN", "CQTNN",
   };
   return shapes;
 }
@@ -260,6 +262,8 @@ std::string MemberView(COTableDef* table) {
 
 // What he may not change: the barred rows of O whole, O's read-only and hidden columns in
 // every row, O's structure and the whole of P (cells, filter marks and view), as stored.
+// A row he appends (he may) shows only when he wrote into its read-only or hidden text
+// columns: its sub-tables are the columns' templates, the table's own definition.
 std::string Protected(CODatabase& db) {
   std::string out;
   COTableDef* o = db.FindTable("O");
@@ -267,21 +271,25 @@ std::string Protected(CODatabase& db) {
   out += "\n";
   for (int row = 0; o && row < o->GetRowCount(TRUE); ++row) {
     const bool barred = o->FindField("who") && o->FindField("who")->m_cellTexts[row] == "x";
+    const bool appended = row >= kOrderRows && !barred;
+    std::string line;
+    bool written = !appended;
     for (int f = 0; f < o->GetFieldCount(); ++f) {
       COField* field = o->GetField(f);
       if (!barred && field->GetName() != "price" && field->GetName() != "noteHID" &&
           field->GetName() != "subHID")
         continue;
       if (field->GetType() == kFieldSubTable) {
-        COTableDef* sub = field->GetSubTable(row, 0);
+        COTableDef* sub = appended ? nullptr : field->GetSubTable(row, 0);
         for (int sf = 0; sub && sf < sub->GetFieldCount(); ++sf)
-          for (const CString& text : sub->GetField(sf)->m_cellTexts) out += text.str() + ";";
+          for (const CString& text : sub->GetField(sf)->m_cellTexts) line += text.str() + ";";
       } else {
-        out += field->m_cellTexts[row].str();
+        line += field->m_cellTexts[row].str();
+        written = written || !field->m_cellTexts[row].IsEmpty();
       }
-      out += "|";
+      line += "|";
     }
-    out += "\n";
+    if (written) out += line + "\n";
   }
   if (COTableDef* p = db.FindTable("P")) {
     for (int f = 0; f < p->GetFieldCount(); ++f) {
