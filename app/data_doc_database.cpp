@@ -19,6 +19,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/connection_text.h"
+#include "platform/data/db_exception.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
@@ -137,8 +138,19 @@ BOOL CDataDoc::LoadDatabaseDocument(const CString& connection, const DocumentLoa
     // A cancelled login or the client-only rule (already said).
     (void)e;
     return FALSE;
-  } catch (const std::exception& e) {  // CException included
-    AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + CString::FromUtf8(e.what()), MB_OK | MB_ICONSTOP);
+  } catch (const CDbException& e) {
+    AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + e.m_description, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  } catch (const CException& e) {
+    // What the database stores cannot be read: said of the database, in the user's words.
+    const ConnectionTarget target = ParseConnectionText(connection);
+    const CString database =
+        target.kind == ConnectionTarget::Kind::sqlite ? target.path : RedactConnectionText(connection);
+    AfxMessageBox(LoadResString(IDS_OPEN_FAILED) + "\n" + DescribeFileError(e, database, true),
+                  MB_OK | MB_ICONSTOP);
+    return FALSE;
+  } catch (const std::exception&) {
+    AfxMessageBox(IDS_OPEN_FAILED, MB_OK | MB_ICONSTOP);
     return FALSE;
   }
   return TRUE;

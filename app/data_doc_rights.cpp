@@ -48,13 +48,14 @@ void CDataDoc::OnEditUsers() {
       if (!IsConnected()) m_data.m_lastUser = db->m_currentUser;
     }
     RebuildMenu();
+    OnSaveDatabaseInfo();
   }
-  OnSaveDatabaseInfo();
 }
 
 void CDataDoc::OnEditDepartments() {
   if (!IsAdministrator(GetDatabase())) return;
-  if (EditDepartments(GetDatabase(), GetMainFrame())) RebuildMenu();
+  if (!EditDepartments(GetDatabase(), GetMainFrame())) return;
+  RebuildMenu();
   OnSaveDatabaseInfo();
 }
 

@@ -84,8 +84,7 @@ void CDataView::OnTableRights() {
   CDataDoc* doc = GetDataDoc();
   COTableDef* table = GetTableDef();
   if (doc == nullptr || table == nullptr) return;
-  EditTableRights(table, this);
-  doc->SetModifiedFlag(TRUE);
+  if (EditTableRights(table, this)) doc->SetModifiedFlag(TRUE);
 }
 
 void CDataView::OnRowRightsFormula() {

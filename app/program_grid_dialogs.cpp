@@ -183,7 +183,8 @@ bool CProgramGridDialogs::EditNamedFilters(QWidget* parent, COTableDef* table) {
   CNamedFilterDlg dlg(parent);
   dlg.m_pTable = table;
   dlg.m_pDatabase = table->GetDatabase();
-  return dlg.DoModal() == IDCANCEL;
+  dlg.DoModal();
+  return dlg.m_filtered != FALSE;
 }
 
 bool CProgramGridDialogs::ShowRelatedTables(QWidget* parent, COTableDef* table) {

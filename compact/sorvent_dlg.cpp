@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "compact/compact_ids.h"
 #include "compact/sorvent_about_dlg.h"
 #include "compact/sorvent_icon.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
@@ -207,9 +207,14 @@ bool CSorventDlg::CompactInto(const CString& temp) {
       }
       UiSink().EndWaitCursor();
       AfxMessageBox(e.m_description, MB_OK | MB_ICONSTOP);
-    } catch (const std::exception& e) {
+    } catch (const CFileException& e) {
       UiSink().EndWaitCursor();
-      AfxMessageBox(CString(e.what()), MB_OK | MB_ICONSTOP);
+      AfxMessageBox(FileErrorText(e, e.m_strFileName.IsEmpty() ? m_path : e.m_strFileName),
+                    MB_OK | MB_ICONSTOP);
+    } catch (const std::exception&) {
+      // The system's own words (out of memory, a file system error) would be English.
+      UiSink().EndWaitCursor();
+      AfxMessageBox(LoadResString(IDS_SORVENT_FAILED), MB_OK | MB_ICONSTOP);
     }
     return false;
   }
@@ -236,9 +241,8 @@ void CSorventDlg::OnCompact() {
   if (!fileLock.Lock(ToFsName(m_path), CDatabaseFileLock::Mode::exclusive)) {
     int error = fileLock.Error();
     CString text = error == EWOULDBLOCK ? Formatted(IDS_SORVENT_IN_USE, m_path)
-                   : error == ENOENT
-                       ? Formatted(IDS_DATA_NO_FILE, m_path)
-                       : Formatted(IDS_SORVENT_CANNOT_LOCK, m_path, CString(std::strerror(error)));
+                   : error == ENOENT    ? Formatted(IDS_DATA_NO_FILE, m_path)
+                                        : Formatted(IDS_SORVENT_CANNOT_LOCK, m_path, SystemErrorText(error));
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
     return;
   }

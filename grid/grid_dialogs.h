@@ -84,8 +84,8 @@ class IGridDialogs {
   // "table@field": true when a user's right was changed.
   virtual bool EditColumnRights(QWidget* parent, CODatabase* database, const CString& columnKey);
   // The named filter conditions (IDD 226) of `table`, which the dialog edits in place:
-  // true when it ended by filtering the table (its "筛选" or its close box), after which
-  // the grid shows the rows again.
+  // true when it ended by filtering the table (its "筛选"), after which the grid shows the
+  // rows again; closed without filtering, the rows are as they were.
   virtual bool EditNamedFilters(QWidget* parent, COTableDef* table);
   // The SQL statement dialog (IDD 371): true and the query text on OK.
   virtual bool EditQueryText(QWidget* parent, CODatabase* database, CString& text);

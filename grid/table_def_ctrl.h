@@ -175,6 +175,9 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // Flags filtered out every record whose row lies outside first .. last.
   void HideRowsOutside(int first, int last);
   void CancelFilter();
+  // How many filters the grid has applied or cancelled so far: a filter command that was
+  // cancelled or refused leaves it, so its caller can tell a change from a look.
+  int GetFilterChanges() const { return m_filterChanges; }
   BOOL HasDataFocus() const;
   // Removes field `index` from the table ("操作失败！" when the table refuses); FALSE for
   // an index outside the fields.
@@ -386,6 +389,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   int m_nPrintGridLines = GRIDLINES_BOTH;
   int m_nFirstPageArea = 0;  // the rows area of page 1 (the title area taken off)
   BOOL m_bReload = TRUE;
+  int m_filterChanges = 0;  // see GetFilterChanges
   BOOL m_bOnDemand = FALSE;
   BOOL m_bMoneyColumn = FALSE;
   BOOL m_bInputWindowsOff = FALSE;

@@ -337,6 +337,7 @@ bool COTableDefCtrl::FocusField(COField** field, int* record) {
 }
 
 void COTableDefCtrl::RefreshKeepingFilters() {
+  ++m_filterChanges;
   m_bReload = FALSE;
   RefreshGrid();
 }
@@ -413,9 +414,11 @@ void COTableDefCtrl::OnConditionFilter() {
 
 void COTableDefCtrl::OnNamedFilter() {
   if (!m_pTableDef) return;
+  const CMapStringToString before = m_pTableDef->m_namedConditions;
   if (GridDialogs().EditNamedFilters(this, m_pTableDef)) RefreshKeepingFilters();
-  // The dialog edits the stored conditions whichever way it ends.
-  m_pTableDef->SaveTableDef();
+  // The dialog edits the stored conditions whichever way it ends; a list only looked at
+  // (or a filter chosen from it) changes nothing the document stores.
+  if (!(m_pTableDef->m_namedConditions == before)) m_pTableDef->SaveTableDef();
 }
 
 // ---- Sorting and views -----------------------------------------------------------------

@@ -24,6 +24,7 @@ constexpr UINT IDS_EXPORT_FILTER = 34245;
 constexpr UINT IDS_EXPORT_DONE = 34255;    // 导出成功！
 constexpr UINT IDS_EXPORT_FAILED = 34147;  // 导出失败！
 constexpr UINT IDS_EXPORTING = 40570;      // 正在导出......
+constexpr UINT IDS_EXPORT_NO_DATABASE = 40586;  // “其它文件...”不能导出为数据库文件（.mdb）。...
 constexpr UINT IDS_REPLACE_WORKBOOK = 61791;  // 文件“%s”已存在，是否替换？
 
 // What the grid shows: the heading row's field names and the shown rows' texts,
@@ -143,7 +144,12 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
   COTableDef* table = m_pTableDef;
   if (!table) return FALSE;
   const CString extension = ExtensionOf(path);
-  if (extension == ".mdb") return FALSE;
+  if (extension == ".mdb") {
+    // A database is the whole document's export, not a table's: nothing is written, and
+    // the user learns where that export is.
+    AfxMessageBox(IDS_EXPORT_NO_DATABASE);
+    return FALSE;
+  }
   // The workbook is written in the xlsx format, so it carries that name; the file dialog
   // asked about the name typed, not about the one written.
   const CString workbook = extension == ".xls" ? path + "x" : path;

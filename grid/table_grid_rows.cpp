@@ -169,6 +169,7 @@ void COTableDefCtrl::CancelFilter() {
   setFocus();
   m_pTableDef->ShowAllRows(TRUE);
   m_pTableDef->StoreRowInfo(-1);
+  ++m_filterChanges;
   RefreshGrid();
 }
 

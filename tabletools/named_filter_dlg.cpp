@@ -145,5 +145,6 @@ void CNamedFilterDlg::OnFilter() {
   const CString condition = m_pTable->GetNamedCondition(FromQString(m_list->item(row)->text()));
   if (!CheckFilterCondition(m_pTable, condition)) return;
   m_pTable->FilterRowsByCondition(condition, FALSE);
+  m_filtered = TRUE;
   EndDialog(IDCANCEL);
 }

@@ -22,6 +22,7 @@ class CNamedFilterDlg : public CDialog {
   COTableDef* m_pTable = nullptr;     // not owned
   CODatabase* m_pDatabase = nullptr;  // not owned
   CString m_shownCondition;
+  BOOL m_filtered = FALSE;  // set when "筛选" filtered the table (its close box ends with IDCANCEL too)
 
   void OnSelect();
   void OnAdd();

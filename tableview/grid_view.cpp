@@ -25,8 +25,9 @@ constexpr int kNewTableColumns = 8;
 constexpr int kNewTableColumnWidth = 80;
 
 // The filter commands, which change which rows the table hides: the view marks itself
-// modified after them. Rows, cells, sorting and views are counted by the database as
-// they change, so a command that was refused or cancelled marks nothing.
+// modified after one that filtered (the grid counts them). Rows, cells, sorting and
+// views are counted by the database as they change, so a command that was refused or
+// cancelled marks nothing.
 bool ChangesFilter(UINT id) {
   static constexpr std::array kIds = {ID_FILTER_MAX,        ID_FILTER_MIN,          ID_FILTER_SAME_YEAR,
                                       ID_FILTER_SAME_QUARTER, ID_FILTER_SAME_MONTH, ID_FILTER_SAME_WEEK,
@@ -52,6 +53,11 @@ CGridView::~CGridView() {
 }
 
 void CGridView::SetFilesFolder(const CString& path) { m_pGrid->SetFilesFolder(path); }
+
+std::uint64_t CGridView::ChangeCount() {
+  CODatabase* db = GetDatabase();
+  return db != nullptr ? db->GetChangeGeneration() : 0;
+}
 
 CODatabase* CGridView::GetDatabase() {
   if (!m_pDatabase) {
@@ -124,8 +130,10 @@ void CGridView::OnInitialUpdate() {
 
 bool CGridView::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
   if (OnOwnCmdMsg(id, pass, ui)) return true;
+  const int filters = m_pGrid != nullptr ? m_pGrid->GetFilterChanges() : 0;
   if (m_pGrid != nullptr && m_pGrid->GetTableDef() != nullptr && m_pGrid->OnCmdMsg(id, pass, ui)) {
-    if (pass == CmdPass::execute && ChangesFilter(id)) SetModified(TRUE);
+    if (pass == CmdPass::execute && ChangesFilter(id) && m_pGrid->GetFilterChanges() != filters)
+      SetModified(TRUE);
     return true;
   }
   return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, pass, ui);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // The first user of GetDatabase() (its administrator); empty without one.
   virtual CString GetOwnerName();
   virtual void SetModified(BOOL modified) { m_bModified = modified; }
+  // The database's count of changes (0 without a database): a command that counted none
+  // (cancelled, refused, or only looked) marks nothing.
+  std::uint64_t ChangeCount();
   virtual CString GetCurrentUserName() { return m_strUserName; }
   virtual CUser* GetCurrentUser() { return FindUser(GetCurrentUserName()); }
   BOOL IsViewModified() const { return m_bModified; }
@@ -206,7 +210,8 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // copy is kept when the user may design the table and chose to save it.
   void OnOpenReport(int index);
   // The table's reports renamed and deleted in the report list (34012 without the design
-  // right); TRUE when the list ran (the definition is saved).
+  // right); TRUE when a report was renamed or deleted (the definition is saved then; a
+  // list only looked at changes nothing).
   BOOL OnReportList();
   // The table's first report printed for the focus record; nothing without a report.
   void OnPrintRecordReport();

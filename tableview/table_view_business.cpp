@@ -192,6 +192,7 @@ BOOL CGridView::OnReportList() {
   CReportListDlg dialog(this);
   dialog.m_pTableDef = table;
   dialog.DoModal();
+  if (!dialog.m_changed) return FALSE;
   table->SaveTableDef();
   return TRUE;
 }

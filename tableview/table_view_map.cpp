@@ -58,8 +58,9 @@ void CGridView::MapBodies() {
   }
   MapCommand(ID_CASCADE, building(&CGridView::OnCascade, Filing::firstFolder));
   MapCommand(ID_TRANSFER_DATA, [this] {
+    const std::uint64_t before = ChangeCount();
     OnTransferData();
-    if (m_pGrid->GetTableDef() != nullptr) SetModified(TRUE);
+    if (m_pGrid->GetTableDef() != nullptr && ChangeCount() != before) SetModified(TRUE);
   });
   MapCommand(ID_CONDITION_DELETE, this, &CGridView::OnConditionDelete);
 

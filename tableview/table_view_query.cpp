@@ -100,8 +100,9 @@ void CGridView::OnDefineRecordWindow() {
 
 void CGridView::OnColumnFormula() {
   if (TableWithRight(&COTableDef::CanDesign, IDS_NO_FORMULA_RIGHT) == nullptr) return;
+  const std::uint64_t before = ChangeCount();
   m_pGrid->CCmdTarget::SendCommand(ID_COLUMN_FORMULA);
-  SetModified(TRUE);
+  if (ChangeCount() != before) SetModified(TRUE);
 }
 
 void CGridView::OnCellFormula() {

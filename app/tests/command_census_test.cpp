@@ -8,7 +8,13 @@
 // share names), one test case each, so that no case runs long; every share writes its table
 // of items to the build folder (app/command_census/<walk>-<nn>-<share>.txt), which read in
 // name order give the whole walk. Every dialog the walk shows is measured for an empty
-// strip along its bottom edge and pictured in app/dialogs/<dialog id or class>.png.
+// strip along its bottom edge and pictured in app/dialogs/<dialog id or class>.png. In every
+// dialog and window an item opens (and every bar it shows) Ctrl+V is pressed into every box
+// with each clipboard a paste must take nothing from (paste_probe.h); the windows probed and
+// their boxes go to app/paste_census/, named as the share's table.
+// Looking is not changing: an item whose every dialog, menu and file dialog is closed
+// unanswered must leave the documents unmarked and their counts of changes where they
+// were.
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +37,7 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "app/app_ids.h"
@@ -42,6 +49,7 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "app/tests/command_walk.h"
+#include "app/tests/paste_probe.h"
 #include "document/document_file.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/runtime/picture_box.h"
@@ -89,6 +97,28 @@ const std::map<UINT, QuietItem>& QuietItems() {
       {33764, {6, "正常样式 on a column that is not a fractional number: nothing (table view)"}},
   };
   return quiet;
+}
+
+// The clipboards a paste must take nothing from.
+std::vector<ClipboardCase> PasteCases() {
+  return {ClipboardCase::empty, ClipboardCase::image, ClipboardCase::foreign, ClipboardCase::ownerGone};
+}
+
+// Offscreen each window is probed with every clipboard (a few seconds over the whole
+// census). On an X server every clipboard but the empty one is another X client started
+// for each paste, which more than doubled the census: there each window takes one
+// clipboard, the next window the next.
+bool RotatePasteCases() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Items whose command makes something before its first dialog shows, with the reason:
+// that dialog, closed unanswered, leaves what was made (the change the user asked for).
+const std::map<UINT, const char*>& MakingItems() {
+  static const std::map<UINT, const char*> making = {
+      {33439, "新表 > 数据表 makes the table, then asks whether to design it"},
+      {33419, "新导航窗口 makes the window, then opens it in the designer"},
+      {33425, "新查询窗口 makes the window with its query controls, then opens it in the designer"},
+  };
+  return making;
 }
 
 class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInterface<Share> {
@@ -173,6 +203,31 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     return s.join('\n');
   }
 
+  // The windows and bars inside the main frame that show now: its document windows, its
+  // dock bars and tool bars.
+  std::set<QWidget*> FrameWindows() const {
+    std::set<QWidget*> windows;
+    for (QMdiSubWindow* window : Frame()->MdiArea()->subWindowList()) windows.insert(window);
+    for (QWidget* bar : Frame()->findChildren<QWidget*>()) {
+      if ((qobject_cast<QDockWidget*>(bar) || qobject_cast<QToolBar*>(bar)) && bar->isVisible())
+        windows.insert(bar);
+    }
+    return windows;
+  }
+
+  // Whether the documents count as changed: each one's modified mark and its database's
+  // count of changes (a database-backed document is never marked; its count moves).
+  QString Marks() const {
+    QStringList marks;
+    for (CDataDoc* doc : m_app->GetDocuments()) {
+      const CODatabase* db = doc->m_data.m_database.get();
+      marks << QStringLiteral("%1/%2")
+                   .arg(doc->IsModified())
+                   .arg(db != nullptr ? db->GetChangeGeneration() : 0);
+    }
+    return marks.join(',');
+  }
+
   // Walks every item of `share`; its table goes to the build folder.
   void Walk(const Share& share, const std::set<QString>& menus) {
     m_kind = share.kind;
@@ -185,6 +240,15 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     FocusFirstCells();
     ASSERT_EQ(State(), State()) << "the state read twice in a row is the same";
     CModalCloser closer;
+    // Ctrl+V with a clipboard that holds no text, into every box of every dialog and window
+    // the items open: nothing may be lost, shown or crash.
+    CPasteProbe paste(PasteCases(), RotatePasteCases(), [this] {
+      const std::vector<std::size_t> shown = Shown();
+      return std::accumulate(shown.begin(), shown.end(), std::size_t{0});
+    });
+    closer.ProbeEach([&paste](QWidget* modal) { paste.Probe(modal); });
+    QString pasted;
+    QStringList pasteFaults;
     std::vector<Item> items;
     for (const Item& item : Items()) {
       if (InShare(item, share, menus)) items.push_back(item);
@@ -200,6 +264,7 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     QString table;
     QTextStream out(&table);
     QStringList silent;
+    QStringList marked;  // closed unanswered, yet the documents count as changed
     std::set<std::pair<QString, UINT>> done;
     for (const Item& item : items) {
       // A button of the same command on the same bar twice, or an exit, is run once / last.
@@ -222,10 +287,15 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         // keeps what is chosen.
         const bool checked = action->isCheckable() && action->isChecked();
         const QString before = State();
+        const QString marksBefore = Marks();
         const std::vector<std::size_t> shownBefore = Shown();
         const std::size_t calls = m_sink.m_calls.size();
+        const std::set<QWidget*> windowsBefore = FrameWindows();
         action->trigger();
         ProcessEvents();
+        for (QWidget* window : FrameWindows()) {
+          if (windowsBefore.count(window) == 0) paste.Probe(window);
+        }
         QStringList seen = closer.Take();
         for (std::size_t i = calls; i < m_sink.m_calls.size(); ++i) {
           const auto& call = m_sink.m_calls[i];
@@ -240,10 +310,18 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         for (QWidget* top : QApplication::topLevelWidgets()) {
           if (top->isVisible() && top != Frame() && !before.contains(top->metaObject()->className())) {
             seen << QStringLiteral("window ") + top->metaObject()->className();
+            paste.Probe(top);
             top->close();
           }
         }
         ProcessEvents();
+        const bool closedUnanswered =
+            !seen.isEmpty() && std::all_of(seen.begin(), seen.end(), [](const QString& s) {
+              return s.startsWith(QStringLiteral("dialog ")) || s.startsWith(QStringLiteral("menu ")) ||
+                     s == QStringLiteral("file dialog");
+            });
+        if (closedUnanswered && Marks() != marksBefore && MakingItems().count(item.id) == 0)
+          marked << QStringLiteral("%1 %2: %3").arg(item.id).arg(where, seen.join(QStringLiteral("; ")));
         if (!seen.isEmpty()) {
           result = seen.join(QStringLiteral("; ")).replace('\n', ' ');
         } else if (State() != before) {
@@ -262,6 +340,9 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         }
       }
       out << item.id << '\t' << where << '\t' << result << '\n';
+      for (const QString& window : paste.TakeRecord())
+        pasted += QStringLiteral("%1\t%2\t%3\n").arg(item.id).arg(where, window);
+      for (const QString& fault : paste.TakeFaults()) pasteFaults << where + ": " + fault;
     }
     // The exit ends the walk: the main window closes.
     if (exits && share.part == share.parts - 1) {
@@ -271,6 +352,7 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
           << (Frame() == nullptr || !Frame()->isVisible() ? "closes the program" : "SILENT") << '\n';
     }
     const QString folder = QStringLiteral(TV_BINARY_DIR "/app/command_census");
+    const QString pasteFolder = QStringLiteral(TV_BINARY_DIR "/app/paste_census");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/%1-%2-%3.txt")
                             .arg(QString::fromLatin1(share.walk))
@@ -278,7 +360,15 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
                             .arg(QString::fromLatin1(share.label)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(table.toUtf8());
+    QDir().mkpath(pasteFolder);
+    QFile pasteFile(pasteFolder + '/' + QFileInfo(file).fileName());
+    ASSERT_TRUE(pasteFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pasteFile.write(pasted.toUtf8());
+    EXPECT_TRUE(pasteFaults.isEmpty()) << "pastes of a clipboard without text that did something:\n"
+                                       << pasteFaults.join('\n').toStdString();
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
+    EXPECT_TRUE(marked.isEmpty()) << "items closed unanswered that count the document changed:\n"
+                                  << marked.join('\n').toStdString();
     const QStringList strips = closer.TakeBottomStrips();
     EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n" << strips.join('\n').toStdString();
   }

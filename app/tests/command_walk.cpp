@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSizeGrip>
 #include <QToolBar>
 #include <algorithm>
@@ -192,10 +193,17 @@ void CModalCloser::Poll() {
   QWidget* modal = QApplication::activeModalWidget();
   if (modal == nullptr || !modal->isVisible()) return;
   const bool first = m_answered.insert(modal).second;
+  auto* dialog = qobject_cast<QDialog*>(modal);
   if (first) {
     // A later dialog may be made where this one was.
     QObject::connect(modal, &QObject::destroyed, &m_timer, [this, modal] { m_answered.erase(modal); });
     m_seen << QStringLiteral("dialog %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
+    if (dialog != nullptr && !m_answer) MeasureBottomEdge(dialog);
+    if (m_probe) {
+      const QPointer<QWidget> alive(modal);
+      m_probe(modal);
+      if (alive == nullptr || !alive->isVisible()) return;
+    }
   }
   if (first && m_answer) {
     // The answer may open a nested dialog that the next poll answers; this one is ended
@@ -203,8 +211,7 @@ void CModalCloser::Poll() {
     m_answer(modal);
     return;
   }
-  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-    if (!m_answer) MeasureBottomEdge(dialog);
+  if (dialog != nullptr) {
     dialog->reject();
     // A dialog that ignores Escape (the fill-series list) is ended all the same.
     if (dialog->isVisible()) dialog->done(QDialog::Rejected);
@@ -334,8 +341,9 @@ bool CommandWalkTest::InPlace() const {
   const std::size_t documents = m_kind == Kind::none ? 0 : 1;
   if (m_app->GetDocuments().size() != documents) return false;
   if (documents == 0) return true;
+  // A document marked changed is opened again too: the next item starts unmarked.
   return View() != nullptr && View()->GetTableDef() != nullptr && Frame()->GetActiveInputView() == nullptr &&
-         Content() == m_opened;
+         !m_app->GetDocuments().front()->IsModified() && Content() == m_opened;
 }
 
 void CommandWalkTest::FocusFirstCells() {

@@ -82,6 +82,9 @@ class CModalCloser {
   // Dialogs whose controls stop short of their bottom margin, with the empty height
   // (measured on the dialogs it closes unanswered).
   QStringList TakeBottomStrips() { return std::exchange(m_strips, {}); }
+  // Gives every modal window, on its first showing, to `probe` before it is answered or
+  // closed (pictured and measured first, as it showed); one the probe closes stays closed.
+  void ProbeEach(std::function<void(QWidget*)> probe) { m_probe = std::move(probe); }
 
  private:
   void Poll();
@@ -91,6 +94,7 @@ class CModalCloser {
   QStringList m_seen;
   QStringList m_strips;
   std::function<void(QWidget*)> m_answer;
+  std::function<void(QWidget*)> m_probe;
   std::set<const QWidget*> m_answered;
 };
 
@@ -120,7 +124,8 @@ class CommandWalkTest : public AppTest {
   QString Content() const;
   CMainFrame* Frame() const;
   CDataView* View() const;
-  // The place a walk starts each item from: the document of the walk in its table view.
+  // The place a walk starts each item from: the document of the walk in its table view,
+  // as opened (its content, and not marked changed).
   bool InPlace() const;
   // The focus on the second data row of the first column of fractional numbers (else the
   // first column), the selection on the first three rows of that column and a text on

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
+#include <string>
 
 #include "app/child_frame.h"
 #include "app/data_doc.h"
@@ -46,6 +48,17 @@ class FlowCommandsTest : public ProgramTest {
     m_app->CloseAllDocuments();
     ProcessEvents();
     return path;
+  }
+  // A document of the table "Orders" with its input window, exported as the database
+  // `<name>.mdb` of the scratch folder and opened from there; its path goes to `path`.
+  CDataDoc* OpenOrdersDatabase(const char* name, CString* path = nullptr) {
+    const CString source = Scratch((std::string(name) + ".odb").c_str());
+    WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0)));
+    CDataDoc* doc = Open(source);
+    if (doc == nullptr) return nullptr;
+    const CString database = ExportAndClose(doc, (std::string(name) + ".mdb").c_str());
+    if (path != nullptr) *path = database;
+    return Open(database);
   }
   // Stores the template `name` on "Orders" with the steps in order.
   static void SaveFlow(CDataDoc* doc, const char* name, std::vector<std::unique_ptr<CFlowItem>> steps) {
@@ -221,12 +234,8 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
 }
 
 TEST_F(FlowCommandsTest, AnEndStepSendsTheFlowBackOnARefusalAndApprovesOnAnAnswerLeadingNowhere) {
-  const CString source = Scratch("review.odb");
-  WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0)));
-  CDataDoc* doc = Open(source);
-  ASSERT_NE(doc, nullptr);
-  const CString path = ExportAndClose(doc, "review.mdb");
-  doc = Open(path);
+  CString path;
+  CDataDoc* doc = OpenOrdersDatabase("review", &path);
   ASSERT_NE(doc, nullptr);
   // A check, then the final judgement: 同意 leads to no step, 不同意 back to the check.
   std::vector<std::unique_ptr<CFlowItem>> steps;
@@ -278,6 +287,65 @@ TEST_F(FlowCommandsTest, AnEndStepSendsTheFlowBackOnARefusalAndApprovesOnAnAnswe
   EXPECT_EQ(instance->CurrentItem()->m_answer, CFlowItem::kAgree);
   EXPECT_NE(instance->CurrentItem()->m_completionTime, 0);
   EXPECT_EQ(inbox()->InBoxView()->topLevelItemCount(), 0);
+}
+
+TEST_F(FlowCommandsTest, AFinishingJudgementWhoseTaskTheDatabaseKeepsLeavesTheFlowOpenAndListed) {
+  CDataDoc* doc = OpenOrdersDatabase("closing");
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::unique_ptr<CFlowItem>> steps;
+  steps.push_back(JudgeStep("final", "Admin", {"", "", ""}, 1));
+  SaveFlow(doc, "closing", std::move(steps));
+  StartTheOnlyFlow();
+  // From now on the database refuses to take any flow off the open tasks.
+  CADODataBase& db = doc->GetDatabase()->m_connection;
+  ASSERT_TRUE(db.Execute("CREATE TRIGGER tv_keep BEFORE DELETE ON " + db.QuoteName("osysTask") +
+                         " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+  // Agreed from the in-box (the answer is kept even when the submit fails), or submitted
+  // again as answered.
+  auto judge = [&](UINT command) {
+    EXPECT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+    ProcessEvents();
+    auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+    ASSERT_NE(lists, nullptr);
+    CFlowFrame* frame = lists->Frame();
+    ASSERT_EQ(frame->InBoxView()->topLevelItemCount(), 1) << "the flow waits for Admin";
+    QTreeWidgetItem* item = frame->InBoxView()->topLevelItem(0);
+    frame->InBoxView()->setCurrentItem(item);
+    item->setSelected(true);
+    m_sink.Clear();
+    m_sink.QueueAnswer(IDYES);
+    ASSERT_TRUE(frame->JudgeFrame()->SendCommand(command));
+    ProcessEvents();
+  };
+  auto inBox = [&] {
+    EXPECT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+    ProcessEvents();
+    auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+    return lists != nullptr ? lists->Frame()->InBoxView()->topLevelItemCount() : -1;
+  };
+  auto finished = [&] {
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    std::unique_ptr<CFlowMachine> instance = store.LoadInstance("closing", 0);
+    return instance != nullptr && instance->CurrentItem()->m_completionTime != 0;
+  };
+
+  judge(ID_FLOW_AGREE);
+  const std::vector<CString> said = m_sink.Messages();
+  ASSERT_EQ(said.size(), 2u) << "the question, then the refusal";
+  EXPECT_EQ(said[0], LoadResString(IDS_SUBMIT_QUESTION));
+  EXPECT_NE(said[1], LoadResString(IDS_SUBMITTED));
+  EXPECT_FALSE(finished()) << "the judgement went with the task";
+  EXPECT_EQ(inBox(), 1) << "still open, still listed";
+
+  // Once the database lets the task go, the same judgement finishes the flow.
+  ASSERT_TRUE(db.Execute("DROP TRIGGER tv_keep"));
+  judge(ID_FLOW_SUBMIT);
+  ASSERT_FALSE(m_sink.Messages().empty());
+  EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_SUBMITTED));
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(inBox(), 0);
 }
 
 }  // namespace

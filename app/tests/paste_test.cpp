@@ -11,12 +11,8 @@
 // X server too (app_paste_x11), where the clipboard is another program's.
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextEdit>
 #include <functional>
 #include <set>
 
@@ -27,7 +23,7 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
-#include "forms/designer/wnd_design_ctrl.h"
+#include "app/tests/paste_probe.h"
 #include "forms/model/wnd_design_data.h"
 #include "formula/builder/formula_builder_dlg.h"
 #include "forms/runtime/wnd_run_dlg.h"
@@ -39,9 +35,6 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/clipboard_cases.h"
-#include "reports/model/report_rgn.h"
-#include "reports/model/reporter_data.h"
-#include "reports/ui/report_ctrl.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
 #include "tabletools/rename_dlg.h"
@@ -55,39 +48,6 @@ constexpr UINT kWindowDesignerDialog = 147, kReportDesignerDialog = 180, kAutoRe
 CString Utf8(const char* text) { return CString::FromUtf8(text); }
 
 QWidget* Focus() { return QApplication::focusWidget(); }
-
-bool IsTextBox(QWidget* w) {
-  return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
-}
-
-bool IsReadOnly(QWidget* box) {
-  if (auto* line = qobject_cast<QLineEdit*>(box)) return line->isReadOnly();
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->isReadOnly();
-  return qobject_cast<QTextEdit*>(box)->isReadOnly();
-}
-
-QString TextOf(QWidget* box) {
-  if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->toPlainText();
-  return qobject_cast<QTextEdit*>(box)->toPlainText();
-}
-
-// How a failure names a box: its class and the object names up to its window.
-std::string NameOf(QWidget* box) {
-  QString name = QString::fromLatin1(box->metaObject()->className());
-  for (QWidget* w = box; w != nullptr && !w->isWindow(); w = w->parentWidget())
-    if (!w->objectName().isEmpty()) name += '/' + w->objectName();
-  return name.toStdString();
-}
-
-// The design objects of a report, all bands together.
-int ReportObjectCount(CReporterCtrl* canvas) {
-  int count = 0;
-  if (CReporterData* report = canvas->GetReportData()) {
-    for (int i = 0; i < report->GetBandCount(); ++i) count += report->GetBand(i)->GetObjectCount();
-  }
-  return count;
-}
 
 class PasteTest : public ProgramTest, public ::testing::WithParamInterface<ClipboardCase> {
  protected:
@@ -143,68 +103,17 @@ class PasteTest : public ProgramTest, public ::testing::WithParamInterface<Clipb
     return qobject_cast<CCellEditBox*>(Focus());
   }
 
-  // Every text box of `window` outside the grids (whose editors come next), each focused
-  // in turn; then the cell editor of every grid in a dialog, on its first editable cell;
-  // then the designer canvases. Returns the kinds of box probed.
+  // Every box of `window` (the cell editors only outside the main frame, whose grid the
+  // case before probes); the kinds of box probed.
   std::set<std::string> ProbeWindow(QWidget* window) {
-    Activate(window);
-    std::set<std::string> kinds;
-    for (QWidget* box : window->findChildren<QWidget*>()) {
-      if (!IsTextBox(box) || !box->isVisible() || !box->isEnabled() || IsReadOnly(box)) continue;
-      bool inGrid = false;
-      for (QWidget* w = box->parentWidget(); w != window && w != nullptr; w = w->parentWidget())
-        inGrid = inGrid || qobject_cast<CGridCtrl*>(w) != nullptr;
-      if (inGrid) continue;
-      box->setFocus(Qt::OtherFocusReason);
-      ProcessEvents();
-      const QString before = TextOf(box);
-      const std::size_t said = Said();
-      PasteInto(Focus() == box ? Focus() : box);
-      EXPECT_EQ(TextOf(box), before) << NameOf(box);
-      EXPECT_EQ(Said(), said) << NameOf(box);
-      kinds.insert(box->metaObject()->className());
-    }
-    if (window != Frame()) {
-      for (CGridCtrl* grid : window->findChildren<CGridCtrl*>()) {
-        if (!grid->isVisible()) continue;
-        CCellID cell;
-        for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount() && !grid->IsValid(cell); ++r) {
-          for (int c = grid->GetFixedColumnCount(); c < grid->GetColumnCount(); ++c) {
-            if (grid->IsCellEditable(r, c) && grid->GetColumnWidth(c) > 0) {
-              cell = CCellID(r, c);
-              break;
-            }
-          }
-        }
-        if (!grid->IsValid(cell)) continue;
-        CCellEditBox* editor = OpenEditor(grid, cell.row, cell.col);
-        if (editor == nullptr) continue;  // a cell with a list or a check box
-        const CString typed = editor->GetWindowText();
-        PasteInto(editor);
-        EXPECT_EQ(editor->GetWindowText(), typed) << NameOf(grid);
-        QTest::keyClick(editor, Qt::Key_Escape);
-        ProcessEvents();
-        kinds.insert("cell editor");
-      }
-    }
-    for (CWndDesignCtrl* canvas : window->findChildren<CWndDesignCtrl*>()) {
-      const int objects = canvas->GetDesign()->GetObjectCount();
-      canvas->setFocus(Qt::OtherFocusReason);
-      PasteInto(canvas);
-      EXPECT_EQ(canvas->GetDesign()->GetObjectCount(), objects) << "window designer";
-      kinds.insert("window designer");
-    }
-    for (CReporterCtrl* canvas : window->findChildren<CReporterCtrl*>()) {
-      const int objects = ReportObjectCount(canvas);
-      canvas->setFocus(Qt::OtherFocusReason);
-      PasteInto(canvas);
-      EXPECT_EQ(ReportObjectCount(canvas), objects) << "report designer";
-      kinds.insert("report designer");
-    }
+    const std::set<std::string> kinds = m_probe.Probe(window, window != Frame());
+    const QStringList faults = m_probe.TakeFaults();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     return kinds;
   }
 
   CClipboardCases m_cases;
+  CPasteProbe m_probe{{GetParam()}, false, [this] { return Said(); }};
 };
 
 TEST_P(PasteTest, TheCellEditorKeepsTheTypedTextAndTheCellItsValue) {

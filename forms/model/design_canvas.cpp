@@ -161,6 +161,14 @@ void CWndDesignCanvas::ForgetObjects() {
 
 namespace {
 enum Side { kLeft, kRight, kTop, kBottom };
+
+// `wanted` limited so that edges at `a` and `b` stay within the coordinates a design
+// keeps (an object already beyond them is moved no further out).
+int BoundedShift(LONG a, LONG b, LONGLONG wanted) {
+  const LONGLONG least = std::min<LONGLONG>(0, -static_cast<LONGLONG>(kMaxStoredCoordinate) - std::min(a, b));
+  const LONGLONG most = std::max<LONGLONG>(0, static_cast<LONGLONG>(kMaxStoredCoordinate) - std::max(a, b));
+  return static_cast<int>(std::clamp(wanted, least, most));
+}
 }  // namespace
 
 void CWndDesignCanvas::AlignEdges(int side) {
@@ -288,13 +296,14 @@ void CWndDesignCanvas::SpaceEvenly(bool across) {
     const CRect r = obj->GetBoundRect();
     return across ? r.right : r.bottom;
   };
-  int minLow = low(m_selection.front()), maxHigh = high(m_selection.front()), sum = 0;
+  // In 64 bits: the extents of many objects add up past 32 bits, however far each lies.
+  LONGLONG minLow = low(m_selection.front()), maxHigh = high(m_selection.front()), sum = 0;
   for (CWndObj* obj : m_selection) {
-    minLow = std::min(minLow, static_cast<int>(low(obj)));
-    maxHigh = std::max(maxHigh, static_cast<int>(high(obj)));
-    sum += high(obj) - low(obj);
+    minLow = std::min<LONGLONG>(minLow, low(obj));
+    maxHigh = std::max<LONGLONG>(maxHigh, high(obj));
+    sum += static_cast<LONGLONG>(high(obj)) - low(obj);
   }
-  const int gap = (maxHigh - minLow - sum) / (n - 1);
+  const LONGLONG gap = (maxHigh - minLow - sum) / (n - 1);
   // By leading edge; equal edges keep the selection order.
   CWndObjList sorted = m_selection;
   std::stable_sort(sorted.begin(), sorted.end(),
@@ -303,7 +312,8 @@ void CWndDesignCanvas::SpaceEvenly(bool across) {
   for (int i = 1; i < n; ++i) {
     CWndObj* obj = sorted[i];
     const CRect before = obj->GetBoundRect();
-    const int shift = high(sorted[i - 1]) + gap - low(obj);
+    const int shift = BoundedShift(across ? before.left : before.top, across ? before.right : before.bottom,
+                                   high(sorted[i - 1]) + gap - low(obj));
     InvalidateObject(obj, FALSE);
     // A plain shift: spacing never pushes an object back below the top edge.
     obj->OffsetRect(across ? shift : 0, across ? 0 : shift);

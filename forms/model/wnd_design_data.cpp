@@ -25,6 +25,9 @@ void CWndDesignData::Serialize(CArchive& ar) {
   COwnedArray<CWndObj> objects;
   ReadObArray(ar, objects);
   ar >> m_width >> m_height >> m_name;
+  // The window's size centres objects: kept within what its objects' coordinates are.
+  m_width = BoundCoordinate(m_width);
+  m_height = BoundCoordinate(m_height);
   if (schema >= 2003) ar >> m_kind;
   if (schema >= 2004) ar >> m_picture;
   if (schema >= 2005) ar >> m_pictureMode;

@@ -13,6 +13,9 @@ void CWndObj::Serialize(CArchive& ar) {
     ar << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom << m_style;
   } else {
     ar >> m_rect.left >> m_rect.top >> m_rect.right >> m_rect.bottom >> m_style;
+    // Whoever made the bytes (a document, a file, another program's clipboard), the
+    // designer's arithmetic on the rectangle must stay within 32 bits.
+    m_rect = BoundRect(m_rect);
   }
 }
 

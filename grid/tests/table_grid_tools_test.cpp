@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
@@ -281,8 +282,13 @@ TEST_F(TableGridExport, TheExtensionChoosesTheFormatIgnoringCase) {
   EXPECT_TRUE(html.contains("charset"));
   EXPECT_EQ(LastMessage(), U("导出成功！"));
 
-  EXPECT_TRUE(Export("d.mdb").isEmpty());
-  EXPECT_TRUE(m_sink.Messages().empty()) << "an .mdb name writes and says nothing";
+  // A database is the document's export: an .mdb name writes nothing and says where that
+  // export is.
+  for (const char* name : {"d.mdb", "D.MDB"}) {
+    EXPECT_TRUE(Export(name).isEmpty()) << name;
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QString::fromUtf8(name)))) << name;
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(40586)}) << name;  // 不能导出为数据库文件
+  }
 
   Export("e.XLS");
   EXPECT_TRUE(QFile::exists(m_dir.filePath("e.XLSx"))) << "a workbook in the xlsx format";

@@ -71,3 +71,24 @@ CString FileErrorText(const CFileException& error, const CString& path) {
   text.Format(LoadResString(id).GetString(), path.GetString());
   return text;
 }
+
+CString SystemErrorText(int error) {
+  UINT id = 0;
+  switch (error) {
+    case EACCES:
+    case EPERM: id = 42611; break;
+    case ENOENT:
+    case ENOTDIR: id = 42612; break;
+    case EROFS: id = 42613; break;
+    case ENOSPC:
+    case EDQUOT: id = 42614; break;
+    case EWOULDBLOCK:
+    case EBUSY:
+    case ETXTBSY: id = 42615; break;
+    case EIO: id = 42616; break;
+    case ENOLCK:
+    case EOPNOTSUPP: id = 42617; break;
+    default: return FormatString(LoadResString(42618).GetString(), error);
+  }
+  return LoadResString(id);
+}

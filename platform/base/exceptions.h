@@ -62,3 +62,8 @@ class CFileException : public CException {
 // The text that tells the user a file error: which file and why (not found, no access,
 // in use, disk full, or a read or write error), from the string table.
 CString FileErrorText(const CFileException& error, const CString& path);
+
+// The system's reason for the error number `error` (errno), in the interface's language
+// whatever the system's: no access, not found, read-only, disk full, in use, a disk error,
+// locks not supported, or "系统错误（n）" for any other number.
+CString SystemErrorText(int error);

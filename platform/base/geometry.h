@@ -120,3 +120,14 @@ struct CRect {
 
   friend constexpr bool operator==(const CRect&, const CRect&) = default;
 };
+
+// Coordinates read from outside (a file, a document, the clipboard) are kept within
+// +-kMaxStoredCoordinate: far beyond any window or page (in pixels or tenths of a
+// millimetre), yet small enough that the sums and differences of a few of them (widths,
+// centres, moves, the designers' layout commands) stay within 32 bits.
+constexpr LONG kMaxStoredCoordinate = 1 << 20;
+constexpr LONG BoundCoordinate(LONG v) { return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate); }
+constexpr CRect BoundRect(const CRect& r) {
+  return CRect(BoundCoordinate(r.left), BoundCoordinate(r.top), BoundCoordinate(r.right),
+               BoundCoordinate(r.bottom));
+}

@@ -23,7 +23,7 @@ BOOL CADODataBase::Open(const CString& connection, const CString& user, const CS
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kLayerSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, LayerSource(), ErrorCodeMeaning(kResultOutOfMemory)));
   }
   return FALSE;
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-const CString kRecordsetSource = kLayerSource;
-
 CString Upper(const CString& s) {
   CString u(s);
   u.MakeUpper();
@@ -68,7 +66,7 @@ void CADORecordset::SetConnection(std::shared_ptr<CDbConnection> connection) {
 }
 
 tvdb::RecordSource& CADORecordset::Source() const {
-  if (!m_source) tvdb::ThrowDbText(kResultObjectClosed, kRecordsetSource, IDS_DATA_CLOSED);
+  if (!m_source) tvdb::ThrowDbText(kResultObjectClosed, LayerSource(), IDS_DATA_CLOSED);
   return *m_source;
 }
 
@@ -118,7 +116,7 @@ BOOL CADORecordset::OpenQuery(const CString& sql, const std::vector<CVariant>& p
     values.reserve(params.size());
     for (const CVariant& param : params) {
       std::optional<tvdb::Value> v = tvdb::ValueFromVariant(param, adEmpty, s.dialect().kind);
-      if (!v) throw CDbException(kResultTypeMismatch, kRecordsetSource, ErrorCodeMeaning(kResultTypeMismatch));
+      if (!v) throw CDbException(kResultTypeMismatch, LayerSource(), ErrorCodeMeaning(kResultTypeMismatch));
       values.push_back(std::move(*v));
     }
     s.Open(text, false, values);
@@ -142,7 +140,7 @@ BOOL CADORecordset::OpenWith(const CString& query, const std::function<void(tvdb
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kRecordsetSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, LayerSource(), ErrorCodeMeaning(kResultOutOfMemory)));
   }
   return FALSE;
 }
@@ -182,7 +180,7 @@ BOOL CADORecordset::Update() {
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kRecordsetSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, LayerSource(), ErrorCodeMeaning(kResultOutOfMemory)));
   }
   if (!ok && m_source) m_source->CancelChanges();
   m_editMode = dbEditNone;
@@ -215,12 +213,12 @@ int CADORecordset::FindField(const CString& field) const {
   for (std::size_t i = 0; i < m_upperNames.size(); ++i) {
     if (m_upperNames[i] == upper) return static_cast<int>(i);
   }
-  tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, field);
+  tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, field);
 }
 
 int CADORecordset::CheckField(int field) const {
   if (field < 0 || field >= static_cast<int>(m_names.size())) {
-    tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, FormatString("%d", field));
+    tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, FormatString("%d", field));
   }
   return field;
 }
@@ -432,7 +430,7 @@ BOOL CADORecordset::PutFieldValue(const CString& field, const CVariant& value) {
     tvdb::RecordSource& s = Source();
     int index = FindField(field);
     std::optional<tvdb::Value> v = tvdb::ValueFromVariant(value, s.Field(index).adoType, s.dialect().kind);
-    if (!v) tvdb::ThrowDbText(kResultTypeMismatch, kRecordsetSource, IDS_DATA_TYPE_MISMATCH, field);
+    if (!v) tvdb::ThrowDbText(kResultTypeMismatch, LayerSource(), IDS_DATA_TYPE_MISMATCH, field);
     if (!s.IsChanging()) s.BeginEdit();
     s.SetPending(index, std::move(*v));
     return TRUE;
@@ -486,7 +484,7 @@ int CADORecordset::GetFieldIndex(const CString& field) const {
 
 CString CADORecordset::GetFieldName(int index) const {
   if (index < 0 || index >= GetFieldCount()) {
-    tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, FormatString("%d", index));
+    tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, FormatString("%d", index));
   }
   return m_names[index];
 }
@@ -498,7 +496,7 @@ int CADORecordset::GetFieldType(int index) {
 
 int CADORecordset::GetFieldType(const CString& field) {
   int index = GetFieldIndex(field);
-  if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kRecordsetSource, IDS_DATA_NO_FIELD, field);
+  if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, field);
   return Source().FieldType(index);
 }
 
@@ -537,7 +535,7 @@ BOOL CADORecordset::AppendChunk(const CString& field, const void* data, LONG siz
   try {
     int index = FindField(field);
     if (size < 0 || (size > 0 && !data)) {
-      tvdb::ThrowDbText(kResultInvalidArgument, kRecordsetSource, IDS_DATA_TYPE_MISMATCH, field);
+      tvdb::ThrowDbText(kResultInvalidArgument, LayerSource(), IDS_DATA_TYPE_MISMATCH, field);
     }
     Source().AppendPending(index, std::string_view(static_cast<const char*>(data), size > 0 ? size : 0));
     if (m_editMode == dbEditNone) m_editMode = dbEditInProgress;
@@ -545,7 +543,7 @@ BOOL CADORecordset::AppendChunk(const CString& field, const void* data, LONG siz
   } catch (const CDbException& e) {
     ReportComError(e);
   } catch (const std::bad_alloc&) {
-    ReportComError(CDbException(kResultOutOfMemory, kRecordsetSource, ErrorCodeMeaning(kResultOutOfMemory)));
+    ReportComError(CDbException(kResultOutOfMemory, LayerSource(), ErrorCodeMeaning(kResultOutOfMemory)));
   }
   return FALSE;
 }

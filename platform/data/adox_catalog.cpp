@@ -157,7 +157,7 @@ BOOL CADOXTable::Open(const CString& name) {
 
 BOOL CADOXTable::Create(const CString& name) {
   if (m_existing) {
-    return Report(CDbException(kResultInvalidArg, kLayerSource, LoadResString(IDS_DATA_NOT_SUPPORTED)));
+    return Report(CDbException(kResultInvalidArg, LayerSource(), LoadResString(IDS_DATA_NOT_SUPPORTED)));
   }
   m_name = name;
   return TRUE;
@@ -166,8 +166,9 @@ BOOL CADOXTable::Create(const CString& name) {
 BOOL CADOXTable::AddField(const CString& name, int adoType, LONG size) {
   try {
     if (!m_existing) {
-      if (name.IsEmpty()) tvdb::ThrowDbText(kResultInvalidArg, kLayerSource, IDS_DATA_EMPTY_NAME);
-      if (HasField(name)) tvdb::ThrowDbText(kResultInvalidArg, kLayerSource, IDS_DATA_DUPLICATE_COLUMN, name);
+      if (name.IsEmpty()) tvdb::ThrowDbText(kResultInvalidArg, LayerSource(), IDS_DATA_EMPTY_NAME);
+      if (HasField(name))
+        tvdb::ThrowDbText(kResultInvalidArg, LayerSource(), IDS_DATA_DUPLICATE_COLUMN, name);
       m_columns.push_back({name, adoType, size < 0 ? 0 : size, 0});
       return TRUE;
     }
@@ -184,9 +185,9 @@ BOOL CADOXTable::AddField(const CString& name, int adoType, LONG size) {
 
 BOOL CADOXTable::SetFieldAttributes(const CString& name, LONG attributes) {
   try {
-    if (m_existing) tvdb::ThrowDbText(kResultFail, kLayerSource, IDS_DATA_NOT_SUPPORTED);
+    if (m_existing) tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_NOT_SUPPORTED);
     LONG index = GetFieldIndex(name);
-    if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kLayerSource, IDS_DATA_NO_FIELD, name);
+    if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, name);
     m_columns[index].attributes = attributes;
     return TRUE;
   } catch (const CDbException& e) {
@@ -197,7 +198,7 @@ BOOL CADOXTable::SetFieldAttributes(const CString& name, LONG attributes) {
 BOOL CADOXTable::AlterField(const CString& name, int adoType, LONG size) {
   try {
     LONG index = GetFieldIndex(name);
-    if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kLayerSource, IDS_DATA_NO_FIELD, name);
+    if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, name);
     if (!m_existing) {
       m_columns[index].type = adoType;
       m_columns[index].size = size < 0 ? 0 : size;
@@ -253,7 +254,7 @@ BOOL CADOXTable::DeleteField(const CString& name) {
   try {
     LONG index = GetFieldIndex(name);
     if (!m_existing) {
-      if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, kLayerSource, IDS_DATA_NO_FIELD, name);
+      if (index < 0) tvdb::ThrowDbText(kResultItemNotFound, LayerSource(), IDS_DATA_NO_FIELD, name);
       m_columns.erase(m_columns.begin() + index);
       return TRUE;
     }

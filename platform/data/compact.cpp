@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/data/backend.h"
@@ -18,13 +18,11 @@
 
 namespace {
 
-const CString kCompactSource = kLayerSource;
-
 ConnectionTarget JetTarget(const CString& text) {
   ConnectionTarget t = ParseConnectionText(text);
-  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kCompactSource, t.error);
+  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, LayerSource(), t.error);
   if (t.kind != ConnectionTarget::Kind::sqlite)
-    tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_NOT_SUPPORTED);
+    tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_NOT_SUPPORTED);
   return t;
 }
 
@@ -35,7 +33,7 @@ void SettleJournal(tvdb::Backend& db) {
   st->Execute();
   std::string mode = st->Fetch() ? std::string(st->BytesAt(0)) : std::string();
   st->Reset();
-  if (mode != "delete") tvdb::ThrowDb(kResultFail, kCompactSource, "journal mode stays " + mode);
+  if (mode != "delete") tvdb::ThrowDb(kResultFail, LayerSource(), "journal mode stays " + mode);
 }
 
 // Waits until the file (or folder) at `path` is on the disk; the errno of a failure, 0
@@ -70,7 +68,7 @@ std::unique_ptr<tvdb::Backend> OpenSource(const CString& source, const CString& 
   to = JetTarget(destination);
   std::error_code ec;
   if (std::filesystem::exists(ToFsPath(to.path), ec))
-    tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_FILE_EXISTS, to.path);
+    tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_FILE_EXISTS, to.path);
   tvdb::SqliteOpenOptions options;
   options.readOnly = readOnly;
   std::unique_ptr<tvdb::Backend> db = tvdb::OpenSqliteBackend(from.path, options);
@@ -99,10 +97,10 @@ void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, 
     // The copy is on the disk before its name says it is the database: a crash after
     // the rename must not leave a file of that name whose pages never arrived.
     int error = SyncToDisk(temp, false);
-    if (error != 0) tvdb::ThrowDb(kResultFail, kCompactSource, std::strerror(error));
+    if (error != 0) tvdb::ThrowDb(kResultFail, LayerSource(), SystemErrorText(error).ToUtf8());
     if (!MoveFile(FromFsPath(temp), to.path, &error)) {
-      if (error == EEXIST) tvdb::ThrowDbText(kResultFail, kCompactSource, IDS_DATA_FILE_EXISTS, to.path);
-      tvdb::ThrowDb(kResultFail, kCompactSource, std::strerror(error));
+      if (error == EEXIST) tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_FILE_EXISTS, to.path);
+      tvdb::ThrowDb(kResultFail, LayerSource(), SystemErrorText(error).ToUtf8());
     }
     // And the new name itself. A file system that cannot sync a folder has nothing
     // more to lose here: the copy is in place either way.

@@ -1,6 +1,7 @@
 #pragma once
 // Ids of the data-access layer's texts in the string table (resources/strings/platform_data.txt).
 
+#include "platform/base/cstring.h"
 #include "platform/base/types.h"
 
 constexpr UINT IDS_DATA_NO_DATA_SOURCE = 40101;
@@ -27,6 +28,13 @@ constexpr UINT IDS_DATA_NO_COLUMNS = 40121;
 constexpr UINT IDS_DATA_FILE_BUSY = 40122;  // %s path
 constexpr UINT IDS_DATA_FAILED_ON = 40123;  // %s database, %s reason
 constexpr UINT IDS_DATA_NOT_KEPT = 40124;   // %s database, %s reason: a commit failed
+constexpr UINT IDS_DATA_LAYER_SOURCE = 40295;  // the source of the errors the layer raises itself
+// The system's messages for the result codes the layer raises (ErrorCodeMeaning).
+constexpr UINT IDS_DATA_MEANING_FAIL = 40296;
+constexpr UINT IDS_DATA_MEANING_OUT_OF_MEMORY = 40297;
+constexpr UINT IDS_DATA_MEANING_INVALID_ARG = 40298;
+constexpr UINT IDS_DATA_MEANING_TYPE_MISMATCH = 40299;
 
-// The source named in error reports that this layer raises itself.
-constexpr char kLayerSource[] = "Tavelin data access";
+// The source named in error reports that this layer raises itself (string
+// IDS_DATA_LAYER_SOURCE, a name in the user's language).
+CString LayerSource();

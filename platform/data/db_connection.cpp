@@ -13,19 +13,13 @@
 #include "platform/data/odbc_backend.h"
 #include "platform/data/sqlite_backend.h"
 
-namespace {
-
-const CString kConnectionSource = kLayerSource;
-
-}  // namespace
-
 CDbConnection::~CDbConnection() { Close(); }
 
 void CDbConnection::Open(const CString& text, const CString& user, const CString& password, LONG mode,
                          LONG timeoutSeconds) {
   Close();
   ConnectionTarget t = ParseConnectionText(text);
-  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kConnectionSource, t.error);
+  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, LayerSource(), t.error);
   std::unique_ptr<tvdb::Backend> backend;
   if (t.kind == ConnectionTarget::Kind::sqlite) {
     tvdb::SqliteOpenOptions options;
@@ -47,9 +41,9 @@ void CDbConnection::Open(const CString& text, const CString& user, const CString
 void CDbConnection::CreateDatabase(const CString& text) {
   Close();
   ConnectionTarget t = ParseConnectionText(text);
-  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, kConnectionSource, t.error);
+  if (t.kind == ConnectionTarget::Kind::invalid) throw CDbException(kResultFail, LayerSource(), t.error);
   if (t.kind != ConnectionTarget::Kind::sqlite) {
-    tvdb::ThrowDbText(kResultFail, kConnectionSource, IDS_DATA_NOT_SUPPORTED);
+    tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_NOT_SUPPORTED);
   }
   tvdb::SqliteOpenOptions options;
   options.create = true;
@@ -83,7 +77,7 @@ void CDbConnection::Close() {
 }
 
 tvdb::Backend& CDbConnection::Engine() {
-  if (!m_backend) tvdb::ThrowDbText(kResultObjectClosed, kConnectionSource, IDS_DATA_CLOSED);
+  if (!m_backend) tvdb::ThrowDbText(kResultObjectClosed, LayerSource(), IDS_DATA_CLOSED);
   return *m_backend;
 }
 

@@ -2,18 +2,22 @@
 
 #include "platform/base/string_table.h"
 #include "platform/data/connection_text.h"
+#include "platform/data/data_strings.h"
 
 CDbException::CDbException(DWORD code, const CString& source, const CString& description)
     : m_code(code), m_source(source), m_description(description) {
   m_what = FormatString("%08x: %s", code, description.GetString()).str();
 }
 
+CString LayerSource() { return LoadResString(IDS_DATA_LAYER_SOURCE); }
+
 CString ErrorCodeMeaning(DWORD code) {
+  // The system's messages, in the language of the interface.
   switch (code) {
-    case kResultFail: return "Unspecified error";
-    case kResultOutOfMemory: return "Not enough storage is available to complete this operation.";
-    case kResultInvalidArg: return "The parameter is incorrect.";
-    case kResultTypeMismatch: return "Type mismatch.";
+    case kResultFail: return LoadResString(IDS_DATA_MEANING_FAIL);
+    case kResultOutOfMemory: return LoadResString(IDS_DATA_MEANING_OUT_OF_MEMORY);
+    case kResultInvalidArg: return LoadResString(IDS_DATA_MEANING_INVALID_ARG);
+    case kResultTypeMismatch: return LoadResString(IDS_DATA_MEANING_TYPE_MISMATCH);
     default: break;
   }
   if ((code >> 16) == 0x8004 && (code & 0xFFFF) > 0x0200) {

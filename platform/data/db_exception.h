@@ -31,9 +31,9 @@ class CDbException : public CException {
   CString m_description;
 };
 
-// The system's message for a code: the few codes the layer raises that have one;
-// "IDispatch error #%d" for 0x8004xxxx codes whose low word is above 0x0200 (the number
-// is the low word minus 0x0200); else "Unknown error 0x%0lX".
+// The system's message for a code, in the interface's language: the few codes the layer
+// raises that have one; "IDispatch error #%d" for 0x8004xxxx codes whose low word is
+// above 0x0200 (the number is the low word minus 0x0200); else "Unknown error 0x%0lX".
 CString ErrorCodeMeaning(DWORD code);
 
 // "<heading> Error\n\tCode = %08lx\n\tCode meaning = %s\n\tSource = %s\n\tDescription = %s\n"

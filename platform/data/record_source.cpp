@@ -191,7 +191,7 @@ bool RecordSource::IsOpen() const {
 }
 
 void RecordSource::EnsureOpen() const {
-  if (!IsOpen()) ThrowDbText(kResultObjectClosed, kLayerSource, IDS_DATA_CLOSED);
+  if (!IsOpen()) ThrowDbText(kResultObjectClosed, LayerSource(), IDS_DATA_CLOSED);
 }
 
 void RecordSource::Open(const std::string& source, bool isTable, const std::vector<Value>& params) {

@@ -1,13 +1,67 @@
 #include "platform/ui/file_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
+#include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
+
+constexpr UINT IDS_FILE_TYPE_FOLDER = 42601;     // 文件夹
+constexpr UINT IDS_FILE_TYPE_EXTENSION = 42602;  // %s 文件
+constexpr UINT IDS_FILE_TYPE_PLAIN = 42603;      // 文件
+
+// The type column of the program's file dialogs, in the interface's language: a folder
+// is a folder, a file one of the dialog's types matches carries that type's name (the
+// program's own documents are named as the program names them, whatever else the desktop
+// knows by their extension), any other file its extension. Qt's own names come from its
+// translations and the desktop's MIME database, which leave "Folder" and the MIME
+// comments in English. The dialog's file system model asks from a thread of its own:
+// the names are made before the dialog shows and only read afterwards.
+class CFileTypeNames : public QFileIconProvider {
+ public:
+  explicit CFileTypeNames(const QStringList& filterParts)
+      : m_folder(ToQString(LoadResString(IDS_FILE_TYPE_FOLDER))),
+        m_extension(ToQString(LoadResString(IDS_FILE_TYPE_EXTENSION))
+                        .replace(QStringLiteral("%s"), QStringLiteral("%1"))),
+        m_plain(ToQString(LoadResString(IDS_FILE_TYPE_PLAIN))) {
+    for (int i = 0; i + 1 < filterParts.size(); i += 2) {
+      if (filterParts[i].isEmpty()) break;
+      QStringList patterns = filterParts[i + 1].split(';', Qt::SkipEmptyParts);
+      for (QString& pattern : patterns) pattern = pattern.trimmed();
+      // A type for every file names no file in particular.
+      patterns.removeAll(QStringLiteral("*.*"));
+      patterns.removeAll(QStringLiteral("*"));
+      // The name as the list shows it, without the patterns it may repeat.
+      QString name = filterParts[i];
+      if (const qsizetype open = name.lastIndexOf('('); open > 0 && name.endsWith(')'))
+        name = name.left(open);
+      if (!patterns.isEmpty()) m_types.emplace_back(name.trimmed(), patterns);
+    }
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return m_folder;
+    for (const auto& [name, patterns] : m_types) {
+      if (QDir::match(patterns, info.fileName())) return name;
+    }
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? m_plain : m_extension.arg(suffix.toUpper());
+  }
+
+ private:
+  QString m_folder;
+  QString m_extension;
+  QString m_plain;
+  std::vector<std::pair<QString, QStringList>> m_types;
+};
+
 FileDialogHook& CurrentFileDialogHook() {
   static FileDialogHook hook;
   return hook;
@@ -102,8 +156,11 @@ CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
     return answer ? Chosen(request, *answer) : CString();
   }
   if (parent == nullptr) parent = QApplication::activeWindow();
+  // Outlives the dialog, whose model asks it.
+  CFileTypeNames typeNames(FilterParts(request.filter));
   QFileDialog dialog(parent);
   dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+  dialog.setIconProvider(&typeNames);
   const QString filter = ToQtFilter(request.filter);
   const QStringList types = filter.split(QStringLiteral(";;"));
   dialog.setNameFilter(filter);

@@ -1,5 +1,6 @@
 #include "platform/ui/paste_gate.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -24,13 +25,22 @@ struct PlainTextAccess : QPlainTextEdit {
 struct RichTextAccess : QTextEdit {
   using QTextEdit::insertFromMimeData;
 };
+struct SpinBoxAccess : QAbstractSpinBox {
+  using QAbstractSpinBox::lineEdit;
+};
 
 // The text box `object` is: a line edit, a multi-line box, or the line edit of an
-// editable combo box (which hands its keys on to it directly).
+// editable combo box or a spin box (numbers, dates, times). Those two keep the focus
+// and hand their keys on to their line edit directly, past the gate: their line edit's
+// own paste of a clipboard without text would put nothing in place of the selection.
 QWidget* BoxOf(QObject* object) {
   if (qobject_cast<QPlainTextEdit*>(object) || qobject_cast<QTextEdit*>(object) || qobject_cast<QLineEdit*>(object))
     return static_cast<QWidget*>(object);
   if (auto* combo = qobject_cast<QComboBox*>(object)) return combo->lineEdit();
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(object)) {
+    QLineEdit* (QAbstractSpinBox::*line)() const = &SpinBoxAccess::lineEdit;
+    return (spin->*line)();
+  }
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -69,9 +70,16 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
     CPrintDC dc(&painter);
     info->m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     source->OnBeginPrinting(&dc, info);
-    for (UINT page = info->GetFromPage(); page <= info->GetToPage() && info->m_bContinuePrinting; ++page) {
+    // The pages the user chose in the print dialog, within those the source counted.
+    UINT from = info->GetFromPage();
+    UINT to = info->GetToPage();
+    if (printer && printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+      from = std::max(from, static_cast<UINT>(printer->fromPage()));
+      to = std::min(to, static_cast<UINT>(std::max(printer->toPage(), printer->fromPage())));
+    }
+    for (UINT page = from; page <= std::min(to, info->GetToPage()) && info->m_bContinuePrinting; ++page) {
       // The document starts with its first page; every later page is started here.
-      if (page != info->GetFromPage() && !device->newPage()) {
+      if (page != from && !device->newPage()) {
         ok = false;
         break;
       }
@@ -125,7 +133,10 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
   if (DialogHook()) return DialogHook()(printer.get()) ? std::move(printer) : nullptr;
   QPrintDialog dialog(printer.get(), parent);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  // The page count is known only once the source lays the job out: any range may be
+  // asked for, and the loop keeps to the pages there are.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(1, CPrintInfo::kUnknownLastPage);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);

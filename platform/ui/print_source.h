@@ -21,8 +21,8 @@ class CPrintInfo {
   void SetMinPage(UINT page) { m_nMinPage = page; }
   UINT GetMaxPage() const { return m_nMaxPage; }
   void SetMaxPage(UINT page) { m_nMaxPage = page; }
-  // The first and last page to print: the whole range (the print dialog offers no page
-  // range).
+  // The first and last page the source offers; the page loop narrows them to the range the
+  // user chose in a printer's dialog.
   UINT GetFromPage() const { return m_nMinPage; }
   UINT GetToPage() const { return m_nMaxPage; }
 

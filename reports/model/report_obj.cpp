@@ -15,6 +15,9 @@ void CReportObj::SerializeBase(CArchive& ar) {
     ar << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom << m_locked << m_printMode;
   } else {
     ar >> m_rect.left >> m_rect.top >> m_rect.right >> m_rect.bottom >> m_locked >> m_printMode;
+    // Whoever made the bytes (a document, a file, another program's clipboard), the
+    // designer's arithmetic on the rectangle must stay within 32 bits.
+    m_rect = BoundRect(m_rect);
   }
 }
 

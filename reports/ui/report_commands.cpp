@@ -46,8 +46,20 @@ void FitHeight(CReportRgn* band) {
   if (bottom != 0) band->SetBottom(band->GetTop() + bottom);
 }
 
-// The file error of an exception, as the framework shows it.
-void ShowFileError(const CException& e) { AfxMessageBox(CString(e.what()), MB_OK | MB_ICONEXCLAMATION); }
+// What went wrong with the report file at `path`, in the user's words: the file's
+// trouble (missing, no access, in use, disk full), or, reading, a file that holds no
+// report.
+void ShowFileError(const CException& e, const CString& path, bool reading) {
+  CString text;
+  if (const auto* file = dynamic_cast<const CFileException*>(&e)) {
+    text = FileErrorText(*file, path);
+  } else if (reading) {
+    text = FormatString(LoadResString(IDS_NOT_A_REPORT_FILE).GetString(), path.GetString());
+  } else {
+    text = FileErrorText(CFileException(CFileException::genericException, 0, path), path);
+  }
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 }  // namespace
 
@@ -238,7 +250,7 @@ BOOL CReporterCtrl::ExportReport(const CString& path) {
   try {
     WriteReportFile(path, *GetReportData());
   } catch (const CException& e) {
-    ShowFileError(e);
+    ShowFileError(e, path, false);
     return FALSE;
   }
   return TRUE;
@@ -250,7 +262,7 @@ BOOL CReporterCtrl::ImportReport(const CString& path) {
   try {
     read = ReadReportFile(path);
   } catch (const CException& e) {
-    ShowFileError(e);
+    ShowFileError(e, path, true);
     return FALSE;
   }
   ClearSelection();

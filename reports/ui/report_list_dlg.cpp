@@ -73,6 +73,7 @@ void CReportListDlg::OnDelete() {
   const int row = list->currentRow();
   if (AfxMessageBox(IDS_REALLY_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   m_pTableDef->DeleteReport(report);
+  m_changed = TRUE;
   std::unique_ptr<QListWidgetItem>(list->takeItem(row));  // the line goes with its report
   if (list->count() == 0) GetDlgItem(kDelete)->setEnabled(false);
 }
@@ -84,8 +85,9 @@ void CReportListDlg::OnRename() {
   const int row = list->currentRow();
   CRenameDlg rename(this);
   rename.m_name = report->GetName();
-  if (rename.DoModal() != IDOK || rename.m_name.IsEmpty()) return;
+  if (rename.DoModal() != IDOK || rename.m_name.IsEmpty() || rename.m_name == report->GetName()) return;
   report->SetName(rename.m_name);
+  m_changed = TRUE;
   FillList();
   list->setCurrentRow(row);
 }

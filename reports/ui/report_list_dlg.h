@@ -16,6 +16,7 @@ class CReportListDlg : public CDialog {
   explicit CReportListDlg(QWidget* parent = nullptr);
 
   COTableDef* m_pTableDef = nullptr;  // observed; its reports change at once
+  BOOL m_changed = FALSE;             // set when a report was renamed or deleted
 
   // The buttons, as the dialog runs them.
   void OnDelete();

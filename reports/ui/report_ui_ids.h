@@ -81,3 +81,4 @@ constexpr UINT IDS_SIZE_OUT_OF_RANGE = 34166;    // 你设置的列宽太小或�
 constexpr UINT IDS_REALLY_DELETE = 34274;         // 真的要删除？
 constexpr UINT IDS_SAVE_MODIFIED_REPORT = 34372;  // 已修改报表，是否保存？
 constexpr UINT IDS_PAGE_OF_PAGES = 33969;         // 第%P页 共%S页
+constexpr UINT IDS_NOT_A_REPORT_FILE = 42901;  // 文件“%s”不是报表文件，或已损坏。报表没有改变。

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "model/text_utils.h"
 #include "platform/base/codepage.h"
@@ -48,13 +49,13 @@ CStatColumnItem ParseColumnItem(const CString& text) {
 
 namespace {
 
-// The number of items `section` holds: its count, but no more than one past the highest
-// item the section has a key for (the items beyond would all read empty), so that a
-// count of two thousand million in a file of a few bytes reads a few items.
-int ItemCount(const CProfileFile& file, const char* section, const char* countKey) {
+// The indices of the items `section` holds below its count, in order. Only keys the file
+// has are walked: a count of two thousand million in a file of a few bytes reads the few
+// items there are, and nothing is reserved or looped over from the count itself.
+std::vector<int> HeldItems(const CProfileFile& file, const char* section, const char* countKey) {
   const int count = file.GetInt(section, countKey, 0);
-  if (count <= 0) return 0;
-  int held = 0;
+  std::vector<int> held;
+  if (count <= 0) return held;
   for (const CString& key : file.GetKeys(section)) {
     const std::string_view name = key.view();
     if (name.size() < 5 || name.size() > 14 || CString(name.substr(0, 4)).CompareNoCase("Item") != 0)
@@ -64,8 +65,10 @@ int ItemCount(const CProfileFile& file, const char* section, const char* countKe
         (digits.size() > 1 && digits[0] == '0'))
       continue;
     const long long i = std::strtoll(std::string(digits).c_str(), nullptr, 10);
-    if (i < count) held = std::max(held, static_cast<int>(i) + 1);
+    if (i < count) held.push_back(static_cast<int>(i));
   }
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());  // keys differing in case
   return held;
 }
 
@@ -76,14 +79,10 @@ CStatSettings ReadStatSettings(const CString& path) {
   const CProfileFile file(path);
   CStatSettings settings;
   settings.range = file.GetString("Settings", "StatRange", "", kValueBytes);
-  const int rows = ItemCount(file, "RowItem", "RowItemCount");
-  settings.rowItems.reserve(static_cast<std::size_t>(rows));
-  for (int i = 0; i < rows; ++i)
+  for (const int i : HeldItems(file, "RowItem", "RowItemCount"))
     settings.rowItems.push_back(
         ParseRowItem(file.GetString("RowItem", ItemKey(i).GetString(), "", kValueBytes)));
-  const int columns = ItemCount(file, "ColItem", "ColItemCount");
-  settings.columnItems.reserve(static_cast<std::size_t>(columns));
-  for (int i = 0; i < columns; ++i) {
+  for (const int i : HeldItems(file, "ColItem", "ColItemCount")) {
     settings.columnItems.push_back(
         ParseColumnItem(file.GetString("ColItem", ItemKey(i).GetString(), "", kValueBytes)));
   }

@@ -42,8 +42,8 @@ CStatRowItem ParseRowItem(const CString& text);
 CStatColumnItem ParseColumnItem(const CString& text);
 
 // The settings in the file; a missing or unreadable file reads as no items and an empty
-// range. Items are taken as they are, without checks; a count beyond the last item the
-// file has a key for reads as the items up to that one.
+// range. Items are taken as they are, without checks: the items the file has a key for
+// below its count, in the order of their numbers; a number the file skips gives no item.
 CStatSettings ReadStatSettings(const CString& path);
 // Writes the range, the row items with a name and the column items with a name and a
 // condition, numbered from 0, and their counts. FALSE, the file unchanged, when it cannot

@@ -340,7 +340,8 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
   const lxw_error closed = workbook_close(workbook);
   if (stopped) return ExportStatus::kCancelled;
   if (!ok || closed != LXW_NO_ERROR) {
-    if (error) *error = path + ": " + CString(lxw_strerror(closed));
+    // The library's reasons are English: the user is told which file failed.
+    if (error) *error = FileErrorText(CFileException(CFileException::genericException, 0, path), path);
     return ExportStatus::kWriteFailed;
   }
   try {

@@ -139,15 +139,16 @@ BOOL CFlowMachine::Advance(int answer) {
   // The open tasks are where a person finds the flow: one that now waits for a person
   // stays listed, also when an answer of the end step sent it back to an earlier step.
   // Otherwise a flow that really left its end step leaves them (a failed advance keeps
-  // it listed where someone can act on it).
+  // it listed where someone can act on it). A list the database refuses to change fails
+  // the step like any other refused write: finished yet listed, the flow would wait in
+  // someone's in-box for ever.
   const CFlowItem* current = CurrentItem();
-  if (current->m_completionTime == 0 && WaitsForAPerson(*current)) {
-    if (!m_store->AddTask(m_name, m_instanceId)) {
-      m_failure = Failure::kNotStored;
-      return FALSE;
-    }
-  } else if (endStep) {
-    m_store->RemoveTask(m_name, m_instanceId);
+  const bool stored = current->m_completionTime == 0 && WaitsForAPerson(*current)
+                          ? m_store->AddTask(m_name, m_instanceId)
+                          : !endStep || m_store->CloseTask(m_name, m_instanceId);
+  if (!stored) {
+    m_failure = Failure::kNotStored;
+    return FALSE;
   }
   return TRUE;
 }

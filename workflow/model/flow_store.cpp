@@ -9,6 +9,8 @@
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/data/data_strings.h"
+#include "platform/data/db_exception.h"
 
 namespace {
 
@@ -399,6 +401,21 @@ BOOL CFlowStore::DeleteInstanceRows(const CString& name, int id) {
 
 BOOL CFlowStore::AddTask(const CString& name, int id) { return AddListRow(kTasks, name, id, nullptr); }
 BOOL CFlowStore::RemoveTask(const CString& name, int id) { return RemoveListRow(kTasks, name, id, nullptr); }
+BOOL CFlowStore::CloseTask(const CString& name, int id) {
+  if (!IsConnected()) return FALSE;
+  if (!HasTable(kTasks)) return TRUE;  // nothing was ever listed
+  CADORecordset rs(&m_database->m_connection);
+  if (!OpenMatching(rs, kTasks, name, &id, nullptr)) return FALSE;
+  try {
+    return rs.IsEOF() || rs.Delete() ? TRUE : FALSE;
+  } catch (const CDbException& e) {
+    // Said as the data layer says a refused write: which database, and why.
+    AfxMessageBox(BuildUserErrorText(IDS_DATA_FAILED_ON, m_database->m_connectionString, e.m_description,
+                                     BuildErrorReport("CADORecordset", e)),
+                  MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+}
 BOOL CFlowStore::AddNotify(const CString& name, int id, const CString& user) {
   return AddListRow(kNotified, name, id, &user);
 }

@@ -115,6 +115,10 @@ class CFlowStore {
   // the first matching row, FALSE when there is none.
   BOOL AddTask(const CString& name, int id);
   BOOL RemoveTask(const CString& name, int id);
+  // Takes the flow off the open tasks: TRUE when it is not listed afterwards (removed
+  // now, or never listed); FALSE when the database refused the removal (shown by the
+  // data layer).
+  BOOL CloseTask(const CString& name, int id);
   BOOL AddNotify(const CString& name, int id, const CString& user);
   BOOL RemoveNotify(const CString& name, int id, const CString& user);
   BOOL AddSubmitted(const CString& name, int id, const CString& user);

@@ -37,7 +37,9 @@ TEST(ColumnTypes, SqlServerColumnTypeOfEveryFieldType) {
 }
 
 TEST(ErrorReport, CodesAndTheirMeanings) {
-  EXPECT_EQ(ErrorCodeMeaning(kResultFail), "Unspecified error");
+  // The system's messages are in the interface's language, as on the system it speaks.
+  EXPECT_EQ(ErrorCodeMeaning(kResultFail), CString::FromUtf8("未指定的错误"));
+  EXPECT_EQ(ErrorCodeMeaning(kResultTypeMismatch), CString::FromUtf8("类型不匹配。"));
   EXPECT_EQ(ErrorCodeMeaning(kResultAuthFailed), "IDispatch error #3149");
   EXPECT_EQ(ErrorCodeMeaning(0x80040100), "Unknown error 0x80040100");  // low word not above 0x200
   EXPECT_EQ(ErrorCodeMeaning(kResultNoCurrentRecord), "Unknown error 0x800A0BCD");

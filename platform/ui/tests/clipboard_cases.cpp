@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -133,7 +134,18 @@ QString CClipboardCases::OfferOnX11(ClipboardCase kind) {
       EndOwner();
       return QString();
     }
-    case ClipboardCase::text: return StartOwner("UTF8_STRING", kClipboardCaseText.toUtf8());
+    case ClipboardCase::text: {
+      const QString why = StartOwner("UTF8_STRING", kClipboardCaseText.toUtf8());
+      if (!why.isEmpty()) return why;
+      // The first read after a change of owner may still be answered from what the program
+      // knew of the last one: the case is ready once the text reads back.
+      for (int tries = 0; clipboard->text() != kClipboardCaseText; ++tries) {
+        if (tries == 50) return QStringLiteral("the owner's text does not read back");
+        QThread::msleep(100);
+        Settle();
+      }
+      return QString();
+    }
   }
   return QStringLiteral("no such case");
 }

@@ -32,12 +32,15 @@ class CClipboardCases {
   // Puts `kind` on the clipboard, ending the owner of the case before; an empty text, or
   // the reason it could not be made.
   QString Offer(ClipboardCase kind);
+  // Ends the other X client holding the clipboard, if one runs, and waits (5 s at most)
+  // until the program has heard it go; call it before the program takes the clipboard
+  // back, after which the client's end would be waited for in vain.
+  void EndOwner();
 
  private:
   QString OfferOnX11(ClipboardCase kind);
   // Starts another X client holding the clipboard with `target`'s `bytes`.
   QString StartOwner(const char* target, const QByteArray& bytes);
-  void EndOwner();
 
   std::unique_ptr<QTemporaryDir> m_folder;
   std::unique_ptr<QProcess> m_owner;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QValidator>
 #include <functional>
 #include <memory>
 
@@ -34,6 +36,13 @@ class CCapitalsEdit : public QPlainTextEdit {
   }
 };
 
+// A spin box that takes any text, so that a paste shows where its text lands. Like every
+// spin box it keeps the focus and hands the paste key on to its line edit itself.
+class CAnyTextSpinBox : public QAbstractSpinBox {
+ protected:
+  QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+};
+
 struct Box {
   const char* name;
   std::function<std::unique_ptr<QWidget>()> make;
@@ -50,6 +59,7 @@ const std::vector<Box>& Boxes() {
          combo->setEditable(true);
          return combo;
        }},
+      {"spin", [] { return std::make_unique<CAnyTextSpinBox>(); }},
       {"own rule", [] { return std::make_unique<CCapitalsEdit>(); }},
   };
   return boxes;
@@ -60,6 +70,7 @@ QString TextOf(QWidget* box) {
   if (auto* rich = qobject_cast<QTextEdit*>(box)) return rich->toPlainText();
   if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
   if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) return spin->text();
   return QString();
 }
 
@@ -78,8 +89,9 @@ void Fill(QWidget* box) {
     cursor.setPosition(3, QTextCursor::KeepAnchor);
     rich->setTextCursor(cursor);
   } else {
+    // A combo or spin box shows its text in a line edit of its own.
     QLineEdit* line = qobject_cast<QLineEdit*>(box);
-    if (line == nullptr) line = qobject_cast<QComboBox*>(box)->lineEdit();
+    if (line == nullptr) line = box->findChild<QLineEdit*>();
     line->setText(QStringLiteral("abc"));
     line->setSelection(2, 1);
   }
@@ -149,7 +161,9 @@ const std::vector<Road>& Roads() {
        [](QWidget* box, CClipboardCases& cases, ClipboardCase kind) {
          ASSERT_EQ(cases.Offer(kind), QString());
          QWidget* target = box;
-         if (auto* combo = qobject_cast<QComboBox*>(box)) target = combo->lineEdit();
+         if (qobject_cast<QLineEdit*>(box) == nullptr)
+           target = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+         if (target == nullptr) target = box;
          EXPECT_EQ(PasteIntoBox(target), kind == ClipboardCase::text);
        }},
   };

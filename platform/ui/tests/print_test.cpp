@@ -188,6 +188,37 @@ TEST_F(PrintTest, FailedStartOrPageEndsTheJobWithAMessage) {
   }
 }
 
+// A range chosen in a printer's dialog prints those of the source's pages there are.
+TEST_F(PrintTest, APrintersPageRangePrintsOnlyThePagesItNames) {
+  struct Case {
+    int from, to;
+    std::vector<UINT> printed;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, {1, 2, 3, 4, 5}},  // no range: every page
+      {2, 3, {2, 3}},
+      {4, 9, {4, 5}},  // past the last page: up to it
+      {5, 5, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+    CPagesSource source(5);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = m_dir.filePath(QStringLiteral("range-%1-%2.pdf").arg(c.from).arg(c.to));
+    printer.setOutputFileName(file);
+    if (c.from > 0) {
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(c.from, c.to);
+    }
+    CPrintInfo info;
+    ASSERT_TRUE(PrintPages(&source, &printer, "job", &info));
+    EXPECT_EQ(source.printed, c.printed);
+    EXPECT_EQ(pdf_reader::PageCount(file), static_cast<int>(c.printed.size()));
+    EXPECT_TRUE(pdf_reader::Text(file, 1).contains(QStringLiteral("Page %1 of 5").arg(c.printed.front())));
+  }
+}
+
 QAbstractButton* BarButton(CPrintPreviewWnd* preview, UINT id) {
   return preview->GetDialogBar()->findChild<QAbstractButton*>(QString::number(id));
 }

@@ -80,7 +80,10 @@ int main(int argc, char** argv) {
       if (event.type == SelectionRequest) Answer(display, event.xselectionrequest, targets, offers);
     }
     XFlush(display);
-    if (poll(watched, 2, -1) < 0) break;
+    // A flush may read events into Xlib's queue, where the socket no longer shows them: the
+    // wait is short, so a request read that way is answered at the next turn, never after
+    // the asking program has given up.
+    if (poll(watched, 2, 50) < 0) break;
     if (watched[1].revents != 0) {
       char c;
       if (read(STDIN_FILENO, &c, 1) <= 0) break;

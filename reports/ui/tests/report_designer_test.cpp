@@ -325,7 +325,8 @@ TEST_F(Designer, PasteTakesReportObjectsOnlyAndAllOrNone) {
 TEST_F(Designer, OrpFilesRoundTripByteForByteAndADamagedOneChangesNothing) {
   m_canvas->SetCurrentBand(Band(kBandDetail));
   ASSERT_NE(m_canvas->InsertTable(3, 4, 200, 80), nullptr);
-  const CString first = PathOf("a.orp"), second = PathOf("b.orp"), damaged = PathOf("bad.orp");
+  const CString first = PathOf("a.orp"), second = PathOf("b.orp");
+  const CString damaged = FromQString(m_dir.filePath(QStringLiteral("坏报表.orp")));
   ASSERT_TRUE(m_canvas->ExportReport(first));
 
   CReporterData other;
@@ -347,9 +348,11 @@ TEST_F(Designer, OrpFilesRoundTripByteForByteAndADamagedOneChangesNothing) {
   const int bands = other.GetBandCount();
   EXPECT_FALSE(canvas.ImportReport(damaged));
   EXPECT_EQ(other.GetBandCount(), bands);
-  EXPECT_EQ(m_sink.Messages().size(), 1u);
   EXPECT_FALSE(canvas.ImportReport(PathOf("none.orp")));
-  EXPECT_EQ(m_sink.Messages().size(), 2u);
+  // Each says which file and why, in the user's words (the file names as they are).
+  EXPECT_EQ(m_sink.Messages(),
+            (std::vector<CString>{U("文件“") + damaged + U("”不是报表文件，或已损坏。报表没有改变。"),
+                                  U("找不到文件“") + PathOf("none.orp") + U("”。")}));
 }
 
 TEST_F(Designer, TheDesignerAsksBeforeClosingAModifiedReportAndCopiesBackOnSave) {

@@ -112,9 +112,10 @@ TEST_F(StatSettingsFile, CountsGovernAndMissingFileReadsEmpty) {
   EXPECT_FALSE(WriteStatSettings("/nonexistent/dir/dsetting.ini", five));
 }
 
-// A count is no more than the file holds: the items past the last one it has a key for
-// would all read empty, and a count of two thousand million in a file of a few bytes
-// once meant reading the file that many times.
+// A count is no more than the file holds: only the items it has a key for are read. A
+// count of two thousand million in a file of a few bytes once meant reading the file that
+// many times, and with a key for its last item, reserving room for every one (the
+// program died at 读取设置).
 TEST_F(StatSettingsFile, ACountIsBoundByTheItemsTheFileHolds) {
   const struct {
     const char* label;
@@ -124,7 +125,11 @@ TEST_F(StatSettingsFile, ACountIsBoundByTheItemsTheFileHolds) {
       {"a huge count and no item", "[RowItem]\nRowItemCount=2147483647\n", {}},
       {"a huge count and three items, one missing",
        "[RowItem]\nRowItemCount=2147483647\nItem0=|a||\nITEM2=|c||\n",
-       {"a", "", "c"}},
+       {"a", "c"}},
+      {"a huge count and its last item", "[RowItem]\nRowItemCount=2147483647\nItem2147483646=|z||\n", {"z"}},
+      {"items out of order",
+       "[RowItem]\nRowItemCount=20\nItem10=|k||\nItem2=|c||\nItem9=|j||\n",
+       {"c", "j", "k"}},
       {"a count past the last item", "[RowItem]\nRowItemCount=5\nItem0=|a||\nItem1=|b||\n", {"a", "b"}},
       {"the count governs", "[RowItem]\nRowItemCount=1\nItem0=|a||\nItem1=|b||\n", {"a"}},
       {"keys that are no item", "[RowItem]\nRowItemCount=9\nItem01=|x||\nItemX=|y||\nItem-1=|z||\n", {}},
