@@ -8,6 +8,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "forms/runtime/wnd_run_dlg.h"
+#include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -99,6 +100,9 @@ void CChildFrame::CloseForDocument() {
   // The frame goes later, its document at once: a business window lets go of the
   // document's data now.
   if (CInputView* input = GetActiveInputView()) input->ReleaseDesign();
+  // So do the main frame's bars that follow this window's grid (the sub-tables of its
+  // focus record): a paint before the frame goes would read freed tables.
+  if (m_view != nullptr && m_mainFrame != nullptr) m_mainFrame->ForgetGrid(m_view->GetGrid());
   m_closingForDocument = true;
   close();
 }

@@ -1,7 +1,7 @@
 // The table engines over two tables of 1,000,000 rows each: the set operations (union,
 // intersection, difference, natural join), the group statistics table and the pivot
 // table; the set operations and the pivot also with a progress asked as a progress window
-// asks it.
+// asks it; four of them in the administrator's session and in a member's.
 // Each case builds its inputs outside the timed region and runs once.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/orders_table.h"
+#include "model/database.h"
 #include "model/table_def.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/item_stat_tables.h"
@@ -89,6 +90,63 @@ void BM_OneDimStat(benchmark::State& state) {
   });
 }
 
+// The same operations on tables of a document in a session: the administrator's
+// (nothing barred) or a member's whose row-rights formula bars the orders of 5,000 and
+// more, half the rows of either table. Reading as the user costs the member nothing for
+// the rows he does not see.
+template <class Operation>
+void RunInSession(benchmark::State& state, bool member, Operation operation) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto database = std::make_unique<CODatabase>();
+    database->AddUser("Admin", "");
+    database->AddUser("Li", "");
+    for (const char* name : {"A", "B"}) {
+      auto table = MakeOrders(name, name[0] == 'A' ? 0 : kRows / 2);
+      table->m_userFilter = "[Amount]<5000";
+      table->m_allowedUsers = {"Li"};
+      database->AddTable(std::move(table));
+    }
+    database->m_currentUser = member ? "Li" : "Admin";
+    COTableDef* a = database->FindTable("A");
+    COTableDef* b = database->FindTable("B");
+    a->UpdateBarredRows();
+    b->UpdateBarredRows();
+    state.ResumeTiming();
+    auto result = operation(a, b);
+    benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    state.counters["rows"] = result ? result->GetRowCount(FALSE) : -1;
+    result.reset();
+    database.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_SessionUnion(benchmark::State& state, bool member) {
+  RunInSession(state, member, [](COTableDef* a, COTableDef* b) { return UnionTables(a, b); });
+}
+
+void BM_SessionGroupStat(benchmark::State& state, bool member) {
+  RunInSession(state, member, [](COTableDef* a, COTableDef*) {
+    CStringArray groups{"Region", "Month"}, fields{"Amount", "Amount"}, kinds{"SUM", "MAX"};
+    std::vector<UINT> modes;
+    return BuildGroupStatTable(a, &groups, &modes, &fields, &kinds, "S", "T", 1);
+  });
+}
+
+void BM_SessionPivot(benchmark::State& state, bool member) {
+  RunInSession(state, member,
+               [](COTableDef* a, COTableDef*) { return BuildPivotTable(a, "Region", "Month", "Amount"); });
+}
+
+void BM_SessionOneDimStat(benchmark::State& state, bool member) {
+  RunInSession(state, member, [](COTableDef* a, COTableDef*) {
+    CStringArray sums{"Amount"};
+    return BuildOneDimStatTable(a, "Region", &sums, TRUE, "[Amount]>100");
+  });
+}
+
 using HeardOperation = std::unique_ptr<COTableDef> (*)(COTableDef*, COTableDef*, const OpsProgress&);
 
 // An operation under a progress that hears every question, as a progress window does:
@@ -160,3 +218,12 @@ BENCHMARK(BM_NaturalJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupStat)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Pivot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OneDimStat)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_CAPTURE(BM_SessionUnion, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionUnion, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionGroupStat, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionGroupStat, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPivot, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPivot, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionOneDimStat, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionOneDimStat, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);

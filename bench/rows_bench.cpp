@@ -2,7 +2,9 @@
 // by both (the text first, then the number), a filter, a conditional sum and a
 // conditional deletion by a condition formula, a distinct count, and the least, greatest
 // and product of a column formula's results; in a member's session, applying his
-// row-rights formula and a column sum passing the rows it bars by. Before each sort
+// row-rights formula and a column sum passing the rows it bars by; a conditional sum, a
+// filter and a column formula's sum in the administrator's session and in the member's.
+// Before each sort
 // the rows are put back in a shuffled order, and each deletion works on a fresh copy,
 // outside the timing.
 #include <benchmark/benchmark.h>
@@ -168,6 +170,32 @@ void BM_SumColumn(benchmark::State& state, bool member) {
 BENCHMARK_CAPTURE(BM_SumColumn, NothingBarred, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SumColumn, HalfBarred, true)->Unit(benchmark::kMillisecond);
 
+// The member's table in the administrator's session (nothing barred) and in the member's
+// (half the rows barred): each operation reads as the user in session, so the member
+// must not pay more than the administrator for the rows he does not see.
+COTableDef* SessionTable(bool member) {
+  MemberTable& t = TheMemberTable();
+  t.database.m_currentUser = member ? "Li" : "Admin";
+  t.table->UpdateBarredRows();
+  return t.table.get();
+}
+
+void BM_SessionSumWhere(benchmark::State& state, bool member) {
+  COTableDef* t = SessionTable(member);
+  for (auto _ : state) benchmark::DoNotOptimize(t->SumWhere(kCondition, kPrice, 0, -1));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK_CAPTURE(BM_SessionSumWhere, Administrator, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SessionSumWhere, Member, true)->Unit(benchmark::kMillisecond);
+
+void BM_SessionFilter(benchmark::State& state, bool member) {
+  COTableDef* t = SessionTable(member);
+  for (auto _ : state) benchmark::DoNotOptimize(t->FilterRowsByCondition(kCondition, TRUE));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK_CAPTURE(BM_SessionFilter, Administrator, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SessionFilter, Member, true)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // A statistic of the column formula [单价]*[数量] over every row, on a copy of the table
@@ -188,3 +216,19 @@ BENCHMARK_CAPTURE(BM_ColumnFormulaStatistic, Min, &COTableDef::MinColumn)->Unit(
 BENCHMARK_CAPTURE(BM_ColumnFormulaStatistic, Max, &COTableDef::MaxColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColumnFormulaStatistic, Product, &COTableDef::ProductColumn)
     ->Unit(benchmark::kMillisecond);
+
+// The column formula's sum in the administrator's and in the member's session: the
+// formula reads as its table in both.
+void BM_SessionColumnFormula(benchmark::State& state, bool member) {
+  static COTableDef* table = [] {
+    COTableDef* t = SessionTable(false);
+    t->AddField(kAmount, kFieldDouble, FALSE);
+    t->FindField(kAmount)->SetFormula("[" + kPrice + "]*[" + kCount + "]");
+    return t;
+  }();
+  SessionTable(member);
+  for (auto _ : state) benchmark::DoNotOptimize(table->SumColumn(kAmount, 0, -1, TRUE));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK_CAPTURE(BM_SessionColumnFormula, Administrator, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SessionColumnFormula, Member, true)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include "formula/cell_access.h"
 #include "model/field.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 
 namespace formula_internal {
@@ -80,9 +81,9 @@ FormulaValue StoredCellValue(COField* field, int row) {
   return value;
 }
 
-COField* ReadableField(COTableDef* table, const CString& name) {
+COField* ReadableField(const COTableDef* table, const CString& name) {
   COField* field = table ? table->FindField(name) : nullptr;
-  return field && table->CanUserReadField(name) ? field : nullptr;
+  return MayReadColumn(table, field) ? field : nullptr;
 }
 
 bool IsReadableRow(COTableDef* table, int row) {

@@ -51,7 +51,7 @@ FormulaValue StoredCellValue(COField* field, int row);
 // `name` of `table` unless his column right hides it (nullptr then, as for a missing
 // field), and whether `row` of `table` is a row that is not barred to him (the table's
 // marks brought up to date first, once per formula operation).
-COField* ReadableField(COTableDef* table, const CString& name);
+COField* ReadableField(const COTableDef* table, const CString& name);
 bool IsReadableRow(COTableDef* table, int row);
 
 }  // namespace formula_internal

@@ -36,11 +36,11 @@ FormulaValue CellInTable(CDBExpression& expr, const FormulaNode* call) {
   const CString subField = ArgumentText(expr, call, 2);
   const int row = ArgumentCount(call) >= 4 ? ArgumentInt(expr, call, 3) : expr.m_nRow;
   if (subRow == -1 || !expr.m_pTableDef) return FormulaValue::Number(0);
-  COField* holder = expr.m_pTableDef->FindField(subField);
+  COField* holder = ReadableField(expr.m_pTableDef, subField);
+  if (!holder || !IsReadableRow(expr.m_pTableDef, row)) return FormulaValue::Number(0);
   // Read as it is: an empty cell reads as its template, and no sub-table is made for it.
-  const COTableDef* subTable =
-      holder && holder->GetType() == kFieldSubTable ? holder->SubTableToRead(row) : nullptr;
-  COField* field = subTable ? subTable->FindField(column) : nullptr;
+  const COTableDef* subTable = holder->GetType() == kFieldSubTable ? holder->SubTableToRead(row) : nullptr;
+  COField* field = subTable ? ReadableField(subTable, column) : nullptr;
   if (!field) return FormulaValue::Number(0);
   return StoredCellValue(field, subRow);
 }

@@ -147,6 +147,15 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
     ShowFormulaMessage(IDS_FILL_FAILED);
     return FormulaValue::Number(0);
   }
+  // The whole fill or nothing: rows appended (each column his to write) and, unless it
+  // appends, his rows deleted first. The operations ask again; asked here, a refusal
+  // leaves the table as it was instead of emptied.
+  if (!target->MayWrite(TableWrite::AppendRowWithValues) ||
+      (append == 0 && !target->MayWrite(TableWrite::DeleteRowRange)))
+    return FormulaValue::Number(0);
+  for (const CString& name : targetFields) {
+    if (!target->MayWrite(TableWrite::AppendRowWithValues, target->FindField(name))) return FormulaValue::Number(0);
+  }
   const int rows = source->GetRowCount(TRUE);
   if (append == 0) target->DeleteAllRows();
 
@@ -181,6 +190,10 @@ FormulaValue CrossFill(CDBExpression& expr, const FormulaNode* call) {
   Argument(expr, call, 0);
   COTableDef* source = expr.FindTableByName(ArgumentText(expr, call, 1));
   if (!source) return FormulaValue::Number(0);
+  // Asked before the cross table is built: replacing the table is his only when every
+  // row and column of it is, and he may design it.
+  if (expr.m_pTableDef && !expr.m_pTableDef->MayWrite(TableWrite::CopyFieldsAndRowsFrom))
+    return FormulaValue::Number(0);
   const CString rowField = ArgumentText(expr, call, 2);
   const CString columnField = ArgumentText(expr, call, 3);
   const CString valueField = ArgumentText(expr, call, 4);
@@ -200,8 +213,7 @@ FormulaValue FilterFill(CDBExpression& expr, const FormulaNode* call) {
   if (!table) return FormulaValue::Number(0);
   const CString condition = ArgumentText(expr, call, 1);
   const CString view = ArgumentText(expr, call, 2);
-  table->SelectView(view);
-  table->FilterRowsByCondition(condition, TRUE);
+  if (!table->ShowViewFiltered(view, condition)) return FormulaValue::Number(0);
   return ObjectValue(table);
 }
 

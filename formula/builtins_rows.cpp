@@ -7,6 +7,7 @@
 #include "formula/formula_batch.h"
 #include "formula/row_condition.h"
 #include "model/database.h"
+#include "model/related_rows.h"
 #include "model/table_def.h"
 
 namespace formula_internal {
@@ -70,6 +71,8 @@ FormulaValue GetRelationRow(CDBExpression& expr, const FormulaNode* call) {
   COTableDef* other = expr.m_pDatabase->FindTable(ArgumentText(expr, call, 0));
   const int row = ArgumentInt(expr, call, 1);
   if (!other || row < 0 || !expr.m_pTableDef) return none;
+  // No relation joins rows for the user through a column hidden from him.
+  if (!MayFollowRelation(expr.m_pDatabase, expr.m_pTableDef->GetName(), other->GetName())) return none;
   const int nth = ArgumentCount(call) >= 3 ? ArgumentInt(expr, call, 2) : 1;
   return FormulaValue::Number(expr.m_pTableDef->FindRelatedRow(other->GetName(), row, nth));
 }

@@ -60,6 +60,18 @@ BOOL CheckFilterCondition(COTableDef* table, const CString& condition);
 // empty when none, and for a formula that does not parse (nothing is shown).
 CString FindHiddenColumn(COTableDef* table, const CString& formula);
 
+// FindHiddenColumn, and also what reads a hidden column of another table or sub-table:
+// "table@column", and a text naming a column hidden from the user (a condition or a
+// field name a built-in reads as the table would). For a formula the user stores into a
+// definition, which is later computed as the table. Empty when none, for the
+// administrator, and for a formula that does not parse (nothing is shown).
+CString FindUnreadableName(COTableDef* table, const CString& formula);
+
+class CDBExpression;
+// Parses `text` into `expr` without showing anything (through the cache of parsed
+// formulas); true when the whole text parsed, and GetRoot() then holds its tree.
+bool ParseQuietly(CDBExpression& expr, const CString& text);
+
 class CDBExpression : public CObject {
   DECLARE_SERIAL(CDBExpression)
  public:
@@ -109,6 +121,11 @@ class CDBExpression : public CObject {
   // The code of a built-in function name (any case), or 1999.
   static short LookupFunction(const CString& name);
 
+  // How many faulty formulas this thread has met so far: each parse of a text that
+  // failed and each reference to a column its context table does not have (not one its
+  // rights hide). Only differences mean anything (IFormulaEngine::FaultCount).
+  static unsigned FaultCount();
+
   // The table a name stands for from this formula's point of view (table_lookup.cpp): the
   // sub-table held in the formula row's cell when the context table has a sub-table
   // field of exactly that name (final, also when the cell holds none); else the table of
@@ -130,12 +147,7 @@ class CDBExpression : public CObject {
   int m_nTotalFirst = 0;  // the pair read by TOTALPAGECOUNT
   int m_nTotalLast = 0;
   BOOL m_bCheckSelfReference = FALSE;
-  BOOL m_bIncludeFiltered = TRUE;  // aggregates also count rows filtered out
-  // A formula the current user writes (a refresh, fill or condition typed for a command):
-  // a column of the context table his rights hide is no column for it (unknown
-  // reference). Column formulas computing their own cells are not his and read every
-  // column.
-  BOOL m_bUserFormula = FALSE;
+  BOOL m_bIncludeFiltered = TRUE;        // aggregates also count rows filtered out
   IColumnSums* m_pColumnSums = nullptr;  // page sums of a printout, when it has them; not owned
   CString m_strFormula;            // the text being parsed, followed by two zero bytes
   int m_nPos = 0;                  // the parser's position in m_strFormula
@@ -143,9 +155,12 @@ class CDBExpression : public CObject {
  private:
   using NodePtr = std::unique_ptr<FormulaNode>;
   friend CString FindHiddenColumn(COTableDef* table, const CString& formula);
+  friend bool ParseQuietly(CDBExpression& expr, const CString& text);
 
   // Stores the text with its end guard.
   void SetFormula(const CString& formula);
+  // Counts one faulty formula (FaultCount).
+  static void NoteFault();
   // Parse of `text` (just stored with SetFormula) through the cache of parsed formulas.
   int ParseShared(const CString& text);
   void SetError(UINT id);
@@ -186,13 +201,16 @@ class CDBExpression : public CObject {
   FormulaValue CalculateFunction(const FormulaNode* node);
 
   // A column reference once looked up: valid while the table still holds that field at
-  // that position under that name and has as many fields.
+  // that position under that name and has as many fields. A column the current user's
+  // rights hide is kept with its mark: it is read only inside a scope reading as the
+  // table (model/read_scope.h), asked at each read.
   struct ResolvedColumn {
     const FormulaNode* node = nullptr;
     const COTableDef* table = nullptr;
     COField* field = nullptr;
     std::size_t index = 0;
     std::size_t fieldCount = 0;
+    bool hidden = false;
   };
   static constexpr int kResolvedColumns = 8;  // formulas naming more columns look the rest up each time
 

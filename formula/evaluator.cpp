@@ -14,6 +14,7 @@
 #include "formula/table_services.h"
 #include "model/database.h"
 #include "model/field_value.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 
 namespace {
@@ -234,7 +235,7 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
     if (c.node != node) continue;
     if (c.table == m_pTableDef && c.fieldCount == fields.size() && c.index < fields.size() &&
         fields[c.index].get() == c.field && SameName(c.field->m_name, name)) {
-      return c.field;
+      return c.hidden && !ReadsAsTable(m_pTableDef) ? nullptr : c.field;
     }
     slot = &c;  // the table changed: look again
     break;
@@ -242,12 +243,12 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     COField* field = fields[i].get();
     if (!field || field->m_name != name) continue;
-    // A column hidden from the user is none for a formula of his (never kept resolved, so
-    // it is asked again each time: only a failing formula pays).
-    if (m_bUserFormula && !m_pTableDef->CanUserReadField(name)) return nullptr;
+    // A column hidden from the user is unknown to every formula but those of the table's
+    // own definitions (model/read_scope.h): reading as him is the default.
+    const bool hidden = !m_pTableDef->CanUserReadField(field);
     if (!slot && m_nResolved < kResolvedColumns) slot = &m_resolved[m_nResolved++];
-    if (slot) *slot = ResolvedColumn{node, m_pTableDef, field, i, fields.size()};
-    return field;
+    if (slot) *slot = ResolvedColumn{node, m_pTableDef, field, i, fields.size(), hidden};
+    return hidden && !ReadsAsTable(m_pTableDef) ? nullptr : field;
   }
   return nullptr;
 }
@@ -255,6 +256,7 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
 FormulaValue CDBExpression::ResolveColumn(const FormulaNode* node) {
   COField* field = ColumnOf(node);
   if (!field) {
+    if (m_pTableDef && !m_pTableDef->FindField(node->Name())) NoteFault();
     m_nStatus = kStatusUnknownReference;
     return FormulaValue::Text(CString());
   }

@@ -74,6 +74,10 @@ class CModelFormulaEngine : public IFormulaEngine {
     return std::make_unique<CCompiledFormula>(table, column, formula);
   }
   unsigned OperationId() override { return FormulaBatchId(); }
+  unsigned FaultCount() override { return CDBExpression::FaultCount(); }
+  CString HiddenNameIn(COTableDef* table, const CString& formula) override {
+    return FindUnreadableName(table, formula);
+  }
   CString RenameFields(const CString& formula, const COTableDef* formulaTable,
                        const FieldRenames& renames) override {
     return RenameFieldsInFormulaText(formula, formulaTable, renames);

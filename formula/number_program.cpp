@@ -15,6 +15,7 @@
 #include "formula/cell_access.h"
 #include "formula/formula_node.h"
 #include "formula/parse_cache.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 
 namespace formula_internal {
@@ -70,7 +71,9 @@ class CNumberProgram : public INumberFormula {
         if (node->m_nameKind != FormulaName::column) return false;
         step.kind = Step::cell;
         step.field = ColumnOf(table, node->Name());
-        if (!step.field || IsTextFieldType(step.field->GetType()) || !step.field->m_formula.IsEmpty())
+        // A column the formula may not read is left to the evaluator, which knows it for none.
+        if (!step.field || IsTextFieldType(step.field->GetType()) || !step.field->m_formula.IsEmpty() ||
+            !MayReadColumn(&table, step.field))
           return false;
         step.rounded = step.field->GetNumberFormat() != nullptr;
         return Push(step, 1);

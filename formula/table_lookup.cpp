@@ -1,5 +1,6 @@
 // How a formula finds the table a name stands for.
 
+#include "formula/builtin_helpers.h"
 #include "formula/db_expression.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -7,6 +8,11 @@
 COTableDef* CDBExpression::FindTableByName(const CString& name) {
   if (name.IsEmpty()) return nullptr;
   if (m_pTableDef && m_pTableDef->HasField(name) && m_pTableDef->GetFieldType(name) == kFieldSubTable) {
+    // A sub-table field hidden from the user, or the cell of a row barred to him, holds no
+    // table for his formulas.
+    if (!formula_internal::ReadableField(m_pTableDef, name) ||
+        !formula_internal::IsReadableRow(m_pTableDef, m_nRow))
+      return nullptr;
     return m_pTableDef->GetSubTable(name, m_nRow, 0);
   }
   // Exactly that name: FindTable ignores case and could answer another table whose name

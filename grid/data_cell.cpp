@@ -273,12 +273,7 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
 BOOL CDataCell::RunValidationRule(COTableDef* table, COField* field, const FieldValue& old,
                                   std::uint64_t before) {
   const CString rule = field->m_validationFormula;
-  if (rule.IsEmpty()) return TRUE;
-  CDBExpression expression(table, m_nRecordIndex);
-  expression.m_strColumn = field->GetName();
-  expression.m_pDatabase = table->GetDatabase();
-  FormulaValue result;
-  if (expression.Evaluate(rule, result) == 1 && result.IsNumber() && result.m_dNumber == 1) return TRUE;
+  if (field->ValidationHolds(m_nRecordIndex)) return TRUE;
   // A rule that fails always says so, also for a block, and the old value goes back.
   const CString message = field->m_spareText.IsEmpty() ? Formatted(IDS_RULE_FAILED, rule) : field->m_spareText;
   AfxMessageBox(message, MB_ICONEXCLAMATION);
@@ -358,6 +353,12 @@ void CDataCell::OnClickDown(CPoint point) {
   const CString text = grid->IsCalcPaused() && !field->GetFormula().IsEmpty()
                            ? CString()
                            : field->FormatCellText(m_nRecordIndex, 1);
+  if (table->IsRowBarred(m_nRecordIndex)) {
+    // Judged again, the row is barred to the user now: it leaves the grid, showing nothing.
+    SetText(CString());
+    grid->PostCommand(ID_FILL_GRID_DATA);
+    return;
+  }
   if (text != GetText()) grid->SendCommand(ID_RECALC_GRID);
   SetText(text);
   grid->RedrawCell(m_nRow, m_nCol);

@@ -13,6 +13,7 @@
 #include "grid/record_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/date_time.h"
@@ -21,8 +22,8 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
-#include "platform/ui/qt_text.h"
 #include "platform/ui/qt_owned.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/win_app.h"
 
@@ -303,9 +304,13 @@ std::vector<CString> CGridCellCombo::CandidateOptions() const {
       CODatabase* database = table->GetDatabase();
       COTableDef* other = database && !tableName.IsEmpty() ? database->FindTable(tableName) : nullptr;
       COField* otherField = other ? other->FindField(column) : nullptr;
-      if (otherField) {
+      // Offered to the user: no column hidden from him, no row barred to him.
+      if (otherField && MayReadColumn(other, otherField)) {
         const int rows = other->GetRowCount(TRUE);
-        for (int row = 0; row < rows; ++row) add(otherField->GetCellText(row, 0));
+        other->UpdateBarredRows();
+        for (int row = 0; row < rows; ++row) {
+          if (!other->IsRowBarred(row)) add(otherField->GetCellText(row, 0));
+        }
       }
       break;
     }

@@ -3,6 +3,7 @@
 #include "model/display_format.h"
 #include "model/number_sum.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 
@@ -51,7 +52,8 @@ CCollectRow::CCollectRow(const CCollectRow* source) : m_rowKey(kFirstKey) {
 double CCollectStatement::Compute(COTableDef* table) {
   if (!table) return 0;
   const int rows = table->GetRowCount(TRUE);
-  if (rows == 0) return 0;
+  // A column hidden from the current user has no statistic for him.
+  if (rows == 0 || !MayReadColumn(table, m_fieldName)) return 0;
   m_keyword.MakeUpper();
   const int last = rows - 1;
   if (m_keyword == "SUM") return table->SumColumn(m_fieldName, 0, last, FALSE);
@@ -63,8 +65,15 @@ double CCollectStatement::Compute(COTableDef* table) {
     const COField* field = table->FindField(m_fieldName);
     // Every number and date field has a first and last value, not only double ones.
     if (!field || !(IsNumberFieldType(field->GetType()) || field->GetType() == kFieldDateTime)) return 0;
+    // The first and last rows of the user's: those the row-rights formula bars to him are
+    // no part of the table for him.
+    table->UpdateBarredRows();
+    int row = m_keyword == "FIRSTVALUE" ? 0 : last;
+    const int step = m_keyword == "FIRSTVALUE" ? 1 : -1;
+    while (row >= 0 && row <= last && table->IsRowBarred(row)) row += step;
+    if (row < 0 || row > last) return 0;
     FieldValue value;
-    table->GetCellValue(m_fieldName, m_keyword == "FIRSTVALUE" ? 0 : last, &value, 0);
+    table->GetCellValue(m_fieldName, row, &value, 0);
     return value.ToDouble();
   }
   return 0;
@@ -83,7 +92,7 @@ void CCollectStatement::FormatValue(CString& out, COTableDef* table) {
   const double x = Compute(table);
   COField* field = table ? table->FindField(m_fieldName) : nullptr;
   out.Empty();
-  if (!field) return;
+  if (!MayReadColumn(table, field)) return;
   const bool hiddenZero = !field->GetFormula().IsEmpty() && table->m_hideZero && x == 0;
   if (!hiddenZero) out = StatisticText(field, x);
 }

@@ -15,6 +15,7 @@
 #include "model/compute_guard.h"
 #include "model/computing_cells.h"
 #include "model/number_formula.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 
 std::vector<ComputingCell>& Computing() {
@@ -84,8 +85,12 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
     // shows, and the parse is what the block program is compiled from.
     while (row <= last && !counts(row)) ++row;
     if (row <= last) take(column->GetCellNumber(row++, 0));
-    std::unique_ptr<INumberFormula> program =
-        row <= last ? CompileNumberFormula(table, column->GetName(), column->m_formula) : nullptr;
+    std::unique_ptr<INumberFormula> program;
+    if (row <= last) {
+      // Compiled as the column formula reads (EvaluateColumnFormula): as the table.
+      CReadAsTable scope(table, TableRead::kColumnFormula);
+      program = CompileNumberFormula(table, column->GetName(), column->m_formula);
+    }
     ComputeGuard guard(column, row);
     if (program && guard.Entered()) {
       const FieldType type = column->GetType();
@@ -106,12 +111,21 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
         }
         // The block's results go into the column's store at once.
         if (write) column->m_cellTexts.SetNumbers(static_cast<std::size_t>(row), static_cast<std::size_t>(count), written, skip);
+        // The rows taken are gathered first: skipping the barred ones costs no jump each.
+        int taken[kBlock];
+        int n = 0;
         for (int i = 0; i < count; ++i) {
-          if (!skip[i]) take(numbers[i]);
+          taken[n] = i;
+          n += skip[i] ? 0 : 1;
         }
+        for (int i = 0; i < n; ++i) take(numbers[taken[i]]);
         row += count;
       }
     }
+  }
+  if (table && !skipEmpty && row <= last) {
+    table->ForEachRowInScope(row, last, includeFiltered, [&](int r) { take(column->GetCellNumber(r, 0)); });
+    return;
   }
   for (; row <= last; ++row) {
     if (counts(row)) take(column->GetCellNumber(row, 0));

@@ -179,8 +179,27 @@ CConditionFormat* COField::GetConditionFormat(int index) const {
   return m_conditionFormats[index].get();
 }
 
-void COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
-  if (format) m_conditionFormats.push_back(std::move(format));
+BOOL COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
+  if (!format) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1, format->GetCondition()))
+    return FALSE;
+  m_conditionFormats.push_back(std::move(format));
+  return TRUE;
+}
+
+BOOL COField::SetConditionFormats(COwnedArray<CConditionFormat> formats) {
+  if (m_table) {
+    if (!m_table->MayWrite(TableWrite::ConditionFormat)) return FALSE;
+    for (const auto& format : formats) {
+      if (format && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1, format->GetCondition()))
+        return FALSE;
+    }
+  }
+  m_conditionFormats.clear();
+  for (auto& format : formats) {
+    if (format) m_conditionFormats.push_back(std::move(format));
+  }
+  return TRUE;
 }
 
 int COField::GetSuggestedTextSize() const {
@@ -227,6 +246,9 @@ COTableDef* COField::GetSubTable(int row, int load) {
   if (load && !created && answer && m_formula.IsEmpty() && m_table) {
     auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
     if (std::unique_ptr<COTableDef> stored = m_table->LoadSubTableFromRecord(m_name, row); stored && holder) {
+      // Read into the cell's own table, which windows showing it (the sub-table bar of
+      // the record) keep: the held table takes the stored contents and tells its holders.
+      const CWritesAsTable asTable;
       answer = holder->SetTable(std::move(stored));
       answer->m_parentTable = m_table;
     }

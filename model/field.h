@@ -70,9 +70,13 @@ class COField : public CObject {
 
   CString GetName() const { return m_name; }
   FieldType GetType() const { return m_type; }
-  void SetFormula(const CString& formula) { m_formula = formula; }
+  // The column formula and the new-row value are definitions the table computes as
+  // itself: a new text is refused (FALSE, nothing changed) when the table's write gate
+  // refuses it (COTableDef::MayStoreFormula: the design right, the user's right to
+  // write this column, no column hidden from him read). The same text passes.
+  BOOL SetFormula(const CString& formula);
   CString GetFormula() const { return m_formula; }
-  void SetDefaultData(const CString& data) { m_defaultData = data; }
+  BOOL SetDefaultData(const CString& data);
   CString GetDefaultData() const { return m_defaultData; }
   virtual void SetFlags(int flags) { m_flags = flags; }
   virtual int GetFlags() const { return m_flags; }
@@ -87,7 +91,13 @@ class COField : public CObject {
   CCell_Attrib* GetNumberFormat() const { return m_numberFormat.get(); }
   // The format at `index`, or nullptr.
   CConditionFormat* GetConditionFormat(int index) const;
-  void AddConditionFormat(std::unique_ptr<CConditionFormat> format);  // nullptr ignored
+  // Appends the format (nullptr ignored); FALSE, nothing added, when the table's write
+  // gate refuses its condition (COTableDef::MayStoreFormula: the design right, no column
+  // hidden from the user read).
+  BOOL AddConditionFormat(std::unique_ptr<CConditionFormat> format);
+  // Replaces every format by `formats`, whole or not at all: FALSE, the field's own kept,
+  // when the gate refuses one of their conditions.
+  BOOL SetConditionFormats(COwnedArray<CConditionFormat> formats);
   void RemoveAllConditionFormats() { m_conditionFormats.clear(); }
   // The conditional format a cell of `row` takes: the last of the list whose condition,
   // evaluated on the row with this field as the formula's column, gives exactly 1;
@@ -160,8 +170,9 @@ class COField : public CObject {
   bool ShowsTimeOfDay() const { return m_dateStyle == 9; }
   // GetCellNumber rounded as a double field's number format rounds.
   double GetRoundedNumber(int row);
-  // The cell formula of `row` (kept in its CORowInfo); an empty formula removes it.
-  void SetCellFormula(int row, const CString& formula);
+  // The cell formula of `row` (kept in its CORowInfo); an empty formula removes it. A
+  // new text is refused (FALSE) as SetFormula's is, and for a row barred to the user.
+  BOOL SetCellFormula(int row, const CString& formula);
   CString GetCellFormula(int row) const;
   // Fills `out` (reset first) with the cell's typed value; the null flag is set when the
   // stored text is empty, the field has no column formula and no sub-table is held.
@@ -184,6 +195,10 @@ class COField : public CObject {
   // The value a new row gets: the master row's related field for a detail table, else
   // the default formula evaluated on the row. FALSE when neither gives one.
   BOOL GetNewRowValue(int row, FormulaValue* out);
+  // Whether the row's cell passes the column's validation rule: no rule, or the rule
+  // evaluates on the row without failure to the number 1. The rule is the table's own and
+  // reads every column of it (model/read_scope.h), whoever types the value.
+  bool ValidationHolds(int row);
 
   // ---- copying many cells (field_value_copy.cpp) --------------------------------------
   // Whether GetCellValue (writeThrough 0) reads every row's stored text as it is and
@@ -302,9 +317,16 @@ class COField : public CObject {
   // Whether reading the stored text computes the cell: it begins with "$=", or the table
   // pauses calculation.
   bool IsComputedOnRead(int row) const;
-  // The column formula evaluated on `row` as EvaluateFormula evaluates it; within one
-  // formula operation the formula is compiled once for all the rows it computes.
+  // The column formula evaluated on `row` as EvaluateFormula evaluates it, reading as the
+  // table (model/read_scope.h); within one formula operation the formula is compiled once
+  // for all the rows it computes.
   BOOL EvaluateColumnFormula(int row, FormulaValue& out);
+  // The cell formula `formula` of `row` evaluated as EvaluateFormula evaluates it, reading
+  // as the user even inside a scope reading as the table.
+  BOOL EvaluateCellFormula(int row, const CString& formula, FormulaValue& out);
+  // The cell read afresh from its record (COTableDef::LoadCellFromRecordset); false when
+  // the row, judged again, is barred to the user now: nothing of it is to be shown.
+  bool ReloadCell(int row);
   void ReadFrom(CArchive& ar);
 
   // The column formula compiled for the rows of one formula operation; remade when the

@@ -18,6 +18,7 @@
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/date_time.h"
@@ -77,33 +78,55 @@ CString COField::GetCellFormula(int row) const {
   return info ? info->GetAttribute(m_name) : CString();
 }
 
-void COField::SetCellFormula(int row, const CString& formula) {
-  if (row < 0 || row >= GetValueCount() || !m_table) return;
+BOOL COField::SetCellFormula(int row, const CString& formula) {
+  if (row < 0 || row >= GetValueCount() || !m_table) return FALSE;
+  if (GetCellFormula(row) == formula) return TRUE;
+  if (!m_table->MayStoreFormula(TableWrite::CellFormula, this, row, formula)) return FALSE;
   if (CORowInfo* info = m_table->GetRowInfo(row)) {
     info->SetAttribute(m_name, formula);
     m_cellTexts.Touch();  // the cell reads otherwise now: what was derived from it is out of date
   }
+  return TRUE;
+}
+
+BOOL COField::SetFormula(const CString& formula) {
+  if (formula == m_formula) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::ColumnFormula, this, -1, formula)) return FALSE;
+  m_formula = formula;
+  return TRUE;
+}
+
+BOOL COField::SetDefaultData(const CString& data) {
+  if (data == m_defaultData) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::DefaultData, this, -1, data)) return FALSE;
+  m_defaultData = data;
+  return TRUE;
+}
+
+bool COField::ReloadCell(int row) {
+  if (!m_table) return true;
+  m_table->LoadCellFromRecordset(m_name, row);
+  return !m_table->IsRowBarred(row);
 }
 
 CString COField::GetCellText(int row, int writeThrough) {
   if (row < 0 || row >= GetValueCount()) return CString();
   if (m_formula.IsEmpty() && !HasCellFormulas(row)) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return CString();
     return m_cellTexts[static_cast<std::size_t>(row)];
   }
   const CString cellText = GetCellFormula(row);
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
   if (formula.IsEmpty()) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return CString();
     return m_cellTexts[static_cast<std::size_t>(row)];
   }
   ComputeGuard guard(this, row);
   if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
 
   FormulaValue value;
-  if (!(cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value)
-                    : EvaluateColumnFormula(row, value))) {
+  if (!(cellFormula ? EvaluateCellFormula(row, formula, value) : EvaluateColumnFormula(row, value))) {
     value = FormulaValue(0, (m_type == 1 || m_type == 3 || m_type == 7) ? CString("0") : CString());
   }
   CString text = value.m_strText;
@@ -115,6 +138,8 @@ CString COField::GetCellText(int row, int writeThrough) {
       SetCellNumberText(row, value.m_dNumber);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, value.m_dNumber, false);
+      // The result of the table's own formula is stored as the table, whoever reads it.
+      const CWritesAsTable asTable;
       m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (IsTextLike(m_type)) {
@@ -124,6 +149,8 @@ CString COField::GetCellText(int row, int writeThrough) {
       FieldValue result;
       result.m_type = m_type;
       result.m_text = text;
+      // The result of the table's own formula is stored as the table, whoever reads it.
+      const CWritesAsTable asTable;
       m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   } else if (m_type == kFieldSubTable && !cellFormula && m_table && !m_lockAfterInput) {
@@ -131,6 +158,7 @@ CString COField::GetCellText(int row, int writeThrough) {
       FieldValue result;
       result.m_type = m_type;
       result.m_subTable = subTable->Clone().release();  // the cell takes it
+      const CWritesAsTable asTable;
       if (result.m_subTable) m_table->SetCellValue(m_name, row, &result, writeThrough);
     }
   }
@@ -140,14 +168,14 @@ CString COField::GetCellText(int row, int writeThrough) {
 double COField::GetCellNumber(int row, int writeThrough) {
   if (row < 0 || row >= GetValueCount()) return 0;
   if (m_formula.IsEmpty() && !HasCellFormulas(row)) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return 0;
     return StoredNumber(row);
   }
   const CString cellText = HasCellFormulas(row) ? GetCellFormula(row) : CString();
   const bool cellFormula = !cellText.IsEmpty();
   const CString& formula = cellFormula ? cellText : m_formula;
   if (formula.IsEmpty()) {
-    if (writeThrough == 1 && m_table) m_table->LoadCellFromRecordset(m_name, row);
+    if (writeThrough == 1 && !ReloadCell(row)) return 0;
     return StoredNumber(row);
   }
   ComputeGuard guard(this, row);
@@ -155,7 +183,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
 
   FormulaValue value;
   const BOOL evaluated =
-      cellFormula ? EvaluateFormula(m_table, row, m_name, formula, value) : EvaluateColumnFormula(row, value);
+      cellFormula ? EvaluateCellFormula(row, formula, value) : EvaluateColumnFormula(row, value);
   double number = evaluated ? value.m_dNumber : 0;
   if (m_type == kFieldLogical) number = number != 0 ? 1 : 0;
   if (guard.ReadsItself()) return number;
@@ -166,6 +194,8 @@ double COField::GetCellNumber(int row, int writeThrough) {
       SetCellNumberText(row, number);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, number, true);
+      // The result of the table's own formula is stored as the table, whoever reads it.
+      const CWritesAsTable asTable;
       m_table->SetFieldValue(WriteBackField(), row, &result, writeThrough != 0 ? 1 : 0);
     }
   }
@@ -196,7 +226,16 @@ double COField::StoredNumber(int row) const {
   return number;
 }
 
+BOOL COField::EvaluateCellFormula(int row, const CString& formula, FormulaValue& out) {
+  // A cell's own formula is the user's: it reads as he may, also when a column formula
+  // of the table reads the cell.
+  CReadAsUser user;
+  return EvaluateFormula(m_table, row, m_name, formula, out);
+}
+
 BOOL COField::EvaluateColumnFormula(int row, FormulaValue& out) {
+  // The cells the table stores: the column formula reads every column of its table.
+  CReadAsTable scope(m_table, TableRead::kColumnFormula);
   IFormulaEngine* engine = GetFormulaEngine();
   const unsigned operation = engine ? engine->OperationId() : 0;
   if (operation == 0) return EvaluateFormula(m_table, row, m_name, m_formula, out);
@@ -469,7 +508,16 @@ BOOL COField::GetNewRowValue(int row, FormulaValue* out) {
     }
   }
   if (m_defaultData.IsEmpty()) return FALSE;
+  CReadAsTable scope(m_table, TableRead::kDefaultValue);
   return EvaluateFormula(m_table, row, m_name, m_defaultData, *out);
+}
+
+bool COField::ValidationHolds(int row) {
+  if (m_validationFormula.IsEmpty()) return true;
+  CReadAsTable scope(m_table, TableRead::kValidation);
+  FormulaValue result;
+  return EvaluateFormula(m_table, row, m_name, m_validationFormula, result) && result.IsNumber() &&
+         result.m_dNumber == 1;
 }
 
 void COField::SetRowCount(int count, BOOL writeThrough) {

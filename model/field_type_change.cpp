@@ -11,6 +11,7 @@
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "model/user.h"
@@ -273,10 +274,14 @@ void COField::GetCandidateList(CStringArray& out, int row) {
       if (!database->HasTable(tableName)) return;
       COTableDef* source = database->FindTable(tableName);
       COField* field = source ? source->FindField(fieldName) : nullptr;
-      if (!field) return;
+      // The list is offered to the user: no column hidden from him, no row barred to him.
+      if (!field || !MayReadColumn(source, field)) return;
       const int rows = source->GetRowCount(TRUE);
       CFormulaOperation operation;
-      for (int r = 0; r < rows; ++r) add(field->GetCellText(r, 0));
+      source->UpdateBarredRows();
+      for (int r = 0; r < rows; ++r) {
+        if (!source->IsRowBarred(r)) add(field->GetCellText(r, 0));
+      }
       break;
     }
     case 3: {

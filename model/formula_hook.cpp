@@ -22,6 +22,12 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 
 unsigned FormulaOperationId() { return g_engine ? g_engine->OperationId() : 0; }
 
+unsigned FormulaFaultCount() { return g_engine ? g_engine->FaultCount() : 0; }
+
+CString FindHiddenNameInFormula(COTableDef* table, const CString& formula) {
+  return g_engine ? g_engine->HiddenNameIn(table, formula) : CString();
+}
+
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition) {
   FormulaValue value;
   return EvaluateFormula(table, row, CString(), condition, value) && value.m_dNumber == 1;
@@ -32,7 +38,8 @@ namespace {
 // Row by row through the engine's Evaluate, for engines that compile nothing.
 class CEvaluatedRowFormula : public IRowFormula {
  public:
-  CEvaluatedRowFormula(IFormulaEngine* engine, COTableDef* table, const CString& column, const CString& formula)
+  CEvaluatedRowFormula(IFormulaEngine* engine, COTableDef* table, const CString& column,
+                       const CString& formula)
       : m_engine(engine), m_table(table), m_column(column), m_formula(formula) {}
   BOOL Evaluate(int row, FormulaValue& out) override {
     return m_engine->Evaluate(m_table, row, m_column, m_formula, out);

@@ -45,12 +45,19 @@ class IFormulaEngine {
   // A number naming the open outermost operation, different for each; 0 while none is
   // open. A compiled formula kept between calls serves only within its operation.
   virtual unsigned OperationId() { return 0; }
+  // How many faulty formulas this thread has met so far: each parse that failed and each
+  // reference to a column its table does not have. Only differences mean anything.
+  virtual unsigned FaultCount() { return 0; }
   // `formula` with the references to the renamed fields rewritten (model/field_rename.h,
   // RenameFieldsInFormula). This default changes nothing.
   virtual CString RenameFields(const CString& formula, const COTableDef* /*formulaTable*/,
                                const FieldRenames& /*renames*/) {
     return formula;
   }
+  // The first column hidden from the current user that `formula`, stored as a
+  // definition of `table`, would read (its own columns, another table's, or a column
+  // named inside a text); empty when none. This default finds none.
+  virtual CString HiddenNameIn(COTableDef* /*table*/, const CString& /*formula*/) { return CString(); }
 };
 
 // Installs the engine (not owned); null removes it.
@@ -61,11 +68,17 @@ IFormulaEngine* GetFormulaEngine();
 BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CString& formula,
                      FormulaValue& out);
 
+// The installed engine's HiddenNameIn; empty without an engine.
+CString FindHiddenNameInFormula(COTableDef* table, const CString& formula);
+
 // TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);
 
 // The installed engine's OperationId(); 0 without an engine.
 unsigned FormulaOperationId();
+
+// The installed engine's FaultCount(); 0 without an engine.
+unsigned FormulaFaultCount();
 
 // Formula text that stands for a value, for conditions built from cell values and user
 // input ([F]==<literal>): whatever the value holds, the text reads back as exactly that

@@ -43,6 +43,7 @@ BOOL CRelatedRowsIndex::FindRelatedRows(CODatabase* database, const CString& tab
   out.clear();
   const CString condition = BuildMatchExpression(database, table, row, related);
   if (condition.IsEmpty()) return FALSE;
+  if (!MayFollowRelation(database, table, related)) return TRUE;  // none for this user
   COTableDef* source = database->FindTable(table);
   COTableDef* target = database->FindTable(related);
   if (!source || !target) return FALSE;

@@ -6,6 +6,7 @@
 
 #include "model/database.h"
 #include "model/formula_hook.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 
@@ -83,12 +84,29 @@ CString BuildMatchExpression(CODatabase* database, const CString& table, int row
   return text;
 }
 
+bool MayFollowRelation(CODatabase* database, const CString& table, const CString& related) {
+  if (!database) return false;
+  const COTableDef* source = database->FindTable(table);
+  const COTableDef* target = database->FindTable(related);
+  CStringArray fields, relatedFields;
+  database->GetRelationFields(table, related, fields, relatedFields);
+  const auto readable = [](const COTableDef* t, const CStringArray& names) {
+    for (const CString& name : names) {
+      const COField* field = t ? t->FindField(name) : nullptr;
+      if (field && !MayReadColumn(t, field)) return false;
+    }
+    return true;
+  };
+  return readable(source, fields) && readable(target, relatedFields);
+}
+
 void FilterTableByValue(CODatabase* database, const CString& table, int row, const CString& related,
                         BOOL includeFiltered) {
   const CString condition = BuildMatchExpression(database, table, row, related);
   if (condition.IsEmpty()) return;
   if (COTableDef* target = database->FindTable(related))
-    target->FilterRowsByCondition(condition, includeFiltered);
+    target->FilterRowsByCondition(MayFollowRelation(database, table, related) ? condition : CString("0"),
+                                  includeFiltered);
 }
 
 namespace {
@@ -107,6 +125,7 @@ bool FindRefusedDetail(CODatabase* database, const CString& table, int row,
     const CString condition = BuildMatchExpression(database, table, row, detail);
     COTableDef* target = condition.IsEmpty() ? nullptr : database->FindTable(detail);
     if (!target) continue;
+    CReadAsTable scope(target, TableRead::kCascade);
     CRowFormula test(target, CString(), condition);
     const int rows = target->GetRowCount(TRUE);
     target->UpdateBarredRows();
@@ -147,6 +166,11 @@ void CascadeDeleteRelatedRows(CODatabase* database, const CString& table, int ro
   for (const CString& detail : details) {
     const CString condition = BuildMatchExpression(database, table, row, detail);
     if (condition.IsEmpty()) continue;
-    if (COTableDef* target = database->FindTable(detail)) target->DeleteRowsWhere(condition, TRUE);
+    if (COTableDef* target = database->FindTable(detail)) {
+      // The relation's cascade is the database's own rule: it finds the detail rows by
+      // their link columns whoever the user (the deletion still passes his barred rows).
+      CReadAsTable scope(target, TableRead::kCascade);
+      target->DeleteRowsWhere(condition, TRUE);
+    }
   }
 }

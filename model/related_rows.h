@@ -20,6 +20,13 @@ class COTableDef;
 // does not exist.
 CString BuildMatchExpression(CODatabase* database, const CString& table, int row, const CString& related);
 
+// Whether what runs now may follow the relations joining table `table` to table
+// `related`: every joined field of either that exists is a column it may read
+// (MayReadColumn, model/read_scope.h). For the user a relation through a column hidden
+// from him relates no row: its values would tell him the hidden cells. False without a
+// database.
+bool MayFollowRelation(CODatabase* database, const CString& table, const CString& related);
+
 // The tables a relation joins to `table` (either way round), in the database's table
 // order, at most `limit`: the targets of the relation jumps, whose k-th menu entry goes
 // to the k-th table listed. `table` itself is listed when a relation joins two of its
@@ -29,7 +36,8 @@ std::vector<COTableDef*> RelationJumpTables(const CODatabase* database, const CO
 
 // Shows the rows of `related` that BuildMatchExpression selects and hides the others
 // (already hidden rows are examined only with `includeFiltered`); nothing when the
-// expression is empty or the table does not exist.
+// expression is empty or the table does not exist. Where the current user may not
+// follow the relation (MayFollowRelation) every row is hidden.
 void FilterTableByValue(CODatabase* database, const CString& table, int row, const CString& related,
                         BOOL includeFiltered);
 

@@ -91,6 +91,11 @@ class CORowInfoSlot {
   CORowInfo& operator*() { return *get(); }
 
   int FilteredOut() const { return get()->m_filteredOut; }
+  // FilteredOut() != 0, read from the slot itself where it can be (for walks over rows).
+  bool Filtered() const {
+    return IsShared() ? (m_bits & kFiltered) != 0
+                      : reinterpret_cast<const CORowInfo*>(m_bits)->m_filteredOut != 0;
+  }
   void SetFilteredOut(int value);
   int Pick() const { return get()->m_pick; }
   void SetPick(int value);

@@ -8,6 +8,7 @@
 
 #include "model/database.h"
 #include "model/formula_hook.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/user.h"
 
@@ -56,41 +57,17 @@ void COTableDef::ApplyUserFilter() {
     return;
   }
   m_barredStamp.applying = true;
-  // The formula's row functions set the filter marks: they are kept aside and put back
-  // once the marks the formula left have become barred marks. While it runs no row is
-  // barred, so what it reads sees the whole table.
-  const std::size_t rows = m_rowInfos.size();
-  std::vector<int> filters(rows);
-  std::vector<char> before(rows);
-  for (std::size_t row = 0; row < rows; ++row) {
-    filters[row] = m_rowInfos[row].FilteredOut();
-    before[row] = m_rowInfos[row].Barred() ? 1 : 0;
-  }
+  // While the formula runs no row is barred, so what it reads sees the whole table.
   ClearBarredRows();
-  ShowAllRows(TRUE);
-  bool parsed = true;
-  {
-    CFormulaOperation operation;  // the conditions it applies row by row are parsed once
-    // A plain condition ([客户]<>"某客户") would hide nothing through its value alone: it
-    // is taken as the rows to show, as SHOWROW of it would.
-    if (!CallsRowFunctions(m_userFilter)) {
-      FilterRowsByCondition(m_userFilter, TRUE);
-    } else {
-      // The filter's row functions show and hide the rows; its own value is not used.
-      FormulaValue value;
-      value.m_nKind = -1;
-      EvaluateFormula(this, 0, CString(), m_userFilter, value);
-      // A formula that does not parse leaves the value untouched and changes no mark.
-      parsed = value.m_nKind != -1;
-    }
-  }
+  std::vector<char> hidden;
+  // A formula that does not parse, or names a column the table lacks, bars every row: its
+  // author meant to bar some, and which ones cannot be known (fail closed).
+  const bool faulty = !RunRowRightsFormula(m_userFilter, hidden);
   int barred = 0;
   for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
-    CORowInfoSlot& slot = m_rowInfos[row];
-    const bool bar = parsed ? slot.FilteredOut() != 0 : row < rows && before[row] != 0;
-    slot.SetBarred(bar);
+    const bool bar = faulty || (row < hidden.size() && hidden[row] != 0);
+    m_rowInfos[row].SetBarred(bar);
     if (bar) ++barred;
-    if (row < rows) slot.SetFilteredOut(filters[row]);
   }
   m_barredRows = barred;
   m_barredStamp.applied = true;
@@ -100,6 +77,50 @@ void COTableDef::ApplyUserFilter() {
   m_barredStamp.generation = database->GetChangeGeneration();
   m_barredStamp.rows = m_rowInfos.size();
   m_barredStamp.operation = outerOperation;
+}
+
+bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& hidden) {
+  // The formula's row functions set the filter marks: they are kept aside and put back
+  // once the marks the formula left are read.
+  const std::size_t rows = m_rowInfos.size();
+  std::vector<int> filters(rows);
+  for (std::size_t row = 0; row < rows; ++row) filters[row] = m_rowInfos[row].FilteredOut();
+  ShowAllRows(TRUE);
+  const unsigned faults = FormulaFaultCount();
+  bool parsed = true;
+  {
+    // The formula is the table's own: it judges by every column, whoever the user.
+    CReadAsTable scope(this, TableRead::kRowRights);
+    CFormulaOperation operation;  // the conditions it applies row by row are parsed once
+    // A plain condition ([客户]<>"某客户") would hide nothing through its value alone: it
+    // is taken as the rows to show, as SHOWROW of it would.
+    if (!CallsRowFunctions(formula)) {
+      FilterRowsByCondition(formula, TRUE);
+    } else {
+      // The filter's row functions show and hide the rows; its own value is not used.
+      FormulaValue value;
+      value.m_nKind = -1;
+      EvaluateFormula(this, 0, CString(), formula, value);
+      // A formula that does not parse leaves the value untouched.
+      parsed = value.m_nKind != -1;
+    }
+  }
+  hidden.assign(m_rowInfos.size(), 0);
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    hidden[row] = m_rowInfos[row].FilteredOut() != 0 ? 1 : 0;
+    if (row < rows) m_rowInfos[row].SetFilteredOut(filters[row]);
+  }
+  return parsed && FormulaFaultCount() == faults;
+}
+
+bool COTableDef::IsRowRightsFormulaFaulty(const CString& formula) {
+  if (formula.IsEmpty() || m_barredStamp.applying) return false;
+  GetRowCount(TRUE);  // a database-backed table reads its rows first
+  m_barredStamp.applying = true;
+  std::vector<char> hidden;
+  const bool sound = RunRowRightsFormula(formula, hidden);
+  m_barredStamp.applying = false;
+  return !sound;
 }
 
 void COTableDef::UpdateBarredRows() {
@@ -127,22 +148,15 @@ void COTableDef::UpdateBarredRows() {
   ApplyUserFilter();
 }
 
-bool COTableDef::IsRowBarredForWrite(int row) {
+bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {
   if (m_userFilter.IsEmpty() && m_barredRows == 0) return false;
+  // A write that goes to the database judges the row as the database holds it now.
+  if (writeThrough == 1) RereadRowForWrite(row);
   const CODatabase* database = GetDatabase();
   const bool current = m_barredStamp.applied && database && m_barredStamp.user == database->m_currentUser &&
                        m_barredStamp.formula == m_userFilter;
   if (!current && !m_barredStamp.applying) ApplyUserFilter();
   return IsRowBarred(row);
-}
-
-bool COTableDef::IsRowInScope(int row, BOOL includeFiltered) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
-  // Most tables bar nothing: a walk that takes every row reads no row's slot.
-  if (includeFiltered && m_barredRows == 0) return true;
-  const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
-  if (m_barredRows > 0 && slot.Barred()) return false;
-  return includeFiltered || slot.FilteredOut() == 0;
 }
 
 std::vector<char> COTableDef::BarredRowMarks() const {

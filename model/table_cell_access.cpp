@@ -2,7 +2,7 @@
 // data row, whole-row forms, and sub-table cells. Every setter stores the value's text
 // form in the field; with write-through (1) a database-backed table also writes the
 // record. Writing past the last row grows the table first. No setter writes a row barred
-// to the current user.
+// to the current user, a column he may only read or a table he may not modify (MayWrite).
 
 #include <algorithm>
 #include <memory>
@@ -48,7 +48,7 @@ COField* COTableDef::CellField(const CString& field, int row) const {
 }
 
 bool COTableDef::PrepareCellWrite(COField* field, int row, int writeThrough, bool lockTest) {
-  if (IsRowBarredForWrite(row)) return false;
+  if (IsRowBarredForWrite(row, writeThrough)) return false;
   if (lockTest && field->m_lockAfterInput && !field->IsCellEmpty(row)) return false;
   EnsureRowCount(row + 1, writeThrough);
   return row < field->GetValueCount();
@@ -56,8 +56,9 @@ bool COTableDef::PrepareCellWrite(COField* field, int row, int writeThrough, boo
 
 void COTableDef::EnsureRowCount(int count, int writeThrough) {
   // Every field long enough already: nothing would grow.
-  if (!m_fields.empty() && std::all_of(m_fields.begin(), m_fields.end(),
-                  [count](const auto& field) { return !field || field->GetValueCount() >= count; })) {
+  if (!m_fields.empty() && std::all_of(m_fields.begin(), m_fields.end(), [count](const auto& field) {
+        return !field || field->GetValueCount() >= count;
+      })) {
     return;
   }
   if (!writeThrough) {
@@ -117,7 +118,8 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
 }
 
 void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int writeThrough) {
-  if (!f || !value || !AcceptsValue(f, row, value->m_type) || IsRowBarredForWrite(row)) return;
+  if (!f || !value || !AcceptsValue(f, row, value->m_type)) return;
+  if (!MayWrite(TableWrite::SetCellValue, f, row) || IsRowBarredForWrite(row, writeThrough)) return;
   const CellChangeNote note(this, f, row);
   const CString& field = f->m_name;
 
@@ -178,7 +180,7 @@ void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int write
 
 void COTableDef::SetCellBinary(const CString& field, int row, const void* /*data*/, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || f->GetType() != kFieldBinary) return;
+  if (!f || f->GetType() != kFieldBinary || !MayWrite(TableWrite::SetCellBinary, f, row)) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, CString());
@@ -191,7 +193,7 @@ void COTableDef::SetCellNumberText(const CString& field, int row, double number,
   if (!f) return;
   bool accepted = false;
   for (FieldType type : types) accepted = accepted || f->GetType() == type;
-  if (!accepted) return;
+  if (!accepted || !MayWrite(TableWrite::SetCellNumber, f, row)) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellNumberText(row, number);
@@ -230,7 +232,7 @@ void COTableDef::SetCellShort(const CString& field, int row, short value, int wr
 
 void COTableDef::SetCellText(const CString& field, int row, const CString& text, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || !IsTextFieldType(f->GetType())) return;
+  if (!f || !IsTextFieldType(f->GetType()) || !MayWrite(TableWrite::SetCellText, f, row)) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, text);
@@ -245,7 +247,7 @@ void COTableDef::SetCellText(const CString& field, int row, const CString& text,
 
 void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f) return;
+  if (!f || !MayWrite(TableWrite::ClearCell, f, row)) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, false)) return;
   f->SetCellText(row, CString());
@@ -254,7 +256,7 @@ void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
 
 void COTableDef::SetCellEmpty(const CString& field, int row, int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f) return;
+  if (!f || !MayWrite(TableWrite::SetCellEmpty, f, row)) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, CString());
@@ -335,7 +337,8 @@ COTableDef* COTableDef::GetSubTable(const CString& field, int row, int flag) {
 int COTableDef::SetSubTable(const CString& field, int row, std::unique_ptr<COTableDef> table,
                             int writeThrough) {
   COField* f = CellField(field, row);
-  if (!f || !table || f->GetType() != kFieldSubTable || !PrepareCellWrite(f, row, writeThrough, false))
+  if (!f || !table || f->GetType() != kFieldSubTable || !MayWrite(TableWrite::SetSubTable, f, row) ||
+      !PrepareCellWrite(f, row, writeThrough, false))
     return 0;
   int result = f->SetSubTable(row, std::move(table));
   if (result && writeThrough) StoreCell(field, row);

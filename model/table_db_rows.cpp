@@ -368,6 +368,8 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 
 void COTableDef::LoadRows() {
   m_rowsLoaded = 1;
+  // The rows the database holds come in whoever asks first: no write of a user.
+  const CWritesAsTable asTable;
   if (!OpenRecordset(TRUE)) return;
   CADORecordset& rs = m_recordset;
   CHeldSubTables held(*this);
@@ -570,9 +572,31 @@ int COTableDef::GetRowInfoCount() {
 
 // ---- single rows and cells ------------------------------------------------------------
 
+namespace {
+
+// The stored texts of a row's plain cells (a column formula's stored result is the last
+// one anybody computed, not the row's data).
+std::vector<CString> PlainCells(const COTableDef& table, int row) {
+  std::vector<CString> texts;
+  for (int i = 0; i < table.GetFieldCount(); ++i) {
+    const COField* field = table.GetField(i);
+    if (field && field->GetFormula().IsEmpty() && row < field->GetValueCount())
+      texts.push_back(field->m_cellTexts[static_cast<std::size_t>(row)]);
+  }
+  return texts;
+}
+
+}  // namespace
+
 void COTableDef::LoadCellFromRecordset(const CString& field, int row) {
   COField* f = FindField(field);
   if (!f || row < 0 || row >= f->GetValueCount()) return;
+  if (RowRightsApply()) {
+    // Another session may have changed the row so that the row-rights formula bars it
+    // now: the whole row is read, and judged again, before the cell is shown or written.
+    LoadRowFromRecordset(row);
+    return;
+  }
   const int record = GetRecordOfRow(row);
   if (record < 0 || !OpenRecordset(FALSE)) return;
   try {
@@ -586,6 +610,8 @@ void COTableDef::LoadCellFromRecordset(const CString& field, int row) {
 void COTableDef::LoadRowFromRecordset(int row) {
   const int record = GetRecordOfRow(row);
   if (record < 0 || !OpenRecordset(FALSE)) return;
+  const bool judged = RowRightsApply();
+  const std::vector<CString> before = judged ? PlainCells(*this, row) : std::vector<CString>();
   try {
     if (!m_recordset.MoveTo(record)) return;
     const CString currentUser = m_owner ? m_owner->m_currentUser : CString();
@@ -599,6 +625,14 @@ void COTableDef::LoadRowFromRecordset(int row) {
     }
   } catch (const CDbException&) {
   }
+  // A row another session changed is judged again by the row-rights formula at once: it
+  // may bar the row now (or no longer).
+  if (judged && PlainCells(*this, row) != before) ApplyUserFilter();
+}
+
+void COTableDef::RereadRowForWrite(int row) {
+  if (IsDatabaseBacked() && m_rowsLoaded && RowRightsApply() && !m_barredStamp.applying)
+    LoadRowFromRecordset(row);
 }
 
 int COTableDef::FindRowByMachineId(int id) {

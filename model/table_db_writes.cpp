@@ -274,6 +274,7 @@ BOOL COTableDef::AddFieldColumn(const CString& name, FieldType type) {
 
 BOOL COTableDef::RemoveField(const CString& name) {
   if (name.IsEmpty()) return FALSE;
+  if (const COField* field = FindField(name); field && !MayWrite(TableWrite::RemoveField, field)) return FALSE;
   CODatabase* database = m_owner;
   if (database && !database->m_connectionString.IsEmpty()) {
     if (!database->EnsureConnection(FALSE)) return FALSE;

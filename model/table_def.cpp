@@ -52,7 +52,7 @@ bool CloneFieldsAndRows(COTableDef& table, const COTableDef& source, const std::
   return true;
 }
 
-bool CompleteSaveCopy(COTableDef& copy, const COTableDef& source);
+bool CompleteSaveCopy(COTableDef& copy, const COTableDef& source, const std::vector<char>* remove = nullptr);
 
 // The table a sub-table cell holds, nullptr when it holds none.
 COTableDef* CellTable(const COCell* cell) {
@@ -60,28 +60,32 @@ COTableDef* CellTable(const COCell* cell) {
   return holder ? holder->m_table.get() : nullptr;
 }
 
-bool CompleteSaveCopy(COField& copy, const COField& source) {
+// `remove` (when given) marks the source rows the copy left out (CloneRows).
+bool CompleteSaveCopy(COField& copy, const COField& source, const std::vector<char>* remove) {
   copy.m_refreshFormulas = source.m_refreshFormulas;
   if (source.m_subTableTemplate &&
       (!copy.m_subTableTemplate || !CompleteSaveCopy(*copy.m_subTableTemplate, *source.m_subTableTemplate)))
     return false;
-  if (copy.m_subTableCells.size() != source.m_subTableCells.size()) return false;
+  std::size_t at = 0;
   for (std::size_t row = 0; row < source.m_subTableCells.size(); ++row) {
+    if (remove && row < remove->size() && (*remove)[row]) continue;
+    if (at >= copy.m_subTableCells.size()) return false;
+    COTableDef* to = CellTable(copy.m_subTableCells[at++].get());
     const COTableDef* from = CellTable(source.m_subTableCells[row].get());
-    if (!from) continue;
-    COTableDef* to = CellTable(copy.m_subTableCells[row].get());
-    if (!to || !CompleteSaveCopy(*to, *from)) return false;
+    if (from && (!to || !CompleteSaveCopy(*to, *from))) return false;
   }
-  return true;
+  return at == copy.m_subTableCells.size();
 }
 
-// Gives `copy`, a Clone of `source`, the members Clone leaves out; false when the copy
-// does not match the source (a clone stopped short).
-bool CompleteSaveCopy(COTableDef& copy, const COTableDef& source) {
+// Gives `copy`, a Clone (or CloneRows, leaving out the rows `remove` marks) of `source`,
+// the members Clone leaves out; false when the copy does not match the source (a clone
+// stopped short).
+bool CompleteSaveCopy(COTableDef& copy, const COTableDef& source, const std::vector<char>* remove) {
   if (copy.m_fields.size() != source.m_fields.size()) return false;
   copy.m_queryText = source.m_queryText;
   for (std::size_t i = 0; i < source.m_fields.size(); ++i) {
-    if (!source.m_fields[i] || !copy.m_fields[i] || !CompleteSaveCopy(*copy.m_fields[i], *source.m_fields[i]))
+    if (!source.m_fields[i] || !copy.m_fields[i] ||
+        !CompleteSaveCopy(*copy.m_fields[i], *source.m_fields[i], remove))
       return false;
   }
   return true;
@@ -159,6 +163,16 @@ std::unique_ptr<COTableDef> COTableDef::CloneForSave() const {
   return copy;
 }
 
+std::unique_ptr<COTableDef> COTableDef::CloneRowsForSave(const std::vector<char>& remove) const {
+  std::unique_ptr<COTableDef> copy = CloneRows(remove);
+  try {
+    if (copy && !CompleteSaveCopy(*copy, *this, &remove)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return copy;
+}
+
 std::unique_ptr<COTableDef> COTableDef::CloneRows(const std::vector<char>& remove, std::size_t room) const {
   if (!m_rowsLoaded) const_cast<COTableDef*>(this)->LoadRows();
   try {
@@ -170,7 +184,10 @@ std::unique_ptr<COTableDef> COTableDef::CloneRows(const std::vector<char>& remov
   }
 }
 
-void COTableDef::CopyFrom(const COTableDef* source) { CopyFrom(source, nullptr, 0); }
+void COTableDef::CopyFrom(const COTableDef* source) {
+  if (!source || source == this || !MayWrite(TableWrite::CopyFrom)) return;
+  CopyFrom(source, nullptr, 0);
+}
 
 void COTableDef::CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room) {
   if (!source || source == this) return;
@@ -218,7 +235,7 @@ void COTableDef::TakeContentsOf(std::unique_ptr<COTableDef> source) {
 }
 
 void COTableDef::CopyDefinitionFrom(const COTableDef* source) {
-  if (!source || source == this) return;
+  if (!source || source == this || !MayWrite(TableWrite::CopyDefinitionFrom)) return;
   Clear();
   m_rowHeight = source->m_rowHeight;
   m_hideZero = source->m_hideZero;
@@ -283,7 +300,7 @@ void COTableDef::CopySettingsFrom(const COTableDef& source) {
 }
 
 void COTableDef::CopyFieldsAndRowsFrom(const COTableDef* source) {
-  if (!source || source == this) return;
+  if (!source || source == this || !MayWrite(TableWrite::CopyFieldsAndRowsFrom)) return;
   m_fields.clear();
   m_rowInfos.clear();
   ForgetBarredRows();

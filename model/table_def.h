@@ -24,6 +24,7 @@
 #include "model/field.h"
 #include "model/grid_print_data.h"
 #include "model/row_info.h"
+#include "model/table_writes.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -75,6 +76,10 @@ class COTableDef : public CObject {
   // a copy that stores the same bytes as this table, for a save written from a copy.
   // nullptr when memory runs out.
   std::unique_ptr<COTableDef> CloneForSave() const;
+  // CloneRows(remove) with what CloneForSave adds (the query text and the refresh
+  // formulas, also of the kept rows' sub-tables): the rows a save of this table would
+  // write but those `remove` marks. nullptr when memory runs out.
+  std::unique_ptr<COTableDef> CloneRowsForSave(const std::vector<char>& remove) const;
   // Clears this table and copies `source` into it; a field clone that fails ends the
   // copy there. Nothing for nullptr or this table itself.
   void CopyFrom(const COTableDef* source);
@@ -214,7 +219,8 @@ class COTableDef : public CObject {
   // ---- the record of a cell (table_db_rows.cpp, table_db_writes.cpp) -------------------
   // The database side of the cell operations. An archive document has no records: these
   // do nothing and answer FALSE; a database-backed table reads and writes its record set.
-  // Reads the cell of `row` afresh from its record.
+  // Reads the cell of `row` afresh from its record; where the row-rights formula applies,
+  // the whole row (LoadRowFromRecordset), so that it is judged again.
   void LoadCellFromRecordset(const CString& field, int row);
   // Writes the cell's current value into its record (sub-tables as a "SubTable" blob).
   void StoreCell(const CString& field, int row);
@@ -244,7 +250,9 @@ class COTableDef : public CObject {
   void LoadRows();
   // Loads the rows first when they were never loaded; the number of CORowInfo entries.
   int GetRowInfoCount();
-  // Reads every field of `row` (LoadRowFromRecordset) or one cell afresh from its record.
+  // Reads every field of `row` afresh from its record (blobs only for sub-tables). Where
+  // the row-rights formula applies and the row's plain cells changed (another session
+  // wrote them), it is applied again at once: the row may be barred now.
   void LoadRowFromRecordset(int row);
   // Writes every row's value of `field` into its record; FALSE for nullptr, no record set,
   // no records or a write that fails (the writes before it stay), and when the commit
@@ -340,6 +348,53 @@ class COTableDef : public CObject {
   // else the first whose name equals it ignoring ASCII case (a user logs in under his
   // name in any case); empty when none (an empty name is not the current user here).
   CString GetUserView(const CString& user) const;
+
+  // ---- the write gate (table_write_gate.cpp, the list in table_writes.h) -------------
+  // Whether the current user may make `write` now. The administrator (CanDeleteRows
+  // aside), a table outside any database and writes made as the table (CWritesAsTable)
+  // always may. Anyone else needs the write's table right, his right to write `field`
+  // (when given; "ReadOnly" and "StarHide" refuse) and `row` (when 0 or above) not
+  // barred to him; a whole-table write needs every row and column his. A sub-table
+  // answers with the rights of the table holding it, and needs the column and the row
+  // holding it writable too. A refusal is told through the UI sink ("你无权修改数据！",
+  // "你无权删除记录。", "你无权进行数据表设计。"), once per formula operation or
+  // CWriteRefusals scope, so that a refused write repeated row by row says it once.
+  bool MayWrite(TableWrite write, const COField* field = nullptr, int row = -1);
+  // MayWrite without telling anyone: for dialogs that grey what the gate would refuse,
+  // and for roads that pass over what they may not write.
+  bool WouldAllowWrite(TableWrite write, const COField* field = nullptr, int row = -1);
+  // MayWrite for storing `formula` into a definition of this table (a column or cell
+  // formula, a condition, a new-row value), and the formula names no column hidden
+  // from the user: neither as a column of this table or another, nor inside a text (a
+  // condition or a field name handed to a built-in). A refused formula is told with
+  // "公式有误！" and the column's name. An empty formula only needs MayWrite.
+  bool MayStoreFormula(TableWrite write, const COField* field, int row, const CString& formula);
+  // The sub-tables a change made on `shown`, a sub-table of this table's sub-table
+  // column `field`, follows into, as the column's sub-tables share one structure: the
+  // column's other sub-tables, row by row (those that exist; with `makeMissing` every
+  // row's, made from the template when missing), then the column's template (made empty
+  // when missing), which new rows' sub-tables copy; each with its row (-1 for the
+  // template). Left out: sub-tables of rows barred to the user, those whose column
+  // `column` (when not empty: the sub-table column the change is made to) he may not
+  // write, and the template unless he may design this table. Empty, after the gate has
+  // told him, when he may not write `field` itself, or `column` of `shown`.
+  struct FollowingSubTable {
+    COTableDef* table;
+    int row;
+  };
+  std::vector<FollowingSubTable> SubTablesFollowing(COField* field, COTableDef* shown, const CString& column,
+                                                    bool makeMissing = false);
+  // Stores `formula` into `slot`, a formula one of this table's designs keeps (`write`:
+  // the formula of an input window's label, a report's expression or print condition),
+  // when MayStoreFormula allows it; FALSE, `slot` untouched, when not. The same text
+  // passes.
+  BOOL StoreDesignFormula(TableWrite write, CString& slot, const CString& formula);
+  // The table whose rights a sub-table takes: the one at the top of its parents (this
+  // table for a table of the database or one outside any).
+  COTableDef* RightsTable();
+  // The column and row of m_parentTable whose cell holds this sub-table; false when
+  // none does (a template, a copy).
+  bool FindHoldingCell(COField*& field, int& row) const;
 
   // ---- row insertion, deletion and ordering (table_row_ops.cpp, table_row_order.cpp) ---
   // Row numbers: 0 and above data rows, -2 to -99 summary rows (by their key), -100 and
@@ -489,6 +544,10 @@ class COTableDef : public CObject {
   void SetRowsPicked(int first, int last, int value);
   int IsRowPicked(int row) const;  // 0 outside the data rows
   int PickAllRows(int value);
+  // A formula's view and filter of a table (DFILTERFILL): SelectView(view), then
+  // FilterRowsByCondition(condition, TRUE). Both stay with the table when it is saved,
+  // so they are a change of it: FALSE, nothing changed, when the write gate refuses it.
+  BOOL ShowViewFiltered(const CString& view, const CString& condition);
   // Shows the rows where the condition holds and hides the others; rows already hidden
   // are examined only with `includeFiltered`. FALSE for an empty condition or when no
   // examined row passed.
@@ -537,10 +596,16 @@ class COTableDef : public CObject {
   // Applies the row-rights formula to the current user now: a formula calling the row
   // functions (HideRow and the others) is evaluated once, for row 0, and the rows they
   // hide are barred; any other formula is a condition naming the rows to show, and the
-  // rows failing it are barred. The filter marks stay as they were. Without a formula,
-  // outside a database or for the administrator (his name matched ignoring case, as every
-  // user check does) no row is barred.
+  // rows failing it are barred. The formula reads as the table (model/read_scope.h). A
+  // faulty formula (one that does not parse, or a condition it applies that does not, or
+  // one naming a column the table lacks) bars every row. The filter marks stay as they
+  // were. Without a formula, outside a database or for the administrator (his name
+  // matched ignoring case, as every user check does) no row is barred.
   void ApplyUserFilter();
+  // Whether `formula`, as this table's row-rights formula, would be faulty and so bar
+  // every row (see ApplyUserFilter): it is run over the rows for the check, the filter
+  // and barred marks staying as they are. False for an empty formula.
+  bool IsRowRightsFormulaFaulty(const CString& formula);
   // ApplyUserFilter when the marks may be stale: never applied, or since then the
   // user, the formula, the row count or the database's change generation changed. Inside
   // one formula operation the formula is applied at most once, so a look-up per row costs
@@ -555,7 +620,43 @@ class COTableDef : public CObject {
   bool HasBarredRows() const { return m_barredRows > 0; }
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
-  bool IsRowInScope(int row, BOOL includeFiltered) const;
+  bool IsRowInScope(int row, BOOL includeFiltered) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+    // Most tables bar nothing: a walk that takes every row reads no row's slot.
+    if (includeFiltered && m_barredRows == 0) return true;
+    const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
+    return !(m_barredRows > 0 && slot.Barred()) && (includeFiltered || !slot.Filtered());
+  }
+  // Calls visit(row) for each row of first .. last that IsRowInScope admits, in order. The
+  // rows are gathered a block at a time without a jump per row, so a walk passing over
+  // the rows barred to the user (often every other one) pays for the rows it reads, not
+  // for guessing which it skips. The marks are read as they stand: call UpdateBarredRows
+  // first where they may be stale.
+  template <class Visit>
+  void ForEachRowInScope(int first, int last, BOOL includeFiltered, Visit visit) const {
+    if (first < 0) first = 0;
+    if (static_cast<std::size_t>(last) >= m_rowInfos.size()) last = static_cast<int>(m_rowInfos.size()) - 1;
+    if (includeFiltered && m_barredRows == 0) {
+      for (int row = first; row <= last; ++row) visit(row);
+      return;
+    }
+    const bool barring = m_barredRows > 0, filtered = !includeFiltered;
+    constexpr int kGather = 256;
+    int rows[kGather];
+    for (int row = first; row <= last;) {
+      const int end = last - row + 1 < kGather ? last + 1 : row + kGather;
+      int count = 0;
+      for (int r = row; r < end; ++r) {
+        const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(r)];
+        // Bitwise, not short-circuit: no jump depends on the row.
+        const bool out = (barring & slot.Barred()) | (filtered & slot.Filtered());
+        rows[count] = r;
+        count += out ? 0 : 1;
+      }
+      for (int i = 0; i < count; ++i) visit(rows[i]);
+      row = end;
+    }
+  }
   // One entry per row, 1 for a barred one (for CloneRows and RemoveMarkedRows); every
   // entry 0 when none is barred.
   std::vector<char> BarredRowMarks() const;
@@ -645,7 +746,8 @@ class COTableDef : public CObject {
   void AddInputWindow(std::unique_ptr<CWndDesignDataBase> window);  // nullptr ignored
   BOOL DeleteInputWindow(int index);                                // FALSE out of range
   void DeleteAllInputWindows();
-  // Stores the condition when both texts are non-empty, replacing an earlier one.
+  // Stores the condition when both texts are non-empty, replacing an earlier one; nothing
+  // when the write gate refuses it (MayStoreFormula: the modify right, no hidden column).
   void SetNamedCondition(const CString& name, const CString& condition);
   CString GetNamedCondition(const CString& name) const;  // "" when none
   BOOL RemoveNamedCondition(const CString& name);
@@ -738,14 +840,27 @@ class COTableDef : public CObject {
   // The members CopyFrom and TakeContentsOf take from `source` besides its fields and rows.
   void CopyHeadFrom(const COTableDef& source);
   void CopyTailFrom(const COTableDef& source);
+  // The row of the parent whose cell held this sub-table when last looked for.
+  mutable int m_holdingRowHint = -1;
+  // Whether the current user's writes pass; the answer without the message.
+  bool CheckWrite(TableWrite write, const COField* field, int row, UINT* refusal);
   // Clears every barred mark.
   void ClearBarredRows();
   // For code that replaces the rows wholesale: the marks are applied afresh when next asked.
   void ForgetBarredRows();
+  // Runs `formula` as the row-rights formula over every row as it stands, reading as the
+  // table: `hidden` gets one entry per row, 1 for each row it hides. The filter marks are
+  // as before afterwards. False when the formula is faulty (see ApplyUserFilter).
+  bool RunRowRightsFormula(const CString& formula, std::vector<char>& hidden);
   // The setters' test: whether `row` is barred, the formula applied first when it never
   // was for this user and formula (a write alone never applies it again: a loop of writes
-  // would apply it once per write).
-  bool IsRowBarredForWrite(int row);
+  // would apply it once per write). A write through to the database (`writeThrough` 1)
+  // first reads the row again (RereadRowForWrite), so another session's change that bars
+  // it now refuses the write.
+  bool IsRowBarredForWrite(int row, int writeThrough = 0);
+  // For a database-backed table whose row-rights formula applies: the row's record read
+  // again (LoadRowFromRecordset, which judges it again when another session changed it).
+  void RereadRowForWrite(int row);
   // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
   // `room` more rows (see CloneRows).
   void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);

@@ -104,20 +104,26 @@ int COTableDef::PickAllRows(int value) {
 
 // ---- filters -------------------------------------------------------------------------------------
 
+BOOL COTableDef::ShowViewFiltered(const CString& view, const CString& condition) {
+  if (!MayWrite(TableWrite::ViewAndFilter)) return FALSE;
+  SelectView(view);
+  FilterRowsByCondition(condition, TRUE);
+  return TRUE;
+}
+
 BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFiltered) {
   if (condition.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
   CConditionRows test(this, condition, 0, rows - 1);
   UpdateBarredRows();
   BOOL any = FALSE;
-  for (int row = 0; row < rows; ++row) {
-    if (!IsRowInScope(row, includeFiltered)) continue;
+  ForEachRowInScope(0, rows - 1, includeFiltered, [&](int row) {
     const bool passes = test.Holds(row) != FALSE;
     // The condition may have changed the table's rows; the row is looked up again.
     if (row < static_cast<int>(m_rowInfos.size()))
       m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(passes ? 0 : 1);
     if (passes) any = TRUE;
-  }
+  });
   return any;
 }
 

@@ -52,6 +52,7 @@ FieldType COTableDef::GetFieldTypeAt(int index) const {
 BOOL COTableDef::InsertField(int position, const CString& name, FieldType type, int /*unused*/) {
   if (name.IsEmpty() || type < 1 || type > 27) return FALSE;
   if (FindField(name)) return TRUE;
+  if (!MayWrite(TableWrite::InsertField)) return FALSE;
   position = std::clamp(position, 0, GetFieldCount());
   const int rows = GetRowCount(FALSE);
   auto field = std::make_unique<COField>(name, type);
@@ -263,6 +264,7 @@ void COTableDef::DeleteAllInputWindows() { m_inputWindows.clear(); }
 
 void COTableDef::SetNamedCondition(const CString& name, const CString& condition) {
   if (name.IsEmpty() || condition.IsEmpty()) return;
+  if (!MayStoreFormula(TableWrite::NamedCondition, nullptr, -1, condition)) return;
   m_namedConditions.SetAt(name, condition);
   NoteDefinitionChange();
 }

@@ -179,6 +179,7 @@ BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
 
 void COTableDef::InsertRow(int row, int writeThrough) {
   (void)writeThrough;
+  if (!MayWrite(TableWrite::InsertRow)) return;
   if (row < 0) row = 0;
   const int rows = GetRowCount(TRUE);
   if (row >= rows || OpenRecordset(FALSE)) {
@@ -233,6 +234,14 @@ BOOL COTableDef::HasRowWithValues(const CStringArray* fields, const std::vector<
 
 BOOL COTableDef::AppendRowWithValues(const CStringArray* fields, const std::vector<FieldValue>* values,
                                      BOOL allowDuplicate) {
+  if (!MayWrite(TableWrite::AppendRowWithValues)) return FALSE;
+  if (fields && values) {
+    // A value for a column he may only read refuses the row, not only that cell.
+    for (std::size_t i = 0; i < std::min(fields->size(), values->size()); ++i) {
+      const COField* field = FindField((*fields)[i]);
+      if (field && !MayWrite(TableWrite::AppendRowWithValues, field)) return FALSE;
+    }
+  }
   if (!allowDuplicate && HasRowWithValues(fields, values)) return FALSE;
   const int before = GetRowCount(TRUE);
   if (!AppendRow(-1) || GetRowCount(FALSE) != before + 1) return FALSE;
@@ -250,16 +259,17 @@ BOOL COTableDef::DeleteRow(int row, int writeThrough) {
   if (row >= GetRowCount(TRUE)) return FALSE;
   if (row < -99) return TRUE;
   if (row <= -2) {
+    if (!MayWrite(TableWrite::DeleteRow)) return FALSE;
     DeleteSummaryRows(row);
     return TRUE;
   }
-  if (row < 0) return FALSE;
+  if (row < 0 || !MayWrite(TableWrite::DeleteRow, nullptr, row)) return FALSE;
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   return DeleteDataRow(row, writeThrough);
 }
 
 BOOL COTableDef::DeleteRows(const CDWordArray* rows) {
-  if (!rows || rows->empty()) return FALSE;
+  if (!rows || rows->empty() || !MayWrite(TableWrite::DeleteRows)) return FALSE;
   GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   // The number of a later entry counts the rows the earlier deletions left.
@@ -277,6 +287,7 @@ BOOL COTableDef::DeleteRows(const CDWordArray* rows) {
 }
 
 void COTableDef::DeleteRowRange(int from, int to) {
+  if (!MayWrite(TableWrite::DeleteRowRange)) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   auto deleteSummaryRows = [this](int high, int low) {
@@ -300,7 +311,7 @@ void COTableDef::DeleteAllRows() {
 }
 
 void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered) {
-  if (condition.IsEmpty()) return;
+  if (condition.IsEmpty() || !MayWrite(TableWrite::DeleteRowsWhere)) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   CRowFormula test(this, CString(), condition);
@@ -312,7 +323,7 @@ void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered)
 
 void COTableDef::DeleteRowsWithEmptyField(const CString& field) {
   COField* column = FindField(field);
-  if (!column) return;
+  if (!column || !MayWrite(TableWrite::DeleteRowsWithEmptyField)) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   CFormulaOperation operation;
@@ -326,6 +337,7 @@ void COTableDef::DeleteRowsWithEmptyField(const CString& field) {
 }
 
 void COTableDef::DeleteFilteredRows() {
+  if (!MayWrite(TableWrite::DeleteFilteredRows)) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   for (int row = rows - 1; row >= 0; --row) {
@@ -344,7 +356,7 @@ BOOL COTableDef::RowsEqual(int a, int b) {
 
 BOOL COTableDef::DeleteDuplicateRows() {
   const int rows = GetRowCount(TRUE);
-  if (rows < 2) return FALSE;
+  if (rows < 2 || !MayWrite(TableWrite::DeleteDuplicateRows)) return FALSE;
   // Rows are equal exactly when every field's sort keys are: one hash set finds them.
   std::vector<std::vector<CellSortKey>> keys;
   {

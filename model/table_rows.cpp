@@ -32,11 +32,12 @@ COField* COTableDef::GetField(int index) const {
 BOOL COTableDef::AddField(const CString& name, FieldType type, BOOL createColumn) {
   if (name.IsEmpty() || type < 1 || type > 27) return FALSE;
   if (FindField(name)) return TRUE;
+  if (!MayWrite(TableWrite::AddField)) return FALSE;
   return AddNewField(name, type, createColumn) ? TRUE : FALSE;
 }
 
 COField* COTableDef::AddNewField(const CString& name, FieldType type, BOOL createColumn) {
-  if (name.IsEmpty() || type < 1 || type > 27) return nullptr;
+  if (name.IsEmpty() || type < 1 || type > 27 || !MayWrite(TableWrite::AddField)) return nullptr;
   // A column the database refuses leaves the field out, so memory and database agree.
   if (createColumn && !AddFieldColumn(name, type)) return nullptr;
   const int rows = GetRowCount(FALSE);
@@ -50,6 +51,7 @@ COField* COTableDef::AddNewField(const CString& name, FieldType type, BOOL creat
 }
 
 BOOL COTableDef::AppendRow(int machineId) {
+  if (!MayWrite(TableWrite::AppendRow)) return FALSE;
   bool refused = false;
   const bool recorded = AppendRecord(machineId, &refused);
   if (refused) return FALSE;  // memory stays as the database is

@@ -14,6 +14,7 @@
 #include "model/computed_numbers.h"
 #include "model/formula_hook.h"
 #include "model/number_sum.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/user.h"
 
@@ -51,12 +52,18 @@ COTableDef* SubTableForStatistic(const COField* field, int row) {
   return const_cast<COTableDef*>(field->SubTableToRead(row));
 }
 
+// The field a statistic reads: none for a column the current user's rights hide from him.
+COField* ReadableColumn(const COTableDef* table, const CString& field) {
+  COField* column = table->FindField(field);
+  return MayReadColumn(table, column) ? column : nullptr;
+}
+
 // Walks the rows of a sub-table field's cells that hold a sub-table, as one formula
 // operation: a formula of the sub-tables is parsed, and its messages shown, once for the
 // walk rather than once per row of the table.
 template <class Visit>
 void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
-  COField* field = table->FindField(subField);
+  COField* field = ReadableColumn(table, subField);
   if (!field) return;
   const int rows = table->GetRowCount(TRUE);
   CFormulaOperation operation;
@@ -72,16 +79,10 @@ double SubTableExtreme(COTableDef* table, const CString& column, const CString& 
   bool any = false;
   double result = 0;
   ForEachSubTable(table, subField, [&](COTableDef* sub) {
-    if (COField* field = sub->FindField(column))
+    if (COField* field = ReadableColumn(sub, column))
       FoldExtreme(field, 0, sub->GetRowCount(TRUE) - 1, TRUE, greatest, &any, &result);
   });
   return result;
-}
-
-// The field a statistic reads: none for a column the current user's rights hide from him.
-COField* ReadableColumn(const COTableDef* table, const CString& field) {
-  COField* column = table->FindField(field);
-  return column && table->CanUserReadField(field) ? column : nullptr;
 }
 
 }  // namespace
@@ -160,9 +161,7 @@ int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
   CConditionRows test(this, condition, first, last);
   int count = 0;
-  for (int row = first; row <= last; ++row) {
-    if (!IsRowBarred(row) && test.Holds(row)) ++count;
-  }
+  ForEachRowInScope(first, last, TRUE, [&](int row) { count += test.Holds(row) ? 1 : 0; });
   return count;
 }
 
@@ -186,15 +185,14 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
                                     int first, int last, bool skipEmpty) {
   WhereStatistics s;
   COField* column = table->FindField(field);
-  if (!column || !table->CanUserReadField(field)) return s;
+  if (!MayReadColumn(table, column)) return s;
   // Numbers of other types (texts, pictures, sub-tables) count as 0.
   const bool numbers = IsNumberValueType(column->GetType());
   // Reading a plain column computes nothing, so the condition may run ahead of it.
   CConditionRows test(table, condition, first, last, column->m_formula.IsEmpty());
-  for (int row = first; row <= last; ++row) {
-    if (table->IsRowBarred(row)) continue;
-    if (skipEmpty && column->IsCellEmpty(row)) continue;
-    if (!test.Holds(row)) continue;
+  table->ForEachRowInScope(first, last, TRUE, [&](int row) {
+    if (skipEmpty && column->IsCellEmpty(row)) return;
+    if (!test.Holds(row)) return;
     const double x = numbers ? column->GetCellNumber(row, 0) : 0;
     s.sum.Add(x);
     s.product = s.count == 0 ? x : s.product * x;
@@ -202,7 +200,7 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
     if (!s.anyValue || x <= s.min) s.min = x;
     s.anyValue = true;
     ++s.count;
-  }
+  });
   return s;
 }
 
@@ -320,7 +318,7 @@ double COTableDef::SubTableMin(const CString& column, const CString& subField) {
 }
 
 double COTableDef::SubTableProduct(const CString& column, const CString& subField) {
-  if (!FindField(subField)) return 0;
+  if (!ReadableColumn(this, subField)) return 0;
   double product = 1;
   ForEachSubTable(this, subField,
                   [&](COTableDef* sub) { product *= sub->ProductColumn(column, 0, -1, TRUE); });
@@ -328,7 +326,7 @@ double COTableDef::SubTableProduct(const CString& column, const CString& subFiel
 }
 
 int COTableDef::FindRowInSubTable(const CString& subField, int row, const CString& condition) {
-  COField* field = FindField(subField);
+  COField* field = ReadableColumn(this, subField);
   if (!field || field->GetType() != kFieldSubTable) return -1;
   UpdateBarredRows();
   COTableDef* sub = IsRowBarred(row) ? nullptr : SubTableForStatistic(field, row);
@@ -346,6 +344,7 @@ void COTableDef::RecalcRow(int row) {
 }
 
 void COTableDef::ClearAllFormulas() {
+  if (!MayWrite(TableWrite::ClearAllFormulas)) return;
   for (auto& field : m_fields) {
     if (field) field->SetFormula(CString());
   }

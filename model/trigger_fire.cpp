@@ -7,6 +7,7 @@
 #include "model/database.h"
 #include "model/field_value.h"
 #include "model/formula_hook.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/trigger.h"
 #include "platform/base/ui_sink.h"
@@ -30,6 +31,8 @@ void WritePassiveValue(COTableDef* passive, const CString& field, int row, const
 }
 
 void ShowAlarms(const COTrigger& trigger, COTableDef* passive, int row) {
+  // The alarms are the trigger's own definition: they judge by every column.
+  CReadAsTable scope(passive, TableRead::kTrigger);
   const std::size_t n = std::min(trigger.m_alarmConditions.size(), trigger.m_alarmTexts.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (IsConditionTrue(passive, row, trigger.m_alarmConditions[i]))
@@ -77,6 +80,9 @@ bool NewNumber(const CString& keyword, Event event, double c, double v, double o
 BOOL Fire(const COTrigger& trigger, Event event, CODatabase* database, int activeRow, int passiveRow,
           const FieldValue& value, const FieldValue* oldValue) {
   if (!database) return FALSE;
+  // A trigger is the table's own stored definition: it keeps the passive table in step
+  // for whoever changed the active one, as the table, not as him.
+  const CWritesAsTable asTable;
   COTableDef* passive = database->FindTable(trigger.m_passiveTable);
   if (!passive || !passive->HasField(trigger.m_passiveField)) return FALSE;
   // Triggers are found by their active table's exact name: a table whose name differs

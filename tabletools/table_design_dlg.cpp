@@ -424,16 +424,16 @@ void CTableDesignDlg::OnOK() {
   }
   if (!AskYesNo(IDS_CONFIRM_DESIGN, m_pTableDef->GetName())) return;
   const bool subTable = m_pOwnerTable != nullptr && !m_strSubTableField.IsEmpty();
+  // The template is the owning table's definition: its design right decides.
+  if (subTable && !m_pOwnerTable->MayWrite(TableWrite::FieldList)) return;
   // The tables the list goes to: the table, and for a sub-table's template every sub-table
-  // made so far (an empty cell is made later from the template, which has the new fields
-  // then).
+  // made so far that the user may write (the model leaves out barred rows'); an empty
+  // cell is made later from the template, which has the new fields then.
+  COField* holder = subTable ? m_pOwnerTable->FindField(m_strSubTableField) : nullptr;
   std::vector<COTableDef*> subTables;
   if (subTable) {
-    const int rows = m_pOwnerTable->GetRowCount(TRUE);
-    COField* holder = m_pOwnerTable->FindField(m_strSubTableField);
-    for (int row = 0; holder != nullptr && row < rows; ++row) {
-      COTableDef* sub = holder->PeekSubTable(row);
-      if (sub != nullptr && sub != m_pTableDef) subTables.push_back(sub);
+    for (const auto& following : m_pOwnerTable->SubTablesFollowing(holder, m_pTableDef, CString(), false)) {
+      if (following.row >= 0) subTables.push_back(following.table);
     }
   }
   // Cells a type change would empty are said once, for every table; No leaves the
@@ -442,11 +442,13 @@ void CTableDesignDlg::OnOK() {
   int lost = CountCellsLostByFieldList(m_pTableDef, m_items, &lostIn);
   for (COTableDef* sub : subTables) lost += CountCellsLostByFieldList(sub, m_items, &lostIn);
   if (!ConfirmCellsLost(lost, lostIn)) return;
+  // A formula the gate refuses is told once, not once per sub-table.
+  const CWriteRefusals once;
   ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
                  subTable ? m_strSubTableField : CString(), true);
   if (subTable) {
     for (COTableDef* sub : subTables) ApplyFieldList(sub, m_items, nullptr, CString(), true);
-    m_pOwnerTable->StoreColumn(m_pOwnerTable->FindField(m_strSubTableField));
+    m_pOwnerTable->StoreColumn(holder);
     m_pOwnerTable->SaveTableDef();
   }
   m_items.clear();

@@ -163,31 +163,26 @@ COField* CSubTableDlg::FocusedField() const {
   return m_pGrid->IsValid(focus) ? m_pGrid->GetCellField(focus.row, focus.col) : nullptr;
 }
 
-std::vector<COTableDef*> CSubTableDlg::Siblings() const {
+std::vector<COTableDef*> CSubTableDlg::Following(const CString& column) const {
   std::vector<COTableDef*> out;
   if (m_pOwnerTable == nullptr || m_pSubTableField == nullptr) return out;
-  const int rows = m_pOwnerTable->GetRowCount(TRUE);
-  for (int row = 0; row < rows; ++row) {
-    // Only sub-tables that exist: copying a setting makes none.
-    COTableDef* table = m_pSubTableField->PeekSubTable(row);
-    if (table != nullptr && table != m_pSubTable) out.push_back(table);
-  }
+  // The model decides which: none of a row barred to the user, none whose column he may
+  // only read, the template only for a designer of the owning table.
+  for (const auto& following : m_pOwnerTable->SubTablesFollowing(m_pSubTableField, m_pSubTable, column))
+    out.push_back(following.table);
   return out;
 }
 
-COTableDef* CSubTableDlg::Template() {
-  if (m_pSubTableField == nullptr) return nullptr;
-  if (m_pSubTableField->m_subTableTemplate == nullptr) {
-    m_pSubTableField->m_subTableTemplate = std::make_unique<COTableDef>(CString());
-  }
-  return m_pSubTableField->m_subTableTemplate.get();
+COField* CSubTableDlg::WritableFocusedField() const {
+  COField* field = FocusedField();
+  if (field == nullptr || m_pSubTable == nullptr) return nullptr;
+  return m_pSubTable->MayWrite(TableWrite::SubTableSiblings, field) ? field : nullptr;
 }
 
 template <class Copy>
 BOOL CSubTableDlg::CopyToTables(Copy copy) {
   if (m_pSubTable == nullptr || m_pOwnerTable == nullptr) return FALSE;
-  for (COTableDef* sibling : Siblings()) copy(sibling);
-  if (COTableDef* templ = Template()) copy(templ);
+  for (COTableDef* table : Following(CString())) copy(table);
   m_bStructureChanged = TRUE;
   return TRUE;
 }
@@ -196,10 +191,8 @@ template <class Copy>
 BOOL CSubTableDlg::CopyToSameNamedFields(Copy copy, bool structure) {
   COField* focused = FocusedField();
   if (m_pSubTable == nullptr || focused == nullptr || m_pOwnerTable == nullptr) return FALSE;
-  std::vector<COTableDef*> targets = Siblings();
-  targets.push_back(Template());
-  for (COTableDef* table : targets) {
-    COField* same = table != nullptr ? table->FindField(focused->GetName()) : nullptr;
+  for (COTableDef* table : Following(focused->GetName())) {
+    COField* same = table->FindField(focused->GetName());
     if (same != nullptr) copy(same, focused);
   }
   if (structure) m_bStructureChanged = TRUE;
@@ -207,6 +200,7 @@ BOOL CSubTableDlg::CopyToSameNamedFields(Copy copy, bool structure) {
 }
 
 void CSubTableDlg::OnNumberStyle(UINT id) {
+  if (WritableFocusedField() == nullptr) return;
   switch (id) {
     case ID_CURRENCY_STYLE: m_pGrid->ToggleCurrencyStyle(); break;
     case ID_PERCENT_STYLE: m_pGrid->TogglePercentStyle(); break;
@@ -227,7 +221,7 @@ void CSubTableDlg::OnRenminbiCapital() {
                                                     : std::make_unique<CAttrib_Special>(kRenminbiStyle));
     field->m_editStyle = kEditBox;
   };
-  COField* focused = FocusedField();
+  COField* focused = WritableFocusedField();
   if (focused == nullptr) return;
   CopyToSameNamedFields([&toggle](COField* target, COField*) { toggle(target); });
   toggle(focused);
@@ -239,7 +233,7 @@ void CSubTableDlg::OnRenminbiLedger() {
     field->m_editStyle = kMoneyLedger;
     field->SetNumberFormat(nullptr);
   };
-  COField* focused = FocusedField();
+  COField* focused = WritableFocusedField();
   if (focused == nullptr) return;
   ledger(focused);
   m_pGrid->RefreshGrid();
@@ -269,6 +263,7 @@ void CSubTableDlg::MapCommands() {
   MapCommand(ID_RMB_LEDGER, this, &CSubTableDlg::OnRenminbiLedger);
   MapUpdate(ID_RMB_LEDGER, numberField);
   MapCommand(ID_LOCK_COLUMN, [this] {
+    if (WritableFocusedField() == nullptr) return;
     m_pGrid->OnLockColumn();
     CopyToSameNamedFields([](COField* target, COField* focused) { target->SetFlags(focused->GetFlags()); });
   });
@@ -309,8 +304,8 @@ void CSubTableDlg::MapCommands() {
   MapCommand(ID_MANAGE_VIEWS, [this] {
     if (m_pSubTable == nullptr) return;
     m_pGrid->OnManageViews();
-    COTableDef* templ = Template();
-    CopyToTables([this, templ](COTableDef* table) {
+    CopyToTables([this](COTableDef* table) {
+      const COTableDef* templ = m_pSubTableField->m_subTableTemplate.get();
       table->DeleteAllViews();
       for (const auto& view : m_pSubTable->m_views)
         table->AddView(std::make_unique<CDatabaseView>(view.get()));
@@ -333,7 +328,7 @@ void CSubTableDlg::MapDialogCommands() {
   MapCommand(ID_DATE_TIME_STYLE, this, &CSubTableDlg::OnDateTimeStyle);
   MapUpdate(ID_DATE_TIME_STYLE, typed(kFieldDateTime));
   MapCommand(ID_LOGIC_STYLE, [this] {
-    if (!m_pGrid->SetLogicStyle()) return;
+    if (WritableFocusedField() == nullptr || !m_pGrid->SetLogicStyle()) return;
     CopyToSameNamedFields(
         [](COField* target, COField* focused) { target->m_valueList = focused->m_valueList; });
   });
@@ -346,7 +341,7 @@ void CSubTableDlg::MapDialogCommands() {
 }
 
 void CSubTableDlg::OnColumnFormula() {
-  if (m_pSubTable == nullptr) return;
+  if (m_pSubTable == nullptr || WritableFocusedField() == nullptr) return;
   if (AfxMessageBox(IDS_COLUMN_OR_CELL, MB_YESNO | MB_ICONQUESTION) != IDYES) {
     OnCellFormula();
     return;
@@ -356,7 +351,7 @@ void CSubTableDlg::OnColumnFormula() {
 }
 
 void CSubTableDlg::OnCellFormula() {
-  if (m_pSubTable == nullptr) return;
+  if (m_pSubTable == nullptr || WritableFocusedField() == nullptr) return;
   m_pGrid->OnCellFormula();
   if (m_pOwnerTable == nullptr) return;
   // A summary or statistics row has no cell formula: the grid has said so (34126).
@@ -387,7 +382,7 @@ void CSubTableDlg::OnGroupStatMode() {
 }
 
 void CSubTableDlg::OnDateTimeStyle() {
-  COField* field = FocusedField();
+  COField* field = WritableFocusedField();
   if (m_pSubTable == nullptr || field == nullptr) return;
   CDateTimeStyleDlg dialog(this);
   dialog.m_style = field->m_dateStyle;
@@ -400,7 +395,7 @@ void CSubTableDlg::OnDateTimeStyle() {
 }
 
 void CSubTableDlg::OnCandidateList() {
-  COField* field = FocusedField();
+  COField* field = WritableFocusedField();
   if (m_pSubTable == nullptr || field == nullptr) return;
   if (field->m_editStyle != kEditBox && field->m_editStyle != kComboBox) {
     AfxMessageBox(IDS_CANDIDATE_EDIT_ONLY);
@@ -436,17 +431,12 @@ void CSubTableDlg::OnDesignInputWindow() {
   if (m_pOwnerTable == nullptr || m_pSubTableField == nullptr) return;
   design = FirstInputWindow(m_pSubTable, false, false);
   if (design == nullptr) return;
-  // Every made sub-table takes the window; a row without one gets it from the template
-  // when its sub-table is made (making one here would store a template copy per row).
-  const int rows = m_pOwnerTable->GetRowCount(TRUE);
-  for (int row = 0; row < rows; ++row) {
-    COTableDef* table = m_pSubTableField->PeekSubTable(row);
-    if (table == nullptr || table == m_pSubTable) continue;
-    if (CWndDesignData* window = FirstInputWindow(table, true, false)) window->CopyFrom(design);
-    m_pOwnerTable->StoreCell(m_pSubTableField->GetName(), row);
-  }
-  if (COTableDef* templ = Template()) {
-    if (CWndDesignData* window = FirstInputWindow(templ, true, false)) window->CopyFrom(design);
+  // Every row of the user's takes the window, the rows without a sub-table getting one
+  // for it, and the template.
+  for (const auto& following :
+       m_pOwnerTable->SubTablesFollowing(m_pSubTableField, m_pSubTable, CString(), true)) {
+    if (CWndDesignData* window = FirstInputWindow(following.table, true, false)) window->CopyFrom(design);
+    if (following.row >= 0) m_pOwnerTable->StoreCell(m_pSubTableField->GetName(), following.row);
   }
   m_pOwnerTable->SaveTableDef();
   m_bStructureChanged = TRUE;

@@ -7,7 +7,10 @@
 // column or the table looks or computes is done by the grid on the shown sub-table and
 // then copied into the column's other sub-tables that exist (none is created for it)
 // and into the column's template; such a copy sets m_bStructureChanged, after which the
-// caller stores the whole column and the owning table's definition.
+// caller stores the whole column and the owning table's definition. What the copy
+// reaches is the model's to say (COTableDef::SubTablesFollowing): never a sub-table of a
+// row barred to the user, nor a column of one he may only read; a command on a column
+// of the shown sub-table he may only read changes nothing.
 //
 //   CSubTableDlg dlg(parent);
 //   dlg.m_pSubTableField = field; dlg.m_pOwnerTable = table; dlg.m_pSubTable = sub;
@@ -47,10 +50,10 @@ class CSubTableDlg : public CDialog, private CTableHolder {
   BOOL m_bDesignRequested = FALSE;
   BOOL m_bStructureChanged = FALSE;
 
-  // The column's other sub-tables that exist (the shown one left out), row by row.
-  std::vector<COTableDef*> Siblings() const;
-  // The column's template, made empty when it has none; null without a column.
-  COTableDef* Template();
+  // The tables a change of the shown sub-table follows into (COTableDef::
+  // SubTablesFollowing): the column's other sub-tables that exist and are the user's to
+  // write, `column` (when given) among them, then the template for a designer.
+  std::vector<COTableDef*> Following(const CString& column) const;
 
   // The window's own commands, then the grid's, then the application's.
   bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
@@ -87,6 +90,9 @@ class CSubTableDlg : public CDialog, private CTableHolder {
   void OnDesignInputWindow();
   // The field of the grid's focus column; null when none.
   COField* FocusedField() const;
+  // FocusedField when the user may change that column of the shown sub-table; null,
+  // after the gate has told him, when he may only read it.
+  COField* WritableFocusedField() const;
   // Runs `copy` on the field named as the focused one in every sibling and in the
   // template (those without one are skipped); `copy` gets (target, focused). Sets the
   // structure flag when `structure`. FALSE (nothing done) without a shown table, a

@@ -219,12 +219,13 @@ void CGridView::OnConditionFormat() {
   dlg.m_conditions = &working;
   dlg.m_initialFont = m_pGrid->GetDefaultCell(FALSE, FALSE)->GetFont();
   if (dlg.DoModal() == IDOK) {
-    field->RemoveAllConditionFormats();
     // A condition whose text was cleared is dropped.
-    for (const auto& format : working) {
-      if (format != nullptr && !format->GetCondition().IsEmpty()) field->AddConditionFormat(format->Clone());
+    COwnedArray<CConditionFormat> kept;
+    for (auto& format : working) {
+      if (format != nullptr && !format->GetCondition().IsEmpty()) kept.push_back(std::move(format));
     }
-    table->SaveTableDef();
+    // The model judges the conditions: all of them are stored, or none.
+    if (field->SetConditionFormats(std::move(kept))) table->SaveTableDef();
   }
   m_pGrid->RefreshGrid();
 }

@@ -163,6 +163,10 @@ BOOL EditRowRightsFormula(COTableDef* table, QWidget* parent) {
   dlg.m_table = table;
   dlg.m_formula = table->m_userFilter;
   if (dlg.DoModal() != IDOK || dlg.m_formula == table->m_userFilter) return FALSE;
+  // Stored as written, but a faulty formula bars every row from every other user: the
+  // administrator, whom it never bars, would not see it otherwise.
+  if (table->IsRowRightsFormulaFaulty(dlg.m_formula))
+    AfxMessageBox(IDS_ROW_RIGHTS_FAULTY, MB_ICONEXCLAMATION);
   table->m_userFilter = dlg.m_formula;
   table->SaveTableDef();
   return TRUE;

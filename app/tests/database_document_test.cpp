@@ -408,7 +408,9 @@ TEST_F(DatabaseDocumentTest, TheBackupOnClosingHoldsEveryRecentChange) {
 
 TEST_F(DatabaseDocumentTest, OpeningAnOpenDatabaseAgainBringsItsWindowForward) {
   const CString source = Scratch("team.odb");
-  WriteDocument(source, Tables(MakeTable("Orders", 2)), {{"Admin", ""}, {"Li", "p"}});
+  auto orders = MakeTable("Orders", 2);
+  orders->m_allowedUsers = {"Li"};  // whose edit marks the window
+  WriteDocument(source, Tables(std::move(orders)), {{"Admin", ""}, {"Li", "p"}});
   m_login.QueueAttempt("Admin", "");
   CDataDoc* doc = Open(source);
   ASSERT_NE(doc, nullptr);

@@ -178,16 +178,14 @@ TEST_F(SubTableCommandsTest, CandidateListsAndLogicalTextsFollow) {
   EXPECT_EQ(Sub(1)->FindField("When")->m_editStyle, 0);
 }
 
-TEST_F(SubTableCommandsTest, TheInputWindowGoesIntoEveryMadeSubTableAndTheTemplate) {
+TEST_F(SubTableCommandsTest, TheInputWindowGoesIntoEveryRowsSubTableAndTheTemplate) {
   WhenDialogShows(IDD_WND_DESIGN,
                   [](QDialog* dialog) { static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL); });
   Run(1, [this] { m_dlg.SendCommand(33696); });
   auto* shown = DynamicDowncast<CWndDesignData>(Sub(0)->GetInputWindow(0, FALSE));
   ASSERT_NE(shown, nullptr);
   EXPECT_GT(shown->GetObjectCount(), 0) << "generated without a question";
-  // A row without a sub-table gets none (it would be stored as a template copy): it takes
-  // the window from the template when its sub-table is made.
-  EXPECT_FALSE(HoldsSubTable(2));
+  EXPECT_TRUE(HoldsSubTable(2)) << "the one command that makes the missing sub-tables";
   for (COTableDef* table : {Sub(1), Sub(2), Template()}) {
     auto* copy = DynamicDowncast<CWndDesignData>(table->GetInputWindow(0, FALSE));
     ASSERT_NE(copy, nullptr);

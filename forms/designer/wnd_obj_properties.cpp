@@ -1,5 +1,7 @@
 #include "forms/designer/wnd_obj_properties.h"
 
+#include <algorithm>
+
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/tab_dialogs.h"
 #include "forms/designer/wnd_design_ctrl.h"
@@ -72,9 +74,13 @@ void EditLabel(CWndDesignCtrl* canvas, CWndStaticText* label) {
   if (!RunSheet(canvas, IDS_LABEL_PROPERTIES, {&general, formula ? formula->GetPage() : nullptr})) return;
   label->m_caption = general.m_title;
   if (!table || !formula) return;
-  label->m_formula = formula->GetFormula();
-  // The label shows the formula's value on the first record at once.
-  if (!label->m_formula.IsEmpty()) label->m_caption = EvaluateLabelFormula(table, 0, label->m_formula);
+  // The table judges the formula its window keeps: one reading a column hidden from the
+  // user is not stored.
+  if (!table->StoreDesignFormula(TableWrite::Label, label->m_formula, formula->GetFormula())) return;
+  // The label shows the formula's value on the first record at once: the first the user
+  // may see.
+  if (!label->m_formula.IsEmpty())
+    label->m_caption = EvaluateLabelFormula(table, std::max(LabelPreviewRow(table), 0), label->m_formula);
 }
 
 // Caption-only sheets: group box and radio button.

@@ -161,10 +161,7 @@ BOOL StoreControlText(COTableDef* table, COField* field, int row, const CString&
 
 BOOL CheckValidationFormula(COTableDef* table, COField* field, int row, const FieldValue& old, UINT messageId) {
   const CString& rule = field->m_validationFormula;
-  if (rule.IsEmpty()) return TRUE;
-  FormulaValue result;
-  if (EvaluateFormula(table, row, field->GetName(), rule, result) && result.IsNumber() && result.m_dNumber == 1)
-    return TRUE;
+  if (field->ValidationHolds(row)) return TRUE;
   FieldValue back = old;
   table->SetCellValue(field->GetName(), row, &back, TRUE);
   AfxMessageBox(field->m_spareText.IsEmpty() ? FormatResString(messageId, rule) : field->m_spareText);

@@ -5,6 +5,10 @@
 #include "model/table_def.h"
 
 CString EvaluateLabelFormula(COTableDef* table, int row, const CString& formula) {
+  if (table) {
+    table->UpdateBarredRows();
+    if (table->IsRowBarred(row)) return CString();
+  }
   CDBExpression expression(table, row);
   expression.m_pDatabase = table ? table->GetDatabase() : nullptr;
   FormulaValue value;
@@ -12,4 +16,10 @@ CString EvaluateLabelFormula(COTableDef* table, int row, const CString& formula)
   if (value.m_nKind == kFormulaKindText) return value.m_strText;
   if (value.m_nKind == kFormulaKindNumber) return FormatNumber(value.m_dNumber, -1);
   return "####";
+}
+
+int LabelPreviewRow(COTableDef* table) {
+  if (!table || table->GetRowCount(TRUE) == 0) return -1;
+  table->UpdateBarredRows();
+  return table->IsRowBarred(0) ? table->GetFirstVisibleRow() : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/group_statistic.h"
@@ -47,43 +48,64 @@ std::vector<GroupRowBreak> BuildGroupStatRows(COTableDef* table) {
   DropMissingFields(table);
   if (table->m_groupFields.empty() || table->m_statFields.empty()) return breaks;
 
-  const int levels = static_cast<int>(table->m_groupFields.size());
+  // A level or statistic on a column hidden from the user is none for him, as in a table
+  // without that column (the settings stay as they are for the others), and rows barred to
+  // him are no part of any group: his groups are those of a table holding his rows only.
+  std::vector<int> levels;  // the levels he may group by, as indices into the group fields
   std::vector<COField*> fields;
   std::vector<unsigned> units;
-  for (int level = 0; level < levels; ++level) {
-    fields.push_back(table->FindField(table->m_groupFields[static_cast<std::size_t>(level)]));
+  for (int level = 0; level < static_cast<int>(table->m_groupFields.size()); ++level) {
+    COField* field = table->FindField(table->m_groupFields[static_cast<std::size_t>(level)]);
+    if (!MayReadColumn(table, field)) continue;
+    levels.push_back(level);
+    fields.push_back(field);
     const int unit = table->m_dateUnits.size() == table->m_groupFields.size()
                          ? table->m_dateUnits[static_cast<std::size_t>(level)]
                          : -1;
     units.push_back(static_cast<unsigned>(unit));
   }
-  std::vector<int> start(static_cast<std::size_t>(levels), 0);
+  const bool anyStatistic = std::any_of(table->m_statFields.begin(), table->m_statFields.end(),
+                                        [&](const CString& name) { return MayReadColumn(table, name); });
+  if (levels.empty() || !anyStatistic) return breaks;
+  table->UpdateBarredRows();
+  const auto nextRecord = [&](int record) {
+    do {
+      ++record;
+    } while (record < records && table->IsRowBarred(record));
+    return record;
+  };
+  const int shown = static_cast<int>(levels.size());
+  int record = nextRecord(-1);
+  std::vector<int> start(levels.size(), record);
   int ordinal = 1;
   int key = kFirstGroupKey;
   CFormulaOperation operation;
-  for (int record = 0; record < records; ++record) {
-    int ending = levels;
-    if (record == records - 1) {
+  while (record < records) {
+    const int next = nextRecord(record);
+    int ending = shown;
+    if (next >= records) {
       ending = 0;
     } else {
-      for (int level = 0; level < levels && ending == levels; ++level) {
-        if (fields[static_cast<std::size_t>(level)]->CompareCells(record, record + 1,
-                                                                   units[static_cast<std::size_t>(level)]) != 0)
-          ending = level;
+      for (int i = 0; i < shown && ending == shown; ++i) {
+        if (fields[static_cast<std::size_t>(i)]->CompareCells(record, next,
+                                                              units[static_cast<std::size_t>(i)]) != 0)
+          ending = i;
       }
     }
-    for (int level = levels - 1; level >= ending; --level) {
+    for (int i = shown - 1; i >= ending; --i) {
+      const int level = levels[static_cast<std::size_t>(i)];
       auto info = std::make_unique<CGroupStatRowInfo>();
       info->m_rowKey = key;
-      info->m_firstRow = start[static_cast<std::size_t>(level)];
+      info->m_firstRow = start[static_cast<std::size_t>(i)];
       info->m_lastRow = record;
       info->m_level = level;
       info->m_runningNumber = GroupLevelDateUnit(table, level) >= 0 ? ordinal++ : ordinal - 1;
       table->m_groupStatRows.push_back(std::move(info));
       breaks.push_back({record, key});
-      start[static_cast<std::size_t>(level)] = record + 1;
+      start[static_cast<std::size_t>(i)] = next;
       --key;
     }
+    record = next;
   }
   return breaks;
 }

@@ -25,7 +25,10 @@ struct GroupRowBreak {
 // appends one descriptor per ending group and returns the breaks in build order. Empty
 // (and no descriptors) for nullptr, a table without group fields, statistic fields or
 // records, statistic kinds that do not pair with the statistic fields, or when the
-// dropping empties a list. Date units count only with one entry per group field.
+// dropping empties a list. Date units count only with one entry per group field. For
+// the current user the records barred to him belong to no group and a group or
+// statistic field hidden from him counts as missing (without leaving the settings), so
+// his groups are those of a table holding his rows and columns only.
 std::vector<GroupRowBreak> BuildGroupStatRows(COTableDef* table);
 
 // The date unit of group level `level` (0 day .. 4 year), -1 when it has none: the unit

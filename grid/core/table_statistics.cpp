@@ -1,6 +1,7 @@
 #include "grid/core/table_statistics.h"
 
 #include "grid/core/group_rows.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "tabletools/ops/group_statistic.h"
 
@@ -40,7 +41,8 @@ void CTableStatistics::Recalculate(COTableDef* table) {
   std::vector<int> columnField;
   for (std::size_t i = 0; i < table->m_statFields.size(); ++i) {
     const int field = table->GetFieldIndex(table->m_statFields[i]);
-    if (field < 0) continue;
+    // A column hidden from the user has no statistic for him.
+    if (field < 0 || !MayReadColumn(table, table->GetField(field))) continue;
     columns.push_back(ReadGroupStatColumn(table, table->m_statFields[i], table->m_statKinds[i], records));
     columnField.push_back(field);
     m_statFields[static_cast<std::size_t>(field)] = 1;

@@ -241,6 +241,14 @@ bool CReportObjPropDlg::WriteObject() {
   if (!UpdateData(TRUE)) return false;
   CReportRect* object = m_pObject;
   if (!object) return true;
+  // The report's table judges the formulas its report keeps (an expression, the print
+  // condition): nothing of the object changes when it refuses one.
+  if (COTableDef* table = m_pCanvas ? m_pCanvas->GetTableDef() : nullptr) {
+    CString text = object->m_text, condition = object->m_printCondition;
+    if ((m_expression && !table->StoreDesignFormula(TableWrite::ReportFormula, text, m_content)) ||
+        !table->StoreDesignFormula(TableWrite::ReportFormula, condition, m_condition))
+      return false;
+  }
   if (m_pCanvas) object->Invalidate(*m_pCanvas, true);
   object->m_expression = m_expression;
   object->SetPrintMode(m_notPrinted);

@@ -15,7 +15,6 @@ std::vector<int> RowsWhereConditionHolds(COTableDef* table, const CString& condi
   // The user's condition: a column hidden from him is none (an unknown reference fails).
   CDBExpression test(table, 0);
   test.m_pDatabase = table->GetDatabase();
-  test.m_bUserFormula = TRUE;
   for (int row = 0; row < count && rows.size() < limit; ++row) {
     if (table->IsRowBarred(row)) continue;
     test.m_nRow = row;

@@ -55,10 +55,16 @@ short EditStyleOfExistingField(const COField& field) {
   return field.m_type == kFieldDouble && field.m_editStyle == 7 ? 7 : 0;
 }
 
+// The field is bound to its table first: the formulas it takes are definitions the table
+// computes as itself, which the table's write gate checks against the current user
+// (a formula refused there keeps the field's own, and the user is told).
 void CopySettings(const FieldDesignItem& item, COField& field) {
   field.m_textSize = item.size;
   field.SetFormula(item.formula);
-  field.m_validationFormula = item.validation;
+  COTableDef* table = field.GetTableDef();
+  if (item.validation == field.m_validationFormula ||
+      table == nullptr || table->MayStoreFormula(TableWrite::ColumnFormula, &field, -1, item.validation))
+    field.m_validationFormula = item.validation;
   field.m_required = static_cast<short>(item.required);
   field.m_pictureDisplay = item.displayMode;
   field.SetDefaultData(item.defaultData);
@@ -316,7 +322,7 @@ bool ConfirmCellsLost(int count, const CStringArray& fields) {
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items, COTableDef* holder,
                             const CString& holderField, bool lossConfirmed) {
   CStringArray refused;
-  if (table == nullptr || items.empty()) return refused;
+  if (table == nullptr || items.empty() || !table->MayWrite(TableWrite::FieldList)) return refused;
   if (!lossConfirmed) {
     // Asked before anything changes; refused, the fields that would lose cells keep
     // their types.
@@ -427,8 +433,8 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
         continue;
       }
       auto field = std::make_unique<COField>(item.name, item.type);
-      CopySettings(item, *field);
       field->SetTableDef(table);
+      CopySettings(item, *field);
       field->SetRowCount(rows, FALSE);
       field->m_editStyle = EditStyleOfNewField(item.type);
       if (databaseTable && outcome.storeNew[i]) storedColumns.push_back(field.get());

@@ -53,7 +53,11 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // COField::ChangeType) is made only when the user agrees to ConfirmCellsLost, asked
 // here unless `lossConfirmed` says the caller asked already; refused, those fields keep
 // their types (written back into their entries) and the rest of the list is applied.
-// The caller stores the definition. Nothing for a null table or an empty list.
+// The caller stores the definition. Nothing for a null table or an empty list, and
+// nothing (the user told) when the table's write gate refuses its design to the user.
+// Each formula an entry gives (column formula, validation, new-row value) is checked
+// there too: one the user may not store (on a column he may only read, or reading a
+// column hidden from him) leaves the field's own.
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
                             COTableDef* holder = nullptr, const CString& holderField = CString(),
                             bool lossConfirmed = false);

@@ -1,23 +1,28 @@
 #include "tabletools/ops/group_statistic.h"
 
 #include "model/number_sum.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/ops_strings.h"
 
 GroupStatColumn ReadGroupStatColumn(COTableDef* table, const CString& field, const CString& kind, int rows) {
-  GroupStatColumn column{field, kind, {}, {}};
+  GroupStatColumn column{field, kind, {}, {}, {}};
   COField* source = table ? table->FindField(field) : nullptr;
-  if (!source || rows <= 0) return column;
+  if (!MayReadColumn(table, source) || rows <= 0) return column;
   column.endsReadable = source->GetType() == kFieldDouble || source->GetType() == kFieldDateTime;
   column.numbers.reserve(static_cast<std::size_t>(rows));
   column.empty.reserve(static_cast<std::size_t>(rows));
   CFormulaOperation operation;
+  table->UpdateBarredRows();
+  if (table->HasBarredRows()) column.barred = table->BarredRowMarks();
   for (int row = 0; row < rows; ++row) {
-    column.numbers.push_back(source->GetCellNumber(row, 0));
-    column.empty.push_back(source->IsCellEmpty(row) ? 1 : 0);
+    const bool barred = !column.barred.empty() && column.barred[static_cast<std::size_t>(row)];
+    column.numbers.push_back(barred ? 0 : source->GetCellNumber(row, 0));
+    column.empty.push_back(barred || source->IsCellEmpty(row) ? 1 : 0);
   }
+  column.barred.resize(column.barred.empty() ? 0 : static_cast<std::size_t>(rows));
   return column;
 }
 
@@ -26,11 +31,20 @@ double GroupStatistic(const GroupStatColumn& column, int first, int last) {
       last >= static_cast<int>(column.numbers.size()))
     return 0;
   const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
+  const auto counts = [&](int row) {
+    return column.barred.empty() || !column.barred[static_cast<std::size_t>(row)];
+  };
   const CString& kind = column.kind;
   if (kind == "SUM" || kind == "AVERAGE") {
     CNumberSum sum;
-    for (int row = first; row <= last; ++row) sum.Add(at(row));
-    return kind == "SUM" ? sum.Value() : sum.Value() / (last - first + 1);
+    int count = 0;
+    for (int row = first; row <= last; ++row) {
+      if (!counts(row)) continue;
+      sum.Add(at(row));
+      ++count;
+    }
+    if (kind == "SUM") return sum.Value();
+    return count == 0 ? 0 : sum.Value() / count;
   }
   if (kind == "MIN" || kind == "MAX") {
     bool found = false;
@@ -43,9 +57,18 @@ double GroupStatistic(const GroupStatColumn& column, int first, int last) {
     }
     return result;
   }
-  if (kind == "COUNT") return last - first + 1;
-  if (kind == "FIRSTVALUE") return column.endsReadable ? at(first) : 0;
-  if (kind == "LASTVALUE") return column.endsReadable ? at(last) : 0;
+  int begin = first, end = last;
+  while (begin <= end && !counts(begin)) ++begin;
+  while (end >= begin && !counts(end)) --end;
+  if (kind == "COUNT") {
+    if (column.barred.empty()) return last - first + 1;
+    int count = 0;
+    for (int row = begin; row <= end; ++row) count += counts(row) ? 1 : 0;
+    return count;
+  }
+  if (begin > end) return 0;
+  if (kind == "FIRSTVALUE") return column.endsReadable ? at(begin) : 0;
+  if (kind == "LASTVALUE") return column.endsReadable ? at(end) : 0;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/link_index.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 
 namespace {
@@ -141,7 +142,7 @@ int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, CO
   if (!source || !target || !out) return -1;
   CODatabase* database = source->GetDatabase();
   // A column hidden from the current user is read for him by no formula.
-  if (!database || row < 0 || row >= source->GetRowCount(TRUE) || !target->CanUserReadField(targetColumn))
+  if (!database || row < 0 || row >= source->GetRowCount(TRUE) || !MayReadColumn(target, targetColumn))
     return -1;
 
   const CString sourceName = source->GetTableName();
@@ -170,6 +171,9 @@ int GetRelatedCell(const CString& currentColumn, int row, COTableDef* source, CO
     }
   }
   if (sourceKey.IsEmpty() || targetKey.IsEmpty() || currentColumn == sourceKey) return -1;
+  // A link column hidden from the user joins nothing for him: the row found would tell
+  // him its value.
+  if (!MayReadColumn(source, sourceKey) || !MayReadColumn(target, targetKey)) return -1;
 
   FieldValue key;
   source->GetCellValue(sourceKey, row, &key, 0);

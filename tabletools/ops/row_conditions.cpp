@@ -21,7 +21,6 @@ ConditionResult Classify(int ok, const FormulaValue& value) {
 ConditionResult EvaluateOnRow(COTableDef* table, const CString& condition, int row) {
   CDBExpression expression(table, row);
   expression.m_pDatabase = table->GetDatabase();
-  expression.m_bUserFormula = TRUE;
   FormulaValue value;
   return Classify(expression.Evaluate(condition, value), value);
 }
@@ -32,7 +31,6 @@ std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& co
   results.reserve(static_cast<std::size_t>(rows > 0 ? rows : 0));
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
-  expression.m_bUserFormula = TRUE;
   for (int row = 0; row < rows; ++row) {
     expression.m_nRow = row;
     FormulaValue value;

@@ -23,7 +23,7 @@ inline bool IsTrue(ConditionResult r) { return (r & kConditionTrue) != 0; }
 
 // The result of `condition` on rows 0 .. rows - 1 of `table`, each row evaluated by one
 // expression on the table and that row with the table's database set, as a formula the
-// current user writes (CDBExpression::m_bUserFormula: a column hidden from him is none).
+// current user writes (a column hidden from him is none, model/read_scope.h).
 // Opens a formula batch for the duration, so a variable is asked once.
 std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& condition, int rows);
 

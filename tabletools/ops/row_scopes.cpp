@@ -199,7 +199,6 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
   table->UpdateBarredRows();
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
-  expression.m_bUserFormula = TRUE;
   for (int row : targets) {
     if (LeftOut(table, row, includeHidden)) continue;
     if (scope == kScopeSummaryRows &&

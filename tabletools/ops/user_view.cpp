@@ -1,8 +1,12 @@
 #include "tabletools/ops/user_view.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "model/field.h"
 #include "model/formula_hook.h"
+#include "model/row_info.h"
 #include "model/table_def.h"
 
 namespace {
@@ -21,29 +25,65 @@ std::vector<int> HiddenFields(COTableDef* table) {
 // Where a field is hidden, or with `computed`, the formula columns of the copy hold the
 // values `table` computes for the current user now (a stored formula cell is only the
 // last result, of whoever computed it, and may have read what he may not see); they
-// keep their formulas unless a field is hidden, since a formula might read it.
-std::unique_ptr<COTableDef> Restricted(COTableDef* table, const std::vector<int>& hidden, bool computed) {
+// keep their formulas unless a field is hidden, since a formula might read it. With
+// `forSave` the copy is one to store (CloneRowsForSave: the query text and the refresh
+// formulas too) and its cell formulas are treated as its column formulas are; where a
+// field is hidden, the hidden fields' cell formulas go with them, the refresh formulas
+// that name a hidden column go, and so does the query text, which might select it.
+std::unique_ptr<COTableDef> Restricted(COTableDef* table, const std::vector<int>& hidden, bool computed,
+                                       bool forSave) {
   const std::vector<char> barred = table->BarredRowMarks();
-  std::unique_ptr<COTableDef> copy = table->CloneRows(barred);
+  std::unique_ptr<COTableDef> copy = forSave ? table->CloneRowsForSave(barred) : table->CloneRows(barred);
   if (!copy) return nullptr;
   if (hidden.empty() && !computed) return copy;
   std::vector<int> kept;
   for (int row = 0; row < static_cast<int>(barred.size()); ++row) {
     if (!barred[static_cast<std::size_t>(row)]) kept.push_back(row);
   }
+  const int rows = std::min(static_cast<int>(kept.size()), copy->GetRowCount(FALSE));
+  // The value `table` computes for the user now into the copy's cell of row `at`.
+  auto store = [&](const CString& name, int at) {
+    FieldValue value;
+    if (!table->GetCellValue(name, kept[static_cast<std::size_t>(at)], &value, 0)) return;
+    copy->ClearCell(name, at, 0);  // a locked-after-input cell takes it too
+    copy->SetCellValueCopy(name, at, value, 0);
+  };
   for (int i = 0; i < copy->GetFieldCount(); ++i) {
     COField* field = copy->GetField(i);
     if (!field || field->GetFormula().IsEmpty()) continue;
     const CString name = field->GetName();
     const CString formula = field->GetFormula();
     field->SetFormula(CString());
-    FieldValue value;
-    for (std::size_t at = 0; at < kept.size() && static_cast<int>(at) < copy->GetRowCount(FALSE); ++at) {
-      if (!table->GetCellValue(name, kept[at], &value, 0)) continue;
-      copy->ClearCell(name, static_cast<int>(at), 0);  // a locked-after-input cell takes it too
-      copy->SetCellValueCopy(name, static_cast<int>(at), value, 0);
-    }
+    for (int at = 0; at < rows; ++at) store(name, at);
     if (hidden.empty()) field->SetFormula(formula);
+  }
+  std::vector<CString> hiddenNames;
+  for (int index : hidden) hiddenNames.push_back(table->GetFieldName(index));
+  if (forSave) {
+    for (int at = 0; at < rows; ++at) {
+      CORowInfo* info = copy->GetRowInfo(at);
+      if (!info || !info->HasCellFormulas()) continue;
+      for (const CString& name : hiddenNames) info->SetAttribute(name, CString());
+      std::vector<std::pair<CString, CString>> formulas;
+      info->GetCellFormulas().ForEach(
+          [&formulas](const CString& name, const CString& formula) { formulas.emplace_back(name, formula); });
+      for (const auto& [name, formula] : formulas) {
+        info->SetAttribute(name, CString());
+        store(name, at);
+        if (hiddenNames.empty()) info->SetAttribute(name, formula);
+      }
+    }
+    if (!hiddenNames.empty()) {
+      copy->m_queryText.Empty();
+      for (const auto& field : copy->m_fields) {
+        if (!field) continue;
+        CStringArray kept;
+        for (const CString& formula : field->m_refreshFormulas) {
+          if (FindHiddenNameInFormula(table, formula).IsEmpty()) kept.push_back(formula);
+        }
+        field->m_refreshFormulas = kept;
+      }
+    }
   }
   for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
     copy->m_fields.erase(copy->m_fields.begin() + *it);
@@ -57,7 +97,7 @@ std::unique_ptr<COTableDef> CloneForUser(COTableDef* table) {
   table->GetRowCount(TRUE);  // a database-backed table reads its rows on first use
   CFormulaOperation operation;
   table->UpdateBarredRows();
-  return Restricted(table, HiddenFields(table), true);
+  return Restricted(table, HiddenFields(table), true, true);
 }
 
 CUserTableView::CUserTableView(COTableDef* table) : m_table(table) {
@@ -67,7 +107,7 @@ CUserTableView::CUserTableView(COTableDef* table) : m_table(table) {
   table->UpdateBarredRows();
   const std::vector<int> hidden = HiddenFields(table);
   if (!table->HasBarredRows() && hidden.empty()) return;
-  m_copy = Restricted(table, hidden, false);
+  m_copy = Restricted(table, hidden, false, false);
   if (!m_copy) {
     // Out of memory: better no rows than the barred ones.
     m_copy = std::make_unique<COTableDef>();

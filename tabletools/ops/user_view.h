@@ -8,12 +8,15 @@
 
 class COTableDef;
 
-// A copy of `table` for the current user, owned by the caller and in no database: the
-// rows he may see, in order, and the columns he may read. Its formula columns hold the
-// values the table computes for him now (never a result stored by another user's
-// session, which may have read rows or columns barred to him), and keep their formulas
-// unless a column is hidden from him (a formula might read it). nullptr for nullptr or
-// when memory runs out.
+// A copy of `table` for the current user to store in another document, owned by the
+// caller and in no database: the rows he may see, in order, and the columns he may read,
+// with what a save of the table keeps (CloneForSave: the query text and the refresh
+// formulas). Its column and cell formulas hold the values the table computes for him now
+// (never a result stored by another user's session, which may have read rows or columns
+// barred to him), and keep their formulas unless a column is hidden from him (a formula
+// might read it); then the hidden columns' cell formulas go with them, as do the refresh
+// formulas naming a hidden column and the query text. nullptr for nullptr or when memory
+// runs out.
 std::unique_ptr<COTableDef> CloneForUser(COTableDef* table);
 
 class CUserTableView {

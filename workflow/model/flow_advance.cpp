@@ -4,6 +4,7 @@
 #include "model/database.h"
 #include "model/database_columns.h"
 #include "model/formula_hook.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/data/ado_recordset.h"
@@ -36,6 +37,8 @@ BOOL FirstTrueCondition(const CFlowMachine& flow, const CFlowItem& step, int& po
   if (!table || !table->OpenRecordset(FALSE)) return FALSE;
   const int row = table->FindRowByMachineId(flow.m_instanceId);
   if (row < 0) return FALSE;
+  // The conditions are the flow's own: who advances it does not choose its way.
+  CReadAsTable scope(table, TableRead::kFlowCondition);
   CFormulaOperation operation;
   int index = 0;
   BOOL found = FALSE;

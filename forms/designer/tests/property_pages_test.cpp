@@ -17,6 +17,8 @@
 #include "forms/model/wnd_field_objects.h"
 #include "forms/model/wnd_static_objects.h"
 #include "model/app_settings.h"
+#include "model/database.h"
+#include "model/user.h"
 #include "platform/base/profile.h"
 #include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_dialog.h"
@@ -204,6 +206,64 @@ TEST_F(PropertyPagesTest, LabelSheetShowsAFormulasValueThroughTheStatisticPage) 
   auto* label = static_cast<CWndStaticText*>(obj);
   EXPECT_EQ(label->m_formula, "1+2");
   EXPECT_EQ(label->m_caption, "3");
+}
+
+TEST_F(PropertyPagesTest, ALabelPreviewsTheMembersFirstRecordAndKnowsNoColumnHiddenFromHim) {
+  // Order D1 is 王芳's, barred to the member Li; the remarks are hidden from him.
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  db.FindUser("Li")->m_columnRights.SetAt("O@note", kRightStarHide);
+  auto orders = std::make_unique<COTableDef>("O");
+  for (const char* name : {"k", "who", "note"}) orders->AddField(name, kFieldText, FALSE);
+  const char* rows[][3] = {{"D1", "x", "S1"}, {"D2", "y", "S2"}};
+  for (int row = 0; row < 2; ++row) {
+    for (int f = 0; f < 3; ++f) orders->SetCellText(orders->GetFieldName(f), row, rows[row][f], 0);
+  }
+  orders->m_userFilter = "[who]<>\"x\"";
+  orders->m_allowedUsers = {"Li"};
+  COTableDef* table = orders.get();
+  db.AddTable(std::move(orders));
+  m_design.SetTable(table);
+  m_dialog->m_table = table;
+
+  static CString formula;
+  class CFormulaPage : public IStatFormulaPage {
+   public:
+    CPropertyPage* GetPage() override { return &m_page; }
+    CString GetFormula() const override { return formula; }
+    CCtrlGenralPage m_page;
+  };
+  SetStatFormulaPageFactory([](COTableDef*, const CString&) { return std::make_unique<CFormulaPage>(); });
+  const struct {
+    const char* formula;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"[k]", "D2", "D1"},
+      {"[k]+\"/\"+[who]", "D2/y", "D1/x"},
+      // The member's label may not read what is hidden from him: it is not stored, and
+      // the label keeps its caption.
+      {"[note]", "static", "S1"},
+      {"[k]+\"/\"+[note]", "static", "D1/S1"},
+  };
+  for (const auto& c : cases) {
+    for (const char* user : {"Li", "Admin"}) {
+      db.m_currentUser = user;
+      formula = c.formula;
+      CWndObj* obj = AddLabel(0, 0, 50, 20);
+      WhenDialogShows(0, [](QDialog* sheet) { sheet->accept(); });
+      EditWndObjProperties(Canvas(), obj);
+      EXPECT_EQ(static_cast<CWndStaticText*>(obj)->m_caption, std::string(user) == "Li" ? c.li : c.admin)
+          << c.formula << " as " << user;
+      const bool stored = static_cast<CWndStaticText*>(obj)->m_formula == CString(c.formula);
+      EXPECT_EQ(stored, std::string(user) == "Admin" || std::string(c.li) != "static")
+          << c.formula << " as " << user;
+    }
+  }
+  SetStatFormulaPageFactory(nullptr);
+  m_design.SetTable(m_table.get());
+  m_dialog->m_table = m_table.get();
 }
 
 // ---- picture pick --------------------------------------------------------------------------

@@ -1,14 +1,21 @@
 // Rows the row-rights formula bars to a user, and columns his rights hide or make
 // read-only: the model's own operations pass them by for him, whoever calls them, and
-// the session leaves no mark of them in the stored table.
+// the session leaves no mark of them in the stored table. Every formula reads as him
+// unless it is one of the table's own stored definitions (the column formula, the
+// default value, the validation rule, the row-rights formula, a trigger's alarm, a
+// relation's cascade), which read every column; a row-rights formula that cannot be used
+// bars every row.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "model/condition_format.h"
 #include "model/formula_hook.h"
+#include "model/number_text.h"
 #include "model/tests/rows/rows_fixture.h"
+#include "model/trigger.h"
 #include "model/user.h"
 #include "platform/base/ui_sink.h"
 
@@ -17,28 +24,46 @@ namespace {
 using namespace rows_test;
 
 // Orders a..e; the formula bars the rows of customer "x" (rows 1 and 3) to Li. Li may
-// only read "price" and may not see "note".
+// only read "price" and may see neither "note" nor "cost".
 struct Session {
   Session() {
     db.AddUser("Admin", "");
     db.AddUser("Li", "");
     db.FindUser("Li")->m_columnRights.SetAt("O@price", kRightReadOnly);
     db.FindUser("Li")->m_columnRights.SetAt("O@note", kRightStarHide);
+    db.FindUser("Li")->m_columnRights.SetAt("O@cost", kRightStarHide);
     orders = AddTable(db, "O",
                       {{"k", kFieldText},
                        {"who", kFieldText},
                        {"n", kFieldLong},
                        {"price", kFieldDouble},
-                       {"note", kFieldText}},
-                      {{"a", "y", "1", "10", "n1"},
-                       {"b", "x", "2", "20", "n2"},
-                       {"c", "y", "3", "30", ""},
-                       {"d", "x", "4", "40", "n4"},
-                       {"e", "y", "5", "50", "n5"}});
+                       {"note", kFieldText},
+                       {"cost", kFieldDouble}},
+                      {{"a", "y", "1", "10", "n1", "10"},
+                       {"b", "x", "2", "20", "n2", "20"},
+                       {"c", "y", "3", "30", "", "30"},
+                       {"d", "x", "4", "40", "n4", "40"},
+                       {"e", "y", "5", "50", "n5", "50"}});
     orders->m_userFilter = "[who]<>\"x\"";
+    orders->m_allowedUsers = {"Li"};
     As("Li");
   }
+  // `formula` on `row` of the orders, as text; "(fails)" when it fails.
+  std::string Evaluate(const char* formula, int row = 0) {
+    FormulaValue value;
+    if (!EvaluateFormula(orders, row, CString(), formula, value)) return "(fails)";
+    return value.m_nKind == kFormulaKindText ? value.m_strText.str()
+                                             : FormatNumber(value.m_dNumber, -1).str();
+  }
   void As(const char* user) { db.m_currentUser = user; }
+  // Runs `define` as the administrator, who stores the table's definitions (the member
+  // may not), then goes back to the session's user.
+  void AsAdministrator(const std::function<void()>& define) {
+    const CString user = db.m_currentUser;
+    As("Admin");
+    define();
+    db.m_currentUser = user;
+  }
   // The "k" cells, in row order.
   std::string Keys() const {
     std::string keys;
@@ -91,8 +116,8 @@ TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
          t.orders->SetCellLong("n", 5, 2, 0);
        },
        "011110", "a row added"},
-      {[](Session& t) { t.orders->m_userFilter = "SHOWROW(\"[n]<3\""; }, "011110",
-       "a formula that does not parse changes nothing"},
+      {[](Session& t) { t.orders->m_userFilter = "SHOWROW(\"[n]<3\""; }, "111111",
+       "a formula that does not parse bars every row"},
       {[](Session& t) { t.orders->m_userFilter.Empty(); }, "000000", "no formula"},
   };
   for (const auto& step : steps) {
@@ -236,7 +261,7 @@ TEST_F(Barred, AColumnHiddenFromTheUserDecidesNoFilterOrSearchOfHis) {
   EXPECT_EQ(orders->FindRowByText("note", "n5", 1, 0, TRUE), -1);
   orders->FilterRowsByText("note", "n5", 1);
   for (int row = 0; row < 5; ++row) EXPECT_FALSE(orders->IsRowFiltered(row)) << row;
-  EXPECT_EQ(orders->FindRowByText("k", "[note]==\"n5\"", 14, 0, TRUE), 4) << "a condition is a formula's";
+  EXPECT_EQ(orders->FindRowByText("k", "[note]==\"n5\"", 14, 0, TRUE), -1) << "nor a condition of his";
   // Nor does any statistic read it for him.
   db.FindUser("Li")->m_columnRights.SetAt("O@n", kRightStarHide);
   EXPECT_EQ(orders->SumColumn("n", 0, -1, TRUE), 0);
@@ -247,6 +272,178 @@ TEST_F(Barred, AColumnHiddenFromTheUserDecidesNoFilterOrSearchOfHis) {
   EXPECT_TRUE(orders->CanUserWriteField("note"));
   EXPECT_EQ(orders->FindRowByText("note", "n5", 1, 0, TRUE), 4);
   EXPECT_EQ(orders->SumColumn("n", 0, -1, TRUE), 15);
+}
+
+TEST_F(Barred, AFormulaOfTheMemberTakesTheHiddenColumnForNone) {
+  const struct {
+    const char* what;
+    std::function<std::string(Session&)> read;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"a reference", [](Session& s) { return s.Evaluate("[note]"); }, "(fails)", "n1"},
+      {"arithmetic over a hidden number", [](Session& s) { return s.Evaluate("[cost]*2"); }, "(fails)", "20"},
+      {"a condition searched row by row",
+       [](Session& s) { return std::to_string(s.orders->FindRowByText("k", "[note]==\"n5\"", 14, 0, TRUE)); },
+       "-1", "4"},
+      {"a condition counted (in blocks of rows for numbers)",
+       [](Session& s) { return std::to_string(s.orders->CountRowsWhere("[cost]>15", 0, -1)); }, "0", "4"},
+      {"a condition summed",
+       [](Session& s) { return FormatNumber(s.orders->SumWhere("[note]<>\"\"", "n", 0, -1), -1).str(); }, "0",
+       "12"},
+      {"a filter",
+       [](Session& s) { return std::to_string(s.orders->FilterRowsByCondition("[note]==\"n1\"", TRUE)); },
+       "0", "1"},
+      {"a cell formula",
+       [](Session& s) {
+         s.AsAdministrator([&] { s.orders->FindField("k")->SetCellFormula(0, "[note]"); });
+         return s.orders->FindField("k")->GetCellText(0, 0).str();
+       },
+       "", "n1"},
+      {"a conditional format",
+       [](Session& s) {
+         COField* k = s.orders->FindField("k");
+         auto format = std::make_unique<CConditionFormat>();
+         format->m_condition = "[note]==\"n1\"";
+         format->m_font = std::make_unique<LOGFONT>();
+         k->AddConditionFormat(std::move(format));
+         return std::string(k->GetAppliedConditionFormat(0) ? "drawn" : "plain");
+       },
+       "plain", "drawn"},
+  };
+  for (const auto& c : cases) {
+    Session li;
+    EXPECT_EQ(c.read(li), c.li) << c.what << " as Li";
+    Session admin;
+    admin.As("Admin");
+    EXPECT_EQ(c.read(admin), c.admin) << c.what << " as the administrator";
+  }
+}
+
+TEST_F(Barred, TheTablesOwnDefinitionsReadEveryColumnOfIt) {
+  const struct {
+    const char* what;
+    std::function<std::string(Session&)> read;
+    const char* li;
+  } cases[] = {
+      {"a column formula",
+       [](Session& s) {
+         s.AsAdministrator([&] {
+           s.orders->AddField("total", kFieldDouble, FALSE);
+           s.orders->FindField("total")->SetFormula("[cost]*[n]");
+         });
+         return s.orders->FindField("total")->GetCellText(2, 0).str() + " " +
+                FormatNumber(s.orders->SumColumn("total", 0, -1, TRUE), -1).str();
+       },
+       "90 350"},  // 10 + 90 + 250: his rows only
+      {"a column formula's condition over its own table",
+       [](Session& s) {
+         s.AsAdministrator([&] {
+           s.orders->AddField("notes", kFieldDouble, FALSE);
+           s.orders->FindField("notes")->SetFormula("DCOUNTIF(\"[note]<>\\\"\\\"\")");
+         });
+         return s.orders->FindField("notes")->GetCellText(0, 0).str();
+       },
+       "2"},  // n1 and n5: the barred rows stay absent
+      {"a cell formula read by a column formula is still his",
+       [](Session& s) {
+         s.AsAdministrator([&] {
+           s.orders->AddField("copy", kFieldText, FALSE);
+           s.orders->FindField("copy")->SetFormula("[k]");
+           s.orders->FindField("k")->SetCellFormula(0, "[note]");
+         });
+         return s.orders->FindField("copy")->GetCellText(0, 0).str() + "|" +
+                s.orders->FindField("copy")->GetCellText(2, 0).str();
+       },
+       "|c"},
+      {"a default value",
+       [](Session& s) {
+         s.AsAdministrator([&] { s.orders->AddField("seen", kFieldDouble, FALSE); });
+         s.orders->FindField("seen")->m_defaultData = "DCOUNTIF(\"[cost]>0\")";
+         s.orders->AppendRow(-1);
+         return s.orders->FindField("seen")->GetCellText(5, 0).str();
+       },
+       "3"},
+      {"a validation rule",
+       [](Session& s) {
+         s.orders->FindField("n")->m_validationFormula = "([n]*10)==[cost]";
+         return std::string(s.orders->FindField("n")->ValidationHolds(2) ? "holds" : "fails");
+       },
+       "holds"},
+      {"the row-rights formula",
+       [](Session& s) {
+         s.orders->m_userFilter = "[note]<>\"n1\" AND [cost]<45";
+         s.orders->UpdateBarredRows();
+         std::string marks;
+         for (int row = 0; row < 5; ++row) marks += s.orders->IsRowBarred(row) ? '1' : '0';
+         return marks;
+       },
+       "10001"},
+      {"a trigger's alarm",
+       [](Session& s) {
+         CRecordingUiSink sink;
+         CScopedUiSink scope(&sink);
+         COTrigger trigger;
+         trigger.m_passiveTable = "O";
+         trigger.m_passiveField = "n";
+         trigger.m_passiveResult = "Add";
+         trigger.m_alarmConditions = {"[cost]>25"};
+         trigger.m_alarmTexts = {"over"};
+         FieldValue before, after;
+         before.m_type = after.m_type = kFieldDouble;
+         after.m_double = 1;
+         trigger.FireOnChange(&s.db, 0, 2, before, after);
+         return std::to_string(sink.Messages().size());
+       },
+       "1"},
+      {"a relation's cascade through a hidden link column",
+       [](Session& s) {
+         COTableDef* customers = AddTable(s.db, "C", {{"id", kFieldText}}, {{"n1"}, {"n5"}});
+         for (COTableDef* table : {customers, s.orders}) table->m_allowedUsers = {"Li"};
+         s.db.AddRelation("C@id", "O@note", TRUE);
+         customers->DeleteRow(0, TRUE);
+         std::string keys;
+         for (int row = 0; row < s.orders->GetRowCount(FALSE); ++row)
+           keys += s.orders->FindField("k")->GetCellText(row, 0).str();
+         return keys;
+       },
+       "bcde"},
+  };
+  for (const auto& c : cases) {
+    Session li;
+    EXPECT_EQ(c.read(li), c.li) << c.what;
+  }
+}
+
+TEST_F(Barred, ARowRightsFormulaThatCannotBeUsedBarsEveryRow) {
+  const struct {
+    const char* formula;
+    bool faulty;
+  } cases[] = {
+      {"[who]<>\"x\"", false},
+      {"SHOWROW(\"[who]<>\\\"x\\\"\")", false},
+      {"HIDEROW(\"[who]==\\\"x\\\"\")", false},
+      {"SHOWROW(\"[who]<>\\\"x\\\"\"", true},  // the formula does not parse
+      {"[who]<>\"x", true},
+      {"HIDEROW(\"[who]==\")", true},    // nor the condition it applies
+      {"HIDEROW(\"[gone]==1\")", true},  // a column the table does not have
+      {"[gone]<>1", true},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.orders->m_userFilter = c.formula;
+    s.As("Admin");
+    EXPECT_EQ(s.orders->IsRowRightsFormulaFaulty(c.formula), c.faulty) << c.formula;
+    s.orders->UpdateBarredRows();
+    EXPECT_FALSE(s.orders->HasBarredRows()) << c.formula << " never bars the administrator";
+    s.As("Li");
+    s.orders->UpdateBarredRows();
+    std::string marks;
+    for (int row = 0; row < 5; ++row) marks += s.orders->IsRowBarred(row) ? '1' : '0';
+    EXPECT_EQ(marks, c.faulty ? "11111" : "01010") << c.formula;
+    for (int row = 0; row < 5; ++row)
+      EXPECT_EQ(s.orders->IsRowFiltered(row), FALSE) << c.formula << ": the filter marks stay";
+  }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct Column {
 // Fills `table` with the columns and rows given as stored texts.
 inline void Fill(COTableDef* table, std::initializer_list<Column> columns,
                  std::initializer_list<std::vector<const char*>> rows) {
+  // The table is made, not written by whoever the case runs as.
+  const CWritesAsTable asTable;
   for (const Column& c : columns) table->AddField(c.name, c.type, FALSE);
   int row = 0;
   for (const auto& cells : rows) {

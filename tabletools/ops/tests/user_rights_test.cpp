@@ -285,6 +285,41 @@ TEST(UserRights, AFormulaInAnotherTableReadsNoBarredRowAndNoHiddenColumn) {
   }
 }
 
+TEST(UserRights, NoRelationJoinsRowsForTheUserThroughAColumnHiddenFromHim) {
+  // D's keys are remarks of the orders, hidden from Li: a look-up through them would tell
+  // him which remark each order holds.
+  const auto run = [](const char* user, const char* table, const char* formula, int row) {
+    Tables t;
+    COTableDef* d = t.database.Add(
+        MakeTable("D", {{"key", kFieldText}, {"label", kFieldText}}, {{"HID1", "d1"}, {"HID3", "d3"}}));
+    d->m_allowedUsers = {"Li"};
+    t.database.database.AddRelation("D@key", "O@noteHID", FALSE);
+    t.As(user);
+    CDBExpression expression(t.database.database.FindTable(table), row);
+    expression.m_pDatabase = &t.database.database;
+    FormulaValue value;
+    expression.Evaluate(formula, value);
+    return value.m_nKind == kFormulaKindText ? value.m_strText.str() : std::to_string(value.m_dNumber);
+  };
+  const struct {
+    const char* table;
+    const char* formula;
+    int row;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"O", "[D@label]", 0, "", "d1"},
+      {"D", "[O@k]", 1, "", "c"},
+      {"O", "GETRELATIONROW(\"D\",2)", 0, "-1.000000", "1.000000"},
+      {"D", "GETRELATIONROW(\"O\",0)", 0, "-1.000000", "0.000000"},
+      {"C", "[O@k]", 1, "a", "a"},  // through the visible customer column
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run("Li", c.table, c.formula, c.row), c.li) << c.formula << " in " << c.table << " as Li";
+    EXPECT_EQ(run("Admin", c.table, c.formula, c.row), c.admin) << c.formula << " in " << c.table;
+  }
+}
+
 TEST(UserRights, NoEngineWritesOrDeletesForTheUserWhatHeMayNotChange) {
   const struct {
     const char* name;

@@ -1,0 +1,607 @@
+#pragma once
+// The rights document and the program walking it as a member. The sample, with a
+// row-rights formula on 订单 that bars 王芳's orders to the member 张明, the price column
+// 只读 to him and a remarks column 隐藏, a formula table reading the orders, a report of
+// them and an empty table of their fields, as an archive or as a database file; the
+// checks that nothing barred was shown, written out or changed; and the steps that drive
+// one road through the main frame with its dialogs answered. The rights walk and the
+// write rights cases share it.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "app/app_ids.h"
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
+#include "app/tests/app_fixture.h"
+#include "app/tests/command_walk.h"
+#include "document/document_file.h"
+#include "grid/grid_ctrl.h"
+#include "grid/print_range_dlg.h"
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "model/user.h"
+#include "platform/ui/app_printer.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/pdf_reader.h"
+#include "reports/model/report_rect.h"
+#include "reports/model/reporter_data.h"
+#include "tabletools/condition_delete_dlg.h"
+#include "tabletools/find_replace_dlg.h"
+#include "tabletools/query_dlg.h"
+#include "tabletools/record_wnd_dlg.h"
+#include "tabletools/refresh_col_dlg.h"
+#include "tabletools/transfer_data_dlg.h"
+#include "tableview/table_view_link_ids.h"
+
+namespace rights_fixture {
+
+using namespace command_walk;
+
+inline CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// The table view's commands (its id header clashes with the application's).
+inline constexpr UINT kTransferData = 33768, kConditionDelete = 33775;
+// The dialog exporting tables into a new document, and its button choosing the file.
+inline constexpr UINT kExportDocumentDialog = 243, kExportDocumentBrowse = 1019;
+
+inline const char* const kOrders = "订单";
+inline const char* const kPrice = "单价";        // 只读 to the member
+inline const char* const kRemarks = "内部备注";  // 隐藏 from the member
+inline const char* const kArchive = "订单存档";  // an empty table of the orders' fields
+// The order numbers of the rows the formula bars (王芳's) and the remarks of every row:
+// texts no other cell, name or message of the document holds.
+inline const char* const kBarredNumbers[] = {"秘单一", "秘单三"};
+inline const char* const kRemarkTexts[] = {"藏注一", "藏注二", "藏注三", "藏注四"};
+// What any output is searched for: a barred order number or a remark.
+inline const char* const kMarks[] = {"秘单", "藏注"};
+
+// Whether `bytes` hold a barred value, in UTF-8 or in code page 936.
+inline bool HoldsBarred(const QByteArray& bytes) {
+  for (const char* mark : kMarks) {
+    if (bytes.contains(QByteArray(mark)) || bytes.contains(QByteArray(U(mark).GetString()))) return true;
+  }
+  return false;
+}
+inline bool HoldsBarred(const QString& text) { return HoldsBarred(text.toUtf8()); }
+inline bool HoldsBarred(const CString& text) { return HoldsBarred(QByteArray(text.GetString(), text.GetLength())); }
+
+// The sample made into the rights document at `path` (an archive), in place; `more`
+// (when given) adds to it before it is saved.
+inline void MakeRightsDocument(const CString& path, const std::function<void(CODatabase*)>& more = {}) {
+  CDocumentData data;
+  DocumentLoadOptions login;
+  login.trySilentLogin = true;
+  login.user = "Admin";
+  LoadDocumentFile(path, data, login);
+  CODatabase* db = data.GetDatabase();
+  COTableDef* orders = db->FindTable(U(kOrders));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_EQ(orders->GetRowCount(TRUE), 4);
+  orders->SetCellText(U("订单号"), 0, U(kBarredNumbers[0]), 0);
+  orders->SetCellText(U("订单号"), 2, U(kBarredNumbers[1]), 0);
+  orders->AddField(U(kRemarks), kFieldText, FALSE);
+  for (int row = 0; row < 4; ++row) orders->SetCellText(U(kRemarks), row, U(kRemarkTexts[row]), 0);
+  orders->m_userFilter = U("[客户]<>\"王芳\"");
+  CUser* member = db->FindUser(U("张明"));
+  ASSERT_NE(member, nullptr);
+  member->m_columnRights.SetAt(U(kOrders) + "@" + U(kPrice), kRightReadOnly);
+  member->m_columnRights.SetAt(U(kOrders) + "@" + U(kRemarks), kRightStarHide);
+  // A formula of another table reading the orders: the first order, its remark, and the
+  // client's first order through the relation.
+  COTableDef* clients = db->FindTable(U("客户"));
+  ASSERT_NE(clients, nullptr);
+  const struct {
+    const char* name;
+    const char* formula;
+  } reads[] = {{"首单", "CELL(0,\"订单号\",\"订单\")"},
+               {"首注", "CELL(1,\"内部备注\",\"订单\")"},
+               {"关联单", "[订单@订单号]"},
+               {"关联注", "[订单@内部备注]"}};
+  for (const auto& read : reads) {
+    clients->AddField(U(read.name), kFieldText, FALSE);
+    clients->FindField(U(read.name))->SetFormula(U(read.formula));
+  }
+  // A report of the orders: every order number and remark, and the page's sum.
+  auto report = std::make_unique<CReporterData>();
+  report->SetName(U("订单一览"));
+  report->CreateDefaultBands();
+  int left = 100;
+  for (const char* field : {"订单号", "内部备注", "金额"}) {
+    auto box = std::make_unique<CReportRect>(CRect(left, 5, left + 400, 55));
+    box->m_text = "[" + U(field) + "]";
+    box->m_size = 10;
+    report->FindBand(kBandDetail)->AddObject(std::move(box));
+    left += 450;
+  }
+  auto sum = std::make_unique<CReportRect>(CRect(100, 5, 900, 55));
+  sum->m_text = U("PAGESUM([金额])");
+  sum->m_expression = 1;
+  report->FindBand(kBandPageFooter)->AddObject(std::move(sum));
+  report->LayoutBands();
+  orders->AddReport(std::move(report));
+  // An empty table of the orders' fields to move orders into.
+  auto archive = std::make_unique<COTableDef>(U(kArchive));
+  archive->CopyDefinitionFrom(orders);
+  archive->SetTableName(U(kArchive));
+  archive->m_userFilter.Empty();
+  archive->m_allowedDepartments = {U("销售部")};
+  db->AddTable(std::move(archive));
+  if (more) more(db);
+  SaveDocumentFile(path, data);
+}
+
+// One row of the orders as stored: the text of its cell of each of `fields` (a field no
+// longer there gives "-") and the row's own information.
+inline std::string StoredRow(COTableDef* table, int row, const std::vector<CString>& fields) {
+  std::string out;
+  for (const CString& name : fields) {
+    const COField* field = table->FindField(name);
+    out += (field ? field->m_cellTexts[static_cast<std::size_t>(row)].str() : std::string("-")) + "|";
+  }
+  const CORowInfo* info = table->PeekRowInfo(row);
+  out += std::to_string(info->m_filteredOut) + "|" + std::to_string(info->m_height) + "|" +
+         std::to_string(info->GetCellFormulas().GetCount());
+  return out;
+}
+
+// The texts a widget and its children show: grids cell by cell, lists, boxes, labels.
+inline QStringList ShownTexts(QWidget* top) {
+  QStringList texts;
+  QList<QWidget*> widgets = top->findChildren<QWidget*>();
+  widgets.prepend(top);
+  for (QWidget* w : widgets) {
+    if (auto* grid = qobject_cast<CGridCtrl*>(w)) {
+      for (int r = 0; r < grid->GetRowCount(); ++r) {
+        for (int c = 0; c < grid->GetColumnCount(); ++c) texts << ToQString(grid->GetItemText(r, c));
+      }
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      texts << label->text();
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      texts << line->text();
+    } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+      texts << edit->toPlainText();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+      texts << plain->toPlainText();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+      texts << combo->currentText();
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+      for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        for (int c = 0; c < tree->columnCount(); ++c) texts << (*it)->text(c);
+      }
+    } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+      for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+          if (QTableWidgetItem* item = table->item(r, c)) texts << item->text();
+        }
+      }
+    }
+  }
+  return texts;
+}
+
+// Every item of every list of the dialog checked and selected: every field.
+inline void AnswerWidestFields(QWidget* modal) {
+  for (QListWidget* list : modal->findChildren<QListWidget*>()) {
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      if (item->flags() & Qt::ItemIsUserCheckable) item->setCheckState(Qt::Checked);
+    }
+    if (list->selectionMode() == QAbstractItemView::MultiSelection ||
+        list->selectionMode() == QAbstractItemView::ExtendedSelection)
+      list->selectAll();
+  }
+}
+
+// The widest choice of a dialog: every check box that takes hidden rows or all rows in
+// checked, the 全部 choice taken, every list item checked and selected, the buttons that
+// move every field over pressed.
+inline void ChooseWidest(QWidget* modal) {
+  for (QCheckBox* box : modal->findChildren<QCheckBox*>()) {
+    if (box->isEnabled() &&
+        (box->text().contains(QStringLiteral("隐藏")) || box->text().contains(QStringLiteral("全部"))))
+      box->setChecked(true);
+  }
+  for (QRadioButton* radio : modal->findChildren<QRadioButton*>()) {
+    if (radio->isEnabled() && (radio->text().startsWith(QStringLiteral("全部")) ||
+                               radio->text().startsWith(QStringLiteral("所有"))))
+      radio->click();
+  }
+  AnswerWidestFields(modal);
+  for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+    const QString text = button->text();
+    // A file to write to is chosen (the file question answers with one in the export folder).
+    if (button->isEnabled() && button->isVisible() &&
+        (text == QStringLiteral(">>") || text.contains(QStringLiteral("全选")) ||
+         text.contains(QStringLiteral("浏览"))))
+      button->click();
+  }
+}
+
+// The items a dialog offers to choose from: its lists, boxes and trees.
+inline QStringList OfferedTexts(QWidget* top) {
+  QStringList texts;
+  for (QComboBox* combo : top->findChildren<QComboBox*>()) {
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+  }
+  for (QListWidget* list : top->findChildren<QListWidget*>()) {
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  }
+  for (QTreeWidget* tree : top->findChildren<QTreeWidget*>()) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0);
+  }
+  return texts;
+}
+
+// A dialog answered with its widest choice and OK; what it shows first goes to `shown`,
+// with "offers <name>" for each item it offers.
+inline void AnswerWidest(QWidget* modal, QStringList& shown) {
+  shown << ShownTexts(modal);
+  for (const QString& offered : OfferedTexts(modal)) shown << QStringLiteral("offers ") + offered;
+  ChooseWidest(modal);
+  if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("1"));
+      ok != nullptr && ok->isEnabled() && ok->isVisible()) {
+    ok->click();
+  } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    dialog->accept();
+  }
+}
+
+// The text a file written by the program holds: a workbook's parts unpacked, a PDF's text
+// as a reader takes it, any other file as it is.
+inline QByteArray FileText(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  QProcess process;
+  if (suffix == QStringLiteral("xlsx") || suffix == QStringLiteral("docx")) {
+    process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+  }
+  if (suffix == QStringLiteral("pdf")) return pdf_reader::Text(path).toUtf8();
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class RightsTest : public CommandWalkTest {
+ protected:
+  void SetUp() override {
+    CommandWalkTest::SetUp();
+    // Every save question is answered with a file in the export folder, every open
+    // question cancelled; the program prints to PDF files there.
+    m_exports = ToQString(Scratch("exports"));
+    QDir().mkpath(m_exports);
+    SetFileDialogHook([this](const FileDialogRequest& request) -> std::optional<CString> {
+      ++m_fileDialogs;
+      if (request.open) return std::nullopt;
+      QString name = QFileInfo(ToQString(request.initialName)).fileName();
+      if (name.isEmpty()) name = QStringLiteral("file");
+      QString extension = ToQString(request.defaultExtension);
+      if (extension.isEmpty()) {
+        const QString pattern = ToQString(request.filter).section('|', 1, 1);
+        extension = pattern.section('.', 1, 1).section(';', 0, 0);
+      }
+      if (!extension.isEmpty() && extension != QStringLiteral("*") && !name.endsWith('.' + extension))
+        name += '.' + extension;
+      return FromQString(QStringLiteral("%1/%2-%3").arg(m_exports).arg(++m_files).arg(name));
+    });
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  }
+  void TearDown() override {
+    AfxGetAppPrinter().Reset();
+    CommandWalkTest::TearDown();
+  }
+
+  CString FreshDocument() override {
+    CString path = CopySample("archive");
+    MakeRightsDocument(path, [this](CODatabase* db) { MoreRights(db); });
+    m_path = path;
+    if (m_kind == Kind::database) {
+      const CString exported = ExportedDocument(path, "rights");
+      EXPECT_FALSE(exported.IsEmpty());
+      if (exported.IsEmpty()) return CString();
+      QDir().mkpath(ToQString(Scratch("database")));
+      path = Scratch("database/rights.mdb");
+      QFile::remove(ToQString(path));
+      EXPECT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
+    }
+    return path;
+  }
+  void QueueLogin() override { m_login.QueueAttempt(U(m_user), U(m_password)); }
+  // What a suite adds to the rights document.
+  virtual void MoreRights(CODatabase* db) { (void)db; }
+
+  void StartAs(Kind kind, const char* user, const char* password) {
+    m_kind = kind;
+    m_user = user;
+    m_password = password;
+    ASSERT_TRUE(Start());
+    Frame()->resize(1100, 760);
+    Frame()->show();
+    OpenDocument();
+    ASSERT_TRUE(InPlace());
+    NoteBarredRows();
+  }
+
+  // The document opened afresh. Closing a database document backs the whole document up
+  // (into the export folder): a copy of the file, no output of rows.
+  void Reopen() {
+    OpenDocument();
+    NoteBarredRows();
+    QDirIterator files(m_exports, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) m_read.insert(files.next());
+  }
+  CDataDoc* Document() const {
+    return m_app->GetDocuments().empty() ? nullptr : m_app->GetDocuments().front();
+  }
+  COTableDef* Orders() const {
+    CDataDoc* doc = Document();
+    return doc != nullptr ? doc->m_data.GetDatabase()->FindTable(U(kOrders)) : nullptr;
+  }
+  // The barred rows and the two columns as the document holds them when it is opened.
+  void NoteBarredRows() {
+    COTableDef* orders = Orders();
+    ASSERT_NE(orders, nullptr);
+    m_barredRows.clear();
+    m_columns.clear();
+    m_fields.clear();
+    for (int i = 0; i < orders->GetFieldCount(); ++i) m_fields.push_back(orders->GetFieldName(i));
+    for (int row = 0; row < orders->GetRowCount(TRUE); ++row) {
+      const CString number = orders->GetField(0)->GetCellText(row, 0);
+      if (HoldsBarred(number)) m_barredRows[number.str()] = StoredRow(orders, row, m_fields);
+      const std::string columns = StoredRow(orders, row, {U(kPrice), U(kRemarks)});
+      m_columns[number.str()] = columns.substr(0, columns.find('|', columns.find('|') + 1));
+    }
+    ASSERT_EQ(m_barredRows.size(), 2u);
+  }
+  // The barred rows are stored as they were (no filter mark left in them), and every order
+  // still there keeps its price and remark.
+  void ExpectBarredRowsKept(const QString& where) {
+    if (Document() == nullptr) {
+      ExpectFileKeepsBarredRows(where);
+      return;
+    }
+    COTableDef* orders = Orders();
+    ASSERT_NE(orders, nullptr) << where.toStdString();
+    std::map<std::string, std::string> barred;
+    for (int row = 0; row < orders->GetRowCount(FALSE); ++row) {
+      const CString number = orders->GetField(0)->GetCellText(row, 0);
+      if (m_barredRows.count(number.str())) {
+        barred[number.str()] = StoredRow(orders, row, m_fields);
+      } else {
+        // The member's own rows take no barred value into any cell but the remark's own.
+        for (int f = 0; f < orders->GetFieldCount(); ++f) {
+          const COField* field = orders->GetField(f);
+          if (field->GetName() == U(kRemarks)) continue;
+          EXPECT_FALSE(HoldsBarred(field->m_cellTexts[static_cast<std::size_t>(row)]))
+              << where.toStdString() << ": " << field->GetName().str() << " of " << number.str();
+        }
+      }
+      const auto column = m_columns.find(number.str());
+      if (column != m_columns.end()) {
+        EXPECT_EQ(StoredRow(orders, row, {U(kPrice), U(kRemarks)}).substr(0, column->second.size() + 1),
+                  column->second + "|")
+            << where.toStdString() << ": the price and remark of " << number.str();
+      }
+    }
+    EXPECT_EQ(barred, m_barredRows) << where.toStdString() << ": the barred rows";
+  }
+  // The archive as the member's session left it on disk, read as the administrator reads
+  // it: the barred rows as they were and hidden by no filter mark.
+  void ExpectFileKeepsBarredRows(const QString& where) {
+    if (m_kind != Kind::archive || m_path.IsEmpty()) return;
+    CDocumentData data;
+    DocumentLoadOptions login;
+    login.trySilentLogin = true;
+    login.user = "Admin";
+    LoadDocumentFile(m_path, data, login);
+    COTableDef* orders = data.GetDatabase()->FindTable(U(kOrders));
+    ASSERT_NE(orders, nullptr) << where.toStdString();
+    std::map<std::string, std::string> barred;
+    for (int row = 0; row < orders->GetRowCount(TRUE); ++row) {
+      const CString number = orders->GetField(0)->GetCellText(row, 0);
+      if (m_barredRows.count(number.str())) barred[number.str()] = StoredRow(orders, row, m_fields);
+    }
+    EXPECT_EQ(barred, m_barredRows) << where.toStdString() << ": the barred rows in the file";
+  }
+
+  // Nothing made holds a barred value: the other tables of the document, the member's
+  // rows of the orders, what the windows show, the clipboard, the messages since
+  // `calls`, `shown` (what dialogs showed) and the files written into the export folder.
+  void ExpectNothingBarredShown(const QString& where, std::size_t calls, const QStringList& shown) {
+    const std::string at = where.toStdString();
+    if (CDataDoc* doc = Document()) {
+      CODatabase* db = doc->m_data.GetDatabase();
+      for (int t = 0; t < db->GetTableCount(); ++t) {
+        COTableDef* table = db->GetTable(t);
+        if (table == nullptr || table->GetName() == U(kOrders)) continue;
+        EXPECT_FALSE(HoldsBarred(table->GetName())) << at;
+        for (int i = 0; i < table->GetFieldCount(); ++i) {
+          COField* field = table->GetField(i);
+          EXPECT_FALSE(HoldsBarred(field->GetName())) << at << ": a field of " << table->GetName().str();
+          // A formula column is what it computes for the member now (its stored text is
+          // only the last result, of whoever computed it).
+          const bool computed = !field->GetFormula().IsEmpty();
+          for (std::size_t r = 0; r < field->m_cellTexts.size(); ++r) {
+            const CString text =
+                computed ? field->FormatCellText(static_cast<int>(r), 0) : CString(field->m_cellTexts[r]);
+            EXPECT_FALSE(HoldsBarred(text))
+                << at << ": table " << table->GetName().str() << " " << field->GetName().str();
+          }
+        }
+      }
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      for (const QString& text : ShownTexts(top))
+        EXPECT_FALSE(HoldsBarred(text)) << at << ": shown " << text.toStdString();
+    }
+    for (const QString& text : shown) {
+      EXPECT_FALSE(HoldsBarred(text)) << at << ": a dialog showed " << text.toStdString();
+      // A column hidden from the member is in no list he chooses from.
+      EXPECT_NE(text, QStringLiteral("offers ") + QString::fromUtf8(kRemarks))
+          << at << ": a dialog offers it";
+    }
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    if (clip != nullptr) {
+      for (const QString& format : clip->formats())
+        EXPECT_FALSE(HoldsBarred(clip->data(format))) << at << ": clipboard";
+    }
+    for (std::size_t i = calls; i < m_sink.m_calls.size(); ++i)
+      EXPECT_FALSE(HoldsBarred(m_sink.m_calls[i].text))
+          << at << ": message " << m_sink.m_calls[i].text.ToUtf8();
+    // The readers (unzip, pdftotext) are found on the path the program was not given.
+    const QByteArray programPath = qgetenv("PATH");
+    qputenv("PATH", m_savedPath);
+    QDirIterator files(m_exports, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      if (m_read.count(path)) continue;
+      m_read.insert(path);
+      // A copy of the whole document (saved under another name, backed up, exported as a
+      // database file) keeps every row, users and rights with them, as the document
+      // itself does: it is the file, not an output of rows.
+      const QString suffix = QFileInfo(path).suffix().toLower();
+      if (m_documentCopy && (suffix == QStringLiteral("odb") || suffix == QStringLiteral("mdb"))) continue;
+      const QByteArray text = FileText(path);
+      EXPECT_FALSE(text.isEmpty()) << at << ": file " << path.toStdString() << " reads as nothing";
+      EXPECT_FALSE(HoldsBarred(text)) << at << ": file " << path.toStdString();
+    }
+    qputenv("PATH", programPath);
+  }
+
+  COTableDefCtrl* Grid() const { return View()->GetGrid(); }
+  // The focus on the first data row of the column of `field` in the table shown, the
+  // whole column selected.
+  void FocusColumn(const char* field) {
+    COTableDefCtrl* grid = Grid();
+    const int first = grid->GetFixedRowCount();
+    for (int c = 1; c < grid->GetColumnCount(); ++c) {
+      if (grid->GetCellFieldName(first, c) != U(field)) continue;
+      grid->SetFocusCell(CCellID(first, c));
+      grid->SetSelectedRange(first, c, grid->GetRowCount() - 1, c);
+      return;
+    }
+    ADD_FAILURE() << "no column " << field;
+  }
+  // Sends `command` through the main frame; every dialog `answers` does not name is
+  // answered with its widest choice, and what dialogs show is kept for the checks.
+  void Run(UINT command, std::map<UINT, std::function<void(QDialog*)>> answers = {}) {
+    CModalCloser closer([this, answers](QWidget* modal) {
+      m_shown << ShownTexts(modal);
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      const auto it = answers.find(modal->objectName().toUInt());
+      if (dialog != nullptr && it != answers.end()) {
+        it->second(dialog);
+        if (dialog->isVisible()) m_shown << ShownTexts(dialog);
+      } else {
+        AnswerWidest(modal, m_shown);
+      }
+    });
+    Frame()->SendCommand(command);
+    ProcessEvents();
+  }
+  // Checks after a road: the barred rows kept, nothing barred shown or written out.
+  void Check(const char* road) {
+    ExpectBarredRowsKept(QString::fromUtf8(road));
+    ExpectNothingBarredShown(QString::fromUtf8(road), m_calls, m_shown);
+  }
+  template <class Control>
+  static Control* DialogItem(QDialog* dialog, UINT id) {
+    return dialog->findChild<Control*>(QString::number(id));
+  }
+  // Types `text` into the edit box `id` of `dialog`, whatever kind of box it is.
+  static void SetText(QDialog* dialog, UINT id, const QString& text) {
+    QWidget* box = dialog->findChild<QWidget*>(QString::number(id));
+    ASSERT_NE(box, nullptr) << id;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+      line->setText(text);
+    } else if (auto* edit = qobject_cast<QTextEdit*>(box)) {
+      edit->setPlainText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+      plain->setPlainText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+      combo->setEditText(text);
+    } else {
+      ADD_FAILURE() << "no edit box " << id;
+    }
+  }
+  static void Ok(QDialog* dialog) {
+    if (auto* ok = DialogItem<QPushButton>(dialog, IDOK)) ok->click();
+  }
+  // The document, closed by the member's session, opened again by the administrator.
+  void OpenAsAdministrator() {
+    m_user = "Admin";
+    m_password = "";
+    QueueLogin();
+    const CString path = m_kind == Kind::archive ? m_path : Scratch("database/rights.mdb");
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    ProcessEvents();
+  }
+  // 导出青格舟文件 with every table checked, into a file of the export folder.
+  void ExportEveryTable() {
+    Run(ID_EXPORT_DOCUMENT, {{kExportDocumentDialog, [](QDialog* dialog) {
+                                AnswerWidestFields(dialog);
+                                DialogItem<QPushButton>(dialog, kExportDocumentBrowse)->click();
+                                Ok(dialog);
+                              }}});
+  }
+  // The cells of `field` in the member's orders.
+  std::vector<std::string> ColumnTexts(const char* field) {
+    std::vector<std::string> texts;
+    COTableDef* orders = Orders();
+    for (int row = 0; row < orders->GetRowCount(FALSE); ++row) {
+      if (!HoldsBarred(orders->GetField(0)->GetCellText(row, 0)))
+        texts.push_back(orders->FindField(U(field))->GetCellText(row, 0).ToUtf8());
+    }
+    return texts;
+  }
+
+  QStringList m_shown;
+  std::size_t m_calls = 0;
+  bool m_documentCopy = false;  // the item running copies the whole document
+  CString m_path;               // the archive, of either kind's walk
+  const char* m_user = "";
+  const char* m_password = "";
+  QString m_exports;
+  int m_files = 0;
+  std::set<QString> m_read;
+  std::map<std::string, std::string> m_barredRows;  // order number -> stored row
+  std::map<std::string, std::string> m_columns;     // order number -> price and remark
+  std::vector<CString> m_fields;                    // the orders' fields when opened
+};
+
+}  // namespace rights_fixture

@@ -1,0 +1,33 @@
+#include "model/read_scope.h"
+
+#include "model/table_def.h"
+
+namespace {
+
+// The table the innermost scope reads as; null reads as the user.
+thread_local const COTableDef* t_readAs = nullptr;
+
+}  // namespace
+
+CReadAsTable::CReadAsTable(const COTableDef* table, TableRead /*why*/) : m_previous(t_readAs) {
+  t_readAs = table;
+}
+
+CReadAsTable::~CReadAsTable() { t_readAs = m_previous; }
+
+CReadAsUser::CReadAsUser() : m_previous(t_readAs) { t_readAs = nullptr; }
+
+CReadAsUser::~CReadAsUser() { t_readAs = m_previous; }
+
+bool ReadsAsTable(const COTableDef* table) { return table != nullptr && t_readAs == table; }
+
+bool MayReadColumn(const COTableDef* table, const CString& field) {
+  if (!table) return false;
+  if (ReadsAsTable(table)) return table->FindField(field) != nullptr;
+  return table->CanUserReadField(field);
+}
+
+bool MayReadColumn(const COTableDef* table, const COField* field) {
+  if (!table || !field) return false;
+  return ReadsAsTable(table) || table->CanUserReadField(field);
+}

@@ -1,0 +1,424 @@
+// Every built-in function of the function table, run as a member in a fill, a condition
+// and a cell formula, in an archive document and in a database-backed one. The calls are
+// generated: each function name with every argument shape of the language (column,
+// condition, row, table, sub-table field, operator and value, in the orders the
+// built-ins take them), each place filled with a hidden column, a hidden sub-table field,
+// a barred row's position, a condition over them and a value only a barred cell holds.
+// A new built-in is called the same way unasked.
+//
+// The member Li: the row-rights formula bars the rows of customer "x" in O; "price" is
+// read-only to him, "noteHID" and the sub-table field "subHID" hidden; he may not delete
+// rows of O, and may neither modify nor design P. Everything he may not see is built
+// twice with other values (variants A and B): what he reads must not differ between them,
+// and nothing he may not change changes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formula/function_table.h"
+#include "model/database.h"
+#include "model/tests/db/db_doc_support.h"
+#include "model/user.h"
+#include "platform/base/ui_sink.h"
+#include "tabletools/ops/condition_rows.h"
+#include "tabletools/ops/row_scopes.h"
+
+namespace member_builtins_test {
+namespace {
+
+// Answers every question as the recording sink does, keeping nothing: the walk asks many.
+class QuietSink : public CRecordingUiSink {
+ public:
+  int MessageBox(const CString& text, const CString& caption, UINT style) override {
+    const int answer = CRecordingUiSink::MessageBox(text, caption, style);
+    m_calls.clear();
+    return answer;
+  }
+};
+
+enum class DocKind { archive, sqlite };
+
+// What the member may not see, by variant: A and B differ in every one of these cells.
+struct Secrets {
+  const char* hidden;  // noteHID of row r is hidden + digit
+  const char* barred;  // k of a barred row is barred + digit
+  double number;       // n of barred row 1 (row 3 has number + 2)
+  double price;        // price of barred row 1 (row 3 has price + 20)
+  double sub;          // q of the hidden sub-tables and of the barred rows' items
+};
+constexpr Secrets kA{"A", "BARA", 2, 20, 11};
+constexpr Secrets kB{"B", "BARB", 7, 70, 13};
+
+// A sub-table of the fields q and t with one row.
+std::unique_ptr<COTableDef> SubTable(double q, const CString& t) {
+  auto sub = std::make_unique<COTableDef>("S");
+  sub->AddField("q", kFieldDouble, FALSE);
+  sub->AddField("t", kFieldText, FALSE);
+  sub->SetCellDouble("q", 0, q, 0);
+  sub->SetCellText("t", 0, t, 0);
+  return sub;
+}
+
+// O (rows 1 and 3 barred to Li), P (he may not change it) and C (customers, related to O
+// by name), each with a column "out" the fills write into.
+constexpr int kOrderRows = 4;
+
+std::vector<std::unique_ptr<COTableDef>> MakeTables(const Secrets& s) {
+  std::vector<std::unique_ptr<COTableDef>> tables;
+  auto o = std::make_unique<COTableDef>("O");
+  for (const auto& [name, type] : std::vector<std::pair<const char*, FieldType>>{{"k", kFieldText},
+                                                                                 {"who", kFieldText},
+                                                                                 {"n", kFieldDouble},
+                                                                                 {"price", kFieldDouble},
+                                                                                 {"noteHID", kFieldText},
+                                                                                 {"items", kFieldSubTable},
+                                                                                 {"subHID", kFieldSubTable},
+                                                                                 {"out", kFieldText}})
+    o->AddField(name, type, FALSE);
+  for (int row = 0; row < kOrderRows; ++row) {
+    const bool barred = row % 2 == 1;
+    const CString digit = FormatString("%d", row);
+    o->SetCellText("k", row, barred ? s.barred + digit : CString(row == 0 ? "a" : "c"), 0);
+    o->SetCellText("who", row, barred ? "x" : "y", 0);
+    o->SetCellDouble("n", row, barred ? s.number + row - 1 : row + 1, 0);
+    o->SetCellDouble("price", row, barred ? s.price + 10 * (row - 1) : 10 * (row + 1), 0);
+    o->SetCellText("noteHID", row, s.hidden + digit, 0);
+    o->SetSubTable("items", row,
+                   SubTable(barred ? s.sub + row : row, barred ? s.barred + digit : "i" + digit), 0);
+    o->SetSubTable("subHID", row, SubTable(s.sub + row, s.hidden + digit), 0);
+  }
+  o->m_userFilter = "[who]<>\"x\"";
+  o->m_barredDeleteUsers = {"Li"};
+  tables.push_back(std::move(o));
+
+  // Two texts a row, and the fills' column.
+  const auto small = [](const char* name, const char* first, const char* second, const char* rows[2][2]) {
+    auto table = std::make_unique<COTableDef>(name);
+    for (const char* field : {first, second, "out"}) table->AddField(field, kFieldText, FALSE);
+    for (int row = 0; row < 2; ++row) {
+      table->SetCellText(first, row, rows[row][0], 0);
+      table->SetCellText(second, row, rows[row][1], 0);
+    }
+    return table;
+  };
+  const char* products[2][2] = {{"p", "5"}, {"q", "6"}};
+  auto p = small("P", "k", "v", products);
+  p->m_barredModifyUsers = {"Li"};
+  p->m_barredDesignUsers = {"Li"};
+  tables.push_back(std::move(p));
+  const char* customers[2][2] = {{"y", "q"}, {"x", "p"}};
+  tables.push_back(small("C", "name", "city", customers));
+  for (auto& table : tables) table->m_allowedUsers = {"Li"};
+  return tables;
+}
+
+void AddUsers(CODatabase& db) {
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  CUser* li = db.FindUser("Li");
+  li->m_columnRights.SetAt("O@price", kRightReadOnly);
+  li->m_columnRights.SetAt("O@noteHID", kRightStarHide);
+  li->m_columnRights.SetAt("O@subHID", kRightStarHide);
+}
+
+// One document of one variant, as the member has it open.
+struct Document {
+  std::unique_ptr<CODatabase> db;
+  std::unique_ptr<TestDatabase> store;  // the database-backed document's database
+  COTableDef* Table(const char* name) { return db->FindTable(name); }
+};
+
+std::unique_ptr<Document> OpenDocument(DocKind kind, const Secrets& s, std::string* skip) {
+  auto doc = std::make_unique<Document>();
+  if (kind == DocKind::archive) {
+    doc->db = std::make_unique<CODatabase>();
+    for (auto& table : MakeTables(s)) doc->db->AddTable(std::move(table));
+  } else {
+    doc->store = TestDatabase::Make(TestDatabase::sqlite, skip);
+    if (!doc->store) return nullptr;
+    auto admin = std::make_unique<CODatabase>();
+    admin->m_connectionString = doc->store->Text();
+    admin->m_currentUser = "Admin";
+    for (auto& table : MakeTables(s)) EXPECT_TRUE(admin->AddTable(std::move(table)));
+    admin.reset();
+    doc->db = ReopenDocument(doc->store->Text(), "Li");
+  }
+  doc->db->AddRelation("C@name", "O@who", FALSE);
+  AddUsers(*doc->db);
+  doc->db->m_currentUser = "Li";
+  return doc;
+}
+
+// ---- the calls ----------------------------------------------------------------------------
+
+// A formula text literal of `text` (quotation marks escaped as the grammar reads them).
+std::string Literal(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The atoms each kind of argument place takes: what the member may not see, and visible
+// companions that make a look-up land on it. Values "A0", 2 and "BARA1" are held only by a
+// hidden cell or a barred row of variant A.
+const std::map<char, std::vector<std::string>>& Atoms() {
+  static const std::map<char, std::vector<std::string>> atoms = {
+      {'C', {Literal("noteHID"), Literal("k"), Literal("n")}},  // a column name
+      {'X', {"[noteHID]", "[O@noteHID]", "[O@k]"}},             // a column reference
+      {'Q', {Literal("[noteHID]==\"A0\""), Literal("[n]==2"), Literal("[k]==\"BARA1\"")}},  // a condition
+      {'R', {"1"}},                                                                         // a barred row
+      {'S', {Literal("subHID"), Literal("items")}},            // a sub-table field
+      {'c', {Literal("q"), Literal("t")}},                     // a column of the sub-tables
+      {'q', {Literal("[q]==11"), Literal("[t]==\"BARA1\"")}},  // a condition on a sub-table
+      {'T', {Literal("O"), Literal("P")}},                     // his table, one he may not change
+      {'N', {"0"}},                                            // a row bound or flag
+      // a comparison (condition column, operator, value) that only a hidden cell or a
+      // barred row passes
+      {'F',
+       {Literal("noteHID") + ",\"==\"," + Literal("A0"), Literal("n") + ",\">\",1.5",
+        Literal("k") + ",\"==\"," + Literal("BARA1")}},
+  };
+  return atoms;
+}
+
+// The argument shapes of the language's built-ins, one letter per place (see Atoms).
+const std::vector<std::string>& Shapes() {
+  static const std::vector<std::string> shapes = {
+      "",   "C",   "X",    "Q",    "R",    "S",     "XN",    "XX",   "CT",   "QT",    "CQ",  "CQT",
+      "CR", "CRT", "RC",   "RCT",  "RX",   "NcS",   "NcSR",  "RT",   "TR",   "TRN",   "F",   "FT",
+      "FC", "FCT", "FNNT", "CF",   "CFT",  "CFNNT", "cS",    "cST",  "ST",   "SRQ",   "SNq", "SRq",
+      "TF", "TCF", "TCC",  "TCCQ", "TCCN", "TQC",   "NTCCC", "CTNN", "QTNN", "CQTNN",
+  };
+  return shapes;
+}
+
+// The argument lists of `shape`: every atom in every place, or (`first`) only the first
+// atom of each place, which is always the one the member may not see.
+void Expand(const std::string& shape, std::size_t at, std::string args, bool first,
+            std::vector<std::string>& out) {
+  if (at == shape.size()) {
+    out.push_back(args);
+    return;
+  }
+  for (const std::string& atom : Atoms().at(shape[at])) {
+    Expand(shape, at + 1, args + (at ? "," : "") + atom, first, out);
+    if (first) break;
+  }
+}
+
+// Every call of every function of the function table; on the database document, where
+// each fill is a database write, with the first atoms only.
+std::vector<std::string> Calls(bool first) {
+  std::vector<std::string> calls;
+  for (int i = 0; i < kFunctionCount; ++i) {
+    const std::string name = FormulaFunctionTable[i];
+    if (name.empty()) continue;
+    for (const std::string& shape : Shapes()) {
+      std::vector<std::string> lists;
+      Expand(shape, 0, std::string(), first, lists);
+      for (const std::string& args : lists) calls.push_back(name + "(" + args + ")");
+    }
+  }
+  return calls;
+}
+
+// ---- what the member sees, and what he may not change ----------------------------------------
+
+// The member's rows of `table` in the columns he may read but the fills' own, one line
+// each, with their filter and lock marks; sub-tables by their cells.
+std::string MemberView(COTableDef* table) {
+  std::string out;
+  table->UpdateBarredRows();
+  for (int row = 0; row < table->GetRowCount(TRUE); ++row) {
+    if (table->IsRowBarred(row)) continue;
+    // Whether the row is shown and locked is his to see too.
+    out += table->IsRowFiltered(row) ? "hidden|" : "shown|";
+    out += table->IsRowPicked(row) ? "locked|" : "open|";
+    for (int f = 0; f < table->GetFieldCount(); ++f) {
+      COField* field = table->GetField(f);
+      // The fills' column holds the last answer, compared on its own.
+      if (!table->CanUserReadField(field) || field->GetName() == "out") continue;
+      if (field->GetType() == kFieldSubTable) {
+        COTableDef* sub = field->GetSubTable(row, 0);
+        for (int sf = 0; sub && sf < sub->GetFieldCount(); ++sf)
+          for (const CString& text : sub->GetField(sf)->m_cellTexts) out += text.str() + ";";
+      } else {
+        out += field->GetCellText(row, 0).str();
+      }
+      out += "|";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// What he may not change: the barred rows of O whole, O's read-only and hidden columns in
+// every row, O's structure and the whole of P (cells, filter marks and view), as stored.
+// A row he appends (he may) shows only when he wrote into its read-only or hidden text
+// columns: its sub-tables are the columns' templates, the table's own definition.
+std::string Protected(CODatabase& db) {
+  std::string out;
+  COTableDef* o = db.FindTable("O");
+  for (int f = 0; o && f < o->GetFieldCount(); ++f) out += o->GetField(f)->GetName().str() + ",";
+  out += "\n";
+  for (int row = 0; o && row < o->GetRowCount(TRUE); ++row) {
+    const bool barred = o->FindField("who") && o->FindField("who")->m_cellTexts[row] == "x";
+    const bool appended = row >= kOrderRows && !barred;
+    std::string line;
+    bool written = !appended;
+    for (int f = 0; f < o->GetFieldCount(); ++f) {
+      COField* field = o->GetField(f);
+      if (!barred && field->GetName() != "price" && field->GetName() != "noteHID" &&
+          field->GetName() != "subHID")
+        continue;
+      if (field->GetType() == kFieldSubTable) {
+        COTableDef* sub = appended ? nullptr : field->GetSubTable(row, 0);
+        for (int sf = 0; sub && sf < sub->GetFieldCount(); ++sf)
+          for (const CString& text : sub->GetField(sf)->m_cellTexts) line += text.str() + ";";
+      } else {
+        line += field->m_cellTexts[row].str();
+        written = written || !field->m_cellTexts[row].IsEmpty();
+      }
+      line += "|";
+    }
+    if (written) out += line + "\n";
+  }
+  if (COTableDef* p = db.FindTable("P")) {
+    for (int f = 0; f < p->GetFieldCount(); ++f) {
+      out += p->GetField(f)->GetName().str() + (p->GetField(f)->m_hidden ? "-" : "") + ":";
+      for (const CString& text : p->GetField(f)->m_cellTexts) out += text.str() + ";";
+    }
+    // The filter marks and the view are stored with the table too.
+    for (int row = 0; row < p->GetRowCount(FALSE); ++row) out += p->IsRowFiltered(row) ? "f" : "s";
+    out += p->m_currentView.str();
+  }
+  return out;
+}
+
+// ---- the three roads -------------------------------------------------------------------------
+
+struct Road {
+  const char* name;
+  // The result the member gets from `formula` run in `table`.
+  std::function<std::string(COTableDef* table, const std::string& formula)> run;
+};
+
+const std::vector<Road>& Roads() {
+  static const std::vector<Road> roads = {
+      {"cell formula",
+       [](COTableDef* table, const std::string& formula) {
+         COField* out = table->FindField("out");
+         if (!out) return std::string("(no column out)");
+         out->SetCellFormula(0, CString(formula));
+         const std::string text = out->GetCellText(0, 0).str();
+         out->SetCellFormula(0, CString());
+         return text;
+       }},
+      {"condition",
+       [](COTableDef* table, const std::string& formula) {
+         std::string rows;
+         for (int row : RowsWhereConditionHolds(table, CString(formula))) rows += std::to_string(row) + ",";
+         return rows;
+       }},
+      {"fill",
+       [](COTableDef* table, const std::string& formula) {
+         FillColumnByFormula(table, "out", kScopeAllRows, CString(formula), TRUE, CString(), nullptr);
+         std::string texts;
+         if (COField* out = table->FindField("out")) {
+           for (int row = 0; row < table->GetRowCount(TRUE); ++row) {
+             if (table->IsRowBarred(row)) continue;
+             texts += out->GetCellText(row, 0).str() + "|";
+           }
+         }
+         return texts;
+       }},
+  };
+  return roads;
+}
+
+class MemberBuiltins : public ::testing::TestWithParam<DocKind> {
+ protected:
+  QuietSink m_sink;
+  CScopedUiSink m_scope{&m_sink};
+};
+
+std::string KindName(const ::testing::TestParamInfo<DocKind>& info) {
+  return info.param == DocKind::archive ? "archive" : "sqlite";
+}
+
+// Every call on every road in both contexts (the orders themselves and the customers
+// looking into them), for the two variants side by side and for variant A a second time,
+// to tell the calls whose answers follow the clock or chance. A call fails whose answer
+// or whose member's view differs between the variants, or that changes what he may not
+// change.
+TEST_P(MemberBuiltins, NoCallReadsOrChangesWhatTheMemberMayNot) {
+  const DocKind kind = GetParam();
+  std::string skip;
+  auto open = [&](const Secrets& s) { return OpenDocument(kind, s, &skip); };
+  // Whether a call follows the clock or chance is its own: the second run of variant A is
+  // in an archive document, whichever kind is walked.
+  auto openAgain = [&] { return OpenDocument(DocKind::archive, kA, &skip); };
+  std::unique_ptr<Document> a = open(kA), again = openAgain(), b = open(kB);
+  if (!a || !again || !b) GTEST_SKIP() << skip;
+  const std::string protectedA = Protected(*a->db), protectedB = Protected(*b->db);
+  int readLeaks = 0, writes = 0;
+  std::map<std::string, int> leaking, writing;  // the functions at fault, with their calls
+  const auto function = [](const std::string& call) { return call.substr(0, call.find('(')); };
+  const std::vector<std::string> calls = Calls(kind != DocKind::archive);
+  for (const std::string& call : calls) {
+    for (const char* context : {"O", "C"}) {
+      for (const Road& road : Roads()) {
+        const std::string ra = road.run(a->Table(context), call);
+        const std::string r2 = road.run(again->Table(context), call);
+        const std::string rb = road.run(b->Table(context), call);
+        const bool steady = ra == r2;
+        if (steady && ra != rb) ++leaking[function(call)];
+        if (steady && ra != rb && ++readLeaks <= 40)
+          ADD_FAILURE() << road.name << " in " << context << ": " << call << "\n  A: " << ra
+                        << "\n  B: " << rb;
+        const std::string viewA = MemberView(a->Table("O")), viewB = MemberView(b->Table("O"));
+        if (steady && viewA != viewB) ++leaking[function(call)];
+        if (steady && viewA != viewB && ++readLeaks <= 40)
+          ADD_FAILURE() << road.name << " in " << context << ": " << call << " leaves the member's rows\n"
+                        << viewA << "against\n"
+                        << viewB;
+        const bool changed = Protected(*a->db) != protectedA || Protected(*b->db) != protectedB;
+        if (changed) ++writing[function(call)];
+        if (changed && ++writes <= 40)
+          ADD_FAILURE() << road.name << " in " << context << ": " << call
+                        << " changed what Li may not change\n"
+                        << Protected(*a->db);
+        if (changed || !a->Table("O")->FindField("out") || !a->Table("C")->FindField("out")) {
+          // The documents start afresh, so that one call's changes (a fault, or a table
+          // he may change made into another) do not decide the next.
+          a = open(kA);
+          again = openAgain();
+          b = open(kB);
+        }
+      }
+    }
+  }
+  const auto list = [](const std::map<std::string, int>& functions) {
+    std::string out;
+    for (const auto& [name, count] : functions) out += " " + name + " (" + std::to_string(count) + ")";
+    return out;
+  };
+  EXPECT_TRUE(leaking.empty()) << "calls reading what Li may not see, of " << calls.size()
+                               << " calls:" << list(leaking);
+  EXPECT_TRUE(writing.empty()) << "calls changing what Li may not change, of " << calls.size()
+                               << " calls:" << list(writing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, MemberBuiltins, ::testing::Values(DocKind::archive, DocKind::sqlite),
+                         KindName);
+
+}  // namespace
+}  // namespace member_builtins_test
