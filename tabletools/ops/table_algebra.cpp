@@ -404,12 +404,15 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const O
 }
 
 std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields, const OpsProgress& progress) {
-  const CUserTableView view(t);
-  t = view.get();
   if (!t) return nullptr;
   CStringArray all;
+  if (!fields) all = TableFieldNames(t);
+  // Only the named fields are read, so the member's rows are read in place where they can be.
+  const CUserTableView view(t, fields ? *fields : all);
+  t = view.get();
   if (!fields) {
-    all = TableFieldNames(t);
+    // Read in place, every field checked is his to read; a copy holds only those.
+    if (!view.Rows()) all = TableFieldNames(t);
     fields = &all;
   }
   auto result = std::make_unique<COTableDef>(
@@ -433,10 +436,12 @@ std::unique_ptr<COTableDef> ProjectTable(COTableDef* t, CStringArray* fields, co
   }
   fields->resize(kept);
   if (taken.empty()) return nullptr;
-  const int rows = t->GetRowCount(TRUE);
+  const std::vector<int> everyRow = view.Rows() ? std::vector<int>() : RowRange(0, t->GetRowCount(TRUE));
+  const std::vector<int>& from = view.Rows() ? *view.Rows() : everyRow;
+  const int rows = static_cast<int>(from.size());
   const auto count = static_cast<std::uint64_t>(rows);
   if (!AskProgress(progress, 0, count)) return nullptr;
-  if (!CopyRowsInto(t, taken, RowRange(0, rows), result.get(), RowRange(0, rows), 0,
+  if (!CopyRowsInto(t, taken, from, result.get(), RowRange(0, rows), 0,
                     ProgressStep(progress, 0, count, count))) {
     return nullptr;
   }

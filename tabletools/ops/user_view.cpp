@@ -100,13 +100,40 @@ std::unique_ptr<COTableDef> CloneForUser(COTableDef* table) {
   return Restricted(table, HiddenFields(table), true, true);
 }
 
-CUserTableView::CUserTableView(COTableDef* table) : m_table(table) {
+CUserTableView::CUserTableView(COTableDef* table) : m_table(table) { Open(nullptr); }
+
+CUserTableView::CUserTableView(COTableDef* table, const CStringArray& reads) : m_table(table) {
+  Open(&reads);
+}
+
+void CUserTableView::Open(const CStringArray* reads) {
+  COTableDef* table = m_table;
   if (!table) return;
   table->GetRowCount(TRUE);
   CFormulaOperation operation;
   table->UpdateBarredRows();
   const std::vector<int> hidden = HiddenFields(table);
   if (!table->HasBarredRows() && hidden.empty()) return;
+  // Any doubt (a field missing, hidden or computed) takes the copy, which is always sound.
+  const bool inPlace = reads && std::all_of(reads->begin(), reads->end(), [table](const CString& name) {
+                         const COField* field = table->FindField(name);
+                         return field && table->CanUserReadField(field) && field->ReadsStoredCells();
+                       });
+  if (!inPlace) {
+    Restrict(table, hidden);
+    return;
+  }
+  const std::vector<char> barred = table->BarredRowMarks();
+  const auto rows =
+      static_cast<int>(std::min(barred.size(), static_cast<std::size_t>(table->GetRowCount(FALSE))));
+  m_rows.reserve(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    if (!barred[static_cast<std::size_t>(row)]) m_rows.push_back(row);
+  }
+  m_inPlace = true;
+}
+
+void CUserTableView::Restrict(COTableDef* table, const std::vector<int>& hidden) {
   m_copy = Restricted(table, hidden, false, false);
   if (!m_copy) {
     // Out of memory: better no rows than the barred ones.

@@ -5,6 +5,9 @@
 // through it, so no result, and nothing a result is built from, holds a barred value.
 
 #include <memory>
+#include <vector>
+
+#include "platform/base/collections.h"
 
 class COTableDef;
 
@@ -28,6 +31,13 @@ class CUserTableView {
   // hidden column. The copy knows the table's database (for the look-ups of its
   // formulas) but is not one of its tables. nullptr for nullptr.
   explicit CUserTableView(COTableDef* table);
+  // The view for an engine that reads only the fields `reads` names, each as its stored
+  // cells. When the table has every one of them, none is hidden from the current user and
+  // none computes its cells (no column formula, no sub-table, no cell formulas in the
+  // table), the view is `table` itself and Rows() lists the rows he may see: copying every
+  // column of his rows would cost more than the engine's own read of them. Otherwise as
+  // the constructor above. nullptr for nullptr.
+  CUserTableView(COTableDef* table, const CStringArray& reads);
   ~CUserTableView();
   CUserTableView(const CUserTableView&) = delete;
   CUserTableView& operator=(const CUserTableView&) = delete;
@@ -35,8 +45,20 @@ class CUserTableView {
   COTableDef* get() const { return m_table; }
   // Whether the view is a copy (something was left out).
   bool IsRestricted() const { return m_copy != nullptr; }
+  // The rows of get() the current user may see, in order, when the view reads its table in
+  // place with rows barred; nullptr when every row of get() is his. An engine given a list
+  // reads no other row of get() and no field but those it named.
+  const std::vector<int>* Rows() const { return m_inPlace ? &m_rows : nullptr; }
 
  private:
+  // The constructors' work on m_table, reading in place only with `reads`.
+  void Open(const CStringArray* reads);
+  // Makes the view the copy the first constructor describes, once `table`'s barred marks
+  // are current.
+  void Restrict(COTableDef* table, const std::vector<int>& hidden);
+
+  std::vector<int> m_rows;
+  bool m_inPlace = false;
   std::unique_ptr<COTableDef> m_copy;
   COTableDef* m_table = nullptr;
 };

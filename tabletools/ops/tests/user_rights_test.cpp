@@ -438,5 +438,56 @@ TEST(UserRights, FindingPassesBarredRowsAndTheHiddenColumnBy) {
   EXPECT_EQ(FindMatchingRecord(t.orders, FindQuery{"noteHID", kCompareEqual, "HID3"}, 0), 2);
 }
 
+// An engine naming what it reads reads the member's rows in place only where nothing it
+// names is hidden, computed or missing; any doubt takes the copy of his rows.
+TEST(UserRights, AnEngineReadsHisRowsInPlaceOnlyWhereNothingItNamesIsHiddenOrComputed) {
+  struct Case {
+    const char* name;
+    CStringArray reads;
+    bool inPlace;
+  };
+  const std::vector<Case> cases = {
+      {"stored columns he may read", {"k", "who", "n", "price"}, true},
+      {"a hidden column", {"k", "noteHID"}, false},
+      {"a computed column", {"k", "twice"}, false},
+      {"a column the table lacks", {"k", "none"}, false},
+  };
+  for (const Case& c : cases) {
+    Tables t;
+    t.As("Admin");
+    t.orders->AddField("twice", kFieldDouble, FALSE);
+    t.orders->FindField("twice")->SetFormula("[n]*2");
+    t.As("Li");
+    const CUserTableView view(t.orders, c.reads);
+    if (c.inPlace) {
+      EXPECT_EQ(view.get(), t.orders) << c.name;
+      ASSERT_TRUE(view.Rows()) << c.name;
+      EXPECT_EQ(*view.Rows(), (std::vector<int>{0, 2})) << c.name;
+    } else {
+      EXPECT_TRUE(view.IsRestricted()) << c.name;
+      EXPECT_FALSE(view.Rows()) << c.name;
+      EXPECT_EQ(view.get()->GetRowCount(FALSE), 2) << c.name;
+    }
+    t.As("Admin");
+    const CUserTableView all(t.orders, c.reads);
+    EXPECT_EQ(all.get(), t.orders) << c.name;
+    EXPECT_FALSE(all.Rows()) << c.name;
+  }
+}
+
+// Read in place or from a copy, the member's projection and pivot hold his rows in order.
+TEST(UserRights, AProjectionAndAPivotOfHisRowsReadInPlaceHoldHisRowsInOrder) {
+  Tables t;
+  CStringArray named{"k", "who", "n"};
+  EXPECT_EQ(Dump(ProjectTable(t.orders, &named).get()), "k|a|c|\nwho|y|y|\nn|1|3|\n");
+  t.database.database.FindUser("Li")->m_columnRights.SetAt("O@noteHID", kRightReadOnly);
+  EXPECT_EQ(Dump(ProjectTable(t.orders, nullptr).get()),
+            "k|a|c|\nwho|y|y|\nn|1|3|\nprice|10|30|\nnoteHID|HID1|HID3|\n");
+  const auto his = MakeTable("O", {{"k", kFieldText}, {"who", kFieldText}, {"n", kFieldDouble}},
+                             {{"a", "y", "1"}, {"c", "y", "3"}});
+  EXPECT_EQ(Dump(BuildPivotTable(t.orders, "who", "k", "n").get()),
+            Dump(BuildPivotTable(his.get(), "who", "k", "n").get()));
+}
+
 }  // namespace
 }  // namespace user_rights_test
