@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "formula/formula_batch.h"
 
@@ -22,6 +23,13 @@ std::unordered_map<CString, Entry>& Trees() {
   return trees;
 }
 
+// The texts kept for the present batch only, so that the batch's end drops them without
+// walking the whole cache (a batch ends after every fill, condition and filter).
+std::vector<CString>& BatchOnlyTexts() {
+  thread_local std::vector<CString> texts;
+  return texts;
+}
+
 }  // namespace
 
 std::shared_ptr<const FormulaNode> FindParsedTree(const CString& text) {
@@ -38,15 +46,21 @@ std::shared_ptr<const FormulaNode> FindParsedTree(const CString& text) {
 void KeepParsedTree(const CString& text, std::shared_ptr<const FormulaNode> tree, bool hasDateLiteral) {
   if (hasDateLiteral && FormulaBatchId() == 0) return;
   auto& trees = Trees();
-  if (trees.size() >= kMaxTrees) trees.clear();
+  if (trees.size() >= kMaxTrees) {
+    trees.clear();
+    BatchOnlyTexts().clear();
+  }
   trees[text] = Entry{std::move(tree), hasDateLiteral};
+  if (hasDateLiteral) BatchOnlyTexts().push_back(text);
 }
 
 void DropBatchOnlyTrees() {
   auto& trees = Trees();
-  for (auto it = trees.begin(); it != trees.end();) {
-    it = it->second.batchOnly ? trees.erase(it) : std::next(it);
+  for (const CString& text : BatchOnlyTexts()) {
+    auto it = trees.find(text);
+    if (it != trees.end() && it->second.batchOnly) trees.erase(it);
   }
+  BatchOnlyTexts().clear();
 }
 
 }  // namespace formula_internal

@@ -23,7 +23,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+    # The generated walk of every built-in as a member evaluates some hundred thousand
+    # formulas over fresh documents: the regular build runs it; in this Debug build with
+    # the sanitizers its archive half outlasts the whole run's budget.
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 -E 'MemberBuiltins'
   )
   # ThreadSanitizer over the cases of what threads share (a column copy read on one
   # thread while its original changes on another, the background save): one program

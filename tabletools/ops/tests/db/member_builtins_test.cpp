@@ -355,10 +355,10 @@ std::string KindName(const ::testing::TestParamInfo<DocKind>& info) {
 }
 
 // Every call on every road in both contexts (the orders themselves and the customers
-// looking into them), for the two variants side by side and for variant A a second time,
-// to tell the calls whose answers follow the clock or chance. A call fails whose answer
-// or whose member's view differs between the variants, or that changes what he may not
-// change.
+// looking into them), for the two variants side by side and for variant A a second time
+// after B, to tell the calls whose answers follow the clock or chance. A call fails whose
+// answer or whose member's view differs between the variants, or that changes what he
+// may not change.
 TEST_P(MemberBuiltins, NoCallReadsOrChangesWhatTheMemberMayNot) {
   const DocKind kind = GetParam();
   std::string skip;
@@ -376,9 +376,11 @@ TEST_P(MemberBuiltins, NoCallReadsOrChangesWhatTheMemberMayNot) {
   for (const std::string& call : calls) {
     for (const char* context : {"O", "C"}) {
       for (const Road& road : Roads()) {
+        // A's second run comes after B's, so that a clock passing a second between A and B
+        // passes one between A's two runs too.
         const std::string ra = road.run(a->Table(context), call);
-        const std::string r2 = road.run(again->Table(context), call);
         const std::string rb = road.run(b->Table(context), call);
+        const std::string r2 = road.run(again->Table(context), call);
         const bool steady = ra == r2;
         if (steady && ra != rb) ++leaking[function(call)];
         if (steady && ra != rb && ++readLeaks <= 40)
