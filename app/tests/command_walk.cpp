@@ -285,19 +285,21 @@ CString CommandWalkTest::ExportedDocument(const CString& archivePath, const char
   return QFileInfo::exists(cache) ? FromQString(cache) : CString();
 }
 
+CString CommandWalkTest::FreshDatabaseCopy(const CString& archivePath, const char* prefix) {
+  const CString exported = ExportedDocument(archivePath, prefix);
+  EXPECT_FALSE(exported.IsEmpty());
+  if (exported.IsEmpty()) return CString();
+  QDir().mkpath(ToQString(Scratch("database")));
+  const CString path = Scratch((std::string("database/") + prefix + ".mdb").c_str());
+  QFile::remove(ToQString(path));
+  EXPECT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
+  return path;
+}
+
 CString CommandWalkTest::FreshDocument() {
   if (m_kind == Kind::none) return CString();
-  CString path = CopySample("archive");
-  if (m_kind == Kind::database) {
-    const CString exported = ExportedDocument(path, "sample");
-    EXPECT_FALSE(exported.IsEmpty());
-    if (exported.IsEmpty()) return CString();
-    QDir().mkpath(ToQString(Scratch("database")));
-    path = Scratch("database/sample.mdb");
-    QFile::remove(ToQString(path));
-    EXPECT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
-  }
-  return path;
+  const CString path = CopySample("archive");
+  return m_kind == Kind::database ? FreshDatabaseCopy(path, "sample") : path;
 }
 
 void CommandWalkTest::QueueLogin() { m_login.QueueAttempt("Admin", ""); }

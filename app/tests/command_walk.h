@@ -113,6 +113,9 @@ class CommandWalkTest : public AppTest {
   // digest of the archive and of this test program (whose code exports it), the
   // administrator logging in. Empty when the export failed.
   CString ExportedDocument(const CString& archivePath, const char* prefix);
+  // A fresh copy of ExportedDocument(`archivePath`, `prefix`) in the scratch folder's
+  // "database" folder, named after `prefix`; empty (and a failure) when the export failed.
+  CString FreshDatabaseCopy(const CString& archivePath, const char* prefix);
   // The document of the walk, as a fresh file to open (empty for none).
   virtual CString FreshDocument();
   // Queues the login of the walk's user.

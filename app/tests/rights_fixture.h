@@ -326,19 +326,10 @@ class RightsTest : public CommandWalkTest {
   }
 
   CString FreshDocument() override {
-    CString path = CopySample("archive");
+    const CString path = CopySample("archive");
     MakeRightsDocument(path, [this](CODatabase* db) { MoreRights(db); });
     m_path = path;
-    if (m_kind == Kind::database) {
-      const CString exported = ExportedDocument(path, "rights");
-      EXPECT_FALSE(exported.IsEmpty());
-      if (exported.IsEmpty()) return CString();
-      QDir().mkpath(ToQString(Scratch("database")));
-      path = Scratch("database/rights.mdb");
-      QFile::remove(ToQString(path));
-      EXPECT_TRUE(QFile::copy(ToQString(exported), ToQString(path)));
-    }
-    return path;
+    return m_kind == Kind::database ? FreshDatabaseCopy(path, "rights") : path;
   }
   void QueueLogin() override { m_login.QueueAttempt(U(m_user), U(m_password)); }
   // What a suite adds to the rights document.
