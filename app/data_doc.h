@@ -116,11 +116,15 @@ class CDataDoc : public CDocument {
   // is unknown.
   void MarkRecovered(const CString& document, const CString& copyFile);
   // Writes this document, or what `written` holds of it, into the new file `target` with
-  // `write`; after a write that succeeded, the files `written` names are carried from
-  // this document's files folder into the files folder of `target`, and those that
-  // could not be are said. Every road that gives the document another file (save as,
-  // the first save of a copy or of recovered work, backup, the exports) passes here.
-  // What `write` returned.
+  // `write`, which must put the file in place only once it is whole. First the files
+  // `written` names are carried from this document's files folder into the files folder
+  // of `target`, so that a file `target` that exists, whenever the program stops, finds
+  // every file it names; then `write` runs. After a write that failed the copies made
+  // for it are removed; after one that succeeded the files that could not be carried are
+  // said. Temporary files that killed writes left in the folder of `target` (documents'
+  // only) and in its files folder are removed first. Every road that writes the document
+  // into a file (save, save as, the first save of a copy or of recovered work, backup,
+  // the exports) passes here. What `write` returned.
   BOOL WriteToNewFile(const CString& target, CODatabase* written, const std::function<BOOL()>& write);
   // TRUE while the database is reached through a connection (a database-backed
   // document).

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,6 +31,7 @@
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
+#include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -49,6 +51,8 @@ namespace {
 // A save this long shows its progress; a shorter one just ends.
 constexpr int kProgressAfterMs = 500;
 constexpr int kPollMs = 20;
+// The extension of every document the program writes (saves, backups, exports).
+constexpr char kDocumentExtension[] = ".odb";
 
 }  // namespace
 
@@ -161,12 +165,25 @@ BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
   // Where the files are now: a save that gives the document a new path moves the files
   // folder only afterwards.
   const CString from = GetFilesFolder();
-  if (!write()) return FALSE;
-  const CString to = SideFolderOf(FromQString(QFileInfo(ToQString(target)).absoluteFilePath()));
-  if (written == nullptr || from.IsEmpty() || from == to || !QFileInfo(ToQString(from)).isDir()) return TRUE;
-  // Rows a database has not given yet name files too.
-  written->LoadAllRows();
-  const std::vector<CString> left = CarrySideFiles(NamedSideFiles(*written), from, to);
+  const QFileInfo place(ToQString(target));
+  const CString to = SideFolderOf(FromQString(place.absoluteFilePath()));
+  // What writes killed before their end left in the folders written now. Only documents'
+  // temporary files beside the document: the folder is the user's.
+  RemoveStaleTemporaryFilesIn(FromQString(place.absolutePath()), kDocumentExtension);
+  RemoveStaleTemporaryFilesIn(to, CString());
+  std::vector<CString> left, made;
+  if (written != nullptr && !from.IsEmpty() && from != to && QFileInfo(ToQString(from)).isDir()) {
+    // Rows a database has not given yet name files too.
+    written->LoadAllRows();
+    // The files first, the document last: whenever the program stops, a new document
+    // that exists names only files that are there.
+    left = CarrySideFiles(NamedSideFiles(*written), from, to, &made);
+  }
+  if (!write()) {
+    // Copies made for a file that was not written would only lie about.
+    for (const CString& copy : made) QFile::remove(ToQString(copy));
+    return FALSE;
+  }
   if (!left.empty()) {
     // The user learns which pictures and files the new file's cells and windows will miss.
     constexpr std::size_t kListed = 20;

@@ -110,7 +110,7 @@ std::vector<CString> NamedSideFiles(const CODatabase& database) {
 }
 
 std::vector<CString> CarrySideFiles(const std::vector<CString>& names, const CString& from,
-                                    const CString& to) {
+                                    const CString& to, std::vector<CString>* made) {
   std::vector<CString> notCarried;
   if (from.IsEmpty() || to.IsEmpty()) return notCarried;
   const fs::path source = ToFsPath(from), target = ToFsPath(to);
@@ -118,15 +118,25 @@ std::vector<CString> CarrySideFiles(const std::vector<CString>& names, const CSt
   if (!fs::is_directory(source, ec) || SameFolder(source, target)) return notCarried;
   for (const CString& name : names) {
     const fs::path file = source / ToFsPath(name);
-    if (!fs::is_regular_file(file, ec)) continue;  // a name of no file here: nothing to lose
+    // Links are never followed, here or there: one would carry a file from elsewhere, or
+    // write the copy elsewhere.
+    const fs::file_type kind = fs::symlink_status(file, ec).type();
+    if (kind == fs::file_type::not_found) continue;  // a name of no file here: nothing to lose
+    if (kind != fs::file_type::regular) {
+      notCarried.push_back(name);
+      continue;
+    }
     const fs::path copy = target / ToFsPath(name);
-    if (fs::exists(copy, ec)) {
-      if (!SameBytes(file, copy)) notCarried.push_back(name);
+    const fs::file_type there = fs::symlink_status(copy, ec).type();
+    if (there != fs::file_type::not_found) {
+      if (there != fs::file_type::regular || !SameBytes(file, copy)) notCarried.push_back(name);
       continue;
     }
     fs::create_directories(target, ec);
     try {
-      CopyFileAtomically(FromFsPath(file), FromFsPath(copy));
+      // A new name only: whatever appeared there meanwhile is not replaced.
+      CopyFileAtomically(FromFsPath(file), FromFsPath(copy), AtomicPlacing::kNewName);
+      if (made != nullptr) made->push_back(FromFsPath(copy));
     } catch (const CFileException&) {
       notCarried.push_back(name);
     }

@@ -8,8 +8,17 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
@@ -28,6 +37,8 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "platform/base/date_time.h"
+#include "platform/base/file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_copy_move_dlg.h"
@@ -141,6 +152,50 @@ class DocumentFilesTest : public DocumentWindowTest {
     if (withInserted) EXPECT_EQ(ColourOf(folder + Q("/照片_1.bmp")), QColor(Qt::blue));
   }
 
+  // A road that writes the document, or tables of it, into the new file `file`.
+  struct Road {
+    const char* name;
+    CString file;
+    std::function<void()> write;
+  };
+  // Every road to a new file, each to a file of its own; save as, which gives the
+  // document its new path, last.
+  std::vector<Road> Roads() {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const CString exported = Scratch("导出/客户 表.odb");
+    return {
+        {"backup", CDataDoc::BackupPathFor(Doc()->GetPathName(), now.GetYear(), now.GetMonth(), now.GetDay()),
+         [this] { m_frame->SendCommand(ID_BACKUP); }},
+        {"export to a document", exported,
+         [this, exported] {
+           QDir().mkpath(ToQString(Scratch("导出")));
+           WhenDialogShows(IDD_EXPORT_DOCUMENT, [exported](QDialog* dialog) {
+             auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+             dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
+             dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(exported));
+             dlg->accept();
+           });
+           m_frame->SendCommand(ID_EXPORT_DOCUMENT);
+         }},
+        {"export to a database file", Scratch("数据库/客户 库.mdb"),
+         [this] {
+           QDir().mkpath(ToQString(Scratch("数据库")));
+           WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
+             static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
+             dialog->accept();
+           });
+           QueueFileName(Scratch("数据库/客户 库.mdb"));
+           m_frame->SendCommand(ID_EXPORT_ACCESS);
+         }},
+        {"save as", Scratch("另存/订单 二.odb"),
+         [this] {
+           QDir().mkpath(ToQString(Scratch("另存")));
+           QueueFileName(Scratch("另存/订单 二.odb"));
+           m_frame->SendCommand(ID_FILE_SAVE_AS);
+         }},
+    };
+  }
+
   QString m_files;
 };
 
@@ -203,61 +258,207 @@ TEST_F(DocumentFilesTest, SaveAsIntoAnotherFolderTakesTheFilesAlong) {
 // files that file names into its files folder.
 TEST_F(DocumentFilesTest, EveryRoadToANewFileCarriesTheFiles) {
   InsertAlbumPicture(1, IDNO);
-  struct Road {
-    const char* name;
-    std::function<CString()> write;  // the new file
-  };
-  const Road roads[] = {
-      {"save as",
-       [&] {
-         const CString target = Scratch("另存/订单 二.odb");
-         QDir().mkpath(ToQString(Scratch("另存")));
-         QueueFileName(target);
-         m_frame->SendCommand(ID_FILE_SAVE_AS);
-         return target;
-       }},
-      {"backup",
-       [&] {
-         const COleDateTime now = COleDateTime::GetCurrentTime();
-         m_frame->SendCommand(ID_BACKUP);
-         return CDataDoc::BackupPathFor(Doc()->GetPathName(), now.GetYear(), now.GetMonth(), now.GetDay());
-       }},
-      {"export to a document",
-       [&] {
-         const CString target = Scratch("导出/客户 表.odb");
-         QDir().mkpath(ToQString(Scratch("导出")));
-         WhenDialogShows(IDD_EXPORT_DOCUMENT, [target](QDialog* dialog) {
-           auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
-           dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
-           dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(target));
-           dlg->accept();
-         });
-         m_frame->SendCommand(ID_EXPORT_DOCUMENT);
-         return target;
-       }},
-      {"export to a database file",
-       [&] {
-         const CString target = Scratch("数据库/客户 库.mdb");
-         QDir().mkpath(ToQString(Scratch("数据库")));
-         WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
-           static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
-           dialog->accept();
-         });
-         QueueFileName(target);
-         m_frame->SendCommand(ID_EXPORT_ACCESS);
-         return target;
-       }},
-  };
-  for (const Road& road : roads) {
+  for (const Road& road : Roads()) {
     SCOPED_TRACE(road.name);
     m_sink.Clear();
-    const CString file = road.write();
+    road.write();
     ProcessEvents();
-    ASSERT_TRUE(QFile::exists(ToQString(file))) << "the road wrote its file";
+    ASSERT_TRUE(QFile::exists(ToQString(road.file))) << "the road wrote its file";
     for (const CString& message : m_sink.Messages())
       EXPECT_NE(message.Left(6), LoadResString(IDS_FILES_NOT_CARRIED).Left(6)) << message.ToUtf8();
-    ExpectCarriedInto(ToQString(SideFolderOf(file)), true);
+    ExpectCarriedInto(ToQString(SideFolderOf(road.file)), true);
   }
+}
+
+// A new file appears only whole: on every road the files go first and the file that
+// names them last, so the program killed at any step of any write leaves either no new
+// file or one whose every picture and file is there, whole. The check at each step reads
+// the disk as the kill would leave it, and knows the names from the fixture alone.
+TEST_F(DocumentFilesTest, AKillAtAnyStepLeavesNoNewFileOrOneThatFindsAllItsFiles) {
+  InsertAlbumPicture(1, IDNO);
+  std::map<QString, QByteArray> named;
+  for (const char* name : {"照片.bmp", "照片_1.bmp", "背景.bmp", "标志.bmp", "页眉.bmp", "合同.txt"}) {
+    QFile file(m_files + '/' + Q(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    named[Q(name)] = file.readAll();
+  }
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    const QString file = ToQString(road.file), folder = ToQString(SideFolderOf(road.file));
+    std::mutex mutex;
+    int steps = 0;
+    std::vector<std::string> missing;
+    SetAtomicWriteHook([&](AtomicWriteStep, const std::string&) {
+      std::lock_guard lock(mutex);
+      ++steps;
+      if (!QFile::exists(file)) return;
+      for (const auto& [name, bytes] : named) {
+        QFile copy(folder + '/' + name);
+        if (!copy.open(QIODevice::ReadOnly) || copy.readAll() != bytes)
+          missing.push_back(name.toStdString() + " at step " + std::to_string(steps));
+      }
+    });
+    road.write();
+    ProcessEvents();
+    SetAtomicWriteHook({});
+    EXPECT_GE(steps, 3 * static_cast<int>(named.size())) << "every file carried was seen at each step";
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << missing.front();
+    ExpectCarriedInto(folder, true);
+  }
+}
+
+// A failed write leaves nothing new: the files carried for it go again.
+TEST_F(DocumentFilesTest, AWriteThatFailsTakesItsCarriedFilesAway) {
+  const CString target = Scratch("满/订单 满.odb");
+  ASSERT_TRUE(QDir().mkpath(ToQString(Scratch("满"))));
+  SetDocumentWriteHook([](std::uint64_t) { throw CFileException(CFileException::diskFull, ENOSPC); });
+  QueueFileName(target);
+  m_frame->SendCommand(ID_FILE_SAVE_AS);
+  ProcessEvents();
+  SetDocumentWriteHook({});
+  EXPECT_FALSE(QFile::exists(ToQString(target)));
+  EXPECT_EQ(QDir(ToQString(SideFolderOf(target))).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList())
+      << "no copy lies about for a file that is not there";
+}
+
+// What writes killed before their end left (temporary files of the pattern our writes
+// use) goes at the next save into that folder: the documents' beside the document, any in
+// its files folder. A file of the user's that only looks alike stays.
+TEST_F(DocumentFilesTest, WhatAKilledSaveLeftGoesAtTheNextSaveIntoTheFolder) {
+  const QString folder = ToQString(Scratch("再存"));
+  const QString files = folder + Q("/订单 再存.files");
+  ASSERT_TRUE(QDir().mkpath(files));
+  const struct {
+    QString path;
+    bool ours;
+  } left[] = {
+      {folder + Q("/订单 再存.odb.tmp-a1B2c3"), true},
+      {folder + Q("/别的 文档.odb.tmp-Zz9999"), true},
+      {files + Q("/照片.bmp.tmp-b2C3d4"), true},
+      {files + Q("/合同.txt.tmp-c3D4e5"), true},
+      {folder + Q("/笔记.txt.tmp-a1B2c3"), false},  // not a document
+      {folder + Q("/订单 再存.odb.tmp-1234"), false},
+  };
+  for (const auto& l : left) {
+    QFile file(l.path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("left by a kill");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  }
+  QueueFileName(FromQString(folder + Q("/订单 再存.odb")));
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE_AS));
+  ProcessEvents();
+  for (const auto& l : left) EXPECT_EQ(QFile::exists(l.path), !l.ours) << l.path.toStdString();
+  ExpectCarriedInto(files, false);
+}
+
+// A link never takes a copy out of the folders: one in the document's folder would carry a
+// private file from elsewhere, one in the new folder would have the copy written where it
+// points. Neither is followed, and the user is told which files did not come along.
+TEST_F(DocumentFilesTest, SaveAsFollowsNoLinkInEitherFolder) {
+  const QString secret = ToQString(Scratch("私人/背景.bmp"));
+  ASSERT_TRUE(QDir().mkpath(ToQString(Scratch("私人"))));
+  WritePicture(secret, Qt::black);
+  ASSERT_TRUE(QFile::remove(m_files + Q("/背景.bmp")));
+  ASSERT_TRUE(QFile::link(secret, m_files + Q("/背景.bmp")));
+  const CString target = Scratch("链/订单 链.odb");
+  const QString folder = ToQString(SideFolderOf(target));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString outside = ToQString(Scratch("外面/标志.bmp"));
+  ASSERT_TRUE(QFile::link(outside, folder + Q("/标志.bmp")));
+  QueueFileName(target);
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE_AS));
+  ProcessEvents();
+  EXPECT_FALSE(QFileInfo::exists(folder + Q("/背景.bmp"))) << "the private file was not carried";
+  EXPECT_FALSE(QFileInfo::exists(outside)) << "nothing was written through the link";
+  EXPECT_TRUE(QFileInfo(folder + Q("/标志.bmp")).isSymLink());
+  EXPECT_EQ(ColourOf(folder + Q("/页眉.bmp")), QColor(Qt::magenta)) << "the others came along";
+  EXPECT_EQ(m_sink.Messages(),
+            std::vector<CString>{FormatString(LoadResString(IDS_FILES_NOT_CARRIED).GetString(),
+                                              FromQString(folder).GetString(),
+                                              (CString("\n") + U("背景.bmp") + "\n" + U("标志.bmp")).GetString())});
+}
+
+// A picture inserted is a regular file of its own, never a link, nor written through one
+// of the folder; inserted or carried, copied or moved to another file system, it stays as
+// private as its source was.
+TEST_F(DocumentFilesTest, InsertedAndCarriedPicturesFollowNoLinkAndKeepTheirPrivacy) {
+  const mode_t saved = ::umask(022);
+  const CString album = Scratch("相册");
+  WritePicture(ToQString(album + U("/私照.bmp")), Qt::darkGreen);
+  ASSERT_TRUE(QFile::setPermissions(ToQString(album + U("/私照.bmp")), QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::link(ToQString(album + U("/私照.bmp")), ToQString(album + U("/链.bmp"))));
+  WritePicture(ToQString(album + U("/悬.bmp")), Qt::darkBlue);
+  const QString outside = ToQString(Scratch("外面/悬.bmp"));
+  ASSERT_TRUE(QFile::link(outside, m_files + Q("/悬.bmp")));
+  // Another file system, where a move is a copy.
+  QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tavelin-XXXXXX"));
+  struct stat here {}, there {};
+  const bool twoFileSystems = elsewhere.isValid() && ::stat(ToFsName(album).c_str(), &here) == 0 &&
+                              ::stat(elsewhere.path().toUtf8().constData(), &there) == 0 && here.st_dev != there.st_dev;
+  const QString moved = elsewhere.path() + Q("/私移.bmp");
+  if (twoFileSystems) {
+    WritePicture(moved, Qt::darkRed);
+    ASSERT_TRUE(QFile::setPermissions(moved, QFile::ReadOwner | QFile::WriteOwner));
+  }
+  constexpr QFileDevice::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+  const struct {
+    const char* what;
+    CString source;
+    int record;
+    bool move;
+    std::optional<int> taken;  // the answer about the name the folder holds
+    CString stored;            // the cell's text afterwards
+    UINT failed;               // the message of a refusal; 0 for none
+  } cases[] = {
+      {"a private picture copied", album + U("/私照.bmp"), 0, false, std::nullopt, U("私照.bmp"), 0},
+      {"a link copied", album + U("/链.bmp"), 1, false, std::nullopt, album + U("/链.bmp"), 34303},
+      {"a link moved", album + U("/链.bmp"), 1, true, std::nullopt, album + U("/链.bmp"), 34302},
+      {"over a dangling link", album + U("/悬.bmp"), 1, false, IDYES, U("悬.bmp"), 0},
+      {"a private picture moved across", FromQString(moved), 2, true, std::nullopt, U("私移.bmp"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.record == 2 && !twoFileSystems) continue;
+    m_sink.Clear();
+    FocusPicture(c.record);
+    QueueFileName(c.source);
+    WhenDialogShows(CFileCopyMoveDlg::IDD, [move = c.move](QDialog* question) {
+      if (move)
+        static_cast<CFileCopyMoveDlg*>(question)->GetDlgItem<QAbstractButton>(CFileCopyMoveDlg::kMove)->click();
+      question->accept();
+    });
+    if (c.taken) m_sink.QueueAnswer(*c.taken);
+    ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_PICTURE));
+    ProcessEvents();
+    EXPECT_EQ(Grid()->GetItemText(Grid()->GetFocusCell().row, Grid()->GetFocusCell().col), c.stored);
+    if (c.failed != 0) {
+      ASSERT_FALSE(m_sink.Messages().empty());
+      EXPECT_EQ(m_sink.Messages().back(), LoadResString(c.failed));
+      EXPECT_FALSE(QFileInfo::exists(m_files + Q("/链.bmp"))) << "no link, nor its file, in the folder";
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(outside)) << "nothing was written through the link";
+  EXPECT_FALSE(QFileInfo(m_files + Q("/悬.bmp")).isSymLink()) << "the link itself was replaced";
+  EXPECT_EQ(ColourOf(m_files + Q("/悬.bmp")), QColor(Qt::darkBlue));
+  EXPECT_EQ(QFile::permissions(m_files + Q("/私照.bmp")), kPrivate);
+  if (twoFileSystems) {
+    EXPECT_EQ(QFile::permissions(m_files + Q("/私移.bmp")), kPrivate);
+    EXPECT_FALSE(QFile::exists(moved)) << "moved, not copied";
+  }
+
+  const CString target = Scratch("私密/订单 私密.odb");
+  ASSERT_TRUE(QDir().mkpath(ToQString(Scratch("私密"))));
+  QueueFileName(target);
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE_AS));
+  ProcessEvents();
+  const QString carried = ToQString(SideFolderOf(target));
+  EXPECT_EQ(QFile::permissions(carried + Q("/私照.bmp")), kPrivate) << "carried as private as it was";
+  if (twoFileSystems) EXPECT_EQ(QFile::permissions(carried + Q("/私移.bmp")), kPrivate);
+  EXPECT_EQ(QFile::permissions(carried + Q("/页眉.bmp")), QFile::permissions(m_files + Q("/页眉.bmp")));
+  ::umask(saved);
 }
 
 // A document opened as a copy (its file may not be written) shows the files beside the

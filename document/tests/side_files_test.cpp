@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "document/tests/doc_test_util.h"
@@ -101,6 +103,33 @@ TEST_F(CarrySideFilesTest, CopiesWhatTheFolderHoldsAndLeavesAnotherFileOfTheName
   // One folder under two spellings: nothing to do.
   const fs::path spelled = m_dir / "." / "旧.files";
   EXPECT_TRUE(CarrySideFiles(names, FromFsPath(from), FromFsPath(spelled)).empty());
+}
+
+// A link in the folder the files come from would carry a file from elsewhere, one in the
+// folder they go to would have the copy written elsewhere: neither is followed, and both
+// names are told as not carried. A copy keeps its source's privacy.
+TEST_F(CarrySideFilesTest, FollowsNoLinkAndKeepsEachFilesPermissions) {
+  const fs::path from = m_dir / "旧.files", to = m_dir / "新.files";
+  Write(m_dir / "私人" / "secret.bmp", "private");
+  Write(from / "照片.bmp", "picture");
+  Write(from / "悬.bmp", "ours");
+  Write(to / "placeholder", "");
+  fs::create_symlink(m_dir / "私人" / "secret.bmp", from / "链.bmp");
+  fs::create_symlink(m_dir / "外面" / "悬.bmp", to / "悬.bmp");
+  fs::permissions(from / "照片.bmp", fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t saved = ::umask(022);
+  std::vector<CString> made;
+  const std::vector<CString> left =
+      CarrySideFiles({U("链.bmp"), U("照片.bmp"), U("悬.bmp")}, FromFsPath(from), FromFsPath(to), &made);
+  ::umask(saved);
+  EXPECT_EQ(left, (std::vector<CString>{U("链.bmp"), U("悬.bmp")}));
+  EXPECT_EQ(made, std::vector<CString>{FromFsPath(to / "照片.bmp")});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(to / "链.bmp"))) << "the private file stayed where it was";
+  EXPECT_FALSE(fs::exists(m_dir / "外面")) << "nothing was written through the link";
+  EXPECT_TRUE(fs::is_symlink(to / "悬.bmp"));
+  EXPECT_EQ(Read(to / "照片.bmp"), "picture");
+  EXPECT_EQ(fs::status(to / "照片.bmp").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -7,6 +7,19 @@
 
 #include "platform/base/cstring.h"
 
+// What Commit puts at the target's path.
+enum class AtomicPlacing {
+  // A link at the path stays a link: the file it points to is replaced (a document, a
+  // setting the user keeps elsewhere).
+  kThroughLink,
+  // Whatever the path names is replaced, a link itself too: nothing outside the folder is
+  // written.
+  kReplaceName,
+  // The path must name nothing yet, not even a dangling link: Commit fails (EEXIST) when
+  // it does.
+  kNewName,
+};
+
 // A file written in pieces beside `path` under a temporary name ("<name>.tmp-XXXXXX")
 // and renamed over `path` by Commit, as WriteFileAtomically does: until Commit, `path`
 // stays as it was, and a write that is dropped (destroyed uncommitted, or failed) leaves
@@ -14,7 +27,7 @@
 class CAtomicFile {
  public:
   // Creates the temporary file; throws CFileException.
-  explicit CAtomicFile(const CString& path);
+  explicit CAtomicFile(const CString& path, AtomicPlacing placing = AtomicPlacing::kThroughLink);
   ~CAtomicFile();  // removes the temporary file unless committed
   CAtomicFile(const CAtomicFile&) = delete;
   CAtomicFile& operator=(const CAtomicFile&) = delete;
@@ -41,6 +54,7 @@ class CAtomicFile {
   std::string m_tmp;
   std::string m_buffer;
   int m_fd = -1;
+  AtomicPlacing m_placing;
   int m_mode = -1;  // below 0: the replaced file's
   bool m_committed = false;
 };

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
 
 namespace {
 [[noreturn]] void ThrowErrno(const CString& path, int err) {
@@ -219,38 +221,51 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool IsTemporaryNameOf(const std::string& candidate, const std::string& name) {
-  if (candidate.size() != name.size() + std::strlen(kTemporaryMark) + kTemporaryRandom) return false;
-  if (candidate.compare(0, name.size(), name) != 0) return false;
-  if (candidate.compare(name.size(), std::strlen(kTemporaryMark), kTemporaryMark) != 0) return false;
-  return std::all_of(candidate.end() - kTemporaryRandom, candidate.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+// The file name `candidate` is one a temporary file of an atomic write of a file named
+// `<stem>` takes: "<stem>.tmp-" and the six letters or digits mkstemp adds.
+bool IsTemporaryName(const std::string& candidate, std::string* stem) {
+  const std::size_t mark = std::strlen(kTemporaryMark);
+  if (candidate.size() <= mark + kTemporaryRandom) return false;
+  const std::size_t at = candidate.size() - kTemporaryRandom - mark;
+  if (candidate.compare(at, mark, kTemporaryMark) != 0) return false;
+  if (!std::all_of(candidate.end() - kTemporaryRandom, candidate.end(),
+                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+    return false;
+  *stem = candidate.substr(0, at);
+  return true;
 }
 
 bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-void RemoveStaleTemporaryFilesOf(const std::string& native, const struct timespec& before) {
-  const std::string folder = FolderOf(native);
-  const std::string name = native.substr(native.rfind('/') == std::string::npos ? 0 : native.rfind('/') + 1);
+// Removes the files of `folder` whose names are temporary names of a stem `ours` accepts:
+// only regular files of this user, last changed before `before` (a write that started
+// later is not left over), that no running write holds locked.
+void RemoveStaleTemporaryFilesWhere(const std::string& folder, const struct timespec& before,
+                                    const std::function<bool(const std::string&)>& ours) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
+  std::string stem;
   while (const struct dirent* entry = ::readdir(dir)) {
-    if (!IsTemporaryNameOf(entry->d_name, name)) continue;
+    if (!IsTemporaryName(entry->d_name, &stem) || !ours(stem)) continue;
     const std::string candidate = folder + "/" + entry->d_name;
-    int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};
-    // A write still running holds its file locked; one that started after `before` is
-    // not left over either.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Before(st.st_mtim, before) &&
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && Before(st.st_mtim, before) &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(candidate.c_str());
     }
     ::close(fd);
   }
   ::closedir(dir);
+}
+
+void RemoveStaleTemporaryFilesOf(const std::string& native, const struct timespec& before) {
+  const std::size_t slash = native.rfind('/');
+  const std::string name = native.substr(slash == std::string::npos ? 0 : slash + 1);
+  RemoveStaleTemporaryFilesWhere(FolderOf(native), before, [&name](const std::string& stem) { return stem == name; });
 }
 
 // Makes a rename in `folder` survive a power cut.
@@ -269,20 +284,81 @@ struct timespec Now() {
   return now;
 }
 
+std::mutex g_stepHookMutex;
+AtomicWriteHook g_stepHook;
+
+void ReachStep(AtomicWriteStep step, const std::string& target) {
+  AtomicWriteHook hook;
+  {
+    std::lock_guard lock(g_stepHookMutex);
+    hook = g_stepHook;
+  }
+  if (hook) hook(step, target);
+}
+
+// Puts `from` at the new name `to` unless something (a link too) has that name already:
+// errno when not.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // A file system without the no-replace rename: a hard link fails on an existing name
+  // in the same way, and dropping the old name completes the move.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    err = errno;
+    ::unlink(to.c_str());
+    return err;
+  }
+  return 0;
+}
+
+// The process's umask, read without changing it (umask(2) cannot read it without setting
+// it, and a file another thread creates in between would get the wrong one); 077 when the
+// kernel does not tell.
+mode_t ProcessUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 077;
+  mode_t found = 077;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    unsigned mask = 0;
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+      found = static_cast<mode_t>(mask & 0777);
+      break;
+    }
+  }
+  std::fclose(status);
+  return found;
+}
+
 }  // namespace
+
+void SetAtomicWriteHook(AtomicWriteHook hook) {
+  std::lock_guard lock(g_stepHookMutex);
+  g_stepHook = std::move(hook);
+}
+
+void RemoveStaleTemporaryFilesIn(const CString& folder, const CString& extension) {
+  const std::string ending = ToFsName(extension);
+  RemoveStaleTemporaryFilesWhere(ToFsName(folder), Now(), [&ending](const std::string& stem) {
+    return stem.size() > ending.size() && stem.compare(stem.size() - ending.size(), ending.size(), ending) == 0;
+  });
+}
 
 void RemoveStaleTemporaryFiles(const CString& path) {
   RemoveStaleTemporaryFilesOf(FollowLinks(ToFsName(path)), Now());
 }
 
-CAtomicFile::CAtomicFile(const CString& path) : m_path(path) {
+CAtomicFile::CAtomicFile(const CString& path, AtomicPlacing placing) : m_path(path), m_placing(placing) {
   // A link stays a link: the file it points to is replaced, beside itself.
-  m_native = FollowLinks(ToFsName(path));
+  m_native = placing == AtomicPlacing::kThroughLink ? FollowLinks(ToFsName(path)) : ToFsName(path);
   m_tmp = m_native + kTemporaryMark + std::string(kTemporaryRandom, 'X');
   m_fd = ::mkstemp(m_tmp.data());
   if (m_fd < 0) ThrowErrno(path, errno);
   // Held until the rename, so that no cleanup takes the file of a running write.
   ::flock(m_fd, LOCK_EX | LOCK_NB);
+  ReachStep(AtomicWriteStep::kTemporaryMade, m_native);
 }
 
 CAtomicFile::~CAtomicFile() {
@@ -325,39 +401,28 @@ void CAtomicFile::Commit() {
   struct stat st {};
   if (m_mode >= 0)
     ::fchmod(m_fd, static_cast<mode_t>(m_mode & 07777));
-  else if (::stat(m_native.c_str(), &st) == 0)
+  else if (m_placing == AtomicPlacing::kThroughLink && ::stat(m_native.c_str(), &st) == 0)
     ::fchmod(m_fd, st.st_mode & 07777);
   else
     ::fchmod(m_fd, static_cast<mode_t>(NewFileMode()));
   if (::fsync(m_fd) != 0) Fail(errno);
-  if (::rename(m_tmp.c_str(), m_native.c_str()) != 0) Fail(errno);
+  ReachStep(AtomicWriteStep::kTemporaryWhole, m_native);
+  if (m_placing == AtomicPlacing::kNewName) {
+    if (const int err = RenameNoReplace(m_tmp, m_native); err != 0) Fail(err);
+  } else if (::rename(m_tmp.c_str(), m_native.c_str()) != 0) {
+    Fail(errno);
+  }
   m_committed = true;
   const int rc = ::close(m_fd);
   m_fd = -1;
   if (rc != 0) ThrowErrno(m_path, errno);
   SyncFolder(FolderOf(m_native), m_path);
+  ReachStep(AtomicWriteStep::kPlaced, m_native);
   // Copies that interrupted writes left beside the file.
   RemoveStaleTemporaryFilesOf(m_native, started);
 }
 
-int NewFileMode() {
-  constexpr int kOwnerOnly = 0600;
-  // umask(2) cannot read the mask without setting it, and a file another thread creates
-  // in between would get the wrong one; the kernel tells it here instead.
-  std::FILE* status = std::fopen("/proc/self/status", "re");
-  if (status == nullptr) return kOwnerOnly;
-  int mode = kOwnerOnly;
-  char line[256];
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    unsigned mask = 0;
-    if (std::sscanf(line, "Umask: %o", &mask) == 1) {
-      mode = static_cast<int>(0666u & ~mask);
-      break;
-    }
-  }
-  std::fclose(status);
-  return mode;
-}
+int NewFileMode() { return static_cast<int>(0666 & ~ProcessUmask()); }
 
 void NarrowToUmask(const CString& path) {
   const std::string native = ToFsName(path);
@@ -375,31 +440,33 @@ void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, in
   file.Commit();
 }
 
-void CopyFileAtomically(const CString& from, const CString& to) {
-  CFile source(from, CFile::modeRead);
-  CAtomicFile copy(to);
+void CopyFileAtomically(const CString& from, const CString& to, AtomicPlacing placing) {
+  // The file itself, never what a link names, and no waiting on a pipe's writer.
+  const int fd = ::open(ToFsName(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) ThrowErrno(from, errno == ELOOP ? EACCES : errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ThrowErrno(from, errno);
+  if (!S_ISREG(st.st_mode)) ThrowErrno(from, EACCES);
+  CAtomicFile copy(to, placing);
+  // As cp gives a new copy: the source's permissions as far as the umask lets them.
+  copy.SetMode(static_cast<int>(st.st_mode & 0777 & ~ProcessUmask()));
   std::vector<BYTE> block(1 << 16);
-  while (const UINT got = source.Read(block.data(), static_cast<UINT>(block.size())))
-    copy.Write(block.data(), got);
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowErrno(from, errno);
+    if (got == 0) break;
+    copy.Write(block.data(), static_cast<std::size_t>(got));
+  }
   copy.Commit();
 }
 
 BOOL MoveFile(const CString& from, const CString& to, int* error) {
-  std::string source = ToFsName(from);
-  std::string target = ToFsName(to);
-  int err = 0;
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    err = errno;
-    if (err == EINVAL || err == ENOSYS) {
-      // A file system without the no-replace rename: a hard link fails on an existing
-      // target in the same way, and dropping the old name completes the move.
-      err = ::link(source.c_str(), target.c_str()) == 0 ? 0 : errno;
-      if (err == 0 && ::unlink(source.c_str()) != 0) {
-        err = errno;
-        ::unlink(target.c_str());
-      }
-    }
-  }
+  const int err = RenameNoReplace(ToFsName(from), ToFsName(to));
   if (error) *error = err;
   return err == 0;
 }

@@ -2,9 +2,11 @@
 // Files an archive reads and writes: CFile over an operating-system file, CMemFile over
 // a block of memory (blobs and tests). CArchive does the buffering.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/cstring.h"
 #include "platform/base/exceptions.h"
 
@@ -96,11 +98,13 @@ std::vector<BYTE> ReadWholeFile(const CString& path);
 // The file keeps the permissions of the file it replaces (NewFileMode for a new one), or
 // gets `mode` when that is 0 or more.
 void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode = -1);
-// Copies the file `from` to `to` as WriteFileAtomically writes: streamed into a temporary
-// file beside `to` and renamed over it once whole, so a failed copy leaves `to` as it was.
-// The copy gets the permissions WriteFileAtomically gives (never the source's). Throws
-// CFileException naming the file that failed.
-void CopyFileAtomically(const CString& from, const CString& to);
+// Copies the regular file `from` to `to` as WriteFileAtomically writes: streamed into a
+// temporary file beside `to` and put in place as `placing` says once whole, so a failed
+// copy leaves `to` as it was. `from` is opened without following a link: a link, a
+// folder, a pipe or a device is refused (accessDenied), as a copy of it would read what
+// lies elsewhere. The copy gets the source's permission bits less the umask, as cp gives
+// them. Throws CFileException naming the file that failed.
+void CopyFileAtomically(const CString& from, const CString& to, AtomicPlacing placing);
 // The permissions a file the program creates gets: 0666 less the process's umask, read
 // without changing it (another thread may be creating a file meanwhile); 0600 when the
 // umask cannot be read. For files written under a temporary name first, whose own
@@ -114,6 +118,23 @@ void NarrowToUmask(const CString& path);
 // exactly that pattern, last changed before now, that no running write holds. Never
 // throws.
 void RemoveStaleTemporaryFiles(const CString& path);
+// Removes from `folder` the temporary files interrupted writes of any of its files whose
+// name ends with `extension` left there (any file's when `extension` is empty): names of
+// exactly the temporary pattern, regular files of this user, last changed before now,
+// that no running write holds. Never throws.
+void RemoveStaleTemporaryFilesIn(const CString& folder, const CString& extension);
+
+// The steps of an atomic write (CAtomicFile), at which a kill leaves the disk as it is.
+enum class AtomicWriteStep {
+  kTemporaryMade,   // the temporary file exists, empty
+  kTemporaryWhole,  // the temporary file holds everything, not yet in place
+  kPlaced,          // the file is in place
+};
+using AtomicWriteHook = std::function<void(AtomicWriteStep step, const std::string& target)>;
+// Calls `hook` at each step of every atomic write from now on, on the writing thread, with
+// the target's native path; an empty hook ends that. For tests that look at the disk as
+// a kill at each step would leave it.
+void SetAtomicWriteHook(AtomicWriteHook hook);
 
 // Moves the file `from` to the path `to` in one step, as the platform's move does: an
 // existing file at `to` is never replaced. FALSE when nothing was moved; `error` (when

@@ -18,9 +18,17 @@ namespace fs = std::filesystem;
 constexpr UINT IDS_MOVE_FAILED = 34302;  // 文件迁移失败！……
 constexpr UINT IDS_COPY_FAILED = 34303;  // 文件复制失败！……
 
-bool CopyInto(const CString& from, const CString& to) {
+// True when `path` names a regular file itself, not a link to one.
+bool IsPlainFile(const CString& path) {
+  std::error_code ec;
+  return fs::symlink_status(ToFsPath(path), ec).type() == fs::file_type::regular;
+}
+
+// `replace`: the user gave up what has that name in the folder; a link there is replaced,
+// never followed.
+bool CopyInto(const CString& from, const CString& to, bool replace) {
   try {
-    CopyFileAtomically(from, to);
+    CopyFileAtomically(from, to, replace ? AtomicPlacing::kReplaceName : AtomicPlacing::kNewName);
     return true;
   } catch (const CFileException&) {
     return false;
@@ -29,6 +37,8 @@ bool CopyInto(const CString& from, const CString& to) {
 
 // `replace`: the user gave up the file of that name, which the move takes the place of.
 bool MoveInto(const CString& from, const CString& to, bool replace) {
+  // A link moved in would show a file from elsewhere as the document's own.
+  if (!IsPlainFile(from)) return false;
   int error = 0;
   if (replace) {
     error = std::rename(ToFsName(from).c_str(), ToFsName(to).c_str()) == 0 ? 0 : errno;
@@ -37,7 +47,7 @@ bool MoveInto(const CString& from, const CString& to, bool replace) {
   }
   if (error == 0) return true;
   // Across file systems a move is a copy and a removal.
-  if (error != EXDEV || !CopyInto(from, to)) return false;
+  if (error != EXDEV || !CopyInto(from, to, replace)) return false;
   std::error_code ec;
   fs::remove(ToFsPath(from), ec);
   return true;
@@ -51,7 +61,8 @@ CString FreeFileName(const CString& folder, const CString& name) {
   for (int n = 1;; ++n) {
     const fs::path candidate = ToFsPath(folder) / (stem + "_" + std::to_string(n) + extension);
     std::error_code ec;
-    if (!fs::exists(candidate, ec)) return FromFsPath(candidate.filename());
+    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found)
+      return FromFsPath(candidate.filename());
   }
 }
 
@@ -60,12 +71,13 @@ CString PlaceFileInFolder(const CString& source, const CString& folder, const Co
   fs::create_directories(ToFsPath(folder), ec);
   const CString name = FromFsPath(ToFsPath(source).filename());
   CString target = FromFsPath(ToFsPath(folder) / ToFsPath(name));
-  if (fs::equivalent(ToFsPath(target), ToFsPath(source), ec)) return name;
+  const fs::file_type there = fs::symlink_status(ToFsPath(target), ec).type();
+  if (there == fs::file_type::regular && fs::equivalent(ToFsPath(target), ToFsPath(source), ec)) return name;
   const std::optional<bool> move = ask(source, target + CString::FromUtf8("？"));
   if (!move) return source;
   CString placed = name;
   bool replace = false;
-  if (fs::exists(ToFsPath(target), ec)) {
+  if (there != fs::file_type::not_found) {
     const int answer =
         AfxMessageBox(FormatString(LoadResString(IDS_FILE_NAME_TAKEN).GetString(), name.GetString()),
                       MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -76,7 +88,7 @@ CString PlaceFileInFolder(const CString& source, const CString& folder, const Co
       target = FromFsPath(ToFsPath(folder) / ToFsPath(placed));
     }
   }
-  if (!(*move ? MoveInto(source, target, replace) : CopyInto(source, target))) {
+  if (!(*move ? MoveInto(source, target, replace) : CopyInto(source, target, replace))) {
     AfxMessageBox(*move ? IDS_MOVE_FAILED : IDS_COPY_FAILED);
     return source;
   }

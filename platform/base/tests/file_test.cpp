@@ -133,3 +133,96 @@ TEST(File, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirPermissions) {
   WriteFileAtomically(CString::FromUtf8((folder / "explicit").string()), {1}, 0600);
   EXPECT_EQ(mode(folder / "explicit"), 0600) << "a mode given wins";
 }
+
+// What a killed write leaves in a folder goes at the next write into it, but only files of
+// exactly our pattern: of a document when an extension is asked for, of any file of a
+// folder that is ours (a files folder) otherwise; never a link, a folder, a file a running
+// write holds or one made after the sweep began.
+TEST(File, AFolderSweepRemovesOnlyStaleTemporaryFilesOfItsKind) {
+  struct Case {
+    const char* name;
+    bool asDocument;  // removed by the sweep for ".odb"
+    bool asAnyFile;   // removed by the sweep for any file
+  };
+  const Case cases[] = {
+      {"订单.odb.tmp-a1B2c3", true, true},
+      {"照片.bmp.tmp-Zz9999", false, true},
+      {"notes.txt.tmp-a1B2c3", false, true},
+      {".odb.tmp-a1B2c3", false, true},  // no name before the extension
+      {"订单.odb.tmp-abc12", false, false},
+      {"订单.odb.tmp-abc_12", false, false},
+      {"订单.odb", false, false},
+      {"订单.odb.tmp-", false, false},
+  };
+  for (bool asDocument : {true, false}) {
+    SCOPED_TRACE(asDocument ? "documents' temporaries" : "any file's");
+    fs::path folder = Folder(asDocument ? "sweep_documents" : "sweep_any");
+    for (const Case& c : cases) Touch(folder / c.name, 60);
+    // Look-alikes that are not left-over files of ours.
+    fs::create_directories(folder / "目录.odb.tmp-a1B2c3");
+    Touch(folder / "别处.odb", 60);
+    fs::create_symlink(folder / "别处.odb", folder / "链.odb.tmp-a1B2c3");
+    Touch(folder / "新.odb.tmp-newer1", -60);
+    Touch(folder / "在写.odb.tmp-locked", 60);
+    const int held = ::open((folder / "在写.odb.tmp-locked").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    RemoveStaleTemporaryFilesIn(CString::FromUtf8(folder.string()), asDocument ? ".odb" : "");
+    ::close(held);
+    for (const Case& c : cases)
+      EXPECT_EQ(fs::exists(folder / c.name), !(asDocument ? c.asDocument : c.asAnyFile)) << c.name;
+    for (const char* kept : {"目录.odb.tmp-a1B2c3", "别处.odb", "新.odb.tmp-newer1", "在写.odb.tmp-locked"})
+      EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+    EXPECT_TRUE(fs::is_symlink(folder / "链.odb.tmp-a1B2c3"));
+  }
+}
+
+// A copy reads the source itself, never what a link names nor a pipe that would never
+// end; it is put in place without following a link at its name; and it keeps the source's
+// permissions as far as the umask lets it, as cp gives them.
+TEST(File, CopiesTakeRegularFilesOnlyFollowNoLinkAndKeepTheSourcesPermissions) {
+  fs::path folder = Folder("copies");
+  auto mode = [](const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  auto path = [&folder](const char* name) { return CString::FromUtf8((folder / name).string()); };
+  std::ofstream(folder / "private.bmp") << "private";
+  fs::create_symlink(folder / "private.bmp", folder / "link.bmp");
+  ASSERT_EQ(::mkfifo((folder / "pipe.bmp").c_str(), 0600), 0);
+  fs::create_directories(folder / "folder.bmp");
+  for (const char* refused : {"link.bmp", "pipe.bmp", "folder.bmp", "missing.bmp"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(CopyFileAtomically(path(refused), path("copy.bmp"), AtomicPlacing::kNewName), CFileException);
+    EXPECT_FALSE(fs::exists(folder / "copy.bmp"));
+  }
+
+  // A dangling link where the copy goes: a new name fails, a replaced name replaces the
+  // link itself; nothing is written where it points.
+  fs::create_symlink(folder / "outside.bmp", folder / "taken.bmp");
+  EXPECT_THROW(CopyFileAtomically(path("private.bmp"), path("taken.bmp"), AtomicPlacing::kNewName),
+               CFileException);
+  EXPECT_TRUE(fs::is_symlink(folder / "taken.bmp"));
+  CopyFileAtomically(path("private.bmp"), path("taken.bmp"), AtomicPlacing::kReplaceName);
+  EXPECT_FALSE(fs::is_symlink(folder / "taken.bmp"));
+  EXPECT_EQ(ReadWholeFile(path("taken.bmp")).size(), 7u);
+  EXPECT_FALSE(fs::exists(folder / "outside.bmp"));
+
+  const mode_t saved = ::umask(022);
+  const struct {
+    mode_t umask;
+    int source;
+    int copy;
+  } modes[] = {
+      {022, 0600, 0600}, {022, 0640, 0640}, {022, 0755, 0755}, {022, 0666, 0644},
+      {077, 0644, 0600}, {027, 0775, 0750}, {022, 04755, 0755},  // no set-id bit is carried
+  };
+  for (const auto& m : modes) {
+    ::umask(m.umask);
+    ASSERT_EQ(::chmod((folder / "private.bmp").c_str(), static_cast<mode_t>(m.source)), 0);
+    fs::remove(folder / "copy.bmp");
+    CopyFileAtomically(path("private.bmp"), path("copy.bmp"), AtomicPlacing::kNewName);
+    EXPECT_EQ(mode(folder / "copy.bmp"), m.copy) << std::oct << "umask " << m.umask << ", source " << m.source;
+  }
+  ::umask(saved);
+}
