@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "controls/core/dib_pixels.h"
 #include "controls/core/jpeg_decoder.h"
@@ -43,9 +44,15 @@ int Read16s(const BYTE* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8);
 // metafile library and other readers take it); false for anything else.
 bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
   if (n >= 88 && Read32(b) == kEnhancedHeader && Read32(b + 40) == 0x464D4520) {  // EMR_HEADER, " EMF"
-    *w = static_cast<std::int32_t>(Read32(b + 32)) - static_cast<std::int32_t>(Read32(b + 24));
-    *h = static_cast<std::int32_t>(Read32(b + 36)) - static_cast<std::int32_t>(Read32(b + 28));
-    return *w > 0 && *h > 0;
+    // The frame's corners are any 32-bit values: their difference is taken wide, and a
+    // frame no int can hold is no picture.
+    const std::int64_t fw = std::int64_t{static_cast<std::int32_t>(Read32(b + 32))} - static_cast<std::int32_t>(Read32(b + 24));
+    const std::int64_t fh = std::int64_t{static_cast<std::int32_t>(Read32(b + 36))} - static_cast<std::int32_t>(Read32(b + 28));
+    if (fw <= 0 || fh <= 0 || fw > std::numeric_limits<std::int32_t>::max() || fh > std::numeric_limits<std::int32_t>::max())
+      return false;
+    *w = static_cast<int>(fw);
+    *h = static_cast<int>(fh);
+    return true;
   }
   if (n >= 22 && Read32(b) == kPlaceableKey) {
     int units = b[14] | b[15] << 8;
@@ -168,7 +175,13 @@ void CPictureObject::DrawHimetric(CDC* dc, const CRect& dest, double x, double y
     }
   }
   const double sx = image.width() / double(m_himetricWidth), sy = image.height() / double(m_himetricHeight);
-  painter->drawImage(target, image, QRectF(x * sx, y * sy, w * sx, h * sy));
+  // A part that is whole pixels but for rounding is taken as such: a drawing made at the
+  // target's size is then copied pixel for pixel, not resampled a hair off.
+  auto snap = [](double v) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) < 1e-6 ? whole : v;
+  };
+  painter->drawImage(target, image, QRectF(snap(x * sx), snap(y * sy), snap(w * sx), snap(h * sy)));
 }
 
 BOOL CPictureObject::Render(CDC* dc, const CRect& rect) {

@@ -20,6 +20,7 @@
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
 #include "controls/emf_render.h"
+#include "controls/metafile_drawing.h"
 #include "controls/tests/emf_samples.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/runtime/picture_box.h"
@@ -43,6 +44,14 @@ struct PictureFile {
 bool Near(QRgb pixel, QRgb colour) {
   return std::abs(qRed(pixel) - qRed(colour)) < 24 && std::abs(qGreen(pixel) - qGreen(colour)) < 24 &&
          std::abs(qBlue(pixel) - qBlue(colour)) < 24;
+}
+
+// `widget` as it shows once the metafiles its paint asked for have been drawn: painted,
+// the helper's drawings awaited, painted again.
+QImage GrabWhenDrawn(QWidget* widget) {
+  widget->grab();
+  WaitForMetafileDrawings(20000);
+  return widget->grab().toImage();
 }
 
 // How many pixels of `image` in `rect` are near `colour`.
@@ -108,7 +117,7 @@ class PictureWindowTest : public DocumentWindowTest {
 TEST_F(PictureWindowTest, EnhancedMetafilesShowInTheirCellsAndAMalformedOneAsAFrame) {
   COTableDefCtrl* grid = View()->GetGrid();
   grid->EnsureVisible(Row(3), Col("Photo"));
-  const QImage shown = grid->viewport()->grab().toImage();
+  const QImage shown = GrabWhenDrawn(grid->viewport());
   shown.save(QStringLiteral(TV_BINARY_DIR "/app/emf_cells.png"));
   struct Expect {
     int record;
@@ -148,25 +157,30 @@ TEST_F(PictureWindowTest, EveryOtherWindowThatDrawsAPictureDrawsTheMetafile) {
          box.m_picture = name;
          box.m_displayMode = CPictureBoxStatic::kStretched;
          box.resize(200, 100);
-         return box.grab().toImage();
+         return GrabWhenDrawn(&box);
        }},
       {"window background",
        [&] {
          CWndRunSurface surface;
          surface.SetPicture(name, folder, CWndDesignData::kPictureStretched);
          surface.resize(200, 100);
-         return surface.grab().toImage();
+         return GrabWhenDrawn(&surface);
        }},
       {"report picture",
        [&] {
-         QImage image(200, 100, QImage::Format_RGB32);
-         image.fill(Qt::white);
-         QPainter painter(&image);
-         CDC dc(&painter);
          CReportPrinter printer;
-         DrawReportPicture(printer, &dc, CRect(0, 0, printer.ToUnits(200), printer.ToUnits(100)),
-                           folder + "/" + name, 2);
-         return image;
+         auto paint = [&] {
+           QImage image(200, 100, QImage::Format_RGB32);
+           image.fill(Qt::white);
+           QPainter painter(&image);
+           CDC dc(&painter);
+           DrawReportPicture(printer, &dc, CRect(0, 0, printer.ToUnits(200), printer.ToUnits(100)),
+                             folder + "/" + name, 2);
+           return image;
+         };
+         paint();
+         WaitForMetafileDrawings(20000);
+         return paint();
        }},
   };
   for (const Road& road : roads) {
@@ -208,8 +222,8 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
   ASSERT_GE(w, 100);
   ASSERT_GE(h, 60);
   EXPECT_EQ(box->m_displayMode, CPictureBoxStatic::kFit);
+  QImage shown = GrabWhenDrawn(box);
   m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/picture_window_emf.png"));
-  QImage shown = box->grab().toImage();
   EXPECT_GT(CountNear(shown, shown.rect(), qRgb(0, 160, 0)), 500) << "the metafile, not a white window";
   EXPECT_EQ(shown.pixel(0, 0), ToQColor(GetSysColor(COLOR_BTNFACE)).rgb()) << "the box fills its background";
 
@@ -242,7 +256,7 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
     EXPECT_EQ(texts, QStringList({QString::fromUtf8("自动显示"), QString::fromUtf8("拉伸显示1"),
                                   QString::fromUtf8("拉伸显示2")}));
     EXPECT_EQ(box->m_displayMode, m.mode);
-    shown = box->grab().toImage();
+    shown = GrabWhenDrawn(box);
     // Its edges blur over about one pixel of the picture, however large that is drawn.
     const QRect green = ColourBounds(shown, qRgb(0, 160, 0));
     const Placed& p = m.placed;
@@ -260,7 +274,7 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
   View()->GetTableDef()->m_autoShowPicture = 1;
   ClickCell(View()->GetGrid(), Row(2), Col("Photo"));
   EXPECT_FALSE(m_frame->m_wndImageBar->isHidden());
-  shown = box->grab().toImage();
+  shown = GrabWhenDrawn(box);
   EXPECT_GT(CountNear(shown, shown.rect(), qRgb(255, 0, 0)), 500);
   EXPECT_EQ(box->m_picture, "bitmap.emf");
 }

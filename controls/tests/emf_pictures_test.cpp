@@ -242,6 +242,38 @@ TEST_F(EnhancedMetafileTest, EachSampleDrawsAsTheConvertersSvgRenderedByQt) {
   sheet.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_emf_samples.png"));
 }
 
+// Whatever the placement, a metafile is drawn at the size it takes on the device, so the
+// window shows the converter's drawing at that size pixel for pixel, not one size
+// stretched to another.
+TEST_F(EnhancedMetafileTest, EachPlacementIsDrawnAtTheSizeShown) {
+  WriteFile(File("shown.emf"), emf_samples::Rectangles());
+  const std::shared_ptr<CPictureObject> picture = Load(File("shown.emf"));
+  ASSERT_TRUE(picture);
+  struct Case {
+    const char* name;
+    QSize canvas;
+    QRect at;  // where the whole picture lands
+    std::function<void(CDC&)> draw;
+  } cases[] = {
+      {"stretched", {300, 100}, {0, 0, 300, 100}, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 300, 100)); }},
+      // 250 wide keeps the proportions at 124 high (its HIMETRIC size rounded), centred in 150.
+      {"fitted", {250, 150}, {0, 13, 250, 124}, [&](CDC& dc) { picture->DrawFit(&dc, CRect(0, 0, 250, 150)); }},
+      {"through a painter that zooms", {400, 200}, {0, 0, 400, 200},
+       [&](CDC& dc) {
+         dc.GetPainter()->scale(2, 2);
+         picture->Render(&dc, CRect(0, 0, 200, 100));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage drawn = PaintWhenDrawn(c.canvas.width(), c.canvas.height(), c.draw);
+    QImage expected(c.canvas, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter(&expected).drawImage(c.at.topLeft(), ConvertersSvgDrawnByQt(File("shown.emf"), c.at.size()));
+    EXPECT_LE(LargestDifference(drawn, expected), 2);
+  }
+}
+
 // What the converter cannot play, or a converter that is missing, crashes, hangs or grows
 // beyond its memory, leaves the picture known by its frame: drawn as the frame with the
 // file's name, and the program goes on. A converter that hangs is stopped at its time
