@@ -318,7 +318,7 @@ class RightsTest : public CommandWalkTest {
       return FromQString(QStringLiteral("%1/%2-%3").arg(m_exports).arg(++m_files).arg(name));
     });
     AfxGetAppPrinter().SelectPrinter(
-        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   }
   void TearDown() override {
     AfxGetAppPrinter().Reset();
