@@ -20,6 +20,7 @@ set(TV_UNITY_OWN_UNITS
   app/tests/table_view_links_test.cpp
   # the rights fixture's U() beside other tests' own
   app/tests/member_cell_roads_test.cpp
+  app/tests/rights_mirror_test.cpp
   controls/flat_style.cpp
   # the metafile library's headers define short macro names
   controls/wmf_render.cpp
