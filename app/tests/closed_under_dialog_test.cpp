@@ -1,6 +1,7 @@
 // A window and its document closed from outside while a command of theirs shows a dialog
 // (another window's hand-over, a second window, the end of the session): every item of
-// the menus, the tool bars, the cell menu and the tree menu is run on the sample, and at
+// the menus, the tool bars, the cell menu and the tree menu is run on the sample (as an
+// archive and kept in a database file), and at
 // the first modal dialog it shows the document is marked changed, the view's window is
 // closed and the document closed, as another road would. The dialog is then cancelled.
 // Nothing may be freed under the command (the dialog is the view's child, the command
@@ -105,15 +106,15 @@ TEST_P(ClosedUnderDialogTest, TheWindowAndDocumentCloseOnlyOnceTheCommandHasRetu
   RecordProperty("closed under a dialog", closedUnder);
 }
 
-std::vector<Share> ArchiveShares() {
+std::vector<Share> DocumentShares() {
   std::vector<Share> shares;
   for (const Share& share : Shares()) {
-    if (share.kind == Kind::archive) shares.push_back(share);
+    if (share.kind != Kind::none) shares.push_back(share);
   }
   return shares;
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, ClosedUnderDialogTest, ::testing::ValuesIn(ArchiveShares()),
+INSTANTIATE_TEST_SUITE_P(Documents, ClosedUnderDialogTest, ::testing::ValuesIn(DocumentShares()),
                          [](const ::testing::TestParamInfo<Share>& info) { return ShareName(info.param); });
 
 // The crash that showed it: the header font dialog, a child of the table view, freed with
