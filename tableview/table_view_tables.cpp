@@ -119,8 +119,11 @@ void CGridView::OnDeleteColumn() {
   if (table == nullptr) return;
   const CCellID focus = m_pGrid->GetFocusCell();
   const int index = m_pGrid->GetCellFieldIndex(focus.row, focus.col);
-  // A column the user may only read, or may not see, keeps its values: he may not delete it.
-  if (!table->CanUserWriteField(table->GetFieldName(index))) {
+  // A column the user may only read, or may not see, keeps its values: he may not delete
+  // it; nor one whose cells in rows barred to him would go with it (the gate's answer,
+  // asked before the question).
+  if (!table->CanUserWriteField(table->GetFieldName(index)) ||
+      !table->WouldAllowWrite(TableWrite::RemoveField, table->GetField(index))) {
     AfxMessageBox(IDS_NO_DELETE_COLUMN_RIGHT);
     return;
   }
@@ -229,13 +232,18 @@ void CGridView::OnDesignSubTable() {
     for (int i = 0; i < kTemplateColumns; ++i) made->AppendRow(-1);
     field->m_subTableTemplate = std::move(made);
   }
+  // The design changes the fields of every sub-table of the column: the bars showing one
+  // let go of it first, and show the focus record's again, with its new columns, after.
+  ReleaseSubTables(table);
   CTableDesignDlg dlg(this);
   dlg.m_pTableDef = field->m_subTableTemplate.get();
   dlg.m_strCaption = LoadResString(IDS_DESIGN_SUB_TABLE);
   dlg.m_pOwnerTable = table;
   dlg.m_strSubTableField = field->GetName();
-  if (dlg.DoModal() != IDOK && !made) return;
-  table->SaveTableDef();
+  const bool designed = dlg.DoModal() == IDOK;
+  if (designed || made) table->SaveTableDef();
+  const CCellID cell = m_pGrid->GetFocusCell();
+  OnCellClick(cell.row, cell.col);
 }
 
 BOOL CGridView::OnTableRelations() {
