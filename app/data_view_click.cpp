@@ -20,6 +20,7 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/find_replace_dlg.h"
@@ -120,7 +121,9 @@ void CDataView::FollowCell(int row, int col) {
 
   ShowRecord(record);
 
-  // The picture window: the clicked picture cell, else the record's first picture field.
+  // The picture window: the clicked picture cell, else the record's first picture field
+  // the user may read (a column hidden from him is no fallback: its picture and its name
+  // would show).
   if (CImageBar* image = frame->m_wndImageBar) {
     image->ShowPicture(CString(), CString(), grid->GetFilesFolder());
     const bool autoShow = table->m_autoShowPicture != 0;
@@ -137,12 +140,15 @@ void CDataView::FollowCell(int row, int col) {
         image->hide();
       }
     };
-    if (record >= 0 && field->GetType() == kFieldPicture) {
+    auto readablePicture = [table](COField* f) {
+      return f->GetType() == kFieldPicture && MayReadColumn(table, f);
+    };
+    if (record >= 0 && readablePicture(field)) {
       showPicture(field, true);
     } else if (record >= 0) {
       COField* first = nullptr;
       for (int i = 0; i < table->GetFieldCount() && first == nullptr; ++i) {
-        if (table->GetField(i)->GetType() == kFieldPicture) first = table->GetField(i);
+        if (readablePicture(table->GetField(i))) first = table->GetField(i);
       }
       if (first != nullptr) {
         showPicture(first, autoShow);

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTranslator>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <optional>
 
@@ -506,6 +507,21 @@ void CTavelinApp::AutoSaveAllDocuments() {
   for (CDataDoc* doc : GetDocuments()) doc->DoAutoSave(FALSE);
 }
 
+namespace {
+
+// Whether `file`, recorded under the value `name` ("AutoSave<n>"), is that number's copy
+// in the autosave folder: a regular file (not a link) named "AutoSave<n>.adb" there, or
+// no file at all (a copy that is gone).
+bool IsOwnAutoSaveFile(const CString& name, const CString& file) {
+  const CString folder = AutoSaveFolder();
+  if (folder.IsEmpty() || file != folder + name + ".adb") return false;
+  struct stat st {};
+  if (::lstat(ToFsName(file).c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 BOOL CTavelinApp::RecoverAutoSavedDocuments() {
   struct LeftOver {
     CString name;      // "AutoSave<n>"
@@ -524,6 +540,12 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
     CString name = FormatString("AutoSave%d", n);
     CString file = GetProfileString("AutoSave", name.GetString());
     if (file.IsEmpty()) continue;
+    // Only the program's own copy of that number is ever offered, locked or removed: a
+    // value naming anything else (a document, a link) is forgotten and its file left alone.
+    if (!IsOwnAutoSaveFile(name, file)) {
+      forget(name);
+      continue;
+    }
     // The copy of a document open in a program still running is not left over; its
     // record stays that program's.
     std::unique_ptr<CFile> lock;
@@ -541,10 +563,10 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
                    [](const LeftOver& a, const LeftOver& b) { return a.written > b.written; });
   BOOL opened = FALSE;
   for (const LeftOver& copy : left) {
-    CString question = LoadResString(IDS_ASK_RECOVER);
+    CString question = LoadResString(IDS_ASK_RECOVER_OR_DISCARD);
     if (!copy.document.IsEmpty()) {
       question =
-          FormatString(LoadResString(IDS_ASK_RECOVER_DOCUMENT).GetString(), copy.document.GetString(),
+          FormatString(LoadResString(IDS_ASK_RECOVER_DOCUMENT_OR_DISCARD).GetString(), copy.document.GetString(),
                        FromQString(copy.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))).GetString());
     }
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {

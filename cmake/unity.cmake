@@ -14,6 +14,8 @@ set(TV_UNITY_OWN_UNITS
   # includes every component's id header, which a test's table-view ids clash with
   app/tests/id_headers_together.cpp
   app/tests/table_view_links_test.cpp
+  # the rights fixture's U() beside other tests' own
+  app/tests/member_cell_roads_test.cpp
   controls/flat_style.cpp
   # the metafile library's headers define short macro names
   controls/wmf_render.cpp

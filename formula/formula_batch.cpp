@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "formula/parse_cache.h"
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 
@@ -51,7 +52,9 @@ unsigned FormulaBatchId() { return State().id; }
 int ShowFormulaMessage(const CString& text) {
   BatchState& s = State();
   if (s.depth > 0 && !s.shownMessages.insert(text).second) return IDOK;
-  return AfxMessageBox(text, MB_OK);
+  // A formula a table computes for itself runs under a scope lifting the rights: its
+  // message waits until the scope closes.
+  return TellAfterLiftedRights(text, MB_OK);
 }
 
 int ShowFormulaMessage(UINT stringId) { return ShowFormulaMessage(LoadResString(stringId)); }

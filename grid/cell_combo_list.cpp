@@ -32,10 +32,21 @@ CCellComboList::CCellComboList(CGridCtrl* grid, const CRect& rect, DWORD style, 
   if (textColor != CLR_DEFAULT) pal.setColor(QPalette::Text, ToQColor(textColor));
   if (backColor != CLR_DEFAULT) pal.setColor(QPalette::Base, ToQColor(backColor));
   setPalette(pal);
+  // The empty choice goes first: last, it is where an empty cell's list opens, and the
+  // list shown around it looks empty.
+  std::vector<const CString*> ordered;
+  ordered.reserve(options.size());
+  for (const CString& option : options) {
+    if (option.IsEmpty()) ordered.push_back(&option);
+  }
+  if (ordered.size() > 1) ordered.resize(1);
+  for (const CString& option : options) {
+    if (!option.IsEmpty()) ordered.push_back(&option);
+  }
   int index = -1;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    addItem(ToQString(options[i]));
-    if (index < 0 && options[i] == text) index = static_cast<int>(i);
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    addItem(ToQString(*ordered[i]));
+    if (index < 0 && *ordered[i] == text) index = static_cast<int>(i);
   }
   if (index < 0) {
     insertItem(0, ToQString(text));
@@ -64,6 +75,8 @@ CCellComboList::CCellComboList(CGridCtrl* grid, const CRect& rect, DWORD style, 
   }
   if (dropDown) showPopup();
 }
+
+bool CCellComboList::IsListShown() const { return view() != nullptr && view()->isVisible(); }
 
 CString CCellComboList::GetWindowText() const { return FromQString(currentText()); }
 
@@ -155,7 +168,7 @@ bool CCellComboList::eventFilter(QObject* watched, QEvent* event) {
       if (HandleKey(key->key(), key->modifiers())) return true;
     } else if (event->type() == QEvent::FocusOut) {
       auto* focus = static_cast<QFocusEvent*>(event);
-      if (focus->reason() != Qt::PopupFocusReason && !hasFocus()) EndWithKey(m_nLastChar);
+      if (focus->reason() != Qt::PopupFocusReason && !hasFocus() && !IsListShown()) EndWithKey(m_nLastChar);
     }
   }
   return QComboBox::eventFilter(watched, event);
@@ -163,8 +176,9 @@ bool CCellComboList::eventFilter(QObject* watched, QEvent* event) {
 
 void CCellComboList::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  // The list's own pop-up takes the focus for a moment; that does not end the edit.
-  if (event->reason() == Qt::PopupFocusReason) return;
+  // The list's own pop-up takes the focus for a moment; that does not end the edit. It is a
+  // window of its own, so the focus may leave with another reason (the window's).
+  if (event->reason() == Qt::PopupFocusReason || IsListShown()) return;
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == this || isAncestorOf(focus))) return;
   EndWithKey(m_nLastChar);

@@ -44,6 +44,8 @@ class CCellComboList : public QComboBox, public IInPlaceEditor {
   void EndWithKey(UINT key);
   // Handles a key for the list or its edit box; true when it ended the edit.
   bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+  // Whether the dropped list is on the screen (it holds the focus then).
+  bool IsListShown() const;
 
   QPointer<CGridCtrl> m_pGrid;
   CString m_sInitText;

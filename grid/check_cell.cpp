@@ -1,6 +1,7 @@
 #include "grid/check_cell.h"
 
 #include "grid/cell_combo_list.h"
+#include "grid/drop_button.h"
 #include "grid/grid_ctrl.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/qt_owned.h"
@@ -95,15 +96,15 @@ CSize CComboCell::GetCellExtent(CDC* dc) {
 }
 
 BOOL CComboCell::Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT ch) {
-  (void)point;
   if (m_bEditing) {
     if (auto* editor = dynamic_cast<IInPlaceEditor*>(m_pEditWnd.data())) editor->SendChar(ch);
     return TRUE;
   }
   if (!m_pGrid) return FALSE;
   m_bEditing = TRUE;
-  m_pEditWnd = MakeQtChild<CCellComboList>(m_pGrid, rect, m_dwStyle, id, row, col, GetTextClr(), GetBackClr(), m_Strings,
-                                           GetText(), ch);
+  // A click on the button opens the list at once, as in the table's combo cells.
+  m_pEditWnd = MakeQtChild<CCellComboList>(m_pGrid, rect, m_dwStyle, id, row, col, GetTextClr(), GetBackClr(),
+                                           m_Strings, GetText(), ch, StartedOnDropButton(point, rect));
   return TRUE;
 }
 

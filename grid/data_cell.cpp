@@ -158,6 +158,12 @@ BOOL CDataCell::Edit(int row, int col, CRect rect, CPoint point, UINT id, UINT c
   CString text = GetText();
   if (COField* field = GetField(); field && m_nRecordIndex >= 0) {
     text = field->GetCellText(m_nRecordIndex, 1);
+    // Reading the record afresh judged it again: one another session has made barred to
+    // the user opens no box (the grid shows another record here by now).
+    if (COTableDef* table = GetTableDef(); table && table->IsRowBarred(m_nRecordIndex)) {
+      AfxMessageBox(IDS_NO_MODIFY, MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     // A date is stored as its serial; the box shows it as a date the cell reads back, in
     // the field's style where that style can be read, so Enter on an unchanged box keeps
     // the value instead of refusing the serial as no date.

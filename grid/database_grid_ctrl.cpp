@@ -16,8 +16,8 @@
 
 #include "grid/data_cell.h"
 #include "grid/grid_dialogs.h"
-#include "grid/grid_menus.h"
 #include "grid/grid_ids.h"
+#include "grid/grid_menus.h"
 #include "model/database.h"
 #include "model/desktop_services.h"
 #include "model/field.h"
@@ -25,6 +25,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/data/data_strings.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
@@ -37,6 +38,7 @@
 namespace {
 
 constexpr UINT IDS_SAVE_FIRST = 34298;        // "请先保存文件！"
+constexpr UINT IDS_NO_MODIFY = 34355;         // "你无权修改数据！"
 constexpr UINT IDS_NO_FILE_RIGHT = 34299;     // "你无权插入外部文件。"
 constexpr UINT IDS_ALL_FILES = 34300;         // "所有文件(*.*)|*.*||"
 constexpr UINT IDS_MENU_PICTURE = 33970;  // "插入图片..."
@@ -387,21 +389,58 @@ void CODatabaseGridCtrl::SnapshotCell(const CDataCell* cell, int row, int col, C
   }
 }
 
+void CODatabaseGridCtrl::OnEditCell(int row, int col, CPoint point, UINT ch) {
+  m_editedRecord = EditedRecord{};
+  const auto* data = DynamicDowncast<CDataCell>(GetCell(row, col));
+  if (COTableDef* table = GetTableDef(); table && data && data->GetRecordIndex() >= 0) {
+    const int tableRow = data->GetRecordIndex();
+    m_editedRecord = EditedRecord{table, col, tableRow, table->GetRecordOfRow(tableRow)};
+  }
+  CGridCtrl::OnEditCell(row, col, point, ch);
+}
+
+int CODatabaseGridCtrl::RowOfEditedRecord(int row, int col) {
+  const EditedRecord opened = std::exchange(m_editedRecord, EditedRecord{});
+  COTableDef* table = GetTableDef();
+  // An edit this grid did not see open (a new row, a summary row) keeps its row.
+  if (!table || opened.table != table || opened.col != col || opened.tableRow < 0) return row;
+  const bool gone =
+      opened.tableRow >= table->GetRowCount(TRUE) || table->GetRecordOfRow(opened.tableRow) != opened.record;
+  if (!gone && !table->IsRowBarred(opened.tableRow)) {
+    auto shows = [&](int r) {
+      const auto* data = DynamicDowncast<CDataCell>(GetCell(r, col));
+      return data != nullptr && data->GetRecordIndex() == opened.tableRow;
+    };
+    if (shows(row)) return row;
+    for (int r = GetFixedRowCount(); r < GetRowCount(); ++r) {
+      if (shows(r)) return r;
+    }
+  }
+  AfxMessageBox(gone ? IDS_DATA_ROW_GONE : IDS_NO_MODIFY, MB_ICONEXCLAMATION);
+  return -1;
+}
+
 void CODatabaseGridCtrl::OnEndEditCell(int row, int col, const CString& text) {
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return;
   const CString old = cell->GetText();
-  if (text != old) {
-    if (const auto* data = DynamicDowncast<CDataCell>(cell); data && data->GetField()) {
+  // Compared with the cell the box sits on now: a text unchanged writes nothing anywhere.
+  const int edited = text != old ? RowOfEditedRecord(row, col) : row;
+  m_editedRecord = EditedRecord{};
+  if (edited < 0) {
+    Refresh();
+  } else if (text != old) {
+    CGridCellBase* target = GetCell(edited, col);
+    if (const auto* data = DynamicDowncast<CDataCell>(target); data && data->GetField()) {
       // The values the edit can change are saved before the cell validates and writes;
       // a refused edit still leaves its action, whose undo changes nothing.
       if (data->GetRecordIndex() >= 0) {
-        const CGridCellBase* source = GetMergeSource(row, col);
+        const CGridCellBase* source = GetMergeSource(edited, col);
         if (source && source->m_Covered && !GetCell(source->m_MasterRow, source->m_MasterCol)) return;
       }
-      m_UndoManager.Record(2, data->GetRecordIndex() >= 0 ? SnapshotCell(row, col) : CSavedBlock());
+      m_UndoManager.Record(2, data->GetRecordIndex() >= 0 ? SnapshotCell(edited, col) : CSavedBlock());
     }
-    ApplyEditedText(row, col, text, old);
+    ApplyEditedText(edited, col, text, target != nullptr ? target->GetText() : old);
     PostCommand(ID_RECALC_GRID);
   }
   if ((cell = GetCell(row, col)) != nullptr) cell->OnEndEdit();

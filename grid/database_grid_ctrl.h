@@ -128,6 +128,11 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   void InvalidateValueIndexes() { m_valueIndexes.clear(); }
 
   // ---- The edit road, with undo ----
+  // An edit box is tied to the record it opens on: when the edit ends, a record that has
+  // become barred to the user or gone meanwhile (another session changed or deleted it)
+  // takes nothing, and the user is told; a record shown on another row since takes the
+  // text there.
+  void OnEditCell(int row, int col, CPoint point, UINT ch) override;
   void OnEndEditCell(int row, int col, const CString& text) override;
   void ClearCells(int minRow, int minCol, int maxRow, int maxCol) override;
   BOOL PasteTextToGrid(CCellID cell, const QMimeData* data) override;
@@ -193,6 +198,20 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
 
   std::unordered_map<const COField*, ValueIndex> m_valueIndexes;
   BOOL m_bLetGo = FALSE;
+
+  // The record the open edit box was opened on: its table row and the database record
+  // of that row (-1 for rows of no record).
+  struct EditedRecord {
+    const COTableDef* table = nullptr;
+    int col = -1;
+    int tableRow = -1;
+    int record = -1;
+  };
+  EditedRecord m_editedRecord;
+  // The grid row the ending edit of (row, col) writes to: `row` while it still shows the
+  // record the box opened on, the row showing that record now, or -1 (the user told why)
+  // when the record is barred to him or gone.
+  int RowOfEditedRecord(int row, int col);
 
   // The model's word on a held table (model/table_holders.h).
   void TableGoing(COTableDef* table) override;

@@ -20,6 +20,10 @@ DropButtonPlace PlaceDropButton(const CGridCtrl* grid, int row, int col, const C
   return place;
 }
 
+bool StartedOnDropButton(const CPoint& point, const CRect& rect) {
+  return point.x >= 0 && point.x >= rect.Width() - GetSystemMetrics(SM_CXVSCROLL);
+}
+
 void DrawDropButton(CDC* dc, const DropButtonPlace& place) {
   if (!place.draw) return;
   CRect button = place.button;

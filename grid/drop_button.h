@@ -20,3 +20,7 @@ DropButtonPlace PlaceDropButton(const CGridCtrl* grid, int row, int col, const C
                                 bool focused);
 // Draws the button of `place` when it is drawn (a scroll bar's down arrow).
 void DrawDropButton(CDC* dc, const DropButtonPlace& place);
+// Whether an edit started at `point` (relative to the cell of `rect`; x below 0 for one
+// started by a key) started on the drop button: within a scroll bar's width of the right
+// edge. Such an edit opens the list dropped down.
+bool StartedOnDropButton(const CPoint& point, const CRect& rect);

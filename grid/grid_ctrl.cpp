@@ -791,4 +791,6 @@ bool CGridCtrl::SendCommandToParent(UINT id) {
   return false;
 }
 
+bool CGridCtrl::RequestNewRow() { return SendCommand(ID_ADD_ROW); }
+
 void CGridCtrl::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) { (void)message, (void)wParam, (void)lParam; }

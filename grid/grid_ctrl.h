@@ -182,6 +182,10 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   BOOL IsCellFixed(int row, int col) const { return row < m_nFixedRows || col < m_nFixedCols; }
   virtual BOOL IsCellEditable(int row, int col) const;
   BOOL IsCellEditable(const CCellID& cell) const { return IsCellEditable(cell.row, cell.col); }
+  // Whether a command may write a value into the cell without an in-place editor (clear,
+  // cut): what IsCellEditable allows, and also a cell that only refuses the in-place
+  // editor (a long text that its own editor takes). By default IsCellEditable.
+  virtual BOOL IsCellWritable(int row, int col) const { return IsCellEditable(row, col); }
   // Replaces a cell by one of `cls` (derived from CGridCellBase) with the old contents
   // and merge words.
   BOOL SetCellType(int row, int col, const CRuntimeClass* cls);
@@ -466,9 +470,15 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   void PostMessageToOwner(UINT message, WPARAM wParam, LPARAM lParam);
   // Posts one of the grid's messages to itself (OnGridMessage runs later).
   void PostGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // Sends a command to the parent (add row after the last cell): the nearest ancestor
-  // that is a command target.
+  // Sends a command to the parent: the nearest ancestor that is a command target.
   bool SendCommandToParent(UINT id);
+  // Asks for a new row at the end of this grid (Tab past the last cell, Enter in the last
+  // row) with the add-row command 33450 offered to the grid's own handlers alone: a table
+  // grid adds to its own table, a detail grid with its master's link values, and a window
+  // that adds rows for a grid of its own maps the command on that grid. Never the windows
+  // above the grid, whose routes lead to another table (the active view's). True when a
+  // handler ran; a grid nobody answers for adds nothing.
+  bool RequestNewRow();
   // The grid's own posted messages (WM_GRID_HEADERTIP, WM_GRID_ROWINFOCHANGED); the
   // table grids answer them. The base does nothing.
   virtual void OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam);

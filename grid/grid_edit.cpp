@@ -110,7 +110,7 @@ void CGridCtrl::EndEditing() {
 }
 
 void CGridCtrl::SetCellTextAsEdited(int row, int col, const CString& text) {
-  if (!IsCellEditable(row, col) || SendMessageToParent(row, col, LVN_BEGINLABELEDIT) < 0) return;
+  if (!IsCellWritable(row, col) || SendMessageToParent(row, col, LVN_BEGINLABELEDIT) < 0) return;
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return;
   const CString old = cell->GetText();

@@ -679,7 +679,7 @@ int CGridCtrl::NextVisibleCol(int col, int step, int stop) const {
 
 void CGridCtrl::OnKeyDown(UINT key) {
   if (!IsValid(m_idCurrentCell)) {
-    if (key == VK_RETURN) SendCommand(ID_ADD_ROW);
+    if (key == VK_RETURN) RequestNewRow();
     return;
   }
   const CCellID focus = m_idCurrentCell;
@@ -703,7 +703,7 @@ void CGridCtrl::OnKeyDown(UINT key) {
   }
   if (key == VK_RETURN) {
     if (GetEnterDirection() == 0) {
-      if (focus.row == m_nRows - 1) SendCommand(ID_ADD_ROW);
+      if (focus.row == m_nRows - 1) RequestNewRow();
       key = VK_DOWN;
     } else if (focus.row == m_nRows - 1 && focus.col == m_nCols - 1) {
       key = VK_TAB;
@@ -763,7 +763,7 @@ void CGridCtrl::OnKeyDown(UINT key) {
         } else {
           lineChange = true;
           const int row = focus.row + 1;
-          if (row >= m_nRows) SendCommandToParent(ID_ADD_ROW);
+          if (row >= m_nRows) RequestNewRow();
           if (row < m_nRows) next = CCellID(row, std::min(NextVisibleCol(m_nFixedCols, 1, m_nCols), m_nCols - 1));
         }
       } else {

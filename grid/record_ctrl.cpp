@@ -112,7 +112,11 @@ void CORecordCtrl::RefreshFormulaValues() {
   Refresh();
 }
 
-BOOL CORecordCtrl::IsCellEditable(int row, int col) const {
+BOOL CORecordCtrl::IsCellEditable(int row, int col) const { return CanChangeCell(row, col, true); }
+
+BOOL CORecordCtrl::IsCellWritable(int row, int col) const { return CanChangeCell(row, col, false); }
+
+BOOL CORecordCtrl::CanChangeCell(int row, int col, bool inPlace) const {
   BOOL editable = TRUE;
   if (COField* field = GetCellField(row, col)) {
     COTableDef* table = GetTableDef();
@@ -123,9 +127,12 @@ BOOL CORecordCtrl::IsCellEditable(int row, int col) const {
     if (!field->GetFormula().IsEmpty() || type == kFieldBinary || type == kFieldSubTable) {
       editable = FALSE;
     } else if (type == kFieldText || type == kFieldMemo) {
-      CString text;
-      table->GetCellText(field->GetName(), m_nRecord, &text, 0);
-      if (text.GetLength() > 36) editable = FALSE;  // the memo editor takes long texts
+      // The memo editor takes long texts in place of the edit box; a clear still empties them.
+      if (inPlace) {
+        CString text;
+        table->GetCellText(field->GetName(), m_nRecord, &text, 0);
+        if (text.GetLength() > 36) editable = FALSE;
+      }
     } else if (editable) {
       editable = !table->IsRowPicked(m_nRecord);
     }

@@ -20,11 +20,15 @@ class CORecordCtrl : public CODatabaseGridCtrl {
   // Refreshes the values of formula fields (command 105).
   void RefreshFormulaValues();
   BOOL IsCellEditable(int row, int col) const override;
+  // As IsCellEditable, without the length limit of the in-place editor.
+  BOOL IsCellWritable(int row, int col) const override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The editability rules; `inPlace` adds the in-place editor's length limit.
+  BOOL CanChangeCell(int row, int col, bool inPlace) const;
   // Gives the value cell of `row` the class and value the field's edit style asks for.
   void SetValueCell(int row, COField* field);
 

@@ -354,9 +354,8 @@ BOOL CGridCellCombo::Edit(int row, int col, CRect rect, CPoint point, UINT id, U
   m_bEditing = TRUE;
   CString text = GetText();
   if (COField* field = GetField(); field && m_nRecordIndex >= 0) text = field->GetCellText(m_nRecordIndex, 0);
-  const bool dropDown = point.x >= 0 && point.x >= rect.Width() - GetSystemMetrics(SM_CXVSCROLL);
   m_pEditWnd = MakeQtChild<CCellComboList>(m_pGrid, rect, m_dwStyle, id, row, col, GetTextClr(), GetBackClr(),
-                                           CandidateOptions(), text, ch, dropDown);
+                                           CandidateOptions(), text, ch, StartedOnDropButton(point, rect));
   return TRUE;
 }
 

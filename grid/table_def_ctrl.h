@@ -147,6 +147,8 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // the runs of equal texts found at the last refresh (valid until the next call).
   CGridCellBase* GetMergeSource(int row, int col) const override;
   BOOL IsCellEditable(int row, int col) const override;
+  // As IsCellEditable, without the length limit of the in-place editor.
+  BOOL IsCellWritable(int row, int col) const override;
   BOOL ValidateEdit(int row, int col, const CString& text) override;
   void OnEditCell(int row, int col, CPoint point, UINT ch) override;
   void OnEndEditCell(int row, int col, const CString& text) override;
@@ -347,6 +349,8 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void LetGoOfTable() override;
 
  private:
+  // The editability rules; `inPlace` adds the in-place editor's length limit.
+  BOOL CanChangeCell(int row, int col, bool inPlace) const;
   void MapTableCommands();
   void MapFormulaCommands();
   // Without a table: one row and one column, the header corner.

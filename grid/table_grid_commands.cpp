@@ -184,7 +184,11 @@ void COTableDefCtrl::MapTableCommands() {
 
 // ---- Editability, sizes, pinned edits --------------------------------------------------------
 
-BOOL COTableDefCtrl::IsCellEditable(int row, int col) const {
+BOOL COTableDefCtrl::IsCellEditable(int row, int col) const { return CanChangeCell(row, col, true); }
+
+BOOL COTableDefCtrl::IsCellWritable(int row, int col) const { return CanChangeCell(row, col, false); }
+
+BOOL COTableDefCtrl::CanChangeCell(int row, int col, bool inPlace) const {
   COTableDef* table = m_pTableDef;
   if (row <= 0 || col <= 0 || !table) return FALSE;
   COField* field = table->GetField(m_layout.FieldOfColumn(col));
@@ -199,7 +203,8 @@ BOOL COTableDefCtrl::IsCellEditable(int row, int col) const {
     if (type == kFieldBinary || type == kFieldSubTable || type == kFieldInternalFile) return FALSE;
     if (record <= -100 || (record >= -99 && record <= -2)) return FALSE;
     if (record >= 0 && !field->GetCellFormula(record).IsEmpty()) return FALSE;
-    if (record >= 0 && (type == kFieldText || type == kFieldMemo) && !field->m_multiLine &&
+    // A long text goes to the text editor rather than the edit box; a clear still empties it.
+    if (inPlace && record >= 0 && (type == kFieldText || type == kFieldMemo) && !field->m_multiLine &&
         field->GetCellText(record, 0).GetLength() > kMaxTextEditBytes)
       return FALSE;
     if (record >= 0 && type != kFieldText && type != kFieldMemo && table->IsRowPicked(record)) return FALSE;

@@ -16,9 +16,12 @@
 //
 //   CReadAsTable scope(table, TableRead::kColumnFormula);
 //
-// The scopes live on the thread that opened them and nest; the innermost decides.
+// The scopes live on the thread that opened them and nest; the innermost decides. A scope
+// reading as a table lifts the column rights: it covers one operation, and no dialog opens
+// while it is open (platform/base/lifted_rights.h).
 
 #include "platform/base/cstring.h"
+#include "platform/base/lifted_rights.h"
 
 class COField;
 class COTableDef;
@@ -44,6 +47,7 @@ class CReadAsTable {
   CReadAsTable& operator=(const CReadAsTable&) = delete;
 
  private:
+  CLiftedRights m_lifted;  // closes after the reader is restored
   const COTableDef* m_previous;
 };
 

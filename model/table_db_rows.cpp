@@ -368,9 +368,10 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 
 void COTableDef::LoadRows() {
   m_rowsLoaded = 1;
+  // Opening may say why it failed: before the scope below, which no box may outlast.
+  if (!OpenRecordset(TRUE)) return;
   // The rows the database holds come in whoever asks first: no write of a user.
   const CWritesAsTable asTable;
-  if (!OpenRecordset(TRUE)) return;
   CADORecordset& rs = m_recordset;
   CHeldSubTables held(*this);
   for (auto& field : m_fields) {
@@ -445,7 +446,7 @@ void COTableDef::LoadRows() {
     // The rows read so far stay; each keeps its record, so writes still reach them.
     EqualizeLoadedRows(row);
     held.PutBack();
-    AfxMessageBox(BuildErrorReport("COTableDef", e), MB_OK | MB_ICONSTOP);
+    TellAfterLiftedRights(BuildErrorReport("COTableDef", e), MB_OK | MB_ICONSTOP);
     return;
   }
   if (m_queryText.IsEmpty()) SortLoadedRows();

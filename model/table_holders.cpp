@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/table_def.h"
+#include "platform/base/lifted_rights.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ void TellTableGoing(COTableDef* table) {
 }
 
 void TellTableRefilled(COTableDef* table) {
-  TellEach([table](CTableHolder& holder) { holder.TableRefilled(table); });
+  // The windows showing it refresh, which reads as the user: not while a scope lifting the
+  // rights (the re-read of a sub-table) is open. A table gone meanwhile is held by no one.
+  AfterLiftedRights([table] { TellEach([table](CTableHolder& holder) { holder.TableRefilled(table); }); });
 }
 
 std::size_t HeldSubTableCount() { return g_heldSubTables.load(std::memory_order_relaxed); }

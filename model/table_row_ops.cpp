@@ -18,6 +18,7 @@
 #include "model/related_rows.h"
 #include "model/row_order.h"
 #include "model/table_def.h"
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 
@@ -154,7 +155,8 @@ BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
     if (!refused.IsEmpty()) {
       if (g_refusalShownFor != m_deletion.get()) {
         g_refusalShownFor = m_deletion.get();
-        AfxMessageBox(refused + ": " + LoadResString(IDS_NO_DELETE_RIGHT), MB_OK | MB_ICONEXCLAMATION);
+        TellAfterLiftedRights(refused + ": " + LoadResString(IDS_NO_DELETE_RIGHT),
+                              MB_OK | MB_ICONEXCLAMATION);
       }
       return FALSE;
     }

@@ -14,6 +14,7 @@
 #include "model/formula_hook.h"
 #include "model/table_def.h"
 #include "model/user.h"
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 
@@ -36,15 +37,16 @@ thread_local Told g_told;
 
 void Tell(const CString& text) {
   const unsigned operation = FormulaOperationId();
+  // A refusal inside work a table does for itself (a cascade) is told once it is done.
   if (g_told.scopes == 0 && operation == 0) {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    TellAfterLiftedRights(text, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (g_told.scopes == 0 && operation != g_told.operation) {
     g_told.operation = operation;
     g_told.texts.clear();
   }
-  if (g_told.texts.insert(text.str()).second) AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  if (g_told.texts.insert(text.str()).second) TellAfterLiftedRights(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool HasRight(COTableDef* table, TableRight right) {

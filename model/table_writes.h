@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/base/lifted_rights.h"
+
 enum class TableRight { modify, deleteRows, design };
 
 // What part of the table a write reaches, and so what besides the table right it checks.
@@ -118,7 +120,8 @@ constexpr const TableWriteInfo& TableWriteOf(TableWrite write) {
 // Work a table does for its own stored definitions in anyone's session: its triggers,
 // the results its column formulas store, its rows loaded from the database. While one
 // is open on this thread, writes are made as the table, not checked against the current
-// user's rights. Nests.
+// user's rights. Nests. It lifts the rights: no dialog opens while it is open, and what
+// the work has to tell is told after it closes (platform/base/lifted_rights.h).
 class CWritesAsTable {
  public:
   CWritesAsTable();
@@ -127,6 +130,9 @@ class CWritesAsTable {
   CWritesAsTable& operator=(const CWritesAsTable&) = delete;
   // Whether one is open on this thread.
   static bool IsOpen();
+
+ private:
+  CLiftedRights m_lifted;  // closes after the gate is back
 };
 
 // Refusals of writes told inside one command that makes many (a copy into many tables):

@@ -10,6 +10,7 @@
 #include "model/read_scope.h"
 #include "model/table_def.h"
 #include "model/trigger.h"
+#include "platform/base/lifted_rights.h"
 #include "platform/base/ui_sink.h"
 
 namespace {
@@ -35,8 +36,10 @@ void ShowAlarms(const COTrigger& trigger, COTableDef* passive, int row) {
   CReadAsTable scope(passive, TableRead::kTrigger);
   const std::size_t n = std::min(trigger.m_alarmConditions.size(), trigger.m_alarmTexts.size());
   for (std::size_t i = 0; i < n; ++i) {
+    // Told once the trigger's scopes close: no box waits for the user while they lift
+    // the rights.
     if (IsConditionTrue(passive, row, trigger.m_alarmConditions[i]))
-      AfxMessageBox(trigger.m_alarmTexts[i], MB_OK);
+      TellAfterLiftedRights(trigger.m_alarmTexts[i], MB_OK);
   }
 }
 

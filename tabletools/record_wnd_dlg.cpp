@@ -67,6 +67,9 @@ CRecordWndDlg::CRecordWndDlg(QWidget* parent) : CDialog(IDD, parent) {
   setSizeGripEnabled(true);
   auto* top = MakeQtChild<QVBoxLayout>(this);
   m_pGrid = MakeQtChild<CORecordCtrl>();
+  // Tab past the last field and Enter in it make a new record of the window's table, as the
+  // button does.
+  m_pGrid->MapCommand(ID_ADD_ROW, [this] { OnNewRecord(); });
   SetControlId(m_pGrid, kGrid);
   m_pGrid->setMinimumSize(280, 240);
   top->addWidget(m_pGrid, 1);

@@ -49,6 +49,8 @@ CTableRelationDlg::CTableRelationDlg(QWidget* parent) : CDialog(IDD, parent) {
     if (col == kTable1 || col == kTable2) OnTableChosen(row, col);
   };
   m_pGrid = grid;
+  // Tab past the last cell and Enter in the last row add a relation row, as the button does.
+  m_pGrid->MapCommand(ID_ADD_ROW, [this] { OnAdd(); });
   SetControlId(m_pGrid, kGrid);
   m_pGrid->setMinimumSize(560, 220);
   layout->addWidget(m_pGrid, 1);

@@ -139,6 +139,9 @@ void CFlowItemView::ShowFlow(const CString& name, int id) {
     const int row = table->FindRowByMachineId(id);
     // Without its row the form would show another flow's data: the flow stays forgotten.
     if (row < 0) return;
+    // Nor is a row the row-rights formula bars to the user shown (the window would stand
+    // on another of his rows, which 保存 would then write under this flow): he is told.
+    if (!MayShowRow(table, row)) return;
     ShowWindow(window, row);
   }
   m_flowName = name;
@@ -159,7 +162,28 @@ void CFlowItemView::OnInitialUpdate() {
   ShowWindow(window, table->GetRowCount(FALSE) - 1);
 }
 
-BOOL CFlowItemView::SaveForm() { return m_design == nullptr || UpdateData(TRUE); }
+bool CFlowItemView::MayShowRow(COTableDef* table, int row) {
+  table->UpdateBarredRows();
+  if (!table->IsRowBarred(row)) return true;
+  AfxMessageBox(IDS_NO_MODIFY, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+BOOL CFlowItemView::SaveForm() {
+  if (m_design == nullptr) return TRUE;
+  // A flow's form writes its flow's own row only: one barred since it was shown, or a
+  // window moved off it, takes nothing.
+  if (m_mode != kNewFlow && HasFlow()) {
+    COTableDef* table = m_design->GetTable();
+    const int row = m_design->m_record;
+    if (table == nullptr || table->FindRowByMachineId(m_instanceNumber) != row) {
+      AfxMessageBox(IDS_NO_MODIFY, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+    if (!MayShowRow(table, row)) return FALSE;
+  }
+  return UpdateData(TRUE);
+}
 
 void CFlowItemView::OnAnswer(int answer) {
   if (m_store == nullptr) return;

@@ -17,6 +17,7 @@
 #include "platform/ui/frame_route.h"
 
 class CFlowStore;
+class COTableDef;
 class CWndDesignData;
 class QToolBar;
 
@@ -73,8 +74,12 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   int m_newFlowNumber = -1;
 
  private:
-  // Writes the form into the row: FALSE when an object refused; TRUE without a window.
+  // Writes the form into the row: FALSE when an object refused, or (the user told) when
+  // the window no longer stands on its flow's row or that row is barred to him; TRUE
+  // without a window.
   BOOL SaveForm();
+  // Whether `row` of `table` is not barred to the user; when it is, he is told.
+  static bool MayShowRow(COTableDef* table, int row);
   void ShowWindow(CWndDesignData* window, int record);
   BOOL HasFlow() const { return !m_flowName.IsEmpty() && m_instanceNumber != -1; }
   CString CurrentUser() const;

@@ -59,6 +59,7 @@ constexpr UINT IDS_STATE_TITLES = 40704;        // "|处理人|批复|时间|意
 constexpr UINT IDS_JUDGE_FIRST = 40705;         // "请先审批再提交。"
 constexpr UINT IDS_SUBMITTED = 40706;           // "提交完毕！"
 constexpr UINT IDS_NO_ADD_RIGHT = 34075;        // "你没有权限增加记录。"
+constexpr UINT IDS_NO_MODIFY = 34355;           // "你无权修改数据！"
 constexpr UINT IDS_START_STOPPED = 40707;       // "流程已提交，但第一步未能自动完成：%s"
 constexpr UINT IDS_NO_CONDITION = 40708;        // "没有成立的条件。"
 constexpr UINT IDS_NO_SUCH_STEP = 40709;        // "流程模板中没有步骤“%s”。"

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -37,11 +38,11 @@ constexpr QFileDevice::Permissions kAnyoneElse = QFileDevice::ReadGroup | QFileD
 
 // The questions offering a copy: named after its document when that was recorded.
 int Offers(const CRecordingUiSink& sink) {
-  const CString named = LoadResString(IDS_ASK_RECOVER_DOCUMENT);
+  const CString named = LoadResString(IDS_ASK_RECOVER_DOCUMENT_OR_DISCARD);
   const CString start = named.Left(named.Find('%'));
   int n = 0;
   for (const CString& text : sink.Messages())
-    n += text == LoadResString(IDS_ASK_RECOVER) || text.Find(start) == 0 ? 1 : 0;
+    n += text == LoadResString(IDS_ASK_RECOVER_OR_DISCARD) || text.Find(start) == 0 ? 1 : 0;
   return n;
 }
 
@@ -75,9 +76,10 @@ class AutoSaveTest : public AppTest {
     Profile().WriteProfileString("AutoSave", "AutoSave0Document", original.GetString());
     return original;
   }
-  // Records an autosave file of a session that did not end.
+  // Records an autosave file of a session that did not end, where the program writes
+  // number `n`.
   CString LeftOver(int n, const char* table) {
-    CString path = Scratch(FormatString("left%d.adb", n).GetString());
+    CString path = AutoSaveFolder() + FormatString("AutoSave%d.adb", n);
     WriteDocument(path, Tables(MakeTable(table, 1)));
     Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", n).GetString(), path.GetString());
     return path;
@@ -222,7 +224,7 @@ TEST_F(AutoSaveTest, TheNewestCopyIsOfferedFirstAndARefusedCopyGoes) {
   EXPECT_EQ(restored->GetDatabase()->GetTableName(0), "Second");
   EXPECT_TRUE(restored->GetPathName().IsEmpty()) << "a restored document has no path";
   EXPECT_TRUE(restored->IsModified()) << "closing it asks to save the recovered work";
-  EXPECT_EQ(restored->GetTitle().Left(5), "left1") << "a copy of no known document is named after its file";
+  EXPECT_EQ(restored->GetTitle().Left(9), "AutoSave1") << "a copy of no known document is named after its file";
   EXPECT_TRUE(Value(1).IsEmpty());
   EXPECT_TRUE(Value(2).IsEmpty()) << "the refused copy's record goes";
   EXPECT_FALSE(QFile::exists(ToQString(third))) << "and the copy itself";
@@ -236,7 +238,7 @@ TEST_F(AutoSaveTest, ARefusedCopyGivesItsNumberBackWhenEveryNumberIsUsed) {
   const CString work = LeftOver(0, "Work");
   WrittenAgo(work, 600);
   for (int n = 1; n < CDataDoc::kAutoSaveNumbers; ++n) {
-    const CString copy = Scratch(FormatString("left%d.adb", n).GetString());
+    const CString copy = AutoSaveFolder() + FormatString("AutoSave%d.adb", n);
     ASSERT_TRUE(QFile::copy(ToQString(work), ToQString(copy)));
     WrittenAgo(copy, n == 42 ? 1 : 600);
     Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", n).GetString(), copy.GetString());
@@ -245,7 +247,7 @@ TEST_F(AutoSaveTest, ARefusedCopyGivesItsNumberBackWhenEveryNumberIsUsed) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(Offers(m_sink), 1);
   EXPECT_TRUE(Value(42).IsEmpty()) << "the newest copy was the one offered and refused";
-  EXPECT_FALSE(QFile::exists(ToQString(Scratch("left42.adb"))));
+  EXPECT_FALSE(QFile::exists(ToQString(AutoSaveFolder() + "AutoSave42.adb")));
   EXPECT_FALSE(Value(41).IsEmpty());
   CDataDoc* doc = ChangedDocument();
   doc->DoAutoSave(TRUE);
@@ -264,6 +266,49 @@ TEST_F(AutoSaveTest, EveryRecordedNumberIsOfferedAndMissingFilesAreForgotten) {
   EXPECT_EQ(m_app->GetDocuments().front()->GetDatabase()->GetTableName(0), "Twelve");
   EXPECT_TRUE(Value(3).IsEmpty());
   EXPECT_TRUE(Value(12).IsEmpty());
+}
+
+// The recovery touches only the program's own copies: a record naming anything but the
+// file "AutoSave<n>.adb" of its number in the autosave folder is forgotten unasked, and
+// its file is neither removed nor locked. The question about the program's own copy says
+// that 否 removes it, and 否 does.
+TEST_F(AutoSaveTest, ARecordOfAnythingButTheProgramsOwnCopyIsForgottenAndItsFileLeftAlone) {
+  SkipFirstRun();
+  const CString document = Scratch("订单.odb");
+  WriteDocument(document, Tables(MakeTable("Orders", 1)));
+  const CString otherNumber = AutoSaveFolder() + "AutoSave5.adb";
+  WriteDocument(otherNumber, Tables(MakeTable("Five", 1)));
+  const CString link = AutoSaveFolder() + "AutoSave2.adb";
+  ASSERT_TRUE(QFile::link(ToQString(document), ToQString(link)));
+  const struct {
+    const char* what;
+    int number;
+    CString recorded;
+  } cases[] = {
+      {"a document of the user", 0, document},
+      {"another number's copy", 1, otherNumber},
+      {"a link in the autosave folder", 2, link},
+      {"a way round to the document", 3, AutoSaveFolder() + "../../../" + document.Mid(1)},
+  };
+  for (const auto& c : cases)
+    Profile().WriteProfileString("AutoSave", FormatString("AutoSave%d", c.number).GetString(), c.recorded.GetString());
+  const CString own = LeftOver(4, "Own");
+  m_sink.QueueAnswer(IDNO);
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_ASK_RECOVER_OR_DISCARD)})
+      << "only the program's own copy is offered, and the question says what 否 does";
+  EXPECT_NE(LoadResString(IDS_ASK_RECOVER_OR_DISCARD).Find(CString::FromUtf8("否")), -1);
+  EXPECT_FALSE(QFile::exists(ToQString(own))) << "否 removed the copy";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(Value(c.number).IsEmpty()) << "forgotten";
+  }
+  EXPECT_EQ(TableNamesIn(document), std::vector<CString>{"Orders"}) << "the document stays whole";
+  EXPECT_FALSE(QFile::exists(ToQString(document + ".lock"))) << "and nothing is put beside it";
+  EXPECT_EQ(TableNamesIn(otherNumber), std::vector<CString>{"Five"});
+  EXPECT_TRUE(QFileInfo(ToQString(link)).isSymLink()) << "the link stays too";
 }
 
 TEST_F(AutoSaveTest, TheAutosavesOfAProgramStillRunningAreNotOffered) {
@@ -456,7 +501,7 @@ TEST_F(AutoSaveTest, ADatabaseBackedDocumentIsNeverAutosavedNorSavedOverFromAnOl
 
 TEST_F(AutoSaveTest, ACopyThatDoesNotOpenStaysRecorded) {
   SkipFirstRun();
-  CString damaged = Scratch("damaged.adb");
+  CString damaged = AutoSaveFolder() + "AutoSave0.adb";
   QFile file(ToQString(damaged));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("not a document");

@@ -3,12 +3,15 @@
 // table with a related-table tab do not go over the related table again.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
@@ -28,6 +31,7 @@
 #include "model/number_text.h"
 #include "model/user.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/win_app.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tableview/aux_views.h"
 
@@ -387,6 +391,118 @@ TEST_F(CellClickTest, TheSubTableWindowShowsTheClickedRecordsSubTable) {
   ProcessEvents();
   EXPECT_EQ(qobject_cast<CORelationDefCtrl*>(view->GetGrid())->GetTableDef(), nullptr);
   EXPECT_EQ(view->m_pOwner.data(), nullptr);
+}
+
+// Tab past the last cell and Enter in the last row of a bar's grid add the row to that
+// grid's own table (the record's sub-table, the related table with the record's link
+// value, the sub-table window's table), never to the table of the window behind the bar;
+// the rows are there after a save and a reopen.
+TEST_F(CellClickTest, TheEndOfABarsGridAddsToItsOwnTable) {
+  Orders()->m_autoShowMemo = 0;
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_GRIDBAR));
+  ProcessEvents();
+  const int enterDirection = GetEnterDirection();
+  SetEnterDirection(0);
+  auto lines = [this](int record) { return Orders()->FindField("Lines")->GetSubTable(record, FALSE); };
+  struct Case {
+    const char* host;
+    int record;  // the clicked order
+    int key;
+    std::function<CGridCtrl*()> grid;
+    std::function<int()> rows;  // of the table the row must go to
+  } cases[] = {
+      {"sub-table tab", 1, Qt::Key_Tab, [&] { return SubTab(0)->GetGrid(); },
+       [&] { return lines(1)->GetRowCount(TRUE); }},
+      {"sub-table tab", 1, Qt::Key_Return, [&] { return SubTab(0)->GetGrid(); },
+       [&] { return lines(1)->GetRowCount(TRUE); }},
+      {"related tab", 1, Qt::Key_Tab, [&] { return SubTab(2)->GetGrid(); },
+       [&] { return Orders()->GetDatabase()->FindTable("Items")->GetRowCount(TRUE); }},
+      {"sub-table window", 0, Qt::Key_Tab, [&] { return m_frame->GetGridBarView(0)->GetGrid(); },
+       [&] { return lines(0)->GetRowCount(TRUE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.host << " key " << c.key);
+    Click(Row(c.record), Col("Code"));
+    CGridCtrl* grid = c.grid();
+    ASSERT_NE(grid, nullptr);
+    for (int i = 0; i < Bar()->GetTabCount(); ++i) {
+      if (Bar()->GetView(i) == grid->parentWidget()) Bar()->SetActiveTab(i);
+    }
+    ProcessEvents();
+    const int before = c.rows();
+    grid->SetFocusCell(CCellID(grid->GetRowCount() - 1, grid->GetColumnCount() - 1));
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(grid, &press);
+    ProcessEvents();
+    EXPECT_EQ(c.rows(), before + 1);
+    EXPECT_EQ(Orders()->GetRowCount(TRUE), 3) << "nothing added behind the bar";
+    EXPECT_EQ(grid->GetFocusCell().row, grid->GetRowCount() - 1) << "the focus goes to the new row";
+  }
+  SetEnterDirection(enterDirection);
+  COTableDef* items = Orders()->GetDatabase()->FindTable("Items");
+  CString code;
+  items->GetCellText("Code", 5, &code, 0);
+  EXPECT_EQ(code, "B") << "with the clicked order's link value";
+
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  ASSERT_NE(Orders(), nullptr);
+  EXPECT_EQ(Orders()->GetRowCount(TRUE), 3);
+  EXPECT_EQ(lines(0)->GetRowCount(TRUE), 2);
+  EXPECT_EQ(lines(1)->GetRowCount(TRUE), 4);
+  EXPECT_EQ(Orders()->GetDatabase()->FindTable("Items")->GetRowCount(TRUE), 6);
+}
+
+// Delete, Backspace and Ctrl+X empty a memo cell as they empty a text cell, long texts that
+// only the text editor opens included, in the table's grid and in the record bar; Ctrl+X
+// puts the text on the clipboard first.
+TEST_F(CellClickTest, DeleteAndCutEmptyMemoCellsAsTextCells) {
+  const CString longText(std::string(60, 'm'));
+  CORecordCtrl* record = nullptr;
+  auto recordRow = [&](const char* field) {
+    for (int row = 0; row < record->GetRowCount(); ++row) {
+      if (const COField* f = record->GetCellField(row, 1); f && f->GetName() == field) return CCellID(row, 1);
+    }
+    return CCellID();
+  };
+  struct Case {
+    bool recordBar;
+    const char* field;
+    int key;
+    Qt::KeyboardModifiers mods;
+    CString text;
+  } cases[] = {
+      {false, "Note1", Qt::Key_Delete, Qt::NoModifier, "short"},
+      {false, "Note1", Qt::Key_Delete, Qt::NoModifier, longText},
+      {false, "Note2", Qt::Key_Backspace, Qt::NoModifier, longText},
+      {false, "Note1", Qt::Key_X, Qt::ControlModifier, longText},
+      {false, "Code", Qt::Key_Delete, Qt::NoModifier, longText},
+      {true, "Note1", Qt::Key_Delete, Qt::NoModifier, longText},
+      {true, "Note2", Qt::Key_Backspace, Qt::NoModifier, longText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << " key " << c.key
+                                    << (c.recordBar ? " in the record bar" : ""));
+    Orders()->SetCellText(c.field, 1, c.text, 0);
+    Grid()->RefreshGrid();
+    Click(Row(1), Col("Code"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    record = m_frame->GetRecordGrid();
+    CGridCtrl* grid = c.recordBar ? static_cast<CGridCtrl*>(record) : Grid();
+    const CCellID cell = c.recordBar ? recordRow(c.field) : CCellID(Row(1), Col(c.field));
+    ASSERT_TRUE(grid->IsValid(cell));
+    grid->SetFocusCell(cell);
+    grid->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+    QTest::keyClick(grid, static_cast<Qt::Key>(c.key), c.mods);
+    ProcessEvents();
+    CString stored;
+    Orders()->GetCellText(c.field, 1, &stored, 0);
+    EXPECT_EQ(stored, "");
+    if (c.mods & Qt::ControlModifier) EXPECT_EQ(FromQString(QApplication::clipboard()->text()), c.text);
+  }
 }
 
 // A document whose first table shows the sub-grid bar opens with the bar at its default

@@ -2,6 +2,7 @@
 // command goes through the main frame, the program's own dialog comes up, and what it
 // answered is still there once the document has been saved and read back.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -26,6 +28,8 @@
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
 #include "formula/builder/formula_builder_dlg.h"
+#include "grid/cell_combo_list.h"
+#include "grid/check_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -34,6 +38,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/tests/modal_script.h"
 #include "reports/model/reporter_data.h"
 #include "tabletools/col_width_dlg.h"
@@ -43,6 +48,7 @@
 #include "tabletools/name_condition_dlg.h"
 #include "tabletools/named_filter_dlg.h"
 #include "tabletools/show_related_tables_dlg.h"
+#include "tabletools/table_relation_dlg.h"
 #include "tableview/table_view_ids.h"
 #include "users/users_ids.h"
 
@@ -336,6 +342,62 @@ TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPla
 }  // namespace
 
 namespace {
+
+// The drop-down cells of the dialogs' grids open with the mouse: a click on the button of
+// the focused cell shows the list at once, the empty choice first; Tab past the last cell of
+// the relations grid adds a relation row to that grid, as its button does.
+TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
+  const struct Case {
+    UINT command;
+    UINT idd;
+    bool addsRows;
+  } cases[] = {{32901, CTableRelationDlg::IDD, true}, {ID_GROUP_STATISTICS, CGroupStatDlg::IDD, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idd);
+    bool opened = false;
+    ASSERT_TRUE(Run(c.command, c.idd, [&](QDialog* dialog) {
+      for (CGridCtrl* grid : dialog->findChildren<CGridCtrl*>()) {
+        CCellID cell;
+        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !cell.IsValid(); ++row) {
+          for (int col = 0; col < grid->GetColumnCount() && !cell.IsValid(); ++col) {
+            if (dynamic_cast<CComboCell*>(grid->GetCell(row, col)) != nullptr &&
+                grid->IsCellEditable(row, col))
+              cell = CCellID(row, col);
+          }
+        }
+        if (!cell.IsValid()) continue;
+        grid->EnsureVisible(cell.row, cell.col);
+        CRect rect;
+        ASSERT_TRUE(grid->GetCellRect(cell.row, cell.col, &rect));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left + 4, rect.top + 4));
+        ProcessEvents();
+        ASSERT_EQ(grid->GetFocusCell(), cell);
+        const QPoint button(rect.right - GetSystemMetrics(SM_CXVSCROLL) / 2, rect.top + rect.Height() / 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+        ProcessEvents();
+        auto* list = grid->viewport()->findChild<CCellComboList*>();
+        ASSERT_NE(list, nullptr) << "the click opens the cell";
+        EXPECT_TRUE(list->view()->isVisible()) << "with its list shown";
+        if (list->findText(QString()) >= 0)
+          EXPECT_EQ(list->itemText(0), QString()) << "the empty choice first";
+        opened = opened || list->view()->isVisible();
+        list->hidePopup();
+        QTest::keyClick(list, Qt::Key_Escape);
+        ProcessEvents();
+        if (c.addsRows) {
+          const int rows = grid->GetRowCount();
+          grid->SetFocusCell(CCellID(rows - 1, grid->GetColumnCount() - 1));
+          QTest::keyClick(grid, Qt::Key_Tab);
+          ProcessEvents();
+          EXPECT_EQ(grid->GetRowCount(), rows + 1) << "Tab past the last cell adds a row to the grid";
+          EXPECT_EQ(grid->GetFocusCell().row, rows);
+        }
+      }
+    }));
+    EXPECT_TRUE(opened);
+  }
+}
 
 TEST_F(GridDialogRoutesTest, EscapeInTheGridOfADialogClosesTheDialog) {
   bool closed = false;

@@ -1,7 +1,10 @@
 // The cell classes and the title tip.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "grid/cell_combo_list.h"
@@ -94,6 +97,44 @@ TEST_F(GridCells, ComboCellButtonAndList) {
   ProcessEvents();
   EXPECT_EQ(m_grid->GetItemText(3, 2), CString("two"));
   EXPECT_EQ(m_grid->GetFocusCell(), CCellID(3, 2)) << "Enter from the list does not move the focus";
+}
+
+// A dialog's drop-down cell opens its list with the mouse: a click on the focused cell's
+// button shows the options at once, and the list stays open to take one of them; the empty
+// choice comes first, so an empty cell's open list shows the options below it.
+TEST_F(GridCells, AComboCellsButtonOpensItsListWithTheMouse) {
+  for (const DWORD style : {static_cast<DWORD>(CBS_DROPDOWNLIST), static_cast<DWORD>(CBS_DROPDOWN)}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(m_grid->SetCellType(3, 2, RUNTIME_CLASS(CComboCell)));
+    auto* combo = static_cast<CComboCell*>(m_grid->GetCell(3, 2));
+    combo->SetOptions({"one", "two", ""});
+    combo->m_dwStyle = style;
+    m_grid->SetItemText(3, 2, "");
+    Click(3, 2);
+    ASSERT_EQ(m_grid->GetFocusCell(), CCellID(3, 2));
+    CRect rect;
+    m_grid->GetCellRect(3, 2, &rect);
+    const QPoint button(rect.right - GetSystemMetrics(SM_CXVSCROLL) / 2, rect.top + rect.Height() / 2);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    ProcessEvents();
+    auto* list = m_grid->viewport()->findChild<CCellComboList*>();
+    ASSERT_NE(list, nullptr) << "the click opens the cell";
+    const QPointer<CCellComboList> edit(list);
+    ASSERT_TRUE(list->view()->isVisible()) << "with its list shown";
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), QString()) << "the empty choice first";
+    EXPECT_EQ(list->itemText(1), QString("one"));
+    // The open list takes the option chosen in it, and the cell takes it when the edit ends.
+    list->view()->setCurrentIndex(list->view()->model()->index(2, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(list->currentText(), QString("two"));
+    QTest::keyClick(list->isEditable() ? static_cast<QWidget*>(list->lineEdit()) : list, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(m_grid->GetItemText(3, 2), CString("two")) << "the option chosen";
+    EXPECT_TRUE(edit.isNull() || edit->isHidden()) << "the edit has ended";
+  }
 }
 
 TEST_F(GridCells, TitleTipsShowOnlyForCutTexts) {

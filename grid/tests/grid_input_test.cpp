@@ -85,6 +85,24 @@ TEST_F(GridInput, ArrowKeysStepOverMergedBlocksAndHiddenRows) {
   }
 }
 
+// The window above a grid routes commands to another table (the active view's): a grid
+// that nobody adds rows for adds none at its end, whatever its parent answers.
+TEST_F(GridInput, AGridWithoutItsOwnRowCommandAsksNoWindowAboveIt) {
+  SetEnterDirection(0);
+  struct Case {
+    int key;
+    CCellID from;
+  } cases[] = {{Qt::Key_Tab, {9, 4}}, {Qt::Key_Return, {9, 2}}};
+  for (const Case& c : cases) {
+    m_host->Clear();
+    m_grid->SetFocusCell(c.from);
+    Key(c.key);
+    EXPECT_EQ(m_host->CommandCount(ID_ADD_ROW), 0) << c.key;
+    EXPECT_EQ(m_grid->GetRowCount(), 10) << c.key;
+    EXPECT_EQ(m_grid->GetFocusCell(), c.from) << c.key;
+  }
+}
+
 TEST_F(GridInput, EnterAndTabAtTheEndAskForANewRow) {
   int added = 0;
   m_grid->MapCommand(ID_ADD_ROW, [&] {
@@ -99,8 +117,9 @@ TEST_F(GridInput, EnterAndTabAtTheEndAskForANewRow) {
 
   m_grid->SetFocusCell(CCellID(10, 4));
   Key(Qt::Key_Tab);
-  EXPECT_EQ(m_host->CommandCount(ID_ADD_ROW), 1) << "Tab after the last cell asks the parent";
-  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(10, 4)) << "which added none";
+  EXPECT_EQ(added, 2) << "Tab after the last cell asks the grid too";
+  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(11, 1)) << "and moves to the new row's first cell";
+  EXPECT_EQ(m_host->CommandCount(ID_ADD_ROW), 0) << "never the window above the grid";
 
   SetEnterDirection(1);
   m_grid->SetFocusCell(CCellID(3, 4));

@@ -1,5 +1,6 @@
 #include "platform/base/ui_sink.h"
 
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -77,7 +78,33 @@ CRecordingUiSink& DefaultUiSink() {
   return sink;
 }
 
-IUiSink& UiSink() { return g_sink ? *g_sink : DefaultUiSink(); }
+namespace {
+
+IUiSink& Installed() { return g_sink ? *g_sink : DefaultUiSink(); }
+
+// What every caller reaches: the installed sink, behind the check that no scope lifting
+// the rights is open while a box or a prompt waits for the user.
+class CCheckedUiSink final : public IUiSink {
+ public:
+  int MessageBox(const CString& text, const CString& caption, UINT style) override {
+    CheckNoLiftedRights("message box");
+    return Installed().MessageBox(text, caption, style);
+  }
+  bool PromptText(const CString& prompt, const CString& caption, CString& text) override {
+    CheckNoLiftedRights("prompt");
+    return Installed().PromptText(prompt, caption, text);
+  }
+  void BeginWaitCursor() override { Installed().BeginWaitCursor(); }
+  void EndWaitCursor() override { Installed().EndWaitCursor(); }
+  void SetStatusText(const CString& text) override { Installed().SetStatusText(text); }
+};
+
+}  // namespace
+
+IUiSink& UiSink() {
+  static CCheckedUiSink checked;
+  return checked;
+}
 void SetUiSink(IUiSink* sink) { g_sink = sink; }
 
 CScopedUiSink::CScopedUiSink(IUiSink* sink) : m_previous(g_sink) { g_sink = sink; }

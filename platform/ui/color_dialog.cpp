@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 
+#include "platform/base/lifted_rights.h"
 #include "platform/ui/colors.h"
 
 namespace {
@@ -14,6 +15,7 @@ ColorPickHook& CurrentColorPickHook() {
 }  // namespace
 
 std::optional<COLORREF> PickColor(COLORREF initial, QWidget* parent) {
+  CheckNoLiftedRights("colour dialog");
   if (CurrentColorPickHook()) return CurrentColorPickHook()(initial);
   const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
   if (!chosen.isValid()) return std::nullopt;

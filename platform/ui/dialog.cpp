@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/command_ids.h"
@@ -218,6 +219,7 @@ CDialog::CDialog(UINT dialogId, QWidget* parent) : QDialog(parent) {
 }
 
 int CDialog::DoModal() {
+  CheckNoLiftedRights("dialog");
   m_initialised = false;
   return exec();
 }

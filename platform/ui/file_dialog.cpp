@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
 
@@ -151,6 +152,7 @@ QString ToQtFilter(const CString& filter) {
 
 CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   const FileDialogRequest request = WithFolder(asked);
+  CheckNoLiftedRights("file dialog");
   if (CurrentFileDialogHook()) {
     std::optional<FileDialogAnswer> answer = CurrentFileDialogHook()(request);
     return answer ? Chosen(request, *answer) : CString();

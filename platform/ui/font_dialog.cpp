@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/command_ids.h"
@@ -35,6 +36,7 @@ void ShowSwatch(QPushButton* button, const QColor& colour) {
 }  // namespace
 
 BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
+  CheckNoLiftedRights("font dialog");
   if (CurrentFontDialogHook()) return CurrentFontDialogHook()(font);
   bool ok = false;
   // A zeroed record (no face, no height) starts the dialog on the default font.
@@ -51,6 +53,7 @@ void SetFontDialogHook(FontDialogHook hook) { CurrentFontDialogHook() = std::mov
 void SetFontColourDialogHook(FontColourDialogHook hook) { CurrentFontColourHook() = std::move(hook); }
 
 std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent) {
+  CheckNoLiftedRights("font dialog");
   if (CurrentFontColourHook()) return CurrentFontColourHook()(initial);
   QDialog dialog(parent);
   dialog.setWindowTitle(QFontDialog::tr("Select Font"));

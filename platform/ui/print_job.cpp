@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_printer.h"
@@ -130,6 +131,7 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
     return printer;
   }
   if (g_directPrints > 0) return printer;
+  CheckNoLiftedRights("print dialog");
   if (DialogHook()) return DialogHook()(printer.get()) ? std::move(printer) : nullptr;
   QPrintDialog dialog(printer.get(), parent);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -9,6 +9,7 @@
 #include <QSpacerItem>
 #include <vector>
 
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_owned.h"
@@ -82,6 +83,7 @@ class CMessageBox : public QMessageBox {
 constexpr int kTitleBarButtons = 120;
 
 int ShowMessageBox(QWidget* parent, const CString& text, const CString& caption, UINT style) {
+  CheckNoLiftedRights("message box");
   CMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   QString body = ToQString(text);
@@ -125,6 +127,7 @@ int CQtUiSink::MessageBox(const CString& text, const CString& caption, UINT styl
 }
 
 bool CQtUiSink::PromptText(const CString& prompt, const CString& caption, CString& text) {
+  CheckNoLiftedRights("prompt");
   QInputDialog dialog(QApplication::activeWindow());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(ToQString(caption.IsEmpty() ? m_appName : caption));

@@ -471,4 +471,57 @@ TEST_F(FlowViewsTest, ATableWithoutAnInputWindowGetsNoRowAndNoFlow) {
   EXPECT_EQ(host->m_shown, nullptr);
 }
 
+TEST_F(FlowViewsTest, AFlowOfARowBarredToItsJudgeShowsNoRowAndSavesNone) {
+  // bob judges; the row-rights formula bars him the flow's row, not his own "mine".
+  SaveApproval("approval", "bob");
+  AddOrderWindow();
+  COTableDef* orders = m_doc->FindTable("Orders");
+  orders->m_userFilter = "[Name]<>\"secret\"";
+  ASSERT_TRUE(orders->AppendRow(-1));
+  orders->SetCellText("Name", 0, "mine", 1);
+  const int id = StartFlow("approval", "ann");
+  orders->SetCellText("Name", 1, "secret", 1);
+  orders->SetCellDouble("Amount", 1, 99, 1);
+  CDocument document;
+  auto host = std::make_shared<TestHost>(&m_store, &document);
+  MapFlowCommands(document, host);
+
+  struct Case {
+    const char* judge;
+    bool shown;
+  } cases[] = {{"bob", false}, {"Admin", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.judge);
+    m_sink.Clear();
+    m_doc->m_currentUser = c.judge;
+    if (CString(c.judge) == "Admin") {
+      // The administrator judges the same flow in bob's place.
+      std::unique_ptr<CFlowMachine> flow = m_store.LoadInstance("approval", id);
+      flow->CurrentItem()->m_handler = "Admin";
+      m_store.SaveInstance("approval", id, flow.get());
+    }
+    document.SendCommand(ID_FLOW_AWAITING);
+    auto* lists = qobject_cast<CFlowView*>(host->m_shown);
+    ASSERT_NE(lists, nullptr);
+    CInBoxView* inbox = lists->Frame()->InBoxView();
+    ASSERT_EQ(inbox->topLevelItemCount(), 1) << "the flow waits for him";
+    Highlight(inbox, 0);
+    CFlowItemView* item = lists->Frame()->ItemView();
+    QLineEdit* name = FieldEdit(*item, "Name");
+    EXPECT_EQ(name != nullptr, c.shown) << "the form shows the flow's row, or nothing";
+    if (name != nullptr) EXPECT_EQ(name->text(), "secret");
+    EXPECT_EQ(Messages(), c.shown ? std::vector<CString>{} : std::vector<CString>{Text(IDS_NO_MODIFY)})
+        << "he is told";
+    // 保存 writes nothing under the flow but its own row.
+    if (name != nullptr) name->setText("judged");
+    lists->Frame()->JudgeFrame()->SendCommand(ID_FLOW_SAVE);
+    // As stored, whoever reads.
+    auto stored = [orders](int row) {
+      return CString(orders->FindField("Name")->m_cellTexts[static_cast<std::size_t>(row)]);
+    };
+    EXPECT_EQ(stored(0), "mine");
+    EXPECT_EQ(stored(1), c.shown ? "judged" : "secret");
+  }
+}
+
 }  // namespace

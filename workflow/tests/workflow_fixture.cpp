@@ -43,21 +43,21 @@ void WorkflowTest::TearDown() {
   std::filesystem::remove_all(m_folder, ec);
 }
 
-void WorkflowTest::SaveApproval(const CString& name) {
+void WorkflowTest::SaveApproval(const CString& name, const CString& judge) {
   CFlowMachine flow;
   flow.m_name = name;
   flow.m_tableName = "Orders";
-  auto judge = std::make_unique<CFlowItem>();
-  judge->m_name = "judge";
-  judge->m_stepType = "ManualJudge";
-  judge->m_handler = "Admin";
-  judge->m_answerTargets = {"tell", "tell", ""};
+  auto step = std::make_unique<CFlowItem>();
+  step->m_name = "judge";
+  step->m_stepType = "ManualJudge";
+  step->m_handler = judge;
+  step->m_answerTargets = {"tell", "tell", ""};
   auto tell = std::make_unique<CFlowItem>();
   tell->m_name = "tell";
   tell->m_stepType = "Notify";
   tell->m_notifyTargets = "Applicant";
   tell->m_endStep = 1;
-  flow.Append(std::move(judge));
+  flow.Append(std::move(step));
   flow.Append(std::move(tell));
   ASSERT_TRUE(m_store.SaveTemplate(&flow));
 }

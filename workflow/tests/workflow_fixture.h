@@ -17,8 +17,8 @@ class WorkflowTest : public UsersTest {
   void SetUp() override;
   void TearDown() override;
 
-  // "manual judgement by Admin, then notify the applicant", saved as `name`.
-  void SaveApproval(const CString& name);
+  // "manual judgement by `judge`, then notify the applicant", saved as `name`.
+  void SaveApproval(const CString& name, const CString& judge = "Admin");
   // Allocates a number, appends the flow's row and starts the flow as `applicant`.
   int StartFlow(const CString& flow, const CString& applicant);
   // Gives "Orders" its generated input window (an edit box per field, record buttons).

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "model/read_scope.h"
 #include "model/tests/rows/rows_fixture.h"
+#include "model/user.h"
 #include "platform/base/ui_sink.h"
 
 using namespace rows_test;
@@ -221,4 +225,77 @@ TEST(Trigger, FiresWhenARecordIsSaved) {
   shop.sales->SetCellLong("qty", 3, 20, 1);
   fire(kTriggerOnChange, 3, &before);
   EXPECT_EQ(Column(*shop.stock, "level"), (Lines{"80", "5"}));
+}
+
+namespace {
+
+// A message box that, while it waits for the user, does what an event loop may run
+// meanwhile as the logged-in member: it reads a column hidden from him and writes a table
+// he may not modify.
+class CLoopStandIn : public CRecordingUiSink {
+ public:
+  explicit CLoopStandIn(Shop& shop) : m_shop(shop) {}
+  int MessageBox(const CString& text, const CString& caption, UINT style) override {
+    const int answer = CRecordingUiSink::MessageBox(text, caption, style);
+    if (m_inside) return answer;  // the refusal of the write below
+    m_inside = true;
+    m_readHidden = m_readHidden || MayReadColumn(m_shop.stock, "note");
+    m_shop.stock->SetCellText("good", 1, "written", 1);
+    m_inside = false;
+    return answer;
+  }
+  // The trigger's alarms, without the refusals of the stand-in's own writes.
+  std::vector<CString> Alarms() const {
+    std::vector<CString> alarms;
+    for (const CString& text : Messages()) {
+      if (text == "hidden note empty" || text == "told") alarms.push_back(text);
+    }
+    return alarms;
+  }
+  Shop& m_shop;
+  bool m_inside = false;
+  bool m_readHidden = false;
+};
+
+}  // namespace
+
+TEST(Trigger, AnAlarmIsShownAfterTheTriggersScopesCloseOnEveryEvent) {
+  const struct {
+    short kind;
+    std::function<void(Shop&)> act;
+  } events[] = {
+      {kTriggerOnInsert,
+       [](Shop& s) {
+         s.db.FindTrigger(kTriggerOnInsert, "Sales", "qty")->FireOnInsert(&s.db, 0, 0, Long(30));
+       }},
+      {kTriggerOnChange,
+       [](Shop& s) {
+         s.db.FindTrigger(kTriggerOnChange, "Sales", "qty")->FireOnChange(&s.db, 0, 0, Long(0), Long(30));
+       }},
+      // No related passive row: one is appended, and its alarm waits the same.
+      {kTriggerOnInsert,
+       [](Shop& s) {
+         s.db.FindTrigger(kTriggerOnInsert, "Sales", "qty")->FireOnInsert(&s.db, 2, -1, Long(7));
+       }},
+  };
+  for (const auto& event : events) {
+    Shop shop;
+    // Li may change the sales but not the stock, whose note is hidden from him.
+    shop.db.AddUser("Admin", "");
+    shop.db.AddUser("Li", "");
+    shop.db.FindUser("Li")->m_columnRights.SetAt("Stock@note", kRightStarHide);
+    shop.stock->m_barredModifyUsers = {"Li"};
+    shop.db.m_currentUser = "Li";
+    COTrigger* t = shop.Add(event.kind, "qty", "level", "Reduce");
+    t->m_autoAdd = 1;
+    t->m_alarmConditions = {"[note]==\"\"", "1"};
+    t->m_alarmTexts = {"hidden note empty", "told"};
+    CLoopStandIn sink(shop);
+    CScopedUiSink scoped(&sink);
+    event.act(shop);
+    EXPECT_EQ(sink.Alarms(), (std::vector<CString>{"hidden note empty", "told"}))
+        << event.kind << ": the trigger's own condition reads every column of its table";
+    EXPECT_FALSE(sink.m_readHidden) << event.kind << ": read as Li while the box waits";
+    EXPECT_EQ(Column(*shop.stock, "good")[1], "g2") << event.kind << ": the box's loop writes as Li";
+  }
 }
