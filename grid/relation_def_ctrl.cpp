@@ -1,7 +1,25 @@
 #include "grid/relation_def_ctrl.h"
 
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
+#include "platform/ui/idle_update.h"
+
+std::uint64_t TableRowsStamp(COTableDef* table) {
+  if (table == nullptr) return 0;
+  // Each store's stamps run in a range of their own and only grow: a change of any field
+  // moves the sum; a field replaced by another brings another range. A column formula's
+  // field is left out: drawing its cells stores their results, which would make every
+  // paint a change.
+  std::uint64_t stamp = static_cast<std::uint64_t>(table->GetRowCount(FALSE)) * 0x9E3779B97F4A7C15ull;
+  const int fields = table->GetFieldCount();
+  stamp ^= static_cast<std::uint64_t>(fields) << 48;
+  for (int f = 0; f < fields; ++f) {
+    const COField* field = table->GetField(f);
+    if (field->GetFormula().IsEmpty()) stamp += field->m_cellTexts.Stamp();
+  }
+  return stamp;
+}
 
 CORelationDefCtrl::CORelationDefCtrl(QWidget* parent) : COTableDefCtrl(0, 0, 0, 0, parent) {
   m_nMasterRecord = -1;
@@ -9,6 +27,16 @@ CORelationDefCtrl::CORelationDefCtrl(QWidget* parent) : COTableDefCtrl(0, 0, 0, 
   MapCommand(ID_INSERT_ROW, [this] { WithMasterLink(&COTableDefCtrl::OnInsertRow); });
   MapCommand(ID_ADD_ROWS, [this] { WithMasterLink(&COTableDefCtrl::OnAddRows); });
   MapCommand(ID_INSERT_ROWS, [this] { WithMasterLink(&COTableDefCtrl::OnInsertRows); });
+  AddIdleUpdate(this, [this] { FollowTable(); });
+}
+
+BOOL CORelationDefCtrl::FollowTable() {
+  COTableDef* table = GetTableDef();
+  if (table == nullptr || TableRowsStamp(table) == m_shownStamp) return FALSE;
+  const CCellID focus = GetFocusCell();
+  if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
+  RefreshGrid();
+  return TRUE;
 }
 
 void CORelationDefCtrl::SetMaster(const CString& table, int record) {
@@ -41,16 +69,20 @@ void CORelationDefCtrl::RefreshGrid() {
       m_index.FindRelatedRows(database, m_strMasterTableName, m_nMasterRecord, table->GetName(),
                               m_masterRows)) {
     RefreshShowingRecords(m_masterRows);
+    m_shownStamp = TableRowsStamp(table);
     return;
   }
   COTableDefCtrl::RefreshGrid();
   // The related rows' filter has been shown; the barred rows keep their own marks.
   table->ShowAllRows(TRUE);
+  m_shownStamp = TableRowsStamp(table);
 }
 
 void CORelationDefCtrl::WithMasterLink(void (COTableDefCtrl::*command)()) {
   COTableDef* table = GetTableDef();
   if (!table) return;
+  // A command on a focus row laid out before the table changed would name another record.
+  FollowTable();
   table->m_masterTable = m_strMasterTableName;
   table->m_masterRow = m_nMasterRecord;
   (this->*command)();

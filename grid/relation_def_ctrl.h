@@ -4,6 +4,7 @@
 // and the rows it adds get those values. Other grids of the same table keep seeing all
 // of its rows.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,10 +28,23 @@ class CORelationDefCtrl : public COTableDefCtrl {
   void RefreshGrid() override;
   const CRelatedRowsIndex& GetIndex() const { return m_index; }
 
+  // Lays the grid out again when its table's rows changed since the last layout (sorted,
+  // deleted, inserted, read again, a value edited): the rows are found again, so each grid
+  // row names the record it shows now, never a row number kept from before. Runs at every
+  // idle moment and before a row command; an open in-place edit waits for the next one.
+  // TRUE when it laid the grid out.
+  BOOL FollowTable();
+
  private:
   // Runs a row command of the table grid with the table's new-row link set to the master.
   void WithMasterLink(void (COTableDefCtrl::*command)());
 
   CRelatedRowsIndex m_index;
   std::vector<int> m_masterRows;
+  std::uint64_t m_shownStamp = 0;  // TableRowsStamp of the table at the last layout
 };
+
+// A value that changes with every change of `table`'s rows and of the cells of its fields
+// without a column formula (their cell stamps, the row and field counts): a window that
+// laid rows of the table out is current while it holds. One look per field; 0 for no table.
+std::uint64_t TableRowsStamp(COTableDef* table);

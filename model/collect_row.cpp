@@ -1,5 +1,6 @@
 #include "model/collect_row.h"
 
+#include "model/computed_numbers.h"
 #include "model/display_format.h"
 #include "model/number_sum.h"
 #include "model/number_text.h"
@@ -88,8 +89,46 @@ CString CCollectStatement::StatisticText(const COField* field, double value) {
   return FormatSignificant(value, 15);
 }
 
-void CCollectStatement::FormatValue(CString& out, COTableDef* table) {
-  const double x = Compute(table);
+double CCollectStatement::Compute(COTableDef* table, const std::vector<int>& rows) {
+  COField* field = table ? table->FindField(m_fieldName) : nullptr;
+  if (!field || !MayReadColumn(table, field)) return 0;
+  m_keyword.MakeUpper();
+  table->UpdateBarredRows();
+  const bool extreme = m_keyword == "MIN" || m_keyword == "MAX";
+  const bool edge = m_keyword == "FIRSTVALUE" || m_keyword == "LASTVALUE";
+  if (edge && !(IsNumberFieldType(field->GetType()) || field->GetType() == kFieldDateTime)) return 0;
+  CFormulaOperation operation;
+  CNumberSum sum;
+  int count = 0;
+  bool any = false;
+  double result = 0;
+  for (const int row : rows) {
+    if (row < 0 || table->IsRowBarred(row)) continue;
+    ++count;
+    // One row at a time, read as the column statistics read theirs (an empty cell is no
+    // extreme).
+    ReadColumnNumbers(
+        field, row, row, true,
+        [&](double x) {
+          sum.Add(x);
+          if (edge) {
+            if (!any || m_keyword == "LASTVALUE") result = x;
+          } else if (extreme && (!any || (m_keyword == "MAX" ? x >= result : x <= result))) {
+            result = x;
+          }
+          any = true;
+        },
+        extreme);
+  }
+  if (m_keyword == "SUM") return sum.Value();
+  if (m_keyword == "AVERAGE") return count == 0 ? 0 : sum.Value() / count;
+  if (m_keyword == "COUNT") return count;
+  if (extreme || edge) return result;
+  return 0;
+}
+
+void CCollectStatement::FormatValue(CString& out, COTableDef* table, const std::vector<int>* rows) {
+  const double x = rows != nullptr ? Compute(table, *rows) : Compute(table);
   COField* field = table ? table->FindField(m_fieldName) : nullptr;
   out.Empty();
   if (!MayReadColumn(table, field)) return;
@@ -97,11 +136,12 @@ void CCollectStatement::FormatValue(CString& out, COTableDef* table) {
   if (!hiddenZero) out = StatisticText(field, x);
 }
 
-void CCollectRow::GetItemText(CString& out, COTableDef* table, const CString& fieldName) const {
+void CCollectRow::GetItemText(CString& out, COTableDef* table, const CString& fieldName,
+                              const std::vector<int>* rows) const {
   out.Empty();
   for (const auto& item : m_statements) {
     if (item && item->m_fieldName == fieldName) {
-      item->FormatValue(out, table);
+      item->FormatValue(out, table, rows);
       return;
     }
   }

@@ -5,6 +5,7 @@
 // rows.
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
@@ -29,10 +30,15 @@ class CCollectStatement : public CObject {
   // last row (FIRSTVALUE, LASTVALUE; number and date fields only, others 0). 0 for a
   // null or empty table and any other keyword.
   double Compute(COTableDef* table);
+  // The same statistic over the listed rows of `table` alone (a detail grid's rows, which
+  // it found without filtering the table), in their order, filter marks not read; rows
+  // barred to the current user still count in none. Rows below 0 (the keys of summary and
+  // group rows) are passed over; every other row must exist.
+  double Compute(COTableDef* table, const std::vector<int>& rows);
   // Compute as the field shows it: two decimals for a money ledger, the number format's
   // text, else the shortest number text; empty for a missing field, and for a 0 of a
-  // formula column while the table hides zero results.
-  void FormatValue(CString& out, COTableDef* table);
+  // formula column while the table hides zero results. With `rows`, over those rows only.
+  void FormatValue(CString& out, COTableDef* table, const std::vector<int>* rows = nullptr);
   // A statistic's value as `field` shows it: two decimals for a money ledger, the number
   // format's text, else the shortest number text; empty for nullptr.
   static CString StatisticText(const COField* field, double value);
@@ -68,7 +74,9 @@ class CCollectRow : public CObject {
   // Deletes the last item whose field name equals `fieldName` ignoring case.
   void RemoveStatement(const CString& fieldName);
   // FormatValue of the first item for exactly that field; empty when there is none.
-  void GetItemText(CString& out, COTableDef* table, const CString& fieldName) const;
+  // With `rows`, the statistic over those rows of the table only (see Compute).
+  void GetItemText(CString& out, COTableDef* table, const CString& fieldName,
+                   const std::vector<int>* rows = nullptr) const;
   // The label of the row key ("" for a key outside -2 to -8).
   void GetKindLabel(CString& out) const;
   CString GetCaption() const { return m_caption; }

@@ -228,7 +228,8 @@ class COField : public CObject {
   // alignment of the new type. A text field's size is clamped to 2..255 (below 2: 50),
   // also when the type does not change. Memory only.
   void ChangeType(FieldType newType);
-  // How many filled cells ChangeType(newType) would empty; 0 when the type stays.
+  // How many filled cells ChangeType(newType) would empty; 0 when the type stays. From a
+  // sub-table or binary field every cell with a text or a made table counts.
   int CountCellsLostByTypeChange(FieldType newType) const;
   // Appends to `out` the candidates of `row`'s drop-down list: the value list (kinds 0
   // and 4), the distinct texts of another table's field (kind 2) or the items of the

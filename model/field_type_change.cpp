@@ -2,6 +2,7 @@
 // cell's drop-down list, the table behind a table pick list, and the right to open a
 // sub-table or memo cell.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -98,9 +99,9 @@ class CTypeConversion {
           break;
         }
         double serial = 0;
-        // A text without a time of day names the day itself: the parser would give it the
-        // clock's time of the moment of the change.
-        if (!ParseTypedDate(t, t.Find(':') < 0, &serial)) return Lost();
+        // No part comes from the clock of the moment of the change: a text without a
+        // day, or with a part missing or unread, is no date.
+        if (!ParseWholeDate(t, &serial)) return Lost();
         out.text = FormatNumber(serial, -1);
         break;
       }
@@ -151,6 +152,17 @@ class CTypeConversion {
 
 int COField::CountCellsLostByTypeChange(FieldType newType) const {
   if (newType == m_type) return 0;
+  // A sub-table or binary cell holds what no other type can keep, whatever its text:
+  // every filled one goes, to a text type too.
+  if (m_type == kFieldSubTable || m_type == kFieldBinary) {
+    int lost = 0;
+    const std::size_t rows = std::max(m_cellTexts.size(), m_subTableCells.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+      const bool text = r < m_cellTexts.size() && !m_cellTexts.IsEmpty(r);
+      if (text || PeekSubTable(static_cast<int>(r)) != nullptr) ++lost;
+    }
+    return lost;
+  }
   // Texts hold anything, and these types keep the texts as they are: nothing to read.
   if (IsTextFieldType(newType) || newType == 9 || newType == 11 || newType == 17) return 0;
   if (newType == kFieldLogical && m_type != kFieldText && m_type != kFieldMemo) return 0;

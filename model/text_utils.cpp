@@ -214,7 +214,58 @@ BOOL ParseDateTimeText(const CString& input, double* date) {
   return TRUE;
 }
 
-BOOL ParseTypedDate(const CString& input, bool dateOnly, double* date) {
+namespace {
+
+// What the parts of a typed date or time give: whether each is whole, and which are there.
+struct TypedParts {
+  bool whole = false;  // every part given is a run of digits, none missing or left over
+  bool day = false;    // year, month and day are given
+  bool time = false;   // hour and minute (and perhaps second) are given
+};
+
+// Reads "y-m-d", "h:m[:s]" or a date, spaces, then a time ("年" and "月" already read as
+// "-", "日" gone). ParseDateTimeText takes a part that is missing or no number from the
+// clock, and passes over what is left: "2024-3-" (2024年3月) or "2024-3-7-8" would be a
+// day nobody typed.
+TypedParts ReadTypedParts(const std::string& text) {
+  const auto digits = [](const std::string& piece) {
+    return !piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const auto pieces = [&](const std::string& token, char separator, std::size_t least, std::size_t most) {
+    std::size_t count = 0, start = 0;
+    for (;;) {
+      const std::size_t end = token.find(separator, start);
+      if (!digits(token.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+        return false;
+      ++count;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return count >= least && count <= most;
+  };
+  TypedParts parts;
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) tokens.push_back(text.substr(i, end - i));
+    i = end + 1;
+  }
+  if (tokens.empty() || tokens.size() > 2) return parts;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const std::string& token = tokens[k];
+    if (k == 0 && token.find(':') == std::string::npos) {
+      if (!pieces(token, '-', 3, 3)) return parts;
+      parts.day = true;
+    } else {
+      if (token.find('-') != std::string::npos || !pieces(token, ':', 2, 3)) return parts;
+      parts.time = true;
+    }
+  }
+  parts.whole = tokens.size() == 1 || (parts.day && parts.time);
+  return parts;
+}
+
+BOOL ParseTyped(const CString& input, bool dateOnly, bool needDay, double* date) {
   CString text = input;
   text.Trim();
   // Only digits and separators: ParseDateTimeText would take the current day for a part
@@ -231,6 +282,12 @@ BOOL ParseTypedDate(const CString& input, bool dateOnly, double* date) {
     text.Replace("/", "-");
     text.Replace(".", "-");
   }
+  CString spelled = text;
+  spelled.Replace(LoadResString(kIdYear).GetString(), "-");
+  spelled.Replace(LoadResString(kIdMonth).GetString(), "-");
+  spelled.Replace(LoadResString(kIdDay).GetString(), "");
+  const TypedParts parts = ReadTypedParts(spelled.str());
+  if (!parts.whole || (needDay && !parts.day)) return FALSE;
   // A time without seconds ("09:30", "2024-1-15 9:30") is that minute: ParseDateTimeText
   // takes the part after a single colon for no minute.
   const int space = text.ReverseFind(' ');
@@ -240,10 +297,18 @@ BOOL ParseTypedDate(const CString& input, bool dateOnly, double* date) {
   double serial = 0;
   if (!ParseDateTimeText(text, &serial)) return FALSE;
   // The whole days of a date serial are its integer part also before 1899-12-30.
-  if (dateOnly) serial = std::trunc(serial);
+  if (dateOnly || (needDay && !parts.time)) serial = std::trunc(serial);
   if (date) *date = serial;
   return TRUE;
 }
+
+}  // namespace
+
+BOOL ParseTypedDate(const CString& input, bool dateOnly, double* date) {
+  return ParseTyped(input, dateOnly, false, date);
+}
+
+BOOL ParseWholeDate(const CString& input, double* date) { return ParseTyped(input, false, true, date); }
 
 BOOL FileExists(const CString& input) {
   if (input.IsEmpty() || input.GetLength() > 260) return FALSE;

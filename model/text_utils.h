@@ -58,7 +58,13 @@ BOOL ParseDateTimeText(const CString& text, double* date);
 // "/" or "." between year, month and day ("2024/1/15", "2024.1.15") and eight digits
 // yyyymmdd ("20240115"), and a time without seconds ("09:30"). With `dateOnly` (a cell whose style shows no time) the time of
 // day is dropped: the date is stored at midnight, not at the clock time of the entry.
+// FALSE unless every part is a number and the date has its year, month and day and no more
+// ("2024年3月", "2024/3/7/8" and "2024-3-x" are no dates); a time alone is today's.
 BOOL ParseTypedDate(const CString& text, bool dateOnly, double* date);
+
+// A text that names a whole day as ParseTypedDate reads it, with its time when one is
+// given, else at midnight. FALSE for a time alone: no part comes from the clock.
+BOOL ParseWholeDate(const CString& text, double* date);
 
 // TRUE when a file or folder of that name exists (one trailing "\" or "/" ignored);
 // FALSE for an empty path or one longer than 260 bytes.

@@ -204,6 +204,8 @@ void CGridView::OnPrintRecordReport() {
   CReportPrinter printer;
   printer.SetReportData(report);
   printer.SetTableDef(table);
+  // Pictures the report names lie in the document's files folder, as in the designer.
+  printer.SetFilesFolder(m_pGrid->GetFilesFolder());
   printer.SetCurrentRecord(std::max(m_pGrid->GetFocusRecordIndex(), 0));
   printer.PrintReport(nullptr, TRUE, this);
 }

@@ -235,6 +235,15 @@ class WindowReportTest : public AppTest {
 // the document's files folder, opened in the program.
 class RecordReportTest : public AppTest {
  protected:
+  // PNG pictures beside the BMP, named in either case.
+  struct Picture {
+    const char* name;
+    QRgb colour;
+    int left;
+  };
+  static constexpr Picture kPictures[] = {{"logo.png", qRgb(0, 0, 255), 1250},
+                                          {"mark.PNG", qRgb(0, 160, 0), 1500}};
+
   void SetUp() override {
     SkipFirstRun();
     const CString path = Scratch("store.odb");
@@ -251,6 +260,12 @@ class RecordReportTest : public AppTest {
     logo->m_text = "logo.bmp";
     logo->m_position = 2;
     report->FindBand(kBandDetail)->AddObject(std::move(logo));
+    for (const Picture& picture : kPictures) {
+      auto box = std::make_unique<CReportRect>(CRect(picture.left, 5, picture.left + 200, 105));
+      box->m_text = picture.name;
+      box->m_position = 2;
+      report->FindBand(kBandDetail)->AddObject(std::move(box));
+    }
     report->LayoutBands();
     goods->AddReport(std::move(report));
     WriteDocument(path, Tables(std::move(goods)));
@@ -260,6 +275,10 @@ class RecordReportTest : public AppTest {
     QImage picture(40, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(files + "/logo.bmp"));
+    for (const Picture& shown : kPictures) {
+      picture.fill(shown.colour);
+      ASSERT_TRUE(picture.save(files + "/" + shown.name, "PNG"));
+    }
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     // The machine has no printer: the print dialog is the PDF writer's file question.
     AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
@@ -295,7 +314,7 @@ TEST_F(RecordReportTest, TheWindowsButtonPrintsItsRecordWithPicturesAfterThePrin
   EXPECT_TRUE(text.contains(QString::fromUtf8("乙"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QString::fromUtf8("甲"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
-  EXPECT_EQ(pdf_reader::ImageCount(m_pdf), 1) << "the picture from the document's files folder";
+  EXPECT_EQ(pdf_reader::ImageCount(m_pdf), 3) << "the pictures from the document's files folder";
 }
 
 // The table window's own 打印当前记录报表 prints the table's first report; the records are
@@ -314,6 +333,15 @@ TEST_F(RecordReportTest, TheTableWindowPrintsItsFirstReportForTheFocusRecord) {
   const QString text = pdf_reader::Text(m_pdf);
   EXPECT_TRUE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QString::fromUtf8("乙"))) << text.toStdString();
+  // Each picture is drawn from the document's files folder, PNG like BMP; no file name is
+  // printed in its place.
+  const QImage page = pdf_reader::PageImage(m_pdf, 1, 50);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(pdf_reader::CountPixels(page, qRgb(255, 0, 0)), 100) << "logo.bmp";
+  for (const Picture& picture : kPictures) {
+    EXPECT_GT(pdf_reader::CountPixels(page, picture.colour), 100) << picture.name;
+    EXPECT_FALSE(text.contains(QString::fromUtf8(picture.name), Qt::CaseInsensitive)) << text.toStdString();
+  }
 }
 
 TEST_F(WindowReportTest, PrintingTheCurrentRecordWritesThatRecordOnly) {

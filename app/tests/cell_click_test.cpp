@@ -19,6 +19,7 @@
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
+#include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
 #include "app/tests/app_fixture.h"
 #include "forms/runtime/picture_box.h"
@@ -30,6 +31,7 @@
 #include "model/field.h"
 #include "model/number_text.h"
 #include "model/user.h"
+#include "platform/ui/idle_update.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
 #include "tabletools/find_replace_dlg.h"
@@ -503,6 +505,74 @@ TEST_F(CellClickTest, DeleteAndCutEmptyMemoCellsAsTextCells) {
     EXPECT_EQ(stored, "");
     if (c.mods & Qt::ControlModifier) EXPECT_EQ(FromQString(QApplication::clipboard()->text()), c.text);
   }
+}
+
+// A sub-table window showing a related table follows that table by record: after a row
+// added through it, a sort and a deletion made in the table's own window, it lists the
+// clicked order's items and no other's, and its summary row totals the rows it lists.
+TEST_F(CellClickTest, TheSubTableWindowFollowsItsTableByRecord) {
+  Orders()->m_autoShowMemo = 0;
+  Orders()->m_autoShowSubTable = 0;
+  CUser* admin = Orders()->GetDatabase()->FindUser(Orders()->GetDatabase()->m_currentUser);
+  for (const char* field : {"Orders@Lines", "Orders@Locked"}) admin->m_columnRights.SetAt(field, "StarHide");
+  COTableDef* items = Orders()->GetDatabase()->FindTable("Items");
+  for (int r = 0; r < items->GetRowCount(TRUE); ++r)
+    items->FindField("Qty")->SetCellText(r, IntToText(r + 1));
+  auto total = std::make_unique<CCollectRow>(nullptr);
+  total->SetStatistic("Qty");
+  items->AddSummaryRow(std::move(total));
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_GRIDBAR));
+  ProcessEvents();
+  Click(Row(1), Col("Code"));
+  auto* bar = qobject_cast<CORelationDefCtrl*>(m_frame->GetGridBarView(0)->GetGrid());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetTableDef(), items);
+  auto shown = [&] {
+    std::vector<CString> codes;
+    for (int row = bar->GetFixedRowCount(); row < bar->GetRowCount(); ++row) {
+      const int record = bar->GetRowRecordIndex(row);
+      if (record < 0) continue;
+      CString code;
+      items->GetCellText("Code", record, &code, 0);
+      codes.push_back(code);
+    }
+    return codes;
+  };
+  auto totalShown = [&] {
+    return bar->GetItemText(bar->GetRowCount() - 1, bar->FindColumnByFieldName("Qty"));
+  };
+  EXPECT_EQ(shown(), (std::vector<CString>(3, "B")));
+  EXPECT_EQ(totalShown(), "10") << "items 2, 3 and 5 of order B, not the whole table's 15";
+
+  ASSERT_TRUE(bar->SendCommand(ID_ADD_ROW));  // the bar's own menu command
+  RunIdleUpdates();
+  EXPECT_EQ(shown(), (std::vector<CString>(4, "B")));
+
+  // The items in the main window, sorted by quantity there, largest first.
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Items", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  ASSERT_EQ(Orders(), items);
+  Grid()->SetFocusCell(CCellID(Grid()->GetFixedRowCount(), Grid()->FindColumnByFieldName("Qty")));
+  ASSERT_TRUE(m_frame->SendCommand(ID_SORT_DESCENDING));
+  ProcessEvents();
+  RunIdleUpdates();
+  CString first;
+  items->GetCellText("Qty", 0, &first, 0);
+  ASSERT_EQ(first, "5") << "the table was sorted";
+  EXPECT_EQ(shown(), (std::vector<CString>(4, "B"))) << "the same records at their new rows";
+  EXPECT_EQ(totalShown(), "10");
+
+  // One of order B's items deleted in the main window.
+  const int row = Grid()->FindRowOfRecord(0, 1);  // quantity 5, order B's
+  Grid()->SetFocusCell(CCellID(row, Grid()->FindColumnByFieldName("Qty")));
+  Grid()->SetSelectedRange(row, 1, row, Grid()->GetColumnCount() - 1);
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_ROWS));
+  ProcessEvents();
+  RunIdleUpdates();
+  ASSERT_EQ(items->GetRowCount(TRUE), 5);
+  EXPECT_EQ(shown(), (std::vector<CString>(3, "B")));
+  EXPECT_EQ(totalShown(), "5");
 }
 
 // A document whose first table shows the sub-grid bar opens with the bar at its default

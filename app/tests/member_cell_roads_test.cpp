@@ -10,6 +10,7 @@
 #include "app/tests/rights_fixture.h"
 #include "forms/runtime/picture_box.h"
 #include "platform/base/string_table.h"
+#include "platform/data/ado_database.h"
 
 namespace member_cell_roads {
 namespace {
@@ -53,6 +54,12 @@ class MemberCellRoadsTest : public RightsTest, public ::testing::WithParamInterf
     }
     return -1;
   }
+  int Told(UINT id) const {
+    int n = 0;
+    for (std::size_t i = m_calls; i < m_sink.m_calls.size(); ++i)
+      n += m_sink.m_calls[i].text == LoadResString(id) ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_P(MemberCellRoadsTest, ThePictureWindowFallsBackOnNoPictureColumnHiddenFromHim) {
@@ -75,6 +82,64 @@ TEST_P(MemberCellRoadsTest, ThePictureWindowFallsBackOnNoPictureColumnHiddenFrom
     EXPECT_EQ(image->GetPictureBox()->m_picture.IsEmpty(), !user.shown);
     if (user.shown) EXPECT_EQ(image->windowTitle(), QString::fromUtf8(kPhoto));
     if (!user.shown) Check("图片窗口");
+  }
+}
+
+TEST_P(MemberCellRoadsTest, AnEditOfARowAnotherSessionBarsWritesNothingAndSaysSo) {
+  if (GetParam() != Kind::database) GTEST_SKIP() << "another session changes a database document only";
+  const struct {
+    const char* when;
+    bool beforeTheBoxOpens;  // else while it is open, the row read again meanwhile
+  } cases[] = {{"before the box opens", true}, {"while the box is open", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    if (!InPlace()) Reopen();
+    const int mine = RowOf("D0002");
+    const int other = RowOf("D0004");
+    ASSERT_GE(mine, 0);
+    ASSERT_GE(other, 0);
+    COTableDef* orders = Orders();
+    const CString quantities[] = {orders->FindField(U("数量"))->GetCellText(mine, 0),
+                                  orders->FindField(U("数量"))->GetCellText(other, 0)};
+    ClickCell(mine, "数量");
+    m_calls = m_sink.m_calls.size();
+    // Another session gives D0002 to the client whose orders are barred to him: the
+    // statement runs on the document's connection (a second one would wait for the
+    // reader the document keeps open), below the table, which learns of it only by
+    // reading the row again.
+    auto giveAway = [this] {
+      CADODataBase& session = Document()->m_data.GetDatabase()->m_connection;
+      ASSERT_TRUE(session.Execute("UPDATE " + session.QuoteName(U(kOrders)) + " SET " +
+                                  session.QuoteName(U("客户")) + " = '" + U("王芳") + "' WHERE " +
+                                  session.QuoteName(U("订单号")) + " = 'D0002'"))
+          << session.GetLastError().ToUtf8();
+    };
+    if (c.beforeTheBoxOpens) giveAway();
+    // 7 typed over the cell; the window refreshes (its grid laid out again) before Enter.
+    COTableDefCtrl* grid = Grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_7);
+    if (!c.beforeTheBoxOpens) {
+      giveAway();
+      orders->LoadRowFromRecordset(mine);
+    }
+    grid->RefreshGrid();
+    if (QWidget* box = QApplication::focusWidget(); box != nullptr && box != grid)
+      QTest::keyClick(box, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(Told(34355), 1) << "he is told the row is no longer his to change";
+    // The administrator finds both quantities as they were.
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    OpenAsAdministrator();
+    orders = Orders();
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->FindField(U("数量"))->GetCellText(RowOf("D0002"), 0), quantities[0]);
+    EXPECT_EQ(orders->FindField(U("数量"))->GetCellText(RowOf("D0004"), 0), quantities[1]);
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    m_user = "张明";
+    m_password = "1234";
   }
 }
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-// "Orders": a text field "no" and a sub-table field "lines" whose sub-tables hold items.
+// "Orders": a text field "no" and a sub-table field "lines" whose sub-tables hold items,
+// but for the last order's.
 std::unique_ptr<COTableDef> Orders() {
   auto table = std::make_unique<COTableDef>("Orders");
   table->AddField("no", kFieldText, FALSE);
@@ -35,6 +36,9 @@ std::unique_ptr<COTableDef> Orders() {
     }
     table->SetSubTable("lines", r, std::move(lines), 0);
   }
+  // A third order with no lines: its empty cell adds no rows, though the template holds one.
+  table->AppendRow(-1);
+  table->SetCellText("no", 2, "C", 0);
   table->m_allowedUsers = {"Admin", "Clerk"};
   return table;
 }
@@ -76,7 +80,10 @@ TEST_F(MergeSubTablesTest, TheMergedTableIsRelatedNamedAndShown) {
   CODatabase* database = View()->GetDatabase();
   COTableDef* merged = database->FindTable("AllLines");
   ASSERT_NE(merged, nullptr);
-  EXPECT_EQ(merged->GetRowCount(FALSE), 3) << "one row per sub-table row";
+  EXPECT_EQ(merged->GetRowCount(FALSE), 3) << "one row per sub-table row, none for the empty cell";
+  CString last;
+  merged->GetCellText("no", 2, &last, 0);
+  EXPECT_EQ(last, "B");
   EXPECT_EQ(View()->GetTableName(), "AllLines");
   EXPECT_EQ(View()->GetGrid()->GetTableDef(), merged);
   EXPECT_EQ(merged->m_allowedUsers, (CStringArray{"Admin", "Clerk"})) << "the shown table's rights";

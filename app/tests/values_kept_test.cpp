@@ -192,6 +192,24 @@ TEST_F(ValuesKeptTest, ATextColumnMadeDatesReadsEveryFormTypingAcceptsAndSaysWha
   EXPECT_EQ(Shown(orders, "日期", 0), "2024-03-07");
 }
 
+// A text that names no whole day is no date: none of its parts comes from the clock.
+TEST_F(ValuesKeptTest, ATextMadeADateTakesNoPartFromTheClock) {
+  ASSERT_NO_FATAL_FAILURE(OpenDocument(Tables(Orders())));
+  const char* partial[] = {"2024年3月", "2024/3/7/8", "9:30"};
+  COField* dates = Table("订单").FindField(U("日期"));
+  for (int row = 0; row < 3; ++row) dates->SetCellText(row, U(partial[row]));
+  Show("订单");
+  Design([](CTableDesignDlg& design) { ChooseType(design, "日期", kTypeDate); }, {{IDYES, IDYES}});
+  const std::vector<CString> asked = AskedAboutLostCells();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_GE(asked[0].Find(U("中有4个")), 0) << "three partial texts and 下周: " << asked[0].ToUtf8();
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+  COTableDef& orders = Table("订单");
+  ASSERT_EQ(orders.FindField(U("日期"))->GetType(), kFieldDateTime);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Stored(orders, "日期", row), "") << partial[row];
+  EXPECT_EQ(Stored(orders, "日期", 3), FormatNumber(COleDateTime(2024, 3, 10, 0, 0, 0), -1));
+}
+
 TEST_F(ValuesKeptTest, RefusingTheQuestionKeepsTheDialogAndEveryText) {
   ASSERT_NO_FATAL_FAILURE(OpenDocument(Tables(Orders())));
   Show("订单");
@@ -205,6 +223,40 @@ TEST_F(ValuesKeptTest, RefusingTheQuestionKeepsTheDialogAndEveryText) {
   EXPECT_EQ(orders.FindField(U("数量"))->GetType(), kFieldText);
   EXPECT_EQ(Stored(orders, "数量", 1), "1,200");
   EXPECT_EQ(Stored(orders, "数量", 3), U("七"));
+}
+
+TEST_F(ValuesKeptTest, ASubTableOrBinaryColumnMadeTextSaysItsFilledCellsGo) {
+  auto orders = Orders();
+  ASSERT_TRUE(orders->AddField(U("明细"), kFieldSubTable, FALSE));
+  ASSERT_TRUE(orders->AddField(U("原件"), kFieldBinary, FALSE));
+  auto templ = std::make_unique<COTableDef>();
+  templ->AddField(U("商品"), kFieldText, FALSE);
+  templ->AppendRow(-1);
+  orders->FindField(U("明细"))->m_subTableTemplate = std::move(templ);
+  // Two orders hold lines; the others' cells were never opened.
+  for (int row : {0, 2})
+    orders->GetSubTable(U("明细"), row, 0)->FindField(U("商品"))->SetCellText(0, U("笔"));
+  orders->FindField(U("原件"))->SetCellText(1, "blob");
+  ASSERT_NO_FATAL_FAILURE(OpenDocument(Tables(std::move(orders))));
+  Show("订单");
+  const struct {
+    const char* field;
+    const char* count;
+  } cases[] = {{"明细", "中有2个"}, {"原件", "中有1个"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    m_sink.Clear();
+    Design([&c](CTableDesignDlg& design) { ChooseType(design, c.field, 0); }, {{IDYES, IDNO}});
+    const std::vector<CString> asked = AskedAboutLostCells();
+    ASSERT_EQ(asked.size(), 1u) << "the filled cells of the column would go";
+    EXPECT_GE(asked[0].Find(U(c.field)), 0) << asked[0].ToUtf8();
+    EXPECT_GE(asked[0].Find(U(c.count)), 0) << asked[0].ToUtf8();
+  }
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+  COTableDef& kept = Table("订单");
+  ASSERT_EQ(kept.FindField(U("明细"))->GetType(), kFieldSubTable) << "No keeps the type";
+  EXPECT_EQ(kept.GetSubTable(U("明细"), 2, 0)->FindField(U("商品"))->m_cellTexts[0], U("笔"));
+  EXPECT_EQ(kept.FindField(U("原件"))->GetType(), kFieldBinary);
 }
 
 // ---- a rename changes no cell it does not rename in ------------------------------------

@@ -69,6 +69,6 @@ bool RecalculateTable(COTableDef* table, const CTableLayout& layout, CTableStati
     }
     table->EvaluateHiddenRowFormulas();
   }
-  statistics.Recalculate(table);
+  statistics.Recalculate(table, layout.FromRecordList() ? &layout.BodyRecords() : nullptr);
   return true;
 }

@@ -8,6 +8,7 @@
 
 void CTableLayout::Clear() {
   m_headerRows = m_summaryRows = m_filteredOut = m_hiddenFields = 0;
+  m_fromRecordList = false;
   m_columnFields.clear();
   m_fieldColumns.clear();
   m_rowRecords.clear();
@@ -59,6 +60,7 @@ void CTableLayout::Build(COTableDef* table, bool groupRows) {
 
 void CTableLayout::BuildRecords(COTableDef* table, const std::vector<int>& records) {
   BuildColumns(table);
+  m_fromRecordList = true;
   if (m_columnFields.empty()) return;
   m_rowRecords.reserve(records.size() + table->m_summaryRows.size());
   for (int record : records) {

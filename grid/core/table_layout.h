@@ -57,6 +57,9 @@ class CTableLayout {
   // index of every body row in its new place; the maps follow.
   void SetBodyRecords(std::vector<int> records);
   const std::vector<int>& BodyRecords() const { return m_rowRecords; }
+  // Whether the body rows came from a list of records (BuildRecords) rather than from the
+  // table's filter marks: the summary rows then count those records.
+  bool FromRecordList() const { return m_fromRecordList; }
 
  private:
   void IndexRows();
@@ -65,6 +68,7 @@ class CTableLayout {
   int m_summaryRows = 0;
   int m_filteredOut = 0;
   int m_hiddenFields = 0;
+  bool m_fromRecordList = false;
   std::vector<int> m_columnFields;  // column c at c - 1
   std::vector<int> m_fieldColumns;  // field -> column, -1 hidden
   std::vector<int> m_rowRecords;    // body row (grid row - header rows) -> record index or key

@@ -12,7 +12,7 @@ void CTableStatistics::Clear() {
   ++m_generation;
 }
 
-void CTableStatistics::Recalculate(COTableDef* table) {
+void CTableStatistics::Recalculate(COTableDef* table, const std::vector<int>* rows) {
   Clear();
   if (!table) return;
   const int fields = table->GetFieldCount();
@@ -25,7 +25,7 @@ void CTableStatistics::Recalculate(COTableDef* table) {
         const CString name = table->GetFieldName(f);
         for (const auto& item : summary->m_statements) {
           if (item && item->m_fieldName == name) {
-            summary->GetItemText(texts[static_cast<std::size_t>(f)], table, name);
+            summary->GetItemText(texts[static_cast<std::size_t>(f)], table, name, rows);
             break;
           }
         }

@@ -16,7 +16,9 @@ class CTableStatistics {
   // records, hidden ones included; first and last values of the group's own first and
   // last record). Group rows are those of the table's current descriptors. nullptr
   // clears.
-  void Recalculate(COTableDef* table);
+  // With `rows` (the records a detail grid laid out from a list, without filtering the
+  // table), the summary rows count those records alone.
+  void Recalculate(COTableDef* table, const std::vector<int>* rows = nullptr);
   void Clear();
 
   // The text of summary row `index` (position in the table's list) for field `field`;

@@ -128,6 +128,52 @@ TEST(TextUtils, ParseDateTimeText) {
   }
 }
 
+// A typed date gives each part it names and takes none from the clock; only a time alone
+// is today's, where typing into a cell allows it and a type change (a whole day) does not.
+TEST(TextUtils, TypedDatesTakeNoPartFromTheClock) {
+  const double day = COleDateTime(2024, 3, 7, 0, 0, 0).m_dt;
+  const double at930 = COleDateTime(2024, 3, 7, 9, 30, 0).m_dt;
+  const double today = -2, none = -1;
+  const struct {
+    const char* text;
+    double typed;  // today: ParseTypedDate reads it as today's; else it reads what ParseWholeDate does
+    double whole;  // ParseWholeDate; none when refused
+  } cases[] = {
+      {"2024-3-7", none, day},
+      {"2024年3月7日", none, day},
+      {"20240307", none, day},
+      {" 2024.03.07 ", none, day},
+      {"2024/3/7 9:30", at930, at930},
+      {"2024年3月7日 9:30", at930, at930},
+      {"9:30", today, none},
+      {"2024年3月", none, none},
+      {"2024/3/7/8", none, none},
+      {"2024-3", none, none},
+      {"2024--3-7", none, none},
+      {"2024-3-7 9", none, none},
+      {"2024-3-7 9:30:15:1", none, none},
+      {"9:30 2024-3-7", none, none},
+      {"2024-3-7 9:30 1", none, none},
+      {"2024-3-x", none, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CString text = G(c.text);
+    double got = -1;
+    EXPECT_EQ(ParseWholeDate(text, &got) != FALSE, c.whole != none);
+    if (c.whole != none) EXPECT_NEAR(got, c.whole, 1e-9);
+    // Typed into a cell that shows no time, a date is its day; a time alone is today's.
+    got = -1;
+    const bool typed = ParseTypedDate(text, true, &got) != FALSE;
+    EXPECT_EQ(typed, c.typed != none || c.whole != none);
+    if (c.typed == today) {
+      EXPECT_NEAR(got, std::floor(COleDateTime::GetCurrentTime().m_dt), 1);  // may straddle midnight
+    } else if (typed) {
+      EXPECT_EQ(got, std::floor(c.whole));
+    }
+  }
+}
+
 TEST(TextUtils, FileExists) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "tv_model_file_exists";
   std::filesystem::create_directories(dir);

@@ -244,7 +244,8 @@ bool IsPictureName(const CString& text) {
   if (text.GetLength() < 4) return false;
   CString ext = text.Right(4);
   ext.MakeUpper();
-  for (const char* known : {".BMP", ".DIB", ".EMF", ".GIF", ".ICO", ".JPG", ".WMF"}) {
+  // PNG too: the picture object draws it in cells, boxes and windows alike.
+  for (const char* known : {".BMP", ".DIB", ".EMF", ".GIF", ".ICO", ".JPG", ".PNG", ".WMF"}) {
     if (ext == known) return true;
   }
   return false;

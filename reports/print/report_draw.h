@@ -46,5 +46,5 @@ void DrawTracker(const CReportCanvas& canvas, CDC* dc, const CReportObj& object)
 void InvertArea(CDC* dc, const CRect& rect);
 
 // Whether a text names a picture file by its extension (.BMP, .DIB, .EMF, .GIF, .ICO,
-// .JPG, .WMF in any case).
+// .JPG, .PNG, .WMF in any case).
 bool IsPictureName(const CString& text);

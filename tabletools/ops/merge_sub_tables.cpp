@@ -36,9 +36,10 @@ std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& sub
   }
 
   for (int r = firstRow; r <= lastRow; ++r) {
-    // The sub-tables of rows barred to the current user are none of his.
-    // An empty cell adds the rows of the template it would be made from; none is made.
-    const COTableDef* sub = table->IsRowBarred(r) ? nullptr : column->SubTableToRead(r);
+    // The sub-tables of rows barred to the current user are none of his. A cell that
+    // holds no table adds nothing: the template it would be made from is no data of
+    // its row's.
+    const COTableDef* sub = table->IsRowBarred(r) ? nullptr : column->PeekSubTable(r);
     if (!sub) continue;
     const int before = result->GetRowCount(FALSE);
     AppendTableRows(result.get(), const_cast<COTableDef*>(sub), FALSE);  // reads the source only

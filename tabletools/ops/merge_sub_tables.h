@@ -13,7 +13,8 @@ class COTableDef;
 // sub-table structure (that of row 0's sub-table, else the column's template), without
 // column formulas. For each row from `firstRow` to `lastRow` the rows of its sub-table are
 // appended (only the columns the structure has with the same type receive values), each
-// carrying that row's values of the owner fields. A first row outside the table counts as
+// carrying that row's values of the owner fields; a row whose cell holds no table adds
+// none. A first row outside the table counts as
 // 0 and a last row outside it as the last row. nullptr when the table is missing or has
 // no rows, `subTableField` is not a sub-table field of it, or no structure is found.
 std::unique_ptr<COTableDef> MergeSubTables(COTableDef* table, const CString& subTableField,

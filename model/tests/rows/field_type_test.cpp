@@ -108,6 +108,33 @@ TEST(ChangeType, DatesNumbersAndTexts) {
   }
 }
 
+// Nothing but a sub-table field holds a sub-table, nor a binary field its bytes: every
+// filled cell is counted as going, to a text type too, where the name stays as text.
+TEST(ChangeType, EveryFilledSubTableOrBinaryCellCountsAsLost) {
+  const struct {
+    FieldType from, to;
+    int lost;
+  } cases[] = {{kFieldSubTable, kFieldText, 2},   {kFieldSubTable, kFieldMemo, 2},
+               {kFieldSubTable, kFieldDouble, 2}, {kFieldSubTable, kFieldBinary, 2},
+               {kFieldBinary, kFieldText, 1},     {kFieldBinary, kFieldSubTable, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    auto t = OneColumn(c.from, {"", "", "", ""});
+    COField* f = t->GetField(0);
+    if (c.from == kFieldSubTable) {
+      // A made table without a name, and one named by its cell.
+      f->GetSubTable(1, 0);
+      auto named = std::make_unique<COTableDef>("lines");
+      named->AddField("item", kFieldText, FALSE);
+      f->SetSubTable(3, std::move(named));
+    } else {
+      f->SetCellText(2, "bytes");
+    }
+    EXPECT_EQ(f->CountCellsLostByTypeChange(c.to), c.lost);
+    EXPECT_EQ(f->CountCellsLostByTypeChange(c.from), 0);
+  }
+}
+
 // A text becomes a date as typing into a date cell reads it, and a number as typing into
 // a number cell reads it; what the new type cannot hold is emptied, and counted first.
 TEST(ChangeType, TextsAreReadAsTypingReadsThemAndWhatCannotBeIsCounted) {
@@ -134,6 +161,11 @@ TEST(ChangeType, TextsAreReadAsTypingReadsThemAndWhatCannotBeIsCounted) {
        kFieldDateTime,
        {"下周", "2024-01-1x", "2024/2/30", "", "$=[x]"},
        {"", "", "", "", "$=[x]"}},
+      {"no part is taken from the clock",
+       kFieldText,
+       kFieldDateTime,
+       {"2024年3月", "2024/3/7/8", "9:30", "2024-3-7 9"},
+       {"", "", "", ""}},
       {"a date stays its day in another date type",
        kFieldDateTime,
        22,

@@ -1,10 +1,12 @@
 #pragma once
-// Reads printed PDF files back with poppler's tools (pdfinfo, pdftotext), which
+// Reads printed PDF files back with poppler's tools (pdfinfo, pdftotext, pdftoppm), which
 // scripts/setup.sh installs: the printouts are checked by a reader that is not ours.
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cstdlib>
 #include <string>
 
 namespace pdf_reader {
@@ -46,6 +48,30 @@ inline QString Text(const QString& path, int page = 0) {
 inline int ImageCount(const QString& path) {
   const QStringList lines = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n', Qt::SkipEmptyParts);
   return lines.size() > 2 ? static_cast<int>(lines.size()) - 2 : 0;
+}
+
+// Page `page` (from 1) drawn by pdftoppm at `dpi`; a null image when it cannot be drawn.
+inline QImage PageImage(const QString& path, int page, int dpi) {
+  const QString stem = path + QStringLiteral(".page%1").arg(page);
+  Run(QStringLiteral("pdftoppm"),
+      {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
+       QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path, stem});
+  return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of `image` lie within `tolerance` of `colour` in each channel.
+inline int CountPixels(const QImage& image, QRgb colour, int tolerance = 40) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+          std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+          std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+        ++count;
+    }
+  }
+  return count;
 }
 
 }  // namespace pdf_reader

@@ -96,7 +96,7 @@ TEST(ReportDraw, NamesOfFieldsAndPictures) {
   EXPECT_FALSE(BracketedName("[]", &name));
   EXPECT_FALSE(BracketedName("[ab\x81\x5D", &name)) << "a character whose second byte is ]";
   EXPECT_FALSE(BracketedName("ab]", &name));
-  for (const char* picture : {"a.JPG", "x.jpg", "c:\\p\\a.Bmp", "b.wmf"}) EXPECT_TRUE(IsPictureName(picture)) << picture;
+  for (const char* picture : {"a.JPG", "x.jpg", "c:\\p\\a.Bmp", "b.wmf", "c.png", "d.PNG"}) EXPECT_TRUE(IsPictureName(picture)) << picture;
   for (const char* text : {"a.jpeg", "jpg", "a.txt", ""}) EXPECT_FALSE(IsPictureName(text)) << text;
 }
 

@@ -21,6 +21,7 @@
 #include "reports/model/reporter_data.h"
 #include "reports/print/tests/report_print_fixture.h"
 #include "reports/ui/report_ctrl.h"
+#include "reports/ui/report_design_dlg.h"
 
 namespace report_ui_test {
 
@@ -71,6 +72,13 @@ class Designer : public ::testing::Test {
   }
   void TearDown() override { SetFileDialogHook(nullptr); }
   CReportRgn* Band(int type) { return m_report->FindBand(type); }
+  // Gives `dialog` `stored` and a working copy of it over the fixture's table, as the table
+  // view does before the designer runs.
+  void Prepare(CReportDesignDlg& dialog, CReporterData& stored) {
+    dialog.m_pStoredReport = &stored;
+    dialog.m_pWorkingCopy = stored.Clone();
+    dialog.m_pTableDef = m_table.get();
+  }
   CString PathOf(const char* name) { return FromQString(m_dir.filePath(QString::fromLatin1(name))); }
 
   QTemporaryDir m_dir;

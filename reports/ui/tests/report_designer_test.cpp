@@ -27,6 +27,7 @@
 #include "platform/ui/print_preview.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/pdf_reader.h"
 #include "reports/model/report_line.h"
 #include "reports/model/report_rect.h"
 #include "reports/model/report_rgn.h"
@@ -422,14 +423,53 @@ TEST_F(Designer, TheDesignerAsksBeforeClosingAModifiedReportAndCopiesBackOnSave)
   EXPECT_EQ(stored.FindBand(kBandDetail)->GetObjectCount(), 1);
 }
 
+// A box naming a picture of the files folder shows the picture on the canvas and in the
+// preview, PNG as BMP, and never its name.
+TEST_F(Designer, PicturesOfEveryRasterKindShowOnTheCanvasAndInThePreview) {
+  const struct {
+    const char* name;
+    const char* format;
+    QRgb colour;
+  } cases[] = {{"dot.bmp", "BMP", qRgb(255, 0, 0)},
+               {"dot.png", "PNG", qRgb(0, 0, 255)},
+               {"mark.PNG", "PNG", qRgb(0, 160, 0)}};
+  int left = 1000;
+  for (const auto& c : cases) {
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(c.colour);
+    ASSERT_TRUE(picture.save(m_dir.filePath(QString::fromLatin1(c.name)), c.format));
+    auto box = std::make_unique<CReportRect>(CRect(left, 5, left + 200, 105));
+    box->m_text = c.name;
+    box->m_position = 2;
+    Band(kBandDetail)->AddObject(std::move(box));
+    left += 250;
+  }
+  m_report->LayoutBands();
+  m_canvas->SetFilesFolder(FromQString(m_dir.path()));
+  m_canvas->resize(1000, 500);
+  m_canvas->show();
+  const QImage canvas = m_canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  m_canvas->SetAskFlag(false);
+  m_canvas->SetPrintRange(kPrintAll);
+  m_canvas->ShowPreview();
+  CPrintPreviewWnd* preview = m_canvas->GetPreview();
+  ASSERT_NE(preview, nullptr);
+  preview->resize(900, 700);
+  const QImage page = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_GT(pdf_reader::CountPixels(canvas, c.colour), 50) << "on the canvas";
+    EXPECT_GT(pdf_reader::CountPixels(page, c.colour), 50) << "in the preview";
+  }
+  m_canvas->ClosePreview();
+}
+
 TEST_F(Designer, ScreenshotsOfTheDesignerAndThePreview) {
   CReporterData stored;
   stored.CopyFrom(*m_report);
   stored.SetName(U("订单"));
   CReportDesignDlg dialog;
-  dialog.m_pStoredReport = &stored;
-  dialog.m_pWorkingCopy = stored.Clone();
-  dialog.m_pTableDef = m_table.get();
+  Prepare(dialog, stored);
   dialog.resize(1000, 700);
   RunModal(dialog, [&] {
     CReporterCtrl* canvas = dialog.GetCanvas();

@@ -70,9 +70,7 @@ TEST_F(Designer, TheRulersFollowTheReportTheScrollAndTheMouse) {
   stored.CopyFrom(*m_report);
   stored.m_paperWidth = 2100;
   CReportDesignDlg dialog;
-  dialog.m_pStoredReport = &stored;
-  dialog.m_pWorkingCopy = stored.Clone();
-  dialog.m_pTableDef = m_table.get();
+  Prepare(dialog, stored);
   dialog.resize(600, 400);
   RunModal(dialog, [&] {
     CRulerWndCtrl* rulers = dialog.GetRulerWnd();

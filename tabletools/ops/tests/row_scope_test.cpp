@@ -204,6 +204,21 @@ TEST(MergeSubTables, AppendsEveryRowsSubTableWithItsOwnerValues) {
   EXPECT_EQ(Rows(*m), (Lines{"ann|o1|pen|2", "ann|o1|ink|1", "bob|o2|pad|", "dan|o4|cup|"}));
 }
 
+TEST(MergeSubTables, ACellHoldingNoTableAddsNoRows) {
+  // The template keeps the first table set, rows and all; an empty cell must not add them.
+  auto t = MakeTable("Orders", {{"no", kFieldText}, {"lines", kFieldSubTable}},
+                     {{"o1", ""}, {"o2", ""}, {"o3", ""}});
+  COField* lines = t->FindField("lines");
+  lines->SetSubTable(1, MakeTable("L", {{"item", kFieldText}}, {{"pen"}}));
+  ASSERT_TRUE(lines->m_subTableTemplate);
+  ASSERT_EQ(lines->m_subTableTemplate->GetRowCount(FALSE), 1);
+  CStringArray owners{"no"};
+  auto m = MergeSubTables(t.get(), "lines", &owners, 0, -1);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(Header(*m), "no|item") << "the template still gives the structure";
+  EXPECT_EQ(Rows(*m), (Lines{"o2|pen"}));
+}
+
 TEST(MergeSubTables, RangesAndRefusals) {
   auto t = Orders();
   auto middle = MergeSubTables(t.get(), "lines", nullptr, 1, 1);
