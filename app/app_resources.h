@@ -16,8 +16,8 @@ const MenuData& LoadMenuResource(UINT id);
 const ToolBarData& LoadToolBarResource(UINT id);
 const AcceleratorTable& LoadAcceleratorResource(UINT id);
 
-// The image of a command: the desktop theme's image where a freedesktop name fits it,
-// else a drawn glyph for the commands of tool bars 128, 207 and 264; a null icon for others.
+// The image of a command (CommandImage, platform/ui/command_icons.h): the desktop theme's
+// image where a freedesktop name fits it, else the program's drawing; a null icon for others.
 QIcon CommandIcon(UINT id);
 // The images of the commands of the given tool bars, for menus built with them.
 CommandIcons CommandImages(std::initializer_list<UINT> toolBars);

@@ -14,6 +14,7 @@
 #include "grid/check_cell.h"
 #include "grid/grid_ctrl.h"
 #include "model/field.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
@@ -165,7 +166,12 @@ BOOL CGroupStatDlg::OnInitDialog() {
     default: break;
   }
   if (m_pTable == nullptr) return TRUE;
-  const int fields = m_pTable->GetFieldCount();
+  // A column hidden from the user is neither offered nor named.
+  m_offered.clear();
+  for (int i = 0; i < m_pTable->GetFieldCount(); ++i) {
+    if (MayReadColumn(m_pTable, m_pTable->GetField(i))) m_offered.push_back(i);
+  }
+  const int fields = static_cast<int>(m_offered.size());
   PrepareFieldGrid(m_pGroupGrid, fields);
   PrepareFieldGrid(m_pStatGrid, fields);
   std::vector<CString> units;
@@ -175,7 +181,7 @@ BOOL CGroupStatDlg::OnInitDialog() {
   const std::size_t presetGroups = std::min(m_groupFields.size(), m_dateUnits.size());
   const bool statPreset = m_statFields.size() == m_statKeywords.size();
   for (int i = 0; i < fields; ++i) {
-    const COField* field = m_pTable->GetField(i);
+    const COField* field = m_pTable->GetField(m_offered[static_cast<std::size_t>(i)]);
     const CString name = field->GetName();
     const bool isDate = field->GetType() == kFieldDateTime;
     const int group = IndexIn(m_groupFields, presetGroups, name);
@@ -208,7 +214,9 @@ void CGroupStatDlg::OnOK() {
     if (IsChecked(m_pGroupGrid, i)) {
       const CString name = m_pGroupGrid->GetItemText(i, 0);
       m_groupFields.push_back(name);
-      const COField* field = m_pTable != nullptr ? m_pTable->GetField(i) : nullptr;
+      const COField* field = m_pTable != nullptr && i < static_cast<int>(m_offered.size())
+                                 ? m_pTable->GetField(m_offered[static_cast<std::size_t>(i)])
+                                 : nullptr;
       const bool isDate = field != nullptr && field->GetType() == kFieldDateTime;
       m_dateUnits.push_back(isDate ? UnitCode(m_pGroupGrid->GetItemText(i, 1)) : 0);
     }

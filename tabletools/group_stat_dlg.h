@@ -23,7 +23,7 @@ class CGroupStatDlg : public CDialog {
 
   explicit CGroupStatDlg(QWidget* parent = nullptr);
 
-  COTableDef* m_pTable = nullptr;  // the table whose fields are offered; not owned
+  COTableDef* m_pTable = nullptr;  // the table whose fields the user may read are offered; not owned
   CStringArray m_groupFields;      // grouping columns, in field order
   std::vector<UINT> m_dateUnits;   // parallel: 0 day, 1 week, 2 month, 3 quarter, 4 year
   CStringArray m_statFields;       // summarised columns, in field order
@@ -43,4 +43,5 @@ class CGroupStatDlg : public CDialog {
  private:
   CGridCtrl* m_pGroupGrid = nullptr;
   CGridCtrl* m_pStatGrid = nullptr;
+  std::vector<int> m_offered;  // the fields the grids list, row by row, as indexes in m_pTable
 };

@@ -326,6 +326,31 @@ class BusinessWindowGridsTest : public ProgramTest {
   }
 };
 
+// Tab past the last cell of a business window's grid adds the row to that grid's own table
+// (the order's shipments), never to the window's table; both are so after a reopen.
+TEST_F(BusinessWindowGridsTest, TabAtTheEndOfAWindowsGridAddsToItsOwnTable) {
+  const CString path = MakeDocument(kArchive);
+  ASSERT_NO_FATAL_FAILURE(OpenAs(path, "Admin"));
+  auto rows = [this](const char* table) {
+    return Doc()->GetDatabase()->FindTable(U(table))->GetRowCount(TRUE);
+  };
+  const int orders = rows(kOrders), shipments = rows(kShipments);
+  ASSERT_NO_FATAL_FAILURE(RunWindow([&](CWndDesignData* window, QDialog* dialog) {
+    CODatabaseGridCtrl* grid = GridOf(window, dialog, kShipments);
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->SetFocusCell(CCellID(grid->GetRowCount() - 1, grid->GetColumnCount() - 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    ProcessEvents();
+    EXPECT_EQ(rows(kShipments), shipments + 1);
+    EXPECT_EQ(rows(kOrders), orders) << "nothing added to the window's table";
+  }));
+  ASSERT_NO_FATAL_FAILURE(Close());
+  ASSERT_NO_FATAL_FAILURE(OpenAs(path, "Admin"));
+  EXPECT_EQ(rows(kShipments), shipments + 1);
+  EXPECT_EQ(rows(kOrders), orders);
+}
+
 TEST_F(BusinessWindowGridsTest, InAnArchiveTheMemberEditsTheGridsAsHisRightsAllow) {
   EditAsTheMember(kArchive);
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/command_ids.h"
 #include "tabletools/condition_delete_dlg.h"
 #include "tabletools/find_replace_dlg.h"
+#include "tabletools/group_stat_dlg.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
 #include "tabletools/refresh_col_dlg.h"
@@ -29,6 +30,8 @@ namespace rights_walk {
 namespace {
 
 using namespace rights_fixture;
+
+constexpr UINT kGroupStatisticsMode = 33107;  // 数据表 > 显示模式 > 分组统计模式...
 
 // ---- the walk -------------------------------------------------------------------------
 
@@ -221,6 +224,21 @@ TEST_P(RightsRoadTest, TheQueryDialogListsNoBarredRow) {
                          }}});
   EXPECT_EQ(listed, 2) << "the member's two orders";
   Check("表查询窗口");
+}
+
+TEST_P(RightsRoadTest, TheGroupStatisticsDialogNamesNoColumnHiddenFromHim) {
+  QStringList listed;
+  Run(kGroupStatisticsMode, {{CGroupStatDlg::IDD, [&](QDialog* dialog) {
+                                auto* stats = static_cast<CGroupStatDlg*>(dialog);
+                                for (CGridCtrl* grid : {stats->GroupGrid(), stats->StatGrid()}) {
+                                  for (int r = 0; r < grid->GetRowCount(); ++r)
+                                    listed << ToQString(grid->GetItemText(r, 0));
+                                }
+                                dialog->reject();
+                              }}});
+  EXPECT_TRUE(listed.contains(QStringLiteral("订单号"))) << "his columns are offered";
+  EXPECT_FALSE(listed.contains(QString::fromUtf8(kRemarks)));
+  Check("分组统计模式");
 }
 
 TEST_P(RightsRoadTest, ExportingTheOrdersIntoANewDocumentTakesTheMembersRowsAndColumnsOnly) {

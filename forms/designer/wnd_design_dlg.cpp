@@ -61,7 +61,10 @@ CWndDesignDlg::CWndDesignDlg(QWidget* parent) : CDialog(IDD_WND_DESIGN, parent) 
 
   m_menuBar = MakeQtChild<QMenuBar>(this);
   layout->setMenuBar(m_menuBar);
-  BuildMenuBar(m_menuBar, DesignerMenu(IDR_WND_DESIGN_MENU), this);
+  // The menu shows the images of both tool bars' buttons.
+  CommandIcons images;
+  for (UINT bar : {IDR_WND_DESIGN_BAR, IDR_WND_FORMAT_BAR}) AddToolBarIcons(images, DesignerToolBar(bar));
+  BuildMenuBar(m_menuBar, DesignerMenu(IDR_WND_DESIGN_MENU), this, &images);
 
   m_editBar = BuildToolBar(DesignerToolBar(IDR_WND_DESIGN_BAR), this, this);
   m_indexBox = MakeQtChild<QLineEdit>();

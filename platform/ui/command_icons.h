@@ -1,7 +1,8 @@
 #pragma once
-// Tool bar and menu images from the desktop's icon theme. A command whose meaning has a
-// freedesktop name (document-open, edit-copy, view-sort-ascending ...) shows the theme's
-// image for it; commands the names do not cover keep the program's own drawing.
+// Tool bar and menu images of the commands. A command whose meaning has a freedesktop name
+// (document-open, edit-copy, view-sort-ascending ...) shows the desktop theme's image for
+// it; the commands of the program's tool bars also have a drawing of their own (a
+// character on a coloured tile), shown where no name fits or the theme lacks the image.
 
 #include <QIcon>
 
@@ -13,3 +14,6 @@ const char* ThemeIconName(UINT id);
 // The first call makes sure a theme with action icons is searched: when the desktop's own
 // theme has none (a bare session, the offscreen platform), an installed full theme serves.
 QIcon ThemeCommandIcon(UINT id);
+// The image of command `id`: the theme's (ThemeCommandIcon), else the program's own
+// drawing; a null icon for a command that has neither. Made once per command.
+QIcon CommandImage(UINT id);

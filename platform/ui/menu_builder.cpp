@@ -116,8 +116,12 @@ void GetCommandPrompt(UINT id, CString& prompt, CString& tip) {
 
 void AddToolBarIcons(CommandIcons& icons, const ToolBarData& data) {
   for (const ToolBarButtonData& b : data) {
-    if (b.id != 0 && !b.icon.empty() && QFile::exists(QString::fromStdString(b.icon)))
+    if (b.id == 0) continue;
+    if (!b.icon.empty() && QFile::exists(QString::fromStdString(b.icon))) {
       icons[b.id] = QIcon(QString::fromStdString(b.icon));
+    } else if (QIcon image = CommandImage(b.id); !image.isNull()) {
+      icons[b.id] = image;
+    }
   }
 }
 
@@ -210,7 +214,7 @@ QToolBar* BuildToolBar(const ToolBarData& data, CCmdTarget* owner, QWidget* pare
     if (!icon.isEmpty() && QFile::exists(icon)) {
       action->setIcon(QIcon(icon));
     } else {
-      action->setIcon(ThemeCommandIcon(b.id));
+      action->setIcon(CommandImage(b.id));
     }
   }
   AddIdleUpdate(bar, [bar, ref = owner->GetRef()] {

@@ -44,7 +44,8 @@ void GetCommandPrompt(UINT id, CString& prompt, CString& tip);
 
 // Icons by command id, shown by menu items of the same id.
 using CommandIcons = std::unordered_map<UINT, QIcon>;
-// Adds the icons of a tool bar's buttons (those whose icon file exists).
+// Adds the icons of a tool bar's buttons: the icon file when it exists, else the
+// command's image (CommandImage); a button with neither adds nothing.
 void AddToolBarIcons(CommandIcons& icons, const ToolBarData& data);
 
 // Fills `bar` with the entries of `data`.
@@ -67,8 +68,9 @@ void BindMenu(QMenu* menu, CCmdTarget* owner);
 // by the update handler of the sub-menu's first item.
 void UpdateMenuItems(QMenu* menu, CCmdTarget* target);
 
-// A tool bar of the buttons of `data`, owned by `parent`. Each button shows its icon,
-// or its tip text when it has none; tip and status prompt come from the string table.
+// A tool bar of the buttons of `data`, owned by `parent`. Each button shows its icon file,
+// else its command's image (CommandImage), or its tip text when it has neither; tip and
+// status prompt come from the string table.
 QToolBar* BuildToolBar(const ToolBarData& data, CCmdTarget* owner, QWidget* parent);
 // The idle update of a tool bar's actions; `disableIfNoHandler` disables buttons
 // nothing handles. BuildToolBar's bars run it with true at every idle moment.

@@ -60,13 +60,18 @@ CReportDesignDlg::CReportDesignDlg(QWidget* parent) : CDialog(IDD_REPORT_DESIGN,
   layout->setSpacing(0);
   m_menuBar = MakeQtChild<QMenuBar>(this);
   layout->setMenuBar(m_menuBar);
-  layout->addWidget(m_objectBar.Create(LoadResource<ToolBarData>("toolbar_202.txt", ParseToolBarData), this));
-  layout->addWidget(m_tableBar.Create(LoadResource<ToolBarData>("toolbar_351.txt", ParseToolBarData), this));
+  const ToolBarData& objectBar = LoadResource<ToolBarData>("toolbar_202.txt", ParseToolBarData);
+  const ToolBarData& tableBar = LoadResource<ToolBarData>("toolbar_351.txt", ParseToolBarData);
+  layout->addWidget(m_objectBar.Create(objectBar, this));
+  layout->addWidget(m_tableBar.Create(tableBar, this));
   // The ruler window holds the canvas.
   m_ruler = MakeQtChild<CRulerWndCtrl>(this);
   m_canvas = m_ruler->GetCanvas();
   layout->addWidget(m_ruler, 1);
-  BuildMenuBar(m_menuBar, LoadResource<MenuData>("menu_197.txt", ParseMenuData), this);
+  // The menu shows the images of both tool bars' buttons.
+  CommandIcons images;
+  for (const ToolBarData* bar : {&objectBar, &tableBar}) AddToolBarIcons(images, *bar);
+  BuildMenuBar(m_menuBar, LoadResource<MenuData>("menu_197.txt", ParseMenuData), this, &images);
   AddIdleUpdate(this, [this] {
     UpdateToolBars();
     m_ruler->RefreshRulers();

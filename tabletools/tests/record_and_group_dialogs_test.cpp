@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "grid/check_cell.h"
 #include "grid/record_ctrl.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/win_app.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/one_dim_stat_dlg.h"
@@ -132,6 +134,27 @@ TEST_F(GridDialogsTest, RecordWindowMovesAddsDeletesAndTellsItsOwner) {
     EXPECT_EQ(m_sink.Messages(),
               (std::vector<CString>{LoadResString(IDS_CONFIRM_DELETE), LoadResString(IDS_CONFIRM_DELETE)}));
   });
+}
+
+// Tab past the last field and Enter in it (Enter moving down) make a new record of the
+// window's table and show it, as the 新记录 button does.
+TEST_F(GridDialogsTest, TheRecordWindowsLastFieldAddsARecord) {
+  CRecordWndDlg dlg;
+  dlg.m_pTable = m_table;
+  const int direction = GetEnterDirection();
+  SetEnterDirection(0);
+  RunModal(dlg, [&] {
+    for (const int key : {Qt::Key_Tab, Qt::Key_Return}) {
+      SCOPED_TRACE(key);
+      const int before = m_table->GetRowCount(TRUE);
+      CORecordCtrl* grid = dlg.RecordGrid();
+      grid->SetFocusCell(CCellID(grid->GetRowCount() - 1, 1));
+      QTest::keyClick(grid, static_cast<Qt::Key>(key));
+      EXPECT_EQ(m_table->GetRowCount(TRUE), before + 1);
+      EXPECT_EQ(dlg.m_nRecord, before + 1) << "the window shows the new record";
+    }
+  });
+  SetEnterDirection(direction);
 }
 
 TEST_F(GridDialogsTest, RecordWindowKeepsTheRightsOfTheUser) {

@@ -9,11 +9,13 @@
 #include <QTemporaryDir>
 
 #include "forms/designer/designer_ids.h"
+#include "forms/designer/designer_resources.h"
 #include "forms/designer/tests/designer_fixture.h"
 #include "forms/designer/wnd_tools.h"
 #include "forms/model/wnd_button.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/tests/bar_images.h"
 
 namespace {
 
@@ -242,6 +244,19 @@ TEST_F(DesignerDlgTest, ScreenshotOfAGeneratedWindow) {
   const QImage shot = m_dialog->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+// Both tool bars show an image on every button, the theme's or the program's own, and
+// the menu the same images for those commands.
+TEST_F(DesignerDlgTest, EveryButtonOfBothBarsShowsAnImage) {
+  m_dialog->resize(1000, 560);
+  QApplication::processEvents();
+  for (UINT bar : {IDR_WND_DESIGN_BAR, IDR_WND_FORMAT_BAR}) {
+    SCOPED_TRACE(bar);
+    bar_images::ExpectEveryButtonHasAnImage(
+        m_dialog.get(), DesignerToolBar(bar), m_dialog->GetMenuBar(),
+        QStringLiteral(TV_BINARY_DIR "/forms/designer_bar_%1.png").arg(bar));
+  }
 }
 
 }  // namespace

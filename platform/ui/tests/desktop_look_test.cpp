@@ -55,7 +55,10 @@ TEST(DesktopLook, ToolBarButtonsTakeTheThemesImages) {
       BuildToolBar({{57601, std::string()}, {57603, std::string()}, {33465, std::string()}}, &owner, &parent);
   for (QAction* action : bar->actions()) {
     const UINT id = CommandIdOf(action);
-    EXPECT_EQ(action->icon().isNull(), ThemeIconName(id) == nullptr) << id;
+    // The theme's image where a name fits; the table design keeps the program's drawing.
+    EXPECT_FALSE(action->icon().isNull()) << id;
+    const char* name = ThemeIconName(id);
+    EXPECT_EQ(action->icon().name(), name != nullptr ? QString::fromLatin1(name) : QString()) << id;
   }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/print_preview.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/bar_images.h"
 #include "platform/ui/tests/pdf_reader.h"
 #include "reports/model/report_line.h"
 #include "reports/model/report_rect.h"
@@ -462,6 +463,35 @@ TEST_F(Designer, PicturesOfEveryRasterKindShowOnTheCanvasAndInThePreview) {
     EXPECT_GT(pdf_reader::CountPixels(page, c.colour), 50) << "in the preview";
   }
   m_canvas->ClosePreview();
+}
+
+// Both tool bars show an image on every button, the theme's or the program's own, and
+// the menu the same images for those commands.
+TEST_F(Designer, EveryButtonOfBothBarsShowsAnImage) {
+  CReporterData stored;
+  stored.CopyFrom(*m_report);
+  CReportDesignDlg dialog;
+  Prepare(dialog, stored);
+  dialog.resize(1000, 700);
+  RunModal(dialog, [&] {
+    const struct {
+      UINT id;
+      const char* file;
+    } bars[] = {{IDR_REPORT_OBJECTS_BAR, ":/reports_ui/toolbar_202.txt"},
+                {IDR_REPORT_TABLE_BAR, ":/reports_ui/toolbar_351.txt"}};
+    for (const auto& bar : bars) {
+      SCOPED_TRACE(bar.id);
+      QFile file(QString::fromLatin1(bar.file));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      ToolBarData data;
+      std::string error;
+      ASSERT_TRUE(ParseToolBarData(file.readAll().toStdString(), data, error)) << error;
+      bar_images::ExpectEveryButtonHasAnImage(
+          &dialog, data, dialog.findChild<QMenuBar*>(),
+          QStringLiteral(TV_BINARY_DIR "/reports/designer_bar_%1.png").arg(bar.id));
+    }
+    dialog.OnClose();
+  });
 }
 
 TEST_F(Designer, ScreenshotsOfTheDesignerAndThePreview) {
