@@ -29,7 +29,7 @@ configure_file(${desktop_dir}/tavelin.desktop.in ${PROJECT_BINARY_DIR}/desktop/t
 configure_file(${desktop_dir}/sorvent.desktop.in ${PROJECT_BINARY_DIR}/desktop/sorvent.desktop @ONLY)
 configure_file(${desktop_dir}/tavelin-mime.xml.in ${PROJECT_BINARY_DIR}/desktop/tavelin.xml @ONLY)
 
-install(TARGETS tavelin sorvent RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tavelin sorvent tavelin-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(program_files ${CMAKE_INSTALL_DATADIR}/tavelin)
 install(FILES ${PROJECT_BINARY_DIR}/app/Help.html ${PROJECT_BINARY_DIR}/app/FAQ.txt
               "${PROJECT_BINARY_DIR}/app/范例.odb"

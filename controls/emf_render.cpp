@@ -1,6 +1,7 @@
 #include "controls/emf_render.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <mutex>
+
+#include "controls/core/svg_sanitize.h"
+#include "controls/wmf_render.h"
 
 namespace {
 
@@ -28,8 +32,10 @@ QString ConverterPath() { return QStandardPaths::findExecutable(QString::fromLat
 
 // Runs in the child between fork and exec: only calls that are safe there.
 void LimitChild(const EmfConverterLimits& limits) {
-  // A group of its own, so that whatever it starts is killed with it.
+  // A group of its own, so that whatever it starts is killed with it; and it dies with
+  // the helper that runs it, should that be killed first.
   ::setpgid(0, 0);
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   auto limit = [](int resource, rlim_t value) {
     const rlimit bound{value, value};
     ::setrlimit(resource, &bound);
@@ -100,7 +106,11 @@ QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, 
   if (width <= 0 || height <= 0) return {};
   const QByteArray svg = ConvertEnhancedMetafile(bytes, length);
   if (svg.isEmpty()) return {};
-  QSvgRenderer renderer(svg);
+  // The converter copies the metafile's text into its SVG unescaped: what it wrote may
+  // name local files, which Qt would read, or a FIFO, which it would wait on for ever.
+  const std::string clean = SanitizeSvg(std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+  if (clean.empty()) return {};
+  QSvgRenderer renderer(QByteArray(clean.data(), static_cast<qsizetype>(clean.size())));
   if (!renderer.isValid()) return {};
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
@@ -108,4 +118,13 @@ QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, 
   QPainter painter(&image);
   renderer.render(&painter, QRectF(0, 0, width, height));
   return image;
+}
+
+bool IsEnhancedMetafile(const BYTE* bytes, std::size_t length) {
+  return bytes != nullptr && length >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+}
+
+QImage RenderMetafile(const BYTE* bytes, std::size_t length, int width, int height) {
+  return IsEnhancedMetafile(bytes, length) ? RenderEnhancedMetafile(bytes, length, width, height)
+                                           : RenderWindowsMetafile(bytes, length, width, height);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Enhanced metafiles drawn through the converter program emf2svg-conv (Debian package
-// emf2svg), which turns one into SVG; Qt's SVG renderer draws that.
+// emf2svg), which turns one into SVG; Qt's SVG renderer draws that once the SVG has been
+// rewritten to reference nothing outside itself (controls/core/svg_sanitize.h). These run
+// in the metafile helper program (metafile_helper.cpp), never in the program's windows:
+// the program asks the helper (metafile_drawing.h).
 //
 // The converter parses bytes from any document and is not ours to trust: it runs as a
 // process of its own, in its own process group, under a limit of time, address space,
@@ -37,6 +40,13 @@ EmfConverterLimits SetEmfConverterLimits(const EmfConverterLimits& limits);
 QByteArray ConvertEnhancedMetafile(const BYTE* bytes, std::size_t length);
 
 // The enhanced metafile in `bytes` drawn at `width` x `height` pixels on a transparent
-// image (a metafile paints only what its records paint); a null image when the size is
-// empty or ConvertEnhancedMetafile gives nothing Qt can read as SVG.
+// image (a metafile paints only what its records paint): the converter's SVG sanitized,
+// then drawn by Qt; a null image when the size is empty or ConvertEnhancedMetafile gives
+// nothing Qt can read as SVG.
 QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, int height);
+
+// TRUE when `bytes` begin as an enhanced metafile (its header record), not a Windows one.
+bool IsEnhancedMetafile(const BYTE* bytes, std::size_t length);
+// Either kind of metafile drawn at `width` x `height`: an enhanced one as above, a
+// Windows one through the metafile library (wmf_render.h); a null image when neither can.
+QImage RenderMetafile(const BYTE* bytes, std::size_t length, int width, int height);

@@ -5,13 +5,16 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "controls/core/dib_pixels.h"
 #include "controls/core/jpeg_decoder.h"
-#include "controls/emf_render.h"
+#include "controls/metafile_protocol.h"
 #include "controls/wmf_render.h"
 #include "platform/base/file.h"
+#include "platform/ui/deferred_drawing.h"
 #include "platform/ui/font.h"
 #include "platform/ui/qt_text.h"
 
@@ -21,9 +24,6 @@ constexpr int kHimetricPerInch = 2540;
 constexpr int kPixelsPerInch = 96;
 constexpr DWORD kPlaceableKey = 0x9AC6CDD7;  // the first bytes of a placeable Windows metafile
 constexpr DWORD kEnhancedHeader = 1;         // EMR_HEADER, the first record of an enhanced metafile
-// The longer side of a drawn metafile's image at most; larger ones are drawn smaller and
-// stretched.
-constexpr int kMaxMetafilePixels = 4096;
 
 QImage ImageOfBitmapFile(std::vector<BYTE> bytes) {
   CMemFile file(std::move(bytes));
@@ -44,9 +44,15 @@ int Read16s(const BYTE* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8);
 // metafile library and other readers take it); false for anything else.
 bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
   if (n >= 88 && Read32(b) == kEnhancedHeader && Read32(b + 40) == 0x464D4520) {  // EMR_HEADER, " EMF"
-    *w = static_cast<std::int32_t>(Read32(b + 32)) - static_cast<std::int32_t>(Read32(b + 24));
-    *h = static_cast<std::int32_t>(Read32(b + 36)) - static_cast<std::int32_t>(Read32(b + 28));
-    return *w > 0 && *h > 0;
+    // The frame's corners are any 32-bit values: their difference is taken wide, and a
+    // frame no int can hold is no picture.
+    const std::int64_t fw = std::int64_t{static_cast<std::int32_t>(Read32(b + 32))} - static_cast<std::int32_t>(Read32(b + 24));
+    const std::int64_t fh = std::int64_t{static_cast<std::int32_t>(Read32(b + 36))} - static_cast<std::int32_t>(Read32(b + 28));
+    if (fw <= 0 || fh <= 0 || fw > std::numeric_limits<std::int32_t>::max() || fh > std::numeric_limits<std::int32_t>::max())
+      return false;
+    *w = static_cast<int>(fw);
+    *h = static_cast<int>(fh);
+    return true;
   }
   if (n >= 22 && Read32(b) == kPlaceableKey) {
     int units = b[14] | b[15] << 8;
@@ -67,7 +73,7 @@ bool MetafileSize(const BYTE* b, std::size_t n, int* w, int* h) {
 
 void CPictureObject::Free() {
   m_image = QImage();
-  m_metafile = false;
+  m_metafile = MetafileBytes();
   m_width = m_height = m_himetricWidth = m_himetricHeight = 0;
   m_fileSize = 0;
 }
@@ -95,7 +101,7 @@ BOOL CPictureObject::Load(const CString& path) {
 
 BOOL CPictureObject::LoadFromMemory(const BYTE* bytes, std::size_t length) {
   m_image = QImage();
-  m_metafile = false;
+  m_metafile = MetafileBytes();
   SetSizes(0, 0);
   if (!bytes || length == 0) return FALSE;
   int w = 0, h = 0;
@@ -106,16 +112,9 @@ BOOL CPictureObject::LoadFromMemory(const BYTE* bytes, std::size_t length) {
     if (decoder.DecodeMemory(bytes, length) == kJpegOk) m_image = ImageOfBitmapFile(decoder.GetBitmapFile());
   } else if (MetafileSize(bytes, length, &w, &h)) {
     SetSizes(w, h);
-    // A metafile is drawn once at its own size: a Windows one through the library when it
-    // is there, an enhanced one through the converter. One neither can play keeps the
-    // frame with the name.
-    const double shrink = std::min(1.0, double(kMaxMetafilePixels) / std::max(m_width, m_height));
-    const int drawnW = std::max(1, int(m_width * shrink)), drawnH = std::max(1, int(m_height * shrink));
-    if (Read32(bytes) == kEnhancedHeader)
-      m_image = RenderEnhancedMetafile(bytes, length, drawnW, drawnH);
-    else
-      m_image = RenderWindowsMetafile(bytes, length, drawnW, drawnH);
-    m_metafile = m_image.isNull();
+    // Nothing is drawn here: the helper draws it at each size it is shown at, and what a
+    // header claims costs nothing until then.
+    m_metafile = MakeMetafileBytes(std::vector<BYTE>(bytes, bytes + length));
     return TRUE;
   } else {
     QByteArray data(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
@@ -130,20 +129,59 @@ BOOL CPictureObject::LoadFromMemory(const BYTE* bytes, std::size_t length) {
   return TRUE;
 }
 
+void CPictureObject::DrawFrame(QPainter* painter, const QRectF& target) const {
+  painter->save();
+  painter->setPen(QPen(Qt::gray, 0));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(target.adjusted(0, 0, -1, -1));
+  painter->drawText(target, Qt::AlignCenter | Qt::TextWrapAnywhere, m_name);
+  painter->restore();
+}
+
+QImage CPictureObject::MetafileAt(QPainter* painter, QSizeF deviceSize) const {
+  // Larger than a drawing may be: the largest of its proportions, stretched.
+  const double shrink = std::min({1.0, kMaxMetafileSide / std::max(1.0, deviceSize.width()),
+                                  kMaxMetafileSide / std::max(1.0, deviceSize.height()),
+                                  std::sqrt(double(kMaxMetafilePixelsDrawn) /
+                                            std::max(1.0, deviceSize.width() * deviceSize.height()))});
+  const QSize size(std::max(1, int(std::lround(deviceSize.width() * shrink))),
+                   std::max(1, int(std::lround(deviceSize.height() * shrink))));
+  // A print job waits for its drawing; a window shows the frame until it comes.
+  const QPaintDevice* device = painter->device();
+  const bool printing = device != nullptr && device->devType() == QInternal::Printer;
+  MetafileDrawingState state = MetafileDrawingState::kFailed;
+  QImage image = DrawnMetafile(m_metafile, size, printing, &state);
+  if (state == MetafileDrawingState::kPending) NoteDeferredDrawing(painter);
+  return image;
+}
+
+// The size in device pixels of `rect` drawn through `painter`.
+static QSizeF DeviceSize(QPainter* painter, double width, double height) {
+  const QTransform t = painter->deviceTransform();
+  return QSizeF(std::abs(width) * std::hypot(t.m11(), t.m12()), std::abs(height) * std::hypot(t.m21(), t.m22()));
+}
+
 void CPictureObject::DrawHimetric(CDC* dc, const CRect& dest, double x, double y, double w, double h) {
   QPainter* painter = dc->GetPainter();
   QRectF target(dest.left, dest.top, dest.Width(), dest.Height());
-  if (m_metafile) {
-    painter->save();
-    painter->setPen(QPen(Qt::gray, 0));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(target.adjusted(0, 0, -1, -1));
-    painter->drawText(target, Qt::AlignCenter | Qt::TextWrapAnywhere, m_name);
-    painter->restore();
-    return;
+  QImage image = m_image;
+  if (IsMetafile()) {
+    // Drawn so that the part shown fills the target at the device's own pixels.
+    image = MetafileAt(painter, DeviceSize(painter, dest.Width() * m_himetricWidth / w,
+                                           dest.Height() * m_himetricHeight / h));
+    if (image.isNull()) {
+      DrawFrame(painter, target);
+      return;
+    }
   }
-  const double sx = m_image.width() / double(m_himetricWidth), sy = m_image.height() / double(m_himetricHeight);
-  painter->drawImage(target, m_image, QRectF(x * sx, y * sy, w * sx, h * sy));
+  const double sx = image.width() / double(m_himetricWidth), sy = image.height() / double(m_himetricHeight);
+  // A part that is whole pixels but for rounding is taken as such: a drawing made at the
+  // target's size is then copied pixel for pixel, not resampled a hair off.
+  auto snap = [](double v) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) < 1e-6 ? whole : v;
+  };
+  painter->drawImage(target, image, QRectF(snap(x * sx), snap(y * sy), snap(w * sx), snap(h * sy)));
 }
 
 BOOL CPictureObject::Render(CDC* dc, const CRect& rect) {
@@ -167,11 +205,7 @@ BOOL CPictureObject::RenderPart(CDC* dc, const CRect& dest, const CRect& source)
 
 BOOL CPictureObject::DrawTiled(CDC* dc, const CRect& rect) {
   if (!dc || m_width == 0 || m_height == 0 || rect.Width() == 0 || rect.Height() == 0) return FALSE;
-  if (m_metafile) {
-    // Nothing to repeat: one frame per tile would only say the name again and again.
-    return Render(dc, CRect(rect.left, rect.top, rect.left + std::min(m_width, rect.Width()),
-                            rect.top + std::min(m_height, rect.Height())));
-  }
+  if (IsMetafile()) return DrawTiled(dc, rect, CSize(m_width, m_height));
   // One tiled draw, clipped to the rectangle: each tile shows the picture at its own size,
   // the last column and row its left and top parts.
   QPainter* painter = dc->GetPainter();
@@ -191,14 +225,22 @@ BOOL CPictureObject::DrawTiled(CDC* dc, const CRect& rect, const CSize& tile) {
   dc->GetClipBox(&clip);
   CRect visible;
   if (!visible.IntersectRect(rect, clip)) return TRUE;
-  if (m_metafile) {
-    return Render(dc, CRect(rect.left, rect.top, rect.left + std::min<LONG>(tile.cx, rect.Width()),
-                            rect.top + std::min<LONG>(tile.cy, rect.Height())));
+  QPainter* painter = dc->GetPainter();
+  QImage image = m_image;
+  if (IsMetafile()) {
+    // Drawn at the tile's size on the device.
+    image = MetafileAt(painter, DeviceSize(painter, tile.cx, tile.cy));
+    if (image.isNull()) {
+      // Nothing to repeat: one frame per tile would only say the name again and again.
+      const CRect first(rect.left, rect.top, rect.left + std::min<LONG>(tile.cx, rect.Width()),
+                        rect.top + std::min<LONG>(tile.cy, rect.Height()));
+      DrawFrame(painter, QRectF(first.left, first.top, first.Width(), first.Height()));
+      return TRUE;
+    }
   }
   // The image is drawn scaled by the painter, not scaled into a new image: a tile can be
   // larger than the picture (a printer's pixels) without a copy of that size.
-  const double sx = double(tile.cx) / m_image.width(), sy = double(tile.cy) / m_image.height();
-  QPainter* painter = dc->GetPainter();
+  const double sx = double(tile.cx) / image.width(), sy = double(tile.cy) / image.height();
   painter->save();
   painter->setClipRect(QRect(visible.left, visible.top, visible.Width(), visible.Height()), Qt::IntersectClip);
   painter->translate(rect.left, rect.top);
@@ -206,9 +248,9 @@ BOOL CPictureObject::DrawTiled(CDC* dc, const CRect& rect, const CSize& tile) {
   // Whole tiles before the visible part are skipped; the drawing starts with the tile
   // holding its top-left corner.
   const LONGLONG skipX = (LONGLONG(visible.left) - rect.left) / tile.cx, skipY = (LONGLONG(visible.top) - rect.top) / tile.cy;
-  const double x0 = skipX * m_image.width(), y0 = skipY * m_image.height();
+  const double x0 = skipX * image.width(), y0 = skipY * image.height();
   const double w = visible.right - rect.left - skipX * double(tile.cx), h = visible.bottom - rect.top - skipY * double(tile.cy);
-  painter->drawTiledPixmap(QRectF(x0, y0, w / sx, h / sy), QPixmap::fromImage(m_image));
+  painter->drawTiledPixmap(QRectF(x0, y0, w / sx, h / sy), QPixmap::fromImage(image));
   painter->restore();
   return TRUE;
 }

@@ -2,16 +2,17 @@
 // CPictureObject: a picture file shown in image objects of business windows and reports
 // and in picture cells, drawn stretched, tiled, centred, scaled to cover or fitted. BMP
 // and JPEG files are read by our own code (the bitmap reader and the JPEG decoder), GIF,
-// PNG and ICO through Qt's image readers. Windows metafiles, placeable or plain, are drawn
-// through the metafile library when the build has it (wmf_render.h), enhanced metafiles
-// through the converter program (emf_render.h); a metafile neither can play (the library
-// or converter missing, bytes it refuses, a converter that fails) is kept by its size only
-// and drawn as an empty frame with the file name.
+// PNG and ICO through Qt's image readers. Metafiles, Windows (placeable or plain) and
+// enhanced, are kept as their bytes and drawn by the metafile helper program at the size
+// they are shown (metafile_drawing.h), never stretched from another size; until the
+// drawing arrives, and for one the helper cannot draw, the picture shows as an empty
+// frame with the file name. A printer waits for its drawing; a window never does.
 
 #include <QImage>
 #include <QString>
 #include <cstddef>
 
+#include "controls/metafile_drawing.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/dc.h"
 
@@ -30,15 +31,19 @@ class CPictureObject {
   // Loads a picture from bytes; FALSE, and no picture, when the bytes are none of the
   // formats above.
   BOOL LoadFromMemory(const BYTE* bytes, std::size_t length);
-  bool HasPicture() const { return !m_image.isNull() || m_metafile; }
+  bool HasPicture() const { return !m_image.isNull() || IsMetafile(); }
+  bool IsMetafile() const { return static_cast<bool>(m_metafile.bytes); }
 
   int GetWidth() const { return m_width; }    // pixels, at 96 per inch
   int GetHeight() const { return m_height; }
   int GetHimetricWidth() const { return m_himetricWidth; }
   int GetHimetricHeight() const { return m_himetricHeight; }
   std::size_t GetFileSize() const { return m_fileSize; }
-  // The memory the decoded picture takes.
-  std::size_t GetDecodedBytes() const { return static_cast<std::size_t>(m_image.sizeInBytes()); }
+  // The memory the decoded picture takes (a metafile's bytes; its drawings are kept and
+  // counted apart, metafile_drawing.h).
+  std::size_t GetDecodedBytes() const {
+    return static_cast<std::size_t>(m_image.sizeInBytes()) + (m_metafile.bytes ? m_metafile.bytes->size() : 0);
+  }
 
   // The whole picture stretched into the rectangle. FALSE without a DC or picture.
   BOOL Render(CDC* dc, const CRect& rect);
@@ -66,9 +71,15 @@ class CPictureObject {
   // Draws the part of the picture given in HIMETRIC units into `dest`.
   void DrawHimetric(CDC* dc, const CRect& dest, double x, double y, double w, double h);
   void SetSizes(int himetricWidth, int himetricHeight);
+  // The empty frame with the file name.
+  void DrawFrame(QPainter* painter, const QRectF& target) const;
+  // The metafile drawn so that `deviceSize` (in the painter's device pixels) holds the
+  // whole picture; null while the drawing is under way (a stand-in is noted for the
+  // painter) or when it failed.
+  QImage MetafileAt(QPainter* painter, QSizeF deviceSize) const;
 
   QImage m_image;
-  bool m_metafile = false;
+  MetafileBytes m_metafile;  // no bytes for other pictures
   QString m_name;
   int m_width = 0, m_height = 0;
   int m_himetricWidth = 0, m_himetricHeight = 0;

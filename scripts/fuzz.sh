@@ -32,6 +32,7 @@ for program in "$build"/fuzz/*_fuzz; do
     design_paste_fuzz) options+=(-max_len=4096); dict="$here/fuzz/archive_fuzz.dict" ;;
     stat_settings_fuzz) options+=(-max_len=1024) ;;
     jpeg_fuzz) options+=(-max_len=8192) ;;
+    metafile_svg_fuzz) options+=(-max_len=4096) ;;
     date_phrase_fuzz) options+=(-max_len=256) ;;
     formula_fuzz) options+=(-max_len=512) ;;
     # SQLite files: the seeds are databases of small pages.

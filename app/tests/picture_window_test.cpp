@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <sys/stat.h>
 #include <functional>
 
 #include "app/app_ids.h"
@@ -20,6 +23,7 @@
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
 #include "controls/emf_render.h"
+#include "controls/metafile_drawing.h"
 #include "controls/tests/emf_samples.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/runtime/picture_box.h"
@@ -45,6 +49,14 @@ bool Near(QRgb pixel, QRgb colour) {
          std::abs(qBlue(pixel) - qBlue(colour)) < 24;
 }
 
+// `widget` as it shows once the metafiles its paint asked for have been drawn: painted,
+// the helper's drawings awaited, painted again.
+QImage GrabWhenDrawn(QWidget* widget) {
+  widget->grab();
+  WaitForMetafileDrawings(20000);
+  return widget->grab().toImage();
+}
+
 // How many pixels of `image` in `rect` are near `colour`.
 int CountNear(const QImage& image, const QRect& rect, QRgb colour) {
   int count = 0;
@@ -62,31 +74,31 @@ QRect ColourBounds(const QImage& image, QRgb colour) {
   return bounds;
 }
 
-class PictureWindowTest : public DocumentWindowTest {
+// A table window whose picture column shows `files` (written to the document's files
+// folder), one a record, each cell `width` x `height`.
+class PictureCellsTest : public DocumentWindowTest {
  protected:
-  void SetUp() override {
-    if (!CanRenderEnhancedMetafile())
-      GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+  void ShowInCells(const std::vector<PictureFile>& files, int width, int height) {
     auto table = std::make_unique<COTableDef>("Photos");
     table->AddField("Name", kFieldText, FALSE);
     table->AddField("Photo", kFieldPicture, FALSE);
     table->FindField("Photo")->m_pictureDisplay = 2;  // the picture in its cell
-    for (int r = 0; r < static_cast<int>(std::size(m_files)); ++r) {
+    for (int r = 0; r < static_cast<int>(files.size()); ++r) {
       table->AppendRow(-1);
-      table->SetCellText("Name", r, QFileInfo(m_files[r].name).baseName().toUtf8().constData(), 0);
-      table->SetCellText("Photo", r, m_files[r].name, 0);
+      table->SetCellText("Name", r, QFileInfo(files[r].name).baseName().toUtf8().constData(), 0);
+      table->SetCellText("Photo", r, files[r].name, 0);
     }
     OpenWindow("pictures.odb", Tables(std::move(table)));
     const QString folder = ToQString(View()->GetDataDoc()->GetFilesFolder());
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const PictureFile& file : m_files) {
+    for (const PictureFile& file : files) {
       QFile out(folder + '/' + QString::fromLatin1(file.name));
       ASSERT_TRUE(out.open(QIODevice::WriteOnly));
       out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<qint64>(file.bytes.size()));
     }
     COTableDefCtrl* grid = View()->GetGrid();
-    grid->SetColumnWidth(Col("Photo"), 200);
-    for (int r = 0; r < static_cast<int>(std::size(m_files)); ++r) grid->SetRowHeight(Row(r), 100);
+    grid->SetColumnWidth(Col("Photo"), width);
+    for (int r = 0; r < static_cast<int>(files.size()); ++r) grid->SetRowHeight(Row(r), height);
     grid->viewport()->update();
   }
   int Col(const char* field) const { return View()->GetGrid()->FindColumnByFieldName(field); }
@@ -96,6 +108,15 @@ class PictureWindowTest : public DocumentWindowTest {
     CRect rect;
     EXPECT_TRUE(View()->GetGrid()->GetCellRect(Row(r), Col("Photo"), &rect));
     return QRect(rect.left + 1, rect.top + 1, rect.Width() - 2, rect.Height() - 2);
+  }
+};
+
+class PictureWindowTest : public PictureCellsTest {
+ protected:
+  void SetUp() override {
+    if (!CanRenderEnhancedMetafile())
+      GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+    ShowInCells(std::vector<PictureFile>(std::begin(m_files), std::end(m_files)), 200, 100);
   }
   CPictureBoxStatic* Box() const { return m_frame->m_wndImageBar->GetPictureBox(); }
 
@@ -108,7 +129,7 @@ class PictureWindowTest : public DocumentWindowTest {
 TEST_F(PictureWindowTest, EnhancedMetafilesShowInTheirCellsAndAMalformedOneAsAFrame) {
   COTableDefCtrl* grid = View()->GetGrid();
   grid->EnsureVisible(Row(3), Col("Photo"));
-  const QImage shown = grid->viewport()->grab().toImage();
+  const QImage shown = GrabWhenDrawn(grid->viewport());
   shown.save(QStringLiteral(TV_BINARY_DIR "/app/emf_cells.png"));
   struct Expect {
     int record;
@@ -148,25 +169,30 @@ TEST_F(PictureWindowTest, EveryOtherWindowThatDrawsAPictureDrawsTheMetafile) {
          box.m_picture = name;
          box.m_displayMode = CPictureBoxStatic::kStretched;
          box.resize(200, 100);
-         return box.grab().toImage();
+         return GrabWhenDrawn(&box);
        }},
       {"window background",
        [&] {
          CWndRunSurface surface;
          surface.SetPicture(name, folder, CWndDesignData::kPictureStretched);
          surface.resize(200, 100);
-         return surface.grab().toImage();
+         return GrabWhenDrawn(&surface);
        }},
       {"report picture",
        [&] {
-         QImage image(200, 100, QImage::Format_RGB32);
-         image.fill(Qt::white);
-         QPainter painter(&image);
-         CDC dc(&painter);
          CReportPrinter printer;
-         DrawReportPicture(printer, &dc, CRect(0, 0, printer.ToUnits(200), printer.ToUnits(100)),
-                           folder + "/" + name, 2);
-         return image;
+         auto paint = [&] {
+           QImage image(200, 100, QImage::Format_RGB32);
+           image.fill(Qt::white);
+           QPainter painter(&image);
+           CDC dc(&painter);
+           DrawReportPicture(printer, &dc, CRect(0, 0, printer.ToUnits(200), printer.ToUnits(100)),
+                             folder + "/" + name, 2);
+           return image;
+         };
+         paint();
+         WaitForMetafileDrawings(20000);
+         return paint();
        }},
   };
   for (const Road& road : roads) {
@@ -208,8 +234,8 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
   ASSERT_GE(w, 100);
   ASSERT_GE(h, 60);
   EXPECT_EQ(box->m_displayMode, CPictureBoxStatic::kFit);
+  QImage shown = GrabWhenDrawn(box);
   m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/picture_window_emf.png"));
-  QImage shown = box->grab().toImage();
   EXPECT_GT(CountNear(shown, shown.rect(), qRgb(0, 160, 0)), 500) << "the metafile, not a white window";
   EXPECT_EQ(shown.pixel(0, 0), ToQColor(GetSysColor(COLOR_BTNFACE)).rgb()) << "the box fills its background";
 
@@ -242,7 +268,7 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
     EXPECT_EQ(texts, QStringList({QString::fromUtf8("自动显示"), QString::fromUtf8("拉伸显示1"),
                                   QString::fromUtf8("拉伸显示2")}));
     EXPECT_EQ(box->m_displayMode, m.mode);
-    shown = box->grab().toImage();
+    shown = GrabWhenDrawn(box);
     // Its edges blur over about one pixel of the picture, however large that is drawn.
     const QRect green = ColourBounds(shown, qRgb(0, 160, 0));
     const Placed& p = m.placed;
@@ -260,9 +286,138 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
   View()->GetTableDef()->m_autoShowPicture = 1;
   ClickCell(View()->GetGrid(), Row(2), Col("Photo"));
   EXPECT_FALSE(m_frame->m_wndImageBar->isHidden());
-  shown = box->grab().toImage();
+  shown = GrabWhenDrawn(box);
   EXPECT_GT(CountNear(shown, shown.rect(), qRgb(255, 0, 0)), 500);
   EXPECT_EQ(box->m_picture, "bitmap.emf");
+}
+
+// Hostile metafiles in picture cells: text that breaks out of the converter's CDATA to
+// name a local picture or a FIFO, five 188-byte files whose headers claim 4096 x 4096
+// pixels, one on which the converter hangs and one whose SVG takes for ever to draw. The
+// window answers within 100 ms while they are drawn, nothing outside is read, what can be
+// drawn is drawn at its cell's size, and repaints draw nothing again.
+TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
+  if (!CanRenderEnhancedMetafile()) GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+  // A converter in front of the real one: it hangs on a metafile whose text says HANG,
+  // writes an SVG of 300000 wide dashed curves for SLOW, and leaves the rest to the real one.
+  const QString bin = ToQString(Scratch("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const QString real = QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram));
+  {
+    QFile script(bin + '/' + QString::fromLatin1(kEmfConverterProgram));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral(
+                     "#!/usr/bin/python3\nimport os, sys, time\ndata = open(sys.argv[2], 'rb').read()\n"
+                     "if 'HANG'.encode('utf-16-le') in data:\n  time.sleep(300)\n"
+                     "elif 'SLOW'.encode('utf-16-le') in data:\n  out = open(sys.argv[4], 'w')\n"
+                     "  out.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"60\">')\n"
+                     "  for i in range(300000):\n"
+                     "    out.write('<path d=\"M0 0 C 160 0 0 60 160 60\" stroke=\"#00A000\" stroke-width=\"40\" "
+                     "stroke-dasharray=\"1 1\" fill=\"none\"/>')\n"
+                     "  out.write('</svg>')\nelse:\n  os.execv('%1', ['%1'] + sys.argv[1:])\n")
+                     .arg(real)
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+  const MetafileHelperLimits limits =
+      SetMetafileHelperLimits(MetafileHelperLimits{2000, std::size_t{2} << 30, std::size_t{512} << 20, std::size_t{64} << 20});
+  ForgetMetafileDrawings();
+  struct Restore {
+    QByteArray path;
+    MetafileHelperLimits limits;
+    ~Restore() {
+      WaitForMetafileDrawings(20000);
+      qputenv("PATH", path);
+      SetMetafileHelperLimits(limits);
+      ForgetMetafileDrawings();
+    }
+  } restore{path, limits};
+
+  const QString secret = ToQString(Scratch("secret.png"));
+  QImage red(160, 60, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(secret));
+  const QString fifo = ToQString(Scratch("fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  auto breakOut = [](const QString& href) {
+    return emf_samples::Text(
+        (QStringLiteral("a]]></text><image x=\"0\" y=\"0\" width=\"160\" height=\"60\" xlink:href=\"%1\"/>"
+                        "<text><![CDATA[b")
+             .arg(href))
+            .toStdU16String());
+  };
+  auto huge = [](int i) {
+    emf_samples::Writer w(4096, 4096);
+    w.SolidBrush(1, RGB(0, 160, 0));
+    w.Select(1);
+    w.Rectangle(0, 0, 4096 - i, 4096);
+    return w.Bytes();
+  };
+  const std::vector<PictureFile> files = {
+      {"local.emf", breakOut(secret)}, {"fifo.emf", breakOut(fifo)}, {"hang.emf", emf_samples::Text(u"HANG")},
+      {"slow.emf", emf_samples::Text(u"SLOW")}, {"huge0.emf", huge(0)}, {"huge1.emf", huge(1)},
+      {"huge2.emf", huge(2)}, {"huge3.emf", huge(3)}, {"huge4.emf", huge(4)}};
+  for (int i = 4; i < 9; ++i) EXPECT_LT(files[i].bytes.size(), 200u);
+  ShowInCells(files, 80, 40);
+  COTableDefCtrl* grid = View()->GetGrid();
+  grid->EnsureVisible(Row(0), Col("Photo"));
+
+  // The window answers an event posted to it, its cells painted again each time, while the
+  // helper draws them.
+  struct Probe : QObject {
+    bool event(QEvent* e) override {
+      if (e->type() != QEvent::User) return QObject::event(e);
+      answered = true;
+      return true;
+    }
+    bool answered = false;
+  } probe;
+  grid->viewport()->grab();  // the first paint asks for every drawing
+  EXPECT_TRUE(MetafileDrawingsUnderWay());
+  qint64 longest = 0;
+  QElapsedTimer total;
+  total.start();
+  while (MetafileDrawingsUnderWay() && total.elapsed() < 20000) {
+    probe.answered = false;
+    QElapsedTimer clock;
+    clock.start();
+    grid->viewport()->update();
+    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+    while (!probe.answered) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    longest = std::max(longest, clock.elapsed());
+  }
+  EXPECT_LT(longest, 100) << "the window answers within 100 ms while the metafiles are drawn";
+  EXPECT_LT(total.elapsed(), 8000) << "the hanging and the slow ones stopped at the time limit";
+  ASSERT_TRUE(WaitForMetafileDrawings(20000));
+
+  const QImage shown = grid->viewport()->grab().toImage();
+  shown.save(QStringLiteral(TV_BINARY_DIR "/app/hostile_emf_cells.png"));
+  EXPECT_EQ(CountNear(shown, shown.rect(), qRgb(255, 0, 0)), 0) << "nothing of the local picture";
+  for (int r : {0, 1}) EXPECT_GT(CountNear(shown, PictureCell(r), qRgb(0, 0, 255)), 10) << files[r].name << ": its text";
+  for (int r : {2, 3}) {
+    EXPECT_GT(CountNear(shown, PictureCell(r), QColor(Qt::gray).rgb()), 40) << files[r].name << ": the frame";
+    EXPECT_EQ(CountNear(shown, PictureCell(r), qRgb(0, 160, 0)), 0) << files[r].name;
+  }
+  for (int r = 4; r < 9; ++r) {
+    // Fitted into the 80 x 40 cell: a green square 38 or 39 pixels a side.
+    const QRect cell = PictureCell(r);
+    EXPECT_GE(CountNear(shown, cell, qRgb(0, 160, 0)), 36 * 36) << files[r].name;
+  }
+  // Minimised and shown again, repainted: nothing is drawn again, nothing failed is tried again.
+  const std::uint64_t runs = MetafileHelperRuns();
+  EXPECT_EQ(runs, 9u);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    m_frame->showMinimized();
+    ProcessEvents();
+    m_frame->showMaximized();
+    ProcessEvents();
+    grid->viewport()->grab();
+    ASSERT_TRUE(WaitForMetafileDrawings(20000));
+  }
+  EXPECT_EQ(MetafileHelperRuns(), runs);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "controls/folder_tree.h"
+#include "controls/metafile_drawing.h"
 #include "controls/wmf_render.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/designer/wnd_obj_properties.h"
@@ -835,6 +836,9 @@ QRgb DrawnPictureCell(COTableDefCtrl* grid, int row, int col, const char* shot) 
   grid->EnsureVisible(row, col);
   CRect rect;
   if (!grid->GetCellRect(row, col, &rect)) return 0;
+  // A metafile arrives from the helper after the first paint.
+  grid->viewport()->grab();
+  WaitForMetafileDrawings(20000);
   const QImage shown = grid->viewport()->grab().toImage();
   shown.save(QStringLiteral(TV_BINARY_DIR "/app/") + QString::fromUtf8(shot));
   return shown.pixel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);

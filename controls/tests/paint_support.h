@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "controls/metafile_drawing.h"
 #include "platform/ui/dc.h"
 
 inline QImage Paint(int w, int h, const std::function<void(CDC&)>& draw) {
@@ -18,6 +19,14 @@ inline QImage Paint(int w, int h, const std::function<void(CDC&)>& draw) {
   }
   painter.end();
   return image;
+}
+
+// Paints once, as a window paints, lets the metafile helper finish what that paint asked
+// for, and paints again: what a window shows once its pictures have arrived.
+inline QImage PaintWhenDrawn(int w, int h, const std::function<void(CDC&)>& draw) {
+  Paint(w, h, draw);
+  WaitForMetafileDrawings(20000);
+  return Paint(w, h, draw);
 }
 
 // The bounds of what is not white: [left, right) x [top, bottom).

@@ -389,7 +389,7 @@ TEST(Pictures, ACachedPictureIsReadOnceAndAgainWhenItsFileChanges) {
   EXPECT_NE(second, first);
   EXPECT_EQ(CachedPictureReads(), before + 2);
   if (CanRenderWindowsMetafile()) {
-    const QImage drawn = Paint(96, 48, [&](CDC& dc) { second->Render(&dc, CRect(0, 0, 96, 48)); });
+    const QImage drawn = PaintWhenDrawn(96, 48, [&](CDC& dc) { second->Render(&dc, CRect(0, 0, 96, 48)); });
     EXPECT_EQ(drawn.pixel(48, 24), qRgb(0, 0, 255)) << "the new picture";
   }
 
@@ -411,7 +411,7 @@ TEST(Pictures, AWindowsMetafileIsDrawnWhenTheLibraryIsThereAndAnEnhancedOneStays
   ASSERT_TRUE(picture.Load(CString(dir.File("box.wmf"))));
   EXPECT_EQ(picture.GetWidth(), 96);
   EXPECT_EQ(picture.GetHeight(), 48);
-  const QImage drawn = Paint(192, 96, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 192, 96)); });
+  const QImage drawn = PaintWhenDrawn(192, 96, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 192, 96)); });
   drawn.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_metafile.png"));
   if (CanRenderWindowsMetafile()) {
     EXPECT_EQ(drawn.pixel(96, 48), qRgb(255, 0, 0)) << "the rectangle's middle is filled";
@@ -429,7 +429,7 @@ TEST(Pictures, AWindowsMetafileIsDrawnWhenTheLibraryIsThereAndAnEnhancedOneStays
   // Bytes that only look like a metafile's header play nothing: the frame stays.
   std::vector<BYTE> cut(wmf.begin(), wmf.begin() + 22);
   ASSERT_TRUE(picture.LoadFromMemory(cut.data(), cut.size()));
-  const QImage framed = Paint(100, 60, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 96, 48)); });
+  const QImage framed = PaintWhenDrawn(100, 60, [&](CDC& dc) { picture.DrawFit(&dc, CRect(0, 0, 96, 48)); });
   EXPECT_FALSE(Ink(framed).isNull());
   EXPECT_NE(framed.pixel(48, 24), qRgb(255, 0, 0));
 }
@@ -446,7 +446,7 @@ TEST(Pictures, APlainWindowsMetafileIsAPictureSizedByItsWindow) {
   EXPECT_TRUE(picture.HasPicture());
   EXPECT_EQ(picture.GetWidth(), 1000);
   EXPECT_EQ(picture.GetHeight(), 500);
-  const QImage drawn = Paint(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
+  const QImage drawn = PaintWhenDrawn(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
   drawn.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_plain_metafile.png"));
   if (CanRenderWindowsMetafile()) {
     EXPECT_EQ(drawn.pixel(100, 50), qRgb(0, 0, 255)) << "the rectangle's middle is filled";

@@ -21,6 +21,7 @@
 #include "platform/ui/app_printer.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/deferred_drawing.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/qt_owned.h"
@@ -215,6 +216,20 @@ CPrintPreviewWnd::CPrintPreviewWnd(IPrintSource* source, QWidget* owner, UINT ba
   layout->addWidget(m_pStatus);
   MapPreviewCommands();
   AddIdleUpdate(this, [this] { UpdateBar(); });
+  // A page painted with a picture still being drawn is painted again once it arrives.
+  connect(CDeferredDrawing::Instance(), &CDeferredDrawing::arrived, this, [this] {
+    bool stale = false;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+      if (m_incomplete.count(it->first) != 0) {
+        it = m_cache.erase(it);
+        stale = true;
+      } else {
+        ++it;
+      }
+    }
+    m_incomplete.clear();
+    if (stale) m_pPages->viewport()->update();
+  });
 }
 
 CPrintPreviewWnd::~CPrintPreviewWnd() = default;
@@ -332,9 +347,11 @@ QImage CPrintPreviewWnd::PageImage(UINT page, QSize size) {
   auto it = m_cache.find(page);
   if (it != m_cache.end() && it->second.size() == size) return it->second;
   m_info.m_nCurPage = page;
+  const std::uint64_t standIns = CDeferredDrawing::Instance()->StandIns();
   QImage image = RenderPreviewPage(m_pSource, &m_info, m_metrics, size);
   ++m_nRenderCount;
   m_cache[page] = image;
+  if (CDeferredDrawing::Instance()->StandIns() != standIns) m_incomplete.insert(page);
   return image;
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/print_job.h"
@@ -108,6 +109,8 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   long long m_nRenderCount = 0;
   // Only the pages on show, at the size they are shown.
   std::map<UINT, QImage> m_cache;
+  // Pages of m_cache painted with a stand-in for a picture still being drawn.
+  std::set<UINT> m_incomplete;
   QWidget* m_pBar = nullptr;
   QHBoxLayout* m_pBarLayout = nullptr;
   CPreviewPages* m_pPages = nullptr;

@@ -16,6 +16,9 @@ class QtAppEnvironment : public ::testing::Environment {
     // Test processes may run side by side: each gets a configuration folder of its own.
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    // Pictures drawn by the program's metafile helper: the one built beside the program.
+    if (qEnvironmentVariableIsEmpty("TAVELIN_METAFILE_HELPER"))
+      qputenv("TAVELIN_METAFILE_HELPER", TV_BINARY_DIR "/app/tavelin-metafile");
     static int argc = 1;
     static char name[] = "platform_ui_tests";
     static char* argv[] = {name, nullptr};
