@@ -10,6 +10,7 @@
 #include "forms/runtime/wnd_run_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -108,6 +109,20 @@ void CChildFrame::CloseForDocument() {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+  // From inside a dialog a command of this window (or any) still shows, the window would
+  // be freed under that command: it closes once the command has returned, asking to save
+  // then as it would now.
+  if (IsInsideRunningCommand()) {
+    event->ignore();
+    if (!m_closeWaiting) {
+      m_closeWaiting = true;
+      WhenCommandsReturn(this, [this] {
+        m_closeWaiting = false;
+        close();
+      });
+    }
+    return;
+  }
   // Whether the tree works on this frame, asked before the document may go. While
   // another view shows, the tree works on no view, but on this frame's document.
   CTableTreeView* tree = m_mainFrame != nullptr ? m_mainFrame->m_pTableTree : nullptr;

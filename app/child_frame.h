@@ -57,4 +57,5 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
   QPointer<QWidget> m_otherView;
   CView* m_otherRoute = nullptr;  // m_otherView as a command target
   bool m_closingForDocument = false;
+  bool m_closeWaiting = false;  // a close asked for under a running command waits for it
 };

@@ -84,7 +84,8 @@ class CDataDoc : public CDocument {
   BOOL SaveModified();
   // Closes the document: its autosave entry goes, its windows close and the document
   // is destroyed. The caller must not touch it afterwards. Does nothing while a save of
-  // the document is being written.
+  // the document is being written. Asked from inside a dialog of a running command
+  // (IsInsideRunningCommand), it closes once that command has returned.
   void OnCloseDocument();
   // Writes a copy of a database-backed document's database file to `target` (a new file,
   // the same database password). FALSE when there is no database file or the copy failed.
@@ -354,6 +355,7 @@ class CDataDoc : public CDocument {
   bool m_refusalSaid = false;               // the refused definition writes were said
   std::vector<CDataView*> m_views;
   bool m_closing = false;
+  bool m_closeWaiting = false;  // a close asked for under a running command waits for it
   // SaveCopyWithProgress is waiting for its write: the document may not close meanwhile
   // (a close posted before the save ran in its event loop would free it under the save).
   bool m_saveRunning = false;

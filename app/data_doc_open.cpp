@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,13 +17,14 @@
 #include "app/tavelin_app.h"
 #include "document/document_file.h"
 #include "model/database.h"
+#include "platform/base/date_time.h"
 #include "platform/base/fs_path.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 #include "platform/data/compact.h"
 #include "platform/data/connection_text.h"
 #include "platform/data/db_exception.h"
-#include "platform/base/date_time.h"
-#include "platform/base/string_table.h"
-#include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
@@ -203,6 +205,22 @@ BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
 
 void CDataDoc::OnCloseDocument() {
   if (m_closing || m_saveRunning) return;
+  // Closed from inside a dialog of a running command (another window's hand-over, a
+  // timer), the document would be freed under that command: it closes once the command
+  // has returned.
+  if (IsInsideRunningCommand()) {
+    if (m_closeWaiting) return;
+    m_closeWaiting = true;
+    CMainFrame* frame = GetMainFrame();
+    QObject* context = frame != nullptr ? static_cast<QObject*>(frame) : QCoreApplication::instance();
+    WhenCommandsReturn(context, [ref = GetRef()] {
+      if (auto* doc = static_cast<CDataDoc*>(ref.Get())) {
+        doc->m_closeWaiting = false;
+        doc->OnCloseDocument();
+      }
+    });
+    return;
+  }
   m_closing = true;
   StorePendingChanges();
   RemoveAutoSaveEntry();

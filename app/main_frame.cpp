@@ -785,6 +785,13 @@ void CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // The documents close only once a command showing a dialog has returned: so does the
+  // program.
+  if (IsInsideRunningCommand()) {
+    event->ignore();
+    WhenCommandsReturn(this, [this] { close(); });
+    return;
+  }
   SaveBarState();
   if (CSubGridView* view = GetGridBarView(0)) {
     if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);

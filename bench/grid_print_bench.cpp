@@ -26,7 +26,8 @@ QApplication& App() {
     static char name[] = "bench_grid_print";
     static char* argv[] = {name, nullptr};
     auto made = std::make_unique<QApplication>(argc, argv);
-    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     AfxGetAppPrinter().SetPrinterPaper(DMPAPER_A4, 0, 0, DMORIENT_PORTRAIT);
     return made.release();
   }();

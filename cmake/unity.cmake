@@ -5,6 +5,10 @@
 set(TV_UNITY_OWN_UNITS
   app/recent_file_list.cpp
   app/table_tree_view.cpp
+  # the walk's names brought in by a using-directive
+  app/tests/closed_under_dialog_test.cpp
+  # added after the batches were set: in one they would move every later test to another
+  app/tests/clipboard_owner_test.cpp
   app/tests/date_entry_test.cpp
   app/tests/edits_kept_test.cpp
   # U() of the tests: a CString here, a QString in the file-name tests
@@ -16,6 +20,7 @@ set(TV_UNITY_OWN_UNITS
   app/tests/table_view_links_test.cpp
   # the rights fixture's U() beside other tests' own
   app/tests/member_cell_roads_test.cpp
+  app/tests/rights_mirror_test.cpp
   controls/flat_style.cpp
   # the metafile library's headers define short macro names
   controls/wmf_render.cpp

@@ -16,7 +16,7 @@ std::vector<PrinterInfo> SystemPrinters() {
 CPrinterList::CPrinterList(Source source) {
   m_printers = source ? source() : SystemPrinters();
   if (m_printers.empty()) {
-    m_printers.push_back({kPdfPrinterName, "FILE:"});
+    m_printers.push_back({CAppPrinter::PdfPrinterName(), "FILE:"});
     m_pdfOnly = true;
   }
 }

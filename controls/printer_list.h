@@ -19,8 +19,6 @@ struct PrinterInfo {
 class CPrinterList {
  public:
   using Source = std::function<std::vector<PrinterInfo>()>;
-  // The name of the PDF entry offered when no printer is installed.
-  static constexpr const char* kPdfPrinterName = CAppPrinter::kPdfPrinterName;
 
   // Reads the printers from `source`, or from the system when it is empty.
   explicit CPrinterList(Source source = {});

@@ -47,8 +47,7 @@ void CGridCtrl::MapEditCommands() {
   });
   grid->MapUpdate(ID_EDIT_PASTE, [grid](CCmdUI* ui) {
     const CCellID focus = grid->GetFocusCell();
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    ui->Enable(grid->IsValid(focus) && grid->IsCellEditable(focus) && data && data->hasText());
+    ui->Enable(grid->IsValid(focus) && grid->IsCellEditable(focus) && ClipboardMayOfferText());
   });
   grid->MapUpdate(ID_EDIT_SELECT_ALL, [grid](CCmdUI* ui) { ui->Enable(grid->IsSelectable()); });
 }

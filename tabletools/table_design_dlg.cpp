@@ -422,8 +422,11 @@ void CTableDesignDlg::OnOK() {
     ShowMessage(IDS_NEED_ONE_FIELD);
     return;
   }
-  if (!AskYesNo(IDS_CONFIRM_DESIGN, m_pTableDef->GetName())) return;
   const bool subTable = m_pOwnerTable != nullptr && !m_strSubTableField.IsEmpty();
+  // A sub-table's template has no name of its own (or one row's sub-table's): the question
+  // names the column whose sub-tables all change.
+  const CString name = subTable ? m_strSubTableField : m_pTableDef->GetName();
+  if (!AskYesNo(IDS_CONFIRM_DESIGN, name)) return;
   // The template is the owning table's definition: its design right decides.
   if (subTable && !m_pOwnerTable->MayWrite(TableWrite::FieldList)) return;
   // The tables the list goes to: the table, and for a sub-table's template every sub-table

@@ -229,13 +229,18 @@ void CGridView::OnDesignSubTable() {
     for (int i = 0; i < kTemplateColumns; ++i) made->AppendRow(-1);
     field->m_subTableTemplate = std::move(made);
   }
+  // The design changes the fields of every sub-table of the column: the bars showing one
+  // let go of it first, and show the focus record's again, with its new columns, after.
+  ReleaseSubTables(table);
   CTableDesignDlg dlg(this);
   dlg.m_pTableDef = field->m_subTableTemplate.get();
   dlg.m_strCaption = LoadResString(IDS_DESIGN_SUB_TABLE);
   dlg.m_pOwnerTable = table;
   dlg.m_strSubTableField = field->GetName();
-  if (dlg.DoModal() != IDOK && !made) return;
-  table->SaveTableDef();
+  const bool designed = dlg.DoModal() == IDOK;
+  if (designed || made) table->SaveTableDef();
+  const CCellID cell = m_pGrid->GetFocusCell();
+  OnCellClick(cell.row, cell.col);
 }
 
 BOOL CGridView::OnTableRelations() {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "app/app_ids.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/main_frame.h"
@@ -26,6 +28,7 @@
 #include "grid/grid_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
@@ -204,6 +207,16 @@ CDataDoc* ProgramTest::Open(const CString& path) {
   CDataDoc* doc = m_app->OpenDocumentFile(path);
   ProcessEvents();
   return doc;
+}
+
+CDataDoc* ProgramTest::OpenSampleCopy(const char* name) {
+  const CString path = Scratch(name);
+  if (!QFile::copy(QStringLiteral(TV_BINARY_DIR "/app/") + ToQString(LoadResString(IDS_SAMPLE_FILE)),
+                   ToQString(path)))
+    return nullptr;
+  QFile::setPermissions(ToQString(path), QFile::ReadOwner | QFile::WriteOwner);
+  m_login.QueueAttempt("Admin", "");
+  return Open(path);
 }
 
 CDataDoc* ProgramTest::OpenAsDatabase(const CString& archive, const char* database) {

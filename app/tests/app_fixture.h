@@ -129,6 +129,9 @@ class ProgramTest : public AppTest {
   void SetUp() override;
   // Opens `path` as the program does; null when nothing was opened.
   CDataDoc* Open(const CString& path);
+  // Opens a copy of the built sample, Scratch(`name`), the administrator logging in; null
+  // when it could not be copied or opened.
+  CDataDoc* OpenSampleCopy(const char* name);
   // Opens the archive at `archive` (the administrator logging in), exports it to the
   // database file Scratch(`database`) and opens that instead; null when a step failed.
   CDataDoc* OpenAsDatabase(const CString& archive, const char* database);

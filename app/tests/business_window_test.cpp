@@ -207,7 +207,7 @@ class WindowReportTest : public AppTest {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     AfxGetAppPrinter().SelectPrinter(
-        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     // Names of CJK letters: the PDF reader loses the digits of Latin names in those fonts.
     m_table = MakeTable("Goods", 4);
     const char* names[] = {"甲", "乙", "丙", "丁"};
@@ -281,7 +281,8 @@ class RecordReportTest : public AppTest {
     }
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     // The machine has no printer: the print dialog is the PDF writer's file question.
-    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     m_pdf = ToQString(Scratch("record.pdf"));
     QueueFileName(FromQString(m_pdf));
     ASSERT_TRUE(Start({ToQString(path)}));
@@ -424,7 +425,7 @@ class AutoReportTest : public AppTest {
     WriteDocument(path, Tables(std::move(orders)));
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     AfxGetAppPrinter().SelectPrinter(
-        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     ASSERT_TRUE(Start({ToQString(path)}));
     m_frame = m_app->GetMainFrame();
     ProcessEvents();

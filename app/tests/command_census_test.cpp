@@ -270,12 +270,8 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
       // A button of the same command on the same bar twice, or an exit, is run once / last.
       if (!done.insert({item.source + item.path.join('/'), item.id}).second) continue;
       if (item.id == ID_APP_EXIT) continue;
-      if (!InPlace()) OpenDocument();
-      FocusFirstCells();
-      ProcessEvents();
-      closer.Take();
       std::unique_ptr<QMenu> owned;
-      QAction* action = Resolve(item, owned);
+      QAction* action = StartItem(item, closer, owned);
       const QString where = item.source + ": " + item.path.join(QStringLiteral(" > "));
       QString result;
       if (action == nullptr) {

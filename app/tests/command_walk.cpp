@@ -399,6 +399,14 @@ std::unique_ptr<QMenu> CommandWalkTest::TreeMenu() {
   return std::unique_ptr<QMenu>(BuildPopupMenu(menu.front().items, Frame()->m_pTableTree, nullptr));
 }
 
+QAction* CommandWalkTest::StartItem(const Item& item, CModalCloser& closer, std::unique_ptr<QMenu>& owned) {
+  if (!InPlace()) OpenDocument();
+  FocusFirstCells();
+  ProcessEvents();
+  closer.Take();
+  return Resolve(item, owned);
+}
+
 QAction* CommandWalkTest::Resolve(const Item& item, std::unique_ptr<QMenu>& owned) {
   QMenu* holder = nullptr;
   if (item.source == QStringLiteral("menu")) {

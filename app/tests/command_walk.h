@@ -143,6 +143,9 @@ class CommandWalkTest : public AppTest {
   // The action of `item` as offered now, with its update pass run; null when it is not
   // offered now. `owned` keeps a pop-up menu built for it.
   QAction* Resolve(const Item& item, std::unique_ptr<QMenu>& owned);
+  // The place `item` starts from (the document opened afresh when the item before changed
+  // it, the first cells focused, what `closer` saw forgotten), and Resolve(`item`) there.
+  QAction* StartItem(const Item& item, CModalCloser& closer, std::unique_ptr<QMenu>& owned);
 
   Kind m_kind = Kind::none;
   QString m_opened;

@@ -764,7 +764,7 @@ std::vector<EditCase> EditsKeptTest::Cases() {
        [this] {
          Show("订单");
          AfxGetAppPrinter().SelectPrinter(
-             PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+             PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
          SetPrintDialogHook([](QPrinter*) { return true; });
          const CString pdf = Scratch("orders.pdf");
          QueueFileName(pdf);

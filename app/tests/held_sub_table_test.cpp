@@ -6,6 +6,7 @@
 // road the frame paints: a bar left holding a deleted table crashes there (or, in a
 // build with AddressSanitizer, is reported as a use after free).
 
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <set>
@@ -28,11 +29,16 @@
 #include "model/cell.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
 #include "tabletools/find_replace_dlg.h"
+#include "tabletools/table_design_dlg.h"
+#include "tabletools/tabletools_strings.h"
 #include "tableview/aux_views.h"
 #include "tableview/sub_table_dlg.h"
+#include "tableview/table_view_ids.h"
 
 namespace {
 
@@ -221,6 +227,46 @@ TEST_P(HeldSubTableTest, ARoadThatReadsTheShownSubTableAgainKeepsItShown) {
     shown->GetCellText("Item", 0, &item, 0);
     EXPECT_EQ(item, "A-0");
   }
+}
+
+// 设计格中表 asks about the sub-table column by its name (its template has none of its
+// own), and the bar showing the record's sub-table shows it with the designed columns at
+// once, without another click.
+TEST_P(HeldSubTableTest, DesigningTheSubTablesNamesTheColumnAndTheBarShowsTheNewColumns) {
+  ClickRecord(0);
+  ASSERT_EQ(Shown(), LinesOf(0));
+  const CCellID cell = CellOf(0, "Lines");
+  Grid()->SetFocusCell(cell);
+  Grid()->SetSelectedRange(cell.row, cell.col, cell.row, cell.col);
+  m_sink.Clear();
+  bool designed = false;
+  WhenDialogShows(CTableDesignDlg::IDD, [&](QDialog* shown) {
+    auto* design = static_cast<CTableDesignDlg*>(shown);
+    design->SelectEntry(0);
+    design->GetDlgItem<QLineEdit>(CTableDesignDlg::kName)->setText(QStringLiteral("Price"));
+    design->OnNameKillFocus();
+    design->accept();
+    designed = true;
+  });
+  ASSERT_TRUE(Frame()->SendCommand(ID_DESIGN_SUB_TABLE));
+  ProcessEvents();
+  ASSERT_TRUE(designed);
+  const std::vector<CString> messages = m_sink.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), FormatResString(IDS_CONFIRM_DESIGN, CString("Lines")));
+  COTableDef* shown = Shown();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, LinesOf(0));
+  ASSERT_NE(shown->FindField("Price"), nullptr) << "the design reached the record's sub-table";
+  auto* tab =
+      qobject_cast<CSubGridView*>(Frame()->m_wndSubGridBar->GetViewOf(0, &CSubGridView::staticMetaObject));
+  ASSERT_NE(tab, nullptr);
+  QStringList headings;
+  for (int c = 0; c < tab->GetGrid()->GetColumnCount(); ++c)
+    headings << ToQString(tab->GetGrid()->GetItemText(0, c));
+  EXPECT_TRUE(headings.contains(QStringLiteral("Price"))) << headings.join(',').toStdString();
+  EXPECT_FALSE(headings.contains(QStringLiteral("Item"))) << headings.join(',').toStdString();
+  ExpectNothingHeldGoneAndPaint();
 }
 
 TEST_P(HeldSubTableTest, DeletingTheRecordLeavesNoBarHoldingItsSubTable) {

@@ -4,6 +4,8 @@
 // every report) and names.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,10 +15,17 @@
 #include <QTimer>
 #include <map>
 
+#include "app/app_ids.h"
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
+#include "controls/printer_list.h"
+#include "grid/print_setting_pages.h"
+#include "grid/table_def_ctrl.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
 
 namespace {
 
@@ -88,6 +97,28 @@ TEST_F(InterfaceLanguageTest, TheFileDialogNamesTypesInTheInterfacesLanguage) {
       {QStringLiteral("备份.mdb"), QStringLiteral("Microsoft Access 数据库")},
       {QStringLiteral("说明.txt"), QStringLiteral("TXT 文件")}};
   EXPECT_EQ(types, expected);
+}
+
+// With no printer installed the program prints into PDF files through a printer of its
+// own, which the page set-up lists by a name in the interface's language.
+TEST_F(InterfaceLanguageTest, ThePrinterThatWritesFilesIsNamedInTheInterfacesLanguage) {
+  SetAppPrinterList(CPrinterList([] { return std::vector<PrinterInfo>{}; }));
+  AfxGetAppPrinter().Reset();
+  ASSERT_NE(OpenSampleCopy("sample.odb"), nullptr);
+  QStringList printers;
+  QString chosen;
+  WhenDialogShows(0, [&](QDialog* sheet) {
+    auto* list = sheet->findChild<QComboBox*>(QString::number(CGridPrintSettingPage1::kPrinterCombo));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) printers << list->itemText(i);
+    chosen = list->currentText();
+    sheet->reject();
+  });
+  Frame()->SendCommand(ID_PRINT_SETTINGS);
+  ProcessEvents();
+  EXPECT_EQ(printers, QStringList{QString::fromUtf8("打印到文件")});
+  EXPECT_EQ(chosen, QString::fromUtf8("打印到文件"));
+  AfxGetAppPrinter().Reset();
 }
 
 }  // namespace

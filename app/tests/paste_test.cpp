@@ -53,12 +53,7 @@ class PasteTest : public ProgramTest, public ::testing::WithParamInterface<Clipb
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    const CString path = Scratch("sample.odb");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TV_BINARY_DIR "/app/") + ToQString(LoadResString(IDS_SAMPLE_FILE)),
-                            ToQString(path)));
-    QFile::setPermissions(ToQString(path), QFile::ReadOwner | QFile::WriteOwner);
-    m_login.QueueAttempt("Admin", "");
-    ASSERT_NE(Open(path), nullptr);
+    ASSERT_NE(OpenSampleCopy("sample.odb"), nullptr);
     // A memo in the orders and their business window, made as the table design makes them.
     COTableDef* orders = m_app->GetDocuments().front()->GetDatabase()->FindTable(Utf8("订单"));
     ASSERT_NE(orders, nullptr);

@@ -96,14 +96,19 @@ inline bool HoldsBarred(const QByteArray& bytes) {
 inline bool HoldsBarred(const QString& text) { return HoldsBarred(text.toUtf8()); }
 inline bool HoldsBarred(const CString& text) { return HoldsBarred(QByteArray(text.GetString(), text.GetLength())); }
 
-// The sample made into the rights document at `path` (an archive), in place; `more`
-// (when given) adds to it before it is saved.
-inline void MakeRightsDocument(const CString& path, const std::function<void(CODatabase*)>& more = {}) {
-  CDocumentData data;
+// The archive at `path` loaded into `data` as the administrator reads it.
+inline void LoadAsAdministrator(const CString& path, CDocumentData& data) {
   DocumentLoadOptions login;
   login.trySilentLogin = true;
   login.user = "Admin";
   LoadDocumentFile(path, data, login);
+}
+
+// The sample made into the rights document at `path` (an archive), in place; `more`
+// (when given) adds to it before it is saved.
+inline void MakeRightsDocument(const CString& path, const std::function<void(CODatabase*)>& more = {}) {
+  CDocumentData data;
+  LoadAsAdministrator(path, data);
   CODatabase* db = data.GetDatabase();
   COTableDef* orders = db->FindTable(U(kOrders));
   ASSERT_NE(orders, nullptr);
@@ -318,7 +323,7 @@ class RightsTest : public CommandWalkTest {
       return FromQString(QStringLiteral("%1/%2-%3").arg(m_exports).arg(++m_files).arg(name));
     });
     AfxGetAppPrinter().SelectPrinter(
-        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   }
   void TearDown() override {
     AfxGetAppPrinter().Reset();
@@ -415,10 +420,7 @@ class RightsTest : public CommandWalkTest {
   void ExpectFileKeepsBarredRows(const QString& where) {
     if (m_kind != Kind::archive || m_path.IsEmpty()) return;
     CDocumentData data;
-    DocumentLoadOptions login;
-    login.trySilentLogin = true;
-    login.user = "Admin";
-    LoadDocumentFile(m_path, data, login);
+    LoadAsAdministrator(m_path, data);
     COTableDef* orders = data.GetDatabase()->FindTable(U(kOrders));
     ASSERT_NE(orders, nullptr) << where.toStdString();
     std::map<std::string, std::string> barred;

@@ -647,7 +647,7 @@ TEST_F(TableViewLinksTest, ThePrintPreviewShowsTheShownTable) {
 TEST_F(TableViewLinksTest, PrintSettingsFromThePreviewTurnItsPagesAndKeepItInFront) {
   Show("Clients");
   AfxGetAppPrinter().SelectPrinter(
-      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+      PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_PRINT_PREVIEW));
   ProcessEvents();
   auto* preview = m_frame->findChild<CGridPreviewView*>();
@@ -681,7 +681,7 @@ TEST_F(TableViewLinksTest, ThePreviewOfTheReportDesignerStaysInFrontAfterPrintin
   report->CreateDefaultBands();
   View()->GetTableDef()->AddReport(std::move(report));
   AfxGetAppPrinter().SelectPrinter(
-      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+      PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   const CString pdf = Scratch("sheet.pdf");
   bool inFront = false, shown = false;
   WhenDialogShows(IDD_REPORT_DESIGN, [&](QDialog* dialog) {

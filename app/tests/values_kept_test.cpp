@@ -421,7 +421,7 @@ TEST_F(LogicalFieldTest, AReportPrintsTheValue) {
   ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
   Show("订单");
   AfxGetAppPrinter().SelectPrinter(
-      PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+      PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   const QString pdf = ToQString(Scratch("paid.pdf"));
   QueueFileName(FromQString(pdf));
   WhenDialogShows(CPrintRangeDlg::IDD, [](QDialog* dialog) {

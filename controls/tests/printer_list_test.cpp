@@ -16,7 +16,7 @@ std::vector<PrinterInfo> TwoPrinters() { return {{"Office", "lpt1"}, {"Plotter",
 TEST(PrinterList, EntriesAndThePdfEntryWithoutPrinters) {
   CPrinterList none([] { return std::vector<PrinterInfo>{}; });
   ASSERT_EQ(none.GetCount(), 1);
-  EXPECT_EQ(none.GetPrinterName(0), CPrinterList::kPdfPrinterName);
+  EXPECT_EQ(none.GetPrinterName(0), CAppPrinter::PdfPrinterName());
   PrinterSettings pdf;
   ASSERT_TRUE(none.SelectPrinter(&pdf, 0));
   EXPECT_TRUE(pdf.pdf);

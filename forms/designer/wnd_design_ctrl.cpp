@@ -323,10 +323,7 @@ void CWndDesignCtrl::Cut() {
   DeleteSelection();
 }
 
-BOOL CWndDesignCtrl::CanPaste() const {
-  const QMimeData* mime = QApplication::clipboard()->mimeData();
-  return mime && mime->hasFormat(kClipboardMime) ? TRUE : FALSE;
-}
+BOOL CWndDesignCtrl::CanPaste() const { return ClipboardMayOffer(kClipboardMime) ? TRUE : FALSE; }
 
 void CWndDesignCtrl::Paste() {
   if (!GetDesign()) return;

@@ -56,6 +56,8 @@ class CWndDesignCtrl : public QAbstractScrollArea, public CCmdTarget, public CWn
   // of all others, selects them and records their insertion. Bytes that are not window
   // objects are refused with a message and add nothing.
   void Paste();
+  // Whether the clipboard may hold window objects, known without asking another program
+  // that holds it (ClipboardMayOffer).
   BOOL CanPaste() const;
   // The primary selected object's property sheet, or the window's when nothing is
   // selected.

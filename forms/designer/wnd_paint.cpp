@@ -11,6 +11,7 @@
 
 #include "controls/picture_cache.h"
 #include "forms/designer/designer_ids.h"
+#include "forms/designer/designer_resources.h"
 #include "forms/designer/wnd_design_ctrl.h"
 #include "forms/model/system_look.h"
 #include "forms/model/wnd_button.h"
@@ -274,7 +275,7 @@ void DrawGrid(CWndDesignCtrl* canvas, CDC* dc, CWndDefGrid* grid) {
   for (int y = r.top + 17; y < r.bottom; y += 17) p->fillRect(QRect(r.left, y, r.right - r.left, 1), line);
   DrawEdge(dc, r, Edge::sunken);
   CCanvasText text(canvas, dc);
-  dc->TextOut(r.left + 2, r.top + 2, grid->m_fieldName);
+  dc->TextOut(r.left + 2, r.top + 2, GridSourceText(grid->m_fieldName));
 }
 
 void DrawButton(CWndDesignCtrl* canvas, CDC* dc, CWndButton* button) {

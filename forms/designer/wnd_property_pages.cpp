@@ -391,8 +391,9 @@ CWndSubTablePage::CWndSubTablePage()
   CPageBuilder b(this, IDD_SUB_TABLE_PAGE);
   b.Edit(kTitle);
   QComboBox* field = b.List(kField);
+  // Each entry shows its source's text and keeps the source as stored.
   connect(field, &QComboBox::activated, this,
-          [this, field](int) { m_fieldName = FromQString(field->currentText()); });
+          [this, field](int) { m_fieldName = FromQString(field->currentData().toString()); });
   QComboBox* view = b.List(kView);
   connect(view, &QComboBox::activated, this, [this, view](int index) {
     // The first item is the table's own layout.
@@ -403,8 +404,10 @@ CWndSubTablePage::CWndSubTablePage()
 
 BOOL CWndSubTablePage::OnInitDialog() {
   auto* field = GetDlgItem<QComboBox>(kField);
-  FillList(field, m_fieldList);
-  SelectListItem(field, m_fieldName);
+  field->clear();
+  for (const CString& source : m_fieldList)
+    field->addItem(ToQString(GridSourceText(source)), ToQString(source));
+  field->setCurrentIndex(field->findData(ToQString(m_fieldName)));
   auto* view = GetDlgItem<QComboBox>(kView);
   CStringArray views{LoadResString(IDS_ORIGINAL_VIEW)};
   views.insert(views.end(), m_viewList.begin(), m_viewList.end());

@@ -31,7 +31,8 @@ class GridPrint : public GridTest {
     GridTest::SetUp();
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     AfxGetAppPrinter().Reset();
-    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     AfxGetAppPrinter().SetPrinterPaper(DMPAPER_A4, 0, 0, DMORIENT_PORTRAIT);
     SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> {
       ++m_fileQuestions;

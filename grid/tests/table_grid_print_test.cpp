@@ -34,7 +34,7 @@ class TableGridPrint : public TableGridTest {
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     AfxGetAppPrinter().Reset();
     AfxGetAppPrinter().SelectPrinter(
-        PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> { return m_answer; });
   }
   void TearDown() override {

@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 
 void ApplyTo(const PrinterSettings& settings, QPrinter* printer) {
@@ -34,6 +36,8 @@ QPageSize PageSizeOfPaper(int code, int width, int length) {
                    QPageSize::ExactMatch);
 }
 
+CString CAppPrinter::PdfPrinterName() { return LoadResString(IDS_PDF_PRINTER); }
+
 void CAppPrinter::EnsurePrinter() {
   if (HasPrinter()) return;
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -43,7 +47,7 @@ void CAppPrinter::EnsurePrinter() {
   }
   int orientation = m_settings.orientation;
   if (info.isNull()) {
-    m_settings = PrinterSettings{kPdfPrinterName, "winspool", "FILE:", orientation, true};
+    m_settings = PrinterSettings{PdfPrinterName(), "winspool", "FILE:", orientation, true};
   } else {
     m_settings = PrinterSettings{FromQString(info.printerName()), "winspool", FromQString(info.location()),
                                  orientation, false};

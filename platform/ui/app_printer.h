@@ -42,8 +42,9 @@ QPageSize PageSizeOfPaper(int code, int width, int length);
 
 class CAppPrinter {
  public:
-  // The device name of the PDF printer offered when no printer is installed.
-  static constexpr const char* kPdfPrinterName = "PDF";
+  // The device name of the PDF printer offered when no printer is installed, in the
+  // interface's language.
+  static CString PdfPrinterName();
 
   // TRUE once a printer is chosen.
   BOOL HasPrinter() const { return !m_settings.device.IsEmpty(); }

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <cassert>
 
 #include "platform/ui/cmd_ui.h"
@@ -18,7 +21,56 @@ class CTestCmdUI : public CCmdUI {
   void DoEnable(bool on) override { m_bEnabled = on; }
 };
 
+// The event loop level at which each running command started, the outermost first, and
+// the work waiting until none runs.
+std::vector<int> g_commandLoopLevels;
+CDeferredWork g_waitingForCommands;
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+class CCommandScope {
+ public:
+  CCommandScope() { g_commandLoopLevels.push_back(LoopLevel()); }
+  ~CCommandScope() {
+    g_commandLoopLevels.pop_back();
+    if (g_commandLoopLevels.empty()) g_waitingForCommands.HandToEventLoop();
+  }
+  CCommandScope(const CCommandScope&) = delete;
+  CCommandScope& operator=(const CCommandScope&) = delete;
+};
+
 }  // namespace
+
+void RunFromEventLoop(QObject* context, std::function<void()> work) {
+  QTimer::singleShot(0, context, std::move(work));
+}
+
+void CDeferredWork::Add(QObject* context, std::function<void()> work) {
+  m_handOvers.push_back([context = QPointer<QObject>(context), work = std::move(work)]() mutable {
+    if (!context.isNull()) RunFromEventLoop(context.data(), std::move(work));
+  });
+}
+
+void CDeferredWork::HandToEventLoop() {
+  // A piece handed over may add to the list again: the list is taken first.
+  std::vector<std::function<void()>> handOvers = std::move(m_handOvers);
+  m_handOvers.clear();
+  for (auto& handOver : handOvers) handOver();
+}
+
+bool IsInsideRunningCommand() {
+  return !g_commandLoopLevels.empty() && QCoreApplication::instance() != nullptr &&
+         LoopLevel() > g_commandLoopLevels.front();
+}
+
+void WhenCommandsReturn(QObject* context, std::function<void()> work) {
+  assert(context);
+  if (g_commandLoopLevels.empty()) {
+    RunFromEventLoop(context, std::move(work));
+  } else {
+    g_waitingForCommands.Add(context, std::move(work));
+  }
+}
 
 CCmdTarget::CCmdTarget() : m_self(std::shared_ptr<CCmdTarget>(std::make_shared<char>(), this)) {}
 
@@ -74,6 +126,7 @@ bool CCmdTarget::SendCommand(UINT id) {
   CTestCmdUI state(id);
   OnCmdMsg(id, CmdPass::update, &state);
   if (!state.m_bEnabled) return false;
+  CCommandScope running;
   return OnCmdMsg(id, CmdPass::execute, nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 class CCmdUI;
 class CCmdTarget;
+class QObject;
 
 enum class CmdPass { execute, update, probe };
 
@@ -48,7 +49,9 @@ class CCmdTarget {
   // Runs a command as a menu item, tool button, accelerator or sent WM_COMMAND does:
   // an update pass first checks the command is still enabled (the item may have been
   // drawn before its state changed) and drops it when an update handler disabled it;
-  // then the command goes down the route. True when a handler ran.
+  // then the command goes down the route. True when a handler ran. While it runs, the
+  // windows and documents it works on are not closed from an event loop it started
+  // (IsInsideRunningCommand).
   bool SendCommand(UINT id);
   // SendCommand later, from the event loop, after everything posted before it (a
   // posted WM_COMMAND). Dropped when this target is destroyed first. Needs a
@@ -98,3 +101,28 @@ class CCmdTarget {
   std::vector<Entry> m_entries;
   std::shared_ptr<CCmdTarget> m_self;  // owns nothing; its weak copies tell whether this lives
 };
+
+// Runs `work` from the event loop; dropped when `context` is destroyed first.
+void RunFromEventLoop(QObject* context, std::function<void()> work);
+
+// Work put off until a moment comes (no command running any more), each piece tied to an
+// object: at that moment every piece goes to the event loop, and a piece whose object has
+// gone by then is dropped.
+class CDeferredWork {
+ public:
+  void Add(QObject* context, std::function<void()> work);
+  // Hands every piece to the event loop (RunFromEventLoop) and empties the list.
+  void HandToEventLoop();
+
+ private:
+  std::vector<std::function<void()>> m_handOvers;
+};
+
+// Whether the caller runs inside an event loop (a dialog's, a question's) started while a
+// command sent through SendCommand runs: a window or document closed there would be
+// freed under that command, which goes on using them (and the dialog parented to them)
+// once the loop returns. Closing one waits then (WhenCommandsReturn) and is done after.
+bool IsInsideRunningCommand();
+// Runs `work` from the event loop once no command sent through SendCommand runs; at once
+// (from the event loop) when none runs. Dropped when `context` is destroyed first.
+void WhenCommandsReturn(QObject* context, std::function<void()> work);

@@ -80,6 +80,7 @@ constexpr UINT AFX_IDP_COMMAND_FAILURE = 61705;  // "命令失败。"
 constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 61702;  // a job that could not start a document or page
 constexpr UINT AFX_IDS_PREVIEWPAGEDESC = 57346;        // "page %u\npages %u-%u" of the preview
 constexpr UINT IDS_PDF_FILTER = 57347;                 // file dialog filter of PDF output
+constexpr UINT IDS_PDF_PRINTER = 42631;                // the printer that writes PDF files
 constexpr UINT IDS_PRINT_PREVIEW = 34051;              // the preview window's caption
 constexpr UINT AFX_ID_PREVIEW_CLOSE = 58112;
 constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 58113;

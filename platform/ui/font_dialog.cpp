@@ -33,6 +33,10 @@ void ShowSwatch(QPushButton* button, const QColor& colour) {
   button->setIcon(QIcon(swatch));
 }
 
+// The dialog's owner: the window `parent` lies in, which outlives the views and frames
+// inside it that may go while the dialog shows.
+QWidget* DialogOwner(QWidget* parent) { return parent != nullptr ? parent->window() : nullptr; }
+
 }  // namespace
 
 BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
@@ -41,10 +45,11 @@ BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
   bool ok = false;
   // A zeroed record (no face, no height) starts the dialog on the default font.
   QFont initial = font->lfFaceName[0] ? LogFontToQFont(*font) : QFont();
-  QFont chosen = QFontDialog::getFont(&ok, initial, parent);
+  const int dpi = parent ? parent->logicalDpiY() : 96;
+  QFont chosen = QFontDialog::getFont(&ok, initial, DialogOwner(parent));
   if (!ok) return FALSE;
   BYTE charSet = font->lfCharSet ? font->lfCharSet : GB2312_CHARSET;
-  *font = QFontToLogFont(chosen, charSet, parent ? parent->logicalDpiY() : 96);
+  *font = QFontToLogFont(chosen, charSet, dpi);
   return TRUE;
 }
 
@@ -55,7 +60,8 @@ void SetFontColourDialogHook(FontColourDialogHook hook) { CurrentFontColourHook(
 std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent) {
   CheckNoLiftedRights("font dialog");
   if (CurrentFontColourHook()) return CurrentFontColourHook()(initial);
-  QDialog dialog(parent);
+  const int dpi = parent ? parent->logicalDpiY() : 96;
+  QDialog dialog(DialogOwner(parent));
   dialog.setWindowTitle(QFontDialog::tr("Select Font"));
   auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
   auto* fonts = MakeQtChild<QFontDialog>(LogFontToQFont(initial.font));
@@ -80,8 +86,8 @@ std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   FontChoice choice;
-  choice.font = QFontToLogFont(fonts->currentFont(), initial.font.lfCharSet ? initial.font.lfCharSet : GB2312_CHARSET,
-                               parent ? parent->logicalDpiY() : 96);
+  choice.font = QFontToLogFont(fonts->currentFont(),
+                               initial.font.lfCharSet ? initial.font.lfCharSet : GB2312_CHARSET, dpi);
   choice.colour = FromQColor(colour);
   return choice;
 }

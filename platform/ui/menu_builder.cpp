@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <utility>
@@ -27,11 +26,7 @@ constexpr char kMenuBoundProperty[] = "tvMenuBound";
 
 // Commands started by an item and not yet returned, and the work waiting for none to run.
 int g_runningCommands = 0;
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_waitingForMenus;
-
-void RunFromEventLoop(QObject* context, std::function<void()> work) {
-  QTimer::singleShot(0, context, std::move(work));
-}
+CDeferredWork g_waitingForMenus;
 
 // Counts a running command; the last to end hands the waiting work to the event loop,
 // which runs it once the item's menu or bar code below the command has returned too.
@@ -39,12 +34,7 @@ class CRunningCommand {
  public:
   CRunningCommand() { ++g_runningCommands; }
   ~CRunningCommand() {
-    if (--g_runningCommands > 0) return;
-    auto waiting = std::move(g_waitingForMenus);
-    g_waitingForMenus.clear();
-    for (auto& [context, work] : waiting) {
-      if (!context.isNull()) RunFromEventLoop(context.data(), std::move(work));
-    }
+    if (--g_runningCommands == 0) g_waitingForMenus.HandToEventLoop();
   }
   CRunningCommand(const CRunningCommand&) = delete;
   CRunningCommand& operator=(const CRunningCommand&) = delete;
@@ -82,7 +72,7 @@ bool IsMenuCommandRunning() { return g_runningCommands > 0; }
 
 void WhenMenusIdle(QObject* context, std::function<void()> work) {
   if (g_runningCommands > 0) {
-    g_waitingForMenus.emplace_back(context, std::move(work));
+    g_waitingForMenus.Add(context, std::move(work));
   } else {
     RunFromEventLoop(context, std::move(work));
   }

@@ -140,6 +140,56 @@ std::unique_ptr<QMimeData> TextDataOf(const QMimeData* source) {
   return data;
 }
 
+namespace {
+
+// What the clipboard offers as far as the program knows; unknown while another program
+// holds it.
+struct KnownOffers {
+  bool known = false;
+  bool text = false;
+  QStringList formats;
+};
+
+KnownOffers& Offers() {
+  static KnownOffers offers;
+  return offers;
+}
+
+// Learns what the clipboard offers where that needs no other program: the program's own
+// data, or a platform that keeps the clipboard in the program.
+void LearnOffers() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString platform = QGuiApplication::platformName();
+  KnownOffers& offers = Offers();
+  offers.known = clipboard->ownsClipboard() || platform == QLatin1String("offscreen") ||
+                 platform == QLatin1String("minimal");
+  const QMimeData* data = offers.known ? clipboard->mimeData() : nullptr;
+  offers.formats = data != nullptr ? data->formats() : QStringList();
+  offers.text = data != nullptr && data->hasText();
+}
+
+const KnownOffers& CurrentOffers() {
+  static QPointer<QObject> watch;
+  if (watch.isNull() && QCoreApplication::instance() != nullptr) {
+    watch = MakeQtChild<QObject>(QCoreApplication::instance());
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, watch, [] { LearnOffers(); });
+    LearnOffers();
+  }
+  return Offers();
+}
+
+}  // namespace
+
+bool ClipboardMayOfferText() {
+  const KnownOffers& offers = CurrentOffers();
+  return !offers.known || offers.text;
+}
+
+bool ClipboardMayOffer(const QString& format) {
+  const KnownOffers& offers = CurrentOffers();
+  return !offers.known || offers.formats.contains(format);
+}
+
 std::unique_ptr<QMimeData> ClipboardTextData(QClipboard::Mode mode) {
   return TextDataOf(QGuiApplication::clipboard()->mimeData(mode));
 }

@@ -38,6 +38,16 @@ std::unique_ptr<QMimeData> ClipboardTextData(QClipboard::Mode mode = QClipboard:
 // offers nothing in it.
 QByteArray ClipboardBytes(const QString& format);
 
+// What the clipboard may offer, for the update handlers of the paste commands, which run
+// at every idle pass: answered from what the program learnt when the clipboard last
+// changed (QClipboard's change signal), never by asking the clipboard's owner, another
+// program that may take seconds to answer, or never. While the program holds the
+// clipboard (or the platform keeps it in the program) the answer is exact; while another
+// program holds it, true: the paste itself reads the clipboard and takes nothing when
+// there is nothing to take.
+bool ClipboardMayOfferText();
+bool ClipboardMayOffer(const QString& format);
+
 // Pastes the clipboard's text into `box` (a QPlainTextEdit, QTextEdit or QLineEdit, or a
 // class derived from one) as its own paste would, through the box's insertFromMimeData;
 // false, the box unchanged, when `box` is none of them, is read-only, or the clipboard

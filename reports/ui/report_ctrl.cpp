@@ -522,8 +522,7 @@ void CReporterCtrl::CutSelection() {
 }
 
 bool CReporterCtrl::ClipboardHasObjects() {
-  const QMimeData* mime = QApplication::clipboard()->mimeData();
-  return mime && mime->hasFormat(QString::fromLatin1(kReportClipboardFormat));
+  return ClipboardMayOffer(QString::fromLatin1(kReportClipboardFormat));
 }
 
 BOOL CReporterCtrl::PasteObjects() {

@@ -99,6 +99,8 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   // tables are taken, and the whole list or nothing. FALSE without a current band or
   // objects on the clipboard, or when they cannot be read.
   BOOL PasteObjects();
+  // Whether the clipboard may hold objects, known without asking another program that
+  // holds it (ClipboardMayOffer).
   static bool ClipboardHasObjects();
 
   // ---- commands (report_commands.cpp) --------------------------------------------------

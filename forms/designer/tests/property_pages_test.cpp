@@ -191,6 +191,30 @@ TEST_F(PropertyPagesTest, ObjectSheetsStoreWhatTheirPagesHold) {
   EXPECT_EQ(box->m_fieldName, CString::FromUtf8("数量"));
 }
 
+// A grid showing the window's own table is stored under the program's word for it, and
+// the sheet names it in the interface's language; choosing that entry stores the word.
+TEST_F(PropertyPagesTest, TheGridSheetNamesTheWindowsOwnTableInTheInterfacesLanguage) {
+  auto grid = std::make_unique<CWndDefGrid>();
+  CWndDefGrid* g = grid.get();
+  g->m_fieldName = CWndDefGrid::kThisTable;
+  m_design.AddObject(std::move(grid));
+  const QString own = QString::fromUtf8("本表");
+  QStringList entries;
+  QString shown;
+  WhenDialogShows(0, [&](QDialog* sheet) {
+    auto* fields = sheet->findChild<QComboBox*>(QString::number(CWndSubTablePage::kField));
+    for (int i = 0; i < fields->count(); ++i) entries << fields->itemText(i);
+    shown = fields->currentText();
+    Choose(fields, QString::fromUtf8("明细"));
+    Choose(fields, own);
+    sheet->accept();
+  });
+  EditWndObjProperties(Canvas(), g);
+  EXPECT_EQ(shown, own);
+  EXPECT_EQ(entries, (QStringList{own, QString::fromUtf8("明细"), QString()}));
+  EXPECT_EQ(g->m_fieldName, CWndDefGrid::kThisTable);
+}
+
 TEST_F(PropertyPagesTest, LabelSheetShowsAFormulasValueThroughTheStatisticPage) {
   class CFormulaPage : public IStatFormulaPage {
    public:

@@ -277,6 +277,8 @@ TEST(Trigger, AnAlarmIsShownAfterTheTriggersScopesCloseOnEveryEvent) {
        [](Shop& s) {
          s.db.FindTrigger(kTriggerOnInsert, "Sales", "qty")->FireOnInsert(&s.db, 2, -1, Long(7));
        }},
+      // The member deletes a sale: the deletion fires the trigger.
+      {kTriggerOnDelete, [](Shop& s) { EXPECT_TRUE(s.sales->DeleteRow(0, 1)); }},
   };
   for (const auto& event : events) {
     Shop shop;
@@ -284,6 +286,8 @@ TEST(Trigger, AnAlarmIsShownAfterTheTriggersScopesCloseOnEveryEvent) {
     shop.db.AddUser("Admin", "");
     shop.db.AddUser("Li", "");
     shop.db.FindUser("Li")->m_columnRights.SetAt("Stock@note", kRightStarHide);
+    shop.sales->m_allowedUsers = {"Li"};
+    shop.stock->m_allowedUsers = {"Li"};
     shop.stock->m_barredModifyUsers = {"Li"};
     shop.db.m_currentUser = "Li";
     COTrigger* t = shop.Add(event.kind, "qty", "level", "Reduce");

@@ -155,11 +155,33 @@ QString CClipboardCases::StartOwner(const char* target, const QByteArray& bytes)
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return QStringLiteral("no offer file");
   out.close();
+  return StartOwnerWith({QString::fromLatin1(target), file});
+}
+
+QString CClipboardCases::HoldWithoutAnswering() {
+  EndOwner();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X server");
+  m_asked = 0;
+  return StartOwnerWith({QStringLiteral("--never-answer")});
+}
+
+int CClipboardCases::TimesAsked() {
+  if (m_owner == nullptr) return m_asked;
+  // The requests the program sent reach the client after a round trip to the server; the
+  // client's answer to each is a line, read here when it came.
+  QApplication::sync();
+  m_owner->waitForReadyRead(200);
+  while (m_owner->canReadLine()) {
+    if (m_owner->readLine().startsWith("asked")) ++m_asked;
+  }
+  return m_asked;
+}
+
+QString CClipboardCases::StartOwnerWith(const QStringList& arguments) {
   m_owner = std::make_unique<QProcess>();
   bool ready = false;
   const bool heard = AfterChange([&] {
-    m_owner->start(QStringLiteral(TV_BINARY_DIR "/platform/ui/x_clipboard_owner"),
-                   {QString::fromLatin1(target), file});
+    m_owner->start(QStringLiteral(TV_BINARY_DIR "/platform/ui/x_clipboard_owner"), arguments);
     ready = m_owner->waitForReadyRead(10000) && m_owner->readLine().startsWith("ready");
   });
   if (!ready) return QStringLiteral("the other X client did not take the clipboard: ") + m_owner->errorString();

@@ -8,6 +8,7 @@
 // owner that has gone between the program's look and its paste.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,12 @@ class CClipboardCases {
   // Puts `kind` on the clipboard, ending the owner of the case before; an empty text, or
   // the reason it could not be made.
   QString Offer(ClipboardCase kind);
+  // Under X11, another X client takes the clipboard and never answers a request for it
+  // (as a hung program would); an empty text, or the reason it could not be made.
+  QString HoldWithoutAnswering();
+  // How many requests the client of HoldWithoutAnswering has had so far (read from its
+  // output, after the events the program has sent it reached it).
+  int TimesAsked();
   // Ends the other X client holding the clipboard, if one runs, and waits (5 s at most)
   // until the program has heard it go; call it before the program takes the clipboard
   // back, after which the client's end would be waited for in vain.
@@ -41,7 +48,11 @@ class CClipboardCases {
   QString OfferOnX11(ClipboardCase kind);
   // Starts another X client holding the clipboard with `target`'s `bytes`.
   QString StartOwner(const char* target, const QByteArray& bytes);
+  // Starts another X client with `arguments`, waits until it holds the clipboard and the
+  // program has heard so.
+  QString StartOwnerWith(const QStringList& arguments);
 
   std::unique_ptr<QTemporaryDir> m_folder;
   std::unique_ptr<QProcess> m_owner;
+  int m_asked = 0;
 };

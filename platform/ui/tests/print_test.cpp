@@ -70,7 +70,8 @@ class PrintTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     AfxGetAppPrinter().Reset();
-    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     SetFileDialogHook([this](const FileDialogRequest& request) -> std::optional<CString> {
       m_requests.push_back(request);
       if (m_answer.IsEmpty()) return std::nullopt;
@@ -155,7 +156,7 @@ TEST_F(PrintTest, PaperCodesAndOrientationReachThePage) {
   // Another orientation code keeps the orientation.
   AfxGetAppPrinter().SetPrinterPaper(DMPAPER_A4, 0, 0, 7);
   EXPECT_EQ(AfxGetAppPrinter().GetOrientation(), DMORIENT_PORTRAIT);
-  EXPECT_EQ(AfxGetAppPrinter().GetPrinterDeviceName(), CAppPrinter::kPdfPrinterName);
+  EXPECT_EQ(AfxGetAppPrinter().GetPrinterDeviceName(), CAppPrinter::PdfPrinterName());
 }
 
 // A PDF writer whose second page cannot be started, as a printer that fails mid-job.

@@ -5,6 +5,8 @@
 //
 //   x_clipboard_owner [TARGET FILE]...   offers each TARGET (an atom name such as
 //                                         UTF8_STRING or image/png) with FILE's bytes
+//   x_clipboard_owner --never-answer      holds the clipboard and answers no request,
+//                                         writing "asked" on its output for each
 //
 // Exit status: 0 after the input ended, 2 without a display, 3 when the selection could
 // not be taken, 4 when a file could not be read.
@@ -58,8 +60,9 @@ void Answer(Display* display, const XSelectionRequestEvent& request, Atom target
 int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;
+  const bool silent = argc > 1 && std::string(argv[1]) == "--never-answer";
   Offers offers;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; !silent && i + 1 < argc; i += 2) {
     std::ifstream file(argv[i + 1], std::ios::binary);
     if (!file) return 4;
     offers.emplace_back(XInternAtom(display, argv[i], False),
@@ -77,7 +80,13 @@ int main(int argc, char** argv) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == SelectionRequest) Answer(display, event.xselectionrequest, targets, offers);
+      if (event.type != SelectionRequest) continue;
+      if (silent) {
+        std::puts("asked");
+        std::fflush(stdout);
+      } else {
+        Answer(display, event.xselectionrequest, targets, offers);
+      }
     }
     XFlush(display);
     // A flush may read events into Xlib's queue, where the socket no longer shows them: the

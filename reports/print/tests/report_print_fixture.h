@@ -89,7 +89,8 @@ class PrintFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pdf_reader::ToolsInstalled()) << "scripts/setup.sh installs poppler-utils";
     AfxGetAppPrinter().Reset();
-    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> {
       if (m_answer.IsEmpty()) return std::nullopt;
       return m_answer;

@@ -273,7 +273,8 @@ TEST_F(Designer, AnObjectDraggedIntoAnotherBandBelongsToThatBand) {
   SaveShot(m_canvas.get(), "report_table_moved_to_detail.png");
 
   // Printed once per record: 11 records, 2 cells each.
-  AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   const CString pdf = PathOf("moved_table.pdf");
   SetFileDialogHook([pdf](const FileDialogRequest&) -> std::optional<CString> { return pdf; });
   m_canvas->SetAskFlag(false);
@@ -522,7 +523,8 @@ TEST_F(Designer, ScreenshotsOfTheDesignerAndThePreview) {
     // Pages drawn for the preview leave the designer's canvas at the screen's zoom.
     EXPECT_EQ(canvas->GetZoom(), screenZoom);
     // Printing from the preview lays the report out again: five more records, a page more.
-    AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::kPdfPrinterName, "winspool", "FILE:", 0, true});
+    AfxGetAppPrinter().SelectPrinter(
+        PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     const CString pdf = PathOf("from_preview.pdf");
     SetFileDialogHook([pdf](const FileDialogRequest&) -> std::optional<CString> { return pdf; });
     for (int r = 0; r < 5; ++r) m_table->AppendRow(-1);
