@@ -223,7 +223,8 @@ class COField : public CObject {
   // the new type cannot hold (no date, no true or false character, no number) is
   // emptied: CountCellsLostByTypeChange says how many before. Sets the edit style and
   // alignment of the new type. A text field's size is clamped to 2..255 (below 2: 50),
-  // also when the type does not change. Memory only.
+  // also when the type does not change. Memory only. A change of type the table's write
+  // gate refuses the current user (ChangeFieldType) changes nothing; he is told.
   void ChangeType(FieldType newType);
   // How many filled cells ChangeType(newType) would empty; 0 when the type stays. From a
   // sub-table or binary field every cell with a text or a made table counts.

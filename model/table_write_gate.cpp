@@ -139,6 +139,7 @@ bool COTableDef::CheckWrite(TableWrite write, const COField* field, int row, UIN
   const COField* column = field;
   int at = row;
   const bool whole = info.reach == WriteReach::whole;
+  const bool structure = info.reach == WriteReach::structure;
   for (int depth = 0; table && depth < CArchive::kMaxDepth * 4; ++depth) {
     if (column && !table->CanUserWriteField(column)) {
       *refusal = IDS_NO_MODIFY;
@@ -158,6 +159,12 @@ bool COTableDef::CheckWrite(TableWrite write, const COField* field, int row, UIN
       bool every = !HasBarredRows();
       for (const auto& f : m_fields) every = every && (!f || CanUserWriteField(f.get()));
       if (!every) return false;
+    }
+    if (structure && table == this) {
+      // The change reaches the column's cell in every row, the barred ones too: made
+      // there, it would empty or drop what he may not see (and could unbar it).
+      UpdateBarredRows();
+      if (HasBarredRows()) return false;
     }
     if (table == top) break;
     COField* holding = nullptr;

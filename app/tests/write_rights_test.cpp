@@ -35,13 +35,8 @@ const char* const kClientRefresh = "[内部备注]";
 
 CString Refusal(UINT id) { return LoadResString(id); }
 
-class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<Kind> {
+class WriteRightsTest : public MemberTest {
  protected:
-  void SetUp() override {
-    RightsTest::SetUp();
-    StartAs(GetParam(), "张明", "1234");
-    m_calls = m_sink.m_calls.size();
-  }
   void MoreRights(CODatabase* db) override {
     CUser* member = db->FindUser(U("张明"));
     COTableDef* orders = db->FindTable(U(kOrders));
@@ -71,12 +66,6 @@ class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<
     CDataDoc* doc = Document();
     return doc != nullptr ? doc->m_data.GetDatabase()->FindTable(U(name)) : nullptr;
   }
-  // The messages shown since the case began that say `text`.
-  int Told(const CString& text) const {
-    int n = 0;
-    for (std::size_t i = m_calls; i < m_sink.m_calls.size(); ++i) n += m_sink.m_calls[i].text == text ? 1 : 0;
-    return n;
-  }
   // Every field name and stored cell of a table, and each row's filter mark.
   static std::string Stored(COTableDef* table) {
     std::string out;
@@ -91,14 +80,6 @@ class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<
     for (int row = 0; row < table->GetRowCount(FALSE); ++row)
       out += std::to_string(table->PeekRowInfo(row)->m_filteredOut);
     return out;
-  }
-  // The member's session saved and closed; the document opened by the administrator.
-  void SaveAndReopenAsAdministrator() {
-    Frame()->SendCommand(ID_FILE_SAVE);
-    ProcessEvents();
-    m_app->CloseAllDocuments();
-    ProcessEvents();
-    OpenAsAdministrator();
   }
   // 刷新列 of 数量 with `formula`.
   void RefreshQuantity(const char* formula) {

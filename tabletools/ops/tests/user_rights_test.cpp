@@ -411,9 +411,17 @@ TEST(UserRights, ADesignListLeavesTheColumnsTheUserMayNotWriteAsTheyAre) {
   items[1].name = "cost";
   items[1].type = kFieldText;
   ApplyFieldList(t.orders, items);
-  std::string names;
-  for (int i = 0; i < t.orders->GetFieldCount(); ++i) names += t.orders->GetFieldName(i).str() + "|";
-  EXPECT_EQ(names, "k|cost|noteHID|") << "who and n go; the hidden column stays";
+  auto names = [](COTableDef* table) {
+    std::string out;
+    for (int i = 0; i < table->GetFieldCount(); ++i) out += table->GetFieldName(i).str() + "|";
+    return out;
+  };
+  // Rows are barred to him: dropping who and n would drop the barred rows' cells too.
+  EXPECT_EQ(names(t.orders), "k|cost|who|n|noteHID|") << "who and n stay, as the hidden column does";
+  // Where no row is barred to him, they go; the hidden column stays.
+  std::vector<FieldDesignItem> kept{MakeFieldDesignItem(t.other->FindField("k"))};
+  ApplyFieldList(t.other, kept);
+  EXPECT_EQ(names(t.other), "k|noteHID|");
   EXPECT_EQ(t.orders->FindField("cost")->GetType(), kFieldDouble) << "the read-only column keeps its type";
   EXPECT_EQ(t.orders->FindField("cost")->GetCellText(1, 0), "20");
   EXPECT_EQ(t.orders->FindField("noteHID")->GetCellText(1, 0), "HID2");
