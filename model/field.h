@@ -78,6 +78,9 @@ class COField : public CObject {
   CString GetFormula() const { return m_formula; }
   BOOL SetDefaultData(const CString& data);
   CString GetDefaultData() const { return m_defaultData; }
+  // The validation rule, another definition the table computes as itself, through the
+  // same gate as the column formula.
+  BOOL SetValidationFormula(const CString& formula);
   virtual void SetFlags(int flags) { m_flags = flags; }
   virtual int GetFlags() const { return m_flags; }
   void AddListItem(const CString& item) { m_valueList.push_back(item); }

@@ -15,6 +15,8 @@
 
 #include "formula/db_expression.h"
 #include "model/field_condition.h"
+#include "model/related_index.h"
+#include "model/related_rows.h"
 #include "model/user.h"
 #include "tabletools/ops/append_rows.h"
 #include "tabletools/ops/candidate_values.h"
@@ -317,6 +319,54 @@ TEST(UserRights, NoRelationJoinsRowsForTheUserThroughAColumnHiddenFromHim) {
   for (const auto& c : cases) {
     EXPECT_EQ(run("Li", c.table, c.formula, c.row), c.li) << c.formula << " in " << c.table << " as Li";
     EXPECT_EQ(run("Admin", c.table, c.formula, c.row), c.admin) << c.formula << " in " << c.table;
+  }
+}
+
+// The city of the customer related to row `row` of O, by a formula of O.
+std::string RelatedCity(Tables& t, int row) {
+  CDBExpression expression(t.orders, 0);
+  expression.m_pDatabase = &t.database.database;
+  FormulaValue value;
+  expression.Evaluate(FormatString("CELL(GETRELATIONROW(\"C\",%d),\"city\",\"C\")", row), value);
+  return value.m_strText.str();
+}
+
+TEST(UserRights, NoRelationLeadsFromARowBarredToTheUser) {
+  // Row 1 of O is barred to Li: the customer it relates to would tell him its "who".
+  const struct {
+    const char* name;
+    std::function<std::string(Tables&)> run;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"GETRELATIONROW of the barred row", [](Tables& t) { return RelatedCity(t, 1); }, "", "p"},
+      {"GETRELATIONROW of his own row", [](Tables& t) { return RelatedCity(t, 2); }, "q", "q"},
+      {"the related rows' filter",
+       [](Tables& t) {
+         FilterTableByValue(&t.database.database, "O", 1, "C", TRUE);
+         std::string shown;
+         for (int row = 0; row < t.customers->GetRowCount(TRUE); ++row)
+           shown += t.customers->IsRowFiltered(row) ? "-" : "s";
+         return shown;
+       },
+       "--", "s-"},
+      {"the related rows' index",
+       [](Tables& t) {
+         CRelatedRowsIndex index;
+         std::vector<int> rows;
+         index.FindRelatedRows(&t.database.database, "O", 1, "C", rows);
+         std::string found;
+         for (int row : rows) found += std::to_string(row) + ",";
+         return found;
+       },
+       "", "0,"},
+  };
+  for (const auto& c : cases) {
+    Tables li;
+    EXPECT_EQ(c.run(li), c.li) << c.name << " as Li";
+    Tables admin;
+    admin.As("Admin");
+    EXPECT_EQ(c.run(admin), c.admin) << c.name << " as the administrator";
   }
 }
 
