@@ -248,8 +248,17 @@ class CDataDoc : public CDocument {
 
   // Writes the whole document into the new database file `path` (asked for when empty;
   // `proposal` names it, else the title) with `password` (asked for when empty: a typed
-  // one or the fixed database password). FALSE when cancelled or failed (said).
+  // one or the fixed database password). FALSE when cancelled or failed (said). A user
+  // other than the administrator writes what an export into a new document would give
+  // him of every table he may view (CopyTablesForUser): his rows and columns, no users.
   BOOL ExportToAccessFile(const CString& path, const CString& password, const CString& proposal);
+  // Fills `out` as a new document holding, of each table of `names` whose entry of
+  // `checked` is non-zero, what the current user may read (CloneForUser), without its
+  // summary rows, views, input windows and reports when `withoutDesigns`; its favourite
+  // folders list them. It takes this document's character set, login hint, last user,
+  // relations and reserved texts, and none of its users.
+  void CopyTablesForUser(const CStringArray& names, const std::vector<int>& checked, bool withoutDesigns,
+                         CDocumentData& out);
 
   // The backup path of `path` on `date` (year, month, day): "<folder>/备份/<title>Y_M_D备份.odb";
   // empty when the path has no title.

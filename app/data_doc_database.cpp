@@ -8,6 +8,7 @@
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/doc_template.h"
+#include "app/table_rights.h"
 #include "app/tavelin_app.h"
 #include "document/database_read.h"
 #include "document/document_file.h"
@@ -219,12 +220,26 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
       "Provider=Microsoft.JET.OLEDB.4.0;Data source =%s;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
       "Password=%s",
       ConnectionTextValue(path).GetString(), ConnectionTextValue(password).GetString());
+  // A member writes what he may read, as an export into a new document gives him: the
+  // administrator alone writes the document whole, with its users and rights.
+  CDocumentData forUser;
+  CDocumentData* written = &m_data;
+  CODatabase* db = GetDatabase();
+  if (db != nullptr && !db->IsCurrentUserAdministrator()) {
+    CStringArray names;
+    for (int i = 0; i < db->GetTableCount(); ++i) {
+      COTableDef* table = db->GetTable(i);
+      if (table != nullptr && CanViewTable(table)) names.push_back(table->GetName());
+    }
+    CopyTablesForUser(names, std::vector<int>(names.size(), 1), false, forUser);
+    written = &forUser;
+  }
   int result = 0;
   WriteToNewFile(path, GetDatabase(), [&] {
     CWaitCursor wait;
-    COwnedArray<CFolder>& folders = m_data.m_folders;
-    result = ExportDatabaseToAccess(connection, CDocumentData::kVersion, m_data.m_charset, GetDatabase(),
-                                    m_data.m_loginHint, m_data.m_lastUser,
+    COwnedArray<CFolder>& folders = written->m_folders;
+    result = ExportDatabaseToAccess(connection, CDocumentData::kVersion, written->m_charset,
+                                    written->m_database.get(), written->m_loginHint, written->m_lastUser,
                                     [&folders](CArchive& ar) { WriteObArray(ar, folders); });
     return result == 1 ? TRUE : FALSE;
   });

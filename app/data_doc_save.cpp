@@ -50,6 +50,18 @@ namespace {
 constexpr int kProgressAfterMs = 500;
 constexpr int kPollMs = 20;
 
+// The copy of `source`, a table of another open document, that this one takes in: what
+// the user logged into that document may read of it (CloneForUser), or, for its
+// administrator, the table whole. Like Clone, without the query text. Owned by the
+// caller; nullptr when memory runs out.
+std::unique_ptr<COTableDef> CopyAsLoggedIn(COTableDef* source) {
+  const CODatabase* from = source->GetDatabase();
+  if (from == nullptr || from->IsCurrentUserAdministrator()) return source->Clone();
+  std::unique_ptr<COTableDef> copy = CloneForUser(source);
+  if (copy != nullptr) copy->m_queryText.Empty();
+  return copy;
+}
+
 }  // namespace
 
 void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generation, unsigned& modifiedMarks) {
@@ -322,6 +334,40 @@ void CDataDoc::OnBackup() {
   if (written) AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
 }
 
+void CDataDoc::CopyTablesForUser(const CStringArray& names, const std::vector<int>& checked,
+                                 bool withoutDesigns, CDocumentData& out) {
+  CODatabase* db = m_data.m_database.get();
+  out.m_charset = m_data.m_charset;
+  out.m_loginHint = m_data.m_loginHint;
+  out.m_lastUser = m_data.m_lastUser;
+  out.m_database = std::make_unique<CODatabase>();
+  CString favourites = LoadResString(IDS_FAVORITES);
+  out.m_folders.push_back(std::make_unique<CFolder>(favourites, nullptr));
+  out.m_folders.push_back(std::make_unique<CFolder>(favourites + "1", nullptr));
+  for (std::size_t i = 0; db != nullptr && i < names.size(); ++i) {
+    if (i >= checked.size() || checked[i] == 0) continue;
+    COTableDef* table = db->FindTable(names[i]);
+    if (table == nullptr) continue;
+    // The new document has none of this one's users: it takes the rows and columns this
+    // user may see, never those the row-rights formula or his column rights keep from him.
+    std::unique_ptr<COTableDef> copy = CloneForUser(table);
+    if (copy == nullptr) continue;
+    if (withoutDesigns) {
+      copy->m_summaryRows.clear();
+      copy->m_views.clear();
+      copy->m_inputWindows.clear();
+      copy->m_reports.clear();
+    }
+    CString name = copy->GetName();
+    if (AddTableToDatabase(out.m_database.get(), std::move(copy))) out.m_folders.front()->AddTable(name);
+  }
+  if (db == nullptr) return;
+  out.m_database->m_relations = db->m_relations;
+  out.m_database->m_cascadeFlags = db->m_cascadeFlags;
+  for (int i = 0; i < CODatabase::kReservedTexts; ++i)
+    out.m_database->m_reservedTexts[i] = db->m_reservedTexts[i];
+}
+
 void CDataDoc::OnExportToDocument() {
   CODatabase* db = m_data.m_database.get();
   if (db == nullptr) return;
@@ -339,34 +385,7 @@ void CDataDoc::OnExportToDocument() {
   // Writing over an open document (this one too) would replace it under its user's hands.
   if (!CheckWritable(dlg.m_fileName, true)) return;
   CDocumentData out;
-  out.m_charset = m_data.m_charset;
-  out.m_loginHint = m_data.m_loginHint;
-  out.m_lastUser = m_data.m_lastUser;
-  out.m_database = std::make_unique<CODatabase>();
-  CString favourites = LoadResString(IDS_FAVORITES);
-  out.m_folders.push_back(std::make_unique<CFolder>(favourites, nullptr));
-  out.m_folders.push_back(std::make_unique<CFolder>(favourites + "1", nullptr));
-  for (std::size_t i = 0; i < dlg.m_names.size(); ++i) {
-    if (i >= dlg.m_checked.size() || dlg.m_checked[i] == 0) continue;
-    COTableDef* table = db->FindTable(dlg.m_names[i]);
-    if (table == nullptr) continue;
-    // The new document has none of this one's users: it takes the rows and columns this
-    // user may see, never those the row-rights formula or his column rights keep from him.
-    std::unique_ptr<COTableDef> copy = CloneForUser(table);
-    if (copy == nullptr) continue;
-    if (dlg.m_withoutDesigns) {
-      copy->m_summaryRows.clear();
-      copy->m_views.clear();
-      copy->m_inputWindows.clear();
-      copy->m_reports.clear();
-    }
-    CString name = copy->GetName();
-    if (AddTableToDatabase(out.m_database.get(), std::move(copy))) out.m_folders.front()->AddTable(name);
-  }
-  out.m_database->m_relations = db->m_relations;
-  out.m_database->m_cascadeFlags = db->m_cascadeFlags;
-  for (int i = 0; i < CODatabase::kReservedTexts; ++i)
-    out.m_database->m_reservedTexts[i] = db->m_reservedTexts[i];
+  CopyTablesForUser(dlg.m_names, dlg.m_checked, dlg.m_withoutDesigns != 0, out);
   const BOOL written = WriteToNewFile(dlg.m_fileName, out.m_database.get(), [&] {
     try {
       CWaitCursor wait;
@@ -394,7 +413,7 @@ void CDataDoc::OnImportFromDocument() {
   for (std::size_t i = 0; i < dlg.m_names.size(); ++i) {
     if (i >= dlg.m_checked.size() || dlg.m_checked[i] == 0) continue;
     COTableDef* source = dlg.m_database->FindTable(dlg.m_names[i]);
-    std::unique_ptr<COTableDef> copy = source != nullptr ? source->Clone() : nullptr;
+    std::unique_ptr<COTableDef> copy = source != nullptr ? CopyAsLoggedIn(source) : nullptr;
     if (copy == nullptr) {
       stopped = true;
       break;

@@ -6,6 +6,7 @@
 #include "model/field_value.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
@@ -16,11 +17,14 @@ constexpr UINT IDS_GROUP_DAY = 34308;    // %d年%d月%d日
 constexpr UINT IDS_GROUP_MONTH = 34120;  // %d年%d月
 constexpr UINT IDS_GROUP_YEAR = 34310;   // %d年
 
-// The field of grouping column `index` and its date mode; null when there is none.
+// The field of grouping column `index` and its date mode; null when there is none, or
+// when the current user may not read it (a grouping stored by another user may name a
+// column hidden from him: its values are no items of his).
 COField* GroupField(COTableDef* table, int index, int* mode) {
   if (table == nullptr || index < 0 || index >= static_cast<int>(table->m_groupDisplayFields.size())) return nullptr;
   *mode = index < static_cast<int>(table->m_groupDisplayOptions.size()) ? table->m_groupDisplayOptions[index] : -1;
-  return table->FindField(table->m_groupDisplayFields[index]);
+  COField* field = table->FindField(table->m_groupDisplayFields[index]);
+  return field != nullptr && MayReadColumn(table, field) ? field : nullptr;
 }
 
 CString DateFilter(const CString& ref, int mode, int data) {
@@ -105,6 +109,8 @@ std::vector<GroupItem> BuildGroupTree(COTableDef* table) {
   COField* second = table->m_groupDisplayFields.size() > 1 ? GroupField(table, 1, &mode) : nullptr;
   if (first == nullptr) return items;
   const int rows = table->GetRowCount(TRUE);
+  // The rows barred to the current user give no item: a group of only such rows is none.
+  table->UpdateBarredRows();
   GroupLevel top;
   top.items = &items;
   // The second level of each first-level item, by the item's index; its items are moved
@@ -112,6 +118,7 @@ std::vector<GroupItem> BuildGroupTree(COTableDef* table) {
   std::vector<std::vector<GroupItem>> childItems;
   std::vector<GroupLevel> children;
   for (int row = 0; row < rows; ++row) {
+    if (table->IsRowBarred(row)) continue;
     const int item = AddGroupValue(table, &top, first, row, 0);
     if (item < 0 || second == nullptr) continue;
     while (static_cast<int>(children.size()) <= item) {

@@ -37,8 +37,8 @@ struct GroupLevel {
 // (from the day number `data`), "" for another mode; for a double column a numeric
 // equality, or an emptiness test when the text is empty; for any other column a text
 // equality. The text always enters as a literal, so no value can change the formula.
-// "" for a null table, an index outside the grouping columns, a missing field or a
-// field name that a formula cannot reference.
+// "" for a null table, an index outside the grouping columns, a missing field, a field
+// hidden from the current user or a field name that a formula cannot reference.
 CString BuildGroupFilter(COTableDef* table, int index, const CString& text, int data);
 
 // The two conditions of a second-level item joined so that each stays one operand:
@@ -54,9 +54,11 @@ BOOL GroupValueText(COTableDef* table, COField* field, int index, int row, CStri
 // already. The index of the row's item in the level; -1 when the row gives no item.
 int AddGroupValue(COTableDef* table, GroupLevel* level, COField* field, int row, int index);
 
-// The tree of the table's first two grouping columns, in one pass over the rows (a
-// database-backed table reads its rows first): first-level items in order of first
-// occurrence, under each the second column's distinct values among the rows of that
-// item. Empty when the table is null, has no grouping columns, a grouping field is
-// missing, or the number of modes differs from the number of grouping columns.
+// The tree of the table's first two grouping columns, in one pass over the rows the
+// current user may see (a database-backed table reads its rows first; rows his
+// row-rights formula bars give no item): first-level items in order of first occurrence,
+// under each the second column's distinct values among the rows of that item. Empty when
+// the table is null, has no grouping columns, the first grouping field is missing or
+// hidden from him (a hidden second one gives no second level), or the number of modes
+// differs from the number of grouping columns.
 std::vector<GroupItem> BuildGroupTree(COTableDef* table);

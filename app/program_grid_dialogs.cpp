@@ -174,6 +174,7 @@ bool CProgramGridDialogs::EditColumnRights(QWidget* parent, CODatabase* database
   if (database == nullptr) return false;
   CColumnRightsDlg dlg(parent);
   dlg.m_users = &database->m_users;
+  dlg.m_database = database;
   dlg.m_key = columnKey;
   dlg.DoModal();
   return dlg.m_changed != FALSE;

@@ -63,16 +63,14 @@ FormulaValue RowsByCondition(CDBExpression& expr, const FormulaNode* call) {
 }
 
 // (otherTable, row[, nth]): the nth row (from 1) of the other table whose relation fields
-// hold the values of `row` of the formula's table (COTableDef::FindRelatedRow); -1 when
-// none.
+// hold the values of `row` of the formula's table (COTableDef::FindRelatedRow, which
+// relates no barred row and joins through no hidden column); -1 when none.
 FormulaValue GetRelationRow(CDBExpression& expr, const FormulaNode* call) {
   const FormulaValue none = FormulaValue::Number(-1);
   if (!ListArguments(call) || !expr.m_pDatabase) return none;
   COTableDef* other = expr.m_pDatabase->FindTable(ArgumentText(expr, call, 0));
   const int row = ArgumentInt(expr, call, 1);
   if (!other || row < 0 || !expr.m_pTableDef) return none;
-  // No relation joins rows for the user through a column hidden from him.
-  if (!MayFollowRelation(expr.m_pDatabase, expr.m_pTableDef->GetName(), other->GetName())) return none;
   const int nth = ArgumentCount(call) >= 3 ? ArgumentInt(expr, call, 2) : 1;
   return FormulaValue::Number(expr.m_pTableDef->FindRelatedRow(other->GetName(), row, nth));
 }

@@ -67,6 +67,13 @@ CString FindHiddenColumn(COTableDef* table, const CString& formula);
 // administrator, and for a formula that does not parse (nothing is shown).
 CString FindUnreadableName(COTableDef* table, const CString& formula);
 
+// The name of the first built-in of `formula` (or of a formula text inside it) that takes
+// a name (a column, a table, a condition) and is handed an argument that is neither a
+// literal nor a number: a name joined, taken from a cell or picked while it runs. Every
+// built-in not known to take values only counts as taking names. Empty when none, and
+// for a formula that does not parse (computed_names.cpp).
+CString FindComputedName(COTableDef* table, const CString& formula);
+
 class CDBExpression;
 // Parses `text` into `expr` without showing anything (through the cache of parsed
 // formulas); true when the whole text parsed, and GetRoot() then holds its tree.

@@ -78,6 +78,9 @@ class CModelFormulaEngine : public IFormulaEngine {
   CString HiddenNameIn(COTableDef* table, const CString& formula) override {
     return FindUnreadableName(table, formula);
   }
+  CString ComputedNameIn(COTableDef* table, const CString& formula) override {
+    return FindComputedName(table, formula);
+  }
   CString RenameFields(const CString& formula, const COTableDef* formulaTable,
                        const FieldRenames& renames) override {
     return RenameFieldsInFormulaText(formula, formulaTable, renames);

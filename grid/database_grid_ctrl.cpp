@@ -362,8 +362,11 @@ void CODatabaseGridCtrl::SnapshotCell(int row, int col, CSavedCells& into) {
 void CODatabaseGridCtrl::SnapshotCell(const CDataCell* cell, int row, int col, CSavedCells& into) {
   COTableDef* table = GetTableDef();
   if (!table || !cell || !cell->GetField()) return;
+  // A cell the user may not write (a read-only column, a barred row) keeps its value
+  // through the edit: saving it would make the undo write it back, which is refused.
   auto save = [&](const CDataCell* c, int record) {
     if (!c || !c->GetField() || record < 0) return;
+    if (!table->WouldAllowWrite(TableWrite::SetCellValue, c->GetField(), record)) return;
     into.Save(table, c->GetFieldName(), record);
   };
   // A merged block changes together: every field cell of it is saved.

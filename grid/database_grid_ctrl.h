@@ -137,7 +137,8 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   void ClearCells(int minRow, int minCol, int maxRow, int maxCol) override;
   BOOL PasteTextToGrid(CCellID cell, const QMimeData* data) override;
   // The saved values an edit of (row, col) can change: its merged block's field cells,
-  // or the cell alone; none for a summary or group row. The second form adds them to the
+  // or the cell alone; none for a summary or group row, nor for a cell the user may not
+  // write (its undo would be refused). The second form adds them to the
   // cells a block edit saved, skipping those saved already.
   CSavedBlock SnapshotCell(int row, int col);
   void SnapshotCell(int row, int col, CSavedCells& into);

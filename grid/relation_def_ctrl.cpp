@@ -30,11 +30,56 @@ CORelationDefCtrl::CORelationDefCtrl(QWidget* parent) : COTableDefCtrl(0, 0, 0, 
   AddIdleUpdate(this, [this] { FollowTable(); });
 }
 
+COTableDef* CORelationDefCtrl::MasterTable() const {
+  COTableDef* table = GetTableDef();
+  CODatabase* database = table != nullptr ? table->GetDatabase() : nullptr;
+  if (database == nullptr || m_strMasterTableName.IsEmpty() || m_nMasterRecord < 0) return nullptr;
+  return database->FindTable(m_strMasterTableName);
+}
+
+std::vector<CString> CORelationDefCtrl::MasterValues(int record) const {
+  std::vector<CString> values;
+  COTableDef* table = GetTableDef();
+  COTableDef* master = MasterTable();
+  if (master == nullptr || record < 0 || record >= master->GetRowCount(FALSE)) return values;
+  CStringArray masterFields, ownFields;
+  table->GetDatabase()->GetRelationFields(m_strMasterTableName, table->GetName(), masterFields, ownFields);
+  for (const CString& name : masterFields) {
+    CString text;
+    master->GetCellText(name, record, &text, 0);
+    values.push_back(text);
+  }
+  return values;
+}
+
+int CORelationDefCtrl::FindMasterRow(const std::vector<CString>& values) const {
+  COTableDef* master = MasterTable();
+  if (master == nullptr) return -1;
+  const int rows = master->GetRowCount(FALSE);
+  for (int row = 0; row < rows; ++row) {
+    if (MasterValues(row) == values) return row;
+  }
+  return -1;
+}
+
 BOOL CORelationDefCtrl::FollowTable() {
   COTableDef* table = GetTableDef();
-  if (table == nullptr || TableRowsStamp(table) == m_shownStamp) return FALSE;
+  if (table == nullptr) return FALSE;
+  COTableDef* master = MasterTable();
+  const bool masterChanged = master != nullptr && TableRowsStamp(master) != m_masterStamp;
+  if (TableRowsStamp(table) == m_shownStamp && !masterChanged) return FALSE;
   const CCellID focus = GetFocusCell();
   if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
+  if (masterChanged && !m_masterValues.empty() && MasterValues(m_nMasterRecord) != m_masterValues) {
+    // The master's rows moved under the grid: its record is the row holding its values now.
+    const int row = FindMasterRow(m_masterValues);
+    if (row < 0) {
+      SetMaster(CString(), -1);
+      SetTableDef(nullptr);
+      return TRUE;
+    }
+    m_nMasterRecord = row;
+  }
   RefreshGrid();
   return TRUE;
 }
@@ -69,13 +114,19 @@ void CORelationDefCtrl::RefreshGrid() {
       m_index.FindRelatedRows(database, m_strMasterTableName, m_nMasterRecord, table->GetName(),
                               m_masterRows)) {
     RefreshShowingRecords(m_masterRows);
-    m_shownStamp = TableRowsStamp(table);
+    NoteShownStamps();
     return;
   }
   COTableDefCtrl::RefreshGrid();
   // The related rows' filter has been shown; the barred rows keep their own marks.
   table->ShowAllRows(TRUE);
-  m_shownStamp = TableRowsStamp(table);
+  NoteShownStamps();
+}
+
+void CORelationDefCtrl::NoteShownStamps() {
+  m_shownStamp = TableRowsStamp(GetTableDef());
+  m_masterStamp = TableRowsStamp(MasterTable());
+  m_masterValues = MasterValues(m_nMasterRecord);
 }
 
 void CORelationDefCtrl::WithMasterLink(void (COTableDefCtrl::*command)()) {

@@ -30,9 +30,12 @@ class CORelationDefCtrl : public COTableDefCtrl {
 
   // Lays the grid out again when its table's rows changed since the last layout (sorted,
   // deleted, inserted, read again, a value edited): the rows are found again, so each grid
-  // row names the record it shows now, never a row number kept from before. Runs at every
-  // idle moment and before a row command; an open in-place edit waits for the next one.
-  // TRUE when it laid the grid out.
+  // row names the record it shows now, never a row number kept from before. When the
+  // master table changed and the master record no longer holds the link values the rows
+  // were found by, the master becomes the row that holds them now (any such row links the
+  // same rows and gives new rows the same values); with none left the grid lets go of its
+  // table. Runs at every idle moment and before a row command; an open in-place edit waits
+  // for the next one. TRUE when it laid the grid out.
   BOOL FollowTable();
 
  private:
@@ -41,7 +44,19 @@ class CORelationDefCtrl : public COTableDefCtrl {
 
   CRelatedRowsIndex m_index;
   std::vector<int> m_masterRows;
-  std::uint64_t m_shownStamp = 0;  // TableRowsStamp of the table at the last layout
+  // The master table while the grid follows a master record; nullptr otherwise.
+  COTableDef* MasterTable() const;
+  // Keeps what the last layout was made from (FollowTable compares it).
+  void NoteShownStamps();
+  // The master's link values (one per joined master field) at m_nMasterRecord, read at
+  // the last layout; empty without a master.
+  std::vector<CString> MasterValues(int record) const;
+  // The first row of the master table holding `values`; -1 when none does.
+  int FindMasterRow(const std::vector<CString>& values) const;
+
+  std::uint64_t m_shownStamp = 0;   // TableRowsStamp of the table at the last layout
+  std::uint64_t m_masterStamp = 0;  // and of the master table
+  std::vector<CString> m_masterValues;
 };
 
 // A value that changes with every change of `table`'s rows and of the cells of its fields

@@ -1,11 +1,12 @@
 #include "model/database.h"
 
 #include <algorithm>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "model/table_def.h"
 #include "platform/base/string_map.h"
+#include "platform/base/ui_sink.h"
 
 IMPLEMENT_SERIAL(CODatabase, CObject, VERSIONABLE_SCHEMA | 9)
 IMPLEMENT_SERIAL(COWorkspace, CObject, VERSIONABLE_SCHEMA | 1)
@@ -457,6 +458,38 @@ void CODatabase::AddUser(const CString& name, const CString& password) {
   user->SetPassword(password);
   m_users.push_back(std::move(user));
   NoteDatabaseInfoChange();
+}
+
+namespace {
+
+constexpr UINT kIdsRightsAdministratorOnly = 34257;  // 只有管理员才可以进行权限设置。
+
+// How far a column right restricts: Modify (or none), ReadOnly, StarHide.
+int Tightness(const CString& right) {
+  if (right == kRightStarHide) return 2;
+  if (right == kRightReadOnly) return 1;
+  return 0;
+}
+
+}  // namespace
+
+bool CODatabase::SetUserColumnRight(CUser& user, const CString& key, const CString& right) {
+  const CString before = user.GetColumnRight(key);
+  if (!IsCurrentUserAdministrator()) {
+    // A designer of the table may set it for the others, but never to his own gain.
+    const bool administrator = !m_users.empty() && m_users.front().get() == &user;
+    const bool himself = user.m_name.CompareNoCase(m_currentUser) == 0;
+    if (administrator || himself || Tightness(right) < Tightness(before)) {
+      AfxMessageBox(kIdsRightsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
+  if (right == kRightModify || right.IsEmpty()) {
+    user.RemoveColumnRight(key);
+  } else {
+    user.SetColumnRight(key, right);
+  }
+  return true;
 }
 
 BOOL CODatabase::HasDepartment(const CString& name) const { return FindDepartment(name) ? TRUE : FALSE; }

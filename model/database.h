@@ -156,6 +156,13 @@ class CODatabase : public CObject {
   // Whether `name` (empty: the current user) may delete tables: the administrator, and
   // the names in the list of users who may delete tables (ignoring case).
   BOOL CanDeleteTables(const CString& name) const;
+  // Stores `right` (kRightModify removes the entry) as `user`'s right on the column `key`
+  // ("table@field"). The administrator, or anyone in a database without users, sets any
+  // right; any other user may only tighten (Modify, then ReadOnly, then StarHide) the
+  // right of a user who is neither himself nor the administrator: no one lifts his own
+  // limits or changes the administrator's. Refused, nothing changes, he is told 34257
+  // and the result is false; true otherwise (also when the right was already that).
+  bool SetUserColumnRight(CUser& user, const CString& key, const CString& right);
 
   // ---- what changed since the document was opened or stored --------------------------
   // A count that every change of what the document stores moves on (cells, rows, table

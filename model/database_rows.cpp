@@ -58,7 +58,7 @@ BOOL CODatabase::FireTriggers(const CString& table, int row) {
     if (index < 0 || static_cast<std::size_t>(index) >= values.size()) continue;
     COTrigger* trigger = FindTrigger(kTriggerOnDelete, table, field);
     if (!trigger) continue;
-    const int passiveRow = found->FindRelatedRow(trigger->m_passiveTable, row, 1);
+    const int passiveRow = trigger->FindPassiveRow(found, row);
     const FieldValue value = values[static_cast<std::size_t>(index)];
     trigger->FireOnDelete(this, row, passiveRow, value);
   }

@@ -78,6 +78,9 @@ class COField : public CObject {
   CString GetFormula() const { return m_formula; }
   BOOL SetDefaultData(const CString& data);
   CString GetDefaultData() const { return m_defaultData; }
+  // The validation rule, another definition the table computes as itself, through the
+  // same gate as the column formula.
+  BOOL SetValidationFormula(const CString& formula);
   virtual void SetFlags(int flags) { m_flags = flags; }
   virtual int GetFlags() const { return m_flags; }
   void AddListItem(const CString& item) { m_valueList.push_back(item); }
@@ -223,7 +226,8 @@ class COField : public CObject {
   // the new type cannot hold (no date, no true or false character, no number) is
   // emptied: CountCellsLostByTypeChange says how many before. Sets the edit style and
   // alignment of the new type. A text field's size is clamped to 2..255 (below 2: 50),
-  // also when the type does not change. Memory only.
+  // also when the type does not change. Memory only. A change of type the table's write
+  // gate refuses the current user (ChangeFieldType) changes nothing; he is told.
   void ChangeType(FieldType newType);
   // How many filled cells ChangeType(newType) would empty; 0 when the type stays. From a
   // sub-table or binary field every cell with a text or a made table counts.

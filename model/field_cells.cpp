@@ -96,6 +96,13 @@ BOOL COField::SetFormula(const CString& formula) {
   return TRUE;
 }
 
+BOOL COField::SetValidationFormula(const CString& formula) {
+  if (formula == m_validationFormula) return TRUE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::ColumnFormula, this, -1, formula)) return FALSE;
+  m_validationFormula = formula;
+  return TRUE;
+}
+
 BOOL COField::SetDefaultData(const CString& data) {
   if (data == m_defaultData) return TRUE;
   if (m_table && !m_table->MayStoreFormula(TableWrite::DefaultData, this, -1, data)) return FALSE;

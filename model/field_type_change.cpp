@@ -178,6 +178,8 @@ int COField::CountCellsLostByTypeChange(FieldType newType) const {
 }
 
 void COField::ChangeType(FieldType newType) {
+  if (newType != m_type && m_table != nullptr && !m_table->MayWrite(TableWrite::ChangeFieldType, this))
+    return;
   const FieldType oldType = m_type;
   m_type = newType;
   if (newType == kFieldText) {

@@ -28,6 +28,10 @@ CString FindHiddenNameInFormula(COTableDef* table, const CString& formula) {
   return g_engine ? g_engine->HiddenNameIn(table, formula) : CString();
 }
 
+CString FindComputedNameInFormula(COTableDef* table, const CString& formula) {
+  return g_engine ? g_engine->ComputedNameIn(table, formula) : CString();
+}
+
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition) {
   FormulaValue value;
   return EvaluateFormula(table, row, CString(), condition, value) && value.m_dNumber == 1;

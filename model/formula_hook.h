@@ -58,6 +58,10 @@ class IFormulaEngine {
   // definition of `table`, would read (its own columns, another table's, or a column
   // named inside a text); empty when none. This default finds none.
   virtual CString HiddenNameIn(COTableDef* /*table*/, const CString& /*formula*/) { return CString(); }
+  // The built-in of `formula` that takes a name computed while it runs (a name joined,
+  // taken from a cell, picked by a condition) rather than written into the formula;
+  // empty when none. This default, knowing no built-in, finds none.
+  virtual CString ComputedNameIn(COTableDef* /*table*/, const CString& /*formula*/) { return CString(); }
 };
 
 // Installs the engine (not owned); null removes it.
@@ -70,6 +74,8 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 
 // The installed engine's HiddenNameIn; empty without an engine.
 CString FindHiddenNameInFormula(COTableDef* table, const CString& formula);
+// The installed engine's ComputedNameIn; empty without an engine.
+CString FindComputedNameInFormula(COTableDef* table, const CString& formula);
 
 // TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);

@@ -69,6 +69,10 @@ CString BuildMatchExpression(CODatabase* database, const CString& table, int row
   if (!database->AreTablesRelated(table, related, nullptr, FALSE)) return CString();
   COTableDef* source = database->FindTable(table);
   if (!source || !database->FindTable(related)) return CString();
+  // For the session a barred row is no row of the table: the rows it relates would tell
+  // its link values.
+  source->UpdateBarredRows();
+  if (source->IsRowBarred(row)) return CString("0");
   CStringArray fields, relatedFields;
   database->GetRelationFields(table, related, fields, relatedFields);
   CString text;

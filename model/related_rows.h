@@ -17,7 +17,7 @@ class COTableDef;
 // back as exactly that text); a date field's the year, month and day (hour and minute
 // for a time-of-day field); any other field's the number. Empty when the database is
 // missing, a name is empty, the row is negative, the tables are not related or either
-// does not exist.
+// does not exist; "0", which no row meets, for a row barred to the session.
 CString BuildMatchExpression(CODatabase* database, const CString& table, int row, const CString& related);
 
 // Whether what runs now may follow the relations joining table `table` to table

@@ -366,9 +366,14 @@ class COTableDef : public CObject {
   // MayWrite for storing `formula` into a definition of this table (a column or cell
   // formula, a condition, a new-row value), and the formula names no column hidden
   // from the user: neither as a column of this table or another, nor inside a text (a
-  // condition or a field name handed to a built-in). A refused formula is told with
-  // "公式有误！" and the column's name. An empty formula only needs MayWrite.
+  // condition or a field name handed to a built-in). While a column of this table is
+  // hidden from him, a definition but a cell formula (which reads as him) may besides
+  // take no name computed while it runs (FindComputedNameInFormula): one computed as the
+  // table would read that column. A refused formula is told with "公式有误！" and the
+  // column's or the built-in's name. An empty formula only needs MayWrite.
   bool MayStoreFormula(TableWrite write, const COField* field, int row, const CString& formula);
+  // Whether the current user's column rights hide a column of this table from him.
+  bool HidesColumnFromUser() const;
   // The sub-tables a change made on `shown`, a sub-table of this table's sub-table
   // column `field`, follows into, as the column's sub-tables share one structure: the
   // column's other sub-tables, row by row (those that exist; with `makeMissing` every
@@ -570,8 +575,13 @@ class COTableDef : public CObject {
   int FindRowWithValues(std::vector<FieldValue>* values, CStringArray* fields, int start);
   // The `nth` (from 1; below 1 counts as 1) row of `otherTable` whose relation fields
   // hold this row's values in the related fields; -1 when there is none, the table or
-  // the other table is in no database, or the two are not related.
+  // the other table is in no database, the two are not related, the row is barred to the
+  // session or a joined column is one what runs now may not read (MayFollowRelation).
   int FindRelatedRow(const CString& otherTable, int row, int nth);
+  // The same for a trigger acting on the row it was handed (an added, changed or deleted
+  // row, which may have become barred by the change): its own definition, which asks no
+  // right.
+  int FindRelatedRowOfTrigger(const CString& otherTable, int row, int nth);
   // Walking the rows the current user sees. With a user filter (for anyone but the
   // administrator) rows barred to the user or flagged filtered-out are stepped over and
   // -1 means none; without one every row counts: first 0 (-1 when empty), last count - 1,

@@ -9,6 +9,7 @@
 #include "model/computed_numbers.h"
 #include "model/database.h"
 #include "model/formula_hook.h"
+#include "model/related_rows.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/date_time.h"
@@ -247,6 +248,19 @@ int COTableDef::FindRowWithValues(std::vector<FieldValue>* values, CStringArray*
 }
 
 int COTableDef::FindRelatedRow(const CString& otherTable, int row, int nth) {
+  if (otherTable.IsEmpty() || row < 0 || row >= GetRowCount(TRUE)) return -1;
+  CODatabase* database = GetDatabase();
+  COTableDef* other = database ? database->FindTable(otherTable) : nullptr;
+  if (!other) return -1;
+  // For the session a barred row is no row of the table, also inside a scope reading as
+  // it: the row it relates to would tell its link values, and so would a row joined
+  // through a link column hidden from what runs now.
+  UpdateBarredRows();
+  if (IsRowBarred(row) || !MayFollowRelation(database, m_name, other->GetName())) return -1;
+  return FindRelatedRowOfTrigger(otherTable, row, nth);
+}
+
+int COTableDef::FindRelatedRowOfTrigger(const CString& otherTable, int row, int nth) {
   if (otherTable.IsEmpty() || row < 0 || row >= GetRowCount(TRUE)) return -1;
   CODatabase* database = GetDatabase();
   COTableDef* other = database ? database->FindTable(otherTable) : nullptr;

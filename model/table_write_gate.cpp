@@ -139,6 +139,7 @@ bool COTableDef::CheckWrite(TableWrite write, const COField* field, int row, UIN
   const COField* column = field;
   int at = row;
   const bool whole = info.reach == WriteReach::whole;
+  const bool structure = info.reach == WriteReach::structure;
   for (int depth = 0; table && depth < CArchive::kMaxDepth * 4; ++depth) {
     if (column && !table->CanUserWriteField(column)) {
       *refusal = IDS_NO_MODIFY;
@@ -158,6 +159,12 @@ bool COTableDef::CheckWrite(TableWrite write, const COField* field, int row, UIN
       bool every = !HasBarredRows();
       for (const auto& f : m_fields) every = every && (!f || CanUserWriteField(f.get()));
       if (!every) return false;
+    }
+    if (structure && table == this) {
+      // The change reaches the column's cell in every row, the barred ones too: made
+      // there, it would empty or drop what he may not see (and could unbar it).
+      UpdateBarredRows();
+      if (HasBarredRows()) return false;
     }
     if (table == top) break;
     COField* holding = nullptr;
@@ -194,9 +201,33 @@ bool COTableDef::MayStoreFormula(TableWrite write, const COField* field, int row
   CODatabase* database = GetDatabase();
   if (!database || database->IsCurrentUserAdministrator()) return true;
   const CString hidden = FindHiddenNameInFormula(this, formula);
-  if (hidden.IsEmpty()) return true;
-  Tell(LoadResString(IDS_FORMULA_ERROR) + "\n[" + hidden + "]");
+  if (!hidden.IsEmpty()) {
+    Tell(LoadResString(IDS_FORMULA_ERROR) + "\n[" + hidden + "]");
+    return false;
+  }
+  // A name the formula computes is known only when it runs, maybe as the table (whose
+  // eyes a column formula, a default value or a validation rule has, and whose stored
+  // results any later session shows him): while a column of the table is hidden from
+  // him, he stores no such name. A cell formula always reads as its user.
+  if (write == TableWrite::CellFormula || !HidesColumnFromUser()) return true;
+  const CString computed = FindComputedNameInFormula(this, formula);
+  if (computed.IsEmpty()) return true;
+  Tell(LoadResString(IDS_FORMULA_ERROR) + "\n" + computed);
   return false;
+}
+
+bool COTableDef::HidesColumnFromUser() const {
+  const CODatabase* database = GetDatabase();
+  const CUser* user = database ? database->FindUser(database->m_currentUser) : nullptr;
+  if (!user) return false;
+  // By his few rights rather than by every column of a wide table.
+  const CString prefix = m_name + "@";
+  bool hides = false;
+  user->m_columnRights.ForEach([&](const CString& key, const CString& right) {
+    if (!hides && right == kRightStarHide && key.Left(prefix.GetLength()) == prefix)
+      hides = FindField(key.Mid(prefix.GetLength())) != nullptr;
+  });
+  return hides;
 }
 
 std::vector<COTableDef::FollowingSubTable> COTableDef::SubTablesFollowing(COField* field, COTableDef* shown,

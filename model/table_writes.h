@@ -20,12 +20,15 @@ enum class TableRight { modify, deleteRows, design };
 
 // What part of the table a write reaches, and so what besides the table right it checks.
 enum class WriteReach {
-  cell,    // one cell: the column's right and the row's mark
-  row,     // one row (or the rows it names): the marks
-  column,  // a column's definition (its formula): the column's right
-  table,   // rows or fields the user reaches: barred rows and unwritable columns stay
-  whole,   // replaces the whole table: refused while any row is barred or any column
-           // is not his to write
+  cell,       // one cell: the column's right and the row's mark
+  row,        // one row (or the rows it names): the marks
+  column,     // a column's definition (its formula): the column's right
+  table,      // rows or fields the user reaches: barred rows and unwritable columns stay
+  whole,      // replaces the whole table: refused while any row is barred or any column
+              // is not his to write
+  structure,  // a column's definition with its cell in every row (removing the column,
+              // changing its type): the column's right, and refused while any row is
+              // barred, since the cells of the barred rows would change with it
 };
 
 enum class TableWrite : int {
@@ -49,6 +52,7 @@ enum class TableWrite : int {
   AddField,
   InsertField,
   RemoveField,
+  ChangeFieldType,
   CopyFieldsAndRowsFrom,
   CopyFrom,
   CopyDefinitionFrom,
@@ -95,7 +99,8 @@ inline constexpr TableWriteInfo kTableWrites[] = {
     {TableWrite::DeleteDuplicateRows, "DeleteDuplicateRows", TableRight::deleteRows, WriteReach::table},
     {TableWrite::AddField, "AddField", TableRight::design, WriteReach::table},
     {TableWrite::InsertField, "InsertField", TableRight::design, WriteReach::table},
-    {TableWrite::RemoveField, "RemoveField", TableRight::design, WriteReach::column},
+    {TableWrite::RemoveField, "RemoveField", TableRight::design, WriteReach::structure},
+    {TableWrite::ChangeFieldType, "ChangeFieldType", TableRight::design, WriteReach::structure},
     {TableWrite::CopyFieldsAndRowsFrom, "CopyFieldsAndRowsFrom", TableRight::design, WriteReach::whole},
     {TableWrite::CopyFrom, "CopyFrom", TableRight::design, WriteReach::whole},
     {TableWrite::CopyDefinitionFrom, "CopyDefinitionFrom", TableRight::design, WriteReach::whole},

@@ -6,6 +6,7 @@
 #include "platform/base/object.h"
 
 class CODatabase;
+class COTableDef;
 struct FieldValue;
 
 constexpr short kTriggerOnInsert = 0;
@@ -38,6 +39,10 @@ class COTrigger : public CObject {
   BOOL FireOnChange(CODatabase* database, int activeRow, int passiveRow, const FieldValue& oldValue,
                     const FieldValue& newValue);
   BOOL FireOnDelete(CODatabase* database, int activeRow, int passiveRow, const FieldValue& value);
+  // The passive row related to row `activeRow` of `active` (not owned): the trigger is
+  // the table's own definition, which acts on the row whatever the user may read of it
+  // (COTableDef::FindRelatedRowOfTrigger with n = 1). -1 when there is none.
+  int FindPassiveRow(COTableDef* active, int activeRow) const;
 
   CString m_name;
   short m_kind = kTriggerOnInsert;  // 0 row added, 1 value changed, 2 row deleted

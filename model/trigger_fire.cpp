@@ -152,3 +152,7 @@ BOOL COTrigger::FireOnChange(CODatabase* database, int activeRow, int passiveRow
 BOOL COTrigger::FireOnDelete(CODatabase* database, int activeRow, int passiveRow, const FieldValue& value) {
   return Fire(*this, Event::remove, database, activeRow, passiveRow, value, nullptr);
 }
+
+int COTrigger::FindPassiveRow(COTableDef* active, int activeRow) const {
+  return active ? active->FindRelatedRowOfTrigger(m_passiveTable, activeRow, 1) : -1;
+}

@@ -8,8 +8,10 @@
 
 #include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
+#include "grid/table_def_ctrl.h"
 #include "grid/table_grid_images.h"
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
@@ -71,9 +73,24 @@ LRESULT CSubGridView::OnGridNotify(CGridCtrl* grid, NMHDR* hdr) {
   CGridCtrl* owner = m_pOwner.data();
   if (owner == nullptr) return 0;
   owner->PostCommand(ID_OWNER_RECALC);
-  if (m_nFieldIndex >= 0 && m_nRecordIndex >= 0) {
-    const WPARAM field = static_cast<WPARAM>(m_nFieldIndex);
-    const LPARAM record = m_nRecordIndex;
+  int fieldIndex = m_nFieldIndex, recordIndex = m_nRecordIndex;
+  // A sub-table knows the cell that holds it now: the owner's rows may have been sorted or
+  // deleted since the tab was filled, and the kept record would name another row.
+  const auto* tableGrid = qobject_cast<COTableDefCtrl*>(grid);
+  if (COTableDef* shown = tableGrid != nullptr ? tableGrid->GetTableDef() : nullptr;
+      shown != nullptr && fieldIndex >= 0 && shown->m_parentTable != nullptr) {
+    COField* holder = nullptr;
+    int row = -1;
+    if (shown->FindHoldingCell(holder, row) && holder != nullptr) {
+      fieldIndex = shown->m_parentTable->GetFieldIndex(holder->GetName());
+      recordIndex = row;
+    } else {
+      recordIndex = -1;  // no longer held: nothing of the owner's to store
+    }
+  }
+  if (fieldIndex >= 0 && recordIndex >= 0) {
+    const WPARAM field = static_cast<WPARAM>(fieldIndex);
+    const LPARAM record = recordIndex;
     QMetaObject::invokeMethod(
         owner,
         [target = QPointer<CGridCtrl>(owner), field, record] {

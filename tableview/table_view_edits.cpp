@@ -155,7 +155,7 @@ void CGridView::OnValidationFormula() {
       !CheckFormulaText(table, GetDatabase(), formula, CString(), IDS_FORMULA_WRONG, false)) {
     return;
   }
-  field->m_validationFormula = formula;
+  if (!field->SetValidationFormula(formula)) return;
   table->SaveTableDef();
 }
 

@@ -119,8 +119,11 @@ void CGridView::OnDeleteColumn() {
   if (table == nullptr) return;
   const CCellID focus = m_pGrid->GetFocusCell();
   const int index = m_pGrid->GetCellFieldIndex(focus.row, focus.col);
-  // A column the user may only read, or may not see, keeps its values: he may not delete it.
-  if (!table->CanUserWriteField(table->GetFieldName(index))) {
+  // A column the user may only read, or may not see, keeps its values: he may not delete
+  // it; nor one whose cells in rows barred to him would go with it (the gate's answer,
+  // asked before the question).
+  if (!table->CanUserWriteField(table->GetFieldName(index)) ||
+      !table->WouldAllowWrite(TableWrite::RemoveField, table->GetField(index))) {
     AfxMessageBox(IDS_NO_DELETE_COLUMN_RIGHT);
     return;
   }

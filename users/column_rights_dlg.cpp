@@ -47,7 +47,10 @@ CColumnRightsDlg::CColumnRightsDlg(QWidget* parent) : CDialog(IDD_COLUMN_RIGHTS,
   GetDlgItem<QPushButton>(IDOK)->setText(UsersText(IDD_COLUMN_RIGHTS, 1));
   GetDlgItem<QPushButton>(IDCANCEL)->hide();
   layout->addWidget(box);
-  connect(users, &QListWidget::currentRowChanged, this, [this] { ShowUserRight(); });
+  connect(users, &QListWidget::currentRowChanged, this, [this] {
+    m_refusedChoice = -1;
+    ShowUserRight();
+  });
   connect(rights, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) ChooseRight(row);
   });
@@ -99,11 +102,18 @@ void CColumnRightsDlg::ChooseRight(int index) {
   if (m_users == nullptr || row < 0 || row >= static_cast<int>(m_users->size())) return;
   CUser& user = *(*m_users)[row];
   CString before = user.GetColumnRight(m_key);
-  if (index == 0) {
-    user.RemoveColumnRight(m_key);
-  } else {
-    user.SetColumnRight(m_key, kRights[index]);
+  // One click reaches here by more than one signal: a refusal is told once.
+  const int choice = row * 3 + index;
+  if (choice == m_refusedChoice) {
+    ShowUserRight();
+    return;
   }
+  if (m_database == nullptr || !m_database->SetUserColumnRight(user, m_key, kRights[index])) {
+    m_refusedChoice = choice;
+    ShowUserRight();
+    return;
+  }
+  m_refusedChoice = -1;
   if (user.GetColumnRight(m_key) != before) m_changed = TRUE;
 }
 
@@ -117,6 +127,7 @@ BOOL EditColumnRights(COTableDef* table, const CString& field, QWidget* parent) 
   if (field.IsEmpty()) return FALSE;
   CColumnRightsDlg dlg(parent);
   dlg.m_users = &database->m_users;
+  dlg.m_database = database;
   dlg.m_key = table->GetName() + "@" + field;
   dlg.DoModal();
   if (dlg.m_changed) database->NoteDatabaseInfoChange();

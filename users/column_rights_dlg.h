@@ -8,6 +8,7 @@
 #include "platform/base/collections.h"
 #include "platform/ui/dialog.h"
 
+class CODatabase;
 class COTableDef;
 class CUser;
 
@@ -21,17 +22,23 @@ class CColumnRightsDlg : public CDialog {
   explicit CColumnRightsDlg(QWidget* parent = nullptr);
 
   COwnedArray<CUser>* m_users = nullptr;  // not owned: the dialog writes into these users
+  CODatabase* m_database = nullptr;       // not owned: it stores the rights and judges them
   CString m_key;                          // "table@field"
   BOOL m_changed = FALSE;                 // a user's right was changed
 
   // Shows the right of the highlighted user.
   void ShowUserRight();
   // Makes entry `index` (0 modify, 1 read-only, 2 hide) the only ticked one and stores it
-  // for the highlighted user; nothing is stored without one.
+  // for the highlighted user through CODatabase::SetUserColumnRight; nothing is stored
+  // without one or without a database. A right the database refuses the current user
+  // (his own, the administrator's, or one loosened) stays as it was, ticked again.
   void ChooseRight(int index);
 
  protected:
   BOOL OnInitDialog() override;
+
+ private:
+  int m_refusedChoice = -1;  // the user's row * 3 + right last refused, while highlighted
 };
 
 // The formula (edit 1079), "…" (3) to build it in the formula builder (on the table and

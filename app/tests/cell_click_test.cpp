@@ -141,6 +141,18 @@ class CellClickTest : public AppTest {
     return records;
   }
 
+  // Deletes `record` of the main window's table through its delete command, answering Yes.
+  bool DeleteRecordOfWindow(int record) {
+    const int row = Row(record);
+    Grid()->SetFocusCell(CCellID(row, 1));
+    Grid()->SetSelectedRange(row, 1, row, Grid()->GetColumnCount() - 1);
+    m_sink.QueueAnswer(IDYES);
+    const bool sent = m_frame->SendCommand(ID_DELETE_ROWS);
+    ProcessEvents();
+    RunIdleUpdates();
+    return sent;
+  }
+
   CString m_path;
   CMainFrame* m_frame = nullptr;
 };
@@ -509,7 +521,8 @@ TEST_F(CellClickTest, DeleteAndCutEmptyMemoCellsAsTextCells) {
 
 // A sub-table window showing a related table follows that table by record: after a row
 // added through it, a sort and a deletion made in the table's own window, it lists the
-// clicked order's items and no other's, and its summary row totals the rows it lists.
+// clicked order's items and no other's, and its summary row totals the rows it lists; after
+// a deletion in the orders it still follows the clicked order.
 TEST_F(CellClickTest, TheSubTableWindowFollowsItsTableByRecord) {
   Orders()->m_autoShowMemo = 0;
   Orders()->m_autoShowSubTable = 0;
@@ -563,16 +576,28 @@ TEST_F(CellClickTest, TheSubTableWindowFollowsItsTableByRecord) {
   EXPECT_EQ(totalShown(), "10");
 
   // One of order B's items deleted in the main window.
-  const int row = Grid()->FindRowOfRecord(0, 1);  // quantity 5, order B's
-  Grid()->SetFocusCell(CCellID(row, Grid()->FindColumnByFieldName("Qty")));
-  Grid()->SetSelectedRange(row, 1, row, Grid()->GetColumnCount() - 1);
-  m_sink.QueueAnswer(IDYES);
-  ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_ROWS));
-  ProcessEvents();
-  RunIdleUpdates();
+  ASSERT_TRUE(DeleteRecordOfWindow(0));  // quantity 5, order B's
   ASSERT_EQ(items->GetRowCount(TRUE), 5);
   EXPECT_EQ(shown(), (std::vector<CString>(3, "B")));
   EXPECT_EQ(totalShown(), "5");
+
+  // Order A deleted in the orders' window: order B moves up a row, and a row added from the
+  // window is still B's.
+  ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  COTableDef* orders = Orders();
+  ASSERT_EQ(orders->GetName(), "Orders");
+  ASSERT_TRUE(DeleteRecordOfWindow(0));
+  CString moved;
+  orders->GetCellText("Code", 1, &moved, 0);
+  ASSERT_EQ(moved, "C") << "order C now has B's old row";
+  EXPECT_EQ(shown(), (std::vector<CString>(3, "B")));
+  ASSERT_TRUE(bar->SendCommand(ID_ADD_ROW));
+  RunIdleUpdates();
+  CString added;
+  items->GetCellText("Code", items->GetRowCount(TRUE) - 1, &added, 0);
+  EXPECT_EQ(added, "B") << "the new row links to order B, not to the order in its old row";
+  EXPECT_EQ(shown(), (std::vector<CString>(4, "B")));
 }
 
 // A document whose first table shows the sub-grid bar opens with the bar at its default

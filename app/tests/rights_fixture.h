@@ -564,6 +564,20 @@ class RightsTest : public CommandWalkTest {
     ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
     ProcessEvents();
   }
+  // The member's session saved and closed; the document opened by the administrator.
+  void SaveAndReopenAsAdministrator() {
+    Frame()->SendCommand(ID_FILE_SAVE);
+    ProcessEvents();
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    OpenAsAdministrator();
+  }
+  // The messages shown since `m_calls` that say `text`.
+  int Told(const CString& text) const {
+    int n = 0;
+    for (std::size_t i = m_calls; i < m_sink.m_calls.size(); ++i) n += m_sink.m_calls[i].text == text ? 1 : 0;
+    return n;
+  }
   // 导出青格舟文件 with every table checked, into a file of the export folder.
   void ExportEveryTable() {
     Run(ID_EXPORT_DOCUMENT, {{kExportDocumentDialog, [](QDialog* dialog) {
@@ -595,6 +609,17 @@ class RightsTest : public CommandWalkTest {
   std::map<std::string, std::string> m_barredRows;  // order number -> stored row
   std::map<std::string, std::string> m_columns;     // order number -> price and remark
   std::vector<CString> m_fields;                    // the orders' fields when opened
+};
+
+// The rights document of either kind, the member 张明 logged in, the case's messages
+// counted from there.
+class MemberTest : public RightsTest, public ::testing::WithParamInterface<Kind> {
+ protected:
+  void SetUp() override {
+    RightsTest::SetUp();
+    StartAs(GetParam(), "张明", "1234");
+    m_calls = m_sink.m_calls.size();
+  }
 };
 
 }  // namespace rights_fixture

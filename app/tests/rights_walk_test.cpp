@@ -143,9 +143,10 @@ TEST_P(RightsRoadTest, AReportPrintsNoBarredRowForAllOrFromTo) {
   for (const UINT range : {CPrintRangeDlg::kAll, CPrintRangeDlg::kFromTo}) {
     Run(ID_PRINT_RECORD_REPORT, {{CPrintRangeDlg::IDD, [range](QDialog* dialog) {
                                     DialogItem<QRadioButton>(dialog, range)->click();
+                                    // From his first record to his last: the range counts his.
                                     if (range == CPrintRangeDlg::kFromTo) {
                                       SetText(dialog, CPrintRangeDlg::kFromEdit, QStringLiteral("0"));
-                                      SetText(dialog, CPrintRangeDlg::kToEdit, QStringLiteral("3"));
+                                      SetText(dialog, CPrintRangeDlg::kToEdit, QStringLiteral("1"));
                                     }
                                     Ok(dialog);
                                   }}});

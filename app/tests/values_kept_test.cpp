@@ -29,6 +29,7 @@
 #include "platform/base/tests/local_zone.h"
 #include "platform/data/ado_database.h"
 #include "platform/ui/app_printer.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "platform/ui/tests/pdf_reader.h"
@@ -43,6 +44,7 @@
 #include "tableview/table_view_ids.h"
 #include "tableview/table_view_link_ids.h"
 
+namespace values_kept {
 namespace {
 
 CString U(const char* utf8) { return CString::FromUtf8(utf8); }
@@ -479,3 +481,4 @@ TEST_F(ValuesKeptTest, DatesImportedFromAnOdbcSourceKeepCompactFormsAndZones) {
 }
 
 }  // namespace
+}  // namespace values_kept

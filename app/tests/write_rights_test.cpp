@@ -1,8 +1,10 @@
 // What a member's formulas and dialogs write, driven through the program as he would:
 // a fill in 刷新列 or 条件筛选, the 格中表 window, 设计数据表, the export into a new
-// document. The rights document of the walk, where 张明 may besides not delete rows of
-// 订单 and may neither modify nor design 产品; 订单 holds a sub-table column 明细 whose
-// 数量 he may only read, and the cell formula of a remark of his own order. Each write
+// document, a column formula, default value or validation rule taking a name built while
+// it runs, the undo of a paste; and what they read: a cell formula following a relation,
+// a report's print range. The rights document of the walk, where 张明 may besides not
+// delete rows of 订单 and may neither modify nor design 产品; 订单 holds a sub-table column
+// 明细 whose 数量 he may only read, and the cell formula of a remark of his own order. Each write
 // past his rights is refused (he is told once), and what the document keeps, saved and
 // opened again by the administrator, is what it was; as an archive and as a database.
 
@@ -12,8 +14,10 @@
 #include "formula/builder/formula_builder_dlg.h"
 #include "model/cell.h"
 #include "platform/base/string_table.h"
-#include "tableview/sub_table_dlg.h"
+#include "tabletools/default_data_dlg.h"
 #include "tabletools/table_design_dlg.h"
+#include "tableview/sub_table_dlg.h"
+#include "tableview/table_view_ids.h"
 
 namespace write_rights {
 namespace {
@@ -35,13 +39,8 @@ const char* const kClientRefresh = "[内部备注]";
 
 CString Refusal(UINT id) { return LoadResString(id); }
 
-class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<Kind> {
+class WriteRightsTest : public MemberTest {
  protected:
-  void SetUp() override {
-    RightsTest::SetUp();
-    StartAs(GetParam(), "张明", "1234");
-    m_calls = m_sink.m_calls.size();
-  }
   void MoreRights(CODatabase* db) override {
     CUser* member = db->FindUser(U("张明"));
     COTableDef* orders = db->FindTable(U(kOrders));
@@ -71,12 +70,6 @@ class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<
     CDataDoc* doc = Document();
     return doc != nullptr ? doc->m_data.GetDatabase()->FindTable(U(name)) : nullptr;
   }
-  // The messages shown since the case began that say `text`.
-  int Told(const CString& text) const {
-    int n = 0;
-    for (std::size_t i = m_calls; i < m_sink.m_calls.size(); ++i) n += m_sink.m_calls[i].text == text ? 1 : 0;
-    return n;
-  }
   // Every field name and stored cell of a table, and each row's filter mark.
   static std::string Stored(COTableDef* table) {
     std::string out;
@@ -91,14 +84,6 @@ class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<
     for (int row = 0; row < table->GetRowCount(FALSE); ++row)
       out += std::to_string(table->PeekRowInfo(row)->m_filteredOut);
     return out;
-  }
-  // The member's session saved and closed; the document opened by the administrator.
-  void SaveAndReopenAsAdministrator() {
-    Frame()->SendCommand(ID_FILE_SAVE);
-    ProcessEvents();
-    m_app->CloseAllDocuments();
-    ProcessEvents();
-    OpenAsAdministrator();
   }
   // 刷新列 of 数量 with `formula`.
   void RefreshQuantity(const char* formula) {
@@ -141,6 +126,29 @@ class WriteRightsTest : public RightsTest, public ::testing::WithParamInterface<
       QApplication::sendEvent(target, &event);
     }
     ProcessEvents();
+  }
+  // `command` on the focused column, its formula dialog answered with `formula`.
+  void StoreFormula(UINT command, const char* formula) {
+    const QString text = QString::fromUtf8(formula);
+    Run(command, {{CFormulaBuilderDlg::IDD,
+                   [text](QDialog* dialog) {
+                     SetText(dialog, CFormulaBuilderDlg::kFormulaEdit, text);
+                     Ok(dialog);
+                   }},
+                  {CDefaultDataDlg::IDD, [text](QDialog* dialog) {
+                     SetText(dialog, CDefaultDataDlg::kText, text);
+                     Ok(dialog);
+                   }}});
+  }
+  // The focus on the cell of `field` in the grid row of the member's record `record`
+  // (0: D0002, 1: D0004); `last` also selects the row's cells up to that field.
+  void FocusCell(int record, const char* field, const char* last = nullptr) {
+    COTableDefCtrl* grid = Grid();
+    const int row = grid->GetFixedRowCount() + record;
+    const int col = grid->FindColumnByFieldName(U(field));
+    ASSERT_GE(col, 0) << field;
+    grid->SetFocusCell(CCellID(row, col));
+    grid->SetSelectedRange(row, col, row, last ? grid->FindColumnByFieldName(U(last)) : col);
   }
   // In the open 格中表 window: the focus on the first row of the column `field`, then
   // `command` sent.
@@ -289,6 +297,110 @@ TEST_P(WriteRightsTest, AnExportedDocumentKeepsNoHiddenCellFormulaAndTheRefreshF
     EXPECT_EQ(orders->PeekRowInfo(row)->GetCellFormulas().GetCount(), 0) << row;
   EXPECT_EQ(orders->FindField(U("数量"))->m_refreshFormulas, CStringArray{U(kQuantityRefresh)});
   EXPECT_TRUE(orders->FindField(U("客户"))->m_refreshFormulas.empty()) << "it names the hidden column";
+}
+
+// A name of the hidden remark built while the formula runs: joined, cut from a text, or
+// the result of another built-in.
+const char* const kComputedNames[] = {
+    "CELL(ROW,\"内部\"+\"备注\")",
+    "CELL(ROW,MID(\"#内部备注#\",1,4))",
+    "CELL(ROW,CONCATENATE(\"内部\",\"备注\"))",
+};
+
+TEST_P(WriteRightsTest, AColumnFormulaDefaultOrRuleTakesNoHiddenColumnByAComputedName) {
+  const std::vector<std::string> quantities = ColumnTexts("数量");
+  for (const char* formula : kComputedNames) {
+    FocusColumn("产品编号");
+    StoreFormula(kColumnFormula, formula);
+    FocusColumn("数量");
+    StoreFormula(ID_DEFAULT_DATA, formula);
+    StoreFormula(ID_VALIDATION_FORMULA, (std::string(formula) + "==\"藏注二\"").c_str());
+  }
+  EXPECT_EQ(Told(LoadResString(59394) + "\nCELL"), 9) << "each formula is refused";
+  COTableDef* orders = Orders();
+  EXPECT_EQ(orders->FindField(U("产品编号"))->GetFormula(), CString());
+  EXPECT_EQ(orders->FindField(U("数量"))->GetDefaultData(), CString());
+  EXPECT_EQ(orders->FindField(U("数量"))->m_validationFormula, CString());
+  EXPECT_EQ(ColumnTexts("数量"), quantities);
+  Check("计算公式");
+  // A name he writes as it is still passes, and so does a computed one the administrator
+  // stores.
+  FocusColumn("数量");
+  StoreFormula(ID_DEFAULT_DATA, "CELL(ROW,\"数量\")+1");
+  EXPECT_EQ(orders->FindField(U("数量"))->GetDefaultData(), U("CELL(ROW,\"数量\")+1"));
+  SaveAndReopenAsAdministrator();
+  orders = Orders();
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->FindField(U("产品编号"))->GetFormula(), CString());
+  FocusColumn("订单号");
+  StoreFormula(kColumnFormula, kComputedNames[0]);
+  EXPECT_EQ(orders->FindField(U("订单号"))->GetFormula(), U(kComputedNames[0]));
+  EXPECT_EQ(orders->FindField(U("订单号"))->GetCellText(3, 0), U("藏注四"));
+}
+
+TEST_P(WriteRightsTest, ACellFormulaFollowsNoRelationFromABarredOrder) {
+  // Row 2 is the barred 秘单三 of product P03 (竹制茶盘); row 3 his own D0004 of P01.
+  const struct {
+    const char* formula;
+    bool his;  // the product of his own order, shown; else none
+  } cases[] = {
+      {"CELL(GETRELATIONROW(\"产品\",2),\"名称\",\"产品\")", false},
+      {"CELL(GETRELATIONROW(\"产品\",3),\"名称\",\"产品\")", true},
+  };
+  for (const auto& c : cases) {
+    FocusCell(0, "订单号");
+    StoreFormula(ID_CELL_FORMULA, c.formula);
+    COField* number = Orders()->FindField(U("订单号"));
+    EXPECT_EQ(number->GetCellFormula(1), U(c.formula));
+    const CString shown = number->GetCellText(1, 0);
+    EXPECT_NE(shown, U("竹制茶盘")) << c.formula;
+    EXPECT_EQ(shown == U("白瓷茶杯"), c.his) << c.formula << ": " << shown.ToUtf8();
+  }
+  FocusCell(0, "订单号");
+  StoreFormula(ID_CELL_FORMULA, "");
+  Check("单元格公式");
+}
+
+TEST_P(WriteRightsTest, UndoingAPasteOverTheReadOnlyColumnRestoresWhatThePasteChanged) {
+  const std::vector<std::string> prices = ColumnTexts(kPrice);
+  const std::vector<std::string> quantities = ColumnTexts("数量");
+  FocusCell(0, "数量", kPrice);
+  QApplication::clipboard()->setText(QStringLiteral("7\t99"));
+  Frame()->SendCommand(ID_EDIT_PASTE);
+  ProcessEvents();
+  EXPECT_EQ(ColumnTexts("数量").front(), "7");
+  EXPECT_EQ(ColumnTexts(kPrice), prices) << "the read-only price is kept";
+  const std::size_t before = m_sink.m_calls.size();
+  Frame()->SendCommand(ID_EDIT_UNDO);
+  ProcessEvents();
+  for (std::size_t i = before; i < m_sink.m_calls.size(); ++i)
+    ADD_FAILURE() << "the undo says " << m_sink.m_calls[i].text.ToUtf8();
+  EXPECT_EQ(ColumnTexts("数量"), quantities);
+  EXPECT_EQ(ColumnTexts(kPrice), prices);
+  Check("粘贴后撤消");
+}
+
+TEST_P(WriteRightsTest, AReportsPrintRangeCountsHisRecords) {
+  QString offered;
+  Run(ID_PRINT_RECORD_REPORT, {{CPrintRangeDlg::IDD, [&offered](QDialog* dialog) {
+                                  offered = DialogItem<QLineEdit>(dialog, CPrintRangeDlg::kToEdit)->text();
+                                  DialogItem<QRadioButton>(dialog, CPrintRangeDlg::kFromTo)->click();
+                                  SetText(dialog, CPrintRangeDlg::kFromEdit, QStringLiteral("1"));
+                                  SetText(dialog, CPrintRangeDlg::kToEdit, QStringLiteral("1"));
+                                  Ok(dialog);
+                                }}});
+  EXPECT_EQ(offered, QStringLiteral("1")) << "his two records, from 0";
+  ASSERT_EQ(m_files, 1);
+  QDirIterator files(m_exports, QDir::Files);
+  ASSERT_TRUE(files.hasNext());
+  // The reader is found on the path the program was not given.
+  const QByteArray programPath = qgetenv("PATH");
+  qputenv("PATH", m_savedPath);
+  const QString printed = QString::fromUtf8(FileText(files.next()));
+  qputenv("PATH", programPath);
+  EXPECT_TRUE(printed.contains(QStringLiteral("D0004"))) << "his second record: " << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QStringLiteral("D0002"))) << printed.toStdString();
+  Check("报表打印");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WriteRightsTest, ::testing::Values(Kind::archive, Kind::database),

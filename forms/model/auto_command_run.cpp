@@ -232,7 +232,7 @@ void CCommandRun::FireInsertTriggers(CODatabase* db) {
     if (!trigger) continue;
     FieldValue value;
     m_table->GetCellValue(field, record, &value, 0);
-    const int related = m_table->FindRelatedRow(trigger->m_passiveTable, record, 1);
+    const int related = trigger->FindPassiveRow(m_table, record);
     trigger->FireOnInsert(db, record, related, value);
   }
 }
@@ -248,7 +248,7 @@ void CCommandRun::FireChangeTriggers(CODatabase* db, const std::vector<FieldValu
     if (!trigger) continue;
     FieldValue value;
     m_table->GetCellValue(field, record, &value, 0);
-    const int related = m_table->FindRelatedRow(trigger->m_passiveTable, record, 1);
+    const int related = trigger->FindPassiveRow(m_table, record);
     trigger->FireOnChange(db, record, related, old[index], value);
   }
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <algorithm>
+#include <vector>
 
 #include "controls/picture_cache.h"
 #include "formula/db_expression.h"
@@ -101,20 +102,27 @@ BOOL CReportPrinter::ChoosePrintRows() {
   if (!m_table) return FALSE;
   m_printList.clear();
   const int n = m_table->GetRowCount(TRUE);
-  int first = 0, last = n - 1;
+  // Rows the row-rights formula bars to the user are not his to print, whatever the
+  // range; the range counts his records, as he sees them.
+  m_table->UpdateBarredRows();
+  std::vector<int> own;
+  own.reserve(static_cast<std::size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    if (!m_table->IsRowBarred(r)) own.push_back(r);
+  }
+  const int count = static_cast<int>(own.size());
+  int first = 0, last = count - 1;
   if (m_ask) {
-    PrintRangeChoice choice{m_printRange, 0, n - 1, m_condition};
+    PrintRangeChoice choice{m_printRange, 0, count - 1, m_condition};
     if (Asker()) {
-      if (!Asker()(m_table, n - 1, &choice)) return FALSE;
+      if (!Asker()(m_table, count - 1, &choice)) return FALSE;
       m_printRange = choice.range;
       m_condition = choice.condition;
       first = std::max(choice.first, 0);
-      last = std::min(choice.last, n - 1);
+      last = std::min(choice.last, count - 1);
     }
   }
   m_ask = true;
-  // Rows the row-rights formula bars to the user are not his to print, whatever the range.
-  m_table->UpdateBarredRows();
   auto add = [&](int row) {
     if (!m_table->IsRowBarred(row)) m_printList.push_back(static_cast<DWORD>(row));
   };
@@ -123,12 +131,11 @@ BOOL CReportPrinter::ChoosePrintRows() {
   };
   switch (m_printRange) {
     case kPrintAll:
-      for (int r = 0; r <= last; ++r) add(r);
+    case kPrintFromTo:
+      for (int at = m_printRange == kPrintAll ? 0 : first; at <= last; ++at)
+        add(own[static_cast<std::size_t>(at)]);
       break;
     case kPrintCurrent: addCurrent(); break;
-    case kPrintFromTo:
-      for (int r = first; r <= last; ++r) add(r);
-      break;
     case kPrintShown:
       if (m_shownRecords.empty()) {
         addCurrent();

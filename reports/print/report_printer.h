@@ -46,8 +46,8 @@ struct PrintRangeChoice {
   CString condition;
 };
 
-// Asks which records of `table` (records 0 to `highest`) to print, starting from
-// `choice`; false when the user cancelled.
+// Asks which records of `table` (records 0 to `highest`, counted among the rows the
+// user may see) to print, starting from `choice`; false when the user cancelled.
 using PrintRangeAsker = std::function<bool(COTableDef* table, int highest, PrintRangeChoice* choice)>;
 // Installs the question every printer asks (null removes it).
 void SetPrintRangeAsker(PrintRangeAsker asker);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
 
 #include "model/database.h"
 #include "model/database_columns.h"
@@ -288,14 +289,15 @@ std::vector<COField*> ResolveEntries(const COTableDef* table, const std::vector<
 }
 
 // Adds up what the entries' type changes would empty in their (resolved) fields.
-int CountLost(const COTableDef* table, const std::vector<FieldDesignItem>& items,
+int CountLost(COTableDef* table, const std::vector<FieldDesignItem>& items,
               const std::vector<COField*>& fields, CStringArray* names) {
   int count = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const COField* field = fields[i];
     if (field == nullptr || !table->CanUserWriteField(field)) continue;
     const int lost = field->CountCellsLostByTypeChange(items[i].type);
-    if (lost == 0) continue;
+    // A change the gate refuses (rows barred to him) is not made: it loses nothing.
+    if (lost == 0 || !table->WouldAllowWrite(TableWrite::ChangeFieldType, field)) continue;
     count += lost;
     if (names && FindStringInArray(*names, field->GetName()) < 0) names->push_back(field->GetName());
   }
@@ -304,7 +306,7 @@ int CountLost(const COTableDef* table, const std::vector<FieldDesignItem>& items
 
 }  // namespace
 
-int CountCellsLostByFieldList(const COTableDef* table, const std::vector<FieldDesignItem>& items,
+int CountCellsLostByFieldList(COTableDef* table, const std::vector<FieldDesignItem>& items,
                               CStringArray* fields) {
   if (table == nullptr) return 0;
   return CountLost(table, items, ResolveEntries(table, items), fields);
@@ -340,6 +342,8 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
 
   // Each entry's field, found again by its old name; a field claimed twice is claimed once.
   std::unordered_set<COField*> claimed;
+  // The first change of structure the gate refuses, told once the list is applied.
+  std::pair<TableWrite, COField*> refusedStructure{TableWrite::ChangeFieldType, nullptr};
   for (FieldDesignItem& item : items) {
     item.field = item.oldName.IsEmpty() ? nullptr : table->FindField(item.oldName);
     if (item.field != nullptr && !claimed.insert(item.field).second) item.field = nullptr;
@@ -351,6 +355,13 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     if (item.field != nullptr && !table->CanUserWriteField(item.field)) {
       item.type = item.field->m_type;
       item.size = item.field->m_textSize;
+    }
+    // A type change reaches every row's cell: where a row is barred to him, none is made.
+    if (item.field != nullptr && item.type != item.field->m_type &&
+        !table->WouldAllowWrite(TableWrite::ChangeFieldType, item.field)) {
+      item.type = item.field->m_type;
+      item.size = item.field->m_textSize;
+      if (refusedStructure.second == nullptr) refusedStructure = {TableWrite::ChangeFieldType, item.field};
     }
   }
   // New entries whose names are taken (ignoring case, as database columns are) are skipped.
@@ -375,10 +386,14 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
   std::vector<COField*> unlisted;
   for (const auto& field : table->m_fields) {
     if (!field || claimed.count(field.get()) != 0) continue;
-    if (table->CanUserWriteField(field.get())) {
-      deleted.push_back(field.get());
-    } else {
+    if (!table->CanUserWriteField(field.get())) {
       unlisted.push_back(field.get());
+    } else if (!table->WouldAllowWrite(TableWrite::RemoveField, field.get())) {
+      // Its cells in the rows barred to him would go with it: it stays.
+      unlisted.push_back(field.get());
+      if (refusedStructure.second == nullptr) refusedStructure = {TableWrite::RemoveField, field.get()};
+    } else {
+      deleted.push_back(field.get());
     }
   }
   const int rows = table->GetRowCount(TRUE);
@@ -526,6 +541,8 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
   }
   old.clear();  // the deleted fields and their cells
   if (table->m_fields.empty()) table->m_rowInfos.clear();
+  // Asked again only to be told, once, with the gate's own words.
+  if (refusedStructure.second != nullptr) table->MayWrite(refusedStructure.first, refusedStructure.second);
   if (!refused.empty()) {
     CString names;
     for (const CString& name : refused) names += (names.IsEmpty() ? "" : "\xA1\xA2") + name;  // 、

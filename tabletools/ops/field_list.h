@@ -57,16 +57,19 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // nothing (the user told) when the table's write gate refuses its design to the user.
 // Each formula an entry gives (column formula, validation, new-row value) is checked
 // there too: one the user may not store (on a column he may only read, or reading a
-// column hidden from him) leaves the field's own.
+// column hidden from him) leaves the field's own. A type change or a removal reaches the
+// field's cell in every row, so one the write gate refuses the user (ChangeFieldType,
+// RemoveField: while a row is barred to him) is not made: the field keeps its type
+// (written back into its entry) or stays, after the others; he is told once.
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
                             COTableDef* holder = nullptr, const CString& holderField = CString(),
                             bool lossConfirmed = false);
 
 // How many filled cells of `table` the type changes of `items` would empty, with the
 // entries resolved as ApplyFieldList resolves them (by old name; a field the current
-// user may not write keeps its type); the names of the fields concerned are appended to
-// `fields` (each once) when it is not null.
-int CountCellsLostByFieldList(const COTableDef* table, const std::vector<FieldDesignItem>& items,
+// user may not write, or whose type change the write gate refuses him, keeps its type); the names of the
+// fields concerned are appended to `fields` (each once) when it is not null.
+int CountCellsLostByFieldList(COTableDef* table, const std::vector<FieldDesignItem>& items,
                               CStringArray* fields = nullptr);
 
 // Asks (Yes/No, through the UI sink) whether `count` cells of the fields named may be

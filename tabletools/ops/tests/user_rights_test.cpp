@@ -15,6 +15,8 @@
 
 #include "formula/db_expression.h"
 #include "model/field_condition.h"
+#include "model/related_index.h"
+#include "model/related_rows.h"
 #include "model/user.h"
 #include "tabletools/ops/append_rows.h"
 #include "tabletools/ops/candidate_values.h"
@@ -320,6 +322,54 @@ TEST(UserRights, NoRelationJoinsRowsForTheUserThroughAColumnHiddenFromHim) {
   }
 }
 
+// The city of the customer related to row `row` of O, by a formula of O.
+std::string RelatedCity(Tables& t, int row) {
+  CDBExpression expression(t.orders, 0);
+  expression.m_pDatabase = &t.database.database;
+  FormulaValue value;
+  expression.Evaluate(FormatString("CELL(GETRELATIONROW(\"C\",%d),\"city\",\"C\")", row), value);
+  return value.m_strText.str();
+}
+
+TEST(UserRights, NoRelationLeadsFromARowBarredToTheUser) {
+  // Row 1 of O is barred to Li: the customer it relates to would tell him its "who".
+  const struct {
+    const char* name;
+    std::function<std::string(Tables&)> run;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"GETRELATIONROW of the barred row", [](Tables& t) { return RelatedCity(t, 1); }, "", "p"},
+      {"GETRELATIONROW of his own row", [](Tables& t) { return RelatedCity(t, 2); }, "q", "q"},
+      {"the related rows' filter",
+       [](Tables& t) {
+         FilterTableByValue(&t.database.database, "O", 1, "C", TRUE);
+         std::string shown;
+         for (int row = 0; row < t.customers->GetRowCount(TRUE); ++row)
+           shown += t.customers->IsRowFiltered(row) ? "-" : "s";
+         return shown;
+       },
+       "--", "s-"},
+      {"the related rows' index",
+       [](Tables& t) {
+         CRelatedRowsIndex index;
+         std::vector<int> rows;
+         index.FindRelatedRows(&t.database.database, "O", 1, "C", rows);
+         std::string found;
+         for (int row : rows) found += std::to_string(row) + ",";
+         return found;
+       },
+       "", "0,"},
+  };
+  for (const auto& c : cases) {
+    Tables li;
+    EXPECT_EQ(c.run(li), c.li) << c.name << " as Li";
+    Tables admin;
+    admin.As("Admin");
+    EXPECT_EQ(c.run(admin), c.admin) << c.name << " as the administrator";
+  }
+}
+
 TEST(UserRights, NoEngineWritesOrDeletesForTheUserWhatHeMayNotChange) {
   const struct {
     const char* name;
@@ -411,9 +461,17 @@ TEST(UserRights, ADesignListLeavesTheColumnsTheUserMayNotWriteAsTheyAre) {
   items[1].name = "cost";
   items[1].type = kFieldText;
   ApplyFieldList(t.orders, items);
-  std::string names;
-  for (int i = 0; i < t.orders->GetFieldCount(); ++i) names += t.orders->GetFieldName(i).str() + "|";
-  EXPECT_EQ(names, "k|cost|noteHID|") << "who and n go; the hidden column stays";
+  auto names = [](COTableDef* table) {
+    std::string out;
+    for (int i = 0; i < table->GetFieldCount(); ++i) out += table->GetFieldName(i).str() + "|";
+    return out;
+  };
+  // Rows are barred to him: dropping who and n would drop the barred rows' cells too.
+  EXPECT_EQ(names(t.orders), "k|cost|who|n|noteHID|") << "who and n stay, as the hidden column does";
+  // Where no row is barred to him, they go; the hidden column stays.
+  std::vector<FieldDesignItem> kept{MakeFieldDesignItem(t.other->FindField("k"))};
+  ApplyFieldList(t.other, kept);
+  EXPECT_EQ(names(t.other), "k|noteHID|");
   EXPECT_EQ(t.orders->FindField("cost")->GetType(), kFieldDouble) << "the read-only column keeps its type";
   EXPECT_EQ(t.orders->FindField("cost")->GetCellText(1, 0), "20");
   EXPECT_EQ(t.orders->FindField("noteHID")->GetCellText(1, 0), "HID2");

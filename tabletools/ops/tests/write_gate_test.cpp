@@ -120,6 +120,9 @@ std::vector<Case> CasesOf(const TableWriteInfo& info) {
     case WriteReach::table: return {products, barredSub};
     case WriteReach::whole:
       return {products, readOnly, {"barred rows", [](Tables& t) { return t.orders; }, 0}, barredSub};
+    case WriteReach::structure:
+      return {products,    readOnly, hidden, {"barred rows", [](Tables& t) { return t.orders; }, 0},
+              readOnlySub, barredSub};
   }
   return {};
 }
@@ -160,7 +163,8 @@ const std::map<std::string, Run>& Runs() {
          FieldValue value = ValueFor(Field(t, kFieldText));
          t->SetCellValue(Name(t, kFieldText), row, &value, 1);
        }},
-      {"SetCellBinary", [](COTableDef* t, int row) { t->SetCellBinary(Name(t, kFieldBinary), row, nullptr, 1); }},
+      {"SetCellBinary",
+       [](COTableDef* t, int row) { t->SetCellBinary(Name(t, kFieldBinary), row, nullptr, 1); }},
       {"SetCellNumber", [](COTableDef* t, int row) { t->SetCellDouble(Name(t, kFieldDouble), row, 7, 1); }},
       {"SetCellText", [](COTableDef* t, int row) { t->SetCellText(Name(t, kFieldText), row, "new", 1); }},
       {"ClearCell", [](COTableDef* t, int row) { t->ClearCell(Name(t, kFieldText), row, 1); }},
@@ -185,24 +189,28 @@ const std::map<std::string, Run>& Runs() {
       {"DeleteRowsWhere", [](COTableDef* t, int) { t->DeleteRowsWhere("1", TRUE); }},
       {"DeleteRowsWithEmptyField",
        [](COTableDef* t, int) { t->DeleteRowsWithEmptyField(Name(t, kFieldBinary)); }},
-      {"DeleteFilteredRows", {[](COTableDef* t, int) { t->DeleteFilteredRows(); },
-                              [](COTableDef* t, int) { t->SetRowsFiltered(0, 0, 1); }}},
-      {"DeleteDuplicateRows", {[](COTableDef* t, int) { t->DeleteDuplicateRows(); },
-                               [](COTableDef* t, int) {
-                                 // Rows 0 and 2 alike.
-                                 t->FindField("k")->SetCellText(2, "a");
-                                 t->FindField("n")->SetCellText(2, "1");
-                               }}},
+      {"DeleteFilteredRows",
+       {[](COTableDef* t, int) { t->DeleteFilteredRows(); },
+        [](COTableDef* t, int) { t->SetRowsFiltered(0, 0, 1); }}},
+      {"DeleteDuplicateRows",
+       {[](COTableDef* t, int) { t->DeleteDuplicateRows(); },
+        [](COTableDef* t, int) {
+          // Rows 0 and 2 alike.
+          t->FindField("k")->SetCellText(2, "a");
+          t->FindField("n")->SetCellText(2, "1");
+        }}},
       {"AddField", [](COTableDef* t, int) { t->AddField("added", kFieldText, TRUE); }},
       {"InsertField", [](COTableDef* t, int) { t->InsertField(0, "added", kFieldText, 0); }},
       {"RemoveField", [](COTableDef* t, int) { t->RemoveField(Name(t, kFieldText)); }},
+      {"ChangeFieldType", [](COTableDef* t, int) { Field(t, kFieldText)->ChangeType(kFieldDouble); }},
       {"CopyFieldsAndRowsFrom", [](COTableDef* t, int) { t->CopyFieldsAndRowsFrom(Table("N").get()); }},
       {"CopyFrom", [](COTableDef* t, int) { t->CopyFrom(Table("N").get()); }},
       {"CopyDefinitionFrom", [](COTableDef* t, int) { t->CopyDefinitionFrom(Table("N").get()); }},
-      {"ClearAllFormulas", {[](COTableDef* t, int) { t->ClearAllFormulas(); },
-                            [](COTableDef* t, int) {
-                              for (const auto& field : t->m_fields) field->SetFormula("1");
-                            }}},
+      {"ClearAllFormulas",
+       {[](COTableDef* t, int) { t->ClearAllFormulas(); },
+        [](COTableDef* t, int) {
+          for (const auto& field : t->m_fields) field->SetFormula("1");
+        }}},
       {"ColumnFormula", [](COTableDef* t, int) { Field(t, kFieldDouble)->SetFormula("1+1"); }},
       {"CellFormula", [](COTableDef* t, int row) { Field(t, kFieldDouble)->SetCellFormula(row, "1+1"); }},
       {"DefaultData", [](COTableDef* t, int) { Field(t, kFieldText)->SetDefaultData("\"x\""); }},
