@@ -234,7 +234,13 @@ void CommandWalkTest::SetUp() {
   SkipFirstRun();
 }
 
-void CommandWalkTest::TearDown() { qputenv("PATH", m_savedPath); }
+void CommandWalkTest::TearDown() {
+  // The documents close while the walk's file dialog hook, which counts on this fixture,
+  // still answers (a database document offers its backup when it closes).
+  if (m_app != nullptr) m_app->CloseAllDocuments();
+  ProcessEvents();
+  qputenv("PATH", m_savedPath);
+}
 
 CString CommandWalkTest::CopySample(const char* folder) {
   const QString built = QStringLiteral(TV_BINARY_DIR "/app/");
