@@ -217,12 +217,14 @@ void CDataView::UpdateFrameTitle() {
 void CDataView::SetFocusCell(const CString& field, int record) {
   m_focusField = field;
   m_focusRecord = record;
+  m_focusTable = m_tableName;
 }
 
 BOOL CDataView::GetFocusCell(CString& field, int& record) const {
-  if (m_focusField.IsEmpty() || m_focusRecord < 0 || GetTableDef() == nullptr) return FALSE;
+  if (m_focusField.IsEmpty() || m_focusRecord < 0 || m_focusTable != m_tableName || GetTableDef() == nullptr)
+    return FALSE;
   field = m_focusField;
   record = m_focusRecord;
+
   return TRUE;
 }
-

@@ -69,7 +69,8 @@ class CDataView : public CGridView {
 
   // The focus cell of the table's grid: its field and record index. The grid reports it
   // as the focus moves (a negative record or an empty field: no focus cell); the status
-  // panes read it. FALSE while there is none.
+  // panes read it. FALSE while there is none, or it was reported in another table than
+  // the one shown now (a record of one table is no record of the next).
   void SetFocusCell(const CString& field, int record);
   BOOL GetFocusCell(CString& field, int& record) const;
 
@@ -173,4 +174,5 @@ class CDataView : public CGridView {
   bool m_bRowHeaderPress = false;  // the left button went down on the row-number column
   CString m_focusField;
   int m_focusRecord = -1;
+  CString m_focusTable;  // the table the focus cell was reported in
 };

@@ -102,8 +102,10 @@ void CDataView::FollowCell(int row, int col) {
   const int record = grid->GetRowRecordIndex(row);
   SetFocusCell(record >= 0 ? field->GetName() : CString(), record);
 
+  // The box numbers the user's own rows, as the status pane does.
+  const int number = record >= 0 ? table->UserRecordNumber(record) : -1;
   if (frame->m_wndRowEdit != nullptr)
-    frame->m_wndRowEdit->setText(record >= 0 ? ToQString(IntToText(record)) : QString());
+    frame->m_wndRowEdit->setText(number >= 0 ? ToQString(IntToText(number)) : QString());
 
   // The trees show this view's document and table.
   if (CTableTreeView* tree = frame->m_pTableTree; tree != nullptr && tree->GetActiveDataView() != this) {

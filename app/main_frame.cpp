@@ -746,7 +746,9 @@ void CMainFrame::OnUpdatePaneRecord(CCmdUI* ui) {
   CDataView* view = GetActiveDataView();
   CString field;
   int record = -1;
-  if (view == nullptr || !view->GetFocusCell(field, record)) {
+  // The user's own number of the record: rows barred to him are not part of his table.
+  if (view == nullptr || !view->GetFocusCell(field, record) ||
+      (record = view->GetTableDef()->UserRecordNumber(record)) < 0) {
     ui->SetText(" ");
     return;
   }

@@ -4,6 +4,7 @@
 // model's row operations and the engines above it ask these marks, so no caller has to
 // remember them.
 
+#include <algorithm>
 #include <vector>
 
 #include "model/database.h"
@@ -33,6 +34,7 @@ bool COTableDef::RowRightsApply() const {
 }
 
 void COTableDef::ClearBarredRows() {
+  m_barredListRows = -1;
   if (m_barredRows > 0) {
     for (CORowInfoSlot& slot : m_rowInfos) slot.SetBarred(false);
   }
@@ -40,6 +42,7 @@ void COTableDef::ClearBarredRows() {
 }
 
 void COTableDef::ForgetBarredRows() {
+  m_barredListRows = -1;
   m_barredStamp.applied = false;
   m_barredRows = 0;
 }
@@ -70,6 +73,7 @@ void COTableDef::ApplyUserFilter() {
     if (bar) ++barred;
   }
   m_barredRows = barred;
+  m_barredListRows = -1;
   m_barredStamp.applied = true;
   m_barredStamp.applying = false;
   m_barredStamp.user = database->m_currentUser;
@@ -158,6 +162,46 @@ bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {
   if (!current && !m_barredStamp.applying) ApplyUserFilter();
   return IsRowBarred(row);
 }
+
+const std::vector<int>& COTableDef::BarredList() {
+  UpdateBarredRows();
+  if (m_barredRows == 0) {
+    m_barredList.clear();
+  } else if (m_barredListRows != static_cast<std::ptrdiff_t>(m_rowInfos.size())) {
+    m_barredList.clear();
+    m_barredList.reserve(static_cast<std::size_t>(m_barredRows));
+    for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+      if (m_rowInfos[row].Barred()) m_barredList.push_back(static_cast<int>(row));
+    }
+    m_barredListRows = static_cast<std::ptrdiff_t>(m_rowInfos.size());
+  }
+  return m_barredList;
+}
+
+int COTableDef::UserRecordNumber(int row) {
+  const std::vector<int>& barred = BarredList();
+  if (barred.empty()) return row;
+  if (row < 0 || row >= GetRowCount(TRUE)) return -1;
+  const auto before = std::lower_bound(barred.begin(), barred.end(), row);
+  if (before != barred.end() && *before == row) return -1;
+  return row - static_cast<int>(before - barred.begin());
+}
+
+int COTableDef::RowOfUserRecordNumber(int number) {
+  const std::vector<int>& barred = BarredList();
+  if (barred.empty()) return number;
+  if (number < 0) return -1;
+  const int rows = GetRowCount(TRUE);
+  // barred[i] - i (the user's rows before the i-th barred row) never falls: the user's
+  // row `number` lies after each barred row with at most `number` of his rows before it.
+  const auto after = std::partition_point(barred.begin(), barred.end(), [&](const int& at) {
+    return at - static_cast<int>(&at - barred.data()) <= number;
+  });
+  const int row = number + static_cast<int>(after - barred.begin());
+  return row < rows ? row : -1;
+}
+
+int COTableDef::UserRowCount() { return GetRowCount(TRUE) - static_cast<int>(BarredList().size()); }
 
 std::vector<char> COTableDef::BarredRowMarks() const {
   std::vector<char> marks(m_rowInfos.size(), 0);

@@ -667,6 +667,18 @@ class COTableDef : public CObject {
       row = end;
     }
   }
+  // The current user's number of data row `row` (from 0): the rows barred to him are not
+  // part of his table, so it counts only the rows before `row` he may see; `row` itself,
+  // unchecked, when none is barred (the administrator's numbers are the rows'). Else -1 for
+  // a barred row or one outside the table. The barred rows are kept in a sorted list built once per
+  // application of the marks, so a call costs a binary search, never a walk of the rows.
+  int UserRecordNumber(int row);
+  // The data row the current user numbers `number` (from 0), the inverse of
+  // UserRecordNumber: `number` itself when none is barred, else -1 for a number below 0 or
+  // beyond his rows.
+  int RowOfUserRecordNumber(int number);
+  // How many rows the current user may see (filtered ones included).
+  int UserRowCount();
   // One entry per row, 1 for a barred one (for CloneRows and RemoveMarkedRows); every
   // entry 0 when none is barred.
   std::vector<char> BarredRowMarks() const;
@@ -841,6 +853,12 @@ class COTableDef : public CObject {
   };
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
+  // The barred rows in ascending order, for numbering the user's rows; valid while
+  // m_barredListRows equals the row count (-1: to be gathered from the marks again).
+  std::vector<int> m_barredList;
+  std::ptrdiff_t m_barredListRows = -1;
+  // Gathers m_barredList when it is stale (UpdateBarredRows first).
+  const std::vector<int>& BarredList();
   // Whether a window held the table, and whether it was a sub-table then
   // (HeldSubTableCount); see table_holders.h.
   enum class Held : unsigned char { no, yes, asSubTable };

@@ -143,7 +143,19 @@ BOOL CRecordWndDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CRecordWndDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kNumber, m_nRecord); }
+int CRecordWndDlg::ShownNumber() const {
+  return m_pTable != nullptr ? m_pTable->UserRecordNumber(m_nRecord - 1) + 1 : m_nRecord;
+}
+
+int CRecordWndDlg::RecordOfShown(int shown) const {
+  return m_pTable != nullptr ? m_pTable->RowOfUserRecordNumber(shown - 1) + 1 : shown;
+}
+
+void CRecordWndDlg::DoDataExchange(CDataExchange* dx) {
+  int shown = ShownNumber();
+  DDX_Text(dx, kNumber, shown);
+  if (dx->m_bSaveAndValidate) m_nRecord = RecordOfShown(shown);
+}
 
 void CRecordWndDlg::MoveTo(int number) {
   m_nRecord = number;
@@ -174,8 +186,9 @@ void CRecordWndDlg::OnLast() {
 void CRecordWndDlg::OnSpin(int delta) {
   bool ok = false;
   const int typed = GetDlgItem<QLineEdit>(kNumber)->text().toInt(&ok);
-  const int number = (ok ? typed : m_nRecord) + delta;
-  if (number >= 1 && number <= RowCount()) MoveTo(number);
+  const int number = (ok ? typed : ShownNumber()) + delta;
+  const int rows = m_pTable != nullptr ? m_pTable->UserRowCount() : 0;
+  if (number >= 1 && number <= rows) MoveTo(RecordOfShown(number));
 }
 
 void CRecordWndDlg::OnNewRecord() {

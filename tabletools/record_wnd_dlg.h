@@ -55,14 +55,15 @@ class CRecordWndDlg : public CDialog, public IGridOwner {
   QPointer<CGridCtrl> m_pOwnerGrid;  // told of moves and changed cells
   CString m_strFilesFolder;
   CString m_strDocumentPath;
-  int m_nRecord = 1;  // the record shown, counted from 1
+  int m_nRecord = 1;  // the record shown, counted from 1 (the table's row + 1)
 
   void OnFirst();
   void OnPrevious();
   void OnNext();
   void OnLast();
   // The up-down control moved by `delta` (-1 up, towards record 1; +1 down) from the
-  // number typed in the edit box; a number outside 1 .. the row count is not taken.
+  // number typed in the edit box; a number outside 1 .. the user's row count is not taken.
+  // The box numbers the user's own rows: rows barred to him are not part of his table.
   void OnSpin(int delta);
   void OnNewRecord();
   void OnDeleteRecord();
@@ -80,6 +81,10 @@ class CRecordWndDlg : public CDialog, public IGridOwner {
 
  private:
   int RowCount() const;
+  // The box's number of record m_nRecord (the user's own, from 1; 0 for a barred row), and
+  // the record of the box's number `shown` (0 when he has no such row).
+  int ShownNumber() const;
+  int RecordOfShown(int shown) const;
   // Shows record m_nRecord, refreshes the controls and tells the owner.
   void MoveTo(int number);
 

@@ -21,6 +21,9 @@ namespace {
 
 using namespace rights_fixture;
 
+// The status bar's last pane, the keyboard's caps state.
+constexpr int kKeyboardPane = 6;
+
 // What one road shows, text by text.
 using Texts = std::set<QString>;
 
@@ -81,14 +84,8 @@ class RightsMirrorTest : public RightsTest, public ::testing::WithParamInterface
     std::map<QString, Texts> walked;
     QStringList dialogs;
     CModalCloser closer([&dialogs](QWidget* modal) {
-      // The record window's number is a record number (left out as the status line's).
-      const auto* number = modal->objectName().toUInt() == CRecordWndDlg::IDD
-                               ? modal->findChild<QLineEdit*>(QString::number(CRecordWndDlg::kNumber))
-                               : nullptr;
-      const QString apart = number != nullptr ? number->text() : QString();
       QStringList texts;
       AnswerWidest(modal, texts);
-      if (!apart.isEmpty()) texts.removeOne(apart);
       dialogs << texts;
     });
     std::set<std::pair<QString, UINT>> done;
@@ -106,11 +103,8 @@ class RightsMirrorTest : public RightsTest, public ::testing::WithParamInterface
       action->trigger();
       ProcessEvents();
       Texts& shown = walked[item.source + QStringLiteral(": ") + item.path.join(QStringLiteral(" > "))];
-      // Left out, as found and left: the status line and the row box, whose record number
-      // counts the rows barred before his and whose hidden-column count counts the column
-      // hidden from him (numbers, never a value or a name), with the keyboard panes.
-      QStringList apart = ShownTexts(Frame()->m_wndStatusBar);
-      apart << Frame()->m_wndRowEdit->text();
+      // Left out: the keyboard pane, which shows the keyboard's state, not the document.
+      QStringList apart = {ToQString(Frame()->m_wndStatusBar->GetPaneText(kKeyboardPane))};
       for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
         for (const QString& text : ShownTexts(top)) {

@@ -11,13 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/rights_fixture.h"
+#include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/status_bar.h"
 #include "tabletools/condition_delete_dlg.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/group_stat_dlg.h"
@@ -209,6 +215,56 @@ TEST_P(RightsRoadTest, TheRecordWindowShowsNoBarredRecordAndLetsNoReadOnlyCellBe
   EXPECT_TRUE(checked) << "the record window shows the price";
   EXPECT_TRUE(readOnly) << "the price is read-only to the member";
   Check("记录窗口");
+}
+
+TEST_P(RightsRoadTest, RecordNumbersCountOnlyTheRowsLeftHim) {
+  // Orders 0 and 2 are barred to him: his rows are orders 1 and 3, which a document
+  // holding only his rows numbers 0 and 1. Gone to by the row box, each shows its own
+  // number there, in the status pane and in the record window, where typing his number
+  // and stepping reaches his next row.
+  const struct {
+    int number;  // his, from 0
+    int record;  // the table's
+  } rows[] = {{1, 3}, {0, 1}};
+  QLineEdit* box = Frame()->m_wndRowEdit;
+  Frame()->show();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    // The box takes Enter only while it holds the keyboard (the record window took it).
+    Frame()->activateWindow();
+    (void)QTest::qWaitForWindowActive(Frame(), 2000);
+    FocusColumn("订单号");
+    box->setText(QString::number(row.number));
+    RunIdleUpdates();
+    box->setFocus();
+    ProcessEvents();
+    ASSERT_TRUE(box->hasFocus());
+    Frame()->SendCommand(IDOK);
+    ProcessEvents();
+    RunIdleUpdates();
+    EXPECT_EQ(Grid()->GetFocusRecordIndex(), row.record);
+    EXPECT_EQ(box->text(), QString::number(row.number));
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(5),
+              FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), row.number));
+    Run(ID_SHOW_RECORD_WINDOW,
+        {{CRecordWndDlg::IDD, [&](QDialog* dialog) {
+            auto* window = static_cast<CRecordWndDlg*>(dialog);
+            auto* number = DialogItem<QLineEdit>(dialog, CRecordWndDlg::kNumber);
+            EXPECT_EQ(number->text(), QString::number(row.number + 1));
+            EXPECT_EQ(window->RecordGrid()->GetRecord(), row.record);
+            const struct {
+              int typed, delta, shown, record;  // -1 shown: no such row of his, nothing moves
+            } steps[] = {{1, 1, 2, 3}, {2, -1, 1, 1}, {2, 1, -1, 1}, {1, -1, -1, 1}};
+            for (const auto& step : steps) {
+              number->setText(QString::number(step.typed));
+              window->OnSpin(step.delta);
+              if (step.shown > 0) EXPECT_EQ(number->text(), QString::number(step.shown)) << step.typed;
+              EXPECT_EQ(window->RecordGrid()->GetRecord(), step.record) << step.typed << " " << step.delta;
+            }
+            dialog->reject();
+          }}});
+  }
+  Check("记录号");
 }
 
 TEST_P(RightsRoadTest, TheQueryDialogListsNoBarredRow) {

@@ -24,7 +24,8 @@ void CTableLayout::BuildColumns(COTableDef* table) {
   for (int i = 0; i < fields; ++i) {
     const COField* field = table->GetField(i);
     if (!field || field->IsHidden()) {
-      ++m_hiddenFields;
+      // A column hidden from the user by his rights is not part of his table: not counted.
+      if (!field || table->CanUserReadField(field)) ++m_hiddenFields;
       continue;
     }
     m_columnFields.push_back(i);

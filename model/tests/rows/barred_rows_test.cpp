@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/condition_format.h"
 #include "model/formula_hook.h"
@@ -95,6 +96,39 @@ TEST_F(Barred, TheFormulaBarsRowsApartFromTheFilterAndTheFileNeverHoldsTheMarks)
     EXPECT_EQ(orders->PeekRowInfo(row)->m_filteredOut, row == 2 ? 1 : 0) << row;
   orders->ShowAllRows(TRUE);
   EXPECT_EQ(BarredMarks(), "01010") << "showing all rows brings no barred row back";
+}
+
+TEST_F(Barred, RecordNumbersCountOnlyTheRowsLeftToTheUser) {
+  // Rows 1 and 3 are barred to Li: his rows are 0, 2 and 4, which he numbers 0, 1 and 2; a
+  // filtered-out row keeps its number. The administrator numbers every row as it stands.
+  orders->SetRowsFiltered(2, 2, 1);
+  const struct {
+    const char* user;
+    std::vector<int> numbers;  // of rows -1 .. 5
+    std::vector<int> rows;     // of numbers -1 .. 5
+    int count;
+  } cases[] = {
+      {"Li", {-1, 0, -1, 1, -1, 2, -1}, {-1, 0, 2, 4, -1, -1, -1}, 3},
+      {"Admin", {-1, 0, 1, 2, 3, 4, 5}, {-1, 0, 1, 2, 3, 4, 5}, 5},
+  };
+  for (const auto& c : cases) {
+    As(c.user);
+    for (int row = -1; row <= 5; ++row)
+      EXPECT_EQ(orders->UserRecordNumber(row), c.numbers[static_cast<std::size_t>(row + 1)]) << c.user << row;
+    for (int number = -1; number <= 5; ++number)
+      EXPECT_EQ(orders->RowOfUserRecordNumber(number), c.rows[static_cast<std::size_t>(number + 1)])
+          << c.user << number;
+    EXPECT_EQ(orders->UserRowCount(), c.count) << c.user;
+  }
+  // A barred row added before his rows moves their numbers not; one of his moves them.
+  As("Li");
+  for (const char* who : {"x", "y"}) {
+    orders->InsertRow(0, 0);
+    orders->SetCellText("who", 0, who, 0);
+  }
+  EXPECT_EQ(orders->UserRecordNumber(2), 1) << "row a, after his new row 0 and the barred row 1";
+  EXPECT_EQ(orders->RowOfUserRecordNumber(3), 6);
+  EXPECT_EQ(orders->UserRowCount(), 4);
 }
 
 TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
