@@ -120,7 +120,8 @@ TEST_F(DesktopStartTest, TheFirstRunOpensTheNamedDocumentInsteadOfTheSample) {
 TEST_F(DesktopStartTest, ALaterStartHandsItsDocumentToTheRunningProgram) {
   SkipFirstRun();
   ASSERT_TRUE(Start());
-  const QString server = QStringLiteral("tavelin-test-%1").arg(QCoreApplication::applicationPid());
+  // A full path, as the program's own name is: the name's lock file lies beside it.
+  const QString server = ToQString(Scratch("documents-server"));
   ASSERT_TRUE(m_app->ListenForDocuments(server));
   const CString path = Scratch("账目 2024.odb");
   WriteDocument(path, Tables(MakeTable("Orders", 1)));

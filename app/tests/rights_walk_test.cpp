@@ -63,9 +63,9 @@ TEST_P(RightsWalkTest, NoRoadGivesTheMemberABarredRowOrColumn) {
     if (action == nullptr || !action->isEnabled()) continue;
     const QString where = item.source + ": " + item.path.join(QStringLiteral(" > "));
     const std::size_t calls = m_sink.m_calls.size();
-    // Closing a database document backs it up: a copy of the whole document too.
-    m_documentCopy = item.id == ID_FILE_SAVE_AS || item.id == ID_BACKUP || item.id == ID_EXPORT_ACCESS ||
-                     item.id == ID_FILE_CLOSE;
+    // Closing a database document backs it up: a copy of the whole document too. A member's
+    // export to a database file holds only what he may read, so its file is checked as any.
+    m_documentCopy = item.id == ID_FILE_SAVE_AS || item.id == ID_BACKUP || item.id == ID_FILE_CLOSE;
     action->trigger();
     ProcessEvents();
     ExpectBarredRowsKept(where);
