@@ -24,6 +24,7 @@
 #include "app/tests/app_fixture.h"
 #include "controls/emf_render.h"
 #include "controls/metafile_drawing.h"
+#include "controls/tests/answer_probe.h"
 #include "controls/tests/emf_samples.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/runtime/picture_box.h"
@@ -365,30 +366,13 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
   COTableDefCtrl* grid = View()->GetGrid();
   grid->EnsureVisible(Row(0), Col("Photo"));
 
-  // The window answers an event posted to it, its cells painted again each time, while the
-  // helper draws them.
-  struct Probe : QObject {
-    bool event(QEvent* e) override {
-      if (e->type() != QEvent::User) return QObject::event(e);
-      answered = true;
-      return true;
-    }
-    bool answered = false;
-  } probe;
   grid->viewport()->grab();  // the first paint asks for every drawing
   EXPECT_TRUE(MetafileDrawingsUnderWay());
-  qint64 longest = 0;
+  // The window answers an event posted to it, its cells painted again each time, while the
+  // helper draws them.
   QElapsedTimer total;
   total.start();
-  while (MetafileDrawingsUnderWay() && total.elapsed() < 20000) {
-    probe.answered = false;
-    QElapsedTimer clock;
-    clock.start();
-    grid->viewport()->update();
-    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
-    while (!probe.answered) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    longest = std::max(longest, clock.elapsed());
-  }
+  const qint64 longest = LongestAnswerWhileDrawing(grid->viewport(), 20000);
   EXPECT_LT(longest, 100) << "the window answers within 100 ms while the metafiles are drawn";
   EXPECT_LT(total.elapsed(), 8000) << "the hanging and the slow ones stopped at the time limit";
   ASSERT_TRUE(WaitForMetafileDrawings(20000));

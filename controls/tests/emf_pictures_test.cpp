@@ -31,6 +31,7 @@
 #include "controls/metafile_drawing.h"
 #include "controls/picture_cache.h"
 #include "controls/picture_object.h"
+#include "controls/tests/answer_probe.h"
 #include "controls/tests/emf_samples.h"
 #include "controls/tests/paint_support.h"
 #include "platform/ui/qt_text.h"
@@ -93,32 +94,6 @@ class PictureWindow : public QWidget {
  private:
   std::shared_ptr<CPictureObject> m_picture;
 };
-
-// The longest the window thread took to answer an event posted to it, with `window`
-// painted again each time, while the helper draws (at most `boundMs`).
-qint64 LongestAnswerWhileDrawing(QWidget* window, int boundMs) {
-  struct Probe : QObject {
-    bool event(QEvent* e) override {
-      if (e->type() != QEvent::User) return QObject::event(e);
-      answered = true;
-      return true;
-    }
-    bool answered = false;
-  } probe;
-  qint64 longest = 0;
-  QElapsedTimer total;
-  total.start();
-  do {
-    probe.answered = false;
-    QElapsedTimer clock;
-    clock.start();
-    window->update();
-    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
-    while (!probe.answered) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    longest = std::max(longest, clock.elapsed());
-  } while (MetafileDrawingsUnderWay() && total.elapsed() < boundMs);
-  return longest;
-}
 
 // The SVG the real converter makes of `emf`, drawn by Qt at `size` on white.
 QImage ConvertersSvgDrawnByQt(const QString& emf, QSize size) {
