@@ -75,9 +75,12 @@ void COTableDefCtrl::MapFormulaCommands() {
 }
 
 void COTableDefCtrl::OnUniqueInput() {
-  // Memory only: the table definition keeps it when another command saves it.
-  if (COField* field = m_pTableDef ? GetFocusField() : nullptr)
-    field->m_duplicatesAllowed = field->m_duplicatesAllowed == 0 ? 1 : 0;
+  COField* field = m_pTableDef ? GetFocusField() : nullptr;
+  if (!field) return;
+  field->m_duplicatesAllowed = field->m_duplicatesAllowed == 0 ? 1 : 0;
+  // The mark is part of the stored definition: the document has it to keep.
+  m_pTableDef->NoteDefinitionChange();
+  NotifyDocumentModified();
 }
 
 void COTableDefCtrl::OnTriggers() {

@@ -698,6 +698,13 @@ std::vector<EditCase> EditsKeptTest::Cases() {
              "barred-query.bmp", [this] { Click(ClientWindow(kQueryWindow), kPrintQuery); }, true);
        },
        RefusedBackground("barred-query.bmp"), false},
+      {"a column marked for values without repeats", kBoth,
+       [this] {
+         Show("订单");
+         FocusColumn("金额");
+         Send(ID_UNIQUE_INPUT);
+       },
+       [this](CODatabase& db) { EXPECT_EQ(Table(db, "订单").FindField(U("金额"))->m_duplicatesAllowed, 0); }},
       {"a column width dragged on the heading row", kBoth,
        [this] {
          Show("订单");
