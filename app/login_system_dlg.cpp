@@ -1,5 +1,6 @@
 #include "app/login_system_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,6 +29,12 @@
 CLoginSystemDlg::CLoginSystemDlg(QWidget* parent) : CDialog(IDD_LOGIN_SYSTEM, parent) {
   setWindowTitle(DialogText(IDD_LOGIN_SYSTEM, "caption"));
   auto* layout = MakeQtChild<QVBoxLayout>(this);
+  // The picture above the login: the program's own, as the about box shows it.
+  auto* picture = MakeQtChild<QLabel>();
+  picture->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+  picture->setAlignment(Qt::AlignCenter);
+  SetControlId(picture, kLoginPicture);
+  layout->addWidget(picture);
   auto* group = MakeQtChild<QGroupBox>(DialogText(IDD_LOGIN_SYSTEM, "group"));
   layout->addWidget(group);
   auto* form = MakeQtChild<QFormLayout>(group);

@@ -15,6 +15,7 @@
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
+#include "app/app_resources.h"
 #include "app/data_doc.h"
 #include "app/login_dlg.h"
 #include "app/login_system_dlg.h"
@@ -109,6 +110,61 @@ class LoginSystemTest : public AppTest {
     ASSERT_TRUE(Start());
   }
 };
+
+// The captions, labels and buttons of the login-system dialog, its link editor and the
+// two setting pages, as the dialogs show them.
+TEST_F(LoginSystemTest, TheDialogsShowTheirTextsAndTheLoginItsPicture) {
+  struct Quoted {
+    UINT dialog;
+    const char* key;  // "caption", a word, or a control id
+    const char* text;
+  };
+  const Quoted quoted[] = {
+      {IDD_LOGIN_SYSTEM, "caption", "欢迎"},
+      {IDD_LOGIN_SYSTEM, "group", "用户登陆"},
+      {IDD_LOGIN_SYSTEM, "1146", "系统名"},
+      {IDD_LOGIN_SYSTEM, "1021", "用户名"},
+      {IDD_LOGIN_SYSTEM, "1018", "密  码"},
+      {IDD_LOGIN_SYSTEM, "1", "登陆"},
+      {IDD_LOGIN_SYSTEM, "2", "取消"},
+      {IDD_LOGIN_SYSTEM, "3", "选项..."},
+      {IDD_DBLINK, "caption", "数据库连接"},
+      {IDD_DBLINK, "1229", "连接名称:"},
+      {IDD_DBLINK, "1052", "连接字符串:"},
+      {IDD_DBLINK, "1230", "新增"},
+      {IDD_DBLINK, "1231", "保存"},
+      {IDD_DBLINK, "1232", "删除"},
+      {IDD_DBLINK, "1288", "文件"},
+      {IDD_DBLINK, "1183", "连接"},
+      {IDD_MSSQL_SETTINGS, "caption", "MS SQL数据库配置"},
+      {IDD_MSSQL_SETTINGS, "1155", "系统名:"},
+      {IDD_MSSQL_SETTINGS, "1151", "服务器名称:"},
+      {IDD_MSSQL_SETTINGS, "1083", "服务器IP地址:"},
+      {IDD_MSSQL_SETTINGS, "1082", "系统数据库名称:"},
+      {IDD_ACCESS_SETTINGS, "caption", "Access数据库配置"},
+      {IDD_ACCESS_SETTINGS, "1147", "系统名:"},
+      {IDD_ACCESS_SETTINGS, "1018", "文件名称:"},
+      {IDD_ACCESS_SETTINGS, "1097", "…"},
+  };
+  for (const Quoted& q : quoted) EXPECT_EQ(DialogText(q.dialog, q.key), QString::fromUtf8(q.text)) << q.key;
+  for (UINT page : {IDD_MSSQL_SETTINGS, IDD_ACCESS_SETTINGS}) {
+    EXPECT_EQ(DialogText(page, 1152), QString::fromUtf8("保存修改"));
+    EXPECT_EQ(DialogText(page, 1153), QString::fromUtf8("新增系统"));
+    EXPECT_EQ(DialogText(page, 1154), QString::fromUtf8("删除系统"));
+  }
+
+  CLoginSystemDlg dlg;
+  RunModal(dlg, [&dlg] {
+    auto* picture = dlg.GetDlgItem<QLabel>(CLoginSystemDlg::kLoginPicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_LT(picture->mapTo(&dlg, QPoint(0, picture->height())).y(),
+              dlg.GetDlgItem(1146)->mapTo(&dlg, QPoint()).y())
+        << "the picture is on top";
+    EXPECT_TRUE(dlg.grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/login_system.png")));
+    dlg.reject();
+  });
+}
 
 TEST_F(LoginSystemTest, WithoutSystemsTheLoginSaysChooseOneAndStillRemembersTheUser) {
   WritePrivateProfileString("SystemList", "LastUser", "Li", SystemIniPath());
