@@ -207,6 +207,7 @@ constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
 constexpr UINT AFX_IDP_ASK_TO_SAVE = 61699;
 constexpr UINT IDS_NO_OPEN_PROGRAM = 40303;
 constexpr UINT IDS_AUTOSAVE_NUMBERS_USED = 40304;
+constexpr UINT IDS_FILE_READ_WRITE_ERROR = 40314;  // 读写文件“%s”时出错。
 constexpr UINT IDS_FILE_IN_USE = 40320;
 constexpr UINT IDS_DATABASE_FILE_NAME = 40361;        // 文件“%s”是数据库文件……
 constexpr UINT IDS_DEFINITIONS_REFUSED = 40362;       // 下列修改未能写入数据库……

@@ -54,12 +54,14 @@ CLoginSystemDlg::CLoginSystemDlg(QWidget* parent) : CDialog(IDD_LOGIN_SYSTEM, pa
 }
 
 void CLoginSystemDlg::LoadLinks() {
+  const CString path = LinkListPath();
   try {
-    ReadDBLinkFile(LinkListPath(), m_listText, m_links);
+    ReadDBLinkFile(path, m_listText, m_links);
   } catch (const CException&) {
-    // A damaged list gives no systems.
+    // A damaged list gives no systems, and the user hears why before a save replaces it.
     m_links.clear();
     m_listText.Empty();
+    AfxMessageBox(FormatResString(IDS_FILE_READ_WRITE_ERROR, path), MB_OK | MB_ICONEXCLAMATION);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +180,20 @@ TEST_F(LoginSystemTest, WithoutSystemsTheLoginSaysChooseOneAndStillRemembersTheU
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_CHOOSE_SYSTEM)});
   EXPECT_EQ(GetPrivateProfileString("SystemList", "LastUser", "x", SystemIniPath()), "");
+}
+
+TEST_F(LoginSystemTest, ADamagedLinkListIsToldAndGivesNoSystems) {
+  QFile damaged(ToQString(LinkListPath()));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("\x05list\x07\x00");  // a list text, then a count with no links behind it
+  damaged.close();
+  CLoginSystemDlg dlg;
+  RunModal(dlg, [&dlg] {
+    EXPECT_EQ(dlg.GetDlgItem<QComboBox>(1146)->count(), 0);
+    dlg.reject();
+  });
+  EXPECT_EQ(m_sink.Messages(),
+            std::vector<CString>{FormatResString(IDS_FILE_READ_WRITE_ERROR, LinkListPath())});
 }
 
 TEST_F(LoginSystemTest, TheLinkEditorAddsLinksThatTheLoginThenOffers) {
