@@ -518,7 +518,10 @@ void CDataCell::OnDblClick(CPoint point) {
 
 CString CDataCell::DisplayText(int row, int col) const {
   if (col == 0 && GetText().IsEmpty() && GetGrid()) {
-    const int record = GetGrid()->GetRowRecordIndex(row);
+    // The user's own number of the record, as the status pane, the row box and the record
+    // window give it: the rows barred to him are no part of his table.
+    int record = GetGrid()->GetRowRecordIndex(row);
+    if (COTableDef* table = record >= 0 ? GetTableDef() : nullptr) record = table->UserRecordNumber(record);
     if (record >= 0) return IntToText(record);
   }
   return GetText();

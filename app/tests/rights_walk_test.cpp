@@ -18,6 +18,7 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/rights_fixture.h"
+#include "grid/data_cell.h"
 #include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "platform/base/string_table.h"
@@ -220,14 +221,24 @@ TEST_P(RightsRoadTest, TheRecordWindowShowsNoBarredRecordAndLetsNoReadOnlyCellBe
 TEST_P(RightsRoadTest, RecordNumbersCountOnlyTheRowsLeftHim) {
   // Orders 0 and 2 are barred to him: his rows are orders 1 and 3, which a document
   // holding only his rows numbers 0 and 1. Gone to by the row box, each shows its own
-  // number there, in the status pane and in the record window, where typing his number
-  // and stepping reaches his next row.
+  // number there, in the status pane, in the grid's row header and in the record
+  // window, where typing his number and stepping reaches his next row.
   const struct {
     int number;  // his, from 0
     int record;  // the table's
   } rows[] = {{1, 3}, {0, 1}};
   QLineEdit* box = Frame()->m_wndRowEdit;
   Frame()->show();
+  // The row header of a grid row: the number its data cell of column 0 shows.
+  auto header = [this](int row) {
+    auto* cell = dynamic_cast<CDataCell*>(Grid()->GetCell(row, 0));
+    return cell != nullptr ? ToQString(cell->DisplayText(row, 0)) : QString();
+  };
+  QStringList headers;
+  for (int r = Grid()->GetFixedRowCount(); r < Grid()->GetRowCount(); ++r) {
+    if (Grid()->GetRecordIndex(r) >= 0) headers << header(r);
+  }
+  EXPECT_EQ(headers.join(',').toStdString(), "0,1") << "his rows, numbered as his";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.number);
     // The box takes Enter only while it holds the keyboard (the record window took it).
@@ -246,6 +257,7 @@ TEST_P(RightsRoadTest, RecordNumbersCountOnlyTheRowsLeftHim) {
     EXPECT_EQ(box->text(), QString::number(row.number));
     EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(5),
               FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), row.number));
+    EXPECT_EQ(header(Grid()->GetFocusCell().row).toStdString(), std::to_string(row.number)) << "the row header";
     Run(ID_SHOW_RECORD_WINDOW,
         {{CRecordWndDlg::IDD, [&](QDialog* dialog) {
             auto* window = static_cast<CRecordWndDlg*>(dialog);
