@@ -450,7 +450,9 @@ void CDataCell::OnDblClick(CPoint point) {
       return;
     }
     case kFieldSubTable: {
-      if (table->GetFieldRight(field->GetName()) == "StarHide") {
+      // Hidden from him, refused by the column's content viewers, or inside a sub-table
+      // that is not his to see.
+      if (!table->MayViewFieldContent(field)) {
         AfxMessageBox("\xC4\xE3\xCE\xDE\xC8\xA8\xB2\xE9\xBF\xB4\xB8\xF1\xD6\xD0\xB1\xED\xC4\xDA\xC8\xDD\xA1\xA3");  // 你无权查看格中表内容。
         return;
       }
