@@ -190,6 +190,42 @@ TEST(TableRights, UserViewsDeletingTablesAndTheFirstTable) {
   EXPECT_EQ(office.db.GetFirstTableName(), "Orders");
 }
 
+TEST(TableRights, ATableTheUserMakesIsHisBeforeItsFirstField) {
+  Office office;
+  office.db.m_currentUser = "Li";  // a member granted nothing on any table
+  // Made by the database: his, and so filled through the write gate.
+  std::unique_ptr<COTableDef> made = office.db.MakeTable("Mine");
+  made->AddField("A", kFieldText, TRUE);
+  made->AppendRow(-1);
+  made->SetCellText("A", 0, "x", 0);
+  EXPECT_EQ(made->GetFieldCount(), 1);
+  EXPECT_EQ(made->GetField(0)->GetCellText(0, 0), "x");
+  EXPECT_EQ(made->m_creator, "Li");
+  EXPECT_EQ(made->m_allowedUsers, CStringArray{"Li"});
+  COTableDef* mine = made.get();
+  ASSERT_TRUE(office.db.AddNewTable(std::move(made)));
+  EXPECT_EQ(mine->m_allowedUsers, CStringArray{"Li"}) << "listed once";
+  EXPECT_TRUE(mine->CanDesign(CString()));
+  EXPECT_TRUE(mine->CanModify(CString()));
+
+  // A table an operation built from another keeps that one's rights, with him in them.
+  auto copy = std::make_unique<COTableDef>("Copy");
+  copy->m_creator = "Admin";
+  copy->m_allowedUsers = {"LI", "Wang"};
+  copy->m_allowedDepartments = {"Stock"};
+  COTableDef* copied = copy.get();
+  ASSERT_TRUE(office.db.AddNewTable(std::move(copy)));
+  EXPECT_EQ(copied->m_creator, "Li");
+  EXPECT_EQ(copied->m_allowedUsers, (CStringArray{"LI", "Wang"})) << "named already, ignoring case";
+  EXPECT_EQ(copied->m_allowedDepartments, CStringArray{"Stock"});
+
+  // A refused table stays the caller's, and his.
+  auto taken = std::make_unique<COTableDef>("Mine");
+  EXPECT_FALSE(office.db.AddNewTable(std::move(taken)));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->m_creator, "Li");
+}
+
 TEST(TableRights, ASubTableIsSeenOnlyThroughTheColumnHoldingIt) {
   Office office;
   COTableDef* orders = office.table;
