@@ -125,6 +125,8 @@ COTableDef* CODatabaseGridCtrl::FindBoundTableDef() const {
 
 void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const CString& viewName) {
   (void)refreshMode, (void)viewName;
+  // A sub-table the user may not see binds as none, whichever window asked.
+  if (table && !table->MayViewContents()) table = nullptr;
   ForgetLetGo();
   m_bCalcPaused = FALSE;
   setFocus(Qt::OtherFocusReason);

@@ -77,6 +77,10 @@ int COTableDefCtrl::GetComposedCellObjectCount() const {
 void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& viewName) {
   m_bCalcPaused = FALSE;
   ForgetLetGo();
+  // A sub-table the user may not see (its column hidden from him or closed to him by its
+  // content viewers) binds as none, whichever window asked: the sub-table bar, the
+  // 格中表 windows and dialog, an input window's grid.
+  if (table && !table->MayViewContents()) table = nullptr;
   if (!table) {
     SetFindWindow(nullptr);
     LetGoOfTable();

@@ -73,8 +73,11 @@ COTableDef* CGridView::NewTable(const CString& name) {
   CString tableName = name;
   if (tableName.IsEmpty())
     tableName.Format(LoadResString(IDS_NEW_TABLE).GetString(), db->GetTableCount() + 1);
-  auto table = std::make_unique<COTableDef>(tableName);
-  table->SetDatabase(db);
+  // His before its first field: the fields and rows go through the write gate.
+  std::unique_ptr<COTableDef> table = db->MakeTable(tableName);
+  if (CUser* user = db->FindUser(db->m_currentUser); user != nullptr && !user->m_department.IsEmpty()) {
+    table->m_allowedDepartments.push_back(user->m_department);
+  }
   for (int i = 1; i <= kNewTableColumns; ++i) {
     CString field;
     field.Format(LoadResString(IDS_NEW_COLUMN).GetString(), i);
@@ -91,12 +94,7 @@ COTableDef* CGridView::NewTable(const CString& name) {
     table->m_name = dlg.m_name;
   }
   COTableDef* made = table.get();
-  if (!db->AddTable(std::move(table))) return nullptr;
-  made->m_creator = db->m_currentUser;
-  made->m_allowedUsers.push_back(db->m_currentUser);
-  if (CUser* user = db->FindUser(db->m_currentUser); user != nullptr && !user->m_department.IsEmpty()) {
-    made->m_allowedDepartments.push_back(user->m_department);
-  }
+  if (!db->AddNewTable(std::move(table))) return nullptr;
   if (m_pGrid != nullptr) m_pGrid->SetTableDef(made, 0, CString());
   return made;
 }
