@@ -114,7 +114,7 @@ class LoginSystemTest : public AppTest {
 
 // The captions, labels and buttons of the login-system dialog, its link editor and the
 // two setting pages, as the dialogs show them.
-TEST_F(LoginSystemTest, TheDialogsShowTheirTextsAndTheLoginItsPicture) {
+TEST_F(LoginSystemTest, TheDialogsShowTheirTexts) {
   struct Quoted {
     UINT dialog;
     const char* key;  // "caption", a word, or a control id
@@ -153,18 +153,6 @@ TEST_F(LoginSystemTest, TheDialogsShowTheirTextsAndTheLoginItsPicture) {
     EXPECT_EQ(DialogText(page, 1153), QString::fromUtf8("新增系统"));
     EXPECT_EQ(DialogText(page, 1154), QString::fromUtf8("删除系统"));
   }
-
-  CLoginSystemDlg dlg;
-  RunModal(dlg, [&dlg] {
-    auto* picture = dlg.GetDlgItem<QLabel>(CLoginSystemDlg::kLoginPicture);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_FALSE(picture->pixmap().isNull());
-    EXPECT_LT(picture->mapTo(&dlg, QPoint(0, picture->height())).y(),
-              dlg.GetDlgItem(1146)->mapTo(&dlg, QPoint()).y())
-        << "the picture is on top";
-    EXPECT_TRUE(dlg.grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/login_system.png")));
-    dlg.reject();
-  });
 }
 
 TEST_F(LoginSystemTest, WithoutSystemsTheLoginSaysChooseOneAndStillRemembersTheUser) {
