@@ -374,10 +374,11 @@ void CFlowStepDlg::OnChooseNamed() {
       chooser.m_candidates.push_back(department->m_name + suffix);
     for (const auto& user : m_stepDatabase->m_users) chooser.m_candidates.push_back(user->m_name);
   }
+  // The entries read as the flow reads them when it notifies: the two keywords in any case.
   for (const CString& entry : CommaEntries(m_namedList)) {
-    if (entry == kApplicant) {
+    if (entry.CompareNoCase(kApplicant) == 0) {
       AppendUniqueNoCase(chooser.m_checked, applicant);
-    } else if (entry == kDepCharge) {
+    } else if (entry.CompareNoCase(kDepCharge) == 0) {
       chooser.m_checked.push_back(applicantHead);
     } else {
       chooser.m_checked.push_back(entry);

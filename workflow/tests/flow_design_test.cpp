@@ -164,6 +164,14 @@ TEST_F(FlowDesignTest, NamedPeopleAreChosenFromTheListAndStoredAsEntries) {
       chooser->reject();
     });
     Click(&dlg, 1182);
+    // A stored list's keywords in other letter case tick the same entries.
+    dlg.m_namedList = "applicant,DEPCHARGE,bob,";
+    WhenDialogShows(406, [](QDialog* chooser) {
+      EXPECT_EQ(Ticked(chooser->findChild<QListWidget*>("1191")),
+                (CStringArray{TV_APPLICANT, TV_APPLICANT_HEAD, "bob"}));
+      chooser->reject();
+    });
+    Click(&dlg, 1182);
     dlg.accept();
   });
   ASSERT_EQ(result, IDOK);
