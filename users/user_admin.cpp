@@ -194,7 +194,9 @@ void CUserListDlg::OnDelete() {
   RemoveRow(list, row);
 }
 
-void CUserListDlg::OnDepartments() { EditDepartments(m_database, this); }
+void CUserListDlg::OnDepartments() {
+  if (EditDepartments(m_database, this)) m_departmentsChanged = TRUE;
+}
 
 BOOL EditUsers(CODatabase* database, QWidget* parent) {
   if (database == nullptr || !CheckAdministrator(*database)) return FALSE;
@@ -203,7 +205,8 @@ BOOL EditUsers(CODatabase* database, QWidget* parent) {
   dlg.m_departments = &database->m_departments;
   dlg.m_database = database;
   for (const auto& user : database->m_users) dlg.m_users.push_back(std::make_unique<CUser>(user.get()));
-  if (dlg.DoModal() != IDOK) return FALSE;
+  // Departments set meanwhile stay whatever happens to the list.
+  if (dlg.DoModal() != IDOK) return dlg.m_departmentsChanged;
   // The administrator who renames the first user goes on as the administrator.
   bool adminRenamed = !database->m_users.empty() && !dlg.m_users.empty() &&
                       database->m_currentUser.CompareNoCase(database->m_users.front()->m_name) == 0;

@@ -68,6 +68,9 @@ class CUserListDlg : public CDialog {
   const COwnedArray<CDepartmen>* m_departments = nullptr;
   CODatabase* m_database = nullptr;
   CStringArray m_windowNames;
+  // Whether "设置部门" changed the database's departments (kept even when the list is
+  // cancelled).
+  BOOL m_departmentsChanged = FALSE;
 
   // The button handlers (also reached through their ids).
   void OnAdd();
@@ -89,5 +92,7 @@ class CUserListDlg : public CDialog {
 // The user administration: the administrator only (34015 for anyone else, and FALSE);
 // the list works on copies of the users; OK replaces the database's users by copies of
 // them, in the list's order. When the administrator was the current user and renamed
-// the first user, the database's current user takes the new name. TRUE after OK.
+// the first user, the database's current user takes the new name. TRUE after OK, and
+// also after a cancel when "设置部门" changed the departments meanwhile: the caller has
+// them to store.
 BOOL EditUsers(CODatabase* database, QWidget* parent = nullptr);

@@ -105,7 +105,7 @@ TEST_F(UserAdminTest, CancelKeepsDepartmentChangesButDropsUserChanges) {
     Click(dialog, 3);
     dialog->reject();
   });
-  EXPECT_FALSE(EditUsers(db.get()));
+  EXPECT_TRUE(EditUsers(db.get())) << "the departments changed, and the caller has them to store";
   EXPECT_EQ(UserNames(db->m_users), (CStringArray{"Admin", "Li", "Wang", "Zhao", "Qian"}));
   ASSERT_EQ(db->m_departments.size(), 3u);
   EXPECT_EQ(db->m_departments[2]->m_name, "Depot");
