@@ -205,6 +205,8 @@ bool CODatabaseGridCtrl::TableChangedSinceShown() const {
 BOOL CODatabaseGridCtrl::FollowTable() {
   COTableDef* table = GetTableDef();
   if (table == nullptr || !TableChangedSinceShown()) return FALSE;
+  // A cell's handler on the stack keeps using its cell; an open in-place edit its text.
+  if (CellsHeld()) return FALSE;
   const CCellID focus = GetFocusCell();
   if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
   const bool rowsChanged = table->GetRowCount(FALSE) != m_shownRows;
