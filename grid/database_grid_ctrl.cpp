@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -611,7 +610,6 @@ void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
     AfxMessageBox(IDS_SAVE_FIRST);
     return;
   }
-  QDir().mkpath(ToQString(m_strFilesFolder));
   if (table->GetDatabase() && !table->CanModify(CurrentUser())) {
     AfxMessageBox(IDS_NO_FILE_RIGHT);
     return;

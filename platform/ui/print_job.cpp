@@ -6,7 +6,11 @@
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
+#include "platform/base/atomic_file.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -62,6 +66,28 @@ void WithLayoutDC(const PageMetrics& metrics, const std::function<void(CDC&)>& f
 BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& docName, CPrintInfo* info) {
   auto* printer = dynamic_cast<QPrinter*>(device);
   if (printer) printer->setDocName(ToQString(docName));
+  // A printout into a file is made as every file the program makes: under a temporary
+  // name in the chosen folder, put at the chosen name once whole, never through a link.
+  const QString chosen = printer != nullptr ? printer->outputFileName() : QString();
+  std::unique_ptr<CAtomicFile> file;
+  if (!chosen.isEmpty()) {
+    try {
+      file = std::make_unique<CAtomicFile>(FromQString(chosen));
+      printer->setOutputFileName(QString::fromStdString(file->TemporaryPath()));
+    } catch (const CFileException& e) {
+      AfxMessageBox(e.m_lOsError == ELOOP ? FileErrorText(e, FromQString(chosen))
+                                          : LoadResString(AFX_IDP_FAILED_TO_START_PRINT),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+  }
+  struct NameBack {
+    QPrinter* printer;
+    const QString& chosen;
+    ~NameBack() {
+      if (!chosen.isEmpty()) printer->setOutputFileName(chosen);
+    }
+  } nameBack{printer, chosen};
   QPainter painter;
   if (!painter.begin(device)) {
     AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
@@ -94,6 +120,13 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
   }
   if (!ok && printer) printer->abort();
   painter.end();
+  if (ok && file) {
+    try {
+      file->Commit();
+    } catch (const CFileException&) {
+      ok = false;
+    }
+  }
   if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
   return ok ? TRUE : FALSE;
 }
