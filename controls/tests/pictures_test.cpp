@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/deferred_drawing.h"
+#include "platform/ui/print_job.h"
 
 namespace {
 
@@ -356,7 +359,7 @@ TEST(Pictures, DrawingAWindowsMetafileManyTimesKeepsNoMemory) {
     const QImage image = RenderWindowsMetafile(wmf.data(), wmf.size(), 1000, 500);
     ASSERT_EQ(image.size(), QSize(1000, 500));
     EXPECT_EQ(image.pixel(500, 250), qRgb(0, 0, 255));
-    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(20, 20), 0u) << "nothing painted there: transparent";
   };
   draw();  // the fonts and tables the library sets up once
   const long long before = inUse();
@@ -460,6 +463,82 @@ TEST(Pictures, APlainWindowsMetafileIsAPictureSizedByItsWindow) {
   // Its header without a window is no picture.
   std::vector<BYTE> header(wmf.begin(), wmf.begin() + 18);
   EXPECT_FALSE(picture.LoadFromMemory(header.data(), header.size()));
+}
+
+// A box with a yellow background and a Windows metafile stretched over it, 2 x 1 inches
+// at 1200 printer pixels an inch.
+class MetafileBox : public IPrintSource {
+ public:
+  explicit MetafileBox(CPictureObject* picture) : m_picture(picture) {}
+  void OnBeginPrinting(CDC*, CPrintInfo* info) override { info->SetMaxPage(1); }
+  void OnPrint(CDC* dc, CPrintInfo*) override {
+    dc->GetPainter()->fillRect(QRect(0, 0, 2400, 1200), Qt::yellow);
+    m_picture->Render(dc, CRect(0, 0, 2400, 1200));
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override {}
+  void OnFilePrint() override {}
+
+ private:
+  CPictureObject* m_picture;
+};
+
+bool Yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
+bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+// A Windows metafile paints only what its records paint: around its rectangle the box's
+// background shows, on screen, in the preview's page and on paper (the metafile's own
+// white or black would hide it).
+TEST(Pictures, AWindowsMetafileLeavesWhatItDoesNotPaint) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  TempDir dir;
+  for (const bool placeable : {true, false}) {
+    SCOPED_TRACE(placeable ? "placeable" : "plain");
+    const std::vector<BYTE> wmf = RectangleMetafile(RGB(255, 0, 0), placeable);
+    std::ofstream(dir.File("box.wmf"), std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+    CPictureObject picture;
+    ASSERT_TRUE(picture.Load(CString(dir.File("box.wmf"))));
+    // The rectangle fills the middle three fifths across and the middle three fifths down.
+    auto check = [](const QImage& image, const QRect& box, const char* where) {
+      SCOPED_TRACE(where);
+      EXPECT_TRUE(Red(image.pixel(box.center()))) << "the rectangle";
+      for (const QPoint corner : {box.topLeft() + QPoint(3, 3), box.bottomRight() - QPoint(3, 3),
+                                  QPoint(box.left() + box.width() / 2, box.top() + 3)})
+        EXPECT_TRUE(Yellow(image.pixel(corner))) << "the box's background at " << corner.x() << ", " << corner.y()
+                                                 << ": " << std::hex << image.pixel(corner);
+    };
+    const QImage screen = PaintWhenDrawn(240, 120, [&](CDC& dc) {
+      dc.GetPainter()->fillRect(QRect(0, 0, 240, 120), Qt::yellow);
+      picture.Render(&dc, CRect(0, 0, 240, 120));
+    });
+    check(screen, QRect(0, 0, 240, 120), "on screen");
+
+    MetafileBox box(&picture);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(1200);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const PageMetrics metrics = MetricsOf(&printer);
+    const QSize size(metrics.horzRes / 10, metrics.vertRes / 10);
+    CPrintInfo info;
+    RenderPreviewPage(&box, &info, metrics, size);
+    WaitForMetafileDrawings(120000);
+    const QImage preview = RenderPreviewPage(&box, &info, metrics, size);
+    check(preview, QRect(0, 0, 240, 120), "in the preview");
+
+    const std::string pdf = dir.File("box.pdf");
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    const int wait = SetPrintDrawingWait(600000);
+    ASSERT_TRUE(PrintPages(&box, &printer, "box", &info));
+    SetPrintDrawingWait(wait);
+    ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + dir.File("paper") + "'").c_str()), 0);
+    const QImage paper(QString::fromStdString(dir.File("paper.png")));
+    ASSERT_FALSE(paper.isNull());
+    QRect yellow;
+    for (int y = 0; y < paper.height(); ++y)
+      for (int x = 0; x < paper.width(); ++x)
+        if (Yellow(paper.pixel(x, y)) || Red(paper.pixel(x, y))) yellow |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(yellow.width(), 200, 3) << "2 inches at 100 pixels an inch";
+    check(paper, yellow, "on paper");
+  }
 }
 
 }  // namespace

@@ -45,6 +45,23 @@ TEST(SvgSanitize, KeepsWhatAConverterDrawsAndDropsEveryOutsideReference) {
       {"an href without a namespace", Svg("<image href=\"/etc/passwd\" width=\"1\" height=\"1\"/>"), Svg("")},
       {"an embedded picture stays", Svg(std::string("<image width=\"1\" height=\"1\" xlink:href=\"") + kPng + "\"/>"),
        Svg(std::string("<image width=\"1\" height=\"1\" xlink:href=\"") + kPng + "\"/>")},
+      // The renderer takes only "data" as written for embedded data and reads any other
+      // href as a file name, relative to its working directory.
+      {"a data URI in capitals names a file",
+       Svg(std::string("<image width=\"1\" height=\"1\" xlink:href=\"DATA") + (kPng + 4) + "\"/>"), Svg("")},
+      {"and so does one in mixed case",
+       Svg(std::string("<image width=\"1\" height=\"1\" xlink:href=\"Data") + (kPng + 4) + "\"/>"), Svg("")},
+      {"a media type in capitals",
+       Svg("<image width=\"1\" height=\"1\" xlink:href=\"data:IMAGE/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEA\"/>"
+           "<image width=\"1\" height=\"1\" xlink:href=\"data:image/PNG;base64,iVBORw0KGgoAAAANSUhEUgAAAAEA\"/>"
+           "<image width=\"1\" height=\"1\" xlink:href=\"data:image/png;BASE64,iVBORw0KGgoAAAANSUhEUgAAAAEA\"/>"),
+       Svg("")},
+      {"space before the data URI", Svg(std::string("<image xlink:href=\" ") + kPng + "\"/>"), Svg("")},
+      {"a character reference spelling the data URI",
+       Svg(std::string("<image xlink:href=\"&#100;") + (kPng + 1) + "\"/>"),
+       Svg(std::string("<image xlink:href=\"") + kPng + "\"/>")},
+      {"bytes of another format than the type named",
+       Svg("<image xlink:href=\"data:image/gif;base64,iVBORw0KGgoAAAANSUhEUgAAAAEA\"/>"), Svg("")},
       {"an embedded SVG posing as a picture",
        Svg("<image width=\"1\" height=\"1\" xlink:href=\"data:image/png;base64,PHN2ZyB4bWxucz0i\"/>"), Svg("")},
       {"a data URI that is not base64", Svg("<image xlink:href=\"data:image/png,%89PNG\"/>"), Svg("")},
@@ -77,6 +94,25 @@ TEST(SvgSanitize, KeepsWhatAConverterDrawsAndDropsEveryOutsideReference) {
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(SanitizeSvg(out), out) << "what comes out passes again unchanged";
   }
+}
+
+// The caller that draws judges an embedded picture's bytes whole, with its renderer's own
+// decoder: only what it reads as the format named stays.
+TEST(SvgSanitize, AnEmbeddedPictureStaysOnlyWhenTheDrawersCheckReadsIt) {
+  const std::string in = Svg(std::string("<image width=\"1\" height=\"1\" xlink:href=\"") + kPng + "\"/>");
+  std::string seenFormat;
+  std::size_t seenBytes = 0;
+  auto check = [&](bool verdict) {
+    return [&, verdict](std::string_view bytes, std::string_view format) {
+      seenFormat = std::string(format);
+      seenBytes = bytes.size();
+      return verdict;
+    };
+  };
+  EXPECT_EQ(SanitizeSvg(in, check(true)), in);
+  EXPECT_EQ(seenFormat, "png");
+  EXPECT_EQ(seenBytes, 42u) << "the whole payload decoded";
+  EXPECT_EQ(SanitizeSvg(in, check(false)), Svg(""));
 }
 
 TEST(SvgSanitize, DeepNestingAndManyEndTagsStayBounded) {
