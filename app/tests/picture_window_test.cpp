@@ -466,6 +466,9 @@ TEST_F(PictureCellsTest, PrintingCellsOfHeldMetafilesWaitsOnceForTheWholeJob) {
     files.push_back({kNames[i], w.Bytes()});
   }
   ShowInCells(files, 200, 100);
+  // The printout fits the grid's width to the paper: a wide name column keeps the pictures
+  // a few centimetres wide on paper.
+  View()->GetGrid()->SetColumnWidth(Col("Name"), 1200);
   AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   SetPrintDialogHook([](QPrinter*) { return true; });
   bool answered = false, held = false;

@@ -116,13 +116,14 @@ int CPrintDrawingJob::WaitForDrawings(int* askedOut) {
     progress->setAutoReset(false);
     progress->setMinimumDuration(std::numeric_limits<int>::max());  // shown below, not by its own estimate
     progress->setValue(settled);
-    while (settled < asked && left() > 0) {
-      g_drawer->WaitForNext(static_cast<int>(std::min<qint64>(kEventsEveryMs, left())));
+    // The program's events are answered at least once, however short the bound.
+    do {
+      g_drawer->WaitForNext(static_cast<int>(std::clamp<qint64>(left(), 0, kEventsEveryMs)));
       if (clock.elapsed() >= kShowProgressAfterMs && !progress->isVisible()) progress->show();
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       g_drawer->CountJob(m_id, &asked, &settled, &bytes);
       if (progress->value() != settled) progress->setValue(settled);
-    }
+    } while (settled < asked && left() > 0);
     m_waitedMs += clock.elapsed();
   }
   m_pass = DeferredDrawingPass::kPrinting;
