@@ -25,9 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Kept drawings beyond the one made last: a picture window's or a page's worth of
-// pictures many times over.
-constexpr std::size_t kMaxKeptDrawingBytes = std::size_t{256} << 20;
 // Metafiles remembered as failed; past this the oldest are forgotten.
 constexpr std::size_t kMaxKeptFailures = 4096;
 // Drawings made at once: each is a process of its own.
@@ -226,7 +223,7 @@ class CMetafileDrawings : public IDeferredDrawer {
   // Forgets the drawings used longest ago while they take more than the bound; the one
   // made last and those a print job holds stay, however large.
   void KeepWithinBound() {
-    for (auto it = m_order.end(); m_bytes > kMaxKeptDrawingBytes && it != m_order.begin();) {
+    for (auto it = m_order.end(); m_bytes > m_limits.keptDrawingBytes && it != m_order.begin();) {
       --it;
       if (it == m_order.begin()) break;
       auto entry = m_entries.find(*it);

@@ -36,6 +36,9 @@ struct MetafileHelperLimits {
   std::size_t memoryBytes = std::size_t{2} << 30;             // the helper's address space
   std::size_t converterMemoryBytes = std::size_t{512} << 20;  // the converter's, inside it
   std::size_t converterOutputBytes = std::size_t{64} << 20;   // the SVG the converter may write
+  // The pixels of the drawings kept for repaints, the one used longest ago forgotten first;
+  // the one made last, and those a print job holds until its pages print, stay beyond it.
+  std::size_t keptDrawingBytes = std::size_t{256} << 20;
 };
 // Sets the limits of later drawings and returns those before (tests shorten them).
 MetafileHelperLimits SetMetafileHelperLimits(const MetafileHelperLimits& limits);

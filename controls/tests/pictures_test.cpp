@@ -17,6 +17,7 @@
 #include "controls/core/jpeg_decoder.h"
 #include "controls/dib_draw.h"
 #include "controls/mem_dc.h"
+#include "controls/metafile_drawing.h"
 #include "controls/picture_cache.h"
 #include "controls/picture_object.h"
 #include "controls/tests/paint_support.h"
@@ -539,6 +540,115 @@ TEST(Pictures, AWindowsMetafileLeavesWhatItDoesNotPaint) {
     EXPECT_NEAR(yellow.width(), 200, 3) << "2 inches at 100 pixels an inch";
     check(paper, yellow, "on paper");
   }
+}
+
+// Windows metafiles of 600 x 300 printer pixels, `perPage` a page. Each page painted is
+// noted with what the job painted it for and under which of its batches.
+class PicturePages : public IPrintSource {
+ public:
+  struct Painted {
+    UINT page;
+    DeferredDrawingPass pass;
+    std::uint64_t batch;
+    bool operator==(const Painted&) const = default;
+  };
+
+  PicturePages(std::vector<std::unique_ptr<CPictureObject>>* pictures, std::size_t perPage)
+      : m_pictures(pictures), m_perPage(perPage) {}
+  void OnBeginPrinting(CDC*, CPrintInfo* info) override {
+    info->SetMaxPage(static_cast<UINT>((m_pictures->size() + m_perPage - 1) / m_perPage));
+  }
+  void OnPrint(CDC* dc, CPrintInfo* info) override {
+    const CPrintDrawingJob* job = CPrintDrawingJob::Current();
+    m_painted.push_back({info->m_nCurPage, CurrentDeferredDrawingPass(), job != nullptr ? job->Id() : 0});
+    const std::size_t first = (info->m_nCurPage - 1) * m_perPage;
+    for (std::size_t i = first; i < std::min(first + m_perPage, m_pictures->size()); ++i) {
+      const int top = static_cast<int>(i - first) * 400;
+      (*m_pictures)[i]->Render(dc, CRect(0, top, 600, top + 300));
+    }
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override {}
+  void OnFilePrint() override {}
+  const std::vector<Painted>& PaintedPages() const { return m_painted; }
+
+ private:
+  std::vector<std::unique_ptr<CPictureObject>>* m_pictures;
+  std::size_t m_perPage;
+  std::vector<Painted> m_painted;
+};
+
+// Six Windows metafiles, each its own colour, loaded from files in `dir`.
+std::vector<std::unique_ptr<CPictureObject>> SixMetafiles(const TempDir& dir) {
+  std::vector<std::unique_ptr<CPictureObject>> pictures;
+  for (int i = 0; i < 6; ++i) {
+    const std::vector<BYTE> wmf = RectangleMetafile(RGB(255, i * 40, 0));
+    const std::string path = dir.File("picture" + std::to_string(i) + ".wmf");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+    pictures.push_back(std::make_unique<CPictureObject>());
+    pictures.back()->Load(CString(path));
+  }
+  return pictures;
+}
+
+// Prints `source` into `pdf` at 1200 pixels an inch, the job waiting as long as it takes.
+bool PrintToPdf(IPrintSource* source, const std::string& pdf) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(1200);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  CPrintInfo info;
+  const int wait = SetPrintDrawingWait(600000);
+  const BOOL printed = PrintPages(source, &printer, "pictures", &info);
+  SetPrintDrawingWait(wait);
+  return printed != FALSE;
+}
+
+// A print job holds the drawings its pages asked for until they are printed, however much
+// more they take than the drawings kept for repaints: with room kept for one, the six
+// drawings of a page are all on paper, none forgotten while the others arrived.
+TEST(Pictures, APrintJobHoldsItsDrawingsUntilItsPagesArePrinted) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  TempDir dir;
+  std::vector<std::unique_ptr<CPictureObject>> pictures = SixMetafiles(dir);
+  MetafileHelperLimits limits;
+  limits.keptDrawingBytes = 600 * 300 * 4;
+  const MetafileHelperLimits before = SetMetafileHelperLimits(limits);
+  ForgetMetafileDrawings();
+  PicturePages page(&pictures, 6);
+  const bool printed = PrintToPdf(&page, dir.File("six.pdf"));
+  SetMetafileHelperLimits(before);
+  ForgetMetafileDrawings();
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(PicturesInPdf(QString::fromStdString(dir.File("six.pdf"))), 6);
+}
+
+// Pages whose drawings would take more memory than a batch may hold print in batches of
+// pages, each asked for and waited for before it prints: with a batch of one page, each of
+// three pages of two pictures is gathered and printed under a batch of its own, and
+// every picture is on paper.
+TEST(Pictures, APrintJobTooLargeToHoldPrintsInBatches) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  TempDir dir;
+  std::vector<std::unique_ptr<CPictureObject>> pictures = SixMetafiles(dir);
+  ForgetMetafileDrawings();
+  const std::size_t batch = SetPrintDrawingBatch(1);
+  PicturePages pages(&pictures, 2);
+  const bool printed = PrintToPdf(&pages, dir.File("batches.pdf"));
+  SetPrintDrawingBatch(batch);
+  ForgetMetafileDrawings();
+  ASSERT_TRUE(printed);
+  const std::vector<PicturePages::Painted>& painted = pages.PaintedPages();
+  ASSERT_EQ(painted.size(), 6u);
+  for (std::size_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page + 1);
+    EXPECT_EQ(painted[2 * page].page, page + 1);
+    EXPECT_EQ(painted[2 * page].pass, DeferredDrawingPass::kGathering) << "asked for first";
+    EXPECT_EQ(painted[2 * page + 1], (PicturePages::Painted{static_cast<UINT>(page + 1), DeferredDrawingPass::kPrinting,
+                                                            painted[2 * page].batch}))
+        << "then printed, in the same batch";
+    if (page > 0) EXPECT_NE(painted[2 * page].batch, painted[2 * page - 1].batch) << "a batch of its own";
+  }
+  EXPECT_EQ(PicturesInPdf(QString::fromStdString(dir.File("batches.pdf"))), 6);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ int g_printWaitMs = 15000;
 std::uint64_t g_printWaits = 0;
 
 // The drawings a batch of pages holds at once (pixels, at the printer's resolution).
-constexpr std::size_t kBatchBytes = std::size_t{512} << 20;
+std::size_t g_batchBytes = std::size_t{512} << 20;
 // A job's wait shows its window only once it lasts this long.
 constexpr int kShowProgressAfterMs = 500;
 // How long one wait for an arrival blocks between two rounds of events.
@@ -93,7 +93,7 @@ bool CPrintDrawingJob::Full() const {
   int asked = 0, settled = 0;
   std::size_t bytes = 0;
   if (g_drawer != nullptr) g_drawer->CountJob(m_id, &asked, &settled, &bytes);
-  return bytes >= kBatchBytes;
+  return bytes >= g_batchBytes;
 }
 
 int CPrintDrawingJob::WaitForDrawings(int* askedOut) {
@@ -144,6 +144,12 @@ DeferredDrawingPass CurrentDeferredDrawingPass() {
 int SetPrintDrawingWait(int milliseconds) {
   const int before = g_printWaitMs;
   g_printWaitMs = milliseconds;
+  return before;
+}
+
+std::size_t SetPrintDrawingBatch(std::size_t bytes) {
+  const std::size_t before = g_batchBytes;
+  g_batchBytes = bytes;
   return before;
 }
 

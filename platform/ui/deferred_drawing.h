@@ -115,5 +115,8 @@ DeferredDrawingPass CurrentDeferredDrawingPass();
 // one before (tests lengthen it to see pictures on paper on a busy machine, or shorten
 // it to see a job that does not wait for one stuck).
 int SetPrintDrawingWait(int milliseconds);
+// Sets the bytes of drawings one batch of a job's pages holds at most (a batch holds at
+// least a page) and returns the one before (tests shorten it to print in batches).
+std::size_t SetPrintDrawingBatch(std::size_t bytes);
 // How many times print jobs have waited for drawings so far (tests count them).
 std::uint64_t PrintDrawingWaits();
