@@ -29,7 +29,8 @@ QApplication& App() {
   // Never destroyed: at exit Qt's own globals are gone before function statics.
   static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TAVELIN_METAFILE_HELPER")) qputenv("TAVELIN_METAFILE_HELPER", TV_METAFILE_HELPER);
+    if (qEnvironmentVariableIsEmpty("TAVELIN_METAFILE_HELPER"))
+      qputenv("TAVELIN_METAFILE_HELPER", TV_METAFILE_HELPER);
     static int argc = 1;
     static char name[] = "bench_metafile";
     static char* argv[] = {name, nullptr};
@@ -90,7 +91,8 @@ void BM_AnswerWhileDrawing(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     ForgetMetafileDrawings();
-    for (int i = 0; i < state.range(0); ++i) DrawnMetafile(Metafile(round * 100 + i), QSize(800, 400), nullptr);
+    for (int i = 0; i < state.range(0); ++i)
+      DrawnMetafile(Metafile(round * 100 + i), QSize(800, 400), nullptr);
     ++round;
     while (MetafileDrawingsUnderWay()) {
       probe.answered = false;

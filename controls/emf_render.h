@@ -29,8 +29,8 @@ bool CanRenderEnhancedMetafile();
 
 // What one conversion may take. The defaults suit the largest pictures documents hold.
 struct EmfConverterLimits {
-  int cpuMilliseconds = 10000;                       // processor time (whole seconds), then it is killed
-  int milliseconds = 60000;                          // wall clock, for one that hangs; 0: no bound (the caller's)
+  int cpuMilliseconds = 10000;  // processor time (whole seconds), then it is killed
+  int milliseconds = 60000;     // wall clock, for one that hangs; 0: no bound (the caller's)
   std::size_t memoryBytes = std::size_t{512} << 20;  // the converter's address space
   std::size_t outputBytes = std::size_t{64} << 20;   // the SVG it may write
 };

@@ -56,8 +56,8 @@ class CPrivateFolder {
  public:
   CPrivateFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp")) +
-                          "/.tavelin-helper-XXXXXX";
+    std::string pattern =
+        (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp")) + "/.tavelin-helper-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
   }
   ~CPrivateFolder() {
@@ -224,7 +224,8 @@ HelperResult RunHelperProcess(const std::string& program, const std::vector<std:
   Clock::time_point lastProgress = Clock::now(), lastCheck = lastProgress;
   for (;;) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
       if (outputOpen) ReadAvailable(fromHelper.Get(), &result.output, limits.outputBytes, &overflow);
       const int status = KillGroupAndReap(pid);
       if (overflow) {
@@ -234,7 +235,7 @@ HelperResult RunHelperProcess(const std::string& program, const std::vector<std:
         result.outcome = result.exitCode == 0 ? HelperOutcome::kFinished : HelperOutcome::kRefused;
       } else {
         result.outcome = WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? HelperOutcome::kOutOfTime
-                                                                              : HelperOutcome::kCrashed;
+                                                                            : HelperOutcome::kCrashed;
       }
       if (result.outcome != HelperOutcome::kFinished) result.output.clear();
       return result;
@@ -257,7 +258,8 @@ HelperResult RunHelperProcess(const std::string& program, const std::vector<std:
     }
     bool progress = result.output.size() != before;
     while (toHelper.Get() >= 0) {
-      const ssize_t put = ::send(toHelper.Get(), input.data() + written, input.size() - written, MSG_NOSIGNAL);
+      const ssize_t put =
+          ::send(toHelper.Get(), input.data() + written, input.size() - written, MSG_NOSIGNAL);
       if (put > 0) {
         written += static_cast<std::size_t>(put);
         progress = true;

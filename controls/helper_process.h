@@ -21,12 +21,12 @@ struct HelperProcessLimits {
 };
 
 enum class HelperOutcome {
-  kFinished,        // exited with status 0
-  kRefused,         // exited with another status, or wrote more than it may
-  kCrashed,         // killed by a signal other than the processor-time limit's
-  kOutOfTime,       // used up its processor time
-  kStalled,         // made no progress for the wall-clock bound and was killed
-  kNotStarted,      // no working directory, no pipes, no process, or the program did not run
+  kFinished,    // exited with status 0
+  kRefused,     // exited with another status, or wrote more than it may
+  kCrashed,     // killed by a signal other than the processor-time limit's
+  kOutOfTime,   // used up its processor time
+  kStalled,     // made no progress for the wall-clock bound and was killed
+  kNotStarted,  // no working directory, no pipes, no process, or the program did not run
 };
 
 struct HelperResult {

@@ -66,8 +66,9 @@ Drawing RunHelper(const std::vector<BYTE>& bytes, QSize size, const MetafileHelp
   bounds.outputBytes = expected;
   const HelperResult result = RunHelperProcess(
       program.toStdString(),
-      {std::to_string(size.width()), std::to_string(size.height()), std::to_string(limits.converterCpuMilliseconds),
-       std::to_string(limits.converterMemoryBytes), std::to_string(limits.converterOutputBytes)},
+      {std::to_string(size.width()), std::to_string(size.height()),
+       std::to_string(limits.converterCpuMilliseconds), std::to_string(limits.converterMemoryBytes),
+       std::to_string(limits.converterOutputBytes)},
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), bounds);
   Drawing drawing;
   drawing.outcome = result.outcome;
@@ -135,8 +136,9 @@ class CMetafileDrawings : public IDeferredDrawer {
         }
       }
     if (found->second.pending)
-      return Answer(state, pass == DeferredDrawingPass::kPrinting ? MetafileDrawingState::kFailed
-                                                                 : MetafileDrawingState::kPending,
+      return Answer(state,
+                    pass == DeferredDrawingPass::kPrinting ? MetafileDrawingState::kFailed
+                                                           : MetafileDrawingState::kPending,
                     {});
     m_order.splice(m_order.begin(), m_order, found->second.place);  // used last
     return Answer(state, MetafileDrawingState::kDrawn, found->second.image);
@@ -271,7 +273,8 @@ class CMetafileDrawings : public IDeferredDrawer {
 
   // On a worker thread: keeps what the helper made, or how it failed, and tells the
   // window thread.
-  void Finish(const std::string& key, const std::string& digest, Drawing drawing, const MetafileHelperLimits& limits) {
+  void Finish(const std::string& key, const std::string& digest, Drawing drawing,
+              const MetafileHelperLimits& limits) {
     int retryMs = 0;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -335,7 +338,7 @@ class CMetafileDrawings : public IDeferredDrawer {
   std::size_t m_bytes = 0;
   std::unordered_map<std::string, Failure> m_failed;  // by digest
   std::list<std::string> m_failedOrder;
-  std::unordered_set<std::string> m_retried;  // digests tried again after a stall
+  std::unordered_set<std::string> m_retried;              // digests tried again after a stall
   std::unordered_map<std::uint64_t, JobDrawings> m_jobs;  // what each print job asked for
   std::uint64_t m_runs = 0;
   std::uint64_t m_settled = 0;  // drawings that arrived, failed or were dropped

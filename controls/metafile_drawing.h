@@ -29,11 +29,11 @@
 
 // What one drawing may take. The defaults suit the largest pictures documents hold.
 struct MetafileHelperLimits {
-  int cpuMilliseconds = 10000;                                // the helper's processor time (whole seconds)
-  int converterCpuMilliseconds = 10000;                       // the converter's, inside it
-  int stallMilliseconds = 30000;                              // wall clock without progress, then the group goes
-  int retryMilliseconds = 30000;                              // a stalled drawing is tried once more after this
-  std::size_t memoryBytes = std::size_t{2} << 30;             // the helper's address space
+  int cpuMilliseconds = 10000;                     // the helper's processor time (whole seconds)
+  int converterCpuMilliseconds = 10000;            // the converter's, inside it
+  int stallMilliseconds = 30000;                   // wall clock without progress, then the group goes
+  int retryMilliseconds = 30000;                   // a stalled drawing is tried once more after this
+  std::size_t memoryBytes = std::size_t{2} << 30;  // the helper's address space
   std::size_t converterMemoryBytes = std::size_t{512} << 20;  // the converter's, inside it
   std::size_t converterOutputBytes = std::size_t{64} << 20;   // the SVG the converter may write
   // The pixels of the drawings kept for repaints, the one used longest ago forgotten first;

@@ -128,9 +128,9 @@ int CollectPng(void* context, char* buffer, int length) {
 // the bytes are no metafile that can take it.
 std::vector<BYTE> OnBlack(const BYTE* bytes, std::size_t length, const QRect& box) {
   constexpr std::size_t kPlaceable = 22, kHeader = 18;
-  const std::size_t start = length >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A
-                                ? kPlaceable
-                                : 0;
+  const std::size_t start =
+      length >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A ? kPlaceable
+                                                                                                  : 0;
   if (length < start + kHeader) return {};
   auto clamp16 = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -32768, 32767)); };
   const long long w = box.width(), h = box.height();
@@ -148,12 +148,12 @@ std::vector<BYTE> OnBlack(const BYTE* bytes, std::size_t length, const QRect& bo
     word(function);
     for (int p : params) word(p);
   };
-  record(0x001E, {});                  // SAVEDC
-  record(0x02FC, {0, 0, 0, 0});        // CREATEBRUSHINDIRECT: solid, black
-  record(0x012D, {0});                 // SELECTOBJECT
+  record(0x001E, {});                          // SAVEDC
+  record(0x02FC, {0, 0, 0, 0});                // CREATEBRUSHINDIRECT: solid, black
+  record(0x012D, {0});                         // SELECTOBJECT
   record(0x041B, {bottom, right, top, left});  // RECTANGLE
-  record(0x0127, {0xFFFF});            // RESTOREDC -1
-  record(0x01F0, {0});                 // DELETEOBJECT
+  record(0x0127, {0xFFFF});                    // RESTOREDC -1
+  record(0x01F0, {0});                         // DELETEOBJECT
   std::vector<BYTE> out(bytes, bytes + start + kHeader);
   out.insert(out.end(), records.begin(), records.end());
   out.insert(out.end(), bytes + start + kHeader, bytes + length);
@@ -171,7 +171,8 @@ std::vector<BYTE> OnBlack(const BYTE* bytes, std::size_t length, const QRect& bo
 bool MetafileBox(const BYTE* bytes, std::size_t length, QRect* box) {
   if (PlainMetafileWindow(bytes, length, box)) return true;
   if (length >= 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
-    *box = QRect(QPoint(Read16(bytes + 6), Read16(bytes + 8)), QPoint(Read16(bytes + 10) - 1, Read16(bytes + 12) - 1))
+    *box = QRect(QPoint(Read16(bytes + 6), Read16(bytes + 8)),
+                 QPoint(Read16(bytes + 10) - 1, Read16(bytes + 12) - 1))
                .normalized();
     return !box->isEmpty();
   }
@@ -192,7 +193,8 @@ QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, i
   const QImage onWhite = PlayOnWhite(bytes, length, width, height);
   if (onWhite.isNull()) return QImage();
   QRect box;
-  const std::vector<BYTE> dark = MetafileBox(bytes, length, &box) ? OnBlack(bytes, length, box) : std::vector<BYTE>();
+  const std::vector<BYTE> dark =
+      MetafileBox(bytes, length, &box) ? OnBlack(bytes, length, box) : std::vector<BYTE>();
   const QImage onBlack = dark.empty() ? QImage() : PlayOnWhite(dark.data(), dark.size(), width, height);
   if (onBlack.size() != onWhite.size()) return onWhite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

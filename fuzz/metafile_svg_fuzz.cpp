@@ -37,7 +37,8 @@ constexpr std::string_view kRoot = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
 // such data, of a raster format, base64 of the alphabet alone, whose bytes begin as that
 // format does. Written apart from the sanitizer, so that the two check each other.
 bool IsEmbeddedRasterPicture(std::string_view href) {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
       {"data:image/png;base64,", "\x89PNG"},
       {"data:image/jpeg;base64,", "\xFF\xD8\xFF"},

@@ -2,18 +2,19 @@
 // malformed one as a frame, the picture window (查看 > 图片窗口) showing the clicked picture
 // in the display mode chosen from its menu, and the other windows that draw pictures.
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QStandardPaths>
-#include <sys/stat.h>
+#include <QTimer>
 #include <functional>
 
 #include "app/app_ids.h"
@@ -35,10 +36,10 @@
 #include "model/field.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/colors.h"
-#include "platform/ui/deferred_drawing.h"
-#include "platform/ui/print_job.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/deferred_drawing.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "reports/print/report_draw.h"
 #include "reports/print/report_printer.h"
@@ -386,7 +387,8 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
 
   grid->viewport()->grab();  // the first paint asks for every drawing
   EXPECT_TRUE(MetafileDrawingsUnderWay());
-  ASSERT_TRUE(ProcessEventsUntil([&] { return QFileInfo(started).size() > 0; })) << "a helper's converter started";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFileInfo(started).size() > 0; }))
+      << "a helper's converter started";
   // Held, the helpers draw nothing; the window paints its cells (the frames) and answers.
   const QImage meanwhile = grid->viewport()->grab().toImage();
   EXPECT_GT(CountNear(meanwhile, PictureCell(4), QColor(Qt::gray).rgb()), 40) << "a frame while it is drawn";
@@ -427,7 +429,8 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
 // their frames on paper while the helpers are still held; released and printed again,
 // the pictures are on paper, on both pages.
 TEST_F(PictureCellsTest, PrintingCellsOfHeldMetafilesWaitsOnceForTheWholeJob) {
-  if (!CanRenderEnhancedMetafile()) GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+  if (!CanRenderEnhancedMetafile())
+    GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
   const QString bin = ToQString(Scratch("bin"));
   ASSERT_TRUE(QDir().mkpath(bin));
   const QString real = QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram));
@@ -469,7 +472,8 @@ TEST_F(PictureCellsTest, PrintingCellsOfHeldMetafilesWaitsOnceForTheWholeJob) {
   // The printout fits the grid's width to the paper: a wide name column keeps the pictures
   // a few centimetres wide on paper.
   View()->GetGrid()->SetColumnWidth(Col("Name"), 1200);
-  AfxGetAppPrinter().SelectPrinter(PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   SetPrintDialogHook([](QPrinter*) { return true; });
   bool answered = false, held = false;
   CPostedProbe probe([&] {

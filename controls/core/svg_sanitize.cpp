@@ -150,7 +150,8 @@ struct PictureFormat {
   std::string_view type;
   std::string_view magic;
 };
-constexpr PictureFormat kPictureFormats[] = {{"png", "\x89PNG"}, {"jpeg", "\xFF\xD8\xFF"}, {"gif", "GIF8"}, {"bmp", "BM"}};
+constexpr PictureFormat kPictureFormats[] = {
+    {"png", "\x89PNG"}, {"jpeg", "\xFF\xD8\xFF"}, {"gif", "GIF8"}, {"bmp", "BM"}};
 
 // A picture embedded whole, by the renderer's own rule: Qt SVG takes an href as embedded
 // data only when it begins with "data" exactly as written (in lower case) and reads any
@@ -168,7 +169,8 @@ bool IsEmbeddedPicture(std::string_view href, const EmbeddedPictureCheck& isPict
   const std::string_view type = href.substr(kPrefix.size(), comma - kPrefix.size());
   const PictureFormat* format = nullptr;
   for (const PictureFormat& f : kPictureFormats)
-    if (type.size() == f.type.size() + 7 && type.starts_with(f.type) && type.ends_with(";base64")) format = &f;
+    if (type.size() == f.type.size() + 7 && type.starts_with(f.type) && type.ends_with(";base64"))
+      format = &f;
   if (format == nullptr) return false;
   std::string bytes;
   bytes.reserve((href.size() - comma) / 4 * 3);

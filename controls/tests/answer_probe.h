@@ -19,7 +19,8 @@
 // (`then` empty: the real converter at `real`).
 inline QString HeldConverterScript(const QString& started, const QString& release, const QString& real) {
   return QStringLiteral(
-             "#!/bin/sh\necho $$ $PPID >> '%1'\nwhile [ ! -e '%2' ]; do /bin/sleep 0.02; done\nexec '%3' \"$@\"\n")
+             "#!/bin/sh\necho $$ $PPID >> '%1'\nwhile [ ! -e '%2' ]; do /bin/sleep 0.02; done\nexec '%3' "
+             "\"$@\"\n")
       .arg(started, release, real);
 }
 

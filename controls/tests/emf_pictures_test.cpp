@@ -211,7 +211,8 @@ class EnhancedMetafileTest : public ::testing::Test {
     QFile::remove(File("started"));
     QFile::remove(File("release"));
     QFile::remove(Converter());
-    WriteScript(Converter(), HeldConverterScript(File("started"), File("release"), then.isEmpty() ? m_real : then));
+    WriteScript(Converter(),
+                HeldConverterScript(File("started"), File("release"), then.isEmpty() ? m_real : then));
   }
   bool Started() const { return QFileInfo(File("started")).size() > 0; }
   void Release() { QFile(File("release")).open(QIODevice::WriteOnly); }
@@ -388,7 +389,8 @@ TEST_F(EnhancedMetafileTest, NothingTheConverterStartsOutlivesTheDrawing) {
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
   ASSERT_TRUE(picture);
-  const QImage drawn = PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  const QImage drawn =
+      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
   EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << "drawn";
   const std::vector<pid_t> left = ReadPids(pids);
   ASSERT_EQ(left.size(), 1u);
@@ -406,9 +408,12 @@ TEST_F(EnhancedMetafileTest, AStalledDrawingIsTriedOnceMoreLaterAFailedOneNever)
     QString script;
     int tries;
   } cases[] = {
-      {"a converter that sleeps", QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec /bin/sleep 300\n").arg(runs), 2},
-      {"a converter that crashes", QStringLiteral("#!/bin/sh\necho run >> '%1'\nkill -SEGV $$\n").arg(runs), 1},
-      {"a metafile the converter refuses", QStringLiteral("#!/bin/sh\necho run >> '%1'\nexit 1\n").arg(runs), 1},
+      {"a converter that sleeps",
+       QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec /bin/sleep 300\n").arg(runs), 2},
+      {"a converter that crashes", QStringLiteral("#!/bin/sh\necho run >> '%1'\nkill -SEGV $$\n").arg(runs),
+       1},
+      {"a metafile the converter refuses", QStringLiteral("#!/bin/sh\necho run >> '%1'\nexit 1\n").arg(runs),
+       1},
   };
   constexpr int kRetryMs = 800;
   for (const Case& c : cases) {
@@ -425,10 +430,13 @@ TEST_F(EnhancedMetafileTest, AStalledDrawingIsTriedOnceMoreLaterAFailedOneNever)
       QFile file(runs);
       return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
     };
-    auto paint = [&] { return Paint(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); }); };
+    auto paint = [&] {
+      return Paint(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
+    };
     int arrivals = 0;
     QObject listener;
-    QObject::connect(CDeferredDrawing::Instance(), &CDeferredDrawing::arrived, &listener, [&] { ++arrivals; });
+    QObject::connect(CDeferredDrawing::Instance(), &CDeferredDrawing::arrived, &listener,
+                     [&] { ++arrivals; });
     paint();
     ASSERT_TRUE(WaitForMetafileDrawings(120000));
     EXPECT_EQ(tries(), 1);
@@ -466,7 +474,8 @@ TEST_F(EnhancedMetafileTest, AHelperThatMakesProgressIsNotStoppedByTheClock) {
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
   ASSERT_TRUE(picture);
-  const QImage drawn = PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  const QImage drawn =
+      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
   EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << "drawn after 1.5 s of work, three times the bound";
 }
 
@@ -482,7 +491,8 @@ TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
   ASSERT_TRUE(picture);
-  const QImage drawn = PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  const QImage drawn =
+      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
   EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0));
   QFile file(info);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -635,16 +645,19 @@ TEST_F(EnhancedMetafileTest, HostileMetafilesReadNothingOutsideAndHoldNothingUp)
   } cases[] = {
       {"text breaking out of its CDATA to name a local picture", breakOut(secret), QString(), true},
       {"and to name a FIFO", breakOut(fifo), QString(), true},
-      {"and to name a picture in the program's folder by a data URI in capitals", breakOut(capitals), QString(), true},
-      {"a converter that hangs", emf_samples::Rectangles(), QStringLiteral("#!/bin/sh\nexec /bin/sleep 300\n"), false},
+      {"and to name a picture in the program's folder by a data URI in capitals", breakOut(capitals),
+       QString(), true},
+      {"a converter that hangs", emf_samples::Rectangles(),
+       QStringLiteral("#!/bin/sh\nexec /bin/sleep 300\n"), false},
       // 300000 wide dashed strokes: seconds upon seconds of drawing.
       {"an SVG that takes for ever to draw", emf_samples::Rectangles(),
-       QStringLiteral("#!/usr/bin/python3\nimport sys\nout = open(sys.argv[4], 'w')\n"
-                      "out.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">')\n"
-                      "for i in range(300000):\n"
-                      "  out.write('<path d=\"M0 0 C 200 0 0 100 200 100\" stroke=\"#00A000\" stroke-width=\"40\" "
-                      "stroke-dasharray=\"1 1\" fill=\"none\"/>')\n"
-                      "out.write('</svg>')\n"),
+       QStringLiteral(
+           "#!/usr/bin/python3\nimport sys\nout = open(sys.argv[4], 'w')\n"
+           "out.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">')\n"
+           "for i in range(300000):\n"
+           "  out.write('<path d=\"M0 0 C 200 0 0 100 200 100\" stroke=\"#00A000\" stroke-width=\"40\" "
+           "stroke-dasharray=\"1 1\" fill=\"none\"/>')\n"
+           "out.write('</svg>')\n"),
        false},
   };
   for (const Case& c : cases) {
@@ -670,7 +683,8 @@ TEST_F(EnhancedMetafileTest, HostileMetafilesReadNothingOutsideAndHoldNothingUp)
     const int paints = window.Paints();
     window.update();
     EXPECT_TRUE(ProcessEventsUntil([&] { return window.Paints() > paints; }));
-    EXPECT_TRUE(AnsweredWhile([&] { return Held(); })) << "the window painted and answered while the helper was held";
+    EXPECT_TRUE(AnsweredWhile([&] { return Held(); }))
+        << "the window painted and answered while the helper was held";
     Release();
     EXPECT_TRUE(WaitForMetafileDrawings(120000));
     const QImage shown = window.grab().toImage();
@@ -686,7 +700,8 @@ TEST_F(EnhancedMetafileTest, HostileMetafilesReadNothingOutsideAndHoldNothingUp)
 // One page of metafiles, each stretched over 600 x 300 printer pixels.
 class PicturePage : public IPrintSource {
  public:
-  explicit PicturePage(std::vector<std::shared_ptr<CPictureObject>> pictures) : m_pictures(std::move(pictures)) {}
+  explicit PicturePage(std::vector<std::shared_ptr<CPictureObject>> pictures)
+      : m_pictures(std::move(pictures)) {}
   void OnBeginPrinting(CDC*, CPrintInfo* info) override { info->SetMaxPage(1); }
   void OnPrint(CDC* dc, CPrintInfo*) override {
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
@@ -735,7 +750,8 @@ TEST_F(EnhancedMetafileTest, APrintJobAsksForItsPicturesFirstAndWaitsOnce) {
     inJob = CPrintDrawingJob::Current() != nullptr;
     held = Held();
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->objectName() == "PrintProgress")
+      if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+          progress && progress->objectName() == "PrintProgress")
         progressOf = progress->maximum();
   });
   const std::uint64_t waits = PrintDrawingWaits();

@@ -495,7 +495,8 @@ TEST(Pictures, AWindowsMetafileLeavesWhatItDoesNotPaint) {
   for (const bool placeable : {true, false}) {
     SCOPED_TRACE(placeable ? "placeable" : "plain");
     const std::vector<BYTE> wmf = RectangleMetafile(RGB(255, 0, 0), placeable);
-    std::ofstream(dir.File("box.wmf"), std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+    std::ofstream(dir.File("box.wmf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
     CPictureObject picture;
     ASSERT_TRUE(picture.Load(CString(dir.File("box.wmf"))));
     // The rectangle fills the middle three fifths across and the middle three fifths down.
@@ -504,8 +505,8 @@ TEST(Pictures, AWindowsMetafileLeavesWhatItDoesNotPaint) {
       EXPECT_TRUE(Red(image.pixel(box.center()))) << "the rectangle";
       for (const QPoint corner : {box.topLeft() + QPoint(3, 3), box.bottomRight() - QPoint(3, 3),
                                   QPoint(box.left() + box.width() / 2, box.top() + 3)})
-        EXPECT_TRUE(Yellow(image.pixel(corner))) << "the box's background at " << corner.x() << ", " << corner.y()
-                                                 << ": " << std::hex << image.pixel(corner);
+        EXPECT_TRUE(Yellow(image.pixel(corner))) << "the box's background at " << corner.x() << ", "
+                                                 << corner.y() << ": " << std::hex << image.pixel(corner);
     };
     const QImage screen = PaintWhenDrawn(240, 120, [&](CDC& dc) {
       dc.GetPainter()->fillRect(QRect(0, 0, 240, 120), Qt::yellow);
@@ -530,7 +531,9 @@ TEST(Pictures, AWindowsMetafileLeavesWhatItDoesNotPaint) {
     const int wait = SetPrintDrawingWait(600000);
     ASSERT_TRUE(PrintPages(&box, &printer, "box", &info));
     SetPrintDrawingWait(wait);
-    ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + dir.File("paper") + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + dir.File("paper") + "'").c_str()),
+        0);
     const QImage paper(QString::fromStdString(dir.File("paper.png")));
     ASSERT_FALSE(paper.isNull());
     QRect yellow;
@@ -643,8 +646,9 @@ TEST(Pictures, APrintJobTooLargeToHoldPrintsInBatches) {
     SCOPED_TRACE(page + 1);
     EXPECT_EQ(painted[2 * page].page, page + 1);
     EXPECT_EQ(painted[2 * page].pass, DeferredDrawingPass::kGathering) << "asked for first";
-    EXPECT_EQ(painted[2 * page + 1], (PicturePages::Painted{static_cast<UINT>(page + 1), DeferredDrawingPass::kPrinting,
-                                                            painted[2 * page].batch}))
+    EXPECT_EQ(painted[2 * page + 1],
+              (PicturePages::Painted{static_cast<UINT>(page + 1), DeferredDrawingPass::kPrinting,
+                                     painted[2 * page].batch}))
         << "then printed, in the same batch";
     if (page > 0) EXPECT_NE(painted[2 * page].batch, painted[2 * page - 1].batch) << "a batch of its own";
   }

@@ -32,8 +32,8 @@ int CountOpaqueNear(const QImage& image, QRgb colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y);
-      count += qAlpha(p) > 200 && std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
-               std::abs(qBlue(p) - qBlue(colour)) < 40;
+      count += qAlpha(p) > 200 && std::abs(qRed(p) - qRed(colour)) < 40 &&
+               std::abs(qGreen(p) - qGreen(colour)) < 40 && std::abs(qBlue(p) - qBlue(colour)) < 40;
     }
   return count;
 }
@@ -76,15 +76,17 @@ TEST(SafeSvg, NoHrefItKeepsDrawsAFileOfItsName) {
   ScopedCurrentDir current(dir.path());
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
-    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                           "width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"#0000FF\"/>"
-                           "<image x=\"0\" y=\"0\" width=\"40\" height=\"40\" xlink:href=\"" +
-                           form.href + "\"/></svg>";
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"#0000FF\"/>"
+        "<image x=\"0\" y=\"0\" width=\"40\" height=\"40\" xlink:href=\"" +
+        form.href + "\"/></svg>";
     const QImage drawn = RenderSvgSafely(svg, 40, 40);
     ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(CountOpaqueNear(drawn, qRgb(255, 0, 0)), 0) << "the file of that name";
     EXPECT_EQ(CountOpaqueNear(drawn, qRgb(0, 255, 0)) > 1000, form.drawn) << "the embedded picture";
-    EXPECT_GT(CountOpaqueNear(drawn, qRgb(0, 0, 255)) + CountOpaqueNear(drawn, qRgb(0, 255, 0)), 1000) << "the rest is drawn";
+    EXPECT_GT(CountOpaqueNear(drawn, qRgb(0, 0, 255)) + CountOpaqueNear(drawn, qRgb(0, 255, 0)), 1000)
+        << "the rest is drawn";
   }
 }
 

@@ -86,7 +86,8 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
     // stand-in. Pages whose drawings would not all fit in memory at once go in batches.
     CPrintDrawingJob job;
     const bool gather = CPrintDrawingJob::Current() == &job && DeferredDrawingPossible();
-    const PageMetrics metrics{device->width(), device->height(), device->logicalDpiX(), device->logicalDpiY(), {}};
+    const PageMetrics metrics{
+        device->width(), device->height(), device->logicalDpiX(), device->logicalDpiY(), {}};
     for (UINT page = from; ok && page <= last && info->m_bContinuePrinting; job.NextBatch()) {
       UINT end = last + 1;  // the first page after the batch
       if (gather) {
