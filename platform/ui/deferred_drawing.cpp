@@ -14,6 +14,7 @@
 
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -115,14 +116,14 @@ int CPrintDrawingJob::WaitForDrawings(int* askedOut) {
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     progress->setMinimumDuration(std::numeric_limits<int>::max());  // shown below, not by its own estimate
-    progress->setValue(settled);
+    SetProgressValue(*progress, settled);
     // The program's events are answered at least once, however short the bound.
     do {
       g_drawer->WaitForNext(static_cast<int>(std::clamp<qint64>(left(), 0, kEventsEveryMs)));
       if (clock.elapsed() >= kShowProgressAfterMs && !progress->isVisible()) progress->show();
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      ProcessEvents(QEventLoop::ExcludeUserInputEvents);
       g_drawer->CountJob(m_id, &asked, &settled, &bytes);
-      if (progress->value() != settled) progress->setValue(settled);
+      if (progress->value() != settled) SetProgressValue(*progress, settled);
     } while (settled < asked && left() > 0);
     m_waitedMs += clock.elapsed();
   }
