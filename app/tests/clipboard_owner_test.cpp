@@ -133,7 +133,7 @@ TEST_F(ClipboardOwnerTest, AnOwnerThatNeverAnswersLeavesTheKeysAnsweredAndTheNex
   EXPECT_TRUE(IsCommandEnabled(Frame(), ID_EDIT_PASTE)) << "another program's clipboard may hold text";
   Frame()->SendCommand(ID_EDIT_PASTE);
   SettleClipboardRead();
-  EXPECT_GE(m_cases.TimesAsked(), 1);
+  EXPECT_TRUE(m_cases.WaitUntilAsked());
   EXPECT_EQ(grid->GetItemText(first + 1, column), kept);
   SetClipboardReadLimit(m_limit);
 

@@ -322,6 +322,14 @@ int CClipboardCases::TimesAsked() {
   return m_asked;
 }
 
+bool CClipboardCases::WaitUntilAsked() {
+  for (int tries = 0; tries < 50; ++tries) {
+    if (TimesAsked() > 0) return true;
+    QThread::msleep(20);
+  }
+  return false;
+}
+
 QString CClipboardCases::StartOwnerWith(const QStringList& arguments) {
   m_owner = std::make_unique<QProcess>();
   bool ready = false;

@@ -70,6 +70,8 @@ class CClipboardCases {
   // How many requests the client of HoldWithoutAnswering or HoldOffering has had so far
   // (read from its output, after the events the program has sent it reached it).
   int TimesAsked();
+  // Whether the owner has been asked, waiting (10 s at most) for a request on its way.
+  bool WaitUntilAsked();
   // Ends the other X client holding the clipboard, if one runs, and waits (5 s at most)
   // until the program has heard it go; call it before the program takes the clipboard
   // back, after which the client's end would be waited for in vain.

@@ -491,7 +491,7 @@ TEST(PasteGateLimit, AnOwnerThatNeverAnswersIsGivenUpAndTheNextOwnersTextPastes)
   EXPECT_FALSE(ClipboardReadUnderWay());
   EXPECT_EQ(box.text(), QStringLiteral("abc"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_GE(cases.TimesAsked(), 1);
+  EXPECT_TRUE(cases.WaitUntilAsked());
 
   ASSERT_EQ(cases.Offer(ClipboardCase::text), QString());
   box.setText(QStringLiteral("abc"));
@@ -523,7 +523,7 @@ TEST(PasteGateReader, ALongAnswerInPiecesArrivesWholeAndACancelledReadEnds) {
     held = ReadX11Selection(std::string(), "CLIPBOARD", {{"UTF8_STRING"}}, std::chrono::hours(1), cancel);
   });
   // Cancelled once the owner has been asked, so that the read was under way.
-  for (int tries = 0; tries < 100 && cases.TimesAsked() == 0; ++tries) QApplication::processEvents();
+  EXPECT_TRUE(cases.WaitUntilAsked());
   (void)eventfd_write(cancel, 1);
   reader.join();
   close(cancel);
