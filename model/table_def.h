@@ -628,6 +628,20 @@ class COTableDef : public CObject {
   }
   // Whether the last application barred any row.
   bool HasBarredRows() const { return m_barredRows > 0; }
+  // A row a window has just appended for its user stays his while he fills it in: the
+  // formula does not bar it, whatever it says of its empty values, so the window neither
+  // leaves it nor loses his writes to it. Marks `row` as added by `owner` (a window; only
+  // compared, never used) until EndRowsAddedBy; nothing outside the data rows. The mark
+  // goes with the row (sorted, deleted) and is never stored; reading the rows again
+  // drops it.
+  void MarkRowAdded(int row, const void* owner);
+  // Ends every mark `owner` holds: those rows are judged by the formula again.
+  void EndRowsAddedBy(const void* owner);
+  // Who holds row's added mark; nullptr for none or outside the data rows.
+  const void* RowAddedBy(int row) const;
+  // Whether the formula, applied now, bars `row` by its values: for a row being added,
+  // what it would say were the row not his yet. False when no formula applies.
+  bool RowRightsBarByValues(int row);
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
   bool IsRowInScope(int row, BOOL includeFiltered) const {
