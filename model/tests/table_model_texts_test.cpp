@@ -9,6 +9,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/string_table.h"
 
+namespace table_model_texts {
 namespace {
 
 struct Text {
@@ -112,3 +113,4 @@ TEST(TableModelTexts, EveryTextStandsAsQuoted) {
 }
 
 }  // namespace
+}  // namespace table_model_texts
