@@ -217,4 +217,27 @@ TEST_F(DataCell, ACellFormulaChangedByDoubleClickMarksTheDocument) {
   EXPECT_EQ(m_dialogs.m_shownFormula, CString("1+1")) << "the builder starts from the cell's formula";
 }
 
+TEST_F(DataCell, AUniqueFieldSeesTheValuesOtherRoadsWrote) {
+  auto table = MakeTable({{"U", kFieldText}, {"N", kFieldInteger}}, 3);
+  table->FindField("U")->m_duplicatesAllowed = 0;
+  table->FindField("N")->m_duplicatesAllowed = 0;
+  Bind(std::move(table));
+  // The grid's own edits first, so that it knows the columns' values.
+  Type(CellOf("U", 1).row, CellOf("U", 1).col, "B");
+  Type(CellOf("N", 1).row, CellOf("N", 1).col, "2");
+  // Then another window, a command or a reload writes the table, not through this grid.
+  m_table->SetCellText("U", 0, "A", 1);
+  m_table->SetCellShort("N", 0, 1, 1);
+  m_sink.Clear();
+  Type(CellOf("U", 2).row, CellOf("U", 2).col, "A");
+  Type(CellOf("N", 2).row, CellOf("N", 2).col, "1");
+  EXPECT_EQ(Stored("U", 2), CString(""));
+  EXPECT_EQ(Stored("N", 2), CString(""));
+  EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(33943), LoadResString(33943)}));
+  // A value the other road gave up is free again.
+  m_table->SetCellText("U", 0, "Z", 1);
+  Type(CellOf("U", 2).row, CellOf("U", 2).col, "A");
+  EXPECT_EQ(Stored("U", 2), CString("A"));
+}
+
 }  // namespace
