@@ -349,8 +349,8 @@ TEST_F(BoundGrid, ComboOptionsComeFromTheCandidateSource) {
 }
 
 // A plain date cell opened without a typed key shows its date, not the stored serial:
-// Enter on the unchanged box keeps the value, and a style it cannot read back (month and
-// day alone) edits as year-month-day.
+// Enter on the unchanged box keeps the value (its time too, whatever part the box shows),
+// and a style it cannot read back (month and day alone) edits as year-month-day.
 TEST_F(BoundGrid, APlainDateCellsEditBoxStartsFromItsDate) {
   constexpr double kStored = 45306.34375;  // 2024-01-15 08:15
   const struct Case {
@@ -361,7 +361,7 @@ TEST_F(BoundGrid, APlainDateCellsEditBoxStartsFromItsDate) {
       {0, "2024-01-15", kStored},
       {4, "2024\xE5\xB9\xB4" "1\xE6\x9C\x88" "15\xE6\x97\xA5", kStored},
       {9, "08:15:00", kStored},
-      {100, "2024-01-15", 45306},  // read back as a date alone, at midnight
+      {100, "2024-01-15", kStored},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dateStyle);
