@@ -193,5 +193,5 @@ void CCellComboList::EndWithKey(UINT key) {
   const CString text = GetWindowText();
   hide();
   deleteLater();
-  ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nCol, m_nLastChar, text);
+  ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nCol, m_nLastChar, text, &m_sInitText);
 }

@@ -244,6 +244,6 @@ void CCellEditBox::EndWithKey(UINT key) {
   const CString text = GetWindowText();
   hide();
   deleteLater();
-  ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nColumn, m_nLastChar, text);
+  ReportEndEdit(m_pGrid, this, m_nID, m_nRow, m_nColumn, m_nLastChar, text, &m_sInitText);
   g_bEnding = false;
 }

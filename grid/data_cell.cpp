@@ -411,7 +411,12 @@ void CDataCell::OnDblClick(CPoint point) {
         return;
       }
     }
-    field->SetCellFormula(record, text);
+    if (field->GetCellFormula(record) != text && field->SetCellFormula(record, text)) {
+      // The formula is kept with the record as the cell-formula command keeps it: in the
+      // database at once, and the document knows it changed.
+      if (table->IsDatabaseBacked()) table->StoreRowInfo(record);
+      grid->NotifyDocumentModified();
+    }
     grid->PostCommand(ID_RECALC_GRID);
     return;
   }

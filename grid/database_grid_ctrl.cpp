@@ -276,12 +276,11 @@ void CODatabaseGridCtrl::EditTableRights(COTableDef* table) {
 
 namespace {
 
-// The number of writes made to a table through any table-bound grid; an index built at
-// one generation is out of date once another grid writes.
-std::uint64_t& WriteGeneration(const COTableDef* table) {
-  static std::unordered_map<const COTableDef*, std::uint64_t> generations;
-  return generations[table];
-}
+// A value that moves with every change entered into the field's cells, whoever makes it:
+// this grid, another window, a command or a record read again (the results cell formulas
+// store as they are drawn do not move it). An index kept at one value is out of date at
+// any other.
+std::uint64_t CellsStamp(const COField* field) { return field->EnteredStamp(); }
 
 // The key of a cell's value for the uniqueness test: the text of text fields (compared
 // byte for byte), the exact number of numeric fields (an empty cell counts as 0).
@@ -329,12 +328,12 @@ CODatabaseGridCtrl::ValueIndex& CODatabaseGridCtrl::IndexOf(COField* field) {
   COTableDef* table = GetTableDef();
   ValueIndex& index = m_valueIndexes[field];
   const int rows = table ? table->GetRowCount(FALSE) : 0;
-  const std::uint64_t generation = WriteGeneration(table);
-  if (index.generation != generation || index.rows != rows || (index.counts.empty() && rows > 0)) {
+  const std::uint64_t stamp = CellsStamp(field);
+  if (index.stamp != stamp || index.rows != rows || (index.counts.empty() && rows > 0)) {
     index.counts.clear();
     index.counts.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) ++index.counts[KeyOf(field, row)];
-    index.generation = generation;
+    index.stamp = stamp;
     index.rows = rows;
   }
   return index;
@@ -355,20 +354,16 @@ void CODatabaseGridCtrl::TrackedWrite(COField* field, int record, Write write) {
   COTableDef* table = GetTableDef();
   if (!table || !field) return;
   auto found = m_valueIndexes.find(field);
-  const bool tracked = found != m_valueIndexes.end() && found->second.generation == WriteGeneration(table) &&
+  const bool tracked = found != m_valueIndexes.end() && found->second.stamp == CellsStamp(field) &&
                        found->second.rows == table->GetRowCount(FALSE) && record >= 0 && record < found->second.rows;
   const std::string before = tracked ? KeyOf(field, record) : std::string();
   write(table);
-  const std::uint64_t generation = ++WriteGeneration(table);
-  // Other fields' indexes of this grid stay true: the write changed this field only.
-  for (auto& [f, index] : m_valueIndexes) {
-    if (f != field && index.generation == generation - 1) index.generation = generation;
-  }
+  // The other fields' indexes keep their stamps: this write changed none of their cells.
   if (!tracked || table->GetRowCount(FALSE) != found->second.rows) return;
   ValueIndex& index = found->second;
   if (--index.counts[before] == 0) index.counts.erase(before);
   ++index.counts[KeyOf(field, record)];
-  index.generation = generation;
+  index.stamp = CellsStamp(field);
 }
 
 void CODatabaseGridCtrl::WriteCellText(COField* field, int record, const CString& text) {

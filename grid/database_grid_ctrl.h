@@ -200,7 +200,7 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
 
  private:
   struct ValueIndex {
-    std::uint64_t generation = 0;  // the table's write generation it matches
+    std::uint64_t stamp = 0;  // the field's CellsStamp it was built or kept at
     int rows = 0;
     std::unordered_map<std::string, int> counts;  // value key -> rows holding it
   };

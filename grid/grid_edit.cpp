@@ -24,8 +24,10 @@ void CGridCtrl::OnEditCell(int row, int col, CPoint point, UINT ch) {
   cell->Edit(row, col, rect, point, IDC_INPLACE_CONTROL, ch);
 }
 
-void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, UINT key, const CString& text) {
+void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, UINT key, const CString& text,
+                   const CString* initial) {
   if (!grid) return;
+  const bool unchanged = initial != nullptr && text == *initial && grid->IsValid(row, col);
   GridDispInfo info;
   info.hdr.hwndFrom = editor;
   info.hdr.idFrom = id;
@@ -34,7 +36,7 @@ void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, 
   info.item.col = col;
   info.item.mask = GI_TEXT | GI_PARAM;
   info.item.lParam = static_cast<LPARAM>(key);
-  info.item.strText = text;
+  info.item.strText = unchanged ? grid->GetItemText(row, col) : text;
   grid->OnEndInPlaceEdit(&info);
 }
 

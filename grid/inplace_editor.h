@@ -22,4 +22,8 @@ class IInPlaceEditor {
 
 // Reports the end of an in-place edit to `grid` (null: nobody to tell): LVN_ENDLABELEDIT
 // from `editor` with control id `id`, the cell, its new text and the key that ended it.
-void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, UINT key, const CString& text);
+// An editor that ends with the text it opened with (`initial`, when it keeps one) reports
+// the cell's own text instead: an edit left as it was changes nothing, whatever form the
+// cell shows its value in (a number in its format, a date in its style).
+void ReportEndEdit(CGridCtrl* grid, QWidget* editor, UINT id, int row, int col, UINT key, const CString& text,
+                   const CString* initial = nullptr);

@@ -36,7 +36,15 @@ class CScriptedGridDialogs : public IGridDialogs {
     move = false;
     return m_copyFile;
   }
+  bool EditCellFormula(QWidget*, COTableDef*, const CString&, const CString&, CString& formula) override {
+    m_shownFormula = formula;
+    if (!m_cellFormula) return false;
+    formula = *m_cellFormula;
+    return true;
+  }
   int m_confirm = IDOK;
+  std::optional<CString> m_cellFormula;  // the builder's answer; none: cancelled
+  CString m_shownFormula;
   int m_copyFile = IDCANCEL;  // IDOK: the picked file is copied into the document's folder
   CString m_copyTarget;       // the target text the copy-or-move question showed last
   std::optional<CString> m_editText;

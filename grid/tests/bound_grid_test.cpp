@@ -349,8 +349,8 @@ TEST_F(BoundGrid, ComboOptionsComeFromTheCandidateSource) {
 }
 
 // A plain date cell opened without a typed key shows its date, not the stored serial:
-// Enter on the unchanged box keeps the value, and a style it cannot read back (month and
-// day alone) edits as year-month-day.
+// Enter on the unchanged box keeps the value (its time too, whatever part the box shows),
+// and a style it cannot read back (month and day alone) edits as year-month-day.
 TEST_F(BoundGrid, APlainDateCellsEditBoxStartsFromItsDate) {
   constexpr double kStored = 45306.34375;  // 2024-01-15 08:15
   const struct Case {
@@ -361,7 +361,7 @@ TEST_F(BoundGrid, APlainDateCellsEditBoxStartsFromItsDate) {
       {0, "2024-01-15", kStored},
       {4, "2024\xE5\xB9\xB4" "1\xE6\x9C\x88" "15\xE6\x97\xA5", kStored},
       {9, "08:15:00", kStored},
-      {100, "2024-01-15", 45306},  // read back as a date alone, at midnight
+      {100, "2024-01-15", kStored},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dateStyle);
@@ -505,6 +505,17 @@ class BoundGridDb : public BoundGridTest {
     m_db = TestDatabase::Make(TestDatabase::sqlite, &skip);
     if (!m_db) GTEST_SKIP() << skip;
   }
+  // `table` of the document `database` (on the test database) bound to a new grid.
+  void BindInDocument(std::unique_ptr<CODatabase> database, COTableDef* table) {
+    MakeGrid(0, 0, 0, 0);
+    m_grid->hide();
+    m_database = std::move(database);
+    m_table = table;
+    m_bound = MakeQtChild<CTableTestGrid>(0, 0, 0, 0, m_host.get());
+    m_bound->Create(CRect(0, 0, 500, 300), m_host.get(), 1001);
+    m_bound->SetTableDef(m_table);
+    m_grid = m_bound;
+  }
   std::unique_ptr<TestDatabase> m_db;
 };
 
@@ -517,14 +528,7 @@ TEST_F(BoundGridDb, TheDatabaseHoldsWhatTheGridShowsAfterEachStep) {
   ASSERT_TRUE(database->AddTable(std::move(table)));
   raw->AppendRow(-1);
   raw->AppendRow(-1);
-  MakeGrid(0, 0, 0, 0);
-  m_grid->hide();
-  m_database = std::move(database);
-  m_table = raw;
-  m_bound = MakeQtChild<CTableTestGrid>(0, 0, 0, 0, m_host.get());
-  m_bound->Create(CRect(0, 0, 500, 300), m_host.get(), 1001);
-  m_bound->SetTableDef(m_table);
-  m_grid = m_bound;
+  BindInDocument(std::move(database), raw);
 
   auto reopened = [&](const char* field, int record) {
     std::unique_ptr<CODatabase> again = ReopenDocument(m_db->Text());
@@ -553,6 +557,29 @@ TEST_F(BoundGridDb, TheDatabaseHoldsWhatTheGridShowsAfterEachStep) {
   m_bound->SendCommand(ID_EDIT_UNDO);
   EXPECT_EQ(reopened("Name", 0), CString("typed"));
   EXPECT_EQ(m_bound->GetItemText(CellOf("Name", 0).row, CellOf("Name", 0).col), CString("typed"));
+}
+
+TEST_F(BoundGridDb, ACellFormulaChangedByDoubleClickIsInTheDatabase) {
+  auto database = std::make_unique<CODatabase>();
+  database->m_currentUser = "Admin";
+  database->m_connectionString = m_db->Text();
+  auto table = MakeTable({{"N", kFieldInteger}}, 0);
+  COTableDef* raw = table.get();
+  ASSERT_TRUE(database->AddTable(std::move(table)));
+  raw->AppendRow(-1);
+  raw->FindField("N")->SetCellFormula(0, "1+1");
+  ASSERT_TRUE(raw->StoreRowInfo(0));
+  BindInDocument(std::move(database), raw);
+
+  const CCellID cell = CellOf("N", 0);
+  m_bound->SetItemState(cell.row, cell.col, m_bound->GetItemState(cell.row, cell.col) | GCS_READONLY);
+  m_sink.QueueAnswer(IDYES);
+  m_dialogs.m_cellFormula = CString("3+3");
+  m_bound->GetCell(cell.row, cell.col)->OnDblClick(CPoint());
+  std::unique_ptr<CODatabase> again = ReopenDocument(m_db->Text());
+  COTableDef* t = again->FindTable("T");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FindField("N")->GetCellFormula(0), CString("3+3"));
 }
 
 // ---- The screenshot ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Data cells: what a typed value becomes in the table, and what is refused.
 
 #include <cmath>
+#include <optional>
 
 #include "grid/table_cells.h"
 #include "grid/tests/bound_grid_support.h"
@@ -185,6 +186,58 @@ TEST_F(DataCell, DoubleClicksExplainWhyACellCannotBeEdited) {
   m_dialogs.m_editText = CString("short now");
   m_bound->GetCell(1, 2)->OnDblClick(CPoint());
   EXPECT_EQ(m_dialogs.m_shownText.GetLength(), 40);
+}
+
+TEST_F(DataCell, ACellFormulaChangedByDoubleClickMarksTheDocument) {
+  auto table = MakeTable({{"N", kFieldInteger}}, 1);
+  table->FindField("N")->SetCellFormula(0, "1+1");
+  Bind(std::move(table));
+  const CCellID cell = CellOf("N", 0);
+  m_bound->SetItemState(cell.row, cell.col, m_bound->GetItemState(cell.row, cell.col) | GCS_READONLY);
+  struct Case {
+    int answer;                    // to "edit the formula?"
+    std::optional<CString> built;  // the builder's formula; none: cancelled
+    const char* kept;
+    int marks;
+  } cases[] = {
+      {IDNO, CString("2+2"), "1+1", 0},
+      {IDYES, std::nullopt, "1+1", 0},
+      {IDYES, CString("1+1"), "1+1", 0},  // unchanged: nothing to keep
+      {IDYES, CString(" 3+3 "), "3+3", 1},
+  };
+  for (const Case& c : cases) {
+    MainWnd().Clear();
+    m_sink.QueueAnswer(c.answer);
+    m_dialogs.m_cellFormula = c.built;
+    m_bound->GetCell(cell.row, cell.col)->OnDblClick(CPoint());
+    ProcessEvents();
+    EXPECT_EQ(m_table->FindField("N")->GetCellFormula(0), CString(c.kept));
+    EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), c.marks) << c.kept;
+  }
+  EXPECT_EQ(m_dialogs.m_shownFormula, CString("1+1")) << "the builder starts from the cell's formula";
+}
+
+TEST_F(DataCell, AUniqueFieldSeesTheValuesOtherRoadsWrote) {
+  auto table = MakeTable({{"U", kFieldText}, {"N", kFieldInteger}}, 3);
+  table->FindField("U")->m_duplicatesAllowed = 0;
+  table->FindField("N")->m_duplicatesAllowed = 0;
+  Bind(std::move(table));
+  // The grid's own edits first, so that it knows the columns' values.
+  Type(CellOf("U", 1).row, CellOf("U", 1).col, "B");
+  Type(CellOf("N", 1).row, CellOf("N", 1).col, "2");
+  // Then another window, a command or a reload writes the table, not through this grid.
+  m_table->SetCellText("U", 0, "A", 1);
+  m_table->SetCellShort("N", 0, 1, 1);
+  m_sink.Clear();
+  Type(CellOf("U", 2).row, CellOf("U", 2).col, "A");
+  Type(CellOf("N", 2).row, CellOf("N", 2).col, "1");
+  EXPECT_EQ(Stored("U", 2), CString(""));
+  EXPECT_EQ(Stored("N", 2), CString(""));
+  EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(33943), LoadResString(33943)}));
+  // A value the other road gave up is free again.
+  m_table->SetCellText("U", 0, "Z", 1);
+  Type(CellOf("U", 2).row, CellOf("U", 2).col, "A");
+  EXPECT_EQ(Stored("U", 2), CString("A"));
 }
 
 }  // namespace

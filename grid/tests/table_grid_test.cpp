@@ -16,6 +16,7 @@
 #include "grid/table_def_ctrl.h"
 #include "grid/tests/table_grid_support.h"
 #include "model/database.h"
+#include "model/display_format.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "model/user.h"
@@ -351,6 +352,39 @@ TEST_F(TableGridTest, TheGridKnowsItsOpenEditBox) {
   EXPECT_EQ(boxes, 0);
   EXPECT_EQ(Stored("t", 2), CString("r2"));
   EXPECT_LE(grid.GetComposedCellObjectCount(), 3) << "the ended edit keeps no cell object";
+}
+
+TEST_F(TableGridTest, AnEditLeftAsItOpenedChangesNothing) {
+  // The box opens with the stored value, the cell shows it in the column's format.
+  auto table = MakeTable({{"D", kFieldDouble}, {"Pick", kFieldText}}, 2);  // Enter in row 1 adds no row
+  table->FindField("D")->SetNumberFormat(std::make_unique<CAttrib_Amount>(1, 2, 0));
+  table->FindField("Pick")->m_editStyle = 1;  // a list to pick from
+  table->FindField("Pick")->m_candidateKind = 4;
+  table->FindField("Pick")->m_valueList = {"a", "b"};
+  COTableDefCtrl& grid = Show(std::move(table));
+  TypeInto(1, 1, "1234.5");
+  TypeInto(1, 2, "a");
+  ASSERT_EQ(At(1, 1), CString("1,234.50"));
+  const struct {
+    int col;
+    Qt::Key key;
+  } cases[] = {{1, Qt::Key_Escape}, {1, Qt::Key_Return}, {1, Qt::Key_Tab}, {2, Qt::Key_Return}};
+  for (const auto& c : cases) {
+    MainWnd().Clear();
+    const int actions = grid.GetUndoManager().UndoCount();
+    const CString shown = At(1, c.col);
+    grid.SetFocusCell(CCellID(1, c.col));
+    grid.OnEditCell(1, c.col, CPoint(-1, -1), VK_LBUTTON);
+    ProcessEvents();
+    QWidget* editor = grid.GetCell(1, c.col)->GetEditWnd();
+    ASSERT_NE(editor, nullptr) << c.col;
+    QTest::keyClick(editor, c.key);
+    ProcessEvents();
+    EXPECT_EQ(MainWnd().Count(ID_SET_MODIFIED), 0) << c.col << " " << c.key;
+    EXPECT_EQ(grid.GetUndoManager().UndoCount(), actions) << "no undo step for nothing";
+    EXPECT_EQ(At(1, c.col), shown);
+  }
+  EXPECT_EQ(Stored("D", 0), CString("1234.5"));
 }
 
 }  // namespace

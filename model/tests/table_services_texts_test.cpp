@@ -2,23 +2,7 @@
 // number words, the export into a new database file and the trigger editor, as the
 // program shows them, character for character (one table per string file).
 
-#include <gtest/gtest.h>
-
-#include "platform/base/cstring.h"
-#include "platform/base/string_table.h"
-
-namespace {
-
-struct Text {
-  UINT id;
-  const char* utf8;
-};
-
-void ExpectTexts(std::initializer_list<Text> texts) {
-  for (const Text& text : texts) EXPECT_EQ(LoadResString(text.id), CString::FromUtf8(text.utf8)) << text.id;
-}
-
-}  // namespace
+#include "platform/base/tests/expect_texts.h"
 
 TEST(TableServicesTexts, SummaryRowsAndPrintSettings) {  // model_table.txt
   ExpectTexts({
