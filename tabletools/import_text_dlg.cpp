@@ -91,6 +91,8 @@ BOOL CImportTextDlg::OnInitDialog() {
 }
 
 CString CImportTextDlg::CurrentSeparator() const {
+  // 分号 splits at the semicolon it names; an apostrophe here would leave a file separated
+  // by ";" in one column.
   if (GetDlgItem<QRadioButton>(kSemicolon)->isChecked()) return ";";
   if (GetDlgItem<QRadioButton>(kTab)->isChecked()) return "\t";
   if (GetDlgItem<QRadioButton>(kSpace)->isChecked()) return " ";
