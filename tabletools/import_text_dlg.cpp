@@ -16,6 +16,8 @@
 #include "grid/long_operation.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/file_dialog.h"
@@ -91,6 +93,8 @@ BOOL CImportTextDlg::OnInitDialog() {
 }
 
 CString CImportTextDlg::CurrentSeparator() const {
+  // 分号 splits at the semicolon it names; an apostrophe here would leave a file separated
+  // by ";" in one column.
   if (GetDlgItem<QRadioButton>(kSemicolon)->isChecked()) return ";";
   if (GetDlgItem<QRadioButton>(kTab)->isChecked()) return "\t";
   if (GetDlgItem<QRadioButton>(kSpace)->isChecked()) return " ";
@@ -136,12 +140,26 @@ void CImportTextDlg::ReloadPreview() {
   auto* note = GetDlgItem<QLabel>(kEncodingNote);
   if (!m_pPreview) {
     note->setText(QString());
-    ShowMessage(IDS_TEXT_FILE_UNREADABLE, m_strFilePath);
+    ReportNoTable(info);
     return;
   }
   QString text = QStringLiteral("按 %1 读取").arg(QString::fromLatin1(TextEncodingName(info.encoding)));
   if (info.truncated) text += QStringLiteral("，只显示前 %1 行").arg(kPreviewRows);
   note->setText(text);
+}
+
+void CImportTextDlg::ReportNoTable(const TextImportInfo& info) const {
+  if (info.noLine) return;
+  // The system's reason when the file does not open; a failure while reading it is the
+  // grid's own loading message.
+  CFile probe;
+  CFileException error;
+  if (!probe.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyNone, &error)) {
+    AfxMessageBox(FileErrorText(error, m_strFilePath), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  probe.Close();
+  AfxMessageBox(IDS_GRID_LOAD_FAILED, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CImportTextDlg::OnOK() {
@@ -163,15 +181,16 @@ void CImportTextDlg::OnOK() {
       return;
     }
     if (!m_pTable) {
-      ShowMessage(IDS_TEXT_FILE_UNREADABLE, m_strFilePath);
+      ReportNoTable(info);
       return;
     }
     // Characters the program's code page cannot hold were stored as "?": the user hears
     // of it and may stop, keeping the dialog for another encoding.
     if (info.replaced > 0) {
-      const CString question = FormatString(LoadResString(IDS_CHARACTERS_REPLACED).GetString(),
-                                            static_cast<int>(std::min<std::size_t>(info.replaced, INT_MAX)),
-                                            static_cast<int>(std::min<std::size_t>(info.firstReplacedLine, INT_MAX)));
+      const CString question =
+          FormatString(LoadResString(IDS_CHARACTERS_REPLACED).GetString(),
+                       static_cast<int>(std::min<std::size_t>(info.replaced, INT_MAX)),
+                       static_cast<int>(std::min<std::size_t>(info.firstReplacedLine, INT_MAX)));
       if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         m_pTable.reset();
         return;

@@ -50,6 +50,8 @@ class CImportTextDlg : public CDialog {
 
  private:
   TextImportOptions Options() const;
+  // Tells why the file gave no table; a file without a line is no error.
+  void ReportNoTable(const TextImportInfo& info) const;
 
   CTablePreviewGrid* m_pGrid = nullptr;
   std::unique_ptr<COTableDef> m_pPreview;

@@ -134,6 +134,8 @@ COneDimStatDlg::~COneDimStatDlg() {
 
 BOOL COneDimStatDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // No result yet: the grid shows no table (an unbound grid would show a stray heading).
+  m_pGrid->SetTableDef(nullptr);
   auto* items = GetDlgItem<QComboBox>(kItem);
   auto* sums = GetDlgItem<QListWidget>(kSumFields);
   items->clear();

@@ -167,6 +167,8 @@ void CQueryDlg::FillFieldBoxes(COTableDef* table) {
 BOOL CQueryDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   for (int r = 1; r < 3; ++r) GetDlgItem<QComboBox>(kKind[r])->setCurrentIndex(-1);
+  // No result yet: the grid shows no table (an unbound grid would show a stray heading).
+  m_pGrid->SetTableDef(nullptr);
   FillFieldBoxes(m_pTable);
   auto* tables = GetDlgItem<QComboBox>(kTableList);
   tables->clear();

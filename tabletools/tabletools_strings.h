@@ -83,10 +83,10 @@ constexpr UINT IDS_ALARM_PROMPT = 34334;  // 请输入报警条件:
 constexpr UINT IDS_PASSIVE_TABLE_MISSING = 34335;
 constexpr UINT IDS_CUSTOM_SORT_PROMPT = 34035;  // 请输入[%s]的排序列表：
 // Texts of our own.
-constexpr UINT IDS_NAME_HIDDEN_PREFIX = 40502;     // %s: a name beginning with "osys"
-constexpr UINT IDS_VIEW_NAME_EXISTS = 40503;       // %s
-constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;     // %s (app.txt)
-constexpr UINT IDS_PICTURE_NOT_LOADED = 40506;     // %s: the file
+constexpr UINT IDS_NAME_HIDDEN_PREFIX = 40502;  // %s: a name beginning with "osys"
+constexpr UINT IDS_VIEW_NAME_EXISTS = 40503;    // %s
+constexpr UINT IDS_FOLDER_NAME_EXISTS = 40323;  // %s (app.txt)
+constexpr UINT IDS_PICTURE_NOT_LOADED = 40506;  // %s: the file
 
 // The dialogs that show a grid.
 constexpr UINT IDS_TEXT_FILE_FILTER = 33884;        // 文本文件(*.txt)|*.txt|CSV文件(*.csv)|*.csv||
@@ -109,7 +109,8 @@ constexpr UINT IDS_CHOOSE_STAT_ITEM = 34133;        // 请选择统计项目
 constexpr UINT IDS_NO_ROW_STAT_ITEM = 34134;        // 行统计项目不存在。
 constexpr UINT IDS_NO_COLUMN_STAT_ITEM = 34135;     // 列统计项目不存在。
 constexpr UINT IDS_STAT_COLUMN_NAME = 34138;        // 名称 (34139 类型, 34140 汇总字段, 34141 条件)
-constexpr UINT IDS_TEXT_FILE_UNREADABLE = 40560;    // %s: the file
+constexpr UINT IDS_FILE_READ_WRITE_ERROR = 40314;   // 读写文件“%s”时出错。 (base.txt)
+constexpr UINT IDS_GRID_LOAD_FAILED = 61763;        // Unable to load grid data (grid.txt)
 constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;     // %s: what failed (odbc_import.h)
 constexpr UINT IDS_ODBC_READ_FAILED = 40562;        // %s: what failed (odbc_import.h)
 constexpr UINT IDS_IMPORTING = 40571;               // 正在导入......

@@ -80,7 +80,7 @@ CUnionDlg::CUnionDlg(QWidget* parent)
                    parent) {}
 
 CIntersectDlg::CIntersectDlg(QWidget* parent)
-    : CTwoTableDlg(IDD, QStringLiteral("两表交集"), 1513, QStringLiteral("交集名称："), QStringLiteral("∩"), true,
+    : CTwoTableDlg(IDD, QStringLiteral("两表交集"), 1513, QStringLiteral("交集名称："), QStringLiteral("n"), true,
                    true, parent) {}
 
 CDifferenceDlg::CDifferenceDlg(QWidget* parent)

@@ -252,7 +252,7 @@ void CUniversalStatDlg::OnSaveSettings() {
   if (m_pTable == nullptr) return;
   UpdateData(TRUE);
   if (!WriteStatSettings(SettingsPath(), CurrentSettings()))
-    ShowMessage(IDS_TEXT_FILE_UNREADABLE, SettingsPath());
+    ShowMessage(IDS_FILE_READ_WRITE_ERROR, SettingsPath());
 }
 
 void CUniversalStatDlg::OnSaveResult() { SaveStatResult(this, m_pTable, m_pResult.get()); }

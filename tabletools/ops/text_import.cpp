@@ -414,6 +414,7 @@ std::unique_ptr<COTableDef> ImportTextTable(const CString& path, const CString& 
     return nullptr;
   }
   if (!table) {
+    out.noLine = true;
     out.error = CString("no line in ") + path;
     return nullptr;
   }

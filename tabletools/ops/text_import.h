@@ -78,7 +78,8 @@ struct TextImportInfo {
   // count covers the lines read.
   std::size_t replaced = 0;
   std::size_t firstReplacedLine = 0;
-  CString error;                                // why the result is null
+  bool noLine = false;  // the file holds no line: no table, no error
+  CString error;        // why the result is null
 };
 
 // The table named `tableName` (owned by the caller) with one character field per piece of

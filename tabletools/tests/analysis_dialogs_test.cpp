@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -151,6 +152,25 @@ TEST_F(AnalysisDialogTest, SetOperationsNeedTwoTablesOfOneStructure) {
     product.accept();
   });
   EXPECT_EQ(result, IDOK);
+
+  // Intersection, difference and product show themselves as a formula with their sign.
+  CIntersectDlg intersect;
+  CDifferenceDlg difference;
+  CCartesianDlg cartesian;
+  const std::pair<CTwoTableDlg*, QString> formulas[] = {
+      {&intersect, "R = A n B"}, {&difference, "R = A - B"}, {&cartesian, QString::fromUtf8("R = A × B")}};
+  for (const auto& [two, formula] : formulas) {
+    two->m_pDatabase = &db;
+    RunModal(*two, [&, two = two, formula = formula] {
+      Choose(two->GetDlgItem<QComboBox>(CTwoTableDlg::kTable1), "A");
+      Choose(two->GetDlgItem<QComboBox>(CTwoTableDlg::kTable2), "B");
+      two->GetDlgItem<QLineEdit>(two->ResultNameId())->setText("R");
+      QStringList texts;
+      for (const QLabel* label : two->findChildren<QLabel*>()) texts << label->text();
+      EXPECT_TRUE(texts.contains(formula)) << texts.join('|').toStdString();
+      two->reject();
+    });
+  }
 }
 
 TEST_F(AnalysisDialogTest, AProjectionNeedsAColumnAndAName) {

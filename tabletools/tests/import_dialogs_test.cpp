@@ -19,6 +19,7 @@
 #include "model/tests/db/db_doc_support.h"
 #include "model/text_utils.h"
 #include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -158,16 +159,34 @@ TEST_F(ImportDialogTest, NoFileGivesNoTableAndAnUnreadableFileIsSaid) {
   EXPECT_EQ(RunModal(dlg, [&] { dlg.accept(); }), IDOK);
   EXPECT_FALSE(dlg.m_pTable);
 
-  CImportTextDlg empty;
+  // An empty file is no error: nothing to show, and OK gives no table. A file that does
+  // not open is told by the system's reason, one that fails while read by the grid's
+  // loading message.
   Offer("empty.txt", "");
-  EXPECT_EQ(RunModal(empty,
-                     [&] {
-                       empty.OnChooseFile();
-                       EXPECT_EQ(m_sink.Messages().size(), 1u);
-                       empty.accept();
-                     }),
-            IDOK);
-  EXPECT_FALSE(empty.m_pTable);
+  const CString missing = FromFsPath(m_folder / "gone.txt");
+  std::filesystem::create_directories(m_folder / "folder.txt");
+  const CString folder = FromFsPath(m_folder / "folder.txt");
+  CFileException notFound;
+  notFound.m_cause = CFileException::fileNotFound;
+  const struct Case {
+    CString path;
+    std::vector<CString> messages;
+  } cases[] = {{FromFsPath(m_folder / "empty.txt"), {}},
+               {missing, {FileErrorText(notFound, missing)}},
+               {folder, {LoadResString(IDS_GRID_LOAD_FAILED)}}};
+  for (const Case& c : cases) {
+    m_sink.Clear();
+    SetFileDialogHook([&c](const FileDialogRequest&) { return std::optional<CString>(c.path); });
+    CImportTextDlg chosen;
+    EXPECT_EQ(RunModal(chosen,
+                       [&] {
+                         chosen.OnChooseFile();
+                         EXPECT_EQ(m_sink.Messages(), c.messages) << c.path.str();
+                         chosen.accept();
+                       }),
+              IDOK);
+    EXPECT_FALSE(chosen.m_pTable);
+  }
 }
 
 // The ODBC import on SQLite's driver and on the PostgreSQL server the tests start.

@@ -109,6 +109,9 @@ TEST_F(QueryDialogTest, TypedValuesAreComparedAsValuesAndTheResultIsSaved) {
   dlg.m_pTable = m_customers;
   RunModal(dlg, [&] {
     EXPECT_EQ(Items(dlg.GetDlgItem<QListWidget>(CQueryDlg::kMatchedTables)), QStringList{});
+    // Before the first query the result grid shows nothing, not a heading of its own.
+    EXPECT_EQ(dlg.ResultGrid()->GetColumnCount(), 0);
+    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/query_empty.png"));
     auto* tables = dlg.GetDlgItem<QComboBox>(CQueryDlg::kTableList);
     EXPECT_EQ(tables->count(), 2) << "the table the user may not view is not offered";
     EXPECT_EQ(tables->currentText(), QStringLiteral("客户"));

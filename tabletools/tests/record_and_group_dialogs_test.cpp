@@ -301,6 +301,9 @@ TEST_F(GridDialogsTest, OneDimStatisticsCountsShowsAndSavesItsResult) {
     EXPECT_EQ(items->currentText(), QStringLiteral("地区"));
     auto* sums = dlg.GetDlgItem<QListWidget>(COneDimStatDlg::kSumFields);
     EXPECT_EQ(Items(sums), (QStringList{"件数", "金额"}));
+    // Before the first count the result grid shows nothing, not a heading of its own.
+    EXPECT_EQ(dlg.ResultGrid()->GetColumnCount(), 0);
+    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/one_dim_stat_empty.png"));
     sums->item(1)->setCheckState(Qt::Checked);
     dlg.OnStart();
     COTableDef* first = dlg.GetResult();
