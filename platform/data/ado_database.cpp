@@ -63,6 +63,10 @@ BOOL CADODataBase::IsReadOnlyQuery(const CString& sql) const {
   return m_connection->Engine().IsReadOnlyQuery(sql.ToUtf8()) ? TRUE : FALSE;
 }
 
+BOOL CADODataBase::CanGuardReads() const {
+  return m_connection->IsOpen() && m_connection->Engine().CanGuardReads() ? TRUE : FALSE;
+}
+
 void CADODataBase::ReportComError(const CDbException& e) {
   m_lastErrorCode = e.m_code;
   m_lastError = "Connection String = " + RedactConnectionText(m_connectionString) + "\n" +
