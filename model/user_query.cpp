@@ -14,6 +14,7 @@
 #include "platform/data/data_strings.h"
 #include "platform/data/db_exception.h"
 #include "platform/data/read_guard.h"
+#include "platform/data/read_guard_probe.h"
 
 namespace {
 
@@ -36,18 +37,20 @@ bool SeesWholeTable(COTableDef& table) {
   return true;
 }
 
-// The columns whose stored values are results of formulas ("table\x01field"): a column
-// formula's, or a cell formula's in any row. A result is stored as whoever computed it
-// last read it, the table's own eyes for a column formula, and may hold what the current
-// user may not see; he reads them through the formulas, as the table view computes them
-// for him, never as stored. Tables not yet read are read first (here, not while the
-// engine prepares his statement, when the connection may run nothing else); query tables
-// store nothing.
-std::set<CString> StoredResults(CODatabase& database) {
+// The columns of `tables` whose stored values are results of formulas ("table\x01field"):
+// a column formula's, or a cell formula's in any row. A result is stored as whoever
+// computed it last read it, the table's own eyes for a column formula, and may hold what
+// the current user may not see; he reads them through the formulas, as the table view
+// computes them for him, never as stored. Tables not yet read are read first (here, not
+// while the engine prepares his statement, when the connection may run nothing else);
+// query tables store nothing, and tables refused to him whole need no reading.
+std::set<CString> StoredResults(CODatabase& database, const std::set<CString>& tables) {
   std::set<CString> columns;
-  for (int t = 0; t < database.GetTableCount(); ++t) {
-    COTableDef* table = database.GetTable(t);
-    if (table == nullptr || !table->m_queryText.IsEmpty()) continue;
+  for (const CString& name : tables) {
+    COTableDef* table = database.FindTable(name);
+    if (table == nullptr || !table->m_queryText.IsEmpty() || !table->CanView(CString()) ||
+        table->RowRightsApply())
+      continue;
     const CString prefix = table->GetName() + "\x01";
     for (int i = 0; i < table->GetFieldCount(); ++i) {
       const COField* field = table->GetField(i);
@@ -63,6 +66,16 @@ std::set<CString> StoredResults(CODatabase& database) {
   }
   return columns;
 }
+
+// The tables a statement reads, as the engine names them.
+class CTablesRead : public CReadGuard {
+ public:
+  Verdict Read(const CString& table, const CString&) override {
+    m_tables.insert(table);
+    return kAllow;
+  }
+  std::set<CString> m_tables;
+};
 
 // The current user's rights asked for each table and column a statement of his reads.
 class CUserReadGuard : public CReadGuard {
@@ -141,7 +154,11 @@ BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) 
     Tell(IDS_QUERY_NOT_LIMITED);
     return FALSE;
   }
-  CUserReadGuard guard(database, StoredResults(database));
+  // The tables it reads, learnt from the engine without running it, are the only ones
+  // whose rows need reading for what their columns store.
+  CTablesRead read;
+  PrepareUnderGuard(connection, sql, read);
+  CUserReadGuard guard(database, StoredResults(database, read.m_tables));
   if (rs.OpenGuarded(sql, guard)) return TRUE;
   // The record set leaves a refusal of the guard to be told here, in the program's words.
   if (guard.m_refusal != 0) {

@@ -98,7 +98,7 @@ class MemberQuerySqlTest : public RightsTest,
   }
   static std::string Column(COTableDef* table, const char* field) {
     std::string texts;
-    const COField* column = table->FindField(U(field));
+    COField* column = table->FindField(U(field));
     for (int row = 0; column != nullptr && row < table->GetRowCount(TRUE); ++row)
       texts += column->GetCellText(row, 0).str() + "|";
     return texts;
@@ -165,6 +165,9 @@ TEST_P(MemberQuerySqlTest, EveryStatementReadsNoMoreThanHeMaySee) {
       EXPECT_EQ(db->FindTable(U(kArchive))->m_queryText, queryBefore);
     } else if (Road().id == kNewQueryTable) {
       ASSERT_EQ(made.size(), 1u);
+      // The table window reads a query table's rows as it shows it.
+      Show(U(kArchive));
+      Show(*made.begin());
       COTableDef* table = db->FindTable(*made.begin());
       EXPECT_EQ(table->m_queryText, U(probe.sql));
       EXPECT_EQ(Column(table, "编号"), products);
