@@ -5,7 +5,6 @@
 #include <array>
 
 #include "grid/table_def_ctrl.h"
-#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -43,7 +42,6 @@ CGridView::CGridView(QWidget* parent) : QWidget(parent), m_strUserName(LoadResSt
   m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, this);
   m_pGrid->Create(CRect(0, 0, 160, 120), this, ID_GRID_VIEW_GRID);
   m_pGrid->SetRelationJumps(TRUE);
-  m_pGrid->SetImageList(TableGridImages());
   MapBodies();
 }
 
