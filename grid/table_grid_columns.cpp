@@ -235,6 +235,9 @@ void COTableDefCtrl::OnQueryText() {
     AfxMessageBox(IDS_NETWORK_EDITION_ONLY);
     return;
   }
+  // The query's rows and columns replace the table's whole: a change of its design over
+  // every row and column, before anything is asked.
+  if (!table->MayWrite(TableWrite::CopyFrom)) return;
   if (table->m_queryText.IsEmpty() && AfxMessageBox(IDS_ASK_QUERY_TABLE, MB_YESNO) != IDYES) return;
   CString text = table->m_queryText;
   if (!GridDialogs().EditQueryText(this, database, text)) return;

@@ -20,6 +20,7 @@
 #include "model/row_order.h"
 #include "model/table_def.h"
 #include "model/table_holders.h"
+#include "model/user_query.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/data_strings.h"
@@ -342,18 +343,9 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
   m_recordset.SetShowErrors(FALSE);
   if (!m_queryText.IsEmpty()) {
     m_recordset.SetShowErrors(TRUE);
-    // The SQL of a query table comes from the document: only one statement that reads.
-    BOOL readOnly = FALSE;
-    try {
-      readOnly = database->m_connection.IsReadOnlyQuery(m_queryText);
-    } catch (const CDbException&) {
-      readOnly = FALSE;
-    }
-    if (!readOnly) {
-      AfxMessageBox(IDS_DATA_NOT_READ_ONLY_QUERY, MB_OK | MB_ICONSTOP);
-      return FALSE;
-    }
-    return m_recordset.Open(m_queryText, CADORecordset::openQuery);
+    // The SQL of a query table comes from the document, maybe from another user: it reads
+    // as the current user may.
+    return OpenUserQuery(*database, m_recordset, m_queryText);
   }
   BOOL opened = m_recordset.Open(m_name, CADORecordset::openTable);
   if (opened && !m_recordset.HasField(kMachineIdColumn)) {

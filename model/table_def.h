@@ -13,6 +13,7 @@
 // and business menu; the database (m_owner) and the parent table only observe.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -344,6 +345,16 @@ class COTableDef : public CObject {
   // The creator (or the administrator) when CanView, CanDesign, CanModify and
   // CanDeleteRows all hold for the name.
   BOOL IsOwnerWithFullRights(const CString& user);
+  // Makes `change`, which replaces this table's rights lists (the allowed departments and
+  // users, the users barred from viewing and design, the departments and users barred from
+  // modifying and from deleting rows, the user views), when the current user may. The
+  // administrator (or anyone in a database without users) and a table outside any database
+  // may make any. Anyone else only narrows what others may do: no user, nor a name listed
+  // before or after, gains a right (view, modify, delete rows, design) on the table, and
+  // his own rights and the administrator's stay as they were. A refused change is undone
+  // (the lists as they were), told with 34257 "只有管理员才可以进行权限设置。", and the
+  // result is false; true when made.
+  bool ChangeRightLists(const std::function<void()>& change);
   // Whether the current user may see what the cells of `field` (a sub-table or memo
   // column of this table) hold: not when his right on it is "StarHide", nor when the
   // column's content-viewer lists refuse him (COField::CanViewContent), nor when the

@@ -1,10 +1,14 @@
 // The permission checks of a table. They only read: the lists are edited by the rights
 // dialogs and stored with the table and the database. Names compare ignoring case.
 
+#include <utility>
+#include <vector>
+
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "model/user.h"
+#include "platform/base/ui_sink.h"
 
 namespace {
 
@@ -87,6 +91,97 @@ BOOL COTableDef::IsOwnerWithFullRights(const CString& user) {
   if (IsAdministrator(&database->m_users, name)) return TRUE;
   if (name.CompareNoCase(m_creator) != 0) return FALSE;
   return CanView(name) && CanDesign(name) && CanModify(name) && CanDeleteRows(name);
+}
+
+namespace {
+
+constexpr UINT kIdsRightsAdministratorOnly = 34257;  // 只有管理员才可以进行权限设置。
+
+// The rights a name has on a table, one bit each: view, modify, delete rows, design.
+unsigned RightsOf(COTableDef& table, const CString& name) {
+  return (table.CanView(name) ? 1u : 0u) | (table.CanModify(name) ? 2u : 0u) |
+         (table.CanDeleteRows(name) ? 4u : 0u) | (table.CanDesign(name) ? 8u : 0u);
+}
+
+// A copy of the rights lists of a table, which can trade places with the table's own.
+struct RightLists {
+  CStringArray allowedDepartments, allowedUsers, barredViewUsers, barredDesignUsers, barredModifyDepartments,
+      barredModifyUsers, barredDeleteDepartments, barredDeleteUsers;
+  CMapStringToString userViews{10};
+
+  static RightLists Of(const COTableDef& table) {
+    RightLists lists;
+    lists.allowedDepartments = table.m_allowedDepartments;
+    lists.allowedUsers = table.m_allowedUsers;
+    lists.barredViewUsers = table.m_barredViewUsers;
+    lists.barredDesignUsers = table.m_barredDesignUsers;
+    lists.barredModifyDepartments = table.m_barredModifyDepartments;
+    lists.barredModifyUsers = table.m_barredModifyUsers;
+    lists.barredDeleteDepartments = table.m_barredDeleteDepartments;
+    lists.barredDeleteUsers = table.m_barredDeleteUsers;
+    lists.userViews = table.m_userViews;
+    return lists;
+  }
+  void SwapWith(COTableDef& table) {
+    std::swap(allowedDepartments, table.m_allowedDepartments);
+    std::swap(allowedUsers, table.m_allowedUsers);
+    std::swap(barredViewUsers, table.m_barredViewUsers);
+    std::swap(barredDesignUsers, table.m_barredDesignUsers);
+    std::swap(barredModifyDepartments, table.m_barredModifyDepartments);
+    std::swap(barredModifyUsers, table.m_barredModifyUsers);
+    std::swap(barredDeleteDepartments, table.m_barredDeleteDepartments);
+    std::swap(barredDeleteUsers, table.m_barredDeleteUsers);
+    std::swap(userViews, table.m_userViews);
+  }
+  // The names these lists name (users; departments decide through their members).
+  void AddNames(std::vector<CString>& names) const {
+    for (const CStringArray* list :
+         {&allowedUsers, &barredViewUsers, &barredDesignUsers, &barredModifyUsers, &barredDeleteUsers}) {
+      for (const CString& name : *list) AddName(names, name);
+    }
+  }
+  static void AddName(std::vector<CString>& names, const CString& name) {
+    for (const CString& known : names) {
+      if (known.CompareNoCase(name) == 0) return;
+    }
+    names.push_back(name);
+  }
+};
+
+}  // namespace
+
+bool COTableDef::ChangeRightLists(const std::function<void()>& change) {
+  CODatabase* database = GetDatabase();
+  if (database == nullptr || database->IsCurrentUserAdministrator()) {
+    change();
+    return true;
+  }
+  RightLists other = RightLists::Of(*this);
+  change();
+  // Every user, and every name the old or the new lists hold (a name no user has yet is
+  // given what it is listed for the day a user takes it).
+  std::vector<CString> names;
+  for (const auto& user : database->m_users) {
+    if (user) RightLists::AddName(names, user->m_name);
+  }
+  other.AddNames(names);
+  RightLists::Of(*this).AddNames(names);
+  std::vector<unsigned> after;
+  for (const CString& name : names) after.push_back(RightsOf(*this, name));
+  other.SwapWith(*this);  // the old lists in place, the new ones in `other`
+  bool allowed = true;
+  for (std::size_t i = 0; i < names.size() && allowed; ++i) {
+    const unsigned before = RightsOf(*this, names[i]);
+    const bool fixed =
+        IsAdministrator(&database->m_users, names[i]) || names[i].CompareNoCase(database->m_currentUser) == 0;
+    allowed = fixed ? after[i] == before : (after[i] & ~before) == 0;
+  }
+  if (allowed) {
+    other.SwapWith(*this);
+    return true;
+  }
+  AfxMessageBox(kIdsRightsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 bool COTableDef::MayViewFieldContent(const COField* field) const {

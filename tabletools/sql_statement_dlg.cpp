@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "model/database.h"
-#include "platform/data/ado_recordset.h"
-#include "platform/data/data_strings.h"
+#include "model/user_query.h"
 #include "platform/base/ui_sink.h"
+#include "platform/data/ado_recordset.h"
 #include "platform/ui/qt_owned.h"
 #include "tabletools/dialog_util.h"
 #include "tabletools/tabletools_strings.h"
@@ -32,19 +32,10 @@ void CSqlStatementDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kStateme
 
 CSqlStatementDlg::Test CSqlStatementDlg::TestStatement() {
   if (m_pDatabase == nullptr || !m_pDatabase->EnsureConnection(FALSE)) return Test::kUntested;
-  BOOL readOnly = FALSE;
-  try {
-    readOnly = m_pDatabase->m_connection.IsReadOnlyQuery(m_statement);
-  } catch (const CDbException&) {
-    readOnly = FALSE;
-  }
-  if (!readOnly) {
-    ShowMessage(IDS_DATA_NOT_READ_ONLY_QUERY);
-    return Test::kRefused;
-  }
   CADORecordset records(&m_pDatabase->m_connection);
   records.SetShowErrors(TRUE);
-  if (!records.Open(m_statement, CADORecordset::openQuery)) return Test::kRefused;
+  // Run as the user may read, as the query table will be.
+  if (!OpenUserQuery(*m_pDatabase, records, m_statement)) return Test::kRefused;
   try {
     records.Close();
   } catch (const CDbException&) {

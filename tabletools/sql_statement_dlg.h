@@ -4,7 +4,8 @@
 // when it opened; OK makes the same test without the message and stays open when it
 // fails. The statement comes from the user and is run to be tested, so only a single
 // statement that reads is run: anything else is refused (40115) before it reaches the
-// database. Without a database, or when its connection cannot be opened, OK accepts
+// database, and it reads only what the user may (OpenUserQuery, model/user_query.h).
+// Without a database, or when its connection cannot be opened, OK accepts
 // the statement untested.
 
 #include "platform/ui/dialog.h"

@@ -298,7 +298,8 @@ BOOL EditTableRights(COTableDef* table, QWidget* parent) {
   dlg.m_departments = &database->m_departments;
   dlg.m_rights = CTableRightLists::Of(*table);
   if (dlg.DoModal() != IDOK) return FALSE;
-  dlg.m_rights.StoreInto(*table);
+  // A designer who is not the administrator only narrows what the others may do.
+  if (!table->ChangeRightLists([&dlg, table] { dlg.m_rights.StoreInto(*table); })) return FALSE;
   table->SaveTableDef();
   return TRUE;
 }

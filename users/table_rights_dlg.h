@@ -103,7 +103,9 @@ class CRightSettingDlg : public CDialog {
 // The rights of `table`: nothing (FALSE) without a table or its database; 34145 "你无权
 // 进行此操作！" when the current user may not design it; else the table rights dialog on
 // copies of its lists, and on OK the lists replaced and the definition stored (at once
-// in a database-backed document). TRUE when the rights were replaced.
+// in a database-backed document) when COTableDef::ChangeRightLists allows it (anyone but
+// the administrator only narrows the others' rights; else 34257, nothing changes). TRUE
+// when the rights were replaced.
 BOOL EditTableRights(COTableDef* table, QWidget* parent = nullptr);
 // Command 33455: the administrator only (34015, FALSE); the rights setting dialog over
 // the database. TRUE when any table's rights were replaced: the caller then marks the

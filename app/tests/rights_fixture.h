@@ -114,6 +114,28 @@ inline bool MakesATable(UINT id) {
   return false;
 }
 
+// The roads that run SQL a user typed or someone stored on the document's tables: each is
+// walked as the member with statements reaching what his rights bar (member_query_sql_test),
+// and the rights walk finds here every command it sees open the SQL dialog. `id` 0: no
+// command, the table tree opening a query table the administrator stored.
+inline constexpr UINT kQueryText = 33245;  // 设置SQL查询语句... of the table shown
+struct UserSqlRoad {
+  UINT id;
+  const char* label;  // for case names
+  const char* name;
+};
+inline constexpr UserSqlRoad kUserSqlRoads[] = {
+    {kNewQueryTable, "new_query_table", "新表 > 查询表: 验证, 确定"},
+    {kQueryText, "query_text", "设置SQL查询语句: 验证, 确定"},
+    {0, "stored_query_table", "打开管理员存的查询表"},
+};
+inline bool RunsUserSql(UINT id) {
+  for (const UserSqlRoad& road : kUserSqlRoads) {
+    if (road.id == id) return true;
+  }
+  return false;
+}
+
 // The dialog exporting tables into a new document, and its button choosing the file.
 inline constexpr UINT kExportDocumentDialog = 243, kExportDocumentBrowse = 1019;
 

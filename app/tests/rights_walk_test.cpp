@@ -31,6 +31,7 @@
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
 #include "tabletools/refresh_col_dlg.h"
+#include "tabletools/sql_statement_dlg.h"
 #include "tabletools/transfer_data_dlg.h"
 
 namespace rights_walk {
@@ -77,7 +78,11 @@ TEST_P(RightsWalkTest, NoRoadGivesTheMemberABarredRowOrColumn) {
   const Share& share = GetParam();
   StartAs(share.kind, "张明", "1234");
   QStringList shown;
-  CModalCloser closer([&shown](QWidget* modal) { AnswerWidest(modal, shown); });
+  bool sqlDialog = false;  // the item asked for SQL
+  CModalCloser closer([&shown, &sqlDialog](QWidget* modal) {
+    sqlDialog |= modal->objectName() == QString::number(CSqlStatementDlg::IDD);
+    AnswerWidest(modal, shown);
+  });
   std::vector<Item> items = ItemsOfShare(Items(), share);
   std::set<std::pair<QString, UINT>> done;
   for (const Item& item : items) {
@@ -97,8 +102,11 @@ TEST_P(RightsWalkTest, NoRoadGivesTheMemberABarredRowOrColumn) {
     // export to a database file holds only what he may read, so its file is checked as any.
     m_documentCopy = item.id == ID_FILE_SAVE_AS || item.id == ID_BACKUP || item.id == ID_FILE_CLOSE;
     const std::set<CString> tables = TableNames();
+    sqlDialog = false;
     action->trigger();
     ProcessEvents();
+    EXPECT_TRUE(!sqlDialog || RunsUserSql(item.id))
+        << where.toStdString() << " runs SQL the member types: a road the query walk lacks";
     ExpectBarredRowsKept(where);
     ExpectNothingBarredShown(where, calls, shown);
     ExpectNewTablesHis(where, item.id, tables, calls);

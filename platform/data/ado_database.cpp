@@ -3,6 +3,7 @@
 #include "platform/data/backend.h"
 #include "platform/data/connection_text.h"
 #include "platform/data/data_strings.h"
+#include "platform/data/read_guard_probe.h"
 #include "platform/data/value_convert.h"
 
 CADODataBase::CADODataBase() : m_connection(std::make_shared<CDbConnection>()) {}
@@ -61,6 +62,21 @@ CString CADODataBase::QuoteName(const CString& name) const {
 
 BOOL CADODataBase::IsReadOnlyQuery(const CString& sql) const {
   return m_connection->Engine().IsReadOnlyQuery(sql.ToUtf8()) ? TRUE : FALSE;
+}
+
+bool PrepareUnderGuard(CADODataBase& db, const CString& sql, CReadGuard& guard) {
+  try {
+    std::shared_ptr<CDbConnection> connection = db.GetActiveConnection();
+    if (!connection || !connection->IsOpen()) return false;
+    connection->Engine().PrepareGuarded(sql.ToUtf8(), guard);
+    return true;
+  } catch (const CDbException&) {
+    return false;
+  }
+}
+
+BOOL CADODataBase::CanGuardReads() const {
+  return m_connection->IsOpen() && m_connection->Engine().CanGuardReads() ? TRUE : FALSE;
 }
 
 void CADODataBase::ReportComError(const CDbException& e) {

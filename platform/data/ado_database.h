@@ -49,6 +49,9 @@ class CADODataBase {
   // TRUE when `sql` is one statement that only reads (what a query table may run).
   // Passes.
   BOOL IsReadOnlyQuery(const CString& sql) const;
+  // TRUE when the open engine can ask a read guard what a user's statement reads
+  // (CADORecordset::OpenGuarded): SQLite; FALSE for ODBC sources and when closed.
+  BOOL CanGuardReads() const;
 
   CString GetLastError() const { return m_lastError; }
   DWORD GetLastErrorCode() const { return m_lastErrorCode; }

@@ -74,7 +74,8 @@ void CADORecordset::ReportComError(const CDbException& e) {
   m_lastErrorCode = e.m_code;
   CString report = BuildErrorReport("CADORecordset", e);
   m_lastError = "Query = " + m_query + "\n" + report;
-  if (m_showErrors) {
+  // A read guard's refusal is its caller's to tell, in the caller's words.
+  if (m_showErrors && e.m_code != kResultAccessDenied) {
     CString connection = m_source ? m_source->ConnectionText() : CString();
     AfxMessageBox(BuildUserErrorText(IDS_DATA_FAILED_ON, connection, e.m_description, report),
                   MB_OK | MB_ICONSTOP);
@@ -121,6 +122,11 @@ BOOL CADORecordset::OpenQuery(const CString& sql, const std::vector<CVariant>& p
     }
     s.Open(text, false, values);
   });
+}
+
+BOOL CADORecordset::OpenGuarded(const CString& sql, CReadGuard& guard) {
+  return OpenWith(sql,
+                  [&guard](tvdb::RecordSource& s, const std::string& text) { s.OpenGuarded(text, guard); });
 }
 
 BOOL CADORecordset::OpenWith(const CString& query, const std::function<void(tvdb::RecordSource&, const std::string&)>& open) {

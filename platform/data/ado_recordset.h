@@ -21,6 +21,7 @@
 #include "platform/base/collections.h"
 #include "platform/base/object.h"
 #include "platform/data/ado_database.h"
+#include "platform/data/read_guard.h"
 #include "platform/data/variant.h"
 
 namespace tvdb {
@@ -53,6 +54,12 @@ class CADORecordset {
   // user typed into a query. Closes first. Catches: a value that cannot be bound
   // answers FALSE with the code kResultTypeMismatch.
   BOOL OpenQuery(const CString& sql, const std::vector<CVariant>& params);
+  // Runs `sql`, a statement a user wrote, as `guard` lets it read (read_guard.h): every
+  // table and column it reads is asked about before it runs; its rows cannot be changed.
+  // Closes first. Catches: a refusal of the guard answers FALSE with the code
+  // kResultAccessDenied and shows no box (the caller says why in its words), an engine
+  // that cannot ask a guard FALSE with kResultFail.
+  BOOL OpenGuarded(const CString& sql, CReadGuard& guard);
   // Cancels a pending addition or edit, then closes. Passes.
   void Close();
   BOOL IsOpen() const;

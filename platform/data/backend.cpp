@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/base/string_table.h"
+#include "platform/data/data_strings.h"
 #include "platform/data/sql_text.h"
 
 namespace tvdb {
@@ -169,6 +170,11 @@ LONGLONG Backend::Execute(std::string_view sql) {
   LONGLONG changed = st->RowsAffected();
   st->Reset();
   return changed;
+}
+
+std::unique_ptr<Statement> Backend::PrepareGuarded(std::string_view, CReadGuard&) {
+  // An engine that cannot ask what a statement reads runs none under a guard.
+  ThrowDbText(kResultFail, SourceName(), IDS_DATA_NOT_SUPPORTED);
 }
 
 Savepoint::Savepoint(Backend& backend, std::string name)

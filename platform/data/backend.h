@@ -12,6 +12,8 @@
 #include "platform/data/ado_types.h"
 #include "platform/data/db_exception.h"
 
+class CReadGuard;
+
 namespace tvdb {
 
 // A value as an engine stores it.
@@ -134,6 +136,12 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
+  // Prepares `sql`, a statement a user wrote, asking `guard` about every table and column
+  // it reads (read_guard.h); throws kResultAccessDenied when the guard refuses one, and
+  // kResultFail (IDS_DATA_NOT_SUPPORTED) on an engine that cannot ask.
+  virtual std::unique_ptr<Statement> PrepareGuarded(std::string_view sql, CReadGuard& guard);
+  // Whether PrepareGuarded can ask a guard on this engine.
+  virtual bool CanGuardReads() const { return false; }
   // Prepares, runs and releases one statement; returns the rows it changed.
   LONGLONG Execute(std::string_view sql);
   const Dialect& dialect() const { return m_dialect; }

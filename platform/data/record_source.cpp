@@ -254,6 +254,13 @@ void RecordSource::Open(const std::string& source, bool isTable, const std::vect
   SetUp(std::move(stream), table, plan, plan.kind == KeyPlan::rowid);
 }
 
+void RecordSource::OpenGuarded(const std::string& sql, CReadGuard& guard) {
+  Reset();
+  std::unique_ptr<Statement> stream = m_connection->Engine().PrepareGuarded(sql, guard);
+  stream->Execute();
+  SetUp(std::move(stream), std::string(), KeyPlan(), false);
+}
+
 void RecordSource::OpenProcedure(const std::string& name) {
   Reset();
   Backend& b = m_connection->Engine();

@@ -70,6 +70,10 @@ class RecordSource : public ConnectionParticipant {
   // Runs a query (`isTable`: `source` is a table name) with `params` bound to its "?"
   // marks in order (they stay bound when the query runs again). Throws CDbException.
   void Open(const std::string& source, bool isTable, const std::vector<Value>& params = {});
+  // Runs `sql`, a statement a user wrote, prepared under `guard` (Backend::PrepareGuarded):
+  // its rows are read from that statement alone, never read again by key through another
+  // one, and cannot be changed. Throws CDbException.
+  void OpenGuarded(const std::string& sql, CReadGuard& guard);
   // Calls a stored procedure; its rows are read-only. Throws.
   void OpenProcedure(const std::string& name);
   void Close();

@@ -10,6 +10,7 @@
 #include "platform/base/fs_path.h"
 #include "platform/data/data_strings.h"
 #include "platform/data/file_lock.h"
+#include "platform/data/read_guard.h"
 #include "platform/data/sql_text.h"
 
 namespace tvdb {
@@ -37,6 +38,31 @@ DWORD CodeOf(int rc, std::string_view message) {
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   ThrowDb(CodeOf(rc, msg), kSource, msg);
+}
+
+// The verdicts of a read guard as SQLite's authorizer gives them. Reading a table of the
+// database's own schema is asked (its catalog, sqlite_master and the like, is refused); the select itself,
+// functions and recursive common table expressions pass; everything else (temporary and attached schemas,
+// pragmas, writes, attaching) is refused.
+int AuthorizeGuardedRead(void* guard, int action, const char* table, const char* column, const char* schema,
+                         const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_READ: break;
+    default: return SQLITE_DENY;
+  }
+  // A table read without columns (COUNT(*)) comes without its schema's name.
+  if (table == nullptr || (schema != nullptr && std::strcmp(schema, "main") != 0) ||
+      std::strncmp(table, "sqlite_", 7) == 0)
+    return SQLITE_DENY;
+  switch (static_cast<CReadGuard*>(guard)->Read(CString::FromUtf8(table),
+                                                CString::FromUtf8(column ? column : ""))) {
+    case CReadGuard::kAllow: return SQLITE_OK;
+    case CReadGuard::kAsNull: return SQLITE_IGNORE;
+    default: return SQLITE_DENY;
+  }
 }
 
 class SqliteStatement : public Statement {
@@ -163,6 +189,21 @@ class SqliteBackend : public Backend {
     if (!stmt) ThrowDb(kResultErrorsInCommand, kSource, "empty statement");
     return std::make_unique<SqliteStatement>(m_db, stmt);
   }
+
+  std::unique_ptr<Statement> PrepareGuarded(std::string_view sql, CReadGuard& guard) override {
+    // The guard is asked while the statement is prepared, and only then: the legacy
+    // interface never prepares it again by itself (after a change of the schema its
+    // reading fails instead), so no later preparation escapes the guard.
+    sqlite3_set_authorizer(m_db, AuthorizeGuardedRead, &guard);
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_AUTH) ThrowDb(kResultAccessDenied, kSource, sqlite3_errmsg(m_db));
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+    if (!stmt) ThrowDb(kResultErrorsInCommand, kSource, "empty statement");
+    return std::make_unique<SqliteStatement>(m_db, stmt);
+  }
+  bool CanGuardReads() const override { return true; }
 
   CString SourceName() const override { return kSource; }
 
