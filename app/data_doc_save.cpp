@@ -36,6 +36,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/sqlite_backend.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
@@ -95,7 +96,7 @@ void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generati
     poll.start();
     // The windows paint and timers run; what the user types waits for the save's end, as
     // the save command promised to save what was there when it was given.
-    if (!save.IsDone()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!save.IsDone()) RunEventLoop(loop, QEventLoop::ExcludeUserInputEvents);
     if (bar != nullptr) bar->SetProgress(-1);
   }
   save.Finish();
@@ -107,7 +108,7 @@ BOOL CDataDoc::OnSaveDocument(const CString& path) {
   // modified again. A close among them waits for the save's end, as during the save.
   if (QCoreApplication* app = QCoreApplication::instance()) {
     const bool running = std::exchange(m_saveRunning, true);
-    QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    DeliverPostedEvents(app, QEvent::MetaCall);
     m_saveRunning = running;
   }
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();

@@ -16,6 +16,7 @@
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/menu_builder.h"
 
 namespace {
@@ -89,5 +90,5 @@ void CDataView::ShowDropMenu(UINT id) {
     // A button the bar has no room for sits in its overflow menu, at the bar's end.
     corner = bar->mapToGlobal(QPoint(std::max(0, bar->width() - menu->sizeHint().width()), bar->height()));
   }
-  menu->exec(corner);
+  RunMenu(*menu, corner);
 }

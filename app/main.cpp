@@ -5,6 +5,7 @@
 
 #include "app/document_forwarding.h"
 #include "app/tavelin_app.h"
+#include "platform/ui/event_loops.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
   CTavelinApp app;
   if (!app.InitInstance(arguments)) return 0;
   app.ListenForDocuments(DocumentServerName());
-  return QApplication::exec();
+  return RunApplication();
 }

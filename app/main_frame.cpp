@@ -51,6 +51,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -893,7 +894,7 @@ QMenu* CMainFrame::createPopupMenu() {
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_wndStatusBar && event->type() == QEvent::ContextMenu) {
     std::unique_ptr<QMenu> menu(createPopupMenu());
-    if (menu) menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    if (menu) RunMenu(*menu, static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

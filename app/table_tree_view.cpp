@@ -23,6 +23,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
@@ -395,7 +396,7 @@ void CTableTreeView::contextMenuEvent(QContextMenuEvent* event) {
   if (menu.empty()) return;
   QMenu* popup = BuildPopupMenu(menu.front().items, this, nullptr);
   std::unique_ptr<QMenu> owner(popup);
-  popup->exec(event->globalPos());
+  RunMenu(*popup, event->globalPos());
 }
 
 void CTableTreeView::mousePressEvent(QMouseEvent* event) {

@@ -29,6 +29,7 @@
 #include "platform/data/file_lock.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/font.h"
 #include "platform/ui/qt_owned.h"
@@ -170,7 +171,7 @@ void CSorventDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* about = menu.addAction(ToQString(caption));
   connect(about, &QAction::triggered, this, [this] { SendCommand(IDM_SORVENT_ABOUTBOX); });
-  menu.exec(event->globalPos());
+  RunMenu(menu, event->globalPos());
 }
 
 void CSorventDlg::OnAbout() {

@@ -9,6 +9,7 @@
 #include "model/desktop_services.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -96,7 +97,7 @@ void CShellFolderTree::OnRightClick(const QPoint& point) {
   setCurrentItem(item);
   if (item == nullptr) return;
   std::unique_ptr<QMenu> menu = BuildFolderMenu(item);
-  const QAction* chosen = menu->exec(viewport()->mapToGlobal(point));
+  const QAction* chosen = RunMenu(*menu, viewport()->mapToGlobal(point));
   // The menu's own event loop may have refilled the tree; act only on an item still in it.
   if (chosen && currentItem() == item) RunVerb(static_cast<Verb>(chosen->data().toInt()), item);
 }

@@ -24,6 +24,7 @@
 
 #include "controls/metafile_protocol.h"
 #include "platform/ui/deferred_drawing.h"
+#include "platform/ui/event_loops.h"
 
 namespace {
 
@@ -294,10 +295,10 @@ bool WaitForMetafileDrawings(int milliseconds) {
   clock.start();
   while (Drawings().Busy()) {
     if (clock.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ProcessEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(2);
   }
-  QCoreApplication::processEvents();
+  ProcessEvents();
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/data/data_strings.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/file_into_folder.h"
 #include "platform/ui/menu_builder.h"
@@ -640,7 +641,7 @@ std::unique_ptr<QMenu> CODatabaseGridCtrl::BuildCellMenu() {
 
 void CODatabaseGridCtrl::ShowCellMenu(CPoint point) {
   std::unique_ptr<QMenu> menu = BuildCellMenu();
-  if (menu) menu->exec(viewport()->mapToGlobal(QPoint(point.x, point.y)));
+  if (menu) RunMenu(*menu, viewport()->mapToGlobal(QPoint(point.x, point.y)));
 }
 
 void CODatabaseGridCtrl::mousePressEvent(QMouseEvent* event) {

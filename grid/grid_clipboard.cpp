@@ -15,6 +15,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_text.h"
 
@@ -234,7 +235,7 @@ void CGridCtrl::PasteTextCells(CCellID target, const std::string& text,
 int CGridCtrl::DoDragDrop(std::unique_ptr<QMimeData> data) {
   auto* drag = new QDrag(this);  // Qt deletes the drag when it is over
   drag->setMimeData(data.release());
-  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  const Qt::DropAction action = RunDrag(*drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   return action == Qt::MoveAction ? DROPEFFECT_MOVE : action == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 

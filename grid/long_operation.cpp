@@ -1,8 +1,8 @@
 #include "grid/long_operation.h"
 
-#include <QCoreApplication>
 #include <QProgressDialog>
 
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -29,14 +29,14 @@ bool CLongOperation::OnProgress(std::uint64_t done, std::uint64_t total) {
   if (total == 0) {
     // How much is left is not known (rows fetched from a data source): a busy bar.
     if (m_dialog->maximum() != 0) m_dialog->setRange(0, 0);
-    m_dialog->setValue(0);
+    SetProgressValue(*m_dialog, 0);
   } else {
     if (m_dialog->maximum() != kSteps) m_dialog->setRange(0, kSteps);
-    m_dialog->setValue(static_cast<int>(done * kSteps / total));
+    SetProgressValue(*m_dialog, static_cast<int>(done * kSteps / total));
   }
   // Painting and the Cancel button go on between steps of the engine.
   if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs) {
-    QCoreApplication::processEvents();
+    ProcessEvents();
     m_sinceEvents.restart();
   }
   if (m_dialog != nullptr && m_dialog->wasCanceled()) m_cancelled = true;

@@ -1,5 +1,7 @@
 #include "model/read_scope.h"
 
+#include <utility>
+
 #include "model/table_def.h"
 
 namespace {
@@ -7,9 +9,16 @@ namespace {
 // The table the innermost scope reads as; null reads as the user.
 thread_local const COTableDef* t_readAs = nullptr;
 
+// A wait reads as the user: the table read as goes aside until the wait ends.
+const LiftedRule kReadingAsTable{[]() -> std::function<void()> {
+  const COTableDef* readAs = std::exchange(t_readAs, nullptr);
+  return [readAs] { t_readAs = readAs; };
+}};
+
 }  // namespace
 
-CReadAsTable::CReadAsTable(const COTableDef* table, TableRead /*why*/) : m_previous(t_readAs) {
+CReadAsTable::CReadAsTable(const COTableDef* table, TableRead /*why*/)
+    : m_lifted(kReadingAsTable), m_previous(t_readAs) {
   t_readAs = table;
 }
 

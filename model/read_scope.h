@@ -17,8 +17,9 @@
 //   CReadAsTable scope(table, TableRead::kColumnFormula);
 //
 // The scopes live on the thread that opened them and nest; the innermost decides. A scope
-// reading as a table lifts the column rights: it covers one operation, and no dialog opens
-// while it is open (platform/base/lifted_rights.h).
+// reading as a table lifts the column rights: it covers one operation, no dialog opens
+// while it is open, and a wait or an event loop reached meanwhile reads as the user
+// (platform/base/lifted_rights.h).
 
 #include "platform/base/cstring.h"
 #include "platform/base/lifted_rights.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/cell.h"
@@ -26,6 +27,12 @@ constexpr UINT IDS_NO_DESIGN = 34007;        // 你无权进行数据表设计�
 constexpr UINT IDS_FORMULA_ERROR = 59394;    // 公式有误！
 
 thread_local int g_asTable = 0;
+
+// A wait writes as the user: the open scopes writing as the table go aside until it ends.
+const LiftedRule kWritingAsTable{[]() -> std::function<void()> {
+  const int open = std::exchange(g_asTable, 0);
+  return [open] { g_asTable = open; };
+}};
 
 // What has been told: per formula operation, or per outermost CWriteRefusals scope.
 struct Told {
@@ -69,7 +76,7 @@ UINT RefusalOf(TableRight right) {
 
 }  // namespace
 
-CWritesAsTable::CWritesAsTable() { ++g_asTable; }
+CWritesAsTable::CWritesAsTable() : m_lifted(kWritingAsTable) { ++g_asTable; }
 CWritesAsTable::~CWritesAsTable() { --g_asTable; }
 bool CWritesAsTable::IsOpen() { return g_asTable > 0; }
 

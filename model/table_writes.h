@@ -125,8 +125,9 @@ constexpr const TableWriteInfo& TableWriteOf(TableWrite write) {
 // Work a table does for its own stored definitions in anyone's session: its triggers,
 // the results its column formulas store, its rows loaded from the database. While one
 // is open on this thread, writes are made as the table, not checked against the current
-// user's rights. Nests. It lifts the rights: no dialog opens while it is open, and what
-// the work has to tell is told after it closes (platform/base/lifted_rights.h).
+// user's rights. Nests. It lifts the rights: no dialog opens while it is open, a wait or
+// an event loop reached meanwhile writes as the user, and what the work has to tell is
+// told after it closes (platform/base/lifted_rights.h).
 class CWritesAsTable {
  public:
   CWritesAsTable();

@@ -20,6 +20,7 @@
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -276,7 +277,7 @@ void CRoleMenuDlg::ShowContextMenu(const QPoint& pos) {
     entry->setSelected(true);
   }
   std::unique_ptr<QMenu> menu(BuildPopupMenu(CustomMenu(), this, nullptr));
-  menu->exec(tree->viewport()->mapToGlobal(pos));
+  RunMenu(*menu, tree->viewport()->mapToGlobal(pos));
 }
 
 void CRoleMenuDlg::OnAddPopup() {

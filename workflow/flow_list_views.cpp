@@ -13,6 +13,7 @@
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -186,7 +187,7 @@ void CFlowTemplateView::OnEndLabelEdit(int row, const CString& text) {
 void CFlowTemplateView::contextMenuEvent(QContextMenuEvent* event) {
   if (QListWidgetItem* item = itemAt(event->pos())) setCurrentItem(item);
   std::unique_ptr<QMenu> menu(BuildPopupMenu(FlowTemplateMenu(), this, nullptr));
-  menu->exec(event->globalPos());
+  RunMenu(*menu, event->globalPos());
 }
 
 // ---- history ------------------------------------------------------------------------------

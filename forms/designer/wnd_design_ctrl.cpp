@@ -26,6 +26,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/paste_gate.h"
 #include "platform/ui/qt_owned.h"
@@ -305,7 +306,7 @@ void CWndDesignCtrl::keyPressEvent(QKeyEvent* event) {
 void CWndDesignCtrl::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> menu(
       BuildPopupMenu(DesignerMenu(IDR_WND_CONTEXT_MENU).front().items, this, nullptr));
-  menu->exec(event->globalPos());
+  RunMenu(*menu, event->globalPos());
 }
 
 // ---- clipboard -------------------------------------------------------------------------------

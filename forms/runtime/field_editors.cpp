@@ -16,6 +16,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -134,7 +135,7 @@ void CFieldDropEdit::ShowDropDown() {
     add(ID_OPEN_FILE, ToQString(LoadResString(openText)));
   }
   const QRect r = rect();
-  menu.exec(mapToGlobal(QPoint(r.right() - menu.sizeHint().width(), r.bottom())));
+  RunMenu(menu, mapToGlobal(QPoint(r.right() - menu.sizeHint().width(), r.bottom())));
 }
 
 void CFieldDropEdit::RunCommand(UINT id) {

@@ -14,6 +14,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/menu_builder.h"
 
 namespace {
@@ -57,7 +58,7 @@ void CPictureBoxStatic::mousePressEvent(QMouseEvent* event) {
   if (m_menuIndex < 0 || m_menuIndex >= static_cast<int>(menus.size())) return;
   std::unique_ptr<QMenu> menu(
       BuildPopupMenu(menus[static_cast<std::size_t>(m_menuIndex)].items, this, nullptr));
-  menu->exec(event->globalPosition().toPoint());
+  RunMenu(*menu, event->globalPosition().toPoint());
 }
 
 void CPictureBoxStatic::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -82,16 +82,16 @@ namespace {
 
 IUiSink& Installed() { return g_sink ? *g_sink : DefaultUiSink(); }
 
-// What every caller reaches: the installed sink, behind the check that no scope lifting
-// the rights is open while a box or a prompt waits for the user.
+// What every caller reaches: the installed sink, with this thread's lifted rights set
+// aside while a box or a prompt waits for the user (and the alarm raised if any were).
 class CCheckedUiSink final : public IUiSink {
  public:
   int MessageBox(const CString& text, const CString& caption, UINT style) override {
-    CheckNoLiftedRights("message box");
+    const CSuspendLiftedRights wait("message box");
     return Installed().MessageBox(text, caption, style);
   }
   bool PromptText(const CString& prompt, const CString& caption, CString& text) override {
-    CheckNoLiftedRights("prompt");
+    const CSuspendLiftedRights wait("prompt");
     return Installed().PromptText(prompt, caption, text);
   }
   void BeginWaitCursor() override { Installed().BeginWaitCursor(); }

@@ -1,9 +1,8 @@
 #include "platform/ui/color_dialog.h"
 
-#include <QColorDialog>
-
 #include "platform/base/lifted_rights.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/event_loops.h"
 
 namespace {
 
@@ -15,9 +14,9 @@ ColorPickHook& CurrentColorPickHook() {
 }  // namespace
 
 std::optional<COLORREF> PickColor(COLORREF initial, QWidget* parent) {
-  CheckNoLiftedRights("colour dialog");
+  const CSuspendLiftedRights wait("colour dialog");
   if (CurrentColorPickHook()) return CurrentColorPickHook()(initial);
-  const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
+  const QColor chosen = RunColourDialog(ToQColor(initial), parent);
   if (!chosen.isValid()) return std::nullopt;
   return FromQColor(chosen);
 }

@@ -21,10 +21,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
@@ -220,9 +220,8 @@ CDialog::CDialog(UINT dialogId, QWidget* parent) : QDialog(parent) {
 }
 
 int CDialog::DoModal() {
-  CheckNoLiftedRights("dialog");
   m_initialised = false;
-  return exec();
+  return RunModal(*this, "dialog");
 }
 
 void CDialog::EndDialog(int result) { done(result); }

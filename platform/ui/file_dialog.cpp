@@ -11,6 +11,7 @@
 
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -152,7 +153,7 @@ QString ToQtFilter(const CString& filter) {
 
 CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   const FileDialogRequest request = WithFolder(asked);
-  CheckNoLiftedRights("file dialog");
+  const CSuspendLiftedRights wait("file dialog");
   if (CurrentFileDialogHook()) {
     std::optional<FileDialogAnswer> answer = CurrentFileDialogHook()(request);
     return answer ? Chosen(request, *answer) : CString();
@@ -189,7 +190,8 @@ CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
     if (!request.folder.IsEmpty()) dialog.setDirectory(ToQString(request.folder));
     if (!request.initialName.IsEmpty()) dialog.selectFile(ToQString(request.initialName));
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return CString();
+  if (RunModal(dialog, "file dialog") != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return CString();
   const int type = static_cast<int>(types.indexOf(dialog.selectedNameFilter()));
   return Chosen(request, FileDialogAnswer(FromQString(dialog.selectedFiles().first()), std::max(type, 0)));
 }

@@ -11,6 +11,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/font.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -40,13 +41,13 @@ QWidget* DialogOwner(QWidget* parent) { return parent != nullptr ? parent->windo
 }  // namespace
 
 BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
-  CheckNoLiftedRights("font dialog");
+  const CSuspendLiftedRights wait("font dialog");
   if (CurrentFontDialogHook()) return CurrentFontDialogHook()(font);
   bool ok = false;
   // A zeroed record (no face, no height) starts the dialog on the default font.
   QFont initial = font->lfFaceName[0] ? LogFontToQFont(*font) : QFont();
   const int dpi = parent ? parent->logicalDpiY() : 96;
-  QFont chosen = QFontDialog::getFont(&ok, initial, DialogOwner(parent));
+  QFont chosen = RunFontDialog(&ok, initial, DialogOwner(parent));
   if (!ok) return FALSE;
   BYTE charSet = font->lfCharSet ? font->lfCharSet : GB2312_CHARSET;
   *font = QFontToLogFont(chosen, charSet, dpi);
@@ -58,7 +59,7 @@ void SetFontDialogHook(FontDialogHook hook) { CurrentFontDialogHook() = std::mov
 void SetFontColourDialogHook(FontColourDialogHook hook) { CurrentFontColourHook() = std::move(hook); }
 
 std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent) {
-  CheckNoLiftedRights("font dialog");
+  const CSuspendLiftedRights wait("font dialog");
   if (CurrentFontColourHook()) return CurrentFontColourHook()(initial);
   const int dpi = parent ? parent->logicalDpiY() : 96;
   QDialog dialog(DialogOwner(parent));
@@ -73,7 +74,7 @@ std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget
   ShowSwatch(pick, colour);
   layout->addWidget(pick);
   QObject::connect(pick, &QPushButton::clicked, &dialog, [&] {
-    QColor chosen = QColorDialog::getColor(colour, &dialog);
+    QColor chosen = RunColourDialog(colour, &dialog);
     if (!chosen.isValid()) return;
     colour = chosen;
     ShowSwatch(pick, colour);
@@ -84,7 +85,7 @@ std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (RunModal(dialog, "font dialog") != QDialog::Accepted) return std::nullopt;
   FontChoice choice;
   choice.font = QFontToLogFont(fonts->currentFont(),
                                initial.font.lfCharSet ? initial.font.lfCharSet : GB2312_CHARSET, dpi);

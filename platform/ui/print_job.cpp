@@ -12,6 +12,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
@@ -131,7 +132,7 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
     return printer;
   }
   if (g_directPrints > 0) return printer;
-  CheckNoLiftedRights("print dialog");
+  const CSuspendLiftedRights wait("print dialog");
   if (DialogHook()) return DialogHook()(printer.get()) ? std::move(printer) : nullptr;
   QPrintDialog dialog(printer.get(), parent);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -142,7 +143,7 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  if (RunModal(dialog, "print dialog") != QDialog::Accepted) return nullptr;
   return printer;
 }
 

@@ -9,9 +9,9 @@
 #include <QSpacerItem>
 #include <vector>
 
-#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
@@ -83,7 +83,6 @@ class CMessageBox : public QMessageBox {
 constexpr int kTitleBarButtons = 120;
 
 int ShowMessageBox(QWidget* parent, const CString& text, const CString& caption, UINT style) {
-  CheckNoLiftedRights("message box");
   CMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   QString body = ToQString(text);
@@ -112,7 +111,7 @@ int ShowMessageBox(QWidget* parent, const CString& text, const CString& caption,
   box.setEscapeButton(escape);
   std::size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
   box.setDefaultButton(made[std::min(def, made.size() - 1)]);
-  box.exec();
+  RunModal(box, "message box");
   for (std::size_t i = 0; i < made.size(); ++i) {
     if (box.clickedButton() == made[i]) return buttons[i].id;
   }
@@ -127,7 +126,6 @@ int CQtUiSink::MessageBox(const CString& text, const CString& caption, UINT styl
 }
 
 bool CQtUiSink::PromptText(const CString& prompt, const CString& caption, CString& text) {
-  CheckNoLiftedRights("prompt");
   QInputDialog dialog(QApplication::activeWindow());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(ToQString(caption.IsEmpty() ? m_appName : caption));
@@ -135,7 +133,7 @@ bool CQtUiSink::PromptText(const CString& prompt, const CString& caption, CStrin
   dialog.setTextValue(ToQString(text));
   dialog.setOkButtonText(ToQString(LoadResString(IDS_BUTTON_OK)));
   dialog.setCancelButtonText(ToQString(LoadResString(IDS_BUTTON_CANCEL)));
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (RunModal(dialog, "prompt") != QDialog::Accepted) return false;
   text = FromQString(dialog.textValue());
   return true;
 }

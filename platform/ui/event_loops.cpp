@@ -1,0 +1,64 @@
+#include "platform/ui/event_loops.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDrag>
+#include <QFontDialog>
+#include <QMenu>
+#include <QProgressDialog>
+
+#include "platform/base/lifted_rights.h"
+
+int RunModal(QDialog& dialog, const char* what) {
+  const CSuspendLiftedRights wait(what);
+  return dialog.exec();
+}
+
+QColor RunColourDialog(const QColor& initial, QWidget* parent) {
+  const CSuspendLiftedRights wait("colour dialog");
+  return QColorDialog::getColor(initial, parent);
+}
+
+QFont RunFontDialog(bool* ok, const QFont& initial, QWidget* parent) {
+  const CSuspendLiftedRights wait("font dialog");
+  return QFontDialog::getFont(ok, initial, parent);
+}
+
+QAction* RunMenu(QMenu& menu, const QPoint& at) {
+  const CSuspendLiftedRights wait("menu");
+  return menu.exec(at);
+}
+
+Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction preferred) {
+  const CSuspendLiftedRights wait("drag");
+  return drag.exec(supported, preferred);
+}
+
+int RunEventLoop(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags) {
+  const CSuspendLiftedRights wait("event loop");
+  return loop.exec(flags);
+}
+
+int RunApplication() {
+  const CSuspendLiftedRights wait("event loop");
+  return QApplication::exec();
+}
+
+void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
+  const CSuspendLiftedRights wait("event loop");
+  if (maxMs > 0)
+    QCoreApplication::processEvents(flags, maxMs);
+  else
+    QCoreApplication::processEvents(flags);
+}
+
+void DeliverPostedEvents(QObject* receiver, int type) {
+  const CSuspendLiftedRights wait("event loop");
+  QCoreApplication::sendPostedEvents(receiver, type);
+}
+
+void SetProgressValue(QProgressDialog& dialog, int value) {
+  const CSuspendLiftedRights wait("progress window");
+  dialog.setValue(value);
+}
