@@ -445,7 +445,8 @@ void CDataDoc::OnImportFromDocument() {
       copy->m_name = nameDlg.m_name;
     }
     CString name = copy->GetName();
-    if (!AddTableToDatabase(db, std::move(copy))) continue;
+    // The table comes as the importer's, whatever users the other document named.
+    if (!db->AddNewTable(std::move(copy))) continue;
     added = true;
     view->ShowTable(db, name);
     tree->AddTableToFolder(name, TRUE);

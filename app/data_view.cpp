@@ -57,17 +57,18 @@ void CDataView::OnMergeSubTables() {
   name.m_name = dlg.m_subTableField;
   if (name.DoModal() != IDOK) return;
   merged->SetTableName(name.m_name);
+  // The merged rows belong to the shown table's users: its rights, and the user who
+  // merged them is its creator and may open it (AddNewTable), before it is stored.
+  merged->m_allowedDepartments = table->m_allowedDepartments;
+  merged->m_allowedUsers = table->m_allowedUsers;
+  merged->m_barredViewUsers = table->m_barredViewUsers;
+  merged->m_barredModifyUsers = table->m_barredModifyUsers;
+  merged->m_barredModifyDepartments = table->m_barredModifyDepartments;
+  merged->m_barredDeleteUsers = table->m_barredDeleteUsers;
+  merged->m_barredDeleteDepartments = table->m_barredDeleteDepartments;
+  merged->m_barredDesignUsers = table->m_barredDesignUsers;
   COTableDef* added = merged.get();
-  if (!database->AddTable(std::move(merged))) return;
-  // The merged rows belong to the shown table's users: its rights, not its creator's.
-  added->m_allowedDepartments = table->m_allowedDepartments;
-  added->m_allowedUsers = table->m_allowedUsers;
-  added->m_barredViewUsers = table->m_barredViewUsers;
-  added->m_barredModifyUsers = table->m_barredModifyUsers;
-  added->m_barredModifyDepartments = table->m_barredModifyDepartments;
-  added->m_barredDeleteUsers = table->m_barredDeleteUsers;
-  added->m_barredDeleteDepartments = table->m_barredDeleteDepartments;
-  added->m_barredDesignUsers = table->m_barredDesignUsers;
+  if (!database->AddNewTable(std::move(merged))) return;
   for (const CString& field : dlg.m_linkFields)
     database->AddRelation(table->GetName() + "@" + field, added->GetName() + "@" + field, FALSE);
   table->m_reservedTexts.push_back(added->GetName());

@@ -35,12 +35,6 @@ int CellField(COTableDefCtrl* grid, int row, int col) {
   return cell != nullptr ? cell->GetFieldIndex() : -1;
 }
 
-// The user may open the content (sub-table, memo) of `field`: always outside a database.
-bool CanViewContent(const COTableDef* table, const COField* field) {
-  CODatabase* database = table->GetDatabase();
-  return database == nullptr || field->CanViewContent(&database->m_users, database->m_currentUser);
-}
-
 }  // namespace
 
 void CDataView::OnCellClick(int row, int col) {
@@ -203,7 +197,7 @@ void CDataView::HandleCell(int row, int col) {
     const CString name = field->GetName();
     const CString right = table->GetFieldRight(name);
     if (right.Find("Hide") >= 0) continue;
-    if (field->GetType() == kFieldSubTable && CanViewContent(table, field)) {
+    if (field->GetType() == kFieldSubTable && table->MayViewFieldContent(field)) {
       if (subTables == 0 && gridBarHidden && autoSubTable) frame->ShowBar(bar);
       const bool editable =
           right != "ReadOnly" && table->CanModify(CString()) && field->GetFormula().IsEmpty();
@@ -226,7 +220,7 @@ void CDataView::HandleCell(int row, int col) {
           bar->SetTabView(subTables, name, CTabSizingBar::ClassOf<CSubGridView>())));
       showSubTable(gridBarView(subTables, i));
       ++subTables;
-    } else if (field->GetType() == kFieldMemo && autoMemo && CanViewContent(table, field)) {
+    } else if (field->GetType() == kFieldMemo && autoMemo && table->MayViewFieldContent(field)) {
       if (memos == 0 && gridBarHidden) frame->ShowBar(bar);
       auto* tab = qobject_cast<CFileView*>(bar->SetTabView(memos, name, CTabSizingBar::ClassOf<CFileView>()));
       if (tab != nullptr && tab->GetFrame() != nullptr) {

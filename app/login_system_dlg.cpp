@@ -1,5 +1,6 @@
 #include "app/login_system_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -7,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,9 +29,50 @@
 
 // ---- the login-system dialog -----------------------------------------------------------
 
+namespace {
+
+constexpr UINT kBannerBitmap = 373;
+
+// Bitmap 373, the band across the top of the dialog. The program carries no bitmaps: it
+// is drawn, a table's emblem and the program's name on a shaded ground.
+QPixmap LoginBanner() {
+  constexpr int kWidth = 340, kHeight = 64;
+  QPixmap banner(kWidth, kHeight);
+  QPainter p(&banner);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient ground(0, 0, kWidth, kHeight);
+  ground.setColorAt(0, QColor(0x00, 0x69, 0x6B));
+  ground.setColorAt(1, QColor(0x4D, 0xB6, 0xAC));
+  p.fillRect(banner.rect(), ground);
+  // The emblem: a sheet with a heading row and ruled cells.
+  const QRect sheet(16, 14, 44, 36);
+  p.setPen(QPen(QColor(0xE0, 0xF2, 0xF1), 2));
+  p.setBrush(QColor(0xFF, 0xFF, 0xFF, 0x40));
+  p.drawRect(sheet);
+  p.fillRect(sheet.x() + 1, sheet.y() + 1, sheet.width() - 1, 9, QColor(0xE0, 0xF2, 0xF1));
+  p.setPen(QPen(QColor(0xE0, 0xF2, 0xF1), 1));
+  for (int x = sheet.x() + 15; x < sheet.right(); x += 15) p.drawLine(x, sheet.y() + 10, x, sheet.bottom());
+  for (int y = sheet.y() + 19; y < sheet.bottom(); y += 9) p.drawLine(sheet.x(), y, sheet.right(), y);
+  QFont name = QApplication::font();
+  name.setPixelSize(24);
+  name.setBold(true);
+  p.setFont(name);
+  p.setPen(Qt::white);
+  p.drawText(QRect(76, 0, kWidth - 86, kHeight), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("青格舟"));
+  p.end();
+  return banner;
+}
+
+}  // namespace
+
 CLoginSystemDlg::CLoginSystemDlg(QWidget* parent) : CDialog(IDD_LOGIN_SYSTEM, parent) {
   setWindowTitle(DialogText(IDD_LOGIN_SYSTEM, "caption"));
   auto* layout = MakeQtChild<QVBoxLayout>(this);
+  auto* banner = MakeQtChild<QLabel>();
+  SetControlId(banner, kBannerBitmap);
+  banner->setPixmap(LoginBanner());
+  banner->setAlignment(Qt::AlignCenter);
+  layout->addWidget(banner);
   auto* group = MakeQtChild<QGroupBox>(DialogText(IDD_LOGIN_SYSTEM, "group"));
   layout->addWidget(group);
   auto* form = MakeQtChild<QFormLayout>(group);

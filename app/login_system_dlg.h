@@ -6,10 +6,10 @@
 #include "model/db_link.h"
 #include "platform/ui/dialog.h"
 
-// "欢迎": the system (combo 1146), user name (1021) and password (1018). "登陆" (1)
-// writes the user name as LastUser into tvsystem.ini and needs a system (34371); then
-// the chosen link's connection text, kind and name are the results. "选项..." (3) opens
-// the link editor.
+// "欢迎": bitmap 373 (drawn) across the top, then the system (combo 1146), user name
+// (1021) and password (1018). "登陆" (1) writes the user name as LastUser into
+// tvsystem.ini and needs a system (34371); then the chosen link's connection text, kind
+// and name are the results. "选项..." (3) opens the link editor.
 class CLoginSystemDlg : public CDialog {
   Q_OBJECT
  public:

@@ -1,6 +1,7 @@
 #pragma once
-// Adding a table to a database, for the commands that bring tables into a document
-// (import, export): the database's own AddTable, taking the table either way.
+// Adding a table to a database, for the commands that carry tables into a new document
+// (export): the database's own AddTable, taking the table either way. A table the user
+// makes in his own document is added with CODatabase::AddNewTable.
 
 #include <memory>
 

@@ -120,7 +120,7 @@ void UseBitmapPreviewButtons(CPrintPreviewWnd* preview) {
       return old != nullptr && old->isHidden();
     }();
     if (!button->AutoLoad(static_cast<int>(id), bar, PreviewButtonStrip(bitmapId))) continue;
-    if (wasHidden) button->hide();  // the print settings show only when a grid view started the preview
+    if (wasHidden) button->hide();  // the grid's print-settings button stays hidden
     if (id == AFX_ID_PREVIEW_NUMPAGE) pages = button.get();
     button.release();  // a child of the bar now
   }

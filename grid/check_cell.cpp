@@ -69,7 +69,8 @@ BOOL CComboCell::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
   CRect textArea = rect;
   CRect button;
   bool showButton = false;
-  if (grid && grid->IsCellEditable(row, col) && !IsEditing()) {
+  // A heading is never chosen from a list: it keeps its whole width for its text.
+  if (grid && !IsFixed() && grid->IsCellEditable(row, col) && !IsEditing()) {
     const int h = GetSystemMetrics(SM_CYHSCROLL), w = GetSystemMetrics(SM_CXVSCROLL);
     if (rect.Width() + 2 >= h && rect.Height() + 2 >= h) {
       button = CRect(rect.right - w, rect.top, rect.right, rect.top + h);

@@ -450,7 +450,9 @@ void CDataCell::OnDblClick(CPoint point) {
       return;
     }
     case kFieldSubTable: {
-      if (table->GetFieldRight(field->GetName()) == "StarHide") {
+      // Hidden from him, refused by the column's content viewers, or inside a sub-table
+      // that is not his to see.
+      if (!table->MayViewFieldContent(field)) {
         AfxMessageBox("\xC4\xE3\xCE\xDE\xC8\xA8\xB2\xE9\xBF\xB4\xB8\xF1\xD6\xD0\xB1\xED\xC4\xDA\xC8\xDD\xA1\xA3");  // 你无权查看格中表内容。
         return;
       }
@@ -518,7 +520,10 @@ void CDataCell::OnDblClick(CPoint point) {
 
 CString CDataCell::DisplayText(int row, int col) const {
   if (col == 0 && GetText().IsEmpty() && GetGrid()) {
-    const int record = GetGrid()->GetRowRecordIndex(row);
+    // The user's own number of the record, as the status pane, the row box and the record
+    // window give it: the rows barred to him are no part of his table.
+    int record = GetGrid()->GetRowRecordIndex(row);
+    if (COTableDef* table = record >= 0 ? GetTableDef() : nullptr) record = table->UserRecordNumber(record);
     if (record >= 0) return IntToText(record);
   }
   return GetText();

@@ -56,15 +56,17 @@ class CDataCell : public CGridCell {
   void OnClickDown(CPoint point) override;
   void OnDblClick(CPoint point) override;
   BOOL PrintCell(CDC* dc, int row, int col, CRect rect) override;
+  // The text the cell shows (draws and prints) in row `row`, column `col`: its own text;
+  // an empty cell of column 0 shows the current user's number of its row's record (the
+  // rows barred to him are not counted, COTableDef::UserRecordNumber), nothing for a
+  // row without a record.
+  virtual CString DisplayText(int row, int col) const;
 
  protected:
   BOOL DrawsFocusEdge(int row, int col, const CCellID& focus) const override {
     return (focus.row == row || focus.col == col) && col == 0;
   }
   void DrawContents(CDC* dc, int row, int col, CRect rect) override;
-  // The text the cell shows in column `col`: an empty cell of column 0 shows its row's
-  // record index.
-  virtual CString DisplayText(int row, int col) const;
   // Draws the file icon or the picture of a file or picture field; true when the
   // picture took the place of the text.
   bool DrawFile(CDC* dc, int col, CRect& rect, bool anyColumn);

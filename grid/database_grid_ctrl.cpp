@@ -31,6 +31,7 @@
 #include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/file_into_folder.h"
+#include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/shared_ids.h"
@@ -112,6 +113,8 @@ CODatabaseGridCtrl::CODatabaseGridCtrl(int rows, int cols, int fixedRows, int fi
     EditTableRights(GetTableDef());
     NotifyDocumentModified();
   });
+  // Every grid follows its table where all windows pass: whichever window changed it.
+  AddIdleUpdate(this, [this] { FollowTable(); });
 }
 
 CODatabaseGridCtrl::~CODatabaseGridCtrl() = default;
@@ -125,6 +128,8 @@ COTableDef* CODatabaseGridCtrl::FindBoundTableDef() const {
 
 void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const CString& viewName) {
   (void)refreshMode, (void)viewName;
+  // A sub-table the user may not see binds as none, whichever window asked.
+  if (table && !table->MayViewContents()) table = nullptr;
   ForgetLetGo();
   m_bCalcPaused = FALSE;
   setFocus(Qt::OtherFocusReason);
@@ -138,6 +143,7 @@ void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const
     m_strTableName = table->GetTableName();
   }
   RefreshGrid();
+  NoteTableShown();
   SetFocusCell(CCellID(1, 1));
   SetSelectedRange(1, 1, 1, 1);
   if (table && table->GetDatabase()) SetEditable(table->CanModify(CurrentUser()));
@@ -165,7 +171,54 @@ void CODatabaseGridCtrl::TableRefilled(COTableDef* table) {
   m_UndoManager.ClearRedo();
   InvalidateValueIndexes();
   RefreshGrid();
+  NoteTableShown();
 }
+
+// ---- Following the table ---------------------------------------------------------------
+
+std::uint64_t TableRowsStamp(COTableDef* table) {
+  if (table == nullptr) return 0;
+  // Each store's stamps run in a range of their own and only grow: a change of any field
+  // moves the sum; a field replaced by another brings another range. A column formula's
+  // field is left out, as the results cell formulas store: drawing computes and stores
+  // them, which would make every paint a change.
+  std::uint64_t stamp = static_cast<std::uint64_t>(table->GetRowCount(FALSE)) * 0x9E3779B97F4A7C15ull;
+  const int fields = table->GetFieldCount();
+  stamp ^= static_cast<std::uint64_t>(fields) << 48;
+  for (int f = 0; f < fields; ++f) {
+    const COField* field = table->GetField(f);
+    if (field->GetFormula().IsEmpty()) stamp += field->EnteredStamp();
+  }
+  return stamp;
+}
+
+void CODatabaseGridCtrl::NoteTableShown() {
+  COTableDef* table = GetTableDef();
+  m_shownStamp = TableRowsStamp(table);
+  m_shownRows = table != nullptr ? table->GetRowCount(FALSE) : 0;
+}
+
+bool CODatabaseGridCtrl::TableChangedSinceShown() const {
+  return TableRowsStamp(GetTableDef()) != m_shownStamp;
+}
+
+BOOL CODatabaseGridCtrl::FollowTable() {
+  COTableDef* table = GetTableDef();
+  if (table == nullptr || !TableChangedSinceShown()) return FALSE;
+  const CCellID focus = GetFocusCell();
+  if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
+  const bool rowsChanged = table->GetRowCount(FALSE) != m_shownRows;
+  if (rowsChanged) {
+    // A saved edit names its record by index: after rows came or went it may name another.
+    m_UndoManager.ClearUndo();
+    m_UndoManager.ClearRedo();
+  }
+  ShowTableChange(rowsChanged);
+  NoteTableShown();
+  return TRUE;
+}
+
+void CODatabaseGridCtrl::ShowTableChange(bool /*rowsChanged*/) { RefreshGrid(); }
 
 CString CODatabaseGridCtrl::CurrentUser() const {
   CODatabase* database = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;

@@ -67,6 +67,12 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   // not been bound to one since: what it showed is gone, and whoever placed it may close it.
   BOOL WasLetGo() const { return m_bLetGo; }
   virtual void RecalcGrid() { RefreshGrid(); }
+  // Shows the bound table again when it changed since the grid last showed it, whichever
+  // window or operation changed it (TableRowsStamp moved): ShowTableChange does what this
+  // kind of grid needs, and a grid whose rows may now name other records forgets its undo.
+  // Runs at every idle moment, a compare of stamps while nothing changed; an open in-place
+  // edit waits for the next one. TRUE when it showed the table again.
+  virtual BOOL FollowTable();
   virtual BOOL ShowInputWindow(int index) {
     (void)index;
     return FALSE;
@@ -170,6 +176,14 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   virtual void LetGoOfTable();
   // A grid bound again (or unbound on purpose) no longer reports WasLetGo.
   void ForgetLetGo() { m_bLetGo = FALSE; }
+  // What the grid shows was made from the bound table as it is now: every fill ends with
+  // it, so a change the grid made and showed itself is not followed a second time.
+  void NoteTableShown();
+  // Shows a change of the bound table another window or operation made; `rowsChanged`
+  // when its row count is not the one last shown. The base fills the grid again.
+  virtual void ShowTableChange(bool rowsChanged);
+  // Whether the bound table changed since NoteTableShown.
+  bool TableChangedSinceShown() const;
 
   CHeldTable m_pTableDef;
   BOOL m_bCalcPaused = FALSE;
@@ -198,6 +212,8 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
 
   std::unordered_map<const COField*, ValueIndex> m_valueIndexes;
   BOOL m_bLetGo = FALSE;
+  std::uint64_t m_shownStamp = 0;  // TableRowsStamp of the table when the grid last showed it
+  int m_shownRows = 0;             // and its row count
 
   // The record the open edit box was opened on: its table row and the database record
   // of that row (-1 for rows of no record).
@@ -222,3 +238,9 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
 // (integers truncated toward zero).
 FieldValue FieldValueOfText(FieldType type, const CString& text);
 FieldValue FieldValueOfNumber(FieldType type, double number);
+
+// A value that changes with every change of `table`'s rows and of the entered values of
+// its fields without a column formula (COField::EnteredStamp, the row and field counts):
+// a window that laid rows of the table out is current while it holds. One look per
+// field; 0 for no table.
+std::uint64_t TableRowsStamp(COTableDef* table);

@@ -14,13 +14,10 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
     : CPrintPreviewWnd(grid, owner, IDD_GRID_PREVIEW_BAR), m_grid(grid) {
   m_splitBox = MakeQtChild<QCheckBox>(GridDialogText(IDD_GRID_PREVIEW_BAR, IDC_SPLIT_ACROSS));
   AddBarControl(m_splitBox, IDC_SPLIT_ACROSS);
-  m_settings = MakeQtChild<QToolButton>();
-  AddBarControl(m_settings, ID_GRID_PRINT_SETTINGS);
-  m_settings->setVisible(false);
+  auto* settings = MakeQtChild<QToolButton>();
+  AddBarControl(settings, ID_GRID_PRINT_SETTINGS);
+  settings->setVisible(false);
   UseBitmapPreviewButtons(this);
-  // The bitmap button shows now in the place of the one made above.
-  if (auto* shown = GetDialogBar()->findChild<QToolButton*>(QString::number(ID_GRID_PRINT_SETTINGS)))
-    m_settings = shown;
 
   MapCommand(IDC_SPLIT_ACROSS, this, &CGridPreviewView::OnSplitAcross);
   MapUpdate(IDC_SPLIT_ACROSS, [this](CCmdUI* ui) {
@@ -36,8 +33,8 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
 }
 
 void CGridPreviewView::SetStartedFromGridView(bool fromGridView) {
+  // The print-settings button stays hidden: its command still reaches the grid.
   m_fromGridView = fromGridView;
-  m_settings->setVisible(fromGridView);
   // The check box starts from the grid's own option, which it then changes.
   if (fromGridView) m_splitAcross = m_grid->GetWysiwygPrinting();
   UpdateBar();

@@ -3,7 +3,8 @@
 // grid's dialog bar (135): besides the preview's own buttons, check box 1555
 // "横向自动跨页", which splits a grid wider than the page over pages across (the grid's
 // WYSIWYG printing) and lays the printout out again, and the table grid's print-settings
-// button 33600, shown only when a data-table view started the preview.
+// button 33600, always hidden, whose command reaches the grid when a data-table view
+// started the preview.
 
 #include <QPointer>
 
@@ -11,7 +12,6 @@
 
 class CGridCtrl;
 class QCheckBox;
-class QToolButton;
 
 class CGridPreviewView : public CPrintPreviewWnd {
   Q_OBJECT
@@ -28,7 +28,7 @@ class CGridPreviewView : public CPrintPreviewWnd {
   void OnSplitAcross();
   BOOL GetSplitAcross() const { return m_splitAcross; }
   // Set by a data-table view that starts the preview: the check box then shows the
-  // grid's own option, and the print-settings button reaches the grid.
+  // grid's own option, and the print-settings command reaches the grid.
   void SetStartedFromGridView(bool fromGridView);
 
  private:
@@ -36,5 +36,4 @@ class CGridPreviewView : public CPrintPreviewWnd {
   bool m_fromGridView = false;
   CGridCtrl* m_grid;
   QCheckBox* m_splitBox;
-  QToolButton* m_settings;
 };

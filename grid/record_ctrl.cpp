@@ -1,6 +1,7 @@
 #include "grid/record_ctrl.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include "grid/data_cell.h"
 #include "grid/table_cells.h"
@@ -23,6 +24,11 @@ void CORecordCtrl::SetRecord(int record) {
 }
 
 void CORecordCtrl::RefreshGrid() {
+  FillRows();
+  NoteTableShown();
+}
+
+void CORecordCtrl::FillRows() {
   COTableDef* table = GetTableDef();
   if (table) table->UpdateBarredRows();
   // A record barred to the user is none of his: the control shows nothing of it.
@@ -54,10 +60,26 @@ void CORecordCtrl::RefreshGrid() {
   SetRowCount(row);
   for (int r = 0; r < row; ++r) SetRowHeight(r, GetDefaultCell(FALSE, FALSE)->GetHeight());
   AutoSizeColumn(0, AUTOSIZE_DEFAULT, TRUE);
-  const int rest = GetClientRect().Width() - GetColumnWidth(0);
-  SetColumnWidth(1, rest >= 80 ? rest : 80);
-  ResetScrollBars();
+  FitValueColumn();
   Refresh();
+}
+
+void CORecordCtrl::FitValueColumn() {
+  if (GetColumnCount() < 2) return;
+  // The width the grid has now, less the rows' scroll bar when the rows need one: filled
+  // before its window is laid out, or resized since, the grid would otherwise keep a value
+  // column wider than itself, and a move to the next value would scroll the names away.
+  const QSize room = maximumViewportSize();
+  int client = room.width();
+  if (GetVirtualHeight() > room.height()) client -= verticalScrollBar()->sizeHint().width();
+  const int rest = client - GetColumnWidth(0);
+  SetColumnWidth(1, rest >= 80 ? rest : 80, FALSE);
+  ResetScrollBars();
+}
+
+void CORecordCtrl::resizeEvent(QResizeEvent* event) {
+  CODatabaseGridCtrl::resizeEvent(event);
+  FitValueColumn();
 }
 
 void CORecordCtrl::SetValueCell(int row, COField* field) {
@@ -110,6 +132,7 @@ void CORecordCtrl::RefreshFormulaValues() {
     SetValueCell(row, field);
   }
   Refresh();
+  NoteTableShown();
 }
 
 BOOL CORecordCtrl::IsCellEditable(int row, int col) const { return CanChangeCell(row, col, true); }

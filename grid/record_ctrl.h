@@ -25,12 +25,19 @@ class CORecordCtrl : public CODatabaseGridCtrl {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The value column keeps to the grid's width (FitValueColumn).
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The editability rules; `inPlace` adds the in-place editor's length limit.
   BOOL CanChangeCell(int row, int col, bool inPlace) const;
   // Gives the value cell of `row` the class and value the field's edit style asks for.
   void SetValueCell(int row, COField* field);
+  // RefreshGrid's filling of the rows.
+  void FillRows();
+  // Column 1 takes the width the grid's client area leaves beside column 0, at least 80
+  // pixels: the client area as it is now, less the rows' scroll bar when they need one.
+  void FitValueColumn();
 
   int m_nRecord = -1;
 };

@@ -3,23 +3,6 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
-#include "platform/ui/idle_update.h"
-
-std::uint64_t TableRowsStamp(COTableDef* table) {
-  if (table == nullptr) return 0;
-  // Each store's stamps run in a range of their own and only grow: a change of any field
-  // moves the sum; a field replaced by another brings another range. A column formula's
-  // field is left out: drawing its cells stores their results, which would make every
-  // paint a change.
-  std::uint64_t stamp = static_cast<std::uint64_t>(table->GetRowCount(FALSE)) * 0x9E3779B97F4A7C15ull;
-  const int fields = table->GetFieldCount();
-  stamp ^= static_cast<std::uint64_t>(fields) << 48;
-  for (int f = 0; f < fields; ++f) {
-    const COField* field = table->GetField(f);
-    if (field->GetFormula().IsEmpty()) stamp += field->m_cellTexts.Stamp();
-  }
-  return stamp;
-}
 
 CORelationDefCtrl::CORelationDefCtrl(QWidget* parent) : COTableDefCtrl(0, 0, 0, 0, parent) {
   m_nMasterRecord = -1;
@@ -27,7 +10,6 @@ CORelationDefCtrl::CORelationDefCtrl(QWidget* parent) : COTableDefCtrl(0, 0, 0, 
   MapCommand(ID_INSERT_ROW, [this] { WithMasterLink(&COTableDefCtrl::OnInsertRow); });
   MapCommand(ID_ADD_ROWS, [this] { WithMasterLink(&COTableDefCtrl::OnAddRows); });
   MapCommand(ID_INSERT_ROWS, [this] { WithMasterLink(&COTableDefCtrl::OnInsertRows); });
-  AddIdleUpdate(this, [this] { FollowTable(); });
 }
 
 COTableDef* CORelationDefCtrl::MasterTable() const {
@@ -67,7 +49,7 @@ BOOL CORelationDefCtrl::FollowTable() {
   if (table == nullptr) return FALSE;
   COTableDef* master = MasterTable();
   const bool masterChanged = master != nullptr && TableRowsStamp(master) != m_masterStamp;
-  if (TableRowsStamp(table) == m_shownStamp && !masterChanged) return FALSE;
+  if (!TableChangedSinceShown() && !masterChanged) return FALSE;
   const CCellID focus = GetFocusCell();
   if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
   if (masterChanged && !m_masterValues.empty() && MasterValues(m_nMasterRecord) != m_masterValues) {
@@ -124,7 +106,7 @@ void CORelationDefCtrl::RefreshGrid() {
 }
 
 void CORelationDefCtrl::NoteShownStamps() {
-  m_shownStamp = TableRowsStamp(GetTableDef());
+  NoteTableShown();
   m_masterStamp = TableRowsStamp(MasterTable());
   m_masterValues = MasterValues(m_nMasterRecord);
 }

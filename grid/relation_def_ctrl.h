@@ -36,7 +36,7 @@ class CORelationDefCtrl : public COTableDefCtrl {
   // same rows and gives new rows the same values); with none left the grid lets go of its
   // table. Runs at every idle moment and before a row command; an open in-place edit waits
   // for the next one. TRUE when it laid the grid out.
-  BOOL FollowTable();
+  BOOL FollowTable() override;
 
  private:
   // Runs a row command of the table grid with the table's new-row link set to the master.
@@ -54,12 +54,6 @@ class CORelationDefCtrl : public COTableDefCtrl {
   // The first row of the master table holding `values`; -1 when none does.
   int FindMasterRow(const std::vector<CString>& values) const;
 
-  std::uint64_t m_shownStamp = 0;   // TableRowsStamp of the table at the last layout
-  std::uint64_t m_masterStamp = 0;  // and of the master table
+  std::uint64_t m_masterStamp = 0;  // TableRowsStamp of the master table at the last layout
   std::vector<CString> m_masterValues;
 };
-
-// A value that changes with every change of `table`'s rows and of the cells of its fields
-// without a column formula (their cell stamps, the row and field counts): a window that
-// laid rows of the table out is current while it holds. One look per field; 0 for no table.
-std::uint64_t TableRowsStamp(COTableDef* table);

@@ -12,6 +12,7 @@
 #include "grid/data_cell.h"
 #include "grid/grid_cell.h"
 #include "grid/table_cells.h"
+#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/number_text.h"
 #include "model/related_rows.h"
@@ -64,6 +65,8 @@ COTableDefCtrl::COTableDefCtrl(int rows, int cols, int fixedRows, int fixedCols,
   SetFixedColumnSelection(TRUE);
   SetDefaultCellType(RUNTIME_CLASS(CDataCell));
   SetCellMenuId(134);
+  // Every table grid shows a locked column's padlock, wherever it is placed.
+  SetImageList(TableGridImages());
   MapTableCommands();
   MapFormulaCommands();
 }
@@ -77,6 +80,10 @@ int COTableDefCtrl::GetComposedCellObjectCount() const {
 void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& viewName) {
   m_bCalcPaused = FALSE;
   ForgetLetGo();
+  // A sub-table the user may not see (its column hidden from him or closed to him by its
+  // content viewers) binds as none, whichever window asked: the sub-table bar, the
+  // 格中表 windows and dialog, an input window's grid.
+  if (table && !table->MayViewContents()) table = nullptr;
   if (!table) {
     SetFindWindow(nullptr);
     LetGoOfTable();
@@ -111,6 +118,7 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
     RefreshGrid();
   } else {
     LayoutColumns();
+    NoteTableShown();
   }
   if (IsValid(1, 1)) {
     SetFocusCellAt(1, 1);
@@ -267,8 +275,10 @@ void COTableDefCtrl::RefreshGrid() {
   // own marks, which no filter touches.
   if (substituted) table->SelectView(CString());
   if (!m_pShownRecords && (substituted || m_layout.FilteredOutCount() > 0)) table->ShowAllRows(TRUE);
+  m_bRowsFromTable = m_pShownRecords == nullptr;
   ResetScrollBars();
   viewport()->update();
+  NoteTableShown();
 }
 
 void COTableDefCtrl::RefreshShowingRecords(const std::vector<int>& records) {
@@ -306,6 +316,7 @@ void COTableDefCtrl::LayoutColumns() {
     return;
   }
   m_layout.BuildColumns(table);
+  m_bRowsFromTable = false;
   m_scratch.clear();
   SetRowCount(m_layout.HeaderRows(), FALSE);
   SetColumnCount(m_layout.ColumnCount(), FALSE);
@@ -517,5 +528,18 @@ CGridCellBase* COTableDefCtrl::GetMergeSource(int row, int col) const {
 void COTableDefCtrl::RecalcGrid() {
   if (m_bCalcPaused || !m_pTableDef) return;
   RecalculateTable(m_pTableDef, m_layout, m_statistics, !m_bOnDemand);
+  viewport()->update();
+  NoteTableShown();
+}
+
+void COTableDefCtrl::ShowTableChange(bool rowsChanged) {
+  if (rowsChanged && m_bRowsFromTable) {
+    // The rows in memory are the table's now: laid out again, not read again.
+    SetReloadFlag(FALSE);
+    RefreshGrid();
+    return;
+  }
+  // The same rows (or rows a caller chose): their values, totals and group rows.
+  RecalcGrid();
   viewport()->update();
 }

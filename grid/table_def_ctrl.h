@@ -347,6 +347,10 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // As unbinding does, but the find window goes at the next turn of the event loop: it
   // may be what deleted the table.
   void LetGoOfTable() override;
+  // Another window changed the table: a grid laid out from the table's rows lays them
+  // out again when rows came or went (from memory, keeping the focus cell); otherwise the
+  // rows stay and their values, formulas and totals are computed again.
+  void ShowTableChange(bool rowsChanged) override;
 
  private:
   // The editability rules; `inPlace` adds the in-place editor's length limit.
@@ -400,6 +404,9 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   int m_nPrintGridLines = GRIDLINES_BOTH;
   int m_nFirstPageArea = 0;  // the rows area of page 1 (the title area taken off)
   BOOL m_bReload = TRUE;
+  // The body rows are the table's records not filtered out (RefreshGrid), not records a
+  // caller listed (RefreshShowingRecords, AppendRecordRow).
+  bool m_bRowsFromTable = false;
   int m_filterChanges = 0;  // see GetFilterChanges
   BOOL m_bOnDemand = FALSE;
   BOOL m_bMoneyColumn = FALSE;

@@ -78,6 +78,23 @@ class CODatabase : public CObject {
   // The first table when set; else the first table the current user may view; else empty.
   CString GetFirstTableName() const;
 
+  // ---- tables the session's user makes ------------------------------------------------
+  // Every road that makes a table for the document (a new table, an import, a copy, a
+  // table an operation or a query computes, a merge) makes it the current user's before
+  // anything of it is filled or stored: he is its creator and one of the users allowed
+  // to open it (listed once; an empty name is not listed). So the write gate lets him
+  // fill it, and a database-backed document stores its definition with him in it. The
+  // other rights lists stay as the table was made. Nothing for null.
+  void GiveToCurrentUser(COTableDef* table) const;
+  // A new empty table of that name, given to the current user and bound to this database
+  // but not yet in it: the caller fills it and adds it with AddNewTable. Owned by the
+  // caller.
+  std::unique_ptr<COTableDef> MakeTable(const CString& name);
+  // AddTable for a table the current user makes: GiveToCurrentUser first, so that the
+  // table is his before the database writes any of it. Answers and takes the table as
+  // AddTable does.
+  BOOL AddNewTable(std::unique_ptr<COTableDef>&& table, const OpsProgress& progress = {});
+
   // FALSE for an archive document (no connection string). Otherwise opens m_connection
   // with the connection string when `reopen` is set or it is closed (a failed open is
   // recorded by the connection: GetLastError/GetLastErrorCode); TRUE when it is open.

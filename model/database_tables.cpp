@@ -1,6 +1,10 @@
 // The database connection of a database-backed document, and adding a table to a
 // database: in a database-backed document the table also gets its own database table
-// with its rows and its stored definition, or nothing at all when any of that fails.
+// with its rows and its stored definition, or nothing at all when any of that fails. A
+// table the session's user makes is his before any of that.
+
+#include <algorithm>
+#include <utility>
 
 #include "model/database.h"
 #include "model/database_columns.h"
@@ -69,6 +73,10 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
   NoteChange();
   if (m_connectionString.IsEmpty()) return TRUE;
 
+  // The rows in memory are the table's: nothing reads them from its database table while
+  // it is made from them (a read of a cell judged by a row-rights formula loads the rows
+  // it has not loaded, and would replace them by the records written so far).
+  const int rowsLoaded = std::exchange(added->m_rowsLoaded, 1);
   bool created = false;
   bool ok = EnsureConnection(FALSE) != FALSE;
   if (ok) {
@@ -87,6 +95,7 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
     table = std::move(m_tables.back());
     m_tables.pop_back();
     table->m_owner = nullptr;
+    table->m_rowsLoaded = rowsLoaded;
     return FALSE;
   }
   // The records were written in row order, which is the order of their keys.
@@ -97,4 +106,27 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
   added->m_rowsLoaded = 1;
   added->m_recordset.Close();
   return TRUE;
+}
+
+void CODatabase::GiveToCurrentUser(COTableDef* table) const {
+  if (!table) return;
+  table->m_creator = m_currentUser;
+  if (m_currentUser.IsEmpty()) return;
+  CStringArray& allowed = table->m_allowedUsers;
+  const bool listed = std::any_of(allowed.begin(), allowed.end(), [this](const CString& name) {
+    return name.CompareNoCase(m_currentUser) == 0;
+  });
+  if (!listed) allowed.push_back(m_currentUser);
+}
+
+std::unique_ptr<COTableDef> CODatabase::MakeTable(const CString& name) {
+  auto table = std::make_unique<COTableDef>(name);
+  GiveToCurrentUser(table.get());
+  table->SetDatabase(this);
+  return table;
+}
+
+BOOL CODatabase::AddNewTable(std::unique_ptr<COTableDef>&& table, const OpsProgress& progress) {
+  GiveToCurrentUser(table.get());
+  return AddTable(std::move(table), progress);
 }

@@ -253,7 +253,10 @@ COTableDef* COField::GetSubTable(int row, int load) {
       answer->m_parentTable = m_table;
     }
   }
-  if (answer) answer->m_owner = nullptr;  // a sub-table belongs to no database
+  if (answer) {
+    answer->m_owner = nullptr;  // a sub-table belongs to no database
+    answer->SetHoldingRowHint(row);
+  }
   return answer;
 }
 

@@ -9,6 +9,7 @@
 // texts and computed results is added with the cell-value operations; only the store,
 // the definition, sub-table cells and the archive form live here.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -252,6 +253,11 @@ class COField : public CObject {
   void SetCellText(int row, const CString& text);
   // SetCellText(row, FormatNumber(number, -1)).
   void SetCellNumberText(int row, double number);
+  // A value that moves with every change of the stored cells except the results cell
+  // formulas store as they are computed (their cells' own stamps less those steps): what
+  // was entered or read into the cells. A window showing them is current while it holds;
+  // drawing a cell formula, which stores its result, is no change.
+  std::uint64_t EnteredStamp() const { return m_cellTexts.Stamp() - m_computedSteps; }
   // Appends a row; a sub-table field also appends `cell` (a new empty cell for nullptr).
   void AppendCell(const CString& text, std::unique_ptr<COCell> cell = nullptr);
   // Inserts an empty row at `row` (clamped: below 0 at the top, past the end appended).
@@ -333,6 +339,11 @@ class COField : public CObject {
   // the row, judged again, is barred to the user now: nothing of it is to be shown.
   bool ReloadCell(int row);
   void ReadFrom(CArchive& ar);
+  // Stores a cell formula's result at `row` (a text, or a number when `isNumber`),
+  // counted apart from entered changes (EnteredStamp).
+  void StoreCellFormulaResult(int row, const CString& text, double number, bool isNumber);
+
+  std::uint64_t m_computedSteps = 0;  // stamp steps of computed cell formula results
 
   // The column formula compiled for the rows of one formula operation; remade when the
   // operation, the formula, the name, the table or its database is another.

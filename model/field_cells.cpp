@@ -142,7 +142,7 @@ CString COField::GetCellText(int row, int writeThrough) {
 
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
-      SetCellNumberText(row, value.m_dNumber);
+      StoreCellFormulaResult(row, CString(), value.m_dNumber, true);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, value.m_dNumber, false);
       // The result of the table's own formula is stored as the table, whoever reads it.
@@ -151,7 +151,7 @@ CString COField::GetCellText(int row, int writeThrough) {
     }
   } else if (IsTextLike(m_type)) {
     if (cellFormula) {
-      SetCellText(row, text);
+      StoreCellFormulaResult(row, text, 0, false);
     } else if (m_table) {
       FieldValue result;
       result.m_type = m_type;
@@ -170,6 +170,16 @@ CString COField::GetCellText(int row, int writeThrough) {
     }
   }
   return text;
+}
+
+void COField::StoreCellFormulaResult(int row, const CString& text, double number, bool isNumber) {
+  const std::uint64_t before = m_cellTexts.Stamp();
+  if (isNumber) {
+    SetCellNumberText(row, number);
+  } else {
+    SetCellText(row, text);
+  }
+  m_computedSteps += m_cellTexts.Stamp() - before;
 }
 
 double COField::GetCellNumber(int row, int writeThrough) {
@@ -198,7 +208,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
   // computed sub-table by an empty cell. GetCellText writes it.
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
-      SetCellNumberText(row, number);
+      StoreCellFormulaResult(row, CString(), number, true);
     } else if (m_table) {
       FieldValue result = NumberValue(m_type, number, true);
       // The result of the table's own formula is stored as the table, whoever reads it.

@@ -54,6 +54,11 @@ class CORowInfo : public CObject {
   // Read it through the row's slot (CORowInfoSlot::Record): a slot without an object
   // keeps the record itself.
   int m_record = -1;
+  // Transient: the window adding the row for the session's user (the row-rights formula
+  // does not bar the row meanwhile, COTableDef::MarkRowAdded), and whether the formula's
+  // last application found its values barred; never stored nor copied.
+  const void* m_addedBy = nullptr;
+  bool m_addedFails = false;
 
  private:
   // Made on the first formula: most rows have none, and a table holds a million rows.
@@ -103,6 +108,11 @@ class CORowInfoSlot {
     return IsShared() ? (m_bits & kBarred) != 0 : reinterpret_cast<const CORowInfo*>(m_bits)->m_barred;
   }
   void SetBarred(bool barred);
+  // The window adding the row (CORowInfo::m_addedBy), nullptr for none: a marked row has
+  // an object of its own.
+  const void* AddedBy() const {
+    return IsShared() ? nullptr : reinterpret_cast<const CORowInfo*>(m_bits)->m_addedBy;
+  }
   // The row's record (CORowInfo::m_record), -1 for none.
   int Record() const;
   void SetRecord(int record);

@@ -68,8 +68,15 @@ void COTableDef::ApplyUserFilter() {
   const bool faulty = !RunRowRightsFormula(m_userFilter, hidden);
   int barred = 0;
   for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
-    const bool bar = faulty || (row < hidden.size() && hidden[row] != 0);
-    m_rowInfos[row].SetBarred(bar);
+    CORowInfoSlot& slot = m_rowInfos[row];
+    bool bar = faulty || (row < hidden.size() && hidden[row] != 0);
+    // A row being added stays with its author; what the formula says of it is kept for
+    // his save to ask.
+    if (slot.AddedBy() != nullptr) {
+      slot->m_addedFails = bar;
+      bar = false;
+    }
+    slot.SetBarred(bar);
     if (bar) ++barred;
   }
   m_barredRows = barred;
@@ -150,6 +157,43 @@ void COTableDef::UpdateBarredRows() {
     }
   }
   ApplyUserFilter();
+}
+
+void COTableDef::MarkRowAdded(int row, const void* owner) {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size() || owner == nullptr) return;
+  m_rowInfos[static_cast<std::size_t>(row)]->m_addedBy = owner;
+  // Applied afresh when next asked: the row may be barred now.
+  ForgetBarredRows();
+}
+
+void COTableDef::EndRowsAddedBy(const void* owner) {
+  if (owner == nullptr) return;
+  bool ended = false;
+  for (CORowInfoSlot& slot : m_rowInfos) {
+    if (slot.AddedBy() != owner) continue;
+    slot->m_addedBy = nullptr;
+    slot->m_addedFails = false;
+    ended = true;
+  }
+  if (ended) ForgetBarredRows();
+}
+
+const void* COTableDef::RowAddedBy(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return nullptr;
+  return m_rowInfos[static_cast<std::size_t>(row)].AddedBy();
+}
+
+bool COTableDef::RowRightsBarByValues(int row) {
+  if (!RowRightsApply() || row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+  const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
+  if (slot.AddedBy() == nullptr) {
+    UpdateBarredRows();
+    return IsRowBarred(row);
+  }
+  // Asked as his values were just written: judged by them now, whatever the marks' stamp
+  // says of the writes it has seen.
+  ApplyUserFilter();
+  return slot->m_addedFails;
 }
 
 bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {

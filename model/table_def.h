@@ -344,6 +344,18 @@ class COTableDef : public CObject {
   // The creator (or the administrator) when CanView, CanDesign, CanModify and
   // CanDeleteRows all hold for the name.
   BOOL IsOwnerWithFullRights(const CString& user);
+  // Whether the current user may see what the cells of `field` (a sub-table or memo
+  // column of this table) hold: not when his right on it is "StarHide", nor when the
+  // column's content-viewer lists refuse him (COField::CanViewContent), nor when the
+  // contents of this table are not his to see (MayViewContents). Outside a database
+  // only the first and last apply. FALSE for null.
+  bool MayViewFieldContent(const COField* field) const;
+  // Whether the current user may see the rows of this table: always for a table of the
+  // database or one outside any; a sub-table only when the column holding it (the cell's
+  // column, else the column whose template it is) passes MayViewFieldContent of the
+  // table holding it, level by level up. A sub-table whose column cannot be found is
+  // refused. Every window that shows a table's rows asks it when it binds the table.
+  bool MayViewContents() const;
   // The saved view stored for the user `user`: the one stored under exactly that name,
   // else the first whose name equals it ignoring ASCII case (a user logs in under his
   // name in any case); empty when none (an empty name is not the current user here).
@@ -400,6 +412,9 @@ class COTableDef : public CObject {
   // The column and row of m_parentTable whose cell holds this sub-table; false when
   // none does (a template, a copy).
   bool FindHoldingCell(COField*& field, int& row) const;
+  // Tells FindHoldingCell where to look first (it checks the row before it trusts it):
+  // COField::GetSubTable, which hands the sub-table of a row to windows, names the row.
+  void SetHoldingRowHint(int row) const { m_holdingRowHint = row; }
 
   // ---- row insertion, deletion and ordering (table_row_ops.cpp, table_row_order.cpp) ---
   // Row numbers: 0 and above data rows, -2 to -99 summary rows (by their key), -100 and
@@ -628,6 +643,20 @@ class COTableDef : public CObject {
   }
   // Whether the last application barred any row.
   bool HasBarredRows() const { return m_barredRows > 0; }
+  // A row a window has just appended for its user stays his while he fills it in: the
+  // formula does not bar it, whatever it says of its empty values, so the window neither
+  // leaves it nor loses his writes to it. Marks `row` as added by `owner` (a window; only
+  // compared, never used) until EndRowsAddedBy; nothing outside the data rows. The mark
+  // goes with the row (sorted, deleted) and is never stored; reading the rows again
+  // drops it.
+  void MarkRowAdded(int row, const void* owner);
+  // Ends every mark `owner` holds: those rows are judged by the formula again.
+  void EndRowsAddedBy(const void* owner);
+  // Who holds row's added mark; nullptr for none or outside the data rows.
+  const void* RowAddedBy(int row) const;
+  // Whether the formula, applied now, bars `row` by its values: for a row being added,
+  // what it would say were the row not his yet. False when no formula applies.
+  bool RowRightsBarByValues(int row);
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
   bool IsRowInScope(int row, BOOL includeFiltered) const {

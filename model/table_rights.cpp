@@ -2,6 +2,7 @@
 // dialogs and stored with the table and the database. Names compare ignoring case.
 
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "model/user.h"
 
@@ -86,6 +87,34 @@ BOOL COTableDef::IsOwnerWithFullRights(const CString& user) {
   if (IsAdministrator(&database->m_users, name)) return TRUE;
   if (name.CompareNoCase(m_creator) != 0) return FALSE;
   return CanView(name) && CanDesign(name) && CanModify(name) && CanDeleteRows(name);
+}
+
+bool COTableDef::MayViewFieldContent(const COField* field) const {
+  if (!field || GetFieldRight(field->GetName()) == kRightStarHide) return false;
+  const CODatabase* database = GetDatabase();
+  if (database && !field->CanViewContent(&database->m_users, database->m_currentUser)) return false;
+  return MayViewContents();
+}
+
+bool COTableDef::MayViewContents() const {
+  const COTableDef* table = this;
+  // Bounded as GetDatabase is: a chain of parents looping back ends, refused.
+  for (int depth = 0; depth < CArchive::kMaxDepth * 4; ++depth) {
+    const COTableDef* parent = table->m_parentTable;
+    if (table->m_owner || !parent) return true;
+    COField* holding = nullptr;
+    int row = -1;
+    if (!table->FindHoldingCell(holding, row)) {
+      for (const auto& column : parent->m_fields) {
+        if (column && column->m_subTableTemplate.get() == table) holding = column.get();
+      }
+    }
+    if (!holding || parent->GetFieldRight(holding->GetName()) == kRightStarHide) return false;
+    const CODatabase* database = parent->GetDatabase();
+    if (database && !holding->CanViewContent(&database->m_users, database->m_currentUser)) return false;
+    table = parent;
+  }
+  return false;
 }
 
 CString COTableDef::GetUserView(const CString& user) const {

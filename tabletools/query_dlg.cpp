@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <iterator>
 
 #include "grid/table_def_ctrl.h"
@@ -383,10 +382,7 @@ void CQueryDlg::SaveResultAsTable() {
   if (dlg.DoModal() != IDOK) return;
   const CString name = dlg.m_name;
   result->SetTableName(name);
-  CStringArray& allowed = result->m_allowedUsers;
-  if (std::find(allowed.begin(), allowed.end(), database->m_currentUser) == allowed.end())
-    allowed.push_back(database->m_currentUser);
-  if (!database->AddTable(std::move(result))) return;
+  if (!database->AddNewTable(std::move(result))) return;
   ShowMessage(IDS_QUERY_SAVED, name);
 }
 

@@ -21,6 +21,5 @@ bool SaveStatResult(QWidget* parent, COTableDef* source, const COTableDef* resul
   dlg.m_name = FormatResString(IDS_NEW_TABLE_NUMBERED, database->GetTableCount() + 1);
   if (dlg.DoModal() != IDOK) return false;
   copy->SetTableName(dlg.m_name);
-  copy->m_allowedUsers.push_back(database->m_currentUser);
-  return database->AddTable(std::move(copy)) != FALSE;
+  return database->AddNewTable(std::move(copy)) != FALSE;
 }

@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "grid/check_cell.h"
+#include "grid/grid_cell_base.h"
 #include "grid/grid_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -121,6 +124,18 @@ BOOL CTableRelationDlg::OnInitDialog() {
   m_pGrid->SetColumnWidth(kTable1, 120);
   m_pGrid->SetColumnWidth(kTable2, 120);
   m_pGrid->SetColumnWidth(kCascade, 75);
+  // A font wider than the one the widths were chosen for widens a column to its heading
+  // (its text, margins and edge lines), and the grid shows every column: no heading is
+  // cut or scrolled away.
+  for (int c = 0; c < 5; ++c) {
+    CGridCellBase* heading = m_pGrid->GetCell(0, c);
+    const int needed =
+        heading->GetTextExtent(heading->GetText()).cx - 2 * static_cast<int>(heading->GetMargin()) + 2;
+    if (needed > m_pGrid->GetColumnWidth(c)) m_pGrid->SetColumnWidth(c, needed);
+  }
+  m_pGrid->setMinimumWidth(std::max(m_pGrid->minimumWidth(),
+                                    static_cast<int>(m_pGrid->GetVirtualWidth()) + 2 * m_pGrid->frameWidth() +
+                                        m_pGrid->verticalScrollBar()->sizeHint().width()));
   if (relations.empty()) {
     PrepareRow(1);
   } else {

@@ -6,10 +6,8 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
-#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -22,7 +20,6 @@
 
 namespace {
 
-constexpr int kMinValueWidth = 80;
 constexpr int kTextFontPixels = 14;
 
 // Tool bar 413.
@@ -47,7 +44,6 @@ CSubGridView::CSubGridView(GridFactory factory, QWidget* parent) : QWidget(paren
     return;
   }
   m_pGrid = grid;
-  grid->SetImageList(TableGridImages());
   grid->show();
 }
 
@@ -59,12 +55,8 @@ void CSubGridView::resizeEvent(QResizeEvent* event) {
 void CSubGridView::FitGrid() {
   CGridCtrl* grid = m_pGrid.data();
   if (grid == nullptr) return;
+  // A record grid keeps its value column to its width itself.
   grid->setGeometry(0, 0, width(), height());
-  if (qobject_cast<CORecordCtrl*>(grid) != nullptr && grid->GetColumnCount() == 2) {
-    grid->AutoSizeColumn(0);
-    const int rest = grid->viewport()->width() - grid->GetColumnWidth(0);
-    grid->SetColumnWidth(1, std::max(kMinValueWidth, rest));
-  }
   grid->viewport()->update();
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "grid/table_def_ctrl.h"
-#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -43,7 +42,6 @@ CGridView::CGridView(QWidget* parent) : QWidget(parent), m_strUserName(LoadResSt
   m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0, this);
   m_pGrid->Create(CRect(0, 0, 160, 120), this, ID_GRID_VIEW_GRID);
   m_pGrid->SetRelationJumps(TRUE);
-  m_pGrid->SetImageList(TableGridImages());
   MapBodies();
 }
 
@@ -73,8 +71,11 @@ COTableDef* CGridView::NewTable(const CString& name) {
   CString tableName = name;
   if (tableName.IsEmpty())
     tableName.Format(LoadResString(IDS_NEW_TABLE).GetString(), db->GetTableCount() + 1);
-  auto table = std::make_unique<COTableDef>(tableName);
-  table->SetDatabase(db);
+  // His before its first field: the fields and rows go through the write gate.
+  std::unique_ptr<COTableDef> table = db->MakeTable(tableName);
+  if (CUser* user = db->FindUser(db->m_currentUser); user != nullptr && !user->m_department.IsEmpty()) {
+    table->m_allowedDepartments.push_back(user->m_department);
+  }
   for (int i = 1; i <= kNewTableColumns; ++i) {
     CString field;
     field.Format(LoadResString(IDS_NEW_COLUMN).GetString(), i);
@@ -91,12 +92,7 @@ COTableDef* CGridView::NewTable(const CString& name) {
     table->m_name = dlg.m_name;
   }
   COTableDef* made = table.get();
-  if (!db->AddTable(std::move(table))) return nullptr;
-  made->m_creator = db->m_currentUser;
-  made->m_allowedUsers.push_back(db->m_currentUser);
-  if (CUser* user = db->FindUser(db->m_currentUser); user != nullptr && !user->m_department.IsEmpty()) {
-    made->m_allowedDepartments.push_back(user->m_department);
-  }
+  if (!db->AddNewTable(std::move(table))) return nullptr;
   if (m_pGrid != nullptr) m_pGrid->SetTableDef(made, 0, CString());
   return made;
 }

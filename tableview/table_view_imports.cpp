@@ -1,5 +1,6 @@
 // Imports into the document's database: a text table, or tables of a data source. Each
-// table is added under a free name, allowed to the current user, shown and filed.
+// table is added under a free name as the current user's (CODatabase::AddNewTable),
+// shown and filed.
 
 #include <memory>
 
@@ -33,14 +34,15 @@ BOOL FreeTableName(QWidget* parent, CODatabase* database, COTableDef* table) {
   return TRUE;
 }
 
-// Adds `table` to `database`; a database-backed document writes its rows into the new
-// database table meanwhile, under a progress window whose Cancel stops it and leaves no
-// table (FALSE, as when the database refuses it, with `cancelled` set).
+// Adds `table` to `database` as the current user's; a database-backed document writes
+// its rows into the new database table meanwhile, under a progress window whose Cancel
+// stops it and leaves no table (FALSE, as when the database refuses it, with `cancelled`
+// set).
 BOOL AddImportedTable(QWidget* parent, CODatabase* database, std::unique_ptr<COTableDef>&& table,
                       bool* cancelled) {
   CWaitCursor wait;
   CLongOperation operation(parent, LoadResString(IDS_IMPORTING));
-  const BOOL added = database->AddTable(std::move(table), operation.Progress());
+  const BOOL added = database->AddNewTable(std::move(table), operation.Progress());
   *cancelled = operation.WasCancelled();
   return added;
 }
@@ -57,7 +59,6 @@ void CGridView::OnImportText() {
   COTableDef* added = table.get();
   bool cancelled = false;
   if (!AddImportedTable(this, db, std::move(table), &cancelled)) return;
-  added->m_allowedUsers.push_back(db->m_currentUser);
   ShowNewTable(added);
   FileImportedTable(added);
   if (AfxMessageBox(IDS_SET_FIELD_TYPES, MB_YESNO | MB_ICONQUESTION) == IDYES) SendCommand(ID_DESIGN_TABLE);
@@ -76,14 +77,14 @@ void CGridView::OnImportDatabase() {
     std::unique_ptr<COTableDef> copy = source->Clone();
     if (!FreeTableName(this, db, copy.get())) continue;
     COTableDef* added = copy.get();
+    // The source's users are not this document's: the copy is the importer's alone.
+    copy->m_allowedUsers.clear();
     bool cancelled = false;
     if (!AddImportedTable(this, db, std::move(copy), &cancelled)) {
       // Cancel stops the import; the tables added before it stay, each whole.
       if (cancelled) break;
       continue;
     }
-    added->m_allowedUsers.clear();
-    added->m_allowedUsers.push_back(db->m_currentUser);
     ShowNewTable(added);
     FileImportedTable(added);
   }

@@ -88,8 +88,7 @@ BOOL CGridView::AddNewTable(std::unique_ptr<COTableDef> table, bool focusFirstCe
     table->SetTableName(dlg.m_name);
   }
   COTableDef* made = table.get();
-  if (!db->AddTable(std::move(table))) return FALSE;
-  made->m_allowedUsers.push_back(db->m_currentUser);
+  if (!db->AddNewTable(std::move(table))) return FALSE;
   ShowNewTable(made);
   if (focusFirstCell) {
     m_pGrid->SetSelectedRange(1, 1, 1, 1, FALSE);

@@ -44,13 +44,24 @@ void ShowFlowList(const std::shared_ptr<CFlowDocumentHost>& host, int listType) 
 BOOL ShowFlowItem(const std::shared_ptr<CFlowDocumentHost>& host, const CString& name) {
   CFlowStore* store = host->GetFlowStore();
   std::unique_ptr<CFlowMachine> flow = store != nullptr ? store->LoadTemplate(name) : nullptr;
-  if (!flow || flow->m_tableName.IsEmpty() || qobject_cast<CNewFlowView*>(host->GetShownView()) != nullptr)
-    return FALSE;
-  // A new flow adds a row to its table: a user who may not add to it starts none.
+  if (!flow || qobject_cast<CNewFlowView*>(host->GetShownView()) != nullptr) return FALSE;
+  // A new flow is filled in as a row of its table, through the table's input window:
+  // without either there is nothing to fill in, and the user is told so rather than
+  // shown an empty page whose submit does nothing.
   CODatabase* database = store->GetDatabase();
-  COTableDef* table = database != nullptr ? database->FindTable(flow->m_tableName) : nullptr;
-  if (table != nullptr && !table->CanModify(CString())) {
+  COTableDef* table =
+      database != nullptr && !flow->m_tableName.IsEmpty() ? database->FindTable(flow->m_tableName) : nullptr;
+  if (table == nullptr) {
+    AfxMessageBox(IDS_NO_FLOW_TABLE, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  // A new flow adds a row to its table: a user who may not add to it starts none.
+  if (!table->CanModify(CString())) {
     AfxMessageBox(IDS_NO_ADD_RIGHT, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (CFlowItemView::FirstInputWindow(table) == nullptr) {
+    AfxMessageBox(FormatResString(IDS_NO_FLOW_WINDOW, table->GetName()), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   auto view = std::make_unique<CNewFlowView>(store);

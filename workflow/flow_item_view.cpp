@@ -22,10 +22,6 @@ namespace {
 
 constexpr char kOtherStep[] = "Other";
 
-CWndDesignData* FirstInputWindow(COTableDef* table) {
-  return table != nullptr ? dynamic_cast<CWndDesignData*>(table->GetInputWindow(0, FALSE)) : nullptr;
-}
-
 // Why a flow's first automatic step stopped, as the applicant is told.
 CString StartStoppedText(const CFlowStore& store) {
   CString reason;
@@ -45,6 +41,10 @@ CString StartStoppedText(const CFlowStore& store) {
 }  // namespace
 
 // ---- CFlowItemView ------------------------------------------------------------------------
+
+CWndDesignData* CFlowItemView::FirstInputWindow(COTableDef* table) {
+  return table != nullptr ? dynamic_cast<CWndDesignData*>(table->GetInputWindow(0, FALSE)) : nullptr;
+}
 
 CFlowItemView::CFlowItemView(CFlowStore* store, QWidget* parent) : QScrollArea(parent), m_store(store) {
   setFrameShape(QFrame::NoFrame);
@@ -159,7 +159,11 @@ void CFlowItemView::OnInitialUpdate() {
   int id = -1;
   if (!m_store->AllocateMachineID(m_flowName, id) || !table->AppendRow(id)) return;
   m_newFlowNumber = id;
-  ShowWindow(window, table->GetRowCount(FALSE) - 1);
+  // The row is the applicant's while he fills it in, whatever his row formula says of
+  // its empty values: the form stays on it.
+  const int row = table->GetRowCount(FALSE) - 1;
+  window->StandOnAddedRow(row);
+  ShowWindow(window, row);
 }
 
 bool CFlowItemView::MayShowRow(COTableDef* table, int row) {
@@ -171,12 +175,15 @@ bool CFlowItemView::MayShowRow(COTableDef* table, int row) {
 
 BOOL CFlowItemView::SaveForm() {
   if (m_design == nullptr) return TRUE;
-  // A flow's form writes its flow's own row only: one barred since it was shown, or a
-  // window moved off it, takes nothing.
-  if (m_mode != kNewFlow && HasFlow()) {
+  // A flow's form writes its flow's own row only, a new flow's as much as a shown one's:
+  // one barred since it was shown, or a window moved off it, takes nothing. (Whether a
+  // new flow's values leave its row the applicant's is the save's own question.)
+  const bool newFlow = m_mode == kNewFlow;
+  if (newFlow || HasFlow()) {
     COTableDef* table = m_design->GetTable();
     const int row = m_design->m_record;
-    if (table == nullptr || table->FindRowByMachineId(m_instanceNumber) != row) {
+    const int number = newFlow ? m_newFlowNumber : m_instanceNumber;
+    if (table == nullptr || number < 0 || table->FindRowByMachineId(number) != row) {
       AfxMessageBox(IDS_NO_MODIFY, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }
@@ -194,6 +201,7 @@ void CFlowItemView::OnAnswer(int answer) {
   step->m_answer = step->m_answer == answer ? CFlowItem::kNoAnswer : answer;
   m_shownAnswer = step->m_answer;
   m_store->SaveInstance(m_flowName, m_instanceNumber, flow.get());
+  FlowChanged();
   const bool ask = (answer == CFlowItem::kAgree || answer == CFlowItem::kDisagree) && m_shownAnswer == answer;
   if (ask && AfxMessageBox(IDS_SUBMIT_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDYES)
     SendCommand(ID_FLOW_SUBMIT);
@@ -210,6 +218,11 @@ void CFlowItemView::OnOpinion() {
   if (dialog.DoModal() != IDOK) return;
   step->m_description = dialog.m_opinion;
   m_store->SaveInstance(m_flowName, m_instanceNumber, flow.get());
+  FlowChanged();
+}
+
+void CFlowItemView::FlowChanged() {
+  if (m_onFlowChanged) m_onFlowChanged(m_flowName, m_instanceNumber);
 }
 
 void CFlowItemView::OnSaveChanges() { SaveForm(); }
@@ -217,8 +230,12 @@ void CFlowItemView::OnSaveChanges() { SaveForm(); }
 void CFlowItemView::OnSubmit() {
   if (m_store == nullptr || !SaveForm()) return;
   if (m_mode == kNewFlow) {
-    // A new flow without its row (its table has no input window) has nothing to start.
-    if (m_newFlowNumber < 0) return;
+    // A new flow without its row (it could not be made when the view opened) has nothing
+    // to start: the applicant is told, not left pressing a button that does nothing.
+    if (m_newFlowNumber < 0) {
+      AfxMessageBox(IDS_NEW_FLOW_WITHOUT_ROW, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
     const CFlowStore::StartResult result = m_store->StartInstance(m_flowName, m_newFlowNumber, CurrentUser());
     // The template list replaces this view: posted, so that the view outlives its command.
     if (result == CFlowStore::StartResult::started) PostCommand(ID_FLOW_TEMPLATES);
@@ -233,10 +250,14 @@ void CFlowItemView::OnSubmit() {
       AfxMessageBox(IDS_JUDGE_FIRST, MB_OK | MB_ICONEXCLAMATION);
       break;
     case CFlowStore::JudgeResult::judged:
+      FlowChanged();
       AfxMessageBox(IDS_SUBMITTED, MB_OK | MB_ICONINFORMATION);
       PostCommand(ID_FLOW_AWAITING);
       break;
-    default: break;
+    default:
+      // A judgement that did not go through may still have moved the flow on in part.
+      FlowChanged();
+      break;
   }
 }
 

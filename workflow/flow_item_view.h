@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QScrollArea>
+#include <functional>
 
 #include "forms/runtime/wnd_run_dlg.h"
 #include "platform/base/cstring.h"
@@ -44,6 +45,9 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // Destroys the controls of the shown window and forgets it (the window belongs to its
   // table definition).
   void ForgetWindow();
+  // The first input window of `table`, which a flow's form shows (owned by the table);
+  // nullptr for none or no table.
+  static CWndDesignData* FirstInputWindow(COTableDef* table);
 
   // The commands.
   void OnAnswer(int answer);
@@ -72,6 +76,9 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // The number the new flow's row took (-1: none); submit and cancel use this one, never
   // the template's counter, which another user may have moved on meanwhile.
   int m_newFlowNumber = -1;
+  // Told (flow name, number) whenever the view has written the shown flow (an answer,
+  // an opinion, a judgement), so that what shows it follows at once.
+  std::function<void(const CString&, int)> m_onFlowChanged;
 
  private:
   // Writes the form into the row: FALSE when an object refused, or (the user told) when
@@ -81,6 +88,7 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // Whether `row` of `table` is not barred to the user; when it is, he is told.
   static bool MayShowRow(COTableDef* table, int row);
   void ShowWindow(CWndDesignData* window, int record);
+  void FlowChanged();
   BOOL HasFlow() const { return !m_flowName.IsEmpty() && m_instanceNumber != -1; }
   CString CurrentUser() const;
 

@@ -56,6 +56,8 @@ CFlowFrame::CFlowFrame(CFlowStore* store, QWidget* parent) : QSplitter(Qt::Verti
   // the form may do.
   m_inBox->m_onShowFlow = [item](const CString& name, int id) { item->ShowFlow(name, id); };
   m_inBox->m_onListType = [item](int type) { item->m_mode = type; };
+  // The history follows each answer, opinion and judgement of the shown flow at once.
+  item->m_onFlowChanged = [state = m_stateView](const CString& name, int id) { state->ShowFlow(name, id); };
 }
 
 CView* CFlowFrame::GetActiveView() const { return m_judgeFrame->ItemView(); }

@@ -8,7 +8,8 @@
 // share names), one test case each, so that no case runs long; every share writes its table
 // of items to the build folder (app/command_census/<walk>-<nn>-<share>.txt), which read in
 // name order give the whole walk. Every dialog the walk shows is measured for an empty
-// strip along its bottom edge and pictured in app/dialogs/<dialog id or class>.png. In every
+// strip along its bottom edge and for a width too narrow for its caption, and pictured in
+// app/dialogs/<dialog id or class>.png. In every
 // dialog and window an item opens (and every bar it shows) Ctrl+V is pressed into every box
 // with each clipboard a paste must take nothing from (paste_probe.h); the windows probed and
 // their boxes go to app/paste_census/, named as the share's table.
@@ -367,6 +368,9 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
                                   << marked.join('\n').toStdString();
     const QStringList strips = closer.TakeBottomStrips();
     EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n" << strips.join('\n').toStdString();
+    const QStringList captions = closer.TakeCutCaptions();
+    EXPECT_TRUE(captions.isEmpty()) << "dialogs narrower than their caption:\n"
+                                    << captions.join('\n').toStdString();
   }
 };
 

@@ -27,6 +27,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/database_password.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
@@ -198,6 +199,13 @@ void CModalCloser::Poll() {
     // A later dialog may be made where this one was.
     QObject::connect(modal, &QObject::destroyed, &m_timer, [this, modal] { m_answered.erase(modal); });
     m_seen << QStringLiteral("dialog %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
+    if (auto* own = qobject_cast<CDialog*>(modal);
+        own != nullptr && own->width() < CaptionWidth(own->windowTitle())) {
+      m_cutCaptions << QStringLiteral("dialog %1 \"%2\": %3 px for %4 px")
+                           .arg(own->objectName(), own->windowTitle())
+                           .arg(own->width())
+                           .arg(CaptionWidth(own->windowTitle()));
+    }
     if (dialog != nullptr && !m_answer) MeasureBottomEdge(dialog);
     if (m_probe) {
       const QPointer<QWidget> alive(modal);

@@ -82,6 +82,9 @@ class CModalCloser {
   // Dialogs whose controls stop short of their bottom margin, with the empty height
   // (measured on the dialogs it closes unanswered).
   QStringList TakeBottomStrips() { return std::exchange(m_strips, {}); }
+  // The program's dialogs that showed narrower than their caption needs (CaptionWidth),
+  // with the two widths.
+  QStringList TakeCutCaptions() { return std::exchange(m_cutCaptions, {}); }
   // Gives every modal window, on its first showing, to `probe` before it is answered or
   // closed (pictured and measured first, as it showed); one the probe closes stays closed.
   void ProbeEach(std::function<void(QWidget*)> probe) { m_probe = std::move(probe); }
@@ -93,6 +96,7 @@ class CModalCloser {
   QTimer m_timer;
   QStringList m_seen;
   QStringList m_strips;
+  QStringList m_cutCaptions;
   std::function<void(QWidget*)> m_answer;
   std::function<void(QWidget*)> m_probe;
   std::set<const QWidget*> m_answered;

@@ -1,8 +1,11 @@
 // The document's flow commands in a running program: the views they show take the place
 // of the table view in the document's window, and opening a table brings it back.
 
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -13,10 +16,12 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "app/tests/new_flow.h"
 #include "model/database.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/database_password.h"
+#include "platform/ui/qt_text.h"
 #include "workflow/flow_item_view.h"
 #include "workflow/flow_list_views.h"
 #include "workflow/flow_views.h"
@@ -60,36 +65,134 @@ class FlowCommandsTest : public ProgramTest {
     if (path != nullptr) *path = database;
     return Open(database);
   }
-  // Stores the template `name` on "Orders" with the steps in order.
-  static void SaveFlow(CDataDoc* doc, const char* name, std::vector<std::unique_ptr<CFlowItem>> steps) {
+  // Stores the template `name` on `table` with the steps in order.
+  static void SaveFlow(CDataDoc* doc, const char* name, std::vector<std::unique_ptr<CFlowItem>> steps,
+                       const char* table = "Orders") {
     CFlowStore store;
     store.SetDatabase(doc->GetDatabase());
     CFlowMachine flow;
     flow.m_name = name;
-    flow.m_tableName = "Orders";
+    flow.m_tableName = table;
     for (auto& step : steps) flow.Append(std::move(step));
     ASSERT_TRUE(store.SaveTemplate(&flow));
   }
   // Starts the only flow of the template list as the user logged in: double-clicked,
   // Yes to the question, and the form's tool bar submits it.
   void StartTheOnlyFlow() {
-    CChildFrame* child = Frame()->GetActiveChildFrame();
-    ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_TEMPLATES));
-    auto* templates = qobject_cast<CFlowTemplateView*>(child->GetOtherView());
-    ASSERT_NE(templates, nullptr);
-    ASSERT_EQ(templates->count(), 1);
-    templates->setCurrentRow(0);
-    templates->item(0)->setSelected(true);
-    m_sink.QueueAnswer(IDYES);
-    emit templates->itemDoubleClicked(templates->item(0));
-    ProcessEvents();
-    auto* newFlow = qobject_cast<CNewFlowView*>(child->GetOtherView());
+    CNewFlowView* newFlow = OpenTheOnlyNewFlow(Frame(), m_sink);
     ASSERT_NE(newFlow, nullptr);
     ASSERT_GE(newFlow->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
     ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
     ProcessEvents();
   }
+  // The orders database `name` (its path to `path`) with the flow `name` started: a
+  // check, then the final judgement (同意 leads to no step, 不同意 back to the check),
+  // both Admin's. Null when it could not be opened.
+  CDataDoc* StartReview(const char* name, CString* path = nullptr) {
+    CDataDoc* doc = OpenOrdersDatabase(name, path);
+    if (doc == nullptr) return nullptr;
+    std::vector<std::unique_ptr<CFlowItem>> steps;
+    steps.push_back(JudgeStep("check", "Admin", {"final", "final", ""}, 0));
+    steps.push_back(JudgeStep("final", "Admin", {"", "check", ""}, 1));
+    SaveFlow(doc, name, std::move(steps));
+    StartTheOnlyFlow();
+    return doc;
+  }
 };
+
+TEST_F(FlowCommandsTest, ANewFlowWithNothingToFillInSaysSoAndShowsNoEmptyPage) {
+  // "Orders" has no input window; the table of "lost" is gone.
+  const CString source = Scratch("bare.odb");
+  WriteDocument(source, Tables(MakeTable("Orders", 1)));
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  doc = Open(ExportAndClose(doc, "bare.mdb"));
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"leave", "lost"}) {
+    std::vector<std::unique_ptr<CFlowItem>> steps;
+    steps.push_back(JudgeStep("check", "Admin", {"", "", ""}, 1));
+    SaveFlow(doc, name, std::move(steps), name[1] == 'e' ? "Orders" : "Gone");
+  }
+  const struct {
+    const char* flow;
+    CString told;
+  } cases[] = {{"leave", FormatResString(IDS_NO_FLOW_WINDOW, "Orders")},
+               {"lost", LoadResString(IDS_NO_FLOW_TABLE)}};
+  CChildFrame* child = Frame()->GetActiveChildFrame();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flow);
+    ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_TEMPLATES));
+    auto* templates = qobject_cast<CFlowTemplateView*>(child->GetOtherView());
+    ASSERT_NE(templates, nullptr);
+    const QList<QListWidgetItem*> found = templates->findItems(c.flow, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    templates->setCurrentItem(found.front());
+    found.front()->setSelected(true);
+    m_sink.Clear();
+    m_sink.QueueAnswer(IDYES);
+    emit templates->itemDoubleClicked(found.front());
+    ProcessEvents();
+    EXPECT_EQ(m_sink.Messages(), (std::vector<CString>{LoadResString(IDS_NEW_FLOW_QUESTION), c.told}));
+    EXPECT_EQ(child->GetOtherView(), templates) << "the template list stays";
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    EXPECT_EQ(store.GetMaxMachineID(c.flow), 0) << "no number is used up";
+  }
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1) << "no row was added";
+}
+
+TEST_F(FlowCommandsTest, TheHistoryFollowsEachAnswerOpinionAndJudgementAtOnce) {
+  ASSERT_NE(StartReview("history"), nullptr);
+  ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+  ProcessEvents();
+  auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+  ASSERT_NE(lists, nullptr);
+  CFlowFrame* frame = lists->Frame();
+  ASSERT_EQ(frame->InBoxView()->topLevelItemCount(), 1);
+  QTreeWidgetItem* item = frame->InBoxView()->topLevelItem(0);
+  frame->InBoxView()->setCurrentItem(item);
+  item->setSelected(true);
+  ProcessEvents();
+  // The history's rows, newest first: step handler, decision, time, opinion.
+  auto history = [&] {
+    std::vector<std::vector<QString>> rows;
+    for (int i = 0; i < frame->StateView()->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* row = frame->StateView()->topLevelItem(i);
+      rows.push_back({row->text(0), row->text(1), row->text(2), row->text(3)});
+    }
+    return rows;
+  };
+  const QString notJudged = ToQString(LoadResString(57613));
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0][1], notJudged);
+
+  // 同意, and No to submitting: the history says so at once, and again when it is taken back.
+  m_sink.QueueAnswer(IDNO);
+  ASSERT_TRUE(frame->JudgeFrame()->SendCommand(ID_FLOW_AGREE));
+  EXPECT_EQ(history()[0][1], QString::fromUtf8("同意"));
+  ASSERT_TRUE(frame->JudgeFrame()->SendCommand(ID_FLOW_AGREE));
+  EXPECT_EQ(history()[0][1], notJudged);
+
+  // The opinion shows as soon as it is given.
+  WhenDialogShows(IDD_JUDGE_OPINION, [](QDialog* dialog) {
+    dialog->findChild<QPlainTextEdit*>("1029")->setPlainText("fine");
+    dialog->accept();
+  });
+  ASSERT_TRUE(frame->JudgeFrame()->SendCommand(ID_FLOW_OPINION));
+  EXPECT_EQ(history()[0][3], "fine");
+
+  // 同意 and Yes: judged; the next step waits on top, the judged one below with its time.
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(frame->JudgeFrame()->SendCommand(ID_FLOW_AGREE));
+  std::vector<std::vector<QString>> judged = history();
+  ASSERT_EQ(judged.size(), 2u);
+  EXPECT_EQ(judged[0][1], notJudged);
+  EXPECT_EQ(judged[1][1], QString::fromUtf8("同意"));
+  EXPECT_FALSE(judged[1][2].isEmpty()) << "the time of the judgement";
+  EXPECT_EQ(judged[1][3], "fine");
+  ProcessEvents();  // the in-box is filled afresh
+  EXPECT_EQ(history(), judged);
+}
 
 TEST_F(FlowCommandsTest, FlowViewsTakeTheWindowUntilATableIsOpened) {
   const CString path = Scratch("flows.odb");
@@ -235,14 +338,8 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
 
 TEST_F(FlowCommandsTest, AnEndStepSendsTheFlowBackOnARefusalAndApprovesOnAnAnswerLeadingNowhere) {
   CString path;
-  CDataDoc* doc = OpenOrdersDatabase("review", &path);
+  CDataDoc* doc = StartReview("review", &path);
   ASSERT_NE(doc, nullptr);
-  // A check, then the final judgement: 同意 leads to no step, 不同意 back to the check.
-  std::vector<std::unique_ptr<CFlowItem>> steps;
-  steps.push_back(JudgeStep("check", "Admin", {"final", "final", ""}, 0));
-  steps.push_back(JudgeStep("final", "Admin", {"", "check", ""}, 1));
-  SaveFlow(doc, "review", std::move(steps));
-  StartTheOnlyFlow();
 
   // Each judgement from the in-box, answered and submitted with Yes.
   const std::vector<CString> submitted{LoadResString(IDS_SUBMIT_QUESTION), LoadResString(IDS_SUBMITTED)};

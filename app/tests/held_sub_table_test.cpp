@@ -19,6 +19,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "app/tests/orders_window.h"
 #include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/runtime/result_grid.h"
@@ -42,36 +43,9 @@
 
 namespace {
 
-constexpr UINT kShowInputWindow = 32791;
+using namespace orders_window;
 
-// Orders A, B and C with a sub-table column "Lines" (rows A and B hold one, of one row
-// per letter so far), and the input window "录入" with a grid of the record's Lines.
-std::unique_ptr<COTableDef> MakeOrders() {
-  auto orders = std::make_unique<COTableDef>("Orders");
-  orders->AddField("Code", kFieldText, FALSE);
-  orders->AddField("Lines", kFieldSubTable, FALSE);
-  const char* codes[] = {"A", "B", "C"};
-  for (int r = 0; r < 3; ++r) {
-    orders->AppendRow(-1);
-    orders->SetCellText("Code", r, codes[r], 0);
-    if (r == 2) continue;
-    auto lines = std::make_unique<COTableDef>(FormatString("Lines of %s", codes[r]));
-    lines->AddField("Item", kFieldText, FALSE);
-    for (int i = 0; i <= r; ++i) {
-      lines->AppendRow(-1);
-      lines->SetCellText("Item", i, FormatString("%s-%d", codes[r], i), 0);
-    }
-    orders->FindField("Lines")->SetSubTable(r, std::move(lines));
-  }
-  auto* window = DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), TRUE));
-  window->GenerateInputWindow();
-  auto grid = std::make_unique<CWndDefGrid>();
-  grid->SetRect(20, 160, 420, 320);
-  grid->m_fieldName = "Lines";
-  window->AddObject(std::move(grid));
-  window->m_height = std::max(window->m_height, 340);
-  return orders;
-}
+constexpr UINT kShowInputWindow = 32791;
 
 // The document's tables and, at any depth, the sub-tables their cells hold now.
 void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
@@ -87,39 +61,11 @@ void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
   }
 }
 
-enum class Kind { archive, database };
-
-class HeldSubTableTest : public ProgramTest, public ::testing::WithParamInterface<Kind> {
+class HeldSubTableTest : public OrdersWindowTest, public ::testing::WithParamInterface<Kind> {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    const CString archive = Scratch("orders.odb");
-    WriteDocument(archive, Tables(MakeOrders()));
-    if (GetParam() == Kind::database) {
-      ASSERT_NE(OpenAsDatabase(archive, "orders.mdb"), nullptr);
-    } else {
-      m_login.QueueAttempt("Admin", "");
-      ASSERT_NE(Open(archive), nullptr);
-    }
-    ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, "Orders", nullptr, TRUE, TRUE));
-    Frame()->GetActiveChildFrame()->showMaximized();
-    ProcessEvents();
-    ASSERT_NE(Orders(), nullptr);
-  }
-  CDataDoc* Doc() const { return m_app->GetDocuments().front(); }
-  CDataView* View() { return Frame()->GetActiveDataView(); }
-  COTableDefCtrl* Grid() { return View()->GetGrid(); }
-  COTableDef* Orders() { return Doc()->GetDatabase()->FindTable("Orders"); }
-  // The cell of `field` in the row showing `record`, in the table window's grid.
-  CCellID CellOf(int record, const char* field) {
-    return CCellID(Grid()->FindRowOfRecord(record, 1), Grid()->FindColumnByFieldName(field));
-  }
-  QPoint CenterOf(CCellID cell) {
-    Grid()->EnsureVisible(cell.row, cell.col);
-    CRect rect;
-    EXPECT_TRUE(Grid()->GetCellRect(cell.row, cell.col, &rect));
-    const CPoint center = rect.CenterPoint();
-    return QPoint(center.x, center.y);
+    OrdersWindowTest::SetUp();
+    OpenOrders(GetParam());
   }
   // A click on the record's code: the sub-grid bar shows its Lines.
   void ClickRecord(int record) {

@@ -47,6 +47,7 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
+#include "model/trigger.h"
 #include "model/user.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
@@ -72,6 +73,47 @@ inline CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 
 // The table view's commands (its id header clashes with the application's).
 inline constexpr UINT kTransferData = 33768, kConditionDelete = 33775;
+// The commands that make a table for the document, the table view's and the document's:
+// each is driven as the member to the point where it makes one (member_new_tables_test),
+// and the rights walk finds here every command it sees make a table.
+inline constexpr UINT kNewDataTable = 33439, kNewQueryTable = 33244, kImportText = 33622,
+                      kImportDatabase = 33464, kImportDocument = 32880, kCopyTable = 33466,
+                      kGroupStatistics = 33631, kPivotTable = 33632, kUnion = 33542, kIntersection = 33501,
+                      kDifference = 33543, kProjection = 33544, kCartesianProduct = 33546, kCascade = 33737,
+                      kMergeSubTables = 33193, kQueryWindow = 33745, kOneDimStatistics = 33176,
+                      kTwoDimStatistics = 33177;
+struct TableMakingCommand {
+  UINT id;
+  const char* label;  // for case names
+  const char* name;   // as the menu says it
+};
+inline constexpr TableMakingCommand kTableMakingCommands[] = {
+    {kNewDataTable, "new_data_table", "新表 > 数据表"},
+    {kNewQueryTable, "new_query_table", "新表 > 查询表"},
+    {kImportText, "import_text", "导入数据 > 文本表格"},
+    {kImportDatabase, "import_database", "导入数据 > 数据库文件"},
+    {kImportDocument, "import_document", "追加数据表 > 青格舟文件"},
+    {kCopyTable, "copy_table", "复制数据表"},
+    {kGroupStatistics, "group_statistics", "分组统计表"},
+    {kPivotTable, "pivot_table", "透视表"},
+    {kUnion, "union", "两表并集"},
+    {kIntersection, "intersection", "两表交集"},
+    {kDifference, "difference", "两表差集"},
+    {kProjection, "projection", "投影运算"},
+    {kCartesianProduct, "cartesian_product", "笛卡尔积运算"},
+    {kCascade, "cascade", "层叠运算"},
+    {kMergeSubTables, "merge_sub_tables", "合并格中表"},
+    {kQueryWindow, "query_window", "表查询窗口: 保存"},
+    {kOneDimStatistics, "one_dim_statistics", "一维统计: 保存"},
+    {kTwoDimStatistics, "two_dim_statistics", "二维统计: 保存"},
+};
+inline bool MakesATable(UINT id) {
+  for (const TableMakingCommand& command : kTableMakingCommands) {
+    if (command.id == id) return true;
+  }
+  return false;
+}
+
 // The dialog exporting tables into a new document, and its button choosing the file.
 inline constexpr UINT kExportDocumentDialog = 243, kExportDocumentBrowse = 1019;
 
@@ -94,7 +136,9 @@ inline bool HoldsBarred(const QByteArray& bytes) {
   return false;
 }
 inline bool HoldsBarred(const QString& text) { return HoldsBarred(text.toUtf8()); }
-inline bool HoldsBarred(const CString& text) { return HoldsBarred(QByteArray(text.GetString(), text.GetLength())); }
+inline bool HoldsBarred(const CString& text) {
+  return HoldsBarred(QByteArray(text.GetString(), text.GetLength()));
+}
 
 // The archive at `path` loaded into `data` as the administrator reads it.
 inline void LoadAsAdministrator(const CString& path, CDocumentData& data) {
@@ -163,6 +207,38 @@ inline void MakeRightsDocument(const CString& path, const std::function<void(COD
   archive->m_allowedDepartments = {U("销售部")};
   db->AddTable(std::move(archive));
   if (more) more(db);
+  SaveDocumentFile(path, data);
+}
+
+// The rights document at `path` made into the member's own: the orders barred to him
+// and every column hidden from him taken out as the administrator, nothing else touched
+// (no relation cascades, no trigger fires).
+inline void HoldOnlyTheMembersOwn(const CString& path) {
+  CDocumentData data;
+  LoadAsAdministrator(path, data);
+  CODatabase* db = data.GetDatabase();
+  COTableDef* orders = db->FindTable(U(kOrders));
+  ASSERT_NE(orders, nullptr);
+  const CStringArray relations = std::exchange(db->m_relations, {});
+  COwnedArray<COTrigger> triggers = std::exchange(db->m_triggers, {});
+  for (int row = orders->GetRowCount(TRUE) - 1; row >= 0; --row) {
+    if (HoldsBarred(orders->GetField(0)->GetCellText(row, 0))) {
+      ASSERT_TRUE(orders->DeleteRow(row, 0));
+    }
+  }
+  const CUser* member = db->FindUser(U("张明"));
+  ASSERT_NE(member, nullptr);
+  for (int t = 0; t < db->GetTableCount(); ++t) {
+    COTableDef* table = db->GetTable(t);
+    for (int f = table->GetFieldCount() - 1; f >= 0; --f) {
+      const CString field = table->GetFieldName(f);
+      if (member->GetColumnRight(table->GetName() + "@" + field) == kRightStarHide) {
+        ASSERT_TRUE(table->RemoveField(field));
+      }
+    }
+  }
+  db->m_relations = relations;
+  db->m_triggers = std::move(triggers);
   SaveDocumentFile(path, data);
 }
 

@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 
 #include "app/tests/rights_fixture.h"
-#include "model/trigger.h"
 #include "platform/ui/status_bar.h"
 
 namespace rights_mirror {
@@ -50,28 +49,6 @@ class RightsMirrorTest : public RightsTest, public ::testing::WithParamInterface
     return path;
   }
 
-  // The rights document at `path` made into the member's own: the orders barred to him
-  // and the column hidden from him taken out as the administrator, nothing else touched
-  // (no relation cascades, no trigger fires).
-  static void HoldOnlyTheMembersOwn(const CString& path) {
-    CDocumentData data;
-    LoadAsAdministrator(path, data);
-    CODatabase* db = data.GetDatabase();
-    COTableDef* orders = db->FindTable(U(kOrders));
-    ASSERT_NE(orders, nullptr);
-    const CStringArray relations = std::exchange(db->m_relations, {});
-    COwnedArray<COTrigger> triggers = std::exchange(db->m_triggers, {});
-    for (int row = orders->GetRowCount(TRUE) - 1; row >= 0; --row) {
-      if (HoldsBarred(orders->GetField(0)->GetCellText(row, 0))) {
-        ASSERT_TRUE(orders->DeleteRow(row, 0));
-      }
-    }
-    ASSERT_TRUE(orders->RemoveField(U(kRemarks)));
-    db->m_relations = relations;
-    db->m_triggers = std::move(triggers);
-    SaveDocumentFile(path, data);
-  }
-
   // The share's items run as the member on the document (the mirror when `mirror`), each
   // from the document as opened; what each showed, by item.
   std::map<QString, Texts> Walk(bool mirror) {
@@ -90,7 +67,8 @@ class RightsMirrorTest : public RightsTest, public ::testing::WithParamInterface
     });
     std::set<std::pair<QString, UINT>> done;
     for (const Item& item : ItemsOfShare(Items(), GetParam())) {
-      if (item.id == ID_APP_EXIT || !done.insert({item.source + item.path.join('/'), item.id}).second) continue;
+      if (item.id == ID_APP_EXIT || !done.insert({item.source + item.path.join('/'), item.id}).second)
+        continue;
       if (!InPlace()) OpenDocument();
       FocusFirstCells();
       ProcessEvents();

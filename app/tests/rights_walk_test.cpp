@@ -18,6 +18,7 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/rights_fixture.h"
+#include "grid/data_cell.h"
 #include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "platform/base/string_table.h"
@@ -41,7 +42,36 @@ constexpr UINT kGroupStatisticsMode = 33107;  // 数据表 > 显示模式 > 分�
 
 // ---- the walk -------------------------------------------------------------------------
 
-class RightsWalkTest : public RightsTest, public ::testing::WithParamInterface<Share> {};
+class RightsWalkTest : public RightsTest, public ::testing::WithParamInterface<Share> {
+ protected:
+  std::set<CString> TableNames() const {
+    std::set<CString> names;
+    CDataDoc* doc = Document();
+    for (int t = 0; doc != nullptr && t < doc->m_data.GetDatabase()->GetTableCount(); ++t)
+      names.insert(doc->m_data.GetDatabase()->GetTableName(t));
+    return names;
+  }
+  // Every table the item made (not among `before`) is his from its first line: he made
+  // it, may open, design and change it, it has columns, and the write gate refused him
+  // nothing meanwhile. Its command is one the new-tables walk drives to the point.
+  void ExpectNewTablesHis(const QString& where, UINT id, const std::set<CString>& before, std::size_t calls) {
+    const std::string at = where.toStdString();
+    CDataDoc* doc = Document();
+    for (int t = 0; doc != nullptr && t < doc->m_data.GetDatabase()->GetTableCount(); ++t) {
+      COTableDef* table = doc->m_data.GetDatabase()->GetTable(t);
+      if (before.count(table->GetName()) != 0) continue;
+      EXPECT_TRUE(MakesATable(id)) << at << " makes " << table->GetName().str()
+                                   << ": a road the new-tables walk lacks";
+      EXPECT_EQ(table->m_creator, U("张明")) << at;
+      EXPECT_TRUE(table->CanView(CString()) && table->CanDesign(CString()) && table->CanModify(CString()))
+          << at;
+      EXPECT_GT(table->GetFieldCount(), 0) << at << ": " << table->GetName().str();
+      for (const UINT refusal : {34355u, 34007u})  // 你无权修改数据！ 你无权进行数据表设计。
+        for (std::size_t i = calls; i < m_sink.m_calls.size(); ++i)
+          EXPECT_NE(m_sink.m_calls[i].text, LoadResString(refusal)) << at;
+    }
+  }
+};
 
 TEST_P(RightsWalkTest, NoRoadGivesTheMemberABarredRowOrColumn) {
   const Share& share = GetParam();
@@ -66,10 +96,12 @@ TEST_P(RightsWalkTest, NoRoadGivesTheMemberABarredRowOrColumn) {
     // Closing a database document backs it up: a copy of the whole document too. A member's
     // export to a database file holds only what he may read, so its file is checked as any.
     m_documentCopy = item.id == ID_FILE_SAVE_AS || item.id == ID_BACKUP || item.id == ID_FILE_CLOSE;
+    const std::set<CString> tables = TableNames();
     action->trigger();
     ProcessEvents();
     ExpectBarredRowsKept(where);
     ExpectNothingBarredShown(where, calls, shown);
+    ExpectNewTablesHis(where, item.id, tables, calls);
     // Windows left open (previews, find windows) go before the next item.
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (top->isVisible() && top != Frame()) top->close();
@@ -220,14 +252,24 @@ TEST_P(RightsRoadTest, TheRecordWindowShowsNoBarredRecordAndLetsNoReadOnlyCellBe
 TEST_P(RightsRoadTest, RecordNumbersCountOnlyTheRowsLeftHim) {
   // Orders 0 and 2 are barred to him: his rows are orders 1 and 3, which a document
   // holding only his rows numbers 0 and 1. Gone to by the row box, each shows its own
-  // number there, in the status pane and in the record window, where typing his number
-  // and stepping reaches his next row.
+  // number there, in the status pane, in the grid's row header and in the record
+  // window, where typing his number and stepping reaches his next row.
   const struct {
     int number;  // his, from 0
     int record;  // the table's
   } rows[] = {{1, 3}, {0, 1}};
   QLineEdit* box = Frame()->m_wndRowEdit;
   Frame()->show();
+  // The row header of a grid row: the number its data cell of column 0 shows.
+  auto header = [this](int row) {
+    auto* cell = dynamic_cast<CDataCell*>(Grid()->GetCell(row, 0));
+    return cell != nullptr ? ToQString(cell->DisplayText(row, 0)) : QString();
+  };
+  QStringList headers;
+  for (int r = Grid()->GetFixedRowCount(); r < Grid()->GetRowCount(); ++r) {
+    if (Grid()->GetRecordIndex(r) >= 0) headers << header(r);
+  }
+  EXPECT_EQ(headers.join(',').toStdString(), "0,1") << "his rows, numbered as his";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.number);
     // The box takes Enter only while it holds the keyboard (the record window took it).
@@ -246,6 +288,8 @@ TEST_P(RightsRoadTest, RecordNumbersCountOnlyTheRowsLeftHim) {
     EXPECT_EQ(box->text(), QString::number(row.number));
     EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(5),
               FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), row.number));
+    EXPECT_EQ(header(Grid()->GetFocusCell().row).toStdString(), std::to_string(row.number))
+        << "the row header";
     Run(ID_SHOW_RECORD_WINDOW,
         {{CRecordWndDlg::IDD, [&](QDialog* dialog) {
             auto* window = static_cast<CRecordWndDlg*>(dialog);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -25,6 +26,7 @@
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/label_text.h"
 #include "platform/ui/qt_text.h"
 
 namespace wnd_paint {
@@ -168,6 +170,17 @@ void DrawLabel(CWndDesignCtrl* canvas, CDC* dc, CWndStaticText* label) {
   CFont font;
   MakeObjFont(dc, *label, &font);
   CCanvasText text(canvas, dc, &font);
+  const QFont& face = font.GetQFont();
+  if (LabelLineHeight(face) < QFontMetrics(face).height()) {
+    // Lines as close as the run-time label draws them (platform/ui/label_text.h).
+    const CRect r = label->GetRect().Normalized();
+    QPainter* painter = dc->GetPainter();
+    painter->save();
+    painter->setPen(ToQColor(label->m_textColor));
+    DrawLabelText(painter, QRect(r.left, r.top, r.Width(), r.Height()), ToQString(label->m_caption), face);
+    painter->restore();
+    return;
+  }
   const COLORREF oldColor = dc->SetTextColor(label->m_textColor);
   dc->DrawText(label->m_caption, label->GetRect().Normalized(), DT_WORDBREAK);
   dc->SetTextColor(oldColor);

@@ -166,7 +166,7 @@ BOOL CCommandRun::NewRecord() {
   m_table->AppendRow(-1);
   if (RowCount() != count + 1) return TRUE;
   m_design.m_editMode = m_hasTriggers ? CWndDesignData::kEditNewRecord : CWndDesignData::kEditBrowse;
-  m_design.m_record = count;
+  m_design.StandOnAddedRow(count);
   m_design.m_triggerLock = 0;
   Reload();
   Moved("NewRecord");

@@ -48,9 +48,9 @@ bool ParseReal(const CString& text, double* out) {
 }
 
 BOOL RefuseRange(long long low, long long high) {
-  CString text;
-  text.Format(LoadResString(IDS_PARSE_INT_RANGE).GetString(), static_cast<int>(low), static_cast<int>(high));
-  AfxMessageBox(text, MB_ICONEXCLAMATION);
+  AfxMessageBox(
+      FormatResArguments(IDS_PARSE_INT_RANGE, {FormatString("%lld", low), FormatString("%lld", high)}),
+      MB_ICONEXCLAMATION);
   return FALSE;
 }
 

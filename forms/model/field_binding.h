@@ -15,7 +15,7 @@ struct FieldValue;
 CString FieldTextForControl(COTableDef* table, COField* field, int row);
 
 // Stores text into the cell (write-through) by the field's type: an empty text clears a
-// number and empties a text. FALSE, after the framework's message ("请输入一个整数。" and
+// number and empties a text. FALSE, after the framework's message ("请键入一个整数。" and
 // its kin), when the text is no number of the field's kind; the cell is then unchanged.
 // Internal files, dates, binary data and sub-tables are not stored from text (TRUE).
 BOOL StoreControlText(COTableDef* table, COField* field, int row, const CString& text);

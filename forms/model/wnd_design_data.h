@@ -87,8 +87,18 @@ class CWndDesignData : public CWndDesignDataBase {
   void CreateControls(CWndControlFactory& factory, BOOL visible);
   // The same with the buttons' controls hidden (a flow form shows a row without them).
   void CreateControlsHideButtons(CWndControlFactory& factory);
-  // Deletes every object's live control.
+  // Deletes every object's live control; the window lets go of a row it was adding
+  // (LetGoOfAddedRow).
   void DestroyControls();
+  // Makes `row`, which the window has just appended to its table for the user, the
+  // current record, and keeps it his while the window stands on it: the row-rights
+  // formula does not bar it for its empty values, and a save is asked whether his values
+  // leave it his (RunDataExchange). Nothing but the move without a bound table.
+  void StandOnAddedRow(int row);
+  // Ends the window's hold on the row it was adding: the formula judges it again.
+  void LetGoOfAddedRow();
+  // Whether the current record is a row this window is adding.
+  bool IsOnAddedRow() const;
   // Runs the command of the object whose control id is id; FALSE when none handled it.
   BOOL RouteCmdMsg(UINT id);
   // Every object's ExchangeData in array order; nothing without a bound table.
@@ -132,4 +142,5 @@ class CWndDesignData : public CWndDesignDataBase {
 
  private:
   COwnedArray<CWndObj> m_objects;
+  bool m_addingRow = false;  // run time: a row of the table is marked as added by this window
 };

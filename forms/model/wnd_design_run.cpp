@@ -14,6 +14,8 @@
 
 namespace {
 constexpr UINT IDS_REPORTS_NOT_AVAILABLE = 40801;
+constexpr UINT IDS_ADDED_ROW_BARRED = 40802;
+constexpr UINT IDS_RECORD_LEFT = 40803;
 CWndReportHooks& ReportHooks() {
   static CWndReportHooks hooks;
   return hooks;
@@ -56,6 +58,27 @@ void CWndDesignData::CreateControlsHideButtons(CWndControlFactory& factory) {
 
 void CWndDesignData::DestroyControls() {
   for (int i = 0; i < GetObjectCount(); ++i) GetItem(i)->DestroyControl();
+  LetGoOfAddedRow();
+}
+
+void CWndDesignData::StandOnAddedRow(int row) {
+  m_record = row;
+  COTableDef* table = GetTable();
+  if (!table) return;
+  LetGoOfAddedRow();
+  table->MarkRowAdded(row, this);
+  m_addingRow = table->RowAddedBy(row) == this;
+}
+
+void CWndDesignData::LetGoOfAddedRow() {
+  if (!m_addingRow) return;
+  m_addingRow = false;
+  if (COTableDef* table = GetTable()) table->EndRowsAddedBy(this);
+}
+
+bool CWndDesignData::IsOnAddedRow() const {
+  const COTableDef* table = GetTable();
+  return m_addingRow && table && table->RowAddedBy(m_record) == this;
 }
 
 BOOL CWndDesignData::RouteCmdMsg(UINT id) {
@@ -132,19 +155,27 @@ class CRowSnapshot {
 
 BOOL RunDataExchange(CWndDesignData& design, BOOL save) {
   CWndDataExchange dx(save);
+  COTableDef* table = design.GetTable();
+  // A window that has moved off the row it was adding lets go of it.
+  if (!design.IsOnAddedRow()) design.LetGoOfAddedRow();
   if (!save) {
     // A window never shows a record the row-rights formula bars to its user: it stands
-    // on his first record instead.
-    if (COTableDef* table = design.GetTable(); table && design.m_record >= 0) {
+    // on his first record instead, and says so, lest what he types next go there in the
+    // belief it is the record he was on. A row he is adding is his meanwhile: the window
+    // stays on it.
+    if (table && design.m_record >= 0) {
       table->UpdateBarredRows();
-      if (table->IsRowBarred(design.m_record)) design.m_record = table->GetFirstVisibleRow();
+      if (table->IsRowBarred(design.m_record)) {
+        design.m_record = table->GetFirstVisibleRow();
+        AfxMessageBox(IDS_RECORD_LEFT, MB_OK | MB_ICONEXCLAMATION);
+      }
     }
     design.DoDataExchange(dx);
     return TRUE;
   }
-  COTableDef* table = design.GetTable();
   if (!table) return FALSE;
-  CRowSnapshot snapshot(table, design.m_record);
+  const int record = design.m_record;
+  CRowSnapshot snapshot(table, record);
   if (!design.ValidateData(dx)) {
     snapshot.Restore();
     return FALSE;
@@ -154,6 +185,14 @@ BOOL RunDataExchange(CWndDesignData& design, BOOL save) {
     snapshot.Restore();
     return FALSE;
   }
-  table->RecalcRow(design.m_record);
+  table->RecalcRow(record);
+  // A row he is adding stays his or is not saved: values his row-rights formula bars are
+  // refused, as row security refuses an insert that fails its check.
+  if (design.IsOnAddedRow() && table->RowRightsBarByValues(record)) {
+    snapshot.Restore();
+    table->RecalcRow(record);
+    AfxMessageBox(IDS_ADDED_ROW_BARRED, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   return TRUE;
 }

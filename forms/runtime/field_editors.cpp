@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <filesystem>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_loops.h"
+#include "platform/ui/label_text.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -49,6 +51,23 @@ CColorLabel::CColorLabel(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(false);
   setWordWrap(true);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+int CColorLabel::heightForWidth(int width) const {
+  if (LabelLineHeight(font()) >= fontMetrics().height()) return QLabel::heightForWidth(width);
+  const QMargins margins = contentsMargins();
+  return LabelTextHeight(text(), font(), width - margins.left() - margins.right()) + margins.top() +
+         margins.bottom();
+}
+
+void CColorLabel::paintEvent(QPaintEvent* event) {
+  if (LabelLineHeight(font()) >= fontMetrics().height()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  DrawLabelText(&painter, contentsRect(), text(), font());
 }
 
 void CColorLabel::SetLabelTextColor(COLORREF color) {

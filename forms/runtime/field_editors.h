@@ -23,6 +23,12 @@ class CColorLabel : public QLabel {
   // Stores the text colour and repaints at once.
   void SetLabelTextColor(COLORREF color);
   COLORREF GetLabelTextColor() const { return m_textColor; }
+  // The lines are laid out as the designs' platform lays out a label
+  // (platform/ui/label_text.h) where its font's lines are closer there than here.
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   COLORREF m_textColor = 0;

@@ -72,6 +72,7 @@ void CWndResultGrid::RefreshGrid() {
   // The rows are drawn in the viewport: a query with as many rows as the last one
   // changes no size that would repaint it.
   Refresh();
+  NoteTableShown();
 }
 
 BOOL CWndResultGrid::FetchText(GridDispInfo* info) const {

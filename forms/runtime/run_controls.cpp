@@ -29,7 +29,6 @@
 #include "forms/runtime/result_grid.h"
 #include "forms/runtime/tab_run_ctrl.h"
 #include "grid/relation_def_ctrl.h"
-#include "grid/table_grid_images.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -183,7 +182,6 @@ std::unique_ptr<CWndRunControl> MakeGrid(CWndDefGrid& obj, UINT id, COTableDef* 
   Place(grid, obj.m_rect, id, visible, style);
   grid->SetDlgCtrlID(id);
   grid->SetInBusinessWindow(TRUE);
-  grid->SetImageList(TableGridImages());
   auto control = std::make_unique<CRelationGridControl>(grid);
   if (!table) return control;
   if (COField* field = table->FindField(obj.m_fieldName); field && field->GetType() == kFieldSubTable) {

@@ -364,8 +364,10 @@ void CInputView::RunRecordCommand(UINT id) {
         break;
       }
       if (record >= 0 && !UpdateData(TRUE)) break;
-      table->AppendRow(-1);
-      go(table->GetRowCount(TRUE) - 1, "NewRecord");
+      if (!table->AppendRow(-1)) break;
+      m_design->StandOnAddedRow(table->GetRowCount(TRUE) - 1);
+      UpdateData(FALSE);
+      RecordMoved("NewRecord");
       break;
     case ID_DELETE_ROW:
       if (!table->CanDeleteRows(CString())) {

@@ -292,9 +292,9 @@ TEST_F(GridPrint, ThePreviewsToolButtonsAreBitmapButtonsThatStillSendTheirComman
     EXPECT_EQ(button(id)->size(), button(id)->Image(0).size()) << id;
   }
   ASSERT_NE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS), nullptr);
-  EXPECT_FALSE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS)->isVisible()) << "shown only from a grid view";
   preview->SetStartedFromGridView(true);
-  EXPECT_TRUE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS)->isVisible());
+  EXPECT_FALSE(button(CGridPreviewView::ID_GRID_PRINT_SETTINGS)->isVisible())
+      << "hidden, from a grid view too";
 
   button(AFX_ID_PREVIEW_NEXT)->click();
   EXPECT_EQ(preview->GetCurrentPage(), 2u);

@@ -189,3 +189,102 @@ TEST(TableRights, UserViewsDeletingTablesAndTheFirstTable) {
   office.db.m_firstTable = "Orders";
   EXPECT_EQ(office.db.GetFirstTableName(), "Orders");
 }
+
+TEST(TableRights, ATableTheUserMakesIsHisBeforeItsFirstField) {
+  Office office;
+  office.db.m_currentUser = "Li";  // a member granted nothing on any table
+  // Made by the database: his, and so filled through the write gate.
+  std::unique_ptr<COTableDef> made = office.db.MakeTable("Mine");
+  made->AddField("A", kFieldText, TRUE);
+  made->AppendRow(-1);
+  made->SetCellText("A", 0, "x", 0);
+  EXPECT_EQ(made->GetFieldCount(), 1);
+  EXPECT_EQ(made->GetField(0)->GetCellText(0, 0), "x");
+  EXPECT_EQ(made->m_creator, "Li");
+  EXPECT_EQ(made->m_allowedUsers, CStringArray{"Li"});
+  COTableDef* mine = made.get();
+  ASSERT_TRUE(office.db.AddNewTable(std::move(made)));
+  EXPECT_EQ(mine->m_allowedUsers, CStringArray{"Li"}) << "listed once";
+  EXPECT_TRUE(mine->CanDesign(CString()));
+  EXPECT_TRUE(mine->CanModify(CString()));
+
+  // A table an operation built from another keeps that one's rights, with him in them.
+  auto copy = std::make_unique<COTableDef>("Copy");
+  copy->m_creator = "Admin";
+  copy->m_allowedUsers = {"LI", "Wang"};
+  copy->m_allowedDepartments = {"Stock"};
+  COTableDef* copied = copy.get();
+  ASSERT_TRUE(office.db.AddNewTable(std::move(copy)));
+  EXPECT_EQ(copied->m_creator, "Li");
+  EXPECT_EQ(copied->m_allowedUsers, (CStringArray{"LI", "Wang"})) << "named already, ignoring case";
+  EXPECT_EQ(copied->m_allowedDepartments, CStringArray{"Stock"});
+
+  // A refused table stays the caller's, and his.
+  auto taken = std::make_unique<COTableDef>("Mine");
+  EXPECT_FALSE(office.db.AddNewTable(std::move(taken)));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->m_creator, "Li");
+}
+
+TEST(TableRights, ASubTableIsSeenOnlyThroughTheColumnHoldingIt) {
+  Office office;
+  COTableDef* orders = office.table;
+  orders->AddField("Items", kFieldSubTable, FALSE);
+  orders->AppendRow(-1);
+  orders->AppendRow(-1);
+  COField* items = orders->FindField("Items");
+  COTableDef* sub = items->GetSubTable(0, 0);
+  ASSERT_NE(sub, nullptr);
+  sub->AddField("Parts", kFieldSubTable, FALSE);
+  COField* parts = sub->FindField("Parts");
+  COTableDef* nested = parts->GetSubTable(0, 0);
+  ASSERT_NE(nested, nullptr);
+  orders->m_allowedDepartments = {"Sales"};
+
+  const struct {
+    const char* what;
+    const char* user;
+    std::function<void()> setUp;
+    bool items, sub, nested;  // MayViewFieldContent(Items), MayViewContents of each
+  } cases[] = {
+      {"no viewer lists", "Li", [] {}, true, true, true},
+      {"not among the viewers", "Li", [&] { items->m_contentViewers1 = {"Wang"}; }, false, false, false},
+      {"the administrator whatever the lists", "Admin", [&] { items->m_contentViewers1 = {"Wang"}; }, true,
+       true, true},
+      {"in the second list, ignoring case", "Li",
+       [&] {
+         items->m_contentViewers1 = {"Wang"};
+         items->m_contentViewers2 = {"li"};
+       },
+       true, true, true},
+      {"the column hidden from him", "Li",
+       [&] { office.db.FindUser("Li")->m_columnRights.SetAt("Orders@Items", kRightStarHide); }, false, false,
+       false},
+      {"the column read-only to him", "Li",
+       [&] { office.db.FindUser("Li")->m_columnRights.SetAt("Orders@Items", kRightReadOnly); }, true, true,
+       true},
+      {"the inner column's viewers", "Li", [&] { parts->m_contentViewers1 = {"Wang"}; }, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    items->m_contentViewers1.clear();
+    items->m_contentViewers2.clear();
+    parts->m_contentViewers1.clear();
+    office.db.FindUser("Li")->m_columnRights.RemoveAll();
+    c.setUp();
+    office.db.m_currentUser = c.user;
+    EXPECT_EQ(orders->MayViewFieldContent(items), c.items);
+    EXPECT_TRUE(orders->MayViewContents()) << "a table of the database";
+    EXPECT_EQ(sub->MayViewContents(), c.sub);
+    EXPECT_EQ(nested->MayViewContents(), c.nested);
+    // The sub-table of another row.
+    EXPECT_EQ(items->GetSubTable(1, 0)->MayViewContents(), c.sub);
+  }
+
+  // A sub-table no cell of its parent holds, nor its template, is no one's to see.
+  office.db.m_currentUser = "Li";
+  COTableDef loose("Loose");
+  loose.m_parentTable = orders;
+  EXPECT_FALSE(loose.MayViewContents());
+  EXPECT_FALSE(orders->MayViewFieldContent(nullptr));
+}

@@ -1,8 +1,11 @@
 #include "platform/base/string_table.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/base/codepage.h"
 
 extern const unsigned char kStringTableUtf8[];
 extern const std::size_t kStringTableUtf8Size;
@@ -76,4 +79,25 @@ CString FormatResString(UINT id, int arg) {
   CString out;
   out.Format(LoadResString(id).GetString(), arg);
   return out;
+}
+
+CString FormatResArguments(UINT id, std::initializer_list<CString> args) {
+  const CString text = LoadResString(id);
+  const std::string_view in = text.view();
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();) {
+    const std::size_t step = cp936::CharLength(in, i);
+    if (step == 1 && in[i] == '%' && i + 1 < in.size() && in[i + 1] >= '1' && in[i + 1] <= '9') {
+      const std::size_t n = static_cast<std::size_t>(in[i + 1] - '1');
+      if (n < args.size()) {
+        out += std::data(args)[n].view();
+        i += 2;
+        continue;
+      }
+    }
+    out.append(in.substr(i, step));
+    i += step;
+  }
+  return CString(out);
 }

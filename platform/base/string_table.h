@@ -3,6 +3,8 @@
 // Loaded once from the table compiled into the `resources` library, converted to code
 // page 936 on loading.
 
+#include <initializer_list>
+
 #include "platform/base/cstring.h"
 
 class StringTable {
@@ -21,3 +23,6 @@ CString LoadResString(UINT id);
 CString FormatResString(UINT id, const CString& arg);
 // The text of `id` formatted with one number.
 CString FormatResString(UINT id, int arg);
+// The text of `id` with each "%1" .. "%9" replaced by that argument (the framework's
+// positional placeholders); a placeholder without an argument stays as it is.
+CString FormatResArguments(UINT id, std::initializer_list<CString> args);

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -274,7 +276,27 @@ void CDialog::setVisible(bool visible) {
     OnInitDialog();
     BindMnemonicLabels(this);
   }
+  if (visible && isWindow() && !isVisible()) {
+    // A dialog opens at least as wide as its caption: a title bar elides what it cannot
+    // hold. Its height is the one its layout asks for at that width.
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    const int caption = CaptionWidth(windowTitle());
+    if (width() < caption && caption <= maximumWidth()) {
+      const int height = hasHeightForWidth() ? std::max(heightForWidth(caption), minimumSizeHint().height())
+                                             : this->height();
+      resize(caption, height);
+    }
+  }
   QDialog::setVisible(visible);
+}
+
+int CaptionWidth(const QString& caption) {
+  if (caption.isEmpty()) return 0;
+  const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  // The title bar's icon and its three buttons take about a square of its height each,
+  // and its ends a margin as wide as a character.
+  const int barHeight = metrics.height() + 10;
+  return metrics.horizontalAdvance(caption) + 4 * barHeight + 2 * metrics.averageCharWidth();
 }
 
 BOOL CDialog::OnInitDialog() {
@@ -475,9 +497,8 @@ void DDX_LBSelections(CDataExchange* dx, UINT id, std::vector<int>& rows) {
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   if (dx->Failed() || !dx->m_bSaveAndValidate) return;
   if (value >= minValue && value <= maxValue) return;
-  CString format = LoadResString(AFX_IDP_PARSE_INT_RANGE);
-  CString text;
-  text.Format(format.GetString(), minValue, maxValue);
+  const CString text = FormatResArguments(AFX_IDP_PARSE_INT_RANGE,
+                                          {FormatString("%d", minValue), FormatString("%d", maxValue)});
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   dx->Fail();
 }
@@ -508,8 +529,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     return;
   }
   if (CharacterCount(value) <= maxChars) return;
-  CString text;
-  text.Format(LoadResString(AFX_IDP_PARSE_STRING_SIZE).GetString(), maxChars);
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox(FormatResArguments(AFX_IDP_PARSE_STRING_SIZE, {FormatString("%d", maxChars)}),
+                MB_OK | MB_ICONEXCLAMATION);
   dx->Fail();
 }

@@ -58,8 +58,9 @@ class CDialog : public QDialog, public CCmdTarget {
   // Its own handlers, then the application's (commands below the system range).
   bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
 
-  // QDialog: showing runs OnInitDialog the first time (and on every DoModal); accept()
-  // is OnOK, reject() (Esc, the close button) is OnCancel.
+  // QDialog: showing runs OnInitDialog the first time (and on every DoModal), and a
+  // dialog of its own window opens at least as wide as its caption needs (CaptionWidth);
+  // accept() is OnOK, reject() (Esc, the close button) is OnCancel.
   void setVisible(bool visible) override;
   void accept() override { OnOK(); }
   void reject() override { OnCancel(); }
@@ -82,6 +83,10 @@ class CDialog : public QDialog, public CCmdTarget {
  private:
   bool m_initialised = false;
 };
+
+// The width a window needs for its title bar to show `caption` whole: the title font's
+// advance of the text and room for the bar's icon and buttons; 0 for no caption.
+int CaptionWidth(const QString& caption);
 
 class CDataExchange {
  public:

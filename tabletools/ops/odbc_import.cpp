@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
 #include "platform/data/connection_text.h"
 #include "tabletools/ops/text_import.h"
 
@@ -30,19 +32,58 @@ CString FromSource(std::string_view bytes) {
   return CString(cp936::IsValidUtf8(bytes) ? cp936::FromUtf8(bytes) : cp936::FromEncoding(bytes, "GB18030"));
 }
 
-// The diagnostic records of a handle, joined.
+constexpr UINT IDS_ODBC_NO_SOURCE_NAME = 40563;  // 未发现数据源名称并且未指定默认驱动程序。
+constexpr UINT IDS_ODBC_NO_DRIVER = 40564;       // 不能加载指定的驱动程序。
+constexpr UINT IDS_ODBC_MANAGER_FAILED = 40565;  // ODBC 驱动程序管理器不能完成此操作。
+constexpr UINT IDS_ODBC_NO_CONNECTION = 40566;   // 不能建立与数据源的连接。
+constexpr UINT IDS_ODBC_LOGIN_FAILED = 40567;    // 用户名或密码无效。
+constexpr UINT IDS_ODBC_LINK_FAILED = 40568;     // 与数据源的通讯失败。
+constexpr UINT IDS_ODBC_TIMEOUT = 40569;         // 数据源在规定时间内没有应答。
+constexpr UINT IDS_ODBC_NO_TABLE = 40572;        // 数据源中找不到该数据表。
+constexpr UINT IDS_ODBC_FAILED = 40573;          // 数据源报告错误（SQLSTATE %s）。
+constexpr UINT IDS_ODBC_NOT_CONNECTED = 40574;   // 尚未连接数据源。
+
+// The program's own text for an ODBC state: the driver manager's states (IM...) and the
+// classes a user meets when connecting and reading; any other state by its code.
+CString StateText(const std::string& state) {
+  struct Known {
+    const char* state;  // a whole state, or a class of two characters
+    UINT text;
+  };
+  static const Known known[] = {
+      {"IM002", IDS_ODBC_NO_SOURCE_NAME}, {"IM003", IDS_ODBC_NO_DRIVER},     {"IM", IDS_ODBC_MANAGER_FAILED},
+      {"08004", IDS_ODBC_NO_CONNECTION},  {"08001", IDS_ODBC_NO_CONNECTION}, {"08S01", IDS_ODBC_LINK_FAILED},
+      {"28", IDS_ODBC_LOGIN_FAILED},      {"HYT", IDS_ODBC_TIMEOUT},         {"42S02", IDS_ODBC_NO_TABLE},
+  };
+  for (const Known& k : known) {
+    if (state.compare(0, std::strlen(k.state), k.state) == 0) return LoadResString(k.text);
+  }
+  return FormatResString(IDS_ODBC_FAILED, CString(state));
+}
+
+// What an ODBC failure says to the user: the program's text for the state of the first
+// diagnostic record, then the driver's own texts on a line of their own. The driver
+// manager's texts (states IM...) only say in English what the program's text says, and
+// are left out.
 CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
-  std::string out;
+  std::string first;
+  std::string details;
   SQLCHAR state[6];
   SQLCHAR message[1024];
   SQLINTEGER native = 0;
   SQLSMALLINT length = 0;
   for (SQLSMALLINT i = 1;
        SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length) == SQL_SUCCESS; ++i) {
-    if (!out.empty()) out += "; ";
-    out += reinterpret_cast<const char*>(message);
+    const std::string code(reinterpret_cast<const char*>(state));
+    if (first.empty()) first = code;
+    if (code.compare(0, 2, "IM") == 0) continue;
+    if (!details.empty()) details += "; ";
+    details += reinterpret_cast<const char*>(message);
   }
-  return FromSource(out.empty() ? std::string("ODBC error") : out);
+  if (first.empty()) return FormatResString(IDS_ODBC_FAILED, CString("HY000"));
+  CString text = StateText(first);
+  if (!details.empty()) text += "\n" + FromSource(details);
+  return text;
 }
 
 bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
@@ -303,7 +344,7 @@ BOOL COdbcSource::Open(const CString& connectionText, CString* error) {
   if (h.env == SQL_NULL_HENV) {
     if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env))) {
       h.env = SQL_NULL_HENV;
-      *error = "ODBC: no environment";
+      *error = LoadResString(IDS_ODBC_MANAGER_FAILED);
       return FALSE;
     }
     SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -388,7 +429,7 @@ BOOL COdbcSource::ListTables(std::vector<CTableCatalogRow>* rows, CString* error
 std::unique_ptr<COTableDef> COdbcSource::ReadTable(const CTableCatalogRow& row, const CString& name,
                                                    CString* error, const OpsProgress& progress) {
   if (!m_handles->connected) {
-    *error = "ODBC: not connected";
+    *error = LoadResString(IDS_ODBC_NOT_CONNECTED);
     return nullptr;
   }
   const char q = m_handles->quote;

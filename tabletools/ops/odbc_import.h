@@ -49,8 +49,9 @@ class COdbcSource {
   COdbcSource& operator=(const COdbcSource&) = delete;
 
   // Connects with the connection text ("DSN=name" or "Driver=...;..."), closing an open
-  // connection first. FALSE with the driver's message in `error` (passwords shown as
-  // "***").
+  // connection first. FALSE with the failure in `error`: the program's text for its
+  // ODBC state, then the driver's own message on a line of its own (passwords shown as
+  // "***"); the same holds for every `error` below.
   BOOL Open(const CString& connectionText, CString* error);
   void Close();
   BOOL IsOpen() const;

@@ -448,26 +448,38 @@ TEST_F(FlowViewsTest, AUserWhoMayNotAddToTheTableStartsNoFlow) {
   }
 }
 
-TEST_F(FlowViewsTest, ATableWithoutAnInputWindowGetsNoRowAndNoFlow) {
+TEST_F(FlowViewsTest, ANewFlowWithNothingToFillInSaysSo) {
   SaveApproval("approval");
   CDocument document;
   auto host = std::make_shared<TestHost>(&m_store, &document);
-  ASSERT_TRUE(ShowFlowItem(host, "approval"));
-  EXPECT_FALSE(ShowFlowItem(host, "approval")) << "a new flow is shown already";
-  auto* view = qobject_cast<CNewFlowView*>(host->m_shown);
-  ASSERT_NE(view, nullptr);
+  // "Orders" has no input window: no row, no number, no empty page, and the user told.
+  EXPECT_FALSE(ShowFlowItem(host, "approval"));
+  EXPECT_EQ(Messages(), std::vector<CString>{FormatResString(IDS_NO_FLOW_WINDOW, "Orders")});
+  EXPECT_EQ(host->m_shown, nullptr);
   EXPECT_EQ(m_doc->FindTable("Orders")->GetRowCount(TRUE), 0);
   EXPECT_EQ(m_store.GetMaxMachineID("approval"), 0);
-  view->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT);
+
+  // A new-flow form that got no row says so when it is submitted, and starts nothing.
+  CNewFlowView view(&m_store);
+  view.Bind(&m_document, CString());
+  view.JudgeFrame()->SetTableName("Orders");
+  view.JudgeFrame()->SetFlowName("approval");
+  view.OnInitialUpdate();
+  m_sink.Clear();
+  view.JudgeFrame()->SendCommand(ID_FLOW_SUBMIT);
+  EXPECT_EQ(Messages(), std::vector<CString>{Text(IDS_NEW_FLOW_WITHOUT_ROW)});
   EXPECT_TRUE(List(CFlowStore::kSubmittedFlows, "Admin").empty());
 
-  // A template without a table, or none, shows nothing.
+  // A template without a table says so too; a template that is gone shows nothing.
   CFlowMachine loose;
   loose.m_name = "loose";
   ASSERT_TRUE(m_store.SaveTemplate(&loose));
-  host->m_shown = nullptr;
+  m_sink.Clear();
   EXPECT_FALSE(ShowFlowItem(host, "loose"));
+  EXPECT_EQ(Messages(), std::vector<CString>{Text(IDS_NO_FLOW_TABLE)});
+  m_sink.Clear();
   EXPECT_FALSE(ShowFlowItem(host, "missing"));
+  EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(host->m_shown, nullptr);
 }
 

@@ -407,6 +407,38 @@ TEST_F(RunDlgTest, ABusinessWindowReachesNoRowTheRowRightsBar) {
   m_table.SetDatabase(nullptr);
 }
 
+TEST_F(RunDlgTest, ANewRecordStaysHisAndTakesNoValuesThatWouldBarIt) {
+  // Li sees the goods that have a name; the record he adds has none yet.
+  CODatabase db;
+  BarPearToLi(db);
+  m_table.m_userFilter = U("[名称]<>\"\"");
+  MakeInputWindow();
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    Click("NewRecord()");
+    EXPECT_EQ(m_design.m_record, 3) << "the window stands on the new record";
+    EXPECT_EQ(EditText("名称"), QString());
+    Control<QLineEdit>(EditOf("价格"))->setText("99");
+    m_sink.Clear();
+    Click("Save()");
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(40802)});
+    EXPECT_EQ(m_design.m_record, 3);
+    EXPECT_EQ(Cell("价格", 3), "") << "the refused values are taken back";
+    Control<QLineEdit>(EditOf("名称"))->setText(QString::fromUtf8("李子"));
+    m_sink.Clear();
+    Click("Save()");
+    EXPECT_TRUE(m_sink.Messages().empty());
+    EXPECT_EQ(m_design.m_record, 3);
+  });
+  EXPECT_EQ(Cell("名称", 3), U("李子"));
+  EXPECT_EQ(Cell("价格", 3), "99");
+  const char* names[] = {"苹果", "梨", "桃"};
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Cell("名称", row), U(names[row])) << "no other record changed";
+  EXPECT_EQ(m_table.RowAddedBy(3), nullptr) << "the window let go of it as it closed";
+  m_table.SetDatabase(nullptr);
+}
+
 TEST_F(RunDlgTest, TheQueryButtonShowsTheRecordChosenInTheQueryDialog) {
   MakeInputWindow();
   struct Case {

@@ -49,6 +49,14 @@ std::unique_ptr<CODatabase> ReopenDocument(const CString& text, const CString& c
   return doc;
 }
 
+std::unique_ptr<CODatabase> ReopenSession(const CString& text, const char* user) {
+  auto doc = ReopenDocument(text, user);
+  doc->AddUser("Admin", "");
+  doc->AddUser("Li", "");
+  doc->m_currentUser = user;
+  return doc;
+}
+
 std::unique_ptr<COTableDef> SampleTable(const CString& name) {
   auto t = std::make_unique<COTableDef>(name);
   const CString qty = TV_QUANTITY_CN " Qty";

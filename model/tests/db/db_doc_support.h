@@ -37,6 +37,9 @@ std::string BackendName(const ::testing::TestParamInfo<TestDatabase::Kind>& info
 // holding the stored definitions and, for other user tables, definitions made from their
 // columns; then every table's rows loaded. `currentUser` is logged in.
 std::unique_ptr<CODatabase> ReopenDocument(const CString& text, const CString& currentUser = "Admin");
+// ReopenDocument as the session of `user` in a document whose users are "Admin", its
+// administrator, and the member "Li".
+std::unique_ptr<CODatabase> ReopenSession(const CString& text, const char* user);
 
 // A table named `name` with three rows: fields of types 10, 3 (named with Chinese and a
 // blank), 7, 1, 23, 12, 4, 21, 2 and 27, empty cells among them, a sub-table in two

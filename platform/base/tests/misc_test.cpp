@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/base/file.h"
@@ -127,14 +128,38 @@ TEST(StringTable, EveryIdStandsInOneFileOnly) {
 }
 
 // The texts came from escaped sources: an escape left in a text (a backslash before a
-// quotation mark, a doubled quotation mark) shows in a message as it stands.
+// quotation mark, a doubled quotation mark) shows in a message as it stands. The formula
+// engine's bracket messages and its date message are shown with theirs: they are texts
+// of the program as they stand (TheFrameworkAndFormulaTextsReadAsTheProgramShowsThem).
 TEST(StringTable, NoTextKeepsASourceEscape) {
+  const std::set<UINT> shownWithTheirMarks = {33939, 59396, 59397, 59398, 59399};
   for (UINT id = 0; id <= 0xFFFF; ++id) {
     const CString* text = StringTable::Find(id);
-    if (text == nullptr) continue;
+    if (text == nullptr || shownWithTheirMarks.count(id) != 0) continue;
     EXPECT_EQ(text->Find("\\\""), -1) << id << ": " << text->GetString();
     EXPECT_EQ(text->Find("\"\""), -1) << id << ": " << text->GetString();
   }
+}
+
+// Texts the program shows as they stand, each against the words it is to show.
+TEST(StringTable, TheFrameworkAndFormulaTextsReadAsTheProgramShowsThem) {
+  const std::pair<UINT, const char*> texts[] = {
+      {59396, R"t(缺少一个小括号"")""！)t"},
+      {59397, R"t(缺少一个绝对值符号""|""！)t"},
+      {59398, R"t(找不到""]""！)t"},
+      {59399, R"t(在两个中括号之间不能有区域运算符("":"")！)t"},
+      {33939,
+       "日期时间字符串格式有误。\n\r"
+       R"t(日期时间要用引号括起来，并且必须以符号\"$\"开始。)t"
+       "\n\r"
+       R"t(例：&\"2001-08-13\"、&\"10:32:12\"或&\"2001-08-13 10:32:12\"。)t"},
+      {61712, "请键入一个整数。"},
+      {61713, "“请填入一个在%1和%2之间的整数。”"},
+      {61718, "“请填入不多于%1个的字符。”"},
+  };
+  for (const auto& [id, text] : texts) EXPECT_EQ(LoadResString(id).ToUtf8(), std::string(text)) << id;
+  EXPECT_EQ(FormatResArguments(61713, {"1", "1000"}).ToUtf8(), "“请填入一个在1和1000之间的整数。”");
+  EXPECT_EQ(FormatResArguments(61718, {"50"}).ToUtf8(), "“请填入不多于50个的字符。”");
 }
 
 // Growing and shrinking through a fresh array must move every item, in order, once;

@@ -122,8 +122,7 @@ TEST(Dialog, AValueThatCannotBeReadStopsTheExchangeAtItsControl) {
     const char* minutes;
     CString message;
   };
-  CString range;
-  range.Format(LoadResString(AFX_IDP_PARSE_INT_RANGE).GetString(), 0, 180);
+  const CString range = FormatResArguments(AFX_IDP_PARSE_INT_RANGE, {"0", "180"});
   const Case cases[] = {
       {"12x", LoadResString(AFX_IDP_PARSE_INT)},
       {"", LoadResString(AFX_IDP_PARSE_INT)},
@@ -143,8 +142,7 @@ TEST(Dialog, AValueThatCannotBeReadStopsTheExchangeAtItsControl) {
     EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(kMinutes));
     EXPECT_EQ(dlg.m_note, "line 1\r\nline 2") << "later controls are not read";
   }
-  EXPECT_NE(range.Find(" 0 "), -1);
-  EXPECT_NE(range.Find("180"), -1);
+  EXPECT_NE(range.Find(CString::FromUtf8("在0和180之间")), -1);
 }
 
 TEST(Dialog, DoModalInitialisesEachTimeAndOkNeedsValidData) {

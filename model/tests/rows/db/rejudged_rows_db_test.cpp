@@ -33,13 +33,6 @@ class RejudgedRows : public DbDocTest {
     t->m_allowedUsers = {"Li"};
     ASSERT_TRUE(admin->AddTable(std::move(t)));
   }
-  static std::unique_ptr<CODatabase> Session(const CString& text, const char* user) {
-    auto doc = ReopenDocument(text, user);
-    doc->AddUser("Admin", "");
-    doc->AddUser("Li", "");
-    doc->m_currentUser = user;
-    return doc;
-  }
   CRecordingUiSink m_sink;
   CScopedUiSink m_scope{&m_sink};
 };
@@ -69,13 +62,13 @@ TEST_P(RejudgedRows, ARowAnotherSessionMadeBarredIsNeitherShownNorWritten) {
   };
   for (const auto& road : roads) {
     MakeOrders();
-    auto li = Session(Text(), "Li");
+    auto li = ReopenSession(Text(), "Li");
     COTableDef* mine = li->FindTable("O");
     ASSERT_NE(mine, nullptr);
     mine->UpdateBarredRows();
     ASSERT_FALSE(mine->IsRowBarred(1)) << road.road;
 
-    auto admin = Session(Text(), "Admin");
+    auto admin = ReopenSession(Text(), "Admin");
     admin->FindTable("O")->SetCellText("who", 1, "x", 1);
 
     road.act(mine);
