@@ -87,13 +87,18 @@ void CChildFrame::OnActivated() {
   // The group bar is shown while the view's table has grouping fields; another view has
   // none.
   m_mainFrame->ShowGroupsOf(GetActiveDataView());
-  // The sub-grid and record bars show this window's records, never another document's: an
-  // edit in them reaches only the table shown above them.
+  // The bars show this window's records and table, never another document's: an edit in
+  // them reaches only the table shown above them.
   if (CDataView* view = GetActiveDataView()) {
     view->ShowBarsOfFocusCell();
+    const COTableDef* table = view->GetTableDef();
+    m_mainFrame->SetNoteText(table != nullptr && table->m_showDescription != 0 ? table->m_description
+                                                                               : CString());
   } else {
     m_mainFrame->EmptySubGridBar();
     m_mainFrame->EmptyRecordBar();
+    m_mainFrame->EmptyImageBar();
+    m_mainFrame->SetNoteText(CString());
   }
 }
 

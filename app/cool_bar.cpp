@@ -277,4 +277,7 @@ CFindBar::CFindBar(const CString& title, QSize defaultSize, UINT id, QWidget* pa
   m_bGripper = FALSE;
   m_pForm = MakeQtChild<CFindReplaceDlg>(CFindReplaceDlg::IDD_BAR, this);
   SetClient(m_pForm);
+  // Created and shown as the bar's child: its opening fills the comparisons and the
+  // histories, whether or not the bar shows yet.
+  m_pForm->show();
 }

@@ -265,13 +265,14 @@ void CDataDoc::OnCloseDocument() {
     }
   }
 
-  // The table tree lets go of the document before it goes.
+  // The table tree and the bars let go of the document before it goes.
   if (CMainFrame* frame = GetMainFrame();
       frame != nullptr && frame->m_pTableTree != nullptr && frame->m_pTableTree->GetDocument() == this) {
     frame->m_pTableTree->DeleteAllItems();
     frame->m_pTableTree->SetDocument(nullptr);
     frame->m_pTableTree->SetActiveDataView(nullptr);
   }
+  if (CMainFrame* frame = GetMainFrame()) frame->ForgetDocument(this);
   // The windows close without asking again; the document is destroyed last.
   std::vector<CDataView*> views = m_views;
   m_views.clear();

@@ -13,6 +13,7 @@
 class CDataDoc;
 class QMenu;
 class CODatabase;
+class COField;
 class COTableDef;
 class CTableTreeView;
 class CTabSizingBar;
@@ -86,9 +87,14 @@ class CDataView : public CGridView {
   // The record bar shows `record` of the grid's table (-1: none), its edits going to this
   // view's grid; shown or hidden as the table's auto-show setting says.
   void ShowRecord(int record);
-  // The sub-grid bar (HandleCell) and the record bar for the grid's focus cell; both emptied
-  // and hidden without a focus data cell. What the bars show when this view's window
-  // becomes the active one.
+  // The picture window for `record`: the picture of `field` when it is a picture field
+  // the user may read, else the record's first such field, shown or hidden as the table's
+  // auto-show setting says; no picture for a row that shows no record (-1 and below).
+  void ShowPicture(int record, COField* field);
+  // The sub-grid bar (HandleCell), the record bar and the picture window for the grid's
+  // focus cell, each emptied and hidden without a focus data cell, and the find bar
+  // pointed at this grid. What the bars show when this view's window becomes the active
+  // one: never another document's data.
   void ShowBarsOfFocusCell();
   // Points the find bar at the grid's table and focus column while the bar shows;
   // clears it otherwise.

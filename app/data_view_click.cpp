@@ -116,48 +116,50 @@ void CDataView::FollowCell(int row, int col) {
   if (frame->m_pGroupView != nullptr && frame->m_pGroupView->GetOwner() != this) frame->ShowGroupsOf(this);
 
   ShowRecord(record);
-
-  // The picture window: the clicked picture cell, else the record's first picture field
-  // the user may read (a column hidden from him is no fallback: its picture and its name
-  // would show).
-  if (CImageBar* image = frame->m_wndImageBar) {
-    image->ShowPicture(CString(), CString(), grid->GetFilesFolder());
-    const bool autoShow = table->m_autoShowPicture != 0;
-    auto showPicture = [&](COField* picture, bool fill) {
-      if (fill) {
-        CString value;
-        table->GetCellText(picture->GetName(), record, &value, 0);
-        image->ShowPicture(value, picture->GetName(), grid->GetFilesFolder());
-        image->setWindowTitle(ToQString(picture->GetName()));
-      }
-      if (fill && autoShow) {
-        frame->ShowBar(image);
-      } else {
-        image->hide();
-      }
-    };
-    auto readablePicture = [table](COField* f) {
-      return f->GetType() == kFieldPicture && MayReadColumn(table, f);
-    };
-    if (record >= 0 && readablePicture(field)) {
-      showPicture(field, true);
-    } else if (record >= 0) {
-      COField* first = nullptr;
-      for (int i = 0; i < table->GetFieldCount() && first == nullptr; ++i) {
-        if (readablePicture(table->GetField(i))) first = table->GetField(i);
-      }
-      if (first != nullptr) {
-        showPicture(first, autoShow);
-      } else {
-        showPicture(nullptr, false);
-      }
-    }
-  }
+  ShowPicture(record, field);
 
   HandleCell(row, col);
   grid->setFocus();
   grid->EnsureVisible(row, col);
   FollowFindBar();
+}
+
+void CDataView::ShowPicture(int record, COField* field) {
+  COTableDefCtrl* grid = GetGrid();
+  CMainFrame* frame = GetMainFrame();
+  CImageBar* image = frame != nullptr ? frame->m_wndImageBar : nullptr;
+  COTableDef* table = grid != nullptr ? grid->GetTableDef() : nullptr;
+  if (image == nullptr || table == nullptr) return;
+  image->ShowPicture(CString(), CString(), grid->GetFilesFolder());
+  if (record < 0) return;  // a summary or group row shows no picture
+  // The clicked picture cell, else the record's first picture field the user may read (a
+  // column hidden from him is no fallback: its picture and its name would show).
+  const bool autoShow = table->m_autoShowPicture != 0;
+  auto showPicture = [&](COField* picture, bool fill) {
+    if (fill) {
+      CString value;
+      table->GetCellText(picture->GetName(), record, &value, 0);
+      image->ShowPicture(value, picture->GetName(), grid->GetFilesFolder());
+      image->setWindowTitle(ToQString(picture->GetName()));
+    }
+    if (fill && autoShow) {
+      frame->ShowBar(image);
+    } else {
+      image->hide();
+    }
+  };
+  auto readablePicture = [table](COField* f) {
+    return f->GetType() == kFieldPicture && MayReadColumn(table, f);
+  };
+  if (field != nullptr && readablePicture(field)) {
+    showPicture(field, true);
+    return;
+  }
+  COField* first = nullptr;
+  for (int i = 0; i < table->GetFieldCount() && first == nullptr; ++i) {
+    if (readablePicture(table->GetField(i))) first = table->GetField(i);
+  }
+  showPicture(first, first != nullptr && autoShow);
 }
 
 void CDataView::HandleCell(int row, int col) {
@@ -303,11 +305,15 @@ void CDataView::ShowBarsOfFocusCell() {
                         cell.col < grid->GetColumnCount() && CellField(grid, cell.row, cell.col) >= 0;
   if (dataCell) {
     HandleCell(cell.row, cell.col);
-    ShowRecord(grid->GetRowRecordIndex(cell.row));
+    const int record = grid->GetRowRecordIndex(cell.row);
+    ShowRecord(record);
+    ShowPicture(record, grid->GetTableDef()->GetField(CellField(grid, cell.row, cell.col)));
   } else {
     frame->EmptySubGridBar();
     frame->EmptyRecordBar();
+    frame->EmptyImageBar();
   }
+  FollowFindBar();
 }
 
 void CDataView::FollowFindBar() {

@@ -18,6 +18,8 @@
 
 namespace {
 constexpr int kWaitMs = 2000;
+// The answer for a path taken.
+constexpr char kTaken[] = "1\n";
 constexpr qint64 kLongestPath = 64 * 1024;
 // What a socket's address holds, its final zero byte left out.
 constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
@@ -79,12 +81,18 @@ bool ForwardDocument(const QString& serverName, const QString& path) {
   if (!socket.waitForConnected(kWaitMs)) return false;
   socket.write(path.toUtf8() + '\n');
   if (!socket.waitForBytesWritten(kWaitMs)) return false;
+  // The program answers once it has the path, never after opening it (which may ask).
+  QByteArray answer;
+  while (!answer.endsWith('\n') && answer.size() < 8 &&
+         (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kWaitMs)))
+    answer += socket.read(8 - answer.size());
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWaitMs);
-  return true;
+  return answer == kTaken;
 }
 
-CDocumentServer::CDocumentServer(std::function<void(const QString&)> open) : m_open(std::move(open)) {}
+CDocumentServer::CDocumentServer(std::function<void(const QString&)> open, std::function<bool()> taking)
+    : m_open(std::move(open)), m_taking(std::move(taking)) {}
 
 CDocumentServer::~CDocumentServer() {
   // The socket goes before the name is let go: a program that takes the name next never
@@ -139,7 +147,15 @@ void CDocumentServer::OnConnection() {
       while (socket->canReadLine()) {
         QByteArray line = socket->readLine(kLongestPath);
         if (line.endsWith('\n')) line.chop(1);
-        if (!line.isEmpty()) m_pending.push_back(QString::fromUtf8(line));
+        if (line.isEmpty()) continue;
+        // Taken only while the user can see where it opens; unanswered, the start that
+        // sent it runs on its own.
+        if (m_taking && !m_taking()) {
+          socket->abort();
+          break;
+        }
+        m_pending.push_back(QString::fromUtf8(line));
+        socket->write(kTaken);
       }
       // A sender that never ends its line does not hold memory.
       if (socket->bytesAvailable() > kLongestPath) socket->abort();

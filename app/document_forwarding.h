@@ -3,7 +3,9 @@
 // document to the program already running in the same session (as opening it from the
 // desktop would) and ends. The running program listens on a local socket in the
 // session's own runtime folder; each message is one absolute path in UTF-8, ended by a
-// line feed.
+// line feed, and the program answers "1" and a line feed for a path it takes. It takes
+// paths only while its main window shows, so a document is never handed to a program
+// the user cannot see; a start that gets no answer runs on its own.
 
 #include <QObject>
 #include <QString>
@@ -23,8 +25,9 @@ QString DocumentServerName();
 // The same for the given runtime folder and display (empty display: none).
 QString DocumentServerNameFor(const QString& runtimeFolder, const QString& display);
 
-// Hands `path` to the program listening on `serverName`; FALSE when none listens (or it
-// did not take the path, or the name is empty), so the caller starts as the first program.
+// Hands `path` to the program listening on `serverName`, waiting a little for its
+// answer; FALSE when none listens, it did not take the path (no main window shown, or no
+// answer in time) or the name is empty, so the caller starts as a program of its own.
 bool ForwardDocument(const QString& serverName, const QString& path);
 // A start whose command line (the arguments after the program's name) only opens a
 // document hands it to the program listening on `serverName`: TRUE when it did, and this
@@ -38,10 +41,11 @@ QString DocumentServerLockName(const QString& serverName);
 
 // The running program's side: every path a later start hands over is given to `open`,
 // on the user-interface thread, from the event loop once the socket that brought it has
-// been read (`open` may show dialogs; their event loops may end that socket).
+// been read (`open` may show dialogs; their event loops may end that socket). A path
+// arriving while `taking` says no is refused: the start that sent it gets no answer.
 class CDocumentServer : public QObject {
  public:
-  explicit CDocumentServer(std::function<void(const QString&)> open);
+  CDocumentServer(std::function<void(const QString&)> open, std::function<bool()> taking);
   ~CDocumentServer() override;
   // Starts listening. FALSE when the name is empty, when another program owns it (holds
   // its lock, also while that program is still making its socket) or answers on it (its
@@ -55,6 +59,7 @@ class CDocumentServer : public QObject {
   // leaves the new paths to that call.
   void OpenPending();
   std::function<void(const QString&)> m_open;
+  std::function<bool()> m_taking;
   int m_lock = -1;  // the lock file's descriptor while this program owns the name
   std::unique_ptr<QLocalServer> m_server;
   std::deque<QString> m_pending;

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/app_ids.h"
@@ -33,6 +34,7 @@
 #include "app/data_view.h"
 #include "app/dialogs.h"
 #include "app/group_view.h"
+#include "app/main_window_watch.h"
 #include "app/splash_wnd.h"
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
@@ -55,6 +57,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/win_app.h"
+#include "tabletools/find_replace_dlg.h"
 #include "tabletools/table_grid_find.h"
 #include "tableview/aux_views.h"
 
@@ -131,6 +134,7 @@ CMainFrame::CMainFrame() {
   g_mainFrame = this;
   setObjectName(QStringLiteral("MainFrame"));
   MakeLetGoHolder();
+  m_windowWatch = std::make_unique<CMainWindowWatch>(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -326,6 +330,19 @@ void CMainFrame::CreateDockingBars() {
   // without a field, it searches nothing.
   FollowClickedGrids(m_wndFindBar->GetForm(),
                      [bar = QPointer<CFindBar>(m_wndFindBar)] { return bar != nullptr && !bar->isHidden(); });
+  // Shown by any road, the bar offers the columns of the active window's grid at once;
+  // hidden, it lets go of them.
+  connect(m_wndFindBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    CFindReplaceDlg* form = m_wndFindBar->GetForm();
+    if (!visible) {
+      PointFindForm(form, nullptr, CString());
+      return;
+    }
+    CDataView* view = GetActiveDataView();
+    if (view == nullptr || view->GetGrid() == nullptr || view->GetGrid()->GetTableDef() == nullptr) return;
+    view->FollowFindBar();
+    if (form->m_pGrid == nullptr) PointFindForm(form, view->GetGrid(), CString());
+  });
 
   WriteProfile("Settings", "ShowFindBar", 0);
   for (QWidget* bar :
@@ -812,6 +829,28 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     app->CloseAllDocuments();
   }
   QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::IsWindowShown() const { return isVisible() && !m_windowLost; }
+
+void CMainFrame::OnWindowLost() {
+  if (m_windowLost) return;
+  m_windowLost = true;
+  QTimer::singleShot(0, this, [this] { ShowNewWindow(); });
+}
+
+void CMainFrame::ShowNewWindow() {
+  if (!m_windowLost) return;
+  // Qt still holds the destroyed window: it lets go of it, and showing the frame again
+  // makes a new one, as maximised as the old one was.
+  const Qt::WindowStates state = windowState();
+  hide();
+  if (QWindow* window = windowHandle()) window->destroy();
+  setWindowState(state);
+  show();
+  m_windowLost = false;
+  raise();
+  activateWindow();
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@
 #include "platform/ui/resource_data.h"
 
 class CChildFrame;
+class CDataDoc;
 class CDataView;
 class CInputView;
 class CFindBar;
@@ -42,6 +43,8 @@ class QMdiSubWindow;
 class QTimer;
 class QToolBar;
 
+class CMainWindowWatch;
+
 class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   Q_OBJECT
 
@@ -60,6 +63,14 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // Which bars show is decided by the frame's own settings, not by the saved layout.
   void SaveBarState();
   void LoadBarState();
+
+  // Whether the user sees the program's window: shown, and its window not destroyed by
+  // another program. Documents are handed over from later starts only then.
+  bool IsWindowShown() const;
+  // Another program destroyed the window (CMainWindowWatch): until a new window shows in
+  // its place, from the event loop, the frame counts as not shown. The documents, bars
+  // and any dialog stay as they are.
+  void OnWindowLost();
 
   CMDIChildWnd* MDIGetActive() const override;
   // The active document window; null when none.
@@ -120,6 +131,13 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void EmptySubGridBar();
   // The record bar shows no table and tells no grid of edits, and hides.
   void EmptyRecordBar();
+  // The picture window shows no picture and no field's name, and hides.
+  void EmptyImageBar();
+  // `doc` is closing: unless another document's window is the active one (the bars then
+  // show that window's data), every bar that shows data of the active window is emptied:
+  // the picture, record, sub-table and sub-grid bars, the note bar, the group view and
+  // the find bar's lists. Called while the document's windows and tables still exist.
+  void ForgetDocument(CDataDoc* doc);
   // Shows a hidden bar at its default size; nothing for a shown one.
   void ShowBar(QWidget* bar);
   // The group view takes `view` as its owner and is rebuilt from its table; the group
@@ -190,6 +208,10 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   QPointer<QMdiSubWindow> m_lastActive;
   bool m_barsSized = false;
   bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
+  bool m_windowLost = false;          // another program destroyed the window
+  std::unique_ptr<CMainWindowWatch> m_windowWatch;
+  // Shows a new window in place of the one another program destroyed.
+  void ShowNewWindow();
   // Hears of held tables going and asks for ForgetLetGoTables once per turn of the loop.
   std::unique_ptr<CTableHolder> m_letGoHolder;
   void MakeLetGoHolder();

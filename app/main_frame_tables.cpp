@@ -1,17 +1,22 @@
-// What the main frame's bars let go of when a table is deleted or its fields change: the
-// sub-grid bar's tabs, the grid bars and the find bar may hold a table, a sub-table of one of its cells,
-// or a grid showing it.
+// What the main frame's bars let go of when a table is deleted or its fields change, or
+// its document closes: the sub-grid bar's tabs, the grid bars and the find bar may hold a
+// table, a sub-table of one of its cells, or a grid showing it; the picture and note bars
+// show a record's picture and a table's description.
 
 #include <QTimer>
 #include <vector>
 
+#include "app/app_ids.h"
 #include "app/cool_bar.h"
+#include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
 #include "grid/database_grid_ctrl.h"
 #include "grid/record_ctrl.h"
 #include "model/table_def.h"
 #include "model/table_holders.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/qt_text.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/table_grid_find.h"
 #include "tableview/aux_views.h"
@@ -158,6 +163,29 @@ void CMainFrame::EmptyRecordBar() {
   view->m_pOwner = nullptr;
   m_wndRecordBar->m_pOwner = nullptr;
   m_wndRecordBar->hide();
+}
+
+void CMainFrame::EmptyImageBar() {
+  if (m_wndImageBar == nullptr) return;
+  m_wndImageBar->ShowPicture(CString(), CString(), CString());
+  m_wndImageBar->setWindowTitle(ToQString(LoadResString(IDS_IMAGEBAR)));
+  m_wndImageBar->hide();
+}
+
+void CMainFrame::ForgetDocument(CDataDoc* doc) {
+  if (CDataView* active = GetActiveDataView(); active != nullptr && active->GetDataDoc() != doc) return;
+  EmptyImageBar();
+  EmptyRecordBar();
+  EmptySubGridBar();
+  for (int i = 0; i < static_cast<int>(m_wndGridBar.size()); ++i) {
+    if (CSubGridView* view = GetGridBarView(i)) {
+      if (auto* grid = dynamic_cast<CODatabaseGridCtrl*>(view->GetGrid())) grid->SetTableDef(nullptr);
+      view->m_pOwner = nullptr;
+    }
+  }
+  SetNoteText(CString());
+  ShowGroupsOf(nullptr);
+  if (m_wndFindBar != nullptr) PointFindForm(m_wndFindBar->GetForm(), nullptr, CString());
 }
 
 void CMainFrame::EmptySubGridBar() {

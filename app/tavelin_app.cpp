@@ -463,12 +463,14 @@ BOOL CTavelinApp::ProcessShellCommand(const CCommandLineInfo& info) {
 }
 
 BOOL CTavelinApp::ListenForDocuments(const QString& serverName) {
-  m_documentServer = std::make_unique<CDocumentServer>([this](const QString& path) {
-    if (m_mainFrame == nullptr) return;
-    OpenDocumentFile(FromQString(path));
-    m_mainFrame->raise();
-    m_mainFrame->activateWindow();
-  });
+  m_documentServer = std::make_unique<CDocumentServer>(
+      [this](const QString& path) {
+        if (m_mainFrame == nullptr) return;
+        OpenDocumentFile(FromQString(path));
+        m_mainFrame->raise();
+        m_mainFrame->activateWindow();
+      },
+      [this] { return m_mainFrame != nullptr && m_mainFrame->IsWindowShown(); });
   if (m_documentServer->Listen(serverName)) return TRUE;
   m_documentServer.reset();
   return FALSE;

@@ -5,11 +5,16 @@
 set(TV_UNITY_OWN_UNITS
   app/recent_file_list.cpp
   app/table_tree_view.cpp
+  # added after the batches were set; the X headers it reads stay out of the others
+  app/main_window_watch.cpp
   # the walk's names brought in by a using-directive
   app/tests/closed_under_dialog_test.cpp
   # added after the batches were set: in one they would move every later test to another
   app/tests/clipboard_owner_test.cpp
   app/tests/date_entry_test.cpp
+  app/tests/designer_keys_test.cpp
+  app/tests/display_switches_test.cpp
+  app/tests/document_bars_test.cpp
   app/tests/edits_kept_test.cpp
   # U() of the tests: a CString here, a QString in the file-name tests
   app/tests/field_rename_test.cpp
@@ -17,6 +22,8 @@ set(TV_UNITY_OWN_UNITS
   app/tests/file_names_test.cpp
   # includes every component's id header, which a test's table-view ids clash with
   app/tests/id_headers_together.cpp
+  # Xlib's headers define short macro names (None, Status, FocusIn)
+  app/tests/main_window_loss_test.cpp
   app/tests/table_view_links_test.cpp
   # the rights fixture's U() beside other tests' own
   app/tests/member_cell_roads_test.cpp

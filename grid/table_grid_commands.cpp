@@ -7,8 +7,8 @@
 #include "grid/core/fill_series.h"
 #include "grid/grid_cell_base.h"
 #include "grid/grid_dialogs.h"
-#include "grid/table_def_ctrl.h"
 #include "grid/grid_ids.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -488,9 +488,8 @@ void COTableDefCtrl::OnManageViews() {
 
 void COTableDefCtrl::OnMergeMode() {
   if (!m_pTableDef) return;
-  if (m_pTableDef->m_displayMode != 1) {
-    m_pTableDef->m_displayMode = 1;
-    m_pTableDef->SaveTableDef();
-  }
+  // A switch, as its check mark says: chosen again, the table is shown normally.
+  m_pTableDef->m_displayMode = m_pTableDef->m_displayMode == 1 ? 0 : 1;
+  m_pTableDef->SaveTableDef();
   RefreshGrid();
 }

@@ -109,9 +109,11 @@ void CFindReplaceDlg::TableGoing(COTableDef* table) {
 void CFindReplaceDlg::FillLists() {
   auto* findFields = GetDlgItem<QComboBox>(kFindField);
   auto* replaceFields = GetDlgItem<QComboBox>(kReplaceField);
+  // The field lists name the columns of the table searched, and none without one: a
+  // table of a closed document or another window is not offered.
+  findFields->clear();
+  replaceFields->clear();
   if (COTableDef* table = GridTable()) {
-    findFields->clear();
-    replaceFields->clear();
     for (int i = 0; i < table->GetFieldCount(); ++i) {
       const COField* field = table->GetField(i);
       if (field->GetType() == kFieldBinary || field->GetType() == kFieldSubTable) continue;

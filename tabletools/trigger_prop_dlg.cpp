@@ -247,6 +247,13 @@ void CTriggerPropDlg::OnOK() {
     ShowMessage(IDS_ENTER_NAME);
     return;
   }
+  // The trigger is what the boxes show: a new trigger starts on the first entry of each
+  // box without anything having been chosen, and a box refilled for another table shows
+  // nothing of the name chosen before.
+  m_trigger.m_activeTable = SelectedText(Combo(kActiveTable));
+  m_trigger.m_passiveTable = SelectedText(Combo(kPassiveTable));
+  m_trigger.m_activeField = SelectedText(Combo(kActiveField));
+  m_trigger.m_passiveField = SelectedText(Combo(kPassiveField));
   if (m_trigger.m_passiveResult.IsEmpty()) OnResultChosen(Combo(kResult)->currentIndex());
   if (m_trigger.m_activeTable.IsEmpty() || m_trigger.m_passiveTable.IsEmpty() || m_trigger.m_activeField.IsEmpty() ||
       m_trigger.m_passiveField.IsEmpty() || m_trigger.m_passiveResult.IsEmpty()) {

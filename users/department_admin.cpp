@@ -185,5 +185,8 @@ BOOL EditDepartments(CODatabase* database, QWidget* parent) {
   database->m_departments.clear();
   for (const auto& department : dlg.m_departments)
     database->m_departments.push_back(std::make_unique<CDepartmen>(department.get()));
+  // Counted here, whichever road ran the list: the user list's "设置部门" keeps these
+  // departments even when the user list is then cancelled.
+  database->NoteDatabaseInfoChange();
   return TRUE;
 }

@@ -67,5 +67,6 @@ class CDepartmentListDlg : public CDialog {
 
 // The department administration: the administrator only (34015 for anyone else, and
 // FALSE); the list works on copies; OK replaces the database's departments by copies of
-// them in the list's order. TRUE after OK.
+// them in the list's order, counted as a change of the database's information. TRUE
+// after OK.
 BOOL EditDepartments(CODatabase* database, QWidget* parent = nullptr);

@@ -213,5 +213,6 @@ BOOL EditUsers(CODatabase* database, QWidget* parent) {
   database->m_users.clear();
   for (const auto& user : dlg.m_users) database->m_users.push_back(std::make_unique<CUser>(user.get()));
   if (adminRenamed) database->m_currentUser = database->m_users.front()->m_name;
+  database->NoteDatabaseInfoChange();
   return TRUE;
 }

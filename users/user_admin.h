@@ -92,7 +92,8 @@ class CUserListDlg : public CDialog {
 // The user administration: the administrator only (34015 for anyone else, and FALSE);
 // the list works on copies of the users; OK replaces the database's users by copies of
 // them, in the list's order. When the administrator was the current user and renamed
-// the first user, the database's current user takes the new name. TRUE after OK, and
+// the first user, the database's current user takes the new name. OK counts as a change
+// of the database's information. TRUE after OK, and
 // also after a cancel when "设置部门" changed the departments meanwhile: the caller has
 // them to store.
 BOOL EditUsers(CODatabase* database, QWidget* parent = nullptr);

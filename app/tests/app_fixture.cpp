@@ -243,6 +243,16 @@ bool IsCommandEnabled(CCmdTarget* target, UINT id) {
   return probe.enabled;
 }
 
+int CommandCheck(CCmdTarget* target, UINT id) {
+  struct Probe : CCmdUI {
+    using CCmdUI::CCmdUI;
+    void DoSetCheck(int check) override { value = check; }
+    int value = -1;
+  } probe(id);
+  probe.DoUpdate(target, false);
+  return probe.value;
+}
+
 void DocumentWindowTest::OpenWindow(const char* file, std::vector<std::unique_ptr<COTableDef>> tables) {
   SkipFirstRun();
   m_path = Scratch(file);

@@ -144,6 +144,9 @@ class CDataView;
 // Whether the item of `id` is enabled along `target`'s route: what its update handler
 // says, disabled when nothing handles it.
 bool IsCommandEnabled(CCmdTarget* target, UINT id);
+// The check mark the update handler of `id` along `target`'s route gives (0, 1 or 2);
+// -1 when none gives one.
+int CommandCheck(CCmdTarget* target, UINT id);
 
 // A started program (not its first run) showing, in a maximised window, the document of
 // `tables` written to Scratch(`file`).

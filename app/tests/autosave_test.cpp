@@ -162,15 +162,7 @@ TEST_F(AutoSaveTest, TheIntervalCommandsSetTheTimerAndTheirChecks) {
   SkipFirstRun();
   ASSERT_TRUE(Start());
   CMainFrame* frame = m_app->GetMainFrame();
-  auto checked = [frame](UINT id) {
-    struct Probe : CCmdUI {
-      using CCmdUI::CCmdUI;
-      void DoSetCheck(int check) override { value = check; }
-      int value = -1;
-    } probe(id);
-    probe.DoUpdate(frame, false);
-    return probe.value;
-  };
+  auto checked = [frame](UINT id) { return CommandCheck(frame, id); };
   frame->SendCommand(ID_AUTOSAVE_30);
   EXPECT_EQ(Profile().GetProfileInt("AutoSave", "Interval", 5), 30);
   EXPECT_EQ(frame->AutoSaveTimerPeriod(), 30 * 60000);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <future>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -129,7 +130,11 @@ TEST_F(DesktopStartTest, ALaterStartHandsItsDocumentToTheRunningProgram) {
   EXPECT_FALSE(ForwardCommandLine({}, server)) << "a start without a document runs on its own";
   EXPECT_FALSE(ForwardCommandLine({"-p", ToQString(path)}, server)) << "a print request prints itself";
   EXPECT_FALSE(ForwardCommandLine({ToQString(path)}, server + "-none")) << "nobody listens";
-  ASSERT_TRUE(ForwardCommandLine({ToQString(path)}, server));
+  // The later start waits for the program's answer, which this thread's events give.
+  std::future<bool> handed =
+      std::async(std::launch::async, [&] { return ForwardCommandLine({ToQString(path)}, server); });
+  while (handed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) ProcessEvents();
+  ASSERT_TRUE(handed.get());
   for (int i = 0; i < 100 && m_app->FindOpenDocument(path) == nullptr; ++i) ProcessEvents();
   EXPECT_NE(m_app->FindOpenDocument(path), nullptr);
 }

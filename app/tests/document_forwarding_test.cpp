@@ -22,9 +22,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <optional>
 
 #include "app/data_doc.h"
+#include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
@@ -72,6 +74,15 @@ bool RunUntil(const std::function<bool()>& done) {
   clock.start();
   while (!done() && clock.elapsed() < kDeadlineMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
+}
+
+// ForwardDocument as a later start calls it, from another thread, while this one runs
+// the events of the program (or stand-in) that answers.
+bool ForwardWhileRunning(const QString& serverName, const QString& path) {
+  std::future<bool> handed =
+      std::async(std::launch::async, [=] { return ForwardDocument(serverName, path); });
+  RunUntil([&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  return handed.get();
 }
 
 bool Answers(const QString& serverName) {
@@ -216,7 +227,14 @@ TEST_F(DocumentForwardingTest, AStartWithoutADocumentLeavesTheRunningProgramsNam
   QObject::connect(&running, &QLocalServer::newConnection, [&] {
     while (QLocalSocket* socket = running.nextPendingConnection()) {
       ++calls;
-      socket->deleteLater();
+      // Takes every path, as a program does.
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+        while (socket->canReadLine()) {
+          socket->readLine();
+          socket->write("1\n");
+        }
+      });
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     }
   });
   struct stat before {};
@@ -229,8 +247,8 @@ TEST_F(DocumentForwardingTest, AStartWithoutADocumentLeavesTheRunningProgramsNam
   ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the name is still the running program's";
   const int asked = calls;
-  EXPECT_TRUE(ForwardDocument(name, "/tmp/x.odb"));
-  EXPECT_TRUE(RunUntil([&] { return calls > asked; }));
+  EXPECT_TRUE(ForwardWhileRunning(name, "/tmp/x.odb"));
+  EXPECT_GT(calls, asked);
 }
 
 // A socket made at `name` that does not listen yet (nullopt when it cannot be made): a
@@ -278,7 +296,8 @@ TEST_F(DocumentForwardingTest, OnlyTheProgramThatOwnsTheNameTakesItsSocket) {
       EXPECT_EQ(InodeOf(name), made) << "the other program's socket is still there";
       // Now listening, the other program takes the hand-overs of the session.
       ASSERT_EQ(::listen(*other, 4), 0);
-      EXPECT_TRUE(ForwardDocument(name, QStringLiteral("/tmp/订单.odb")));
+      std::future<bool> handed = std::async(
+          std::launch::async, [&] { return ForwardDocument(name, QStringLiteral("/tmp/订单.odb")); });
       pollfd waiting{*other, POLLIN, 0};
       ASSERT_EQ(::poll(&waiting, 1, kDeadlineMs), 1) << "the hand-over reached the other program";
       const int peer = ::accept(*other, nullptr, nullptr);
@@ -286,6 +305,8 @@ TEST_F(DocumentForwardingTest, OnlyTheProgramThatOwnsTheNameTakesItsSocket) {
       char got[64] = {};
       EXPECT_GT(::read(peer, got, sizeof got - 1), 0);
       EXPECT_EQ(QString::fromUtf8(got), QStringLiteral("/tmp/订单.odb\n"));
+      EXPECT_EQ(::write(peer, "1\n", 2), 2);
+      EXPECT_TRUE(handed.get()) << "the other program took it";
       ::close(peer);
       ::unlink(QFile::encodeName(name).constData());
     } else {
@@ -293,6 +314,30 @@ TEST_F(DocumentForwardingTest, OnlyTheProgramThatOwnsTheNameTakesItsSocket) {
     }
     ::close(*other);
   }
+}
+
+// A program whose main window does not show (hidden, or destroyed by another program and
+// not yet shown again) takes no document: the start that offers one gets no answer and
+// runs on its own, so its document never opens where nobody sees it. Shown again, the
+// program takes documents again.
+TEST_F(DocumentForwardingTest, AProgramWhoseWindowDoesNotShowTakesNoDocument) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  ASSERT_TRUE(Start());
+  const QString name = DocumentServerName();
+  ASSERT_TRUE(m_app->ListenForDocuments(name));
+  const CString path = Document("病历.odb");
+  CMainFrame* frame = m_app->GetMainFrame();
+
+  frame->hide();
+  ProcessEvents();
+  EXPECT_FALSE(ForwardWhileRunning(name, ToQString(path)));
+  ProcessEvents();
+  EXPECT_EQ(m_app->FindOpenDocument(path), nullptr);
+
+  frame->show();
+  ProcessEvents();
+  EXPECT_TRUE(ForwardWhileRunning(name, ToQString(path)));
+  EXPECT_TRUE(RunUntil([&] { return m_app->FindOpenDocument(path) != nullptr; }));
 }
 
 TEST(DocumentServerName, IsTheSessionsOwnOrNone) {

@@ -4,6 +4,7 @@
 // unmodified. The same commands on a database-backed document are there after closing
 // and opening again without any save.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -418,6 +419,63 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          ASSERT_NE(db.GetTrigger(0), nullptr);
          EXPECT_EQ(db.GetTrigger(0)->m_name, U("出库"));
        }},
+      {"a new trigger as its boxes open, only named", kBoth,
+       [this] {
+         Show("订单");
+         WhenDialogShows(CTriggerListDlg::IDD, [](QDialog* shown) {
+           auto* list = static_cast<CTriggerListDlg*>(shown);
+           WhenDialogShows(CTriggerPropDlg::IDD, [](QDialog* prop) {
+             auto* dlg = static_cast<CTriggerPropDlg*>(prop);
+             dlg->GetDlgItem<QLineEdit>(CTriggerPropDlg::kName)->setText(QStringLiteral("进货"));
+             dlg->accept();
+             EXPECT_FALSE(dlg->isVisible()) << "refused although every box shows a value";
+             if (dlg->isVisible()) dlg->reject();
+           });
+           list->OnAdd();
+           list->reject();
+         });
+         Send(ID_TRIGGERS);
+       },
+       [](CODatabase& db) {
+         // The first entry of every box: the first table, its first field, its first
+         // related table and that table's first field.
+         const COTrigger* made = nullptr;
+         for (int i = 0; db.GetTrigger(i) != nullptr; ++i) {
+           if (db.GetTrigger(i)->m_name == U("进货")) made = db.GetTrigger(i);
+         }
+         ASSERT_NE(made, nullptr);
+         EXPECT_EQ(made->m_activeTable, U("产品"));
+         EXPECT_EQ(made->m_activeField, U("编号"));
+         EXPECT_EQ(made->m_passiveTable, U("订单"));
+         EXPECT_EQ(made->m_passiveField, U("订单号"));
+         EXPECT_EQ(made->m_passiveResult, "Equal");
+       }},
+      {"departments set from the user list, which is then cancelled", kBoth,
+       [this] {
+         WhenDialogShows(IDD_USER_LIST, [](QDialog* users) {
+           WhenDialogShows(IDD_DEPARTMENT_LIST, [](QDialog* departments) {
+             WhenDialogShows(IDD_DEPARTMENT_INFO, [](QDialog* info) {
+               info->findChild<QLineEdit*>("1018")->setText(QStringLiteral("质检部"));
+               info->accept();
+             });
+             departments->findChild<QAbstractButton*>("3")->click();
+             departments->accept();
+           });
+           users->findChild<QAbstractButton*>("6")->click();
+           users->reject();
+         });
+         Send(ID_EDIT_USERS);
+       },
+       [](CODatabase& db) {
+         EXPECT_NE(db.FindDepartment(U("质检部")), nullptr);
+         EXPECT_EQ(db.m_users.size(), 2u);
+       }},
+      {"the user list cancelled", kBoth,
+       [this] {
+         WhenDialogShows(IDD_USER_LIST, [](QDialog* users) { users->reject(); });
+         Send(ID_EDIT_USERS);
+       },
+       [](CODatabase& db) { EXPECT_EQ(db.m_users.size(), 2u); }, false},
       {"a conditional format", kBoth,
        [this] {
          Show("订单");
@@ -565,12 +623,12 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          Send(ID_MERGE_MODE);
        },
        [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }},
-      {"merge mode chosen again stays on and changes nothing", kBoth,
+      {"merge mode chosen again goes off", kBoth,
        [this] {
          Show("产品");
          Send(ID_MERGE_MODE);
        },
-       [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 1); }, false},
+       [](CODatabase& db) { EXPECT_EQ(Table(db, "产品").m_displayMode, 0); }},
       {"a query table whose statement was cancelled", kDatabase,
        [this] {
          WhenDialogShows(CSqlStatementDlg::IDD, [](QDialog* shown) { shown->reject(); });

@@ -28,6 +28,16 @@ constexpr UINT kAddingCommands[] = {33450, 33492, 33524, 33532};  // add, insert
 
 void ClickOk(QDialog* dialog) { dialog->findChild<QPushButton*>(QString::number(IDOK))->click(); }
 
+// The user picks `text` in box `id` of `dialog`.
+void Pick(QDialog* dialog, UINT id, const char* text) {
+  auto* box = dialog->findChild<QComboBox*>(QString::number(id));
+  ASSERT_NE(box, nullptr) << id;
+  const int index = box->findText(QString::fromUtf8(text));
+  ASSERT_GE(index, 0) << text;
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
 class WatchedTableTest : public DocumentWindowTest {
  protected:
   void SetUp() override { OpenWindow("watched.odb", Tables(MakeTableWithWindow("Goods", 3), MakeTable("Clients", 2))); }
@@ -106,16 +116,18 @@ TEST_F(WatchedTableTest, CancellingTheListAddsNothingAndOpensNothing) {
 TEST_F(WatchedTableTest, ATriggerAddedWhileTheTableIsShownLocksItsGridAtOnce) {
   COTableDefCtrl* grid = View()->GetGrid();
   ASSERT_TRUE(grid->IsEditable());
+  // The passive table is one related to the watched one.
+  Db()->AddRelation("Goods@Name", "Clients@Name", FALSE);
   WhenDialogShows(CTriggerListDlg::IDD, [](QDialog* list) {
     WhenDialogShows(CTriggerPropDlg::IDD, [](QDialog* shown) {
       auto* prop = static_cast<CTriggerPropDlg*>(shown);
       prop->GetDlgItem<QLineEdit>(CTriggerPropDlg::kName)->setText("stock");
-      prop->m_trigger.m_activeTable = "Goods";
-      prop->m_trigger.m_passiveTable = "Clients";
-      prop->m_trigger.m_activeField = "Name";
-      prop->m_trigger.m_passiveField = "Note";
-      prop->m_trigger.m_passiveResult = "Equal";
+      Pick(prop, CTriggerPropDlg::kActiveTable, "Goods");
+      Pick(prop, CTriggerPropDlg::kActiveField, "Name");
+      Pick(prop, CTriggerPropDlg::kPassiveTable, "Clients");
+      Pick(prop, CTriggerPropDlg::kPassiveField, "Note");
       ClickOk(prop);
+      if (prop->isVisible()) prop->reject();
     });
     list->findChild<QPushButton*>(QString::number(CTriggerListDlg::kAdd))->click();
     list->accept();

@@ -49,29 +49,31 @@ CString GridSourceText(const CString& fieldName) {
   return fieldName == CWndDefGrid::kThisTable ? LoadResString(IDS_OWN_TABLE_GRID) : fieldName;
 }
 
-const MenuData& DesignerMenu(UINT id) {
-  static std::map<UINT, MenuData> menus;
-  auto found = menus.find(id);
-  if (found != menus.end()) return found->second;
-  MenuData data;
+namespace {
+
+// The resource `kind`_`id`.txt of this library, parsed on first use and kept.
+template <class Data>
+const Data& ParsedResource(const char* kind, UINT id, bool (*parse)(std::string_view, Data&, std::string&)) {
+  static std::map<UINT, Data> kept;
+  auto found = kept.find(id);
+  if (found != kept.end()) return found->second;
+  Data data;
   std::string error;
   [[maybe_unused]] const bool parsed =
-      ParseMenuData(ReadResource(QStringLiteral("menu_%1.txt").arg(id)), data, error);
-  assert(parsed && "a designer menu does not parse");
-  return menus.emplace(id, std::move(data)).first->second;
+      parse(ReadResource(QStringLiteral("%1_%2.txt").arg(QLatin1String(kind)).arg(id)), data, error);
+  assert(parsed && "a designer resource does not parse");
+  return kept.emplace(id, std::move(data)).first->second;
 }
 
-const ToolBarData& DesignerToolBar(UINT id) {
-  static std::map<UINT, ToolBarData> bars;
-  auto found = bars.find(id);
-  if (found != bars.end()) return found->second;
-  ToolBarData data;
-  std::string error;
-  [[maybe_unused]] const bool parsed =
-      ParseToolBarData(ReadResource(QStringLiteral("toolbar_%1.txt").arg(id)), data, error);
-  assert(parsed && "a designer tool bar does not parse");
-  return bars.emplace(id, std::move(data)).first->second;
+}  // namespace
+
+const MenuData& DesignerMenu(UINT id) { return ParsedResource<MenuData>("menu", id, ParseMenuData); }
+
+const AcceleratorTable& DesignerAccelerators(UINT id) {
+  return ParsedResource<AcceleratorTable>("accel", id, ParseAcceleratorTable);
 }
+
+const ToolBarData& DesignerToolBar(UINT id) { return ParsedResource<ToolBarData>("toolbar", id, ParseToolBarData); }
 
 void InitWndSystemLookFromStyle() {
   static bool done = false;

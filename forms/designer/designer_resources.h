@@ -23,8 +23,9 @@ QString DesignerString(UINT stringId);
 // by its name in the interface's language (the stored word is the program's), any other
 // source as it stands.
 CString GridSourceText(const CString& fieldName);
-// Menu 148 or 253, tool bar 154 or 158, parsed once.
+// Menu 148 or 253, tool bar 154 or 158, accelerator table 148, parsed once.
 const MenuData& DesignerMenu(UINT id);
+const AcceleratorTable& DesignerAccelerators(UINT id);
 const ToolBarData& DesignerToolBar(UINT id);
 
 // Takes the button face, the scroll-bar arrow size and the caption height from the

@@ -65,6 +65,9 @@ CWndDesignDlg::CWndDesignDlg(QWidget* parent) : CDialog(IDD_WND_DESIGN, parent) 
   CommandIcons images;
   for (UINT bar : {IDR_WND_DESIGN_BAR, IDR_WND_FORMAT_BAR}) AddToolBarIcons(images, DesignerToolBar(bar));
   BuildMenuBar(m_menuBar, DesignerMenu(IDR_WND_DESIGN_MENU), this, &images);
+  // The keys the menu shows work wherever the focus is in the designer (a text box keeps
+  // its own editing keys).
+  InstallAccelerators(this, DesignerAccelerators(IDR_WND_DESIGN_MENU), this);
 
   m_editBar = BuildToolBar(DesignerToolBar(IDR_WND_DESIGN_BAR), this, this);
   m_indexBox = MakeQtChild<QLineEdit>();

@@ -110,10 +110,10 @@ TEST_F(TableGridTest, MergeModeMergesEqualRunsAndTheNextColumnOnlyInsideThem) {
   ASSERT_TRUE(grid.GetMergedCellRect(2, 1, &block));
   EXPECT_EQ(block.Height(), 3 * grid.GetRowHeight(1) - 1);
   SaveScreenshot(Render(), "table_grid_merge.png");
-  // Chosen again, the mode stays: normal mode is a command of its own.
+  // Chosen again, the switch goes off: the table is shown normally.
   grid.SendCommand(ID_MERGE_MODE);
-  EXPECT_EQ(m_table->m_displayMode, 1);
-  EXPECT_EQ(grid.GetMergeMaster(3, 1), CCellID(1, 1));
+  EXPECT_EQ(m_table->m_displayMode, 0);
+  EXPECT_EQ(grid.GetMergeMaster(3, 1), CCellID(3, 1));
 }
 
 TEST_F(TableGridTest, NumberStylesToggleReplaceAndStepDecimals) {

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -250,6 +251,23 @@ QDialogButtonBox* CDialog::CreateOkCancelButtons(bool withCancel) {
   connect(box, &QDialogButtonBox::accepted, this, &CDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &CDialog::reject);
   return box;
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+  if (!isWindow()) {
+    const int key = event->key();
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                       (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier);
+    bool ownDefault = false;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      if (button->isDefault() && button->isVisible()) ownDefault = true;
+    }
+    if (event->matches(QKeySequence::Cancel) || (enter && !ownDefault)) {
+      event->ignore();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void CDialog::setVisible(bool visible) {

@@ -66,6 +66,12 @@ class CDialog : public QDialog, public CCmdTarget {
   void reject() override { OnCancel(); }
 
  protected:
+  // A dialog that is a form inside another window (a property page, a bar's panel) never
+  // ends itself from the keyboard: Esc, and Enter when the form has no default button of
+  // its own, go to the window around it.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ protected:
   // Fills the controls (UpdateData(FALSE)); TRUE.
   virtual BOOL OnInitDialog();
   virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }

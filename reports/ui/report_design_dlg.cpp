@@ -72,6 +72,9 @@ CReportDesignDlg::CReportDesignDlg(QWidget* parent) : CDialog(IDD_REPORT_DESIGN,
   CommandIcons images;
   for (const ToolBarData* bar : {&objectBar, &tableBar}) AddToolBarIcons(images, *bar);
   BuildMenuBar(m_menuBar, LoadResource<MenuData>("menu_197.txt", ParseMenuData), this, &images);
+  // The keys the menu shows work wherever the focus is in the designer (a text box keeps
+  // its own editing keys).
+  InstallAccelerators(this, LoadResource<AcceleratorTable>("accel_197.txt", ParseAcceleratorTable), this);
   AddIdleUpdate(this, [this] {
     UpdateToolBars();
     m_ruler->RefreshRulers();

@@ -305,4 +305,32 @@ TEST(PropertySheet, PagesFillWhenShownAndReadBackOnOk) {
   EXPECT_EQ(sink.Messages().size(), 3u);
 }
 
+// A page is a form inside the sheet: Esc in it cancels the sheet and Enter presses the
+// sheet's OK; the page itself never ends and hides, leaving an empty tab.
+TEST(PropertySheet, EscAndEnterInAPageGoToTheSheet) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  const struct {
+    const char* what;
+    Qt::Key key;
+    int result;
+  } cases[] = {{"Esc", Qt::Key_Escape, IDCANCEL}, {"Enter", Qt::Key_Return, IDOK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumbersPage page("page");
+    CPropertySheet sheet("sheet");
+    sheet.AddPage(&page);
+    int result = -1;
+    QTimer::singleShot(0, &sheet, [&] {
+      QLineEdit* edit = page.GetDlgItem<QLineEdit>(1018);
+      edit->setFocus();
+      QTest::keyClick(edit, c.key);
+      EXPECT_FALSE(page.isHidden()) << "the page ended itself";
+      if (sheet.isVisible()) sheet.reject();
+    });
+    result = sheet.DoModal();
+    EXPECT_EQ(result, c.result);
+  }
+}
+
 }  // namespace
