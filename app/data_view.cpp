@@ -73,9 +73,7 @@ void CDataView::OnMergeSubTables() {
     database->AddRelation(table->GetName() + "@" + field, added->GetName() + "@" + field, FALSE);
   table->m_reservedTexts.push_back(added->GetName());
   RemoveDuplicateStrings(table->m_reservedTexts);
-  m_tableName = added->GetName();
-  BindTable(added);
-  UpdateFrameTitle();
+  ShowNewTable(added);
   if (m_pTree != nullptr) m_pTree->AddTableToFolder(added->GetName(), TRUE);
   doc->SetModifiedFlag(TRUE);
   doc->SaveDatabaseInfoToADO();
