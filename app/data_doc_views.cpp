@@ -94,11 +94,13 @@ BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
   }
   const CString shown = view->GetTableName();
   if (!fromOther && shown == table->GetName()) return TRUE;
-  const BOOL result = shown == table->GetName() ? TRUE : view->ShowTable(db, table->GetName());
-  // The group view follows every table shown, also back and forward, so that it never
+  // The bars follow every table shown, also back and forward, so that the group view never
   // filters a table by another table's groups.
-  CMainFrame* frame = GetMainFrame();
-  if (result && frame != nullptr) frame->ShowGroupsOf(view);
+  BOOL result = TRUE;
+  if (shown == table->GetName())
+    view->ShowTableBars();
+  else
+    result = view->ShowTable(db, table->GetName());
   if (result && history) {
     if (fromOther || !left.IsEmpty()) m_backList.push_back(left);
     m_forwardList.clear();

@@ -73,9 +73,7 @@ void CDataView::OnMergeSubTables() {
     database->AddRelation(table->GetName() + "@" + field, added->GetName() + "@" + field, FALSE);
   table->m_reservedTexts.push_back(added->GetName());
   RemoveDuplicateStrings(table->m_reservedTexts);
-  m_tableName = added->GetName();
-  BindTable(added);
-  UpdateFrameTitle();
+  ShowNewTable(added);
   if (m_pTree != nullptr) m_pTree->AddTableToFolder(added->GetName(), TRUE);
   doc->SetModifiedFlag(TRUE);
   doc->SaveDatabaseInfoToADO();
@@ -160,10 +158,9 @@ void CDataView::OnInitialUpdate() {
     }
     if (name.IsEmpty()) name = db->GetTableName(0);
   }
-  ShowTable(db, name);
-  // The frame was activated before its view showed a table: the group bar follows the
-  // first table now.
-  if (frame != nullptr) frame->ShowGroupsOf(this);
+  // The frame was activated before its view showed a table: the bars follow the first
+  // table now, or show none when it may not be viewed.
+  if (!ShowTable(db, name)) ShowTableBars();
 }
 
 BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
@@ -171,6 +168,7 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
     m_tableName.Empty();
     BindTable(nullptr);
     UpdateFrameTitle();
+    ShowTableBars();
     return TRUE;
   }
   if (database == nullptr) return FALSE;
@@ -186,8 +184,25 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   m_tableName = table->GetName();
   BindTable(table);
   UpdateFrameTitle();
-  ShowHiddenCounts();
+  ShowTableBars();
   return TRUE;
+}
+
+void CDataView::ShowTableBars() {
+  // Every road that shows a table passes here, so no bar keeps the last table's note,
+  // counts or groups (the group tree would filter this table by the other's groups).
+  const COTableDef* table = GetGrid() != nullptr ? GetGrid()->GetTableDef() : nullptr;
+  CMainFrame* frame = GetMainFrame();
+  if (frame != nullptr) {
+    // A description kept from showing leaves the bar empty, not with the last table's note.
+    frame->SetNoteText(table != nullptr && table->m_showDescription != 0 ? table->m_description : CString());
+  }
+  if (table != nullptr) {
+    ShowHiddenCounts();
+  } else {
+    UiSink().SetStatusText(CString());
+  }
+  if (frame != nullptr) frame->ShowGroupsOf(this);
 }
 
 void CDataView::ShowHiddenCounts() {

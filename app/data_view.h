@@ -57,6 +57,10 @@ class CDataView : public CGridView {
   // Status pane 0: how many rows and columns of the shown table are hidden, or the idle
   // message when none is.
   void ShowHiddenCounts();
+  // The bars that follow the table shown: the note bar (its description when it is to be
+  // shown, else hidden), status pane 0 (ShowHiddenCounts; empty without a table) and the
+  // group bar and tree.
+  void ShowTableBars();
 
   // The rights of the table shown (33449), its row-rights formula (33426) and the
   // departments' business menus (33405).

@@ -180,6 +180,7 @@ void CDataView::ShowNewTable(COTableDef* table) {
   m_tableName = table != nullptr ? table->GetName() : CString();
   BindTable(table);
   UpdateFrameTitle();
+  ShowTableBars();
 }
 
 void CDataView::AnnounceTableChange(COTableDef* table, BOOL structure) {

@@ -324,14 +324,12 @@ void CTableTreeView::OnSelectionChanged() {
       ReportNoViewRight(table->GetName());
       return;
     }
-    if (view->GetTableName() != table->GetName()) view->ShowTable(db, table->GetName());
-    // A description kept from showing leaves the bar empty, not with the last table's note.
-    if (frame != nullptr)
-      frame->SetNoteText(table->m_showDescription != 0 ? table->m_description : CString());
-    view->ShowHiddenCounts();
-    // The group view is rebuilt for the table shown: its old items would filter this
-    // table by the last table's groups.
-    if (frame != nullptr) frame->ShowGroupsOf(view);
+    // The bars follow the table also when it is shown already (an input window or a
+    // report of it may have taken them).
+    if (view->GetTableName() != table->GetName())
+      view->ShowTable(db, table->GetName());
+    else
+      view->ShowTableBars();
     if (data == kInputWindowItem) {
       // Opening a business window writes the autosave file first.
       if (CDataDoc* doc = view->GetDataDoc()) doc->DoAutoSave(TRUE);

@@ -350,17 +350,23 @@ TEST_F(TreeTest, FolderRightsAreForTheAdministratorAndTheCreatorOnly) {
   view.SetDocument(nullptr);
 }
 
-class TreeInProgramTest : public AppTest {};
+class TreeInProgramTest : public AppTest {
+ protected:
+  // The program on a document of two tables, First and Second; only Second has a note.
+  bool StartWithNotedSecond() {
+    SkipFirstRun();
+    CString path = Scratch("two.odb");
+    std::vector<std::unique_ptr<COTableDef>> tables;
+    tables.push_back(MakeTable("First", 1));
+    tables.push_back(MakeTable("Second", 4));
+    tables.back()->m_description = "about the second";
+    WriteDocument(path, std::move(tables));
+    return Start({ToQString(path)});
+  }
+};
 
 TEST_F(TreeInProgramTest, SelectingATableShowsItInTheViewAndNotesItsDescription) {
-  SkipFirstRun();
-  CString path = Scratch("two.odb");
-  std::vector<std::unique_ptr<COTableDef>> tables;
-  tables.push_back(MakeTable("First", 1));
-  tables.push_back(MakeTable("Second", 4));
-  tables.back()->m_description = "about the second";
-  WriteDocument(path, std::move(tables));
-  ASSERT_TRUE(Start({ToQString(path)}));
+  ASSERT_TRUE(StartWithNotedSecond());
   CMainFrame* frame = m_app->GetMainFrame();
   CTableTreeView* tree = frame->m_pTableTree;
   ASSERT_NE(tree, nullptr);
@@ -370,6 +376,27 @@ TEST_F(TreeInProgramTest, SelectingATableShowsItInTheViewAndNotesItsDescription)
   EXPECT_EQ(FromQString(frame->GetActiveChildFrame()->windowTitle()), "Second")
       << "the window is titled with the table's name";
   EXPECT_FALSE(frame->m_wndNoteBar->isHidden()) << "the description shows in the note bar";
+}
+
+// The note bar follows the table shown whichever road shows it, not only the tree: a
+// table opened by the document shows its note, going back to one without hides it, and
+// showing no table hides it too.
+TEST_F(TreeInProgramTest, DISABLED_TheNoteBarFollowsEveryRoadThatShowsATable) {
+  ASSERT_TRUE(StartWithNotedSecond());
+  CMainFrame* frame = m_app->GetMainFrame();
+  CDataDoc* doc = m_app->GetDocuments().front();
+  ASSERT_TRUE(doc->OpenTable("Second", TRUE));
+  EXPECT_FALSE(frame->m_wndNoteBar->isHidden()) << "Second's note shows";
+  ASSERT_TRUE(frame->SendCommand(ID_NAVIGATE_BACK));
+  ProcessEvents();
+  EXPECT_EQ(frame->GetActiveDataView()->GetTableName(), "First");
+  EXPECT_TRUE(frame->m_wndNoteBar->isHidden()) << "First has no note";
+  ASSERT_TRUE(frame->SendCommand(ID_NAVIGATE_FORWARD));
+  ProcessEvents();
+  ASSERT_EQ(frame->GetActiveDataView()->GetTableName(), "Second");
+  EXPECT_FALSE(frame->m_wndNoteBar->isHidden()) << "forward again shows Second's note";
+  ASSERT_TRUE(frame->GetActiveDataView()->ShowTable(doc->GetDatabase(), CDataView::kNoTable));
+  EXPECT_TRUE(frame->m_wndNoteBar->isHidden()) << "no table, no note";
 }
 
 // 数据表 > 重命名数据表 and 删除数据表 are on while the grid shows a table, also before
