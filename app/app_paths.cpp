@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "model/app_settings.h"
+#include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
@@ -59,8 +60,12 @@ CString WritableProgramFile(const char* name) {
     QString target = ToQString(path);
     QString source = ToQString(shipped);
     if (!QFile::exists(target) && QFile::exists(source)) {
-      QFile::copy(source, target);
-      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+      // The user's own copy, readable by him alone from its first moment.
+      try {
+        WriteFileAtomically(path, ReadWholeFile(shipped), 0600, AtomicPlacing::kNewName);
+      } catch (const CFileException&) {
+        // Not copied: the file is made there when the program first writes it.
+      }
     }
   }
   return path;

@@ -122,10 +122,11 @@ class CDataDoc : public CDocument {
   // of `target`, so that a file `target` that exists, whenever the program stops, finds
   // every file it names; then `write` runs. After a write that failed the copies made
   // for it are removed; after one that succeeded the files that could not be carried are
-  // said. Temporary files that killed writes left in the folder of `target` (documents'
-  // only) and in its files folder are removed first. Every road that writes the document
-  // into a file (save, save as, the first save of a copy or of recovered work, backup,
-  // the exports) passes here. What `write` returned.
+  // said. A link RefuseLinks refuses is said, and nothing is written.
+  // Temporary files that killed writes left in the folder of `target` and in its files
+  // folder are removed first. Every road that writes the document into a file (save,
+  // save as, the first save of a copy or of recovered work, backup, the exports, the dated
+  // copy of a database file) passes here. What `write` returned.
   BOOL WriteToNewFile(const CString& target, CODatabase* written, const std::function<BOOL()>& write);
   // TRUE while the database is reached through a connection (a database-backed
   // document).
@@ -335,8 +336,20 @@ class CDataDoc : public CDocument {
   // .odb file beside its database (numbered until no open file has that name).
   CString ProposeSaveName() const;
   // FALSE, after saying so, when `path` is in use and must not be replaced by this
-  // document's save or export (`export`: the document's own file counts as in use).
+  // document's save or export (`export`: the document's own file counts as in use), or
+  // when it is a link RefuseLinks refuses.
   BOOL CheckWritable(const CString& path, bool exporting) const;
+  // TRUE, after saying so, when writing this document to `target` would write through a
+  // link: one at `target` (but for the document's own file, which it keeps linked), or at
+  // the files folder of `target` when that is not the document's own. The gate of every
+  // road that writes the document into a file the user chose (CheckWritable and
+  // WriteToNewFile pass it).
+  BOOL RefuseLinks(const CString& target) const;
+  // The file this document is, or came from (a copy, recovered work): the source of the
+  // permissions of a new file made from it. Empty for a document without a file.
+  CString SourceFile() const;
+  // Whether writing to `path` writes this document's own file (through a link there).
+  bool IsOwnFile(const CString& path) const;
 
   // The database's count of changes (0 without a database).
   std::uint64_t ChangeGeneration() const;
@@ -347,9 +360,11 @@ class CDataDoc : public CDocument {
   void SetSavedState(std::uint64_t generation, unsigned modifiedMarks);
   // Writes a copy of the document to `path` on a thread of its own while the windows go on
   // painting (user input waits), with a progress bar in the status bar once the save takes
-  // longer than half a second. Throws CException as SaveDocumentFile does. The change
-  // count and marks of the copy go to `generation` and `modifiedMarks`.
-  void SaveCopyWithProgress(const CString& path, std::uint64_t& generation, unsigned& modifiedMarks);
+  // longer than half a second. Throws CException as SaveDocumentFile does, which it
+  // hands `mode` and `placing`. The change count and marks of the copy go to
+  // `generation` and `modifiedMarks`.
+  void SaveCopyWithProgress(const CString& path, int mode, AtomicPlacing placing, std::uint64_t& generation,
+                            unsigned& modifiedMarks);
   // Takes the result of the ended autosave write and starts the one asked for meanwhile.
   void FinishAutoSave();
 

@@ -104,7 +104,10 @@ void CDataDoc::DoAutoSave(BOOL force) {
   }
   m_autoSaveWriteGeneration = ChangeGeneration();
   m_autoSaveWriteMarks = m_modifiedMarks;
-  m_autoSaveWrite = std::make_unique<CBackgroundSave>(m_autoSavePath, std::move(copy), kOwnerOnly);
+  // The program's own file in its own folder: whatever has its name is replaced, a link
+  // too, and nothing is written where a link points.
+  m_autoSaveWrite = std::make_unique<CBackgroundSave>(m_autoSavePath, std::move(copy), kOwnerOnly,
+                                                      AtomicPlacing::kReplaceName);
   if (m_autoSavePoll == nullptr) {
     m_autoSavePoll = std::make_unique<QTimer>();
     m_autoSavePoll->setInterval(kPollMs);

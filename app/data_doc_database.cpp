@@ -16,6 +16,7 @@
 #include "model/database_document.h"
 #include "model/database_export.h"
 #include "model/table_def.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
@@ -204,6 +205,7 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
     // would not open again.
     if (path.Right(4).CompareNoCase(".mdb") != 0) path += ".mdb";
   }
+  if (RefuseLinks(path)) return FALSE;
   if (QFileInfo::exists(ToQString(path))) {
     AfxMessageBox(IDS_ACCESS_EXISTS, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -215,11 +217,12 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
     if (dlg.DoModal() != IDOK) return FALSE;
     if (dlg.m_useTypedPassword == 1) password = dlg.m_typedPassword;
   }
-  CString connection;
-  connection.Format(
-      "Provider=Microsoft.JET.OLEDB.4.0;Data source =%s;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
-      "Password=%s",
-      ConnectionTextValue(path).GetString(), ConnectionTextValue(password).GetString());
+  auto connectionTo = [&password](const CString& file) {
+    return FormatString(
+        "Provider=Microsoft.JET.OLEDB.4.0;Data source =%s;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
+        "Password=%s",
+        ConnectionTextValue(file).GetString(), ConnectionTextValue(password).GetString());
+  };
   // A member writes what he may read, as an export into a new document gives him: the
   // administrator alone writes the document whole, with its users and rights.
   CDocumentData forUser;
@@ -235,14 +238,27 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
     written = &forUser;
   }
   int result = 0;
+  bool ran = false;
   WriteToNewFile(path, GetDatabase(), [&] {
+    ran = true;
     CWaitCursor wait;
     COwnedArray<CFolder>& folders = written->m_folders;
-    result = ExportDatabaseToAccess(connection, CDocumentData::kVersion, written->m_charset,
-                                    written->m_database.get(), written->m_loginHint, written->m_lastUser,
-                                    [&folders](CArchive& ar) { WriteObArray(ar, folders); });
+    try {
+      // Made under a temporary name in the chosen folder and put at the chosen name only
+      // whole, as private as this document: a kill leaves no partial database there.
+      CAtomicFile file(path, AtomicPlacing::kNewName);
+      file.SetMode(ModeFromSource(SourceFile()));
+      result = ExportDatabaseToAccess(connectionTo(FromFsName(file.TemporaryPath())), CDocumentData::kVersion,
+                                      written->m_charset, written->m_database.get(), written->m_loginHint,
+                                      written->m_lastUser,
+                                      [&folders](CArchive& ar) { WriteObArray(ar, folders); });
+      if (result == 1) file.Commit();
+    } catch (const CFileException&) {
+      result = 0;
+    }
     return result == 1 ? TRUE : FALSE;
   });
+  if (!ran) return FALSE;  // refused, and said why
   if (result == 1) {
     AfxMessageBox(IDS_EXPORTED_ACCESS, MB_OK | MB_ICONINFORMATION);
   } else {

@@ -104,7 +104,7 @@ BOOL CDataDoc::OpenArchive(const CString& path) {
     return FALSE;
   }
   // Copies that saves interrupted by a crash left beside the file.
-  RemoveStaleTemporaryFiles(path);
+  RemoveStaleTemporaryFiles(FromQString(QFileInfo(ToQString(path)).canonicalPath()));
   DeleteContents();
   SetModifiedFlag(TRUE);
   UiSink().SetStatusText(LoadResString(IDS_OPENING));
@@ -250,6 +250,7 @@ void CDataDoc::OnCloseDocument() {
         request.overwritePrompt = true;
         CString target = AskFileName(request);
         if (target.IsEmpty()) break;
+        if (RefuseLinks(target)) continue;  // another name, in the chosen folder
         if (QFileInfo::exists(ToQString(target))) {
           if (AfxMessageBox(IDS_FILE_EXISTS_RENAME, MB_YESNO | MB_ICONQUESTION) == IDYES) continue;
           break;

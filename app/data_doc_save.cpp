@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <utility>
 
 #include "app/app_ids.h"
@@ -52,9 +53,6 @@ namespace {
 // A save this long shows its progress; a shorter one just ends.
 constexpr int kProgressAfterMs = 500;
 constexpr int kPollMs = 20;
-// The extension of every document the program writes (saves, backups, exports).
-constexpr char kDocumentExtension[] = ".odb";
-
 // The copy of `source`, a table of another open document, that this one takes in: what
 // the user logged into that document may read of it (CloneForUser), or, for its
 // administrator, the table whole. Like Clone, without the query text. Owned by the
@@ -69,13 +67,14 @@ std::unique_ptr<COTableDef> CopyAsLoggedIn(COTableDef* source) {
 
 }  // namespace
 
-void CDataDoc::SaveCopyWithProgress(const CString& path, std::uint64_t& generation, unsigned& modifiedMarks) {
+void CDataDoc::SaveCopyWithProgress(const CString& path, int mode, AtomicPlacing placing,
+                                    std::uint64_t& generation, unsigned& modifiedMarks) {
   struct Running {
     bool& flag;
     bool was = std::exchange(flag, true);
     ~Running() { flag = was; }
   } running{m_saveRunning};
-  CBackgroundSave save(path, CopyDocumentForSave(m_data, path));
+  CBackgroundSave save(path, CopyDocumentForSave(m_data, path), mode, placing);
   generation = ChangeGeneration();
   modifiedMarks = m_modifiedMarks;
   if (QCoreApplication::instance() != nullptr) {
@@ -121,7 +120,13 @@ BOOL CDataDoc::OnSaveDocument(const CString& path) {
   unsigned marks = 0;
   try {
     CWaitCursor wait;
-    SaveCopyWithProgress(path, generation, marks);
+    // Its own file keeps what it is (its permissions, a link to it); another file is made
+    // as private as this one, where the user chose, never through a link.
+    if (IsOwnFile(path))
+      SaveCopyWithProgress(path, -1, AtomicPlacing::kThroughLink, generation, marks);
+    else
+      SaveCopyWithProgress(path, ModeFromSource(SourceFile(), path), AtomicPlacing::kReplaceFile, generation,
+                           marks);
   } catch (const CException& e) {
     AfxMessageBox(SaveFailureText(e, path), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -170,7 +175,33 @@ BOOL CDataDoc::CheckWritable(const CString& path, bool exporting) const {
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  return TRUE;
+  return RefuseLinks(path) ? FALSE : TRUE;
+}
+
+CString CDataDoc::SourceFile() const {
+  if (!m_strPathName.IsEmpty())
+    return GetDatabaseKind(m_strPathName).IsEmpty() ? m_strPathName : GetDatabaseFilePath();
+  return m_originPath;
+}
+
+bool CDataDoc::IsOwnFile(const CString& path) const {
+  // Recovered work goes back into its document's file.
+  const CString own = !m_strPathName.IsEmpty() ? m_strPathName : m_recovered ? m_originPath : CString();
+  return !own.IsEmpty() && path == own;
+}
+
+BOOL CDataDoc::RefuseLinks(const CString& target) const {
+  auto refuse = [](const CString& path) {
+    if (!IsLink(path)) return false;
+    AfxMessageBox(FileErrorText(CFileException(CFileException::genericException, ELOOP, path), path),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return true;
+  };
+  // Only into the folder the user chose: a link would have the new file, or the files it
+  // names, written where it points.
+  const CString files = SideFolderOf(FromQString(QFileInfo(ToQString(target)).absoluteFilePath()));
+  return (!IsOwnFile(target) && refuse(target)) || (files != GetFilesFolder() && refuse(files)) ? TRUE
+                                                                                                : FALSE;
 }
 
 BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
@@ -180,10 +211,10 @@ BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
   const CString from = GetFilesFolder();
   const QFileInfo place(ToQString(target));
   const CString to = SideFolderOf(FromQString(place.absoluteFilePath()));
-  // What writes killed before their end left in the folders written now. Only documents'
-  // temporary files beside the document: the folder is the user's.
-  RemoveStaleTemporaryFilesIn(FromQString(place.absolutePath()), kDocumentExtension);
-  RemoveStaleTemporaryFilesIn(to, CString());
+  if (RefuseLinks(target)) return FALSE;
+  // What writes killed before their end left in the folders written now.
+  RemoveStaleTemporaryFiles(FromQString(place.absolutePath()));
+  RemoveStaleTemporaryFiles(to, AtomicFolder::kNoLink);
   std::vector<CString> left, made;
   if (written != nullptr && !from.IsEmpty() && from != to && QFileInfo(ToQString(from)).isDir()) {
     // Rows a database has not given yet name files too.
@@ -342,7 +373,9 @@ void CDataDoc::OnBackup() {
       CWaitCursor wait;
       std::uint64_t generation = 0;
       unsigned marks = 0;
-      SaveCopyWithProgress(target, generation, marks);
+      // A backup made earlier the same day is replaced; the copy is as private as the file.
+      SaveCopyWithProgress(target, ModeFromSource(SourceFile(), target), AtomicPlacing::kReplaceFile,
+                           generation, marks);
     } catch (const CException&) {
       AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
@@ -407,7 +440,7 @@ void CDataDoc::OnExportToDocument() {
   const BOOL written = WriteToNewFile(dlg.m_fileName, out.m_database.get(), [&] {
     try {
       CWaitCursor wait;
-      SaveDocumentFile(dlg.m_fileName, out);
+      SaveDocumentFile(dlg.m_fileName, out, ModeFromSource(SourceFile(), dlg.m_fileName));
     } catch (const CException&) {
       AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;

@@ -321,15 +321,25 @@ BOOL CTavelinApp::StartupFirstRun() {
     if (writable != GetAppFolder()) {
       CString copy = writable + LoadResString(IDS_SAMPLE_FILE);
       if (!FileExists(copy)) {
-        QFile::copy(ToQString(sample), ToQString(copy));
-        // The files the sample shows (its picture) live in its side folder.
-        QDir files(ToQString(sample.Left(sample.GetLength() - 4) + ".files"));
-        QString target = ToQString(copy.Left(copy.GetLength() - 4) + ".files");
-        if (files.exists() && QDir().mkpath(target)) {
+        // The files the sample shows (its picture) live in its side folder; they come
+        // first, the document that names them last.
+        const CString shown = sample.Left(sample.GetLength() - 4) + ".files";
+        const CString target = copy.Left(copy.GetLength() - 4) + ".files";
+        QDir files(ToQString(shown));
+        if (files.exists() && MakeFolder(target, FolderModeFromSource(shown)) == 0) {
           for (const QString& name : files.entryList(QDir::Files)) {
-            const QString copied = target + '/' + name;
-            if (QFile::copy(files.filePath(name), copied)) NarrowToUmask(FromQString(copied));
+            try {
+              CopyFileAtomically(FromQString(files.filePath(name)), target + "/" + FromQString(name),
+                                 AtomicPlacing::kNewName, AtomicFolder::kNoLink);
+            } catch (const CFileException&) {
+              // The sample shows a frame where the picture would be.
+            }
           }
+        }
+        try {
+          CopyFileAtomically(sample, copy, AtomicPlacing::kNewName);
+        } catch (const CFileException&) {
+          // The installed sample opens instead.
         }
       }
       if (FileExists(copy)) {

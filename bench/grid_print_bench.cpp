@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <memory>
@@ -84,6 +86,41 @@ void BM_DrawPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawPage)->Arg(2)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Prints about 200 pages to a PDF file: the whole job, the pass that paints the pages
+// where nothing shows (to ask for the pictures they hold before they print) included.
+void BM_Print200Pages(benchmark::State& state) {
+  auto grid = MakeGrid(6600, 8);
+  const QString pdf = QDir::temp().filePath(QStringLiteral("bench_grid_print.pdf"));
+  for (auto _ : state) {
+    std::unique_ptr<QPrinter> printer = AfxGetAppPrinter().CreatePrinter();
+    printer->setOutputFileName(pdf);
+    CPrintInfo info;
+    PrintPages(grid.get(), printer.get(), "bench", &info);
+    state.counters["pages"] = info.GetMaxPage();
+  }
+  QFile::remove(pdf);
+}
+BENCHMARK(BM_Print200Pages)->Unit(benchmark::kMillisecond);
+
+// That pass alone: the same pages painted where nothing shows.
+void BM_Gather200Pages(benchmark::State& state) {
+  auto grid = MakeGrid(6600, 8);
+  const PageMetrics metrics = A4();
+  CPrintInfo info;
+  WithLayoutDC(metrics, [&](CDC& dc) { grid->OnBeginPrinting(&dc, &info); });
+  for (auto _ : state) {
+    WithLayoutDC(metrics, [&](CDC& dc) {
+      for (UINT page = 1; page <= info.GetMaxPage(); ++page) {
+        info.m_nCurPage = page;
+        const int saved = dc.SaveDC();
+        grid->OnPrint(&dc, &info);
+        dc.RestoreDC(saved);
+      }
+    });
+  }
+}
+BENCHMARK(BM_Gather200Pages)->Unit(benchmark::kMillisecond);
 
 // Opens (and closes) the preview of a printout of about 1,000 pages.
 void BM_OpenPreview1000Pages(benchmark::State& state) {

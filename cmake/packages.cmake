@@ -44,7 +44,7 @@ set(TV_DEBIAN_PACKAGES
   minizip libminizip-dev  zlib zlib1g-dev  z zlib1g-dev  xlsxwriter libxlsxwriter-dev
   libwmf libwmf-dev  wmf libwmf-dev  wmflite libwmf-dev  freetype libfreetype-dev
   freetype2 libfreetype-dev  X11 libx11-dev  expat libexpat1-dev  jpeg libjpeg-dev
-  png libpng-dev  libpng16 libpng-dev  m libc6-dev  pthread libc6-dev)
+  png libpng-dev  libpng16 libpng-dev  m libc6-dev  pthread libc6-dev  xcb libxcb1-dev)
 
 # The package of `name` (a module, a library or an include folder's name) into `out`, or
 # `fallback` when the list does not hold it.

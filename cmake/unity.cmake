@@ -44,9 +44,12 @@ set(TV_UNITY_OWN_UNITS
   model/table_filters.cpp
   platform/base/string_table.cpp
   platform/data/variant.cpp
+  # added after the batches were set
+  platform/ui/clipboard_read.cpp
   platform/ui/print_job.cpp
   platform/ui/resource_data.cpp
   platform/ui/tests/dc_test.cpp
+  platform/ui/x11_selection_reader.cpp
   tabletools/query_dlg.cpp
   tabletools/table_design_dlg.cpp
   tabletools/ops/tests/stored_cells_test.cpp

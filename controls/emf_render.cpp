@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,20 +32,34 @@ EmfConverterLimits CurrentLimits() {
 
 QString ConverterPath() { return QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram)); }
 
-// Runs in the child between fork and exec: only calls that are safe there.
-void LimitChild(const EmfConverterLimits& limits) {
-  // A group of its own, so that whatever it starts is killed with it; and it dies with
-  // the helper that runs it, should that be killed first.
-  ::setpgid(0, 0);
+// Runs in the child between fork and exec: only calls that are safe there. It stays in
+// the group of the process that runs it, which kills the group when it is done with it
+// (the metafile helper's group, killed by the program), and dies with that process: the
+// parent-death signal is set before the parent is looked at, so a parent that died in
+// between is seen.
+void LimitChild(const EmfConverterLimits& limits, pid_t parent) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  auto limit = [](int resource, rlim_t value) {
-    const rlimit bound{value, value};
+  if (::getppid() != parent) ::_exit(127);
+  auto limit = [](int resource, rlim_t soft, rlim_t hard) {
+    const rlimit bound{soft, hard};
     ::setrlimit(resource, &bound);
   };
-  limit(RLIMIT_AS, limits.memoryBytes);
-  limit(RLIMIT_FSIZE, limits.outputBytes);
-  limit(RLIMIT_CPU, static_cast<rlim_t>(limits.milliseconds / 1000 + 1));
-  limit(RLIMIT_CORE, 0);
+  const rlim_t cpuSeconds = static_cast<rlim_t>((std::max(limits.cpuMilliseconds, 1) + 999) / 1000);
+  limit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
+  limit(RLIMIT_FSIZE, limits.outputBytes, limits.outputBytes);
+  limit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
+  limit(RLIMIT_CORE, 0, 0);
+}
+
+// Whether Qt's image readers, which the SVG renderer decodes an embedded picture with
+// (picking the reader by the bytes), read `bytes` as a picture of `format`.
+bool QtReadsPicture(std::string_view bytes, std::string_view format) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return false;
+  QImageReader reader(&buffer);
+  if (reader.format() != QByteArrayView(format.data(), static_cast<qsizetype>(format.size()))) return false;
+  return !reader.read().isNull();
 }
 
 }  // namespace
@@ -83,13 +99,13 @@ QByteArray ConvertEnhancedMetafile(const BYTE* bytes, std::size_t length) {
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
-  process.setChildProcessModifier([limits] { LimitChild(limits); });
+  const pid_t self = ::getpid();
+  process.setChildProcessModifier([limits, self] { LimitChild(limits, self); });
   process.start();
-  if (!process.waitForStarted(limits.milliseconds)) return {};
-  if (!process.waitForFinished(limits.milliseconds)) {
-    // The whole group goes, what the converter started too. Its leader is not reaped yet,
-    // so the group's id is still its own.
-    if (const qint64 group = process.processId(); group > 0) ::kill(-static_cast<pid_t>(group), SIGKILL);
+  const int wait = limits.milliseconds > 0 ? limits.milliseconds : -1;
+  if (!process.waitForStarted(wait)) return {};
+  if (!process.waitForFinished(wait)) {
+    // What it started stays in the caller's group until the caller ends it.
     process.kill();
     process.waitForFinished(-1);
     return {};
@@ -106,9 +122,15 @@ QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, 
   if (width <= 0 || height <= 0) return {};
   const QByteArray svg = ConvertEnhancedMetafile(bytes, length);
   if (svg.isEmpty()) return {};
+  return RenderSvgSafely(svg, width, height);
+}
+
+QImage RenderSvgSafely(const QByteArray& svg, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
   // The converter copies the metafile's text into its SVG unescaped: what it wrote may
   // name local files, which Qt would read, or a FIFO, which it would wait on for ever.
-  const std::string clean = SanitizeSvg(std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+  const std::string clean =
+      SanitizeSvg(std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())), QtReadsPicture);
   if (clean.empty()) return {};
   QSvgRenderer renderer(QByteArray(clean.data(), static_cast<qsizetype>(clean.size())));
   if (!renderer.isValid()) return {};

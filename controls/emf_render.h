@@ -6,11 +6,13 @@
 // the program asks the helper (metafile_drawing.h).
 //
 // The converter parses bytes from any document and is not ours to trust: it runs as a
-// process of its own, in its own process group, under a limit of time, address space,
-// output size and processor time, on a copy of the bytes in a private temporary folder.
-// A converter that crashes, hangs or grows is killed with its group and the picture is
-// none; the program is never at its mercy and does not link its library. Callers keep
-// what comes back (the picture cache keeps it by the file's stamp), so a file is
+// process of its own under limits of processor time, address space and output size, on a
+// copy of the bytes in a private temporary folder, and dies with the process that runs
+// it. It stays in that process's group: in the metafile helper, the program kills the
+// helper's group with everything in it (metafile_drawing.h), so nothing the converter
+// starts outlives a drawing. A converter that crashes, runs out of time or grows leaves
+// no picture; the program is never at its mercy and does not link its library. Callers
+// keep what comes back (the picture cache keeps it by the file's stamp), so a file is
 // converted once while it stays unchanged.
 
 #include <QByteArray>
@@ -27,7 +29,8 @@ bool CanRenderEnhancedMetafile();
 
 // What one conversion may take. The defaults suit the largest pictures documents hold.
 struct EmfConverterLimits {
-  int milliseconds = 5000;                           // wall clock, then the group is killed
+  int cpuMilliseconds = 10000;  // processor time (whole seconds), then it is killed
+  int milliseconds = 60000;     // wall clock, for one that hangs; 0: no bound (the caller's)
   std::size_t memoryBytes = std::size_t{512} << 20;  // the converter's address space
   std::size_t outputBytes = std::size_t{64} << 20;   // the SVG it may write
 };
@@ -40,10 +43,16 @@ EmfConverterLimits SetEmfConverterLimits(const EmfConverterLimits& limits);
 QByteArray ConvertEnhancedMetafile(const BYTE* bytes, std::size_t length);
 
 // The enhanced metafile in `bytes` drawn at `width` x `height` pixels on a transparent
-// image (a metafile paints only what its records paint): the converter's SVG sanitized,
-// then drawn by Qt; a null image when the size is empty or ConvertEnhancedMetafile gives
+// image (a metafile paints only what its records paint): the converter's SVG drawn by
+// RenderSvgSafely; a null image when the size is empty or ConvertEnhancedMetafile gives
 // nothing Qt can read as SVG.
 QImage RenderEnhancedMetafile(const BYTE* bytes, std::size_t length, int width, int height);
+
+// The SVG in `svg` sanitized (controls/core/svg_sanitize.h, an embedded picture kept only
+// when Qt's own image readers decode its bytes as the picture it names) and drawn by Qt
+// SVG at `width` x `height` on a transparent image; null when nothing Qt can read as SVG
+// is left or the size is empty.
+QImage RenderSvgSafely(const QByteArray& svg, int width, int height);
 
 // TRUE when `bytes` begin as an enhanced metafile (its header record), not a Windows one.
 bool IsEnhancedMetafile(const BYTE* bytes, std::size_t length);

@@ -1,15 +1,20 @@
 #pragma once
 // Metafiles drawn for the program by its helper (tavelin-metafile, metafile_helper.cpp),
-// one process per drawing, beside the program. The window thread never waits on it: a
-// drawing asked for while painting comes later, and the paint shows a stand-in meanwhile
-// (platform/ui/deferred_drawing.h repaints when it arrives). Only a print job waits, and
-// no longer than the helper's time limit.
+// one process per drawing, beside the program (helper_process.h: a process group of its
+// own dying with the program, an empty private working directory, limits of processor
+// time and memory, and a wall-clock bound only for a helper that makes no progress).
+// The window thread never waits on it: a drawing asked for while painting comes later,
+// and the paint shows a stand-in meanwhile (platform/ui/deferred_drawing.h repaints when
+// it arrives). A print job asks for all its drawings first and waits once for them all
+// (CPrintDrawingJob); one not drawn by then prints as the stand-in.
 //
 // Drawings are kept by the metafile's contents (a digest of its bytes) and the size drawn,
 // the most recently used first, up to a bound of their pixels' bytes; so a repaint never
 // draws again, and a picture shown at another size (a larger window, a printer) is drawn
-// anew at that size rather than stretched. A metafile the helper could not draw (refused,
-// crashed, out of time or memory, no helper) is remembered and not offered again.
+// anew at that size rather than stretched. A metafile the helper refused, crashed on or
+// used up its processor time on is remembered and not offered again, at any size; one
+// whose helper stalled is tried once more, later (a busy or swapping machine may have
+// held it up), and then remembered.
 
 #include <QByteArray>
 #include <QImage>
@@ -24,10 +29,16 @@
 
 // What one drawing may take. The defaults suit the largest pictures documents hold.
 struct MetafileHelperLimits {
-  int milliseconds = 5000;                               // wall clock of the whole, then the group is killed
-  std::size_t memoryBytes = std::size_t{2} << 30;       // the helper's address space
+  int cpuMilliseconds = 10000;                     // the helper's processor time (whole seconds)
+  int converterCpuMilliseconds = 10000;            // the converter's, inside it
+  int stallMilliseconds = 30000;                   // wall clock without progress, then the group goes
+  int retryMilliseconds = 30000;                   // a stalled drawing is tried once more after this
+  std::size_t memoryBytes = std::size_t{2} << 30;  // the helper's address space
   std::size_t converterMemoryBytes = std::size_t{512} << 20;  // the converter's, inside it
   std::size_t converterOutputBytes = std::size_t{64} << 20;   // the SVG the converter may write
+  // The pixels of the drawings kept for repaints, the one used longest ago forgotten first;
+  // the one made last, and those a print job holds until its pages print, stay beyond it.
+  std::size_t keptDrawingBytes = std::size_t{256} << 20;
 };
 // Sets the limits of later drawings and returns those before (tests shorten them).
 MetafileHelperLimits SetMetafileHelperLimits(const MetafileHelperLimits& limits);
@@ -47,16 +58,20 @@ MetafileBytes MakeMetafileBytes(std::vector<BYTE> bytes);
 
 enum class MetafileDrawingState { kDrawn, kPending, kFailed };
 
-// The metafile drawn at `size` (premultiplied ARGB, exactly that size) when kept; else
-// starts drawing it, unless it is already under way or failed before, and returns a null
-// image with the state. With `wait` (printing), waits for the drawing, at most the
-// helper's time limit. `state` may be null.
-QImage DrawnMetafile(const MetafileBytes& metafile, QSize size, bool wait, MetafileDrawingState* state);
+// The metafile drawn at `size` (premultiplied ARGB, exactly that size) when kept, with
+// kDrawn. Otherwise a null image, and by what the window thread paints for
+// (CurrentDeferredDrawingPass): for a window, kPending while the drawing is under way
+// (started now unless it is) or waits to be tried again, kFailed when it failed for good;
+// for a print job gathering its drawings, the same, the drawing counted as the job's;
+// for a print job's pages, kFailed for whatever is not drawn (nothing is started then).
+// Never waits. `state` may be null. Window thread only.
+QImage DrawnMetafile(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state);
 
 // How many times the helper has been started: what tests count to show that a repaint
 // draws nothing again.
 std::uint64_t MetafileHelperRuns();
-// TRUE while a drawing is under way or its arrival is not yet told to the windows.
+// TRUE while a drawing is under way or its arrival is not yet told to the windows (a
+// drawing waiting to be tried again is not under way).
 bool MetafileDrawingsUnderWay();
 // Processes the window thread's events until no drawing is under way (and the windows
 // waiting for them have been told), at most `milliseconds`; false when time ran out.

@@ -1,15 +1,18 @@
 // tavelin-metafile: draws one metafile for the program, apart from it. The program starts
-// it beside itself (metafile_drawing.h) in a process group of its own, under limits of
-// time, memory and output, and kills the group when the time is up; so whatever a
-// metafile makes the converter, the SVG renderer or the metafile library do, the program's
-// windows never wait on it and its memory is not theirs.
+// it beside itself (metafile_drawing.h, helper_process.h) in a process group of its own,
+// in an empty private working directory, under limits of processor time, memory and
+// output, and kills the group when it is done with it or when the group makes no
+// progress; so whatever a metafile makes the converter, the SVG renderer or the metafile
+// library do, the program's windows never wait on it, its memory is not theirs, and a
+// file name it smuggles into the SVG names nothing.
 //
-//   tavelin-metafile WIDTH HEIGHT CONVERTER_MS CONVERTER_MEMORY CONVERTER_OUTPUT
+//   tavelin-metafile WIDTH HEIGHT CONVERTER_CPU_MS CONVERTER_MEMORY CONVERTER_OUTPUT
 //
 // reads the metafile's bytes from standard input and writes the drawing to standard
 // output as kMetafileBitmapMagic, the width and the height (32-bit, little-endian), then
-// WIDTH x HEIGHT premultiplied ARGB pixels row by row. Exit status 0 with a drawing,
-// 1 when the metafile cannot be drawn, 2 for wrong arguments or input.
+// WIDTH x HEIGHT premultiplied ARGB pixels row by row, transparent where the metafile
+// paints nothing. Exit status 0 with a drawing, 1 when the metafile cannot be drawn, 2
+// for wrong arguments or input.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -66,7 +69,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
-  SetEmfConverterLimits(EmfConverterLimits{static_cast<int>(ms), static_cast<std::size_t>(memory),
+  // The converter is bounded by processor time here; one that hangs without using any is
+  // the program's to stop, with this whole group.
+  SetEmfConverterLimits(EmfConverterLimits{static_cast<int>(ms), 0, static_cast<std::size_t>(memory),
                                            static_cast<std::size_t>(output)});
   QImage image = RenderMetafile(bytes.data(), bytes.size(), static_cast<int>(width), static_cast<int>(height));
   if (image.isNull() || image.width() != width || image.height() != height) return 1;

@@ -146,11 +146,10 @@ QImage CPictureObject::MetafileAt(QPainter* painter, QSizeF deviceSize) const {
                                             std::max(1.0, deviceSize.width() * deviceSize.height()))});
   const QSize size(std::max(1, int(std::lround(deviceSize.width() * shrink))),
                    std::max(1, int(std::lround(deviceSize.height() * shrink))));
-  // A print job waits for its drawing; a window shows the frame until it comes.
-  const QPaintDevice* device = painter->device();
-  const bool printing = device != nullptr && device->devType() == QInternal::Printer;
+  // A window shows the frame until the drawing comes and is painted again then; a print
+  // job asked for it before its pages and waited once for them all.
   MetafileDrawingState state = MetafileDrawingState::kFailed;
-  QImage image = DrawnMetafile(m_metafile, size, printing, &state);
+  QImage image = DrawnMetafile(m_metafile, size, &state);
   if (state == MetafileDrawingState::kPending) NoteDeferredDrawing(painter);
   return image;
 }

@@ -6,7 +6,8 @@
 // enhanced, are kept as their bytes and drawn by the metafile helper program at the size
 // they are shown (metafile_drawing.h), never stretched from another size; until the
 // drawing arrives, and for one the helper cannot draw, the picture shows as an empty
-// frame with the file name. A printer waits for its drawing; a window never does.
+// frame with the file name. Neither a window nor a printed page waits for a drawing: a
+// print job asks for its pages' drawings first and waits once for them all.
 
 #include <QImage>
 #include <QString>

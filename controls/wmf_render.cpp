@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -120,10 +121,101 @@ int CollectPng(void* context, char* buffer, int length) {
   return length;
 }
 
+// The metafile with a black rectangle painted first, under everything it paints: the
+// same records after a save of the device context, a solid black brush made (in the
+// first slot of the object table, freed again before the metafile makes its own),
+// selected, a rectangle over `box` and far around it, the context restored. Empty when
+// the bytes are no metafile that can take it.
+std::vector<BYTE> OnBlack(const BYTE* bytes, std::size_t length, const QRect& box) {
+  constexpr std::size_t kPlaceable = 22, kHeader = 18;
+  const std::size_t start =
+      length >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A ? kPlaceable
+                                                                                                  : 0;
+  if (length < start + kHeader) return {};
+  auto clamp16 = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -32768, 32767)); };
+  const long long w = box.width(), h = box.height();
+  const int left = clamp16(box.left() - w), top = clamp16(box.top() - h), right = clamp16(box.left() + 2 * w),
+            bottom = clamp16(box.top() + 2 * h);
+  std::vector<BYTE> records;
+  auto word = [&](int v) {
+    records.push_back(static_cast<BYTE>(v & 0xFF));
+    records.push_back(static_cast<BYTE>(v >> 8 & 0xFF));
+  };
+  auto record = [&](int function, std::initializer_list<int> params) {
+    const std::size_t words = 3 + params.size();
+    word(static_cast<int>(words & 0xFFFF));
+    word(static_cast<int>(words >> 16));
+    word(function);
+    for (int p : params) word(p);
+  };
+  record(0x001E, {});                          // SAVEDC
+  record(0x02FC, {0, 0, 0, 0});                // CREATEBRUSHINDIRECT: solid, black
+  record(0x012D, {0});                         // SELECTOBJECT
+  record(0x041B, {bottom, right, top, left});  // RECTANGLE
+  record(0x0127, {0xFFFF});                    // RESTOREDC -1
+  record(0x01F0, {0});                         // DELETEOBJECT
+  std::vector<BYTE> out(bytes, bytes + start + kHeader);
+  out.insert(out.end(), records.begin(), records.end());
+  out.insert(out.end(), bytes + start + kHeader, bytes + length);
+  // The header: the size in words grows by the records'; the table holds the brush.
+  BYTE* header = out.data() + start;
+  const std::uint32_t words = MetaDoubleWord(header + 6) + static_cast<std::uint32_t>(records.size() / 2);
+  for (int i = 0; i < 4; ++i) header[6 + i] = static_cast<BYTE>(words >> (8 * i) & 0xFF);
+  if (MetaWord(header + 10) == 0) header[10] = 1;
+  if (MetaDoubleWord(header + 12) < 7) header[12] = 7, header[13] = header[14] = header[15] = 0;
+  return out;
+}
+
+// The box a metafile is drawn in, in its own units: a placeable one's header box, a plain
+// one's window.
+bool MetafileBox(const BYTE* bytes, std::size_t length, QRect* box) {
+  if (PlainMetafileWindow(bytes, length, box)) return true;
+  if (length >= 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
+    *box = QRect(QPoint(Read16(bytes + 6), Read16(bytes + 8)),
+                 QPoint(Read16(bytes + 10) - 1, Read16(bytes + 12) - 1))
+               .normalized();
+    return !box->isEmpty();
+  }
+  return false;
+}
+
+// The metafile in `bytes` drawn at `width` x `height` on white by the library.
+QImage PlayOnWhite(const BYTE* bytes, std::size_t length, int width, int height);
+
 }  // namespace
 
 QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, int height) {
   if (bytes == nullptr || length == 0 || width <= 0 || height <= 0) return QImage();
+  // The library paints its image white before the metafile, and a metafile paints only
+  // what its records paint: so it is drawn twice, on white and on black, and where the two
+  // differ the white or black shows through. What the two agree on is painted, opaque;
+  // where they differ by all there is, nothing is; between, the difference is how much.
+  const QImage onWhite = PlayOnWhite(bytes, length, width, height);
+  if (onWhite.isNull()) return QImage();
+  QRect box;
+  const std::vector<BYTE> dark =
+      MetafileBox(bytes, length, &box) ? OnBlack(bytes, length, box) : std::vector<BYTE>();
+  const QImage onBlack = dark.empty() ? QImage() : PlayOnWhite(dark.data(), dark.size(), width, height);
+  if (onBlack.size() != onWhite.size()) return onWhite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < height; ++y) {
+    const QRgb* w = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int r = qRed(b[x]), g = qGreen(b[x]), bl = qBlue(b[x]);
+      const int shows = std::max({qRed(w[x]) - r, qGreen(w[x]) - g, qBlue(w[x]) - bl, 0});
+      const int alpha = 255 - std::min(shows, 255);
+      // Premultiplied: the colour on black is the colour times its coverage.
+      out[x] = qRgba(std::min(r, alpha), std::min(g, alpha), std::min(bl, alpha), alpha);
+    }
+  }
+  return image;
+}
+
+namespace {
+
+QImage PlayOnWhite(const BYTE* bytes, std::size_t length, int width, int height) {
   // The library keeps every allocation of a player until the player is destroyed, except
   // the image it draws into when it hands that image over: nothing frees it then (a whole
   // image lost per drawing). So the image is never handed over: the library writes it
@@ -185,6 +277,8 @@ QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, i
   }
   return image;
 }
+
+}  // namespace
 
 #else
 

@@ -15,7 +15,8 @@ bool CanRenderWindowsMetafile();
 // origin is 0, 0). False when `bytes` are no plain metafile (its 18-byte header: type 1
 // or 2, header size 9, version 0x100 or 0x300) or set no extent before their end.
 bool PlainMetafileWindow(const BYTE* bytes, std::size_t length, QRect* window);
-// The metafile in `bytes` (placeable or plain) drawn at `width` x `height` pixels on
-// white; a null image when the library is missing, the size is empty or the bytes are no
-// metafile it can play.
+// The metafile in `bytes` (placeable or plain) drawn at `width` x `height` pixels,
+// premultiplied ARGB, transparent where it paints nothing (as a metafile played on a
+// device leaves what was there); a null image when the library is missing, the size is
+// empty or the bytes are no metafile it can play.
 QImage RenderWindowsMetafile(const BYTE* bytes, std::size_t length, int width, int height);

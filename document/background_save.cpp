@@ -5,8 +5,12 @@
 
 #include "document/document_file.h"
 
-CBackgroundSave::CBackgroundSave(const CString& path, std::unique_ptr<CDocumentData> copy, int mode)
-    : m_path(path), m_mode(mode), m_thread([this, copy = std::move(copy)]() mutable { Run(std::move(copy)); }) {}
+CBackgroundSave::CBackgroundSave(const CString& path, std::unique_ptr<CDocumentData> copy, int mode,
+                                 AtomicPlacing placing)
+    : m_path(path),
+      m_mode(mode),
+      m_placing(placing),
+      m_thread([this, copy = std::move(copy)]() mutable { Run(std::move(copy)); }) {}
 
 CBackgroundSave::~CBackgroundSave() {
   if (m_thread.joinable()) m_thread.join();
@@ -15,8 +19,9 @@ CBackgroundSave::~CBackgroundSave() {
 void CBackgroundSave::Run(std::unique_ptr<CDocumentData> copy) {
   try {
     m_expected.store(EstimateStoredBytes(*copy), std::memory_order_relaxed);
-    SaveDocumentFile(m_path, *copy, m_mode,
-                     [this](std::uint64_t written) { m_written.store(written, std::memory_order_relaxed); });
+    SaveDocumentFile(
+        m_path, *copy, m_mode,
+        [this](std::uint64_t written) { m_written.store(written, std::memory_order_relaxed); }, m_placing);
     m_succeeded = true;
   } catch (...) {
     m_failure = std::current_exception();

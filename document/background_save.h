@@ -12,13 +12,16 @@
 #include <thread>
 
 #include "document/document_data.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/cstring.h"
 
 class CBackgroundSave {
  public:
   // Starts writing `copy` to `path` (with the permissions SaveDocumentFile gives for
-  // `mode`). The copy belongs to the writing thread from now on.
-  CBackgroundSave(const CString& path, std::unique_ptr<CDocumentData> copy, int mode = -1);
+  // `mode`, put in place as `placing` says). The copy belongs to the writing thread from
+  // now on.
+  CBackgroundSave(const CString& path, std::unique_ptr<CDocumentData> copy, int mode = -1,
+                  AtomicPlacing placing = AtomicPlacing::kReplaceFile);
   // Waits for the write to end (its failure is dropped: call Finish to hear of it).
   ~CBackgroundSave();
   CBackgroundSave(const CBackgroundSave&) = delete;
@@ -38,6 +41,7 @@ class CBackgroundSave {
 
   CString m_path;
   int m_mode;
+  AtomicPlacing m_placing;
   std::atomic<std::uint64_t> m_written{0};
   std::atomic<std::uint64_t> m_expected{0};  // 0 until the writing thread has measured
   std::atomic<bool> m_done{false};

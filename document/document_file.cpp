@@ -211,14 +211,14 @@ void SetDocumentWriteHook(std::function<void(std::uint64_t written)> hook) {
   g_writeHook = std::move(hook);
 }
 
-void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode,
-                      const DocumentSaveProgress& progress) {
+void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode, const DocumentSaveProgress& progress,
+                      AtomicPlacing placing) {
   std::function<void(std::uint64_t)> hook;
   {
     std::lock_guard lock(g_writeHookMutex);
     hook = g_writeHook;
   }
-  CAtomicFile file(path);
+  CAtomicFile file(path, placing);
   if (mode >= 0) file.SetMode(mode);
   try {
     CSaveFile counted(file, progress, std::move(hook));

@@ -22,6 +22,7 @@
 
 #include "document/document_data.h"
 #include "platform/base/archive.h"
+#include "platform/base/atomic_file.h"
 
 enum class DocumentLoadResult {
   loaded,  // the document is read and a user logged in
@@ -65,12 +66,14 @@ std::vector<BYTE> StoreDocumentBytes(CDocumentData& doc, BOOL withTables = TRUE)
 using DocumentSaveProgress = std::function<void(std::uint64_t written)>;
 
 // Writes the document to `path` through a temporary file in the same folder that is then
-// renamed over it, so the file on disk is either the old document or the whole new one.
-// The archive streams into the temporary file; `progress` (may be empty) hears of every
-// block written. Throws CFileException naming `path`, or CArchiveException. The file's
-// permissions: as WriteFileAtomically gives them for `mode`.
+// put at `path` as `placing` says (CAtomicFile), so the file on disk is either the old
+// document or the whole new one. The archive streams into the temporary file; `progress`
+// (may be empty) hears of every block written. Throws CFileException naming `path` (ELOOP
+// for a link the placing refuses), or CArchiveException. The file's permissions: as
+// WriteFileAtomically gives them for `mode`.
 void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode = -1,
-                      const DocumentSaveProgress& progress = {});
+                      const DocumentSaveProgress& progress = {},
+                      AtomicPlacing placing = AtomicPlacing::kReplaceFile);
 
 // A copy of `doc` for a save made while `doc` goes on changing: StoreDocument writes the
 // same bytes for the copy as for `doc` at this moment (the character set, database with

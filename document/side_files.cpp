@@ -116,6 +116,7 @@ std::vector<CString> CarrySideFiles(const std::vector<CString>& names, const CSt
   const fs::path source = ToFsPath(from), target = ToFsPath(to);
   std::error_code ec;
   if (!fs::is_directory(source, ec) || SameFolder(source, target)) return notCarried;
+  int folderError = -1;  // made when the first file is to be carried
   for (const CString& name : names) {
     const fs::path file = source / ToFsPath(name);
     // Links are never followed, here or there: one would carry a file from elsewhere, or
@@ -126,16 +127,22 @@ std::vector<CString> CarrySideFiles(const std::vector<CString>& names, const CSt
       notCarried.push_back(name);
       continue;
     }
+    // The folder as private as the one the files come from; a link at its name is no
+    // folder of the new document's, and nothing is written where it points.
+    if (folderError < 0) folderError = MakeFolder(to, FolderModeFromSource(from));
+    if (folderError != 0) {
+      notCarried.push_back(name);
+      continue;
+    }
     const fs::path copy = target / ToFsPath(name);
     const fs::file_type there = fs::symlink_status(copy, ec).type();
     if (there != fs::file_type::not_found) {
       if (there != fs::file_type::regular || !SameBytes(file, copy)) notCarried.push_back(name);
       continue;
     }
-    fs::create_directories(target, ec);
     try {
       // A new name only: whatever appeared there meanwhile is not replaced.
-      CopyFileAtomically(FromFsPath(file), FromFsPath(copy), AtomicPlacing::kNewName);
+      CopyFileAtomically(FromFsPath(file), FromFsPath(copy), AtomicPlacing::kNewName, AtomicFolder::kNoLink);
       if (made != nullptr) made->push_back(FromFsPath(copy));
     } catch (const CFileException&) {
       notCarried.push_back(name);

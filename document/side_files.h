@@ -26,8 +26,10 @@ std::vector<CString> NamedSideFiles(const CODatabase& database);
 // file `to` holds already with the same bytes counts as carried; one with other bytes is
 // left alone (another document's, whose cells name it) and not carried. Only regular
 // files are carried, and no link is followed: a name that is a link (or a folder, a
-// pipe) in `from`, or a link in `to`, is not carried. Each copy is whole or not made, and
-// keeps its source's permissions as far as the umask lets it. Returns the names not
-// carried, in the order of `names`; `made` (when given) gets the paths of the copies made.
+// pipe) in `from`, or a link in `to`, is not carried, nor is anything when `to` itself is
+// a link. Each copy is whole or not made, and keeps its source's permissions as far as
+// the umask lets it; a folder `to` made gets those of `from` (FolderModeFromSource).
+// Returns the names not carried, in the order of `names`; `made` (when given) gets the
+// paths of the copies made.
 std::vector<CString> CarrySideFiles(const std::vector<CString>& names, const CString& from,
                                     const CString& to, std::vector<CString>* made = nullptr);

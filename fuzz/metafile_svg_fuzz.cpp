@@ -6,7 +6,8 @@
 // must tame. The input is also sanitized as SVG text itself, which reaches the sanitizer's
 // corners faster than the converter does.
 //
-// What comes out must be SVG that references nothing outside itself, in the form the
+// What comes out must be SVG that references nothing outside itself (an href only as a
+// raster picture embedded by the renderer's own rule, case included), in the form the
 // sanitizer keeps unchanged; anything else, a crash or a hang is a bug.
 //   metafile_svg_fuzz -max_len=4096 fuzz/corpus/metafile_svg
 // The converter (emf2svg-conv, which scripts/setup.sh installs) is looked up on PATH; a
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "controls/core/svg_sanitize.h"
 #include "fuzz/scratch_file.h"
@@ -29,6 +31,42 @@
 namespace {
 
 constexpr std::string_view kRoot = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+
+// The renderer's rule (Qt SVG's), case included: an href is embedded data only when it
+// begins with exactly "data:image/"; anything else is a file name. What stays must be
+// such data, of a raster format, base64 of the alphabet alone, whose bytes begin as that
+// format does. Written apart from the sanitizer, so that the two check each other.
+bool IsEmbeddedRasterPicture(std::string_view href) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
+      {"data:image/png;base64,", "\x89PNG"},
+      {"data:image/jpeg;base64,", "\xFF\xD8\xFF"},
+      {"data:image/gif;base64,", "GIF8"},
+      {"data:image/bmp;base64,", "BM"}};
+  for (const auto& [prefix, magic] : kFormats) {
+    if (href.substr(0, prefix.size()) != prefix) continue;
+    std::string_view payload = href.substr(prefix.size());
+    std::size_t padding = 0;
+    for (; !payload.empty() && payload.back() == '='; ++padding) payload.remove_suffix(1);
+    if (padding > 2) return false;
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : payload) {
+      const std::size_t value = kAlphabet.find(c);
+      if (value == std::string_view::npos) return false;
+      bits = bits << 6 | static_cast<unsigned>(value);
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        bytes.push_back(static_cast<char>(bits >> count & 0xFF));
+      }
+    }
+    return bytes.compare(0, magic.size(), magic) == 0;
+  }
+  return false;
+}
 
 void Check(std::string_view in, const std::string& out) {
   if (out.empty()) return;
@@ -46,7 +84,8 @@ void Check(std::string_view in, const std::string& out) {
     } else if (out[at] == '"') {
       const std::size_t end = out.find('"', at + 1);
       if (end == std::string::npos) __builtin_trap();
-      if (at >= 5 && out.compare(at - 5, 5, "href=") == 0 && out.compare(at + 1, 11, "data:image/") != 0)
+      if (at >= 5 && out.compare(at - 5, 5, "href=") == 0 &&
+          !IsEmbeddedRasterPicture(std::string_view(out).substr(at + 1, end - at - 1)))
         __builtin_trap();
       at = end;
     }

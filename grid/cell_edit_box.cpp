@@ -1,5 +1,6 @@
 #include "grid/cell_edit_box.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -226,6 +227,9 @@ bool CCellEditBox::event(QEvent* event) {
 
 void CCellEditBox::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
+  // The box's context menu has the focus while it shows: the edit goes on, and its paste
+  // comes back here.
+  if (event->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr) return;
   EndWithKey(m_nLastChar);
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -205,6 +204,8 @@ bool CODatabaseGridCtrl::TableChangedSinceShown() const {
 BOOL CODatabaseGridCtrl::FollowTable() {
   COTableDef* table = GetTableDef();
   if (table == nullptr || !TableChangedSinceShown()) return FALSE;
+  // A cell's handler on the stack keeps using its cell; an open in-place edit its text.
+  if (CellsHeld()) return FALSE;
   const CCellID focus = GetFocusCell();
   if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
   const bool rowsChanged = table->GetRowCount(FALSE) != m_shownRows;
@@ -609,7 +610,6 @@ void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
     AfxMessageBox(IDS_SAVE_FIRST);
     return;
   }
-  QDir().mkpath(ToQString(m_strFilesFolder));
   if (table->GetDatabase() && !table->CanModify(CurrentUser())) {
     AfxMessageBox(IDS_NO_FILE_RIGHT);
     return;

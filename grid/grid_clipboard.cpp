@@ -12,6 +12,7 @@
 #include "grid/inplace_editor.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/clipboard_read.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dc.h"
@@ -172,9 +173,15 @@ void CGridCtrl::OnEditPaste() {
   }
   const CCellRange sel = GetSelectedCellRange();
   if (!IsValidRange(sel)) return;
-  CWaitCursor wait;
-  // The clipboard is read once: the text pasted is the text looked at.
-  PasteTextToGrid(sel.GetTopLeft(), ClipboardTextData().get());
+  // Another program's clipboard is read without waiting for it: the text goes to the
+  // cell that asked, when it arrives, if the cell can still take it.
+  const CCellID target = sel.GetTopLeft();
+  ReadClipboardFor(this, QClipboard::Clipboard, {QStringLiteral("text/plain")},
+                   [this, target](const QMimeData& data) {
+                     if (!m_bEditable) return;
+                     CWaitCursor wait;
+                     PasteTextToGrid(target, &data);
+                   });
 }
 
 void CGridCtrl::CopyCellAbove() {

@@ -139,8 +139,8 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   void DeleteAllItems();
 
   // ---- Sizes ----
-  int GetRowHeight(int row) const;     // -1 outside the grid
-  int GetColumnWidth(int col) const;   // -1 outside the grid
+  int GetRowHeight(int row) const;    // -1 outside the grid
+  int GetColumnWidth(int col) const;  // -1 outside the grid
   virtual BOOL SetRowHeight(int row, int height);
   virtual BOOL SetColumnWidth(int col, int width, BOOL resetScrollBars = TRUE);
   int GetFixedRowHeight() const;
@@ -157,7 +157,7 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // The record a row shows; negative for summary and group rows; 0 outside the grid.
   int GetRowRecordIndex(int row) const;
   virtual BOOL SetRowRecordIndex(int row, int index);
-  int GetColumnData(int col) const;  // -1 outside the grid
+  int GetColumnData(int col) const;                // -1 outside the grid
   virtual BOOL SetColumnData(int col, int value);  // FALSE for a negative value
 
   // ---- Cells ----
@@ -511,6 +511,22 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
  protected:
   // One past the last printable row.
   int GetPrintEndRowClamped() const;
+  // Runs `call(cell)` on the cell at (row, col), when there is one, with the cells held: a
+  // cell's handler may open a dialog and keeps using its cell after it, so while the handler
+  // runs nothing that follows the table from the event loop may rebuild the cells.
+  template <class Call>
+  void CallCell(int row, int col, Call&& call) {
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr) return;
+    ++m_cellsHeld;
+    struct Release {
+      int& held;
+      ~Release() { --held; }
+    } release{m_cellsHeld};
+    call(cell);
+  }
+  // Whether a cell's handler is running (see CallCell): a refill from an idle moment waits.
+  bool CellsHeld() const { return m_cellsHeld > 0; }
   // Fixed-cell and fixed-row clicks (sorting, selecting whole columns or rows).
   virtual void OnFixedColumnClick(CCellID& cell);
   virtual void OnFixedRowClick(CCellID& cell);
@@ -714,6 +730,7 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   bool m_bDropHighlight = false;  // the last drag-over cell shows the drop highlight
 
  private:
+  int m_cellsHeld = 0;  // cell handlers running, see CallCell
   void SyncScrollBar(int bar);
   void OnScrollBarAction(int bar, int action);
   std::int64_t ClampScrollPos(int bar, std::int64_t pos) const;

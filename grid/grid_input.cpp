@@ -47,7 +47,8 @@ UINT VirtualKey(int key) {
     case Qt::Key_F2: return VK_F2;
     default: break;
   }
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<UINT>(key);
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+    return static_cast<UINT>(key);
   return 0;
 }
 
@@ -87,7 +88,8 @@ CCellID CGridCtrl::SetFocusCell(CCellID cell) {
   m_idCurrentCell = cell;
   SendMessageToParent(cell.row, cell.col, NM_CLICK);
   if (m_bListMode && cell.row < m_nRows && cell.col >= 0)
-    PostMessageToOwner(WM_GRID_FOCUSRECORD, static_cast<WPARAM>(GetColumnData(cell.col)), GetRowRecordIndex(cell.row));
+    PostMessageToOwner(WM_GRID_FOCUSRECORD, static_cast<WPARAM>(GetColumnData(cell.col)),
+                       GetRowRecordIndex(cell.row));
   auto redrawHeaders = [this](const CCellID& from, const CCellID& to) {
     if (!m_bTrackFocusCell) return;
     if (from.col != to.col) {
@@ -113,7 +115,8 @@ void CGridCtrl::SetSelectedRange(const CCellRange& range, BOOL forceRepaint, BOO
                    selectCells);
 }
 
-void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint, BOOL selectCells) {
+void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint,
+                                 BOOL selectCells) {
   if (!m_bEnableSelection) return;
   if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
   if (maxRow >= 0 && maxRow < m_nFixedRows) maxRow = m_nFixedRows;
@@ -218,7 +221,8 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event) {
     const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
     const ulong time = event->timestamp();
     if (m_lastPressTime != 0 && time - m_lastPressTime < static_cast<ulong>(interval) &&
-        std::abs(point.x - m_lastPressPoint.x) <= distance && std::abs(point.y - m_lastPressPoint.y) <= distance) {
+        std::abs(point.x - m_lastPressPoint.x) <= distance &&
+        std::abs(point.y - m_lastPressPoint.y) <= distance) {
       m_lastPressTime = 0;
       return;
     }
@@ -296,8 +300,9 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
     m_SelectionStartCell = m_idCurrentCell;
   }
   EndEditing();
-  if (CGridCellBase* cell = GetCell(m_LeftClickDownCell.row, m_LeftClickDownCell.col))
+  CallCell(m_LeftClickDownCell.row, m_LeftClickDownCell.col, [&](CGridCellBase* cell) {
     cell->OnClickDown(GetPointClicked(m_LeftClickDownCell.row, m_LeftClickDownCell.col, point));
+  });
 
   const bool inText = ClickInCellText(m_LeftClickDownCell, point);
   if (m_LeftClickDownCell == m_idCurrentCell && !(flags & MK_CONTROL) && inText &&
@@ -309,7 +314,8 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
     if (flags & MK_CONTROL) {
       SetFocusCell(m_LeftClickDownCell);
       if (m_bListMode) {
-        SetSelectedRange(m_LeftClickDownCell.row, m_nFixedCols, m_LeftClickDownCell.row, m_nCols - 1, FALSE, FALSE);
+        SetSelectedRange(m_LeftClickDownCell.row, m_nFixedCols, m_LeftClickDownCell.row, m_nCols - 1, FALSE,
+                         FALSE);
       } else {
         SetSelectedRange(m_LeftClickDownCell.row, m_LeftClickDownCell.col, m_LeftClickDownCell.row,
                          m_LeftClickDownCell.col, FALSE, FALSE);
@@ -320,7 +326,8 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
   }
   if (m_MouseMode != MOUSE_PREPARE_DRAG && m_MouseMode != MOUSE_OVER_COL_DIVIDE &&
       m_MouseMode != MOUSE_OVER_ROW_DIVIDE && m_nRows > m_nFixedRows && m_nCols > m_nFixedCols) {
-    SetFocusCell(CCellID(std::max(m_LeftClickDownCell.row, m_nFixedRows), std::max(m_LeftClickDownCell.col, m_nFixedCols)));
+    SetFocusCell(CCellID(std::max(m_LeftClickDownCell.row, m_nFixedRows),
+                         std::max(m_LeftClickDownCell.col, m_nFixedCols)));
   }
   if (m_MouseMode == MOUSE_NOTHING) {
     if (m_bAllowColumnResize && MouseOverColumnDivider(point)) {
@@ -366,7 +373,8 @@ void CGridCtrl::BeginSizing(bool rows, const CPoint& point) {
   };
   CRect visible;
   GetVisibleCellRange(FALSE, &visible);
-  if (size(last) < m_nResizeCaptureRange && std::abs(pos - (rows ? visible.bottom : visible.right)) < m_nResizeCaptureRange)
+  if (size(last) < m_nResizeCaptureRange &&
+      std::abs(pos - (rows ? visible.bottom : visible.right)) < m_nResizeCaptureRange)
     item = last;
   LONG start = 0;
   if (!origin(item, &start)) return;
@@ -383,9 +391,12 @@ void CGridCtrl::BeginSizing(bool rows, const CPoint& point) {
     }
   }
   const CRect client = GetClientRect();
-  m_pOverlay->InvertRect(rows ? CRect(0, point.y, client.right, point.y + 2) : CRect(point.x, 0, point.x + 2, client.bottom));
+  m_pOverlay->InvertRect(rows ? CRect(0, point.y, client.right, point.y + 2)
+                              : CRect(point.x, 0, point.x + 2, client.bottom));
   // On an item's left border the item before it is sized.
-  if (pos - start < m_nResizeCaptureRange && !(item == last && size(last) < m_nResizeCaptureRange) && item > 0) --item;
+  if (pos - start < m_nResizeCaptureRange && !(item == last && size(last) < m_nResizeCaptureRange) &&
+      item > 0)
+    --item;
 }
 
 void CGridCtrl::OnFixedRowClick(CCellID& cell) {
@@ -440,7 +451,8 @@ void CGridCtrl::OnMouseMove(UINT flags, CPoint point) {
           if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->OnSetCursor();
         }
         const bool shown = OfferTitleTip(cell);
-        if (!shown && cell.row == 0 && cell.col > 0) PostGridMessage(WM_GRID_HEADERTIP, static_cast<WPARAM>(cell.col), 0);
+        if (!shown && cell.row == 0 && cell.col > 0)
+          PostGridMessage(WM_GRID_HEADERTIP, static_cast<WPARAM>(cell.col), 0);
       }
     }
     m_LastMousePoint = point;
@@ -476,7 +488,8 @@ void CGridCtrl::OnMouseMove(UINT flags, CPoint point) {
     case MOUSE_PREPARE_DRAG: {
       // A drag starts once the pointer has really moved, not on the jitter of a click.
       const int distance = QApplication::startDragDistance();
-      if (std::abs(point.x - m_LeftClickDownPoint.x) + std::abs(point.y - m_LeftClickDownPoint.y) < distance) return;
+      if (std::abs(point.x - m_LeftClickDownPoint.x) + std::abs(point.y - m_LeftClickDownPoint.y) < distance)
+        return;
       m_MouseMode = MOUSE_PREPARE_DRAG;
       OnBeginDrag();
       break;
@@ -495,9 +508,12 @@ void CGridCtrl::OnLButtonUp(UINT flags, CPoint point) {
   }
   const CCellID focus = m_idCurrentCell;
   switch (m_MouseMode) {
-    case MOUSE_PREPARE_EDIT: OnEditCell(focus.row, focus.col, GetPointClicked(focus.row, focus.col, point), VK_LBUTTON); break;
+    case MOUSE_PREPARE_EDIT:
+      OnEditCell(focus.row, focus.col, GetPointClicked(focus.row, focus.col, point), VK_LBUTTON);
+      break;
     case MOUSE_PREPARE_DRAG: {
-      if (CGridCellBase* cell = GetCell(focus.row, focus.col)) cell->OnClick(GetPointClicked(focus.row, focus.col, point));
+      CallCell(focus.row, focus.col,
+               [&](CGridCellBase* cell) { cell->OnClick(GetPointClicked(focus.row, focus.col, point)); });
       SendMessageToParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, NM_CLICK);
       SendMessageToParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, LVN_ITEMCHANGING);
       ResetSelectedRange();
@@ -510,7 +526,8 @@ void CGridCtrl::OnLButtonUp(UINT flags, CPoint point) {
         int col = m_LeftClickDownCell.col;
         CPoint start;
         if (!GetCellOrigin(0, col, &start)) break;
-        if (const CGridCellBase* source = GetMergeSource(m_LeftClickDownCell.row, col); source && source->m_ExtraCols > 0) {
+        if (const CGridCellBase* source = GetMergeSource(m_LeftClickDownCell.row, col);
+            source && source->m_ExtraCols > 0) {
           const int lastCol = col + source->m_ExtraCols;
           CPoint lastStart;
           if (IsCellVisible(0, lastCol) && GetCellOrigin(0, lastCol, &lastStart)) {
@@ -559,8 +576,9 @@ void CGridCtrl::OnLButtonUp(UINT flags, CPoint point) {
     }
     default: {
       SendMessageToParent(focus.row, focus.col, LVN_ITEMCHANGED);
-      if (CGridCellBase* cell = IsValid(focus) ? GetCell(focus.row, focus.col) : nullptr)
-        cell->OnClick(GetPointClicked(focus.row, focus.col, point));
+      if (IsValid(focus))
+        CallCell(focus.row, focus.col,
+                 [&](CGridCellBase* cell) { cell->OnClick(GetPointClicked(focus.row, focus.col, point)); });
       break;
     }
   }
@@ -604,7 +622,7 @@ void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
     } else if (m_bListMode && !IsCellFixed(cell.row, cell.col) && inText) {
       OnEditCell(cell.row, cell.col, relative, VK_LBUTTON);
     }
-    if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->OnDblClick(relative);
+    CallCell(cell.row, cell.col, [&](CGridCellBase* c) { c->OnDblClick(relative); });
     SendMessageToParent(cell.row, cell.col, NM_DBLCLK);
   }
 }
@@ -619,7 +637,8 @@ void CGridCtrl::OnRButtonUp(UINT flags, CPoint point) {
     return;
   }
   SetFocusCell(CCellID(std::max(cell.row, m_nFixedRows), std::max(cell.col, m_nFixedCols)));
-  if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->OnRClick(GetPointClicked(cell.row, cell.col, point));
+  CallCell(cell.row, cell.col,
+           [&](CGridCellBase* c) { c->OnRClick(GetPointClicked(cell.row, cell.col, point)); });
   SendMessageToParent(cell.row, cell.col, NM_RCLICK);
 }
 
@@ -764,7 +783,8 @@ void CGridCtrl::OnKeyDown(UINT key) {
           lineChange = true;
           const int row = focus.row + 1;
           if (row >= m_nRows) RequestNewRow();
-          if (row < m_nRows) next = CCellID(row, std::min(NextVisibleCol(m_nFixedCols, 1, m_nCols), m_nCols - 1));
+          if (row < m_nRows)
+            next = CCellID(row, std::min(NextVisibleCol(m_nFixedCols, 1, m_nCols), m_nCols - 1));
         }
       } else {
         int col = focus.col - 1;
@@ -778,7 +798,8 @@ void CGridCtrl::OnKeyDown(UINT key) {
           next = CCellID(cell.row, col);
         } else if (focus.row > m_nFixedRows) {
           lineChange = true;
-          next = CCellID(focus.row - 1, std::max(NextVisibleCol(m_nCols - 1, -1, m_nFixedCols - 1), m_nFixedCols));
+          next = CCellID(focus.row - 1,
+                         std::max(NextVisibleCol(m_nCols - 1, -1, m_nFixedCols - 1), m_nFixedCols));
         }
       }
       break;

@@ -50,6 +50,8 @@ BOOL CORelationDefCtrl::FollowTable() {
   COTableDef* master = MasterTable();
   const bool masterChanged = master != nullptr && TableRowsStamp(master) != m_masterStamp;
   if (!TableChangedSinceShown() && !masterChanged) return FALSE;
+  // A cell's handler on the stack keeps using its cell; an open in-place edit its text.
+  if (CellsHeld()) return FALSE;
   const CCellID focus = GetFocusCell();
   if (IsValid(focus) && IsCellEditing(focus.row, focus.col)) return FALSE;
   if (masterChanged && !m_masterValues.empty() && MasterValues(m_nMasterRecord) != m_masterValues) {

@@ -54,7 +54,8 @@ BOOL WriteDBLinkFile(const CString& path, const CString& listText, const COwnedA
     ar << listText;
     WriteObArray(ar, links);
     ar.Close();
-    WriteFileAtomically(path, file.Data());
+    // A settings file the user keeps elsewhere through a link stays linked.
+    WriteFileAtomically(path, file.Data(), -1, AtomicPlacing::kThroughLink);
     return TRUE;
   } catch (const CException&) {
     AfxMessageBox(kIdsOperationFailed);

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/dbf_file.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/fs_path.h"
 
 namespace {
@@ -101,8 +103,15 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     if (CanUserReadField(field) && Describe(field, column)) columns.push_back(column);
   }
 
-  const CString temporary = path + ".tmp~";
-  const std::string temporaryNative = ToFsName(temporary);
+  // Written under a temporary name in the chosen folder and put at the chosen name only
+  // whole: a regular file there is replaced, a link is not followed.
+  std::unique_ptr<CAtomicFile> file;
+  try {
+    file = std::make_unique<CAtomicFile>(path);
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  const CString temporary = FromFsName(file->TemporaryPath());
   bool ok = true;
   {
     CDBFTableDef definition;
@@ -125,7 +134,10 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     }
     ok = records.Close() && ok;
   }
-  if (ok) ok = std::rename(temporaryNative.c_str(), ToFsName(path).c_str()) == 0;
-  if (!ok) std::remove(temporaryNative.c_str());
+  try {
+    if (ok) file->Commit();
+  } catch (const CFileException&) {
+    ok = false;
+  }
   return ok ? TRUE : FALSE;
 }

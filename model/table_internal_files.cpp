@@ -23,6 +23,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "model/zip_archive.h"
+#include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -107,13 +108,15 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes) {
   return !in.bad();
 }
 
+// The program's own file of its check-out folder: what has the name is replaced, a link
+// itself too, never written through.
 bool WriteWholeFile(const CString& path, const BYTE* bytes, std::size_t size) {
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(path), ec);
-  std::ofstream out(ToFsPath(path), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+  try {
+    WriteFileAtomically(path, std::vector<BYTE>(bytes, bytes + size), -1, AtomicPlacing::kReplaceName);
+    return true;
+  } catch (const CFileException&) {
+    return false;
+  }
 }
 
 void ShowFailure() { AfxMessageBox(IDS_OPERATION_FAILED, MB_OK | MB_ICONEXCLAMATION); }

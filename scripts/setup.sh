@@ -54,6 +54,8 @@ packages=(
   # frame), with every library libwmf's link line names: -lwmf -lwmflite -lfreetype -lX11
   # -lexpat -ljpeg -lpng -lz -lm
   libwmf-dev libfreetype-dev libx11-dev libexpat1-dev libjpeg-dev libpng-dev
+  # another program's X11 clipboard read on a connection of the program's own
+  libxcb1-dev
 )
 
 missing=()

@@ -3,24 +3,27 @@
 // that gives the document another file takes along the files its cells and windows name.
 // Documents, folders and pictures have Chinese names.
 
-#include <QAbstractButton>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QLineEdit>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QListWidget>
-#include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "app/app_ids.h"
+#include "app/app_paths.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
@@ -41,6 +44,7 @@
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/database_password.h"
 #include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_into_folder.h"
 #include "platform/ui/qt_text.h"
@@ -152,6 +156,26 @@ class DocumentFilesTest : public DocumentWindowTest {
     if (withInserted) EXPECT_EQ(ColourOf(folder + Q("/照片_1.bmp")), QColor(Qt::blue));
   }
 
+  // The table "客户" exported into the document `file` with 导出数据 > 青格舟文件.
+  void ExportTableTo(const CString& file) {
+    WhenDialogShows(IDD_EXPORT_DOCUMENT, [file](QDialog* dialog) {
+      auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+      dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
+      dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(file));
+      dlg->accept();
+    });
+    m_frame->SendCommand(ID_EXPORT_DOCUMENT);
+  }
+  // The document exported into the database file `file`, keeping the system's password.
+  void ExportDatabaseTo(const CString& file) {
+    WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
+      static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
+      dialog->accept();
+    });
+    QueueFileName(file);
+    m_frame->SendCommand(ID_EXPORT_ACCESS);
+  }
+
   // A road that writes the document, or tables of it, into the new file `file`.
   struct Road {
     const char* name;
@@ -169,23 +193,12 @@ class DocumentFilesTest : public DocumentWindowTest {
         {"export to a document", exported,
          [this, exported] {
            QDir().mkpath(ToQString(Scratch("导出")));
-           WhenDialogShows(IDD_EXPORT_DOCUMENT, [exported](QDialog* dialog) {
-             auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
-             dlg->GetDlgItem<QListWidget>(1493)->item(0)->setCheckState(Qt::Checked);
-             dlg->GetDlgItem<QLineEdit>(1018)->setText(ToQString(exported));
-             dlg->accept();
-           });
-           m_frame->SendCommand(ID_EXPORT_DOCUMENT);
+           ExportTableTo(exported);
          }},
         {"export to a database file", Scratch("数据库/客户 库.mdb"),
          [this] {
            QDir().mkpath(ToQString(Scratch("数据库")));
-           WhenDialogShows(IDD_SET_DB_PASSWORD, [](QDialog* dialog) {
-             static_cast<CSetDbPasswordDlg*>(dialog)->GetDlgItem<QAbstractButton>(1015)->click();
-             dialog->accept();
-           });
-           QueueFileName(Scratch("数据库/客户 库.mdb"));
-           m_frame->SendCommand(ID_EXPORT_ACCESS);
+           ExportDatabaseTo(Scratch("数据库/客户 库.mdb"));
          }},
         {"save as", Scratch("另存/订单 二.odb"),
          [this] {
@@ -321,9 +334,10 @@ TEST_F(DocumentFilesTest, AWriteThatFailsTakesItsCarriedFilesAway) {
       << "no copy lies about for a file that is not there";
 }
 
-// What writes killed before their end left (temporary files of the pattern our writes
-// use) goes at the next save into that folder: the documents' beside the document, any in
-// its files folder. A file of the user's that only looks alike stays.
+// What writes killed before their end left (temporary files of the program's hidden
+// pattern) goes at the next save into that folder, beside the document and in its files
+// folder. A file of the user's stays, also one named as the program's temporary files
+// once were.
 TEST_F(DocumentFilesTest, WhatAKilledSaveLeftGoesAtTheNextSaveIntoTheFolder) {
   const QString folder = ToQString(Scratch("再存"));
   const QString files = folder + Q("/订单 再存.files");
@@ -332,12 +346,13 @@ TEST_F(DocumentFilesTest, WhatAKilledSaveLeftGoesAtTheNextSaveIntoTheFolder) {
     QString path;
     bool ours;
   } left[] = {
-      {folder + Q("/订单 再存.odb.tmp-a1B2c3"), true},
-      {folder + Q("/别的 文档.odb.tmp-Zz9999"), true},
-      {files + Q("/照片.bmp.tmp-b2C3d4"), true},
-      {files + Q("/合同.txt.tmp-c3D4e5"), true},
-      {folder + Q("/笔记.txt.tmp-a1B2c3"), false},  // not a document
-      {folder + Q("/订单 再存.odb.tmp-1234"), false},
+      {folder + Q("/.tavelin-tmp-a1B2c3"), true},        // beside the document
+      {files + Q("/.tavelin-tmp-b2C3d4"), true},         // in its files folder
+      {folder + Q("/订单 再存.odb.tmp-a1B2c3"), false},  // a user's, named as ours once were
+      {folder + Q("/x.odb.tmp-ABCDEF"), false},          // a user's
+      {files + Q("/scan.tmp-202501"), false},            // a user's
+      {files + Q("/holiday.tmp-photos"), false},         // a user's
+      {folder + Q("/.tavelin-tmp-1234"), false},         // not of our pattern
   };
   for (const auto& l : left) {
     QFile file(l.path);
@@ -416,7 +431,7 @@ TEST_F(DocumentFilesTest, InsertedAndCarriedPicturesFollowNoLinkAndKeepTheirPriv
       {"a private picture copied", album + U("/私照.bmp"), 0, false, std::nullopt, U("私照.bmp"), 0},
       {"a link copied", album + U("/链.bmp"), 1, false, std::nullopt, album + U("/链.bmp"), 34303},
       {"a link moved", album + U("/链.bmp"), 1, true, std::nullopt, album + U("/链.bmp"), 34302},
-      {"over a dangling link", album + U("/悬.bmp"), 1, false, IDYES, U("悬.bmp"), 0},
+      {"over a dangling link", album + U("/悬.bmp"), 1, false, std::nullopt, album + U("/悬.bmp"), 40316},
       {"a private picture moved across", FromQString(moved), 2, true, std::nullopt, U("私移.bmp"), 0},
   };
   for (const auto& c : cases) {
@@ -425,24 +440,32 @@ TEST_F(DocumentFilesTest, InsertedAndCarriedPicturesFollowNoLinkAndKeepTheirPriv
     m_sink.Clear();
     FocusPicture(c.record);
     QueueFileName(c.source);
-    WhenDialogShows(CFileCopyMoveDlg::IDD, [move = c.move](QDialog* question) {
-      if (move)
-        static_cast<CFileCopyMoveDlg*>(question)->GetDlgItem<QAbstractButton>(CFileCopyMoveDlg::kMove)->click();
-      question->accept();
-    });
+    // A link at the name is refused before anything is asked.
+    if (c.failed != 40316) {
+      WhenDialogShows(CFileCopyMoveDlg::IDD, [move = c.move](QDialog* question) {
+        if (move)
+          static_cast<CFileCopyMoveDlg*>(question)
+              ->GetDlgItem<QAbstractButton>(CFileCopyMoveDlg::kMove)
+              ->click();
+        question->accept();
+      });
+    }
     if (c.taken) m_sink.QueueAnswer(*c.taken);
     ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_PICTURE));
     ProcessEvents();
     EXPECT_EQ(Grid()->GetItemText(Grid()->GetFocusCell().row, Grid()->GetFocusCell().col), c.stored);
-    if (c.failed != 0) {
+    if (c.failed == 40316) {
+      const CString link = FromQString(m_files + Q("/悬.bmp"));
+      EXPECT_EQ(m_sink.Messages(),
+                std::vector<CString>{FormatString(LoadResString(c.failed).GetString(), link.GetString())});
+    } else if (c.failed != 0) {
       ASSERT_FALSE(m_sink.Messages().empty());
       EXPECT_EQ(m_sink.Messages().back(), LoadResString(c.failed));
       EXPECT_FALSE(QFileInfo::exists(m_files + Q("/链.bmp"))) << "no link, nor its file, in the folder";
     }
   }
   EXPECT_FALSE(QFileInfo::exists(outside)) << "nothing was written through the link";
-  EXPECT_FALSE(QFileInfo(m_files + Q("/悬.bmp")).isSymLink()) << "the link itself was replaced";
-  EXPECT_EQ(ColourOf(m_files + Q("/悬.bmp")), QColor(Qt::darkBlue));
+  EXPECT_TRUE(QFileInfo(m_files + Q("/悬.bmp")).isSymLink()) << "the link was refused and stays";
   EXPECT_EQ(QFile::permissions(m_files + Q("/私照.bmp")), kPrivate);
   if (twoFileSystems) {
     EXPECT_EQ(QFile::permissions(m_files + Q("/私移.bmp")), kPrivate);
@@ -499,6 +522,245 @@ TEST_F(DocumentFilesTest, AFileTheNewFolderHoldsStaysAndTheUserIsToldWhatDidNotC
                    (CString("\n") + U("照片.bmp")).GetString());
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{expected});
   EXPECT_EQ(Doc()->GetPathName(), target) << "the document is saved all the same";
+}
+
+// One road of the program that makes a file, driven through the program as a user drives
+// it.
+struct WritingRoad {
+  const char* name;
+  CString file;       // the file it makes
+  CString files;      // the folder the file's pictures and files go into (empty: none)
+  bool carries;       // it carries the files the new file names into `files`
+  bool refusesLinks;  // a link at the name or at `files` is refused and said (else, in the
+                      // program's own folder, the link itself is replaced)
+  std::function<void()> run;
+};
+
+// What a road meets where it writes.
+enum class Hostile {
+  danglingLinkAtTheName,
+  linkAsTheFilesFolder,
+  privateSources,    // the document and its files folder 0600 and 0700, the picture 0600
+  noRenameNorLinks,  // no no-replace rename and no hard links
+  userFilesLikeOldTemporaries,
+};
+
+class WritingRoadsTest : public DocumentFilesTest {
+ protected:
+  // A fresh folder `name` holding the document and its files, a database kept of it and
+  // a picture to insert; the document open, showing its table.
+  void Prepare(const char* name, bool privateSources) {
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    m_dir = Scratch(name);
+    m_doc = m_dir + U("/订单.odb");
+    const QString files = ToQString(SideFolderOf(m_doc));
+    ASSERT_TRUE(QDir().mkpath(files));
+    ASSERT_TRUE(QFile::copy(ToQString(m_path), ToQString(m_doc)));
+    for (const QString& file : QDir(m_files).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(m_files + '/' + file, files + '/' + file));
+    m_picture = m_dir + U("/相册/新照.bmp");
+    ASSERT_TRUE(QDir().mkpath(ToQString(m_dir + U("/相册"))));
+    WritePicture(ToQString(m_picture), Qt::darkCyan);
+    constexpr QFileDevice::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner;
+    constexpr QFileDevice::Permissions kOwnerFolder = kOwner | QFile::ExeOwner;
+    if (privateSources) {
+      ASSERT_TRUE(QFile::setPermissions(ToQString(m_doc), kOwner));
+      ASSERT_TRUE(QFile::setPermissions(files, kOwnerFolder));
+      ASSERT_TRUE(QFile::setPermissions(ToQString(m_picture), kOwner));
+    }
+    ASSERT_NE(m_app->OpenDocumentFile(m_doc), nullptr);
+    ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, U("客户"), nullptr, TRUE, TRUE));
+    ProcessEvents();
+    m_database = m_dir + U("/库/订单 库.mdb");
+    ASSERT_TRUE(QDir().mkpath(ToQString(m_dir + U("/库"))));
+    ASSERT_TRUE(Doc()->ExportToAccessFile(m_database, FixedDatabasePassword(), CString()));
+    if (privateSources) {
+      ASSERT_TRUE(QFile::setPermissions(ToQString(m_database), kOwner));
+      ASSERT_TRUE(QFile::setPermissions(ToQString(SideFolderOf(m_database)), kOwnerFolder));
+    }
+    m_sink.Clear();
+  }
+
+  // Every road that makes a file, each to a file of its own in the prepared folder; save
+  // as, which gives the document its new path, last.
+  std::vector<WritingRoad> Roads() {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const CString backup = CDataDoc::BackupPathFor(m_doc, now.GetYear(), now.GetMonth(), now.GetDay());
+    const CString exported = m_dir + U("/导出/客户.odb");
+    const CString database = m_dir + U("/数据库/客户.mdb");
+    const CString dated = m_dir + U("/日期副本/订单 库 副本.mdb");
+    const CString savedAs = m_dir + U("/另存/订单 二.odb");
+    return {
+        {"插入图片 (复制)", SideFolderOf(m_doc) + U("/新照.bmp"), SideFolderOf(m_doc), false, true,
+         [this] {
+           FocusPicture(1);
+           QueueFileName(m_picture);
+           WhenDialogShows(CFileCopyMoveDlg::IDD, [](QDialog* question) { question->accept(); });
+           m_frame->SendCommand(ID_INSERT_PICTURE);
+         }},
+        {"备份", backup, SideFolderOf(backup), true, true, [this] { m_frame->SendCommand(ID_BACKUP); }},
+        {"导出数据 > 青格舟文件", exported, SideFolderOf(exported), true, true,
+         [this, exported] { ExportTableTo(exported); }},
+        {"导出数据 > 数据库文件", database, SideFolderOf(database), true, true,
+         [this, database] { ExportDatabaseTo(database); }},
+        {"自动保存", AutoSaveFolder() + "AutoSave0.adb", CString(), false, false,
+         [this] {
+           CDataDoc* doc = Doc();
+           doc->SetModifiedFlag(TRUE);
+           doc->m_lastAutoSaveTick = GetTickCount() - 5 * 60000;
+           m_frame->OnTimer();
+           doc->WaitForAutoSave();
+         }},
+        {"关闭数据库文档时的日期副本", dated, SideFolderOf(dated), true, true,
+         [this, dated] {
+           ASSERT_NE(m_app->OpenDocumentFile(m_database), nullptr);
+           ProcessEvents();
+           m_sink.QueueAnswer(IDYES);
+           QueueFileName(dated);
+           m_frame->SendCommand(ID_FILE_CLOSE);
+         }},
+        {"另存为", savedAs, SideFolderOf(savedAs), true, true,
+         [this, savedAs] {
+           QueueFileName(savedAs);
+           m_frame->SendCommand(ID_FILE_SAVE_AS);
+         }},
+    };
+  }
+
+  CString m_dir, m_doc, m_database, m_picture;
+};
+
+QStringList FilesUnder(const QString& folder) {
+  QStringList found;
+  QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (walk.hasNext()) found << walk.next();
+  return found;
+}
+
+void WriteAged(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("the user's");
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+}
+
+// Every road that makes a file, against each hostile thing it can meet where it writes:
+// it writes only into the folder the user chose (and the files folder beside the new
+// file), a link there refused and said, never followed; the new file and its files
+// folder are as private as their sources; on a file system without no-replace renames
+// and hard links every file still arrives; and nothing of the user's goes, even named as
+// the program's temporary files once were, while what a killed write left goes.
+TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAnyFileSystem) {
+  const mode_t saved = ::umask(022);
+  const struct {
+    const char* name;
+    Hostile hostile;
+  } columns[] = {
+      {"a dangling link at the name", Hostile::danglingLinkAtTheName},
+      {"a link as the files folder", Hostile::linkAsTheFilesFolder},
+      {"a private document, files folder and picture", Hostile::privateSources},
+      {"no no-replace rename nor hard links", Hostile::noRenameNorLinks},
+      {"user files named like old temporaries", Hostile::userFilesLikeOldTemporaries},
+  };
+  int n = 0;
+  for (const auto& column : columns) {
+    SCOPED_TRACE(column.name);
+    Prepare(("写 " + std::to_string(n++)).c_str(), column.hostile == Hostile::privateSources);
+    const QString outside = ToQString(m_dir + U("/外面"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    int r = 0;
+    for (const WritingRoad& road : Roads()) {
+      SCOPED_TRACE(road.name);
+      const QString file = ToQString(road.file), files = ToQString(road.files);
+      const QString folder = QFileInfo(file).absolutePath();
+      ASSERT_TRUE(QDir().mkpath(folder));
+      QFile::remove(file);
+      QString aside, said;
+      QStringList users;
+      const QString ours = folder + Q("/.tavelin-tmp-0ld000");
+      switch (column.hostile) {
+        case Hostile::danglingLinkAtTheName:
+          ASSERT_TRUE(QFile::link(outside + QString("/悬 %1").arg(r), file));
+          said = file;
+          break;
+        case Hostile::linkAsTheFilesFolder:
+          if (files.isEmpty()) continue;
+          if (QFileInfo::exists(files)) {
+            aside = files + Q(".旁");
+            ASSERT_TRUE(QDir().rename(files, aside));
+          }
+          ASSERT_TRUE(QDir().mkpath(outside + QString("/文件 %1").arg(r)));
+          ASSERT_TRUE(QFile::link(outside + QString("/文件 %1").arg(r), files));
+          said = files;
+          break;
+        case Hostile::userFilesLikeOldTemporaries:
+          for (const QString& place : {folder, files}) {
+            if (place.isEmpty()) continue;
+            ASSERT_TRUE(QDir().mkpath(place));
+            for (const QString& name : {Q("scan.tmp-202501"), Q("holiday.tmp-photos"),
+                                        QFileInfo(file).fileName() + Q(".tmp-ABCDEF")}) {
+              WriteAged(place + '/' + name);
+              users << place + '/' + name;
+            }
+          }
+          WriteAged(ours);
+          break;
+        default: break;
+      }
+      ++r;
+      std::mutex mutex;
+      std::vector<QString> placed;
+      SetAtomicWriteHook([&](AtomicWriteStep step, const std::string& target) {
+        std::lock_guard lock(mutex);
+        if (step == AtomicWriteStep::kPlaced) placed.push_back(QString::fromStdString(target));
+      });
+      if (column.hostile == Hostile::noRenameNorLinks) SetFileSystemFaults({EINVAL, EPERM});
+      m_sink.Clear();
+      road.run();
+      ProcessEvents();
+      SetFileSystemFaults({});
+      SetAtomicWriteHook({});
+
+      for (const QString& target : placed) {
+        EXPECT_TRUE(QFileInfo(target).absolutePath() == folder ||
+                    (!files.isEmpty() && QFileInfo(target).absolutePath() == files))
+            << "placed outside the chosen folder: " << target.toStdString();
+      }
+      EXPECT_EQ(FilesUnder(outside), QStringList()) << "nothing where a link points";
+      if (!said.isEmpty() && road.refusesLinks) {
+        const CString told = FormatString(LoadResString(40316).GetString(), FromQString(said).GetString());
+        const std::vector<CString> messages = m_sink.Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(), told), messages.end()) << "the link is said";
+        EXPECT_TRUE(column.hostile != Hostile::danglingLinkAtTheName || QFileInfo(file).isSymLink());
+        EXPECT_FALSE(column.hostile == Hostile::linkAsTheFilesFolder && QFileInfo(file).exists());
+        if (!aside.isEmpty()) {
+          ASSERT_TRUE(QFile::remove(files));
+          ASSERT_TRUE(QDir().rename(aside, files));
+        }
+        continue;
+      }
+      if (!QFileInfo(file).isFile() || QFileInfo(file).isSymLink()) {
+        ADD_FAILURE() << "not written; said: "
+                      << (m_sink.Messages().empty() ? std::string() : m_sink.Messages().front().ToUtf8());
+        continue;
+      }
+      for (const CString& message : m_sink.Messages())
+        EXPECT_NE(message.Left(6), LoadResString(IDS_FILES_NOT_CARRIED).Left(6)) << message.ToUtf8();
+      if (road.carries) ExpectCarriedInto(files, false);
+      if (column.hostile == Hostile::privateSources) {
+        constexpr QFileDevice::Permissions kOwner =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        EXPECT_EQ(QFile::permissions(file), kOwner);
+        if (road.carries) EXPECT_EQ(QFile::permissions(files), kOwner | QFile::ExeOwner | QFile::ExeUser);
+      }
+      for (const QString& user : users) EXPECT_TRUE(QFileInfo::exists(user)) << user.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(ours)) << "what a killed write left goes";
+    }
+  }
+  ::umask(saved);
 }
 
 }  // namespace

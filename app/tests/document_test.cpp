@@ -419,18 +419,24 @@ TEST_F(DocumentTest, WhatInterruptedSavesLeftBesideADocumentGoesWhenItIsOpened) 
   CString path = Scratch("doc.odb");
   WriteDocument(path, Tables(MakeTable("A", 1)));
   // What a save killed before its rename leaves: a whole or partial copy of that pattern.
-  const CString left = path + ".tmp-k1Ll3d";
+  const CString left = Scratch(".tavelin-tmp-k1Ll3d");
   {
     QFile file(ToQString(left));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("half a document");
     file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
   }
-  const CString unrelated = path + ".tmp-notes.txt";
-  QFile(ToQString(unrelated)).open(QIODevice::WriteOnly);
+  // A user's files, two of the shape the program's temporary files once had.
+  const CString unrelated[] = {path + ".tmp-notes.txt", path + ".tmp-a1B2c3", Scratch("scan.tmp-202501")};
+  for (const CString& file : unrelated) {
+    QFile user(ToQString(file));
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+  }
   ASSERT_NE(Open(path), nullptr);
   EXPECT_FALSE(QFile::exists(ToQString(left)));
-  EXPECT_TRUE(QFile::exists(ToQString(unrelated))) << "only files of exactly that pattern";
+  for (const CString& file : unrelated)
+    EXPECT_TRUE(QFile::exists(ToQString(file))) << "only files of our pattern";
 }
 
 TEST_F(DocumentTest, ImportSkipsATableWhoseRenameIsCancelledAndTakesTheRest) {

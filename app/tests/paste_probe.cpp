@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,14 +12,32 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 
+#include "app/app_ids.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "forms/designer/wnd_design_ctrl.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/runtime/wnd_run_dlg.h"
+#include "formula/builder/formula_builder_dlg.h"
+#include "grid/cell_edit_box.h"
 #include "grid/grid_ctrl.h"
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/field.h"
+#include "model/table_def.h"
+#include "platform/ui/clipboard_read.h"
 #include "reports/model/report_rgn.h"
 #include "reports/model/reporter_data.h"
 #include "reports/ui/report_ctrl.h"
+#include "tabletools/query_dlg.h"
+#include "tabletools/record_wnd_dlg.h"
+#include "tabletools/rename_dlg.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
@@ -59,6 +78,17 @@ QString EditorText(const QWidget* editor) {
   if (auto* spin = qobject_cast<const QAbstractSpinBox*>(editor)) return spin->text();
   if (auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
   return QString();
+}
+
+// Whether `box` takes the probe's text: a line edit whose validator or input mask refuses
+// it does not.
+bool TakesText(QWidget* box) {
+  auto* line = qobject_cast<QLineEdit*>(box);
+  if (line == nullptr) return true;
+  if (!line->inputMask().isEmpty()) return false;
+  QString text = kClipboardCaseText;
+  int at = 0;
+  return line->validator() == nullptr || line->validator()->validate(text, at) != QValidator::Invalid;
 }
 
 // How a fault names a box: its class and the object names up to its window.
@@ -124,11 +154,16 @@ class CShownWatch : public QObject {
 
 }  // namespace
 
-CPasteProbe::CPasteProbe(std::vector<ClipboardCase> cases, bool rotate, std::function<std::size_t()> shown)
-    : m_cases(std::move(cases)), m_rotate(rotate), m_shown(std::move(shown)) {}
+CPasteProbe::CPasteProbe(std::vector<ClipboardCase> cases, bool rotate, std::function<std::size_t()> shown,
+                         bool held)
+    : m_cases(held ? std::vector<ClipboardCase>{ClipboardCase::text} : std::move(cases)),
+      m_rotate(rotate && !held),
+      m_held(held),
+      m_shown(std::move(shown)) {}
 
 std::set<std::string> CPasteProbe::Probe(QWidget* window, bool cellEditors) {
-  const QString kept = QApplication::clipboard()->text();
+  // Held, the clipboard is the holding owner's: reading it here would ask the owner.
+  const QString kept = m_held ? QString() : QApplication::clipboard()->text();
   m_window = window;
   m_name = NameOfWindow(window);
   m_now = m_cases;
@@ -136,6 +171,7 @@ std::set<std::string> CPasteProbe::Probe(QWidget* window, bool cellEditors) {
   window->window()->activateWindow();
   (void)QTest::qWaitForWindowActive(window->window(), 2000);
   std::set<std::string> kinds;
+  if (m_held && !HoldOffering(QStringLiteral("the window"))) return kinds;
   ProbeBoxes(kinds);
   if (cellEditors) ProbeGrids(kinds);
   ProbeCanvases(kinds);
@@ -161,16 +197,46 @@ void CPasteProbe::Fault(const QString& where, const QString& what) {
                   .arg(m_name, where, QString::fromStdString(ClipboardCaseName(m_case)), what);
 }
 
-bool CPasteProbe::Press(QWidget* target, const QString& where) {
-  const QString why = m_clipboards.Offer(m_case);
+bool CPasteProbe::HoldOffering(const QString& where, const char* format, const QByteArray& bytes) {
+  ClipboardOffers offers = {{"UTF8_STRING", kClipboardCaseText.toUtf8()}};
+  if (format != nullptr) offers.emplace_back(format, bytes);
+  const QString why = m_clipboards.HoldOffering(offers);
+  if (!why.isEmpty()) Fault(where, QStringLiteral("the holding owner could not be made: ") + why);
+  return why.isEmpty();
+}
+
+void CPasteProbe::PasteHeld(const QString& where, const std::function<QString()>& text,
+                            const std::function<void()>& paste) {
+  QString why = m_clipboards.Hold();
+  if (!why.isEmpty()) Fault(where, why);
+  const QString before = text();
+  paste();
+  // The owner holds its answer: a window thread waiting for it could process nothing.
+  why = WindowFreeWhileReading();
+  if (!why.isEmpty()) Fault(where, why);
+  if (text() != before) Fault(where, QStringLiteral("changed before the owner answered"));
+  why = m_clipboards.Answer();
+  if (!why.isEmpty()) Fault(where, why);
+  SettleClipboardRead();
+  ProcessEvents();
+}
+
+bool CPasteProbe::Press(QWidget* target, const QString& where, const std::function<QString()>& text) {
+  const QString why = m_held ? QString() : m_clipboards.Offer(m_case);
   if (!why.isEmpty()) {
     Fault(where, QStringLiteral("the clipboard could not be made: ") + why);
     return false;
   }
   const std::size_t shown = m_shown();
   CShownWatch watch;
-  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-  ProcessEvents();
+  const auto press = [target] { QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); };
+  if (m_held) {
+    PasteHeld(where, text, press);
+  } else {
+    press();
+    SettleClipboardRead();
+    ProcessEvents();
+  }
   for (const QString& window : watch.Take()) Fault(where, QStringLiteral("shows ") + window);
   if (m_shown() != shown) Fault(where, QStringLiteral("the program says something"));
   if (!Open()) Fault(where, QStringLiteral("the window went"));
@@ -178,19 +244,86 @@ bool CPasteProbe::Press(QWidget* target, const QString& where) {
 }
 
 bool CPasteProbe::PressEach(const QPointer<QWidget>& box, QWidget* target, const QString& where,
-                            const std::function<QString()>& text, const std::function<void()>& prepare) {
+                            const std::function<QString()>& text, const std::function<void()>& prepare,
+                            bool lands) {
   for (const ClipboardCase kind : m_now) {
     m_case = kind;
     if (prepare) prepare();
     const QString before = text();
-    if (!Press(target, where)) return false;
+    if (!Press(target, where, text)) return false;
     if (box == nullptr) {
       Fault(where, QStringLiteral("the box went"));
       return true;
     }
-    if (text() != before) Fault(where, QStringLiteral("holds \"%1\" instead of \"%2\"").arg(text(), before));
+    if (m_held) {
+      if (lands && text() == before)
+        Fault(where, QStringLiteral("the paste did not land: \"%1\"").arg(text()));
+    } else if (text() != before) {
+      Fault(where, QStringLiteral("holds \"%1\" instead of \"%2\"").arg(text(), before));
+    }
   }
   return true;
+}
+
+void CPasteProbe::CloseMenu(QMenu* menu) {
+  CloseContextMenu(menu, m_window != nullptr ? m_window->window() : nullptr);
+}
+
+QMenu* CPasteProbe::OpenMenu(QWidget* box, const QString& where) {
+  QWidget* target = box;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) target = plain->viewport();
+  if (auto* rich = qobject_cast<QTextEdit*>(box)) target = rich->viewport();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(target, &event);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    Fault(where, QStringLiteral("no menu shows"));
+    return nullptr;
+  }
+  // The program's menu, which asks the clipboard's owner nothing, has no redo: Qt's has.
+  QStringList names;
+  for (QAction* action : menu->actions()) names << action->objectName();
+  if (!names.contains(QStringLiteral("edit-paste")) || names.contains(QStringLiteral("edit-redo"))) {
+    Fault(where, QStringLiteral("shows a menu not the program's: ") + names.join(','));
+    CloseMenu(menu);
+    return nullptr;
+  }
+  return menu;
+}
+
+void CPasteProbe::PasteByMenu(QWidget* box, const QString& where, bool lands) {
+  const QString at = where + QStringLiteral(" by its menu");
+  if (!m_held) {
+    if (QMenu* menu = OpenMenu(box, at)) CloseMenu(menu);
+    return;
+  }
+  // Emptied first: the paste by the keys before left the text the owner offers.
+  if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->clear();
+  if (auto* rich = qobject_cast<QTextEdit*>(box)) rich->clear();
+  const QString before = TextOf(box);
+  const int asked = m_clipboards.TimesAsked();
+  QMenu* menu = OpenMenu(box, at);
+  if (menu == nullptr) return;
+  if (m_clipboards.TimesAsked() != asked) Fault(at, QStringLiteral("the menu asked the clipboard's owner"));
+  QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+  if (paste == nullptr || !paste->isEnabled()) {
+    Fault(at, QStringLiteral("no paste item enabled"));
+    CloseMenu(menu);
+    return;
+  }
+  QPointer<QWidget> guard = box;
+  PasteHeld(
+      at, [guard] { return guard ? TextOf(guard) : QString(); },
+      [this, paste, menu] {
+        paste->trigger();
+        CloseMenu(menu);
+      });
+  if (guard == nullptr) {
+    Fault(at, QStringLiteral("the box went"));
+  } else if (lands && TextOf(guard) == before) {
+    Fault(at, QStringLiteral("the paste did not land: \"%1\"").arg(TextOf(guard)));
+  }
 }
 
 void CPasteProbe::ProbeBoxes(std::set<std::string>& kinds) {
@@ -213,9 +346,12 @@ void CPasteProbe::ProbeBoxes(std::set<std::string>& kinds) {
     ProcessEvents();
     if (box == nullptr) continue;
     QWidget* raw = box;
+    const bool lands = TakesText(raw);
     if (!PressEach(
-            box, KeyTarget(box), NameOf(box), [raw] { return TextOf(raw); }, [raw] { SelectAll(raw); }))
+            box, KeyTarget(box), NameOf(box), [raw] { return TextOf(raw); }, [raw] { SelectAll(raw); },
+            lands))
       return;
+    if (box != nullptr && Open()) PasteByMenu(box, NameOf(box), lands);
     if (box != nullptr) kinds.insert(box->metaObject()->className());
   }
 }
@@ -259,7 +395,10 @@ void CPasteProbe::ProbeGrids(std::set<std::string>& kinds) {
         const QString kind = QString::fromLatin1(editor->metaObject()->className());
         if (hasText && editors.insert(kind).second) {
           QWidget* raw = editor;
-          if (!PressEach(editor, editor, name, [raw] { return EditorText(raw); }, {})) return;
+          // Held, what lands is the cell's own matter (a number cell takes no letters).
+          if (!PressEach(
+                  editor, editor, name, [raw] { return EditorText(raw); }, {}, false))
+            return;
           if (editor != nullptr && QApplication::focusWidget() != editor)
             Fault(name, QStringLiteral("the editor lost the focus"));
           kinds.insert("cell editor");
@@ -280,13 +419,174 @@ void CPasteProbe::ProbeCanvases(std::set<std::string>& kinds) {
   for (CWndDesignCtrl* canvas : m_window->findChildren<CWndDesignCtrl*>()) {
     canvas->setFocus(Qt::OtherFocusReason);
     const auto count = [canvas] { return QString::number(canvas->GetDesign()->GetObjectCount()); };
+    // Held, the owner offers the canvas's own objects, copied before it takes the clipboard.
+    if (m_held) m_clipboards.EndOwner();
+    if (m_held && !HoldOffering(QStringLiteral("window designer"), CWndDesignCtrl::kClipboardMime,
+                                CopyCanvasObjects(canvas)))
+      return;
     if (!PressEach(canvas, canvas, QStringLiteral("window designer"), count, {})) return;
     kinds.insert("window designer");
   }
   for (CReporterCtrl* canvas : m_window->findChildren<CReporterCtrl*>()) {
     canvas->setFocus(Qt::OtherFocusReason);
     const auto count = [canvas] { return QString::number(ReportObjectCount(canvas)); };
+    if (m_held) m_clipboards.EndOwner();
+    if (m_held &&
+        !HoldOffering(QStringLiteral("report designer"), kReportClipboardFormat, CopyCanvasObjects(canvas)))
+      return;
     if (!PressEach(canvas, canvas, QStringLiteral("report designer"), count, {})) return;
     kinds.insert("report designer");
+  }
+}
+
+namespace {
+
+// How the program opens a window: a command sent through the main frame, the dialogs it
+// shows on the way (each probed, then taken as it stands) and the window's own dialog
+// (none: the main frame itself), with the kinds of box the window must have.
+struct WindowRoad {
+  const char* name;
+  UINT command;
+  std::vector<UINT> onTheWay;
+  UINT dialog;
+  std::set<std::string> kinds;
+};
+
+}  // namespace
+
+void CloseContextMenu(QMenu* menu, QWidget* window) {
+  menu->close();
+  // Deleted now: a menu deleted later, in the event loop of the next dialog, would take the
+  // activation from that dialog.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ProcessEvents();
+  // Offscreen a menu takes the activation while it shows and gives it to no window when
+  // it goes (on an X server the window keeps it).
+  if (window != nullptr && QApplication::activeWindow() != window) {
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 2000);
+  }
+}
+
+QByteArray CopyCanvasObjects(CWndDesignCtrl* canvas) {
+  canvas->SelectAll();
+  canvas->Copy();
+  return QApplication::clipboard()->mimeData()->data(CWndDesignCtrl::kClipboardMime);
+}
+
+QByteArray CopyCanvasObjects(CReporterCtrl* canvas) {
+  CReporterData* report = canvas->GetReportData();
+  if (report == nullptr || report->GetBandCount() == 0) return QByteArray();
+  CReportRgn* band = report->GetBand(0);
+  for (int i = 0; i < report->GetBandCount(); ++i) {
+    if (report->GetBand(i)->GetObjectCount() == 0) continue;
+    band = report->GetBand(i);
+    break;
+  }
+  canvas->SetCurrentBand(band);
+  if (band->GetObjectCount() == 0) canvas->InsertTable(2, 2, 100, 40);
+  for (int j = 0; j < band->GetObjectCount(); ++j) canvas->Select(band->GetObject(j), j > 0);
+  canvas->CopySelection();
+  return QApplication::clipboard()->mimeData()->data(QString::fromLatin1(kReportClipboardFormat));
+}
+
+void PasteWindowsTest::SetUp() {
+  ProgramTest::SetUp();
+  ASSERT_NE(OpenSampleCopy("sample.odb"), nullptr);
+  // A memo in the orders and their business window, made as the table design makes them.
+  COTableDef* orders = m_app->GetDocuments().front()->GetDatabase()->FindTable(CString::FromUtf8("订单"));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_TRUE(orders->AddField(CString::FromUtf8("备注"), kFieldMemo, TRUE));
+  auto* window = DynamicDowncast<CWndDesignData>(orders->FindInputWindow(CString::FromUtf8("录入"), TRUE));
+  ASSERT_NE(window, nullptr);
+  window->GenerateInputWindow();
+  ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, CString::FromUtf8("订单"), nullptr, TRUE, TRUE));
+  ProcessEvents();
+  ASSERT_EQ(Frame()->GetActiveDataView()->GetTableName(), CString::FromUtf8("订单"));
+  Grid()->RefreshGrid();
+  Frame()->resize(1100, 760);
+  Frame()->show();
+  Activate(Frame());
+}
+
+COTableDefCtrl* PasteWindowsTest::Grid() { return Frame()->GetActiveDataView()->GetGrid(); }
+
+void PasteWindowsTest::Activate(QWidget* window) {
+  window->activateWindow();
+  (void)QTest::qWaitForWindowActive(window, 2000);
+}
+
+CCellEditBox* PasteWindowsTest::OpenEditor(CGridCtrl* grid, int row, int col) {
+  grid->EnsureVisible(row, col);
+  CRect rect;
+  if (!grid->GetCellRect(row, col, &rect)) return nullptr;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(rect.CenterPoint().x, rect.CenterPoint().y));
+  ProcessEvents();
+  for (const char key : {'m', '3'}) {
+    if (QApplication::focusWidget() == nullptr) return nullptr;
+    QTest::keyClick(QApplication::focusWidget(), key);
+    ProcessEvents();
+  }
+  return qobject_cast<CCellEditBox*>(QApplication::focusWidget());
+}
+
+void PasteWindowsTest::ProbeEveryWindow(CPasteProbe& probe) {
+  const std::vector<WindowRoad> roads = {
+      {"the main frame with the find bar", ID_VIEW_FINDBAR, {}, 0, {"QLineEdit", "QPlainTextEdit"}},
+      {"the record window", ID_SHOW_RECORD_WINDOW, {}, CRecordWndDlg::IDD, {"cell editor"}},
+      {"the business window",
+       ID_SHOW_INPUT_WINDOW,
+       {},
+       CWndRunDlg::kDialogId,
+       {"QLineEdit", "QPlainTextEdit"}},
+      {"the window designer", ID_DESIGN_INPUT_WINDOW, {}, kWindowDesignerDialog, {"window designer"}},
+      {"the report designer",
+       ID_NEW_REPORT,
+       {CRenameDlg::IDD, kAutoReportFieldsDialog},
+       kReportDesignerDialog,
+       {"report designer"}},
+      {"the formula builder", ID_COLUMN_FORMULA, {}, CFormulaBuilderDlg::IDD, {"QLineEdit"}},
+      {"the query dialog", ID_QUERY_WINDOW, {}, CQueryDlg::IDD, {"QLineEdit"}},
+  };
+  // Every box of `window` (the cell editors only outside the main frame, whose grid the
+  // cases of the cell editor probe); the kinds of box probed.
+  const auto probeWindow = [&](QWidget* window) {
+    const std::set<std::string> kinds = probe.Probe(window, window != Frame());
+    const QStringList faults = probe.TakeFaults();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    return kinds;
+  };
+  for (const WindowRoad& road : roads) {
+    SCOPED_TRACE(road.name);
+    // The formula builder edits the focus column's formula.
+    Grid()->SetFocusCell(
+        CCellID(Grid()->GetFixedRowCount(), Grid()->FindColumnByFieldName(CString::FromUtf8("金额"))));
+    std::set<std::string> kinds;
+    bool shown = false;
+    if (road.dialog == 0) {
+      ASSERT_TRUE(Frame()->SendCommand(road.command));
+      ProcessEvents();
+      kinds = probeWindow(Frame());
+      shown = true;
+    } else {
+      for (const UINT id : road.onTheWay) {
+        WhenDialogShows(id, [&probeWindow](QDialog* dialog) {
+          probeWindow(dialog);
+          dialog->accept();
+        });
+      }
+      WhenDialogShows(road.dialog, [&](QDialog* dialog) {
+        shown = true;
+        kinds = probeWindow(dialog);
+        m_sink.QueueAnswer(IDNO);  // nothing kept
+        dialog->reject();
+      });
+      ASSERT_TRUE(Frame()->SendCommand(road.command));
+      ProcessEvents();
+    }
+    EXPECT_TRUE(shown);
+    for (const std::string& kind : road.kinds) EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " probed";
+    Activate(Frame());
   }
 }

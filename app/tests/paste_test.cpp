@@ -11,100 +11,32 @@
 // X server too (app_paste_x11), where the clipboard is another program's.
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
-#include <functional>
-#include <set>
 
-#include "app/app_ids.h"
-#include "app/cool_bar.h"
-#include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
-#include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "app/tests/paste_probe.h"
-#include "forms/model/wnd_design_data.h"
-#include "formula/builder/formula_builder_dlg.h"
-#include "forms/runtime/wnd_run_dlg.h"
 #include "grid/cell_edit_box.h"
 #include "grid/table_def_ctrl.h"
-#include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
-#include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/clipboard_cases.h"
-#include "tabletools/query_dlg.h"
-#include "tabletools/record_wnd_dlg.h"
-#include "tabletools/rename_dlg.h"
-#include "tableview/table_view_link_ids.h"
 
 namespace {
-
-// The designers' dialogs (their id headers clash with the grid's).
-constexpr UINT kWindowDesignerDialog = 147, kReportDesignerDialog = 180, kAutoReportFieldsDialog = 272;
 
 CString Utf8(const char* text) { return CString::FromUtf8(text); }
 
 QWidget* Focus() { return QApplication::focusWidget(); }
 
-class PasteTest : public ProgramTest, public ::testing::WithParamInterface<ClipboardCase> {
+class PasteTest : public PasteWindowsTest, public ::testing::WithParamInterface<ClipboardCase> {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_NE(OpenSampleCopy("sample.odb"), nullptr);
-    // A memo in the orders and their business window, made as the table design makes them.
-    COTableDef* orders = m_app->GetDocuments().front()->GetDatabase()->FindTable(Utf8("订单"));
-    ASSERT_NE(orders, nullptr);
-    ASSERT_TRUE(orders->AddField(Utf8("备注"), kFieldMemo, TRUE));
-    auto* window = DynamicDowncast<CWndDesignData>(orders->FindInputWindow(Utf8("录入"), TRUE));
-    ASSERT_NE(window, nullptr);
-    window->GenerateInputWindow();
-    ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, Utf8("订单"), nullptr, TRUE, TRUE));
-    ProcessEvents();
-    ASSERT_EQ(Frame()->GetActiveDataView()->GetTableName(), Utf8("订单"));
-    Grid()->RefreshGrid();
-    Frame()->resize(1100, 760);
-    Frame()->show();
-    Activate(Frame());
-  }
-  COTableDefCtrl* Grid() { return Frame()->GetActiveDataView()->GetGrid(); }
-  static void Activate(QWidget* window) {
-    window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window, 2000);
-  }
-  std::size_t Said() const { return m_sink.Messages().size(); }
-
   // Ctrl+V as the keyboard gives it to the focused widget, with the parameter's clipboard.
   void PasteInto(QWidget* target) {
     ASSERT_EQ(m_cases.Offer(GetParam()), QString());
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    ProcessEvents();
-  }
-
-  // Opens the cell editor of `grid` as a user does: a click on the cell and "m3" typed.
-  CCellEditBox* OpenEditor(CGridCtrl* grid, int row, int col) {
-    grid->EnsureVisible(row, col);
-    CRect rect;
-    if (!grid->GetCellRect(row, col, &rect)) return nullptr;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.CenterPoint().x, rect.CenterPoint().y));
-    ProcessEvents();
-    for (const char key : {'m', '3'}) {
-      if (Focus() == nullptr) return nullptr;
-      QTest::keyClick(Focus(), key);
-      ProcessEvents();
-    }
-    return qobject_cast<CCellEditBox*>(Focus());
-  }
-
-  // Every box of `window` (the cell editors only outside the main frame, whose grid the
-  // case before probes); the kinds of box probed.
-  std::set<std::string> ProbeWindow(QWidget* window) {
-    const std::set<std::string> kinds = m_probe.Probe(window, window != Frame());
-    const QStringList faults = m_probe.TakeFaults();
-    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-    return kinds;
+    SettleClipboardRead();
   }
 
   CClipboardCases m_cases;
@@ -140,60 +72,9 @@ TEST_P(PasteTest, TheCellEditorKeepsTheTypedTextAndTheCellItsValue) {
   }
 }
 
-// How the program opens a window: a command sent through the main frame, the dialogs it
-// shows on the way (each probed, then taken as it stands) and the window's own dialog
-// (none: the main frame itself), with the kinds of box the window must have.
-struct Road {
-  const char* name;
-  UINT command;
-  std::vector<UINT> onTheWay;
-  UINT dialog;
-  std::set<std::string> kinds;
-};
-
 TEST_P(PasteTest, EveryEditBoxOfTheProgramsWindowsKeepsItsText) {
   if (GetParam() == ClipboardCase::text) GTEST_SKIP() << "where a text lands is each box's own matter";
-  const std::vector<Road> roads = {
-      {"the main frame with the find bar", ID_VIEW_FINDBAR, {}, 0, {"QLineEdit", "QPlainTextEdit"}},
-      {"the record window", ID_SHOW_RECORD_WINDOW, {}, CRecordWndDlg::IDD, {"cell editor"}},
-      {"the business window", ID_SHOW_INPUT_WINDOW, {}, CWndRunDlg::kDialogId, {"QLineEdit", "QPlainTextEdit"}},
-      {"the window designer", ID_DESIGN_INPUT_WINDOW, {}, kWindowDesignerDialog, {"window designer"}},
-      {"the report designer", ID_NEW_REPORT, {CRenameDlg::IDD, kAutoReportFieldsDialog}, kReportDesignerDialog,
-       {"report designer"}},
-      {"the formula builder", ID_COLUMN_FORMULA, {}, CFormulaBuilderDlg::IDD, {"QLineEdit"}},
-      {"the query dialog", ID_QUERY_WINDOW, {}, CQueryDlg::IDD, {"QLineEdit"}},
-  };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
-    // The formula builder edits the focus column's formula.
-    Grid()->SetFocusCell(CCellID(Grid()->GetFixedRowCount(), Grid()->FindColumnByFieldName(Utf8("金额"))));
-    std::set<std::string> kinds;
-    bool shown = false;
-    if (road.dialog == 0) {
-      ASSERT_TRUE(Frame()->SendCommand(road.command));
-      ProcessEvents();
-      kinds = ProbeWindow(Frame());
-      shown = true;
-    } else {
-      for (const UINT id : road.onTheWay) {
-        WhenDialogShows(id, [this](QDialog* dialog) {
-          ProbeWindow(dialog);
-          dialog->accept();
-        });
-      }
-      WhenDialogShows(road.dialog, [&](QDialog* dialog) {
-        shown = true;
-        kinds = ProbeWindow(dialog);
-        m_sink.QueueAnswer(IDNO);  // nothing kept
-        dialog->reject();
-      });
-      ASSERT_TRUE(Frame()->SendCommand(road.command));
-      ProcessEvents();
-    }
-    EXPECT_TRUE(shown);
-    for (const std::string& kind : road.kinds) EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " probed";
-    Activate(Frame());
-  }
+  ProbeEveryWindow(m_probe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, PasteTest,

@@ -2,17 +2,19 @@
 // malformed one as a frame, the picture window (查看 > 图片窗口) showing the clicked picture
 // in the display mode chosen from its menu, and the other windows that draw pictures.
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
-#include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
-#include <sys/stat.h>
+#include <QTimer>
 #include <functional>
 
 #include "app/app_ids.h"
@@ -26,14 +28,18 @@
 #include "controls/metafile_drawing.h"
 #include "controls/tests/answer_probe.h"
 #include "controls/tests/emf_samples.h"
+#include "controls/tests/paint_support.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/runtime/picture_box.h"
 #include "forms/runtime/run_surface.h"
 #include "grid/table_def_ctrl.h"
 #include "model/field.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/deferred_drawing.h"
 #include "platform/ui/menu_builder.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "reports/print/report_draw.h"
 #include "reports/print/report_printer.h"
@@ -294,18 +300,21 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
 
 // Hostile metafiles in picture cells: text that breaks out of the converter's CDATA to
 // name a local picture or a FIFO, five 188-byte files whose headers claim 4096 x 4096
-// pixels, one on which the converter hangs and one whose SVG takes for ever to draw. The
-// window answers within 100 ms while they are drawn, nothing outside is read, what can be
-// drawn is drawn at its cell's size, and repaints draw nothing again.
+// pixels, one on which the converter hangs and one whose SVG takes for ever to draw.
+// While the helpers are held (the test releases them), the window paints its cells and
+// answers an event posted to it; then nothing outside is read, what can be drawn is
+// drawn at its cell's size, what cannot is a frame, and repaints draw nothing again.
 TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
   if (!CanRenderEnhancedMetafile()) GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
-  // A converter in front of the real one: it hangs on a metafile whose text says HANG,
-  // writes an SVG of 300000 wide dashed curves for SLOW, and leaves the rest to the real one.
+  // A converter in front of the real one: held until the test releases it, then it hangs
+  // on a metafile whose text says HANG, writes an SVG of 300000 wide dashed curves for
+  // SLOW, and leaves the rest to the real one.
   const QString bin = ToQString(Scratch("bin"));
   ASSERT_TRUE(QDir().mkpath(bin));
   const QString real = QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram));
+  const QString started = ToQString(Scratch("started")), release = ToQString(Scratch("release"));
   {
-    QFile script(bin + '/' + QString::fromLatin1(kEmfConverterProgram));
+    QFile script(bin + "/behaviour");
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(QStringLiteral(
                      "#!/usr/bin/python3\nimport os, sys, time\ndata = open(sys.argv[2], 'rb').read()\n"
@@ -320,22 +329,32 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
                      .toUtf8());
     script.close();
     ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile held(bin + '/' + QString::fromLatin1(kEmfConverterProgram));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write(HeldConverterScript(started, release, bin + "/behaviour").toUtf8());
+    held.close();
+    ASSERT_TRUE(held.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", bin.toLocal8Bit() + ':' + path);
-  const MetafileHelperLimits limits =
-      SetMetafileHelperLimits(MetafileHelperLimits{2000, std::size_t{2} << 30, std::size_t{512} << 20, std::size_t{64} << 20});
+  MetafileHelperLimits shortLimits;
+  shortLimits.cpuMilliseconds = 2000;
+  shortLimits.stallMilliseconds = 2000;
+  shortLimits.retryMilliseconds = 3600000;
+  const MetafileHelperLimits limits = SetMetafileHelperLimits(shortLimits);
   ForgetMetafileDrawings();
   struct Restore {
     QByteArray path;
     MetafileHelperLimits limits;
+    QString release;
     ~Restore() {
-      WaitForMetafileDrawings(20000);
+      QFile(release).open(QIODevice::WriteOnly);
+      WaitForMetafileDrawings(120000);
       qputenv("PATH", path);
       SetMetafileHelperLimits(limits);
       ForgetMetafileDrawings();
     }
-  } restore{path, limits};
+  } restore{path, limits, release};
 
   const QString secret = ToQString(Scratch("secret.png"));
   QImage red(160, 60, QImage::Format_RGB32);
@@ -368,14 +387,15 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
 
   grid->viewport()->grab();  // the first paint asks for every drawing
   EXPECT_TRUE(MetafileDrawingsUnderWay());
-  // The window answers an event posted to it, its cells painted again each time, while the
-  // helper draws them.
-  QElapsedTimer total;
-  total.start();
-  const qint64 longest = LongestAnswerWhileDrawing(grid->viewport(), 20000);
-  EXPECT_LT(longest, 100) << "the window answers within 100 ms while the metafiles are drawn";
-  EXPECT_LT(total.elapsed(), 8000) << "the hanging and the slow ones stopped at the time limit";
-  ASSERT_TRUE(WaitForMetafileDrawings(20000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFileInfo(started).size() > 0; }))
+      << "a helper's converter started";
+  // Held, the helpers draw nothing; the window paints its cells (the frames) and answers.
+  const QImage meanwhile = grid->viewport()->grab().toImage();
+  EXPECT_GT(CountNear(meanwhile, PictureCell(4), QColor(Qt::gray).rgb()), 40) << "a frame while it is drawn";
+  EXPECT_TRUE(AnsweredWhile([&] { return !QFile::exists(release) && MetafileDrawingsUnderWay(); }))
+      << "the window answered while the helpers were held";
+  QFile(release).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WaitForMetafileDrawings(120000));
 
   const QImage shown = grid->viewport()->grab().toImage();
   shown.save(QStringLiteral(TV_BINARY_DIR "/app/hostile_emf_cells.png"));
@@ -399,9 +419,85 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
     m_frame->showMaximized();
     ProcessEvents();
     grid->viewport()->grab();
-    ASSERT_TRUE(WaitForMetafileDrawings(20000));
+    ASSERT_TRUE(WaitForMetafileDrawings(120000));
   }
   EXPECT_EQ(MetafileHelperRuns(), runs);
+}
+
+// Printing the table window whose cells hold metafiles the helper is held on: the print
+// job asks for them first, waits once, answering the program meanwhile, and ends with
+// their frames on paper while the helpers are still held; released and printed again,
+// the pictures are on paper, on both pages.
+TEST_F(PictureCellsTest, PrintingCellsOfHeldMetafilesWaitsOnceForTheWholeJob) {
+  if (!CanRenderEnhancedMetafile())
+    GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+  const QString bin = ToQString(Scratch("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const QString real = QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram));
+  const QString started = ToQString(Scratch("started")), release = ToQString(Scratch("release"));
+  {
+    QFile held(bin + '/' + QString::fromLatin1(kEmfConverterProgram));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write(HeldConverterScript(started, release, real).toUtf8());
+    held.close();
+    ASSERT_TRUE(held.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+  ForgetMetafileDrawings();
+  struct Restore {
+    QByteArray path;
+    QString release;
+    int wait;
+    ~Restore() {
+      QFile(release).open(QIODevice::WriteOnly);
+      WaitForMetafileDrawings(120000);
+      qputenv("PATH", path);
+      SetPrintDrawingWait(wait);
+      SetPrintDialogHook(nullptr);
+      AfxGetAppPrinter().Reset();
+      ForgetMetafileDrawings();
+    }
+  } restore{path, release, SetPrintDrawingWait(300)};
+  static const char* const kNames[] = {"p0.emf", "p1.emf", "p2.emf", "p3.emf", "p4.emf", "p5.emf"};
+  std::vector<PictureFile> files;
+  for (int i = 0; i < 6; ++i) {
+    emf_samples::Writer w(200, 100);
+    w.SolidBrush(1, RGB(0, 160, 0));
+    w.Select(1);
+    w.Rectangle(20, 10, 120 - i, 60);
+    files.push_back({kNames[i], w.Bytes()});
+  }
+  ShowInCells(files, 200, 100);
+  // The printout fits the grid's width to the paper: a wide name column keeps the pictures
+  // a few centimetres wide on paper.
+  View()->GetGrid()->SetColumnWidth(Col("Name"), 1200);
+  AfxGetAppPrinter().SelectPrinter(
+      PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
+  SetPrintDialogHook([](QPrinter*) { return true; });
+  bool answered = false, held = false;
+  CPostedProbe probe([&] {
+    answered = CPrintDrawingJob::Current() != nullptr;
+    held = !QFile::exists(release) && MetafileDrawingsUnderWay();
+  });
+  const std::uint64_t waits = PrintDrawingWaits();
+  const CString framed = Scratch("framed.pdf");
+  QueueFileName(framed);
+  m_frame->SendCommand(ID_FILE_PRINT);
+  EXPECT_TRUE(answered) << "the program answered while the job waited";
+  EXPECT_TRUE(held) << "with the helpers held";
+  EXPECT_EQ(PrintDrawingWaits(), waits + 1) << "one wait for the whole job";
+  EXPECT_TRUE(!QFile::exists(release) && MetafileDrawingsUnderWay()) << "the job ended with the helpers held";
+  ASSERT_TRUE(QFile::exists(ToQString(framed)));
+  EXPECT_EQ(PicturesInPdf(ToQString(framed)), 0) << "frames on paper";
+
+  QFile(release).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WaitForMetafileDrawings(120000));
+  SetPrintDrawingWait(600000);
+  const CString drawn = Scratch("drawn.pdf");
+  QueueFileName(drawn);
+  m_frame->SendCommand(ID_FILE_PRINT);
+  EXPECT_EQ(PicturesInPdf(ToQString(drawn)), 6) << "each picture on paper";
 }
 
 }  // namespace

@@ -131,8 +131,10 @@ TEST_F(SavedFilesTest, EverySaveRoadWritesTheDocumentsOwnBytes) {
 }
 
 // Documents hold password hashes: a new file is readable by whom the user's umask lets
-// read it, never by everyone regardless; a file replaced keeps its own permissions.
-TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmask) {
+// read it, never by everyone regardless, and one made from the document (saved under
+// another name, backed up, exported) no more than the document's file; a file replaced
+// keeps its own permissions, without the read bits the document's file lacks.
+TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmaskAndTheDocument) {
   const CString source = Scratch("source.odb");
   WriteDocument(source, Tables(MakeTable("Orders", 2)));
   CDataDoc* doc = Open(source);
@@ -142,7 +144,7 @@ TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmask) {
   struct Road {
     const char* name;
     std::function<CString()> write;  // the new file
-    bool database = false;           // the database engine makes it, with 0644 at most
+    bool fromDocument = true;        // made from the document's file
   };
   bool thirty = false;
   const Road roads[] = {
@@ -157,7 +159,8 @@ TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmask) {
          ProcessEvents();
          Open(doc->GetPathName());  // the document's window in front again
          return target;
-       }},
+       },
+       false},
       {"save as",
        [&] {
          CString target = fresh(".odb");
@@ -193,8 +196,7 @@ TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmask) {
          QueueFileName(target);
          Frame()->SendCommand(ID_EXPORT_ACCESS);
          return target;
-       },
-       true},
+       }},
       {"the settings file",
        [&] {
          const CString settings = FromQString(Profile().FileName());
@@ -202,31 +204,40 @@ TEST_F(SavedFilesTest, NewFilesTakeTheirPermissionsFromTheUmask) {
          thirty = !thirty;  // a value that changes, so that it is written
          Frame()->SendCommand(thirty ? ID_AUTOSAVE_30 : ID_AUTOSAVE_5);
          return settings;
-       }},
+       },
+       false},
   };
   for (mode_t mask : {mode_t{077}, mode_t{027}, mode_t{002}}) {
     CUmaskScope umask(mask);
     const int allowed = static_cast<int>(0666 & ~mask);
     for (const Road& road : roads) {
       SCOPED_TRACE(FormatString("%s, umask %03o", road.name, static_cast<unsigned>(mask)).GetString());
+      // The document's file kept from others' writes and from all but its group's eyes.
+      ASSERT_EQ(::chmod(doc->GetPathName().ToUtf8().c_str(), 0640), 0);
       const CString file = road.write();
       const int mode = ModeOf(file);
       ASSERT_GE(mode, 0) << "the file was written";
       EXPECT_EQ(mode & ~allowed, 0) << "permissions beyond the umask's";
-      EXPECT_EQ(mode, road.database ? (allowed & 0644) : allowed);
+      EXPECT_EQ(mode, road.fromDocument ? (0640 & allowed) : allowed);
     }
   }
 
-  // A file replaced keeps its permissions, whatever the umask.
+  // A file replaced keeps its permissions, whatever the umask, but is never more readable
+  // than the document's file.
   CUmaskScope umask(077);
-  const CString kept = Scratch("kept.odb");
-  WriteDocument(kept, Tables(MakeTable("Orders", 1)));
-  ASSERT_EQ(::chmod(kept.ToUtf8().c_str(), 0644), 0);
-  QueueFileName(kept);
-  m_sink.QueueAnswer(IDYES);
-  Frame()->SendCommand(ID_FILE_SAVE_AS);
-  EXPECT_EQ(TableNamesIn(kept), std::vector<CString>{"Orders"});
-  EXPECT_EQ(ModeOf(kept), 0644);
+  const struct { int kept, document, mode; } replaced[] = {{0664, 0644, 0664}, {0644, 0600, 0600}};
+  for (const auto& r : replaced) {
+    SCOPED_TRACE(FormatString("kept %03o, document %03o", r.kept, r.document).GetString());
+    const CString kept = Scratch(FormatString("kept%o.odb", r.kept).GetString());
+    WriteDocument(kept, Tables(MakeTable("Old", 1)));
+    ASSERT_EQ(::chmod(kept.ToUtf8().c_str(), static_cast<mode_t>(r.kept)), 0);
+    ASSERT_EQ(::chmod(doc->GetPathName().ToUtf8().c_str(), static_cast<mode_t>(r.document)), 0);
+    QueueFileName(kept);
+    m_sink.QueueAnswer(IDYES);
+    Frame()->SendCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(TableNamesIn(kept), std::vector<CString>{"Orders"});
+    EXPECT_EQ(ModeOf(kept), r.mode);
+  }
 }
 
 }  // namespace

@@ -144,46 +144,55 @@ int Base64Value(char c) {
   return -1;
 }
 
-// A picture embedded whole: base64 of bytes that begin as a picture format the renderer
-// decodes itself. The renderer picks the decoder by the bytes, not by the media type, so
-// the bytes are what is checked: an SVG (which could name files again) is no picture here.
-bool IsEmbeddedPicture(std::string_view href) {
-  std::size_t start = 0;
-  while (start < href.size() && IsSpace(href[start])) ++start;
-  href.remove_prefix(start);
-  if (!StartsWithNoCase(href, "data:image/")) return false;
+// The media types an embedded picture may name, each a format the renderer decodes
+// itself, and the first bytes a file of that format begins with.
+struct PictureFormat {
+  std::string_view type;
+  std::string_view magic;
+};
+constexpr PictureFormat kPictureFormats[] = {
+    {"png", "\x89PNG"}, {"jpeg", "\xFF\xD8\xFF"}, {"gif", "GIF8"}, {"bmp", "BM"}};
+
+// A picture embedded whole, by the renderer's own rule: Qt SVG takes an href as embedded
+// data only when it begins with "data" exactly as written (in lower case) and reads any
+// other href as a file name, relative to the working directory; and it falls back on
+// that file name when the data does not decode as a picture. So the href must begin with
+// exactly "data:image/" (no space, no capital), name one of the formats above, be
+// base64 of nothing but the alphabet, and its bytes must be that picture (`isPicture`
+// judges them whole; the first bytes are checked here in any case). An SVG, which could
+// name files again, is no picture here.
+bool IsEmbeddedPicture(std::string_view href, const EmbeddedPictureCheck& isPicture) {
+  constexpr std::string_view kPrefix = "data:image/";
+  if (!href.starts_with(kPrefix)) return false;
   const std::size_t comma = href.find(',');
   if (comma == std::string_view::npos) return false;
-  const std::string_view type = href.substr(11, comma - 11);
-  if (type != "png;base64" && type != "jpeg;base64" && type != "gif;base64" && type != "bmp;base64") return false;
-  const std::string_view payload = href.substr(comma + 1);
-  std::vector<unsigned char> head;
+  const std::string_view type = href.substr(kPrefix.size(), comma - kPrefix.size());
+  const PictureFormat* format = nullptr;
+  for (const PictureFormat& f : kPictureFormats)
+    if (type.size() == f.type.size() + 7 && type.starts_with(f.type) && type.ends_with(";base64"))
+      format = &f;
+  if (format == nullptr) return false;
+  std::string bytes;
+  bytes.reserve((href.size() - comma) / 4 * 3);
   std::uint32_t bits = 0;
   int count = 0;
   std::size_t padding = 0;
-  for (const char c : payload) {
+  for (const char c : href.substr(comma + 1)) {
     if (c == '=') {
       ++padding;
       continue;
     }
     const int value = Base64Value(c);
     if (value < 0 || padding > 0) return false;  // only the alphabet, padding only at the end
-    if (head.size() < 8) {
-      bits = bits << 6 | static_cast<std::uint32_t>(value);
-      count += 6;
-      if (count >= 8) {
-        count -= 8;
-        head.push_back(static_cast<unsigned char>(bits >> count & 0xFF));
-      }
+    bits = bits << 6 | static_cast<std::uint32_t>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<char>(bits >> count & 0xFF));
     }
   }
-  if (padding > 2 || head.size() < 4) return false;
-  static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
-  static constexpr unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
-  static constexpr unsigned char kGif[] = {'G', 'I', 'F', '8'};
-  static constexpr unsigned char kBmp[] = {'B', 'M'};
-  auto begins = [&](const unsigned char* magic, std::size_t n) { return std::equal(magic, magic + n, head.begin()); };
-  return begins(kPng, 4) || begins(kJpeg, 3) || begins(kGif, 4) || begins(kBmp, 2);
+  if (padding > 2 || !std::string_view(bytes).starts_with(format->magic)) return false;
+  return !isPicture || isPicture(std::string_view(bytes), format->type);
 }
 
 // A value naming nothing outside the document: every url( names a fragment (#id), and a
@@ -207,7 +216,7 @@ struct Attribute {
 
 class Sanitizer {
  public:
-  explicit Sanitizer(std::string_view in) : m_in(in) {}
+  Sanitizer(std::string_view in, const EmbeddedPictureCheck& isPicture) : m_in(in), m_isPicture(isPicture) {}
 
   std::string Run() {
     while (m_at < m_in.size() && !m_done) {
@@ -407,7 +416,7 @@ class Sanitizer {
         if (std::find(seen.begin(), seen.end(), a.name) != seen.end()) continue;  // a repeat is no XML
         const bool href = a.name == "xlink:href" || a.name == "href";
         if (href) {
-          if (name != "image" || picture || !IsEmbeddedPicture(a.value)) continue;
+          if (name != "image" || picture || !IsEmbeddedPicture(a.value, m_isPicture)) continue;
           picture = true;
         } else if (!OneOf(kAttributes, a.name) || !IsInsideReference(a.name, a.value)) {
           continue;
@@ -431,6 +440,7 @@ class Sanitizer {
   }
 
   std::string_view m_in;
+  const EmbeddedPictureCheck& m_isPicture;
   std::size_t m_at = 0;
   std::string m_out;
   std::vector<Open> m_open;
@@ -440,4 +450,6 @@ class Sanitizer {
 
 }  // namespace
 
-std::string SanitizeSvg(std::string_view svg) { return Sanitizer(svg).Run(); }
+std::string SanitizeSvg(std::string_view svg, const EmbeddedPictureCheck& isPicture) {
+  return Sanitizer(svg, isPicture).Run();
+}

@@ -1,36 +1,69 @@
 #pragma once
+// What the metafile tests use to show that the window thread never waits on the helper:
+// a converter held until the test releases it, and an event posted to the window thread
+// that is answered meanwhile. No clock is read: the proof is that the answer came while
+// the helper was still held.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QWidget>
-#include <algorithm>
+#include <QFile>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <utility>
 
-#include "controls/metafile_drawing.h"
+// A converter script that writes its process id and its parent's (the helper) to
+// `started`, waits until `release` exists, and then runs `then` with its arguments
+// (`then` empty: the real converter at `real`).
+inline QString HeldConverterScript(const QString& started, const QString& release, const QString& real) {
+  return QStringLiteral(
+             "#!/bin/sh\necho $$ $PPID >> '%1'\nwhile [ ! -e '%2' ]; do /bin/sleep 0.02; done\nexec '%3' "
+             "\"$@\"\n")
+      .arg(started, release, real);
+}
 
-// The longest the window thread took to answer an event posted to it, with `window`
-// painted again each time, while the helper draws (at most `boundMs`). A posted event
-// measures what a key press would wait for, without a timer of its own.
-inline qint64 LongestAnswerWhileDrawing(QWidget* window, int boundMs) {
-  struct Probe : QObject {
-    bool event(QEvent* e) override {
-      if (e->type() != QEvent::User) return QObject::event(e);
-      answered = true;
-      return true;
-    }
-    bool answered = false;
-  } probe;
-  qint64 longest = 0;
-  QElapsedTimer total;
-  total.start();
-  do {
-    probe.answered = false;
-    QElapsedTimer clock;
-    clock.start();
-    window->update();
-    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
-    while (!probe.answered) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    longest = std::max(longest, clock.elapsed());
-  } while (MetafileDrawingsUnderWay() && total.elapsed() < boundMs);
-  return longest;
+// Processes the window thread's events until `done` holds, at most `boundMs` (a bound
+// against a test hanging, never a measure); false when it did not come.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int boundMs = 120000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > boundMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// An event posted to the window thread on construction; `during` runs when the thread
+// answers it.
+class CPostedProbe : public QObject {
+ public:
+  explicit CPostedProbe(std::function<void()> during) : m_during(std::move(during)) {
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+  }
+  bool Answered() const { return m_answered; }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    m_during();
+    m_answered = true;
+    return true;
+  }
+
+ private:
+  std::function<void()> m_during;
+  bool m_answered = false;
+};
+
+// Posts an event to the window thread and processes events until it is answered; returns
+// what `during` says at the moment of the answer (whether the helper was still held).
+inline bool AnsweredWhile(const std::function<bool()>& during) {
+  bool held = false;
+  CPostedProbe probe([&] { held = during(); });
+  while (!probe.Answered()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return held;
 }

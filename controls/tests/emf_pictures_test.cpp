@@ -1,31 +1,38 @@
 // Enhanced metafiles through the metafile helper and the converter program: each sample
 // draws as the converter's SVG rendered by Qt, at the size it is shown; what the converter
 // cannot play, and a converter that crashes, hangs or grows, leaves the picture's frame
-// and the program running; hostile metafiles read nothing outside and hold nothing up,
-// and the window answers while they are drawn; a file is drawn once per size while it
-// stays unchanged.
+// and the program running, and nothing it started outlives the drawing; a helper runs in
+// an empty private folder and dies with the program; a stalled drawing is tried once
+// more later, a failed one never; hostile metafiles read nothing outside, and the window
+// answers while a helper is held; a print job asks for its pictures first and waits once;
+// a file is drawn once per size while it stays unchanged.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QWidget>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "controls/emf_render.h"
 #include "controls/metafile_drawing.h"
@@ -34,6 +41,8 @@
 #include "controls/tests/answer_probe.h"
 #include "controls/tests/emf_samples.h"
 #include "controls/tests/paint_support.h"
+#include "platform/ui/deferred_drawing.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -78,22 +87,70 @@ class ScopedConverter {
   MetafileHelperLimits m_limits;
 };
 
-// A window that shows a picture stretched over itself, as a picture box does.
+// Limits short enough for a test: `cpuMs` of processor time for the helper, `stallMs` of
+// wall clock without progress, and no second try within the test.
+MetafileHelperLimits TestLimits(int cpuMs, int stallMs) {
+  MetafileHelperLimits limits;
+  limits.cpuMilliseconds = cpuMs;
+  limits.converterCpuMilliseconds = 10000;
+  limits.stallMilliseconds = stallMs;
+  limits.retryMilliseconds = 3600000;
+  return limits;
+}
+
+// A window that shows a picture stretched over itself, as a picture box does, and counts
+// its paints.
 class PictureWindow : public QWidget {
  public:
   explicit PictureWindow(std::shared_ptr<CPictureObject> picture) : m_picture(std::move(picture)) {
     resize(200, 100);
   }
   void paintEvent(QPaintEvent*) override {
+    ++m_paints;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     CDC dc(&painter);
     m_picture->Render(&dc, CRect(0, 0, width(), height()));
   }
+  int Paints() const { return m_paints; }
 
  private:
   std::shared_ptr<CPictureObject> m_picture;
+  int m_paints = 0;
 };
+
+// The text of the PDF file at `path`, as pdftotext reads it.
+QString PdfText(const QString& path) {
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+  reader.waitForFinished(120000);
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The process ids written to `path`, one or more a line.
+std::vector<pid_t> ReadPids(const QString& path) {
+  std::vector<pid_t> pids;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return pids;
+  for (const QByteArray& id : file.readAll().simplified().split(' '))
+    if (!id.isEmpty()) pids.push_back(static_cast<pid_t>(id.toInt()));
+  return pids;
+}
+
+// Whether process `pid` has ended: gone, or a zombie its parent has yet to reap.
+bool Ended(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close < 0 || text.mid(close + 2, 1) == "Z" || text.mid(close + 2, 1) == "X";
+}
+
+// Waits (processing events, a bound against hanging, never a measure) until every process
+// in `pids` has ended; TRUE when they have.
+bool AllEnd(const std::vector<pid_t>& pids) {
+  return ProcessEventsUntil([&] { return std::all_of(pids.begin(), pids.end(), Ended); });
+}
 
 // The SVG the real converter makes of `emf`, drawn by Qt at `size` on white.
 QImage ConvertersSvgDrawnByQt(const QString& emf, QSize size) {
@@ -140,11 +197,29 @@ class EnhancedMetafileTest : public ::testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     if (!CanRenderEnhancedMetafile())
       GTEST_SKIP() << kEmfConverterProgram << " is missing: apt-get install emf2svg";
+    m_real = QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram));
+    ASSERT_TRUE(QDir().mkpath(Bin()));
   }
   QString File(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+  QString Bin() const { return File("bin"); }
+  QString Converter() const { return Bin() + '/' + QString::fromLatin1(kEmfConverterProgram); }
   std::shared_ptr<CPictureObject> Load(const QString& path) { return LoadCachedPicture(FromQString(path)); }
+  // A converter in front of the real one that writes its and the helper's process ids to
+  // "started" and waits until the test releases it (Release), then runs `then` (by
+  // default the real converter).
+  void HoldConverter(const QString& then = QString()) {
+    QFile::remove(File("started"));
+    QFile::remove(File("release"));
+    QFile::remove(Converter());
+    WriteScript(Converter(),
+                HeldConverterScript(File("started"), File("release"), then.isEmpty() ? m_real : then));
+  }
+  bool Started() const { return QFileInfo(File("started")).size() > 0; }
+  void Release() { QFile(File("release")).open(QIODevice::WriteOnly); }
+  bool Held() const { return !QFile::exists(File("release")) && MetafileDrawingsUnderWay(); }
 
   QTemporaryDir m_dir;
+  QString m_real;
 };
 
 TEST_F(EnhancedMetafileTest, EachSampleDrawsAsTheConvertersSvgRenderedByQt) {
@@ -251,12 +326,9 @@ TEST_F(EnhancedMetafileTest, EachPlacementIsDrawnAtTheSizeShown) {
 
 // What the converter cannot play, or a converter that is missing, crashes, hangs or grows
 // beyond its memory, leaves the picture known by its frame: drawn as the frame with the
-// file's name, and the program goes on. A converter that hangs is stopped at its time
-// limit with what it started.
+// file's name, and the program goes on. A converter that hangs, using no processor time,
+// is stopped once its group has made no progress for the bound, with what it started.
 TEST_F(EnhancedMetafileTest, WhatTheConverterCannotDoLeavesAFrame) {
-  const QString bin = File("bin");
-  ASSERT_TRUE(QDir().mkpath(bin));
-  const QString converter = bin + '/' + QString::fromLatin1(kEmfConverterProgram);
   const QString pids = File("pids");
   struct Case {
     const char* name;
@@ -280,13 +352,13 @@ TEST_F(EnhancedMetafileTest, WhatTheConverterCannotDoLeavesAFrame) {
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(converter);
-    if (!c.script.isEmpty() && c.script != QStringLiteral("none")) WriteScript(converter, c.script);
-    ScopedConverter scope(bin, c.script == QStringLiteral("none"),
-                          MetafileHelperLimits{2000, std::size_t{2} << 30, std::size_t{256} << 20, std::size_t{1} << 20});
+    QFile::remove(Converter());
+    if (!c.script.isEmpty() && c.script != QStringLiteral("none")) WriteScript(Converter(), c.script);
+    MetafileHelperLimits limits = TestLimits(10000, 2000);
+    limits.converterMemoryBytes = std::size_t{256} << 20;
+    limits.converterOutputBytes = std::size_t{1} << 20;
+    ScopedConverter scope(Bin(), c.script == QStringLiteral("none"), limits);
     CPictureObject picture;
-    QElapsedTimer clock;
-    clock.start();
     QFile file(File(c.emf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -295,27 +367,179 @@ TEST_F(EnhancedMetafileTest, WhatTheConverterCannotDoLeavesAFrame) {
         << "still a picture, known by its frame";
     EXPECT_EQ(picture.GetWidth(), 200);
     const QImage drawn = PaintWhenDrawn(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
-    EXPECT_LT(clock.elapsed(), 6000) << "the time limit holds";
+    EXPECT_FALSE(MetafileDrawingsUnderWay()) << "the drawing ended";
     EXPECT_FALSE(Ink(drawn).isNull()) << "the frame";
     EXPECT_EQ(CountNear(drawn, qRgb(0, 160, 0)), 0) << "no green: nothing the converter made";
   }
-  // The converter that hung and the child it started are gone.
-  QFile list(pids);
-  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-  const QList<QByteArray> ids = list.readAll().split('\n');
-  ASSERT_GE(ids.size(), 2);
-  for (const QByteArray& id : ids) {
-    if (id.trimmed().isEmpty()) continue;
-    const pid_t pid = static_cast<pid_t>(id.trimmed().toInt());
-    // A killed process may stay a zombie a moment until its parent (or init) reaps it.
-    bool gone = false;
-    for (int wait = 0; wait < 100 && !gone; ++wait) {
-      QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-      gone = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-      if (!gone) QThread::msleep(20);
+  // The converter that hung and the child it started were killed with the helper.
+  const std::vector<pid_t> hung = ReadPids(pids);
+  ASSERT_EQ(hung.size(), 2u);
+  EXPECT_TRUE(AllEnd(hung)) << "a process the hanging converter was or started still runs";
+}
+
+// Whatever the converter leaves behind when it is done, a process it started and did not
+// wait for, ends with the drawing: the helper's whole group is killed before the helper
+// is reaped.
+TEST_F(EnhancedMetafileTest, NothingTheConverterStartsOutlivesTheDrawing) {
+  const QString pids = File("pids");
+  WriteScript(Converter(), QStringLiteral("#!/bin/sh\n/bin/sleep 300 < /dev/null > /dev/null 2>&1 &\n"
+                                          "echo $! > '%1'\nexec '%2' \"$@\"\n")
+                               .arg(pids, m_real));
+  ScopedConverter scope(Bin(), false, TestLimits(10000, 30000));
+  WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
+  const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
+  ASSERT_TRUE(picture);
+  const QImage drawn =
+      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << "drawn";
+  const std::vector<pid_t> left = ReadPids(pids);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(AllEnd(left)) << "the converter's child outlived the drawing";
+}
+
+// A helper makes no progress while it waits for something that never comes (a converter
+// sleeping), and is stopped for it; one that stalled may have been held up by the
+// machine, so it is tried once more, later (not at once), and then never again. What the
+// helper refused or crashed on is never tried again.
+TEST_F(EnhancedMetafileTest, AStalledDrawingIsTriedOnceMoreLaterAFailedOneNever) {
+  const QString runs = File("runs");
+  struct Case {
+    const char* name;
+    QString script;
+    int tries;
+  } cases[] = {
+      {"a converter that sleeps",
+       QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec /bin/sleep 300\n").arg(runs), 2},
+      {"a converter that crashes", QStringLiteral("#!/bin/sh\necho run >> '%1'\nkill -SEGV $$\n").arg(runs),
+       1},
+      {"a metafile the converter refuses", QStringLiteral("#!/bin/sh\necho run >> '%1'\nexit 1\n").arg(runs),
+       1},
+  };
+  constexpr int kRetryMs = 800;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(runs);
+    WriteScript(Converter(), c.script);
+    MetafileHelperLimits limits = TestLimits(10000, 1000);
+    limits.retryMilliseconds = kRetryMs;
+    ScopedConverter scope(Bin(), false, limits);
+    CPictureObject picture;
+    const std::vector<BYTE> emf = emf_samples::Rectangles();
+    ASSERT_TRUE(picture.LoadFromMemory(emf.data(), emf.size()));
+    auto tries = [&] {
+      QFile file(runs);
+      return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
+    };
+    auto paint = [&] {
+      return Paint(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
+    };
+    int arrivals = 0;
+    QObject listener;
+    QObject::connect(CDeferredDrawing::Instance(), &CDeferredDrawing::arrived, &listener,
+                     [&] { ++arrivals; });
+    paint();
+    ASSERT_TRUE(WaitForMetafileDrawings(120000));
+    EXPECT_EQ(tries(), 1);
+    paint();
+    EXPECT_FALSE(MetafileDrawingsUnderWay()) << "not tried again at once";
+    if (c.tries == 2) {
+      // The windows are painted again when the time comes, and the paint tries it again.
+      const int before = arrivals;
+      ASSERT_TRUE(ProcessEventsUntil([&] { return arrivals > before; }));
+      paint();
+      EXPECT_TRUE(MetafileDrawingsUnderWay()) << "tried again";
+      ASSERT_TRUE(WaitForMetafileDrawings(120000));
     }
-    EXPECT_TRUE(gone) << "process " << pid << " still runs";
+    // Twice the wait later, nothing is tried again.
+    QElapsedTimer clock;
+    clock.start();
+    ProcessEventsUntil([&] { return clock.elapsed() > 2 * kRetryMs; });
+    const QImage shown = paint();
+    EXPECT_FALSE(MetafileDrawingsUnderWay());
+    EXPECT_EQ(tries(), c.tries);
+    EXPECT_FALSE(Ink(shown).isNull()) << "the frame";
   }
+}
+
+// A helper slowed down by the machine is not stopped by the clock as long as it makes
+// progress: a converter that needs more processor time than the bound on a helper that
+// makes none still hands back its drawing.
+TEST_F(EnhancedMetafileTest, AHelperThatMakesProgressIsNotStoppedByTheClock) {
+  WriteScript(Converter(), QStringLiteral("#!/usr/bin/python3\nimport os, sys, time\n"
+                                          "end = time.process_time() + 1.5\n"
+                                          "while time.process_time() < end:\n  pass\n"
+                                          "os.execv('%1', ['%1'] + sys.argv[1:])\n")
+                               .arg(m_real));
+  ScopedConverter scope(Bin(), false, TestLimits(10000, 500));
+  WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
+  const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
+  ASSERT_TRUE(picture);
+  const QImage drawn =
+      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << "drawn after 1.5 s of work, three times the bound";
+}
+
+// The helper runs in a folder made for it, empty and only its user's, and removed once it
+// is done: a file name a metafile smuggles into the converter's SVG names nothing there.
+TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
+  const QString info = File("folder");
+  WriteScript(Converter(), QStringLiteral("#!/bin/sh\nd=$(readlink /proc/$PPID/cwd)\n"
+                                          "{ echo \"$d\"; stat -c %a \"$d\"; ls -A \"$d\" | wc -l; } > '%1'\n"
+                                          "exec '%2' \"$@\"\n")
+                               .arg(info, m_real));
+  ScopedConverter scope(Bin(), false, TestLimits(10000, 30000));
+  WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
+  const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
+  ASSERT_TRUE(picture);
+  const QImage drawn =
+      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0));
+  QFile file(info);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_NE(lines[0], QDir::currentPath()) << "not the program's folder";
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("/.tavelin-helper-"))) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("700")) << "only its user's";
+  EXPECT_EQ(lines[2].trimmed(), QStringLiteral("0")) << "empty";
+  EXPECT_FALSE(QFileInfo::exists(lines[0])) << "removed after";
+}
+
+// Killed while a helper draws (held by its converter), the program leaves nothing running:
+// the helper dies with it, and the converter with the helper. The program is this test
+// program run again for the test below.
+TEST_F(EnhancedMetafileTest, HelpersDieWithTheProgram) {
+  HoldConverter();
+  WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TV_DRAW_UNTIL_KILLED"), File("rectangles.emf"));
+  environment.insert(QStringLiteral("PATH"), Bin() + ':' + environment.value(QStringLiteral("PATH")));
+  program.setProcessEnvironment(environment);
+  program.setProgram(QCoreApplication::applicationFilePath());
+  program.setArguments({QStringLiteral("--gtest_filter=EnhancedMetafileTest.DrawsUntilKilled")});
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setStandardErrorFile(QProcess::nullDevice());
+  program.start();
+  ASSERT_TRUE(program.waitForStarted(120000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Started(); })) << "the helper's converter started";
+  const std::vector<pid_t> drawing = ReadPids(File("started"));  // the converter and the helper
+  ASSERT_EQ(drawing.size(), 2u);
+  EXPECT_FALSE(Ended(drawing[1])) << "the helper runs";
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  program.waitForFinished(120000);
+  EXPECT_TRUE(AllEnd(drawing)) << "the helper or its converter outlived the program";
+  Release();
+}
+
+// The program HelpersDieWithTheProgram kills: it shows a metafile and waits.
+TEST_F(EnhancedMetafileTest, DrawsUntilKilled) {
+  const QString path = qEnvironmentVariable("TV_DRAW_UNTIL_KILLED");
+  if (path.isEmpty()) GTEST_SKIP() << "the program HelpersDieWithTheProgram runs and kills";
+  const std::shared_ptr<CPictureObject> picture = Load(path);
+  ASSERT_TRUE(picture);
+  Paint(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+  ProcessEventsUntil([] { return false; }, std::numeric_limits<int>::max());
 }
 
 // The helper runs once for a file and a size while the file's stamp stays, however often
@@ -388,12 +612,11 @@ TEST_F(EnhancedMetafileTest, AHugeClaimCostsOnlyWhatIsShown) {
 }
 
 // Hostile metafiles and converters: what the converter's unescaped text smuggles into its
-// SVG reads nothing, a converter that hangs and an SVG that takes for ever to draw are
-// stopped at the time limit; meanwhile the window answers within 100 ms.
+// SVG reads nothing, a converter that hangs is stopped for making no progress and an SVG
+// that takes for ever to draw at the helper's processor-time limit. Meanwhile, with the
+// helper held until the test releases it, the window paints and answers an event posted
+// to it.
 TEST_F(EnhancedMetafileTest, HostileMetafilesReadNothingOutsideAndHoldNothingUp) {
-  const QString bin = File("bin");
-  ASSERT_TRUE(QDir().mkpath(bin));
-  const QString converter = bin + '/' + QString::fromLatin1(kEmfConverterProgram);
   // A local picture the metafile names: were it read, the window would turn red.
   const QString secret = File("secret.png");
   QImage red(160, 60, QImage::Format_RGB32);
@@ -401,6 +624,12 @@ TEST_F(EnhancedMetafileTest, HostileMetafilesReadNothingOutsideAndHoldNothingUp)
   ASSERT_TRUE(red.save(secret));
   const QString fifo = File("fifo");
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  // The program runs from a folder that holds the name a data URI in capitals spells: Qt
+  // would read it as a file name, relative to the working directory.
+  const QString capitals = QStringLiteral("DATA:image/png;base64,iVBORw0KGgo=");
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("DATA:image")));
+  ASSERT_TRUE(red.save(File(capitals.toLatin1().constData()), "PNG"));
+  ScopedCurrentDir current(m_dir.path());
   auto breakOut = [](const QString& href) {
     return emf_samples::Text(
         (QStringLiteral("a]]></text><image x=\"0\" y=\"0\" width=\"160\" height=\"60\" xlink:href=\"%1\"/>"
@@ -411,52 +640,141 @@ TEST_F(EnhancedMetafileTest, HostileMetafilesReadNothingOutsideAndHoldNothingUp)
   struct Case {
     const char* name;
     std::vector<BYTE> emf;
-    QString script;  // the converter; empty: the real one
+    QString script;  // what the held converter runs once released; empty: the real one
     bool drawn;      // the text drawn; else the frame
   } cases[] = {
       {"text breaking out of its CDATA to name a local picture", breakOut(secret), QString(), true},
       {"and to name a FIFO", breakOut(fifo), QString(), true},
-      {"a converter that hangs", emf_samples::Rectangles(), QStringLiteral("#!/bin/sh\nexec /bin/sleep 300\n"), false},
+      {"and to name a picture in the program's folder by a data URI in capitals", breakOut(capitals),
+       QString(), true},
+      {"a converter that hangs", emf_samples::Rectangles(),
+       QStringLiteral("#!/bin/sh\nexec /bin/sleep 300\n"), false},
       // 300000 wide dashed strokes: seconds upon seconds of drawing.
       {"an SVG that takes for ever to draw", emf_samples::Rectangles(),
-       QStringLiteral("#!/usr/bin/python3\nimport sys\nout = open(sys.argv[4], 'w')\n"
-                      "out.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">')\n"
-                      "for i in range(300000):\n"
-                      "  out.write('<path d=\"M0 0 C 200 0 0 100 200 100\" stroke=\"#00A000\" stroke-width=\"40\" "
-                      "stroke-dasharray=\"1 1\" fill=\"none\"/>')\n"
-                      "out.write('</svg>')\n"),
+       QStringLiteral(
+           "#!/usr/bin/python3\nimport sys\nout = open(sys.argv[4], 'w')\n"
+           "out.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">')\n"
+           "for i in range(300000):\n"
+           "  out.write('<path d=\"M0 0 C 200 0 0 100 200 100\" stroke=\"#00A000\" stroke-width=\"40\" "
+           "stroke-dasharray=\"1 1\" fill=\"none\"/>')\n"
+           "out.write('</svg>')\n"),
        false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(converter);
-    if (!c.script.isEmpty()) WriteScript(converter, c.script);
-    ScopedConverter scope(bin, false,
-                          MetafileHelperLimits{2000, std::size_t{2} << 30, std::size_t{512} << 20, std::size_t{64} << 20});
-    const QString path = File("hostile.emf");
-    WriteFile(path, c.emf);
     if (c.script.isEmpty()) {
       // The fixture is hostile: the converter's own SVG names the file.
       const QByteArray svg = ConvertEnhancedMetafile(c.emf.data(), c.emf.size());
-      ASSERT_TRUE(svg.contains("xlink:href=\"" + File("").toUtf8())) << svg.left(600).constData();
+      ASSERT_TRUE(svg.contains("xlink:href=\"")) << svg.left(600).constData();
     }
+    const QString behaviour = File("behaviour");
+    QFile::remove(behaviour);
+    if (!c.script.isEmpty()) WriteScript(behaviour, c.script);
+    HoldConverter(c.script.isEmpty() ? QString() : behaviour);
+    ScopedConverter scope(Bin(), false, TestLimits(2000, 2000));
+    const QString path = File("hostile.emf");
+    WriteFile(path, c.emf);
     const std::shared_ptr<CPictureObject> picture = Load(path);
     ASSERT_TRUE(picture);
     PictureWindow window(picture);
     window.show();
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_LT(LongestAnswerWhileDrawing(&window, 20000), 100) << "the window answers while it is drawn";
-    EXPECT_TRUE(WaitForMetafileDrawings(20000));
-    EXPECT_LT(clock.elapsed(), 6000) << "stopped at the time limit";
+    window.grab();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Started(); })) << "the helper's converter started";
+    const int paints = window.Paints();
+    window.update();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return window.Paints() > paints; }));
+    EXPECT_TRUE(AnsweredWhile([&] { return Held(); }))
+        << "the window painted and answered while the helper was held";
+    Release();
+    EXPECT_TRUE(WaitForMetafileDrawings(120000));
     const QImage shown = window.grab().toImage();
     EXPECT_EQ(CountNear(shown, qRgb(255, 0, 0)), 0) << "nothing of the local picture";
     if (c.drawn)
-      EXPECT_GT(CountNear(shown, qRgb(0, 0, 255)), 100) << "the metafile's own text, drawn in time";
+      EXPECT_GT(CountNear(shown, qRgb(0, 0, 255)), 100) << "the metafile's own text";
     else
       EXPECT_GT(CountNear(shown, QColor(Qt::gray).rgb()), 100) << "the frame";
     EXPECT_EQ(CountNear(shown, qRgb(0, 160, 0)), 0) << "nothing the stopped converter or renderer made";
   }
+}
+
+// One page of metafiles, each stretched over 600 x 300 printer pixels.
+class PicturePage : public IPrintSource {
+ public:
+  explicit PicturePage(std::vector<std::shared_ptr<CPictureObject>> pictures)
+      : m_pictures(std::move(pictures)) {}
+  void OnBeginPrinting(CDC*, CPrintInfo* info) override { info->SetMaxPage(1); }
+  void OnPrint(CDC* dc, CPrintInfo*) override {
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) {
+      const int top = static_cast<int>(i) * 400;
+      m_pictures[i]->Render(dc, CRect(0, top, 600, top + 300));
+    }
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override {}
+  void OnFilePrint() override {}
+
+ private:
+  std::vector<std::shared_ptr<CPictureObject>> m_pictures;
+};
+
+// A print job asks for every picture its pages hold before it waits, waits once for them
+// all, at most its bound, answering the program's events and showing its progress
+// meanwhile, and prints a picture not drawn by then as its frame; one drawn in time is
+// on paper.
+TEST_F(EnhancedMetafileTest, APrintJobAsksForItsPicturesFirstAndWaitsOnce) {
+  HoldConverter();
+  ScopedConverter scope(Bin(), false, TestLimits(10000, 600000));
+  std::vector<std::shared_ptr<CPictureObject>> pictures;
+  for (int i = 0; i < 4; ++i) {
+    emf_samples::Writer w(200, 100);
+    w.SolidBrush(1, RGB(0, 160, 0));
+    w.Select(1);
+    w.Rectangle(20, 10, 120 - i, 60);
+    const QString path = File(("print" + std::to_string(i) + ".emf").c_str());
+    WriteFile(path, w.Bytes());
+    pictures.push_back(Load(path));
+    ASSERT_TRUE(pictures.back());
+  }
+  PicturePage page(pictures);
+  auto print = [&](const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    CPrintInfo info;
+    return PrintPages(&page, &printer, "pictures", &info);
+  };
+  // Held: the job ends without them, their frames on paper.
+  const int wait = SetPrintDrawingWait(300);
+  bool inJob = false, held = false;
+  int progressOf = -1;
+  CPostedProbe probe([&] {
+    inJob = CPrintDrawingJob::Current() != nullptr;
+    held = Held();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+          progress && progress->objectName() == "PrintProgress")
+        progressOf = progress->maximum();
+  });
+  const std::uint64_t waits = PrintDrawingWaits();
+  ASSERT_TRUE(print(File("held.pdf")));
+  SetPrintDrawingWait(wait);
+  EXPECT_TRUE(inJob) << "the program's events were answered while the job waited";
+  EXPECT_TRUE(held) << "with the helpers held";
+  EXPECT_EQ(progressOf, 4) << "its progress, out of every picture the page holds";
+  EXPECT_EQ(PrintDrawingWaits(), waits + 1) << "one wait for the job";
+  EXPECT_TRUE(Held()) << "the job ended while the helpers were held";
+  EXPECT_EQ(PicturesInPdf(File("held.pdf")), 0) << "no picture on paper";
+  // The frames' names, however they wrap.
+  const QString text = PdfText(File("held.pdf")).remove(QRegularExpression(QStringLiteral("\\s")));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(text.contains(QStringLiteral("print%1.emf").arg(i))) << "the frame of picture " << i;
+  Release();
+  ASSERT_TRUE(WaitForMetafileDrawings(120000));
+
+  // Drawn in time: on paper, each at the printer's pixels.
+  const int longWait = SetPrintDrawingWait(600000);
+  ASSERT_TRUE(print(File("drawn.pdf")));
+  SetPrintDrawingWait(longWait);
+  EXPECT_EQ(PicturesInPdf(File("drawn.pdf")), 4);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 // Painting through a fresh CDC onto a white image, and where it drew, for the drawing tests.
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QString>
 #include <algorithm>
 #include <functional>
 
@@ -38,4 +41,28 @@ inline QRect Ink(const QImage& image) {
         l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
       }
   return r > l ? QRect(l, t, r - l, b - t) : QRect();
+}
+
+// The working directory of the test program while it lives.
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const QString& dir) : m_before(QDir::currentPath()) { QDir::setCurrent(dir); }
+  ~ScopedCurrentDir() { QDir::setCurrent(m_before); }
+  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+ private:
+  QString m_before;
+};
+
+// How many pictures the PDF file at `path` holds, as pdfimages lists them (a picture's
+// mask of what it leaves transparent not counted apart).
+inline int PicturesInPdf(const QString& path) {
+  QProcess list;
+  list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+  list.waitForFinished(120000);
+  int count = 0;
+  for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split('\n'))
+    count += line.simplified().split(' ').value(2) == QStringLiteral("image");
+  return count;
 }

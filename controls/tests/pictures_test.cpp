@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "controls/core/jpeg_decoder.h"
 #include "controls/dib_draw.h"
 #include "controls/mem_dc.h"
+#include "controls/metafile_drawing.h"
 #include "controls/picture_cache.h"
 #include "controls/picture_object.h"
 #include "controls/tests/paint_support.h"
@@ -26,6 +28,8 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/deferred_drawing.h"
+#include "platform/ui/print_job.h"
 
 namespace {
 
@@ -356,7 +360,7 @@ TEST(Pictures, DrawingAWindowsMetafileManyTimesKeepsNoMemory) {
     const QImage image = RenderWindowsMetafile(wmf.data(), wmf.size(), 1000, 500);
     ASSERT_EQ(image.size(), QSize(1000, 500));
     EXPECT_EQ(image.pixel(500, 250), qRgb(0, 0, 255));
-    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(20, 20), 0u) << "nothing painted there: transparent";
   };
   draw();  // the fonts and tables the library sets up once
   const long long before = inUse();
@@ -460,6 +464,195 @@ TEST(Pictures, APlainWindowsMetafileIsAPictureSizedByItsWindow) {
   // Its header without a window is no picture.
   std::vector<BYTE> header(wmf.begin(), wmf.begin() + 18);
   EXPECT_FALSE(picture.LoadFromMemory(header.data(), header.size()));
+}
+
+// A box with a yellow background and a Windows metafile stretched over it, 2 x 1 inches
+// at 1200 printer pixels an inch.
+class MetafileBox : public IPrintSource {
+ public:
+  explicit MetafileBox(CPictureObject* picture) : m_picture(picture) {}
+  void OnBeginPrinting(CDC*, CPrintInfo* info) override { info->SetMaxPage(1); }
+  void OnPrint(CDC* dc, CPrintInfo*) override {
+    dc->GetPainter()->fillRect(QRect(0, 0, 2400, 1200), Qt::yellow);
+    m_picture->Render(dc, CRect(0, 0, 2400, 1200));
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override {}
+  void OnFilePrint() override {}
+
+ private:
+  CPictureObject* m_picture;
+};
+
+bool Yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
+bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+// A Windows metafile paints only what its records paint: around its rectangle the box's
+// background shows, on screen, in the preview's page and on paper (the metafile's own
+// white or black would hide it).
+TEST(Pictures, AWindowsMetafileLeavesWhatItDoesNotPaint) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  TempDir dir;
+  for (const bool placeable : {true, false}) {
+    SCOPED_TRACE(placeable ? "placeable" : "plain");
+    const std::vector<BYTE> wmf = RectangleMetafile(RGB(255, 0, 0), placeable);
+    std::ofstream(dir.File("box.wmf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+    CPictureObject picture;
+    ASSERT_TRUE(picture.Load(CString(dir.File("box.wmf"))));
+    // The rectangle fills the middle three fifths across and the middle three fifths down.
+    auto check = [](const QImage& image, const QRect& box, const char* where) {
+      SCOPED_TRACE(where);
+      EXPECT_TRUE(Red(image.pixel(box.center()))) << "the rectangle";
+      for (const QPoint corner : {box.topLeft() + QPoint(3, 3), box.bottomRight() - QPoint(3, 3),
+                                  QPoint(box.left() + box.width() / 2, box.top() + 3)})
+        EXPECT_TRUE(Yellow(image.pixel(corner))) << "the box's background at " << corner.x() << ", "
+                                                 << corner.y() << ": " << std::hex << image.pixel(corner);
+    };
+    const QImage screen = PaintWhenDrawn(240, 120, [&](CDC& dc) {
+      dc.GetPainter()->fillRect(QRect(0, 0, 240, 120), Qt::yellow);
+      picture.Render(&dc, CRect(0, 0, 240, 120));
+    });
+    check(screen, QRect(0, 0, 240, 120), "on screen");
+
+    MetafileBox box(&picture);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(1200);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const PageMetrics metrics = MetricsOf(&printer);
+    const QSize size(metrics.horzRes / 10, metrics.vertRes / 10);
+    CPrintInfo info;
+    RenderPreviewPage(&box, &info, metrics, size);
+    WaitForMetafileDrawings(120000);
+    const QImage preview = RenderPreviewPage(&box, &info, metrics, size);
+    check(preview, QRect(0, 0, 240, 120), "in the preview");
+
+    const std::string pdf = dir.File("box.pdf");
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    const int wait = SetPrintDrawingWait(600000);
+    ASSERT_TRUE(PrintPages(&box, &printer, "box", &info));
+    SetPrintDrawingWait(wait);
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + dir.File("paper") + "'").c_str()),
+        0);
+    const QImage paper(QString::fromStdString(dir.File("paper.png")));
+    ASSERT_FALSE(paper.isNull());
+    QRect yellow;
+    for (int y = 0; y < paper.height(); ++y)
+      for (int x = 0; x < paper.width(); ++x)
+        if (Yellow(paper.pixel(x, y)) || Red(paper.pixel(x, y))) yellow |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(yellow.width(), 200, 3) << "2 inches at 100 pixels an inch";
+    check(paper, yellow, "on paper");
+  }
+}
+
+// Windows metafiles of 600 x 300 printer pixels, `perPage` a page. Each page painted is
+// noted with what the job painted it for and under which of its batches.
+class PicturePages : public IPrintSource {
+ public:
+  struct Painted {
+    UINT page;
+    DeferredDrawingPass pass;
+    std::uint64_t batch;
+    bool operator==(const Painted&) const = default;
+  };
+
+  PicturePages(std::vector<std::unique_ptr<CPictureObject>>* pictures, std::size_t perPage)
+      : m_pictures(pictures), m_perPage(perPage) {}
+  void OnBeginPrinting(CDC*, CPrintInfo* info) override {
+    info->SetMaxPage(static_cast<UINT>((m_pictures->size() + m_perPage - 1) / m_perPage));
+  }
+  void OnPrint(CDC* dc, CPrintInfo* info) override {
+    const CPrintDrawingJob* job = CPrintDrawingJob::Current();
+    m_painted.push_back({info->m_nCurPage, CurrentDeferredDrawingPass(), job != nullptr ? job->Id() : 0});
+    const std::size_t first = (info->m_nCurPage - 1) * m_perPage;
+    for (std::size_t i = first; i < std::min(first + m_perPage, m_pictures->size()); ++i) {
+      const int top = static_cast<int>(i - first) * 400;
+      (*m_pictures)[i]->Render(dc, CRect(0, top, 600, top + 300));
+    }
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override {}
+  void OnFilePrint() override {}
+  const std::vector<Painted>& PaintedPages() const { return m_painted; }
+
+ private:
+  std::vector<std::unique_ptr<CPictureObject>>* m_pictures;
+  std::size_t m_perPage;
+  std::vector<Painted> m_painted;
+};
+
+// Six Windows metafiles, each its own colour, loaded from files in `dir`.
+std::vector<std::unique_ptr<CPictureObject>> SixMetafiles(const TempDir& dir) {
+  std::vector<std::unique_ptr<CPictureObject>> pictures;
+  for (int i = 0; i < 6; ++i) {
+    const std::vector<BYTE> wmf = RectangleMetafile(RGB(255, i * 40, 0));
+    const std::string path = dir.File("picture" + std::to_string(i) + ".wmf");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()), wmf.size());
+    pictures.push_back(std::make_unique<CPictureObject>());
+    pictures.back()->Load(CString(path));
+  }
+  return pictures;
+}
+
+// Prints `source` into `pdf` at 1200 pixels an inch, the job waiting as long as it takes.
+bool PrintToPdf(IPrintSource* source, const std::string& pdf) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(1200);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  CPrintInfo info;
+  const int wait = SetPrintDrawingWait(600000);
+  const BOOL printed = PrintPages(source, &printer, "pictures", &info);
+  SetPrintDrawingWait(wait);
+  return printed != FALSE;
+}
+
+// A print job holds the drawings its pages asked for until they are printed, however much
+// more they take than the drawings kept for repaints: with room kept for one, the six
+// drawings of a page are all on paper, none forgotten while the others arrived.
+TEST(Pictures, APrintJobHoldsItsDrawingsUntilItsPagesArePrinted) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  TempDir dir;
+  std::vector<std::unique_ptr<CPictureObject>> pictures = SixMetafiles(dir);
+  MetafileHelperLimits limits;
+  limits.keptDrawingBytes = 600 * 300 * 4;
+  const MetafileHelperLimits before = SetMetafileHelperLimits(limits);
+  ForgetMetafileDrawings();
+  PicturePages page(&pictures, 6);
+  const bool printed = PrintToPdf(&page, dir.File("six.pdf"));
+  SetMetafileHelperLimits(before);
+  ForgetMetafileDrawings();
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(PicturesInPdf(QString::fromStdString(dir.File("six.pdf"))), 6);
+}
+
+// Pages whose drawings would take more memory than a batch may hold print in batches of
+// pages, each asked for and waited for before it prints: with a batch of one page, each of
+// three pages of two pictures is gathered and printed under a batch of its own, and
+// every picture is on paper.
+TEST(Pictures, APrintJobTooLargeToHoldPrintsInBatches) {
+  if (!CanRenderWindowsMetafile()) GTEST_SKIP() << "no metafile library";
+  TempDir dir;
+  std::vector<std::unique_ptr<CPictureObject>> pictures = SixMetafiles(dir);
+  ForgetMetafileDrawings();
+  const std::size_t batch = SetPrintDrawingBatch(1);
+  PicturePages pages(&pictures, 2);
+  const bool printed = PrintToPdf(&pages, dir.File("batches.pdf"));
+  SetPrintDrawingBatch(batch);
+  ForgetMetafileDrawings();
+  ASSERT_TRUE(printed);
+  const std::vector<PicturePages::Painted>& painted = pages.PaintedPages();
+  ASSERT_EQ(painted.size(), 6u);
+  for (std::size_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page + 1);
+    EXPECT_EQ(painted[2 * page].page, page + 1);
+    EXPECT_EQ(painted[2 * page].pass, DeferredDrawingPass::kGathering) << "asked for first";
+    EXPECT_EQ(painted[2 * page + 1],
+              (PicturePages::Painted{static_cast<UINT>(page + 1), DeferredDrawingPass::kPrinting,
+                                     painted[2 * page].batch}))
+        << "then printed, in the same batch";
+    if (page > 0) EXPECT_NE(painted[2 * page].batch, painted[2 * page - 1].batch) << "a batch of its own";
+  }
+  EXPECT_EQ(PicturesInPdf(QString::fromStdString(dir.File("batches.pdf"))), 6);
 }
 
 }  // namespace

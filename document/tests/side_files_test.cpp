@@ -132,4 +132,26 @@ TEST_F(CarrySideFilesTest, FollowsNoLinkAndKeepsEachFilesPermissions) {
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The new files folder is the new document's own: a link standing at its name takes no
+// file, wherever it leads; one made is as private as the folder the files come from.
+TEST_F(CarrySideFilesTest, TheNewFolderIsNoLinkAndAsPrivateAsTheOld) {
+  const fs::path from = m_dir / "私.files";
+  Write(from / "照片.bmp", "picture");
+  Write(from / "合同.txt", "contract");
+  fs::permissions(from, fs::perms::owner_all);
+  const std::vector<CString> names = {U("照片.bmp"), U("合同.txt"), U("不在.bmp")};
+  fs::create_directories(m_dir / "别处");
+  fs::create_symlink(m_dir / "别处", m_dir / "链.files");
+  EXPECT_EQ(CarrySideFiles(names, FromFsPath(from), FromFsPath(m_dir / "链.files")),
+            (std::vector<CString>{U("照片.bmp"), U("合同.txt")}));
+  EXPECT_TRUE(fs::is_empty(m_dir / "别处")) << "nothing was written where the link leads";
+
+  const mode_t saved = ::umask(022);
+  const fs::path to = m_dir / "新.files";
+  EXPECT_TRUE(CarrySideFiles(names, FromFsPath(from), FromFsPath(to)).empty());
+  ::umask(saved);
+  EXPECT_EQ(fs::status(to).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(Read(to / "合同.txt"), "contract");
+}
+
 }  // namespace

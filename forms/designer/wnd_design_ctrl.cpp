@@ -22,6 +22,7 @@
 #include "forms/model/wnd_design_data.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/clipboard_read.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
@@ -328,9 +329,14 @@ BOOL CWndDesignCtrl::CanPaste() const { return ClipboardMayOffer(kClipboardMime)
 
 void CWndDesignCtrl::Paste() {
   if (!GetDesign()) return;
-  // Asked once: what was offered a moment ago may be gone now, and nothing says nothing.
-  const QByteArray data = ClipboardBytes(kClipboardMime);
-  if (data.isEmpty()) return;
+  ReadClipboardFor(
+      this, QClipboard::Clipboard, {QString::fromLatin1(kClipboardMime)},
+      [this](const QMimeData& data) { PasteBytes(data.data(QString::fromLatin1(kClipboardMime))); });
+}
+
+void CWndDesignCtrl::PasteBytes(const QByteArray& data) {
+  // What was offered a moment ago may be gone now, and nothing says nothing.
+  if (!GetDesign() || data.isEmpty()) return;
   std::vector<std::unique_ptr<CWndObj>> objects;
   try {
     objects = ReadDesignObjects(std::vector<BYTE>(data.begin(), data.end()));

@@ -15,6 +15,7 @@
 // list of wnd_clipboard.h) under the MIME type kClipboardMime.
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 #include <memory>
 
 #include "forms/model/design_canvas.h"
@@ -53,9 +54,12 @@ class CWndDesignCtrl : public QAbstractScrollArea, public CCmdTarget, public CWn
   void Copy();
   void Cut();
   // Pastes the objects on the clipboard over the places they were copied from, in front
-  // of all others, selects them and records their insertion. Bytes that are not window
-  // objects are refused with a message and add nothing.
+  // of all others, selects them and records their insertion, once the clipboard's bytes
+  // arrive (ReadClipboardFor: another program's clipboard is read without waiting for it).
   void Paste();
+  // Pastes `bytes` (the clipboard's format) as Paste does. Bytes that are not window
+  // objects are refused with a message and add nothing.
+  void PasteBytes(const QByteArray& bytes);
   // Whether the clipboard may hold window objects, known without asking another program
   // that holds it (ClipboardMayOffer).
   BOOL CanPaste() const;

@@ -1,6 +1,12 @@
 #pragma once
-// CAtomicFile: a file streamed under a temporary name beside its target and renamed over
-// the target only once it is whole (WriteFileAtomically in file.h writes one in one go).
+// The one writer of the files the program makes: CAtomicFile streams a file under a
+// temporary name in its target's folder and puts it in place only once it is whole
+// (WriteFileAtomically, CopyFileAtomically and MoveFile in file.h go the same way).
+//
+// Every step names the file relative to its folder, held open from the start, so the file
+// lands in the folder the path named when the write began. Temporary files carry the
+// program's own hidden prefix (".tavelin-tmp-" and six letters or digits); a sweep removes
+// only those, never a name a user might give.
 
 #include <cstddef>
 #include <string>
@@ -9,25 +15,40 @@
 
 // What Commit puts at the target's path.
 enum class AtomicPlacing {
-  // A link at the path stays a link: the file it points to is replaced (a document, a
-  // setting the user keeps elsewhere).
+  // The document's own file: a link at the path stays a link, and the file it leads to
+  // is replaced, keeping its permissions. A link that leads nowhere is refused (ELOOP):
+  // no new file is made where a link points.
   kThroughLink,
-  // Whatever the path names is replaced, a link itself too: nothing outside the folder is
-  // written.
+  // A file the user chose: a regular file at the path is replaced; a link there, even one
+  // leading nowhere, is refused (ELOOP), a folder too (EISDIR), anything else (EEXIST).
+  kReplaceFile,
+  // A file of the program's own folder: whatever the path names is replaced, a link
+  // itself too; nothing is written where a link points.
   kReplaceName,
-  // The path must name nothing yet, not even a dangling link: Commit fails (EEXIST) when
-  // it does.
+  // The path must name nothing yet, not even a link: Commit fails (EEXIST) when it does.
   kNewName,
 };
 
-// A file written in pieces beside `path` under a temporary name ("<name>.tmp-XXXXXX")
-// and renamed over `path` by Commit, as WriteFileAtomically does: until Commit, `path`
-// stays as it was, and a write that is dropped (destroyed uncommitted, or failed) leaves
-// no file behind. Writes are buffered.
+// The folder the file goes into.
+enum class AtomicFolder {
+  // The folder the path names, links on the way followed: the user chose it.
+  kAsNamed,
+  // A folder the program keeps beside a document (its files folder): a link at the
+  // folder's own name is refused (ELOOP), so nothing lands where it points.
+  kNoLink,
+};
+
+// A file written in pieces under a temporary name in the folder of `path` and put at
+// `path` by Commit as `placing` says: until Commit, `path` stays as it was, and a write
+// that is dropped (destroyed uncommitted, or failed) leaves no file behind. Writes are
+// buffered.
 class CAtomicFile {
  public:
-  // Creates the temporary file; throws CFileException.
-  explicit CAtomicFile(const CString& path, AtomicPlacing placing = AtomicPlacing::kThroughLink);
+  // Opens the folder and creates the temporary file; throws CFileException naming
+  // `path` (ELOOP for a link the placing or the folder rule refuses, EEXIST for a new
+  // name taken, ENOTDIR or ENOENT for a folder that is not there).
+  explicit CAtomicFile(const CString& path, AtomicPlacing placing = AtomicPlacing::kReplaceFile,
+                       AtomicFolder folder = AtomicFolder::kAsNamed);
   ~CAtomicFile();  // removes the temporary file unless committed
   CAtomicFile(const CAtomicFile&) = delete;
   CAtomicFile& operator=(const CAtomicFile&) = delete;
@@ -36,25 +57,41 @@ class CAtomicFile {
   void Write(const void* data, std::size_t count);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   // The temporary file's native (UTF-8) path, for a writer that opens the file by name
-  // and writes it whole; Write must not be mixed with such a writer.
-  const std::string& TemporaryPath() const { return m_tmp; }
-  // The permissions the file gets at Commit instead of those of the file it replaces
-  // (NewFileMode for a new one): 0600 for a file only its owner may read.
+  // and writes it whole (an engine, a library); Write must not be mixed with such a
+  // writer. The file exists and is empty until that writer fills it.
+  const std::string& TemporaryPath() const { return m_tmpPath; }
+  // The permissions the file gets at Commit (before it, those of the regular file it
+  // replaces, else NewFileMode): 0600 for a file only its owner may read.
   void SetMode(int mode) { m_mode = mode; }
-  // Flushes, syncs and renames the file over `path`; throws CFileException (the
-  // temporary file removed, `path` as it was).
+  // Flushes, syncs and puts the file in place; throws CFileException naming `path` (the
+  // temporary file removed, `path` as it was). Then removes the temporary files that
+  // interrupted writes left in the folder.
   void Commit();
 
  private:
   void Flush();
-  void Fail(int err);
+  [[noreturn]] void Fail(int err);
 
   CString m_path;
-  std::string m_native;
-  std::string m_tmp;
+  std::string m_folder;   // native path of the folder written into
+  std::string m_name;     // the target's name in it
+  std::string m_tmpName;  // the temporary file's name in it
+  std::string m_tmpPath;
   std::string m_buffer;
+  int m_dir = -1;
   int m_fd = -1;
   AtomicPlacing m_placing;
-  int m_mode = -1;  // below 0: the replaced file's
+  bool m_throughLink = false;  // kThroughLink met a link at the path
+  int m_mode = -1;             // below 0: the replaced file's
   bool m_committed = false;
 };
+
+// What the file system answers instead of working, for tests of file systems that lack a
+// call (exFAT through FUSE, shared folders of virtual machines): an errno value the
+// no-replace rename and the hard link fail with, 0 for a call that works. Every writer
+// of this process sees it until it is set back to {}.
+struct FileSystemFaults {
+  int noReplaceRename = 0;
+  int hardLink = 0;
+};
+void SetFileSystemFaults(const FileSystemFaults& faults);

@@ -58,6 +58,8 @@ CFileException::Cause CFileException::CauseFromErrno(int err) {
 
 CString FileErrorText(const CFileException& error, const CString& path) {
   UINT id = 40314;
+  // A link where a file was to be written: files are never written through one.
+  if (error.m_lOsError == ELOOP) id = 40316;
   switch (error.m_cause) {
     case CFileException::fileNotFound:
     case CFileException::badPath: id = 40311; break;

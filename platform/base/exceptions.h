@@ -60,7 +60,8 @@ class CFileException : public CException {
 };
 
 // The text that tells the user a file error: which file and why (not found, no access,
-// in use, disk full, or a read or write error), from the string table.
+// in use, disk full, a link where a file was to be written, or a read or write error),
+// from the string table.
 CString FileErrorText(const CFileException& error, const CString& path);
 
 // The system's reason for the error number `error` (errno), in the interface's language

@@ -40,6 +40,7 @@ class CFile {
   // code page 936 and is converted to the file system's UTF-8. The share flags take an
   // advisory lock: shareExclusive and shareDenyWrite an exclusive one, shareDenyRead a
   // shared one; FALSE with sharingViolation when another open file holds a conflicting lock.
+  // With modeCreate a link at the path is not followed: FALSE (ELOOP) for any link.
   virtual BOOL Open(const CString& path, UINT openFlags, CFileException* error = nullptr);
   virtual UINT Read(void* buffer, UINT count);         // bytes read; 0 at the end; throws on error
   virtual void Write(const void* buffer, UINT count);  // throws on error
@@ -90,39 +91,50 @@ class CMemFile : public CFile {
 // Reads a whole file into memory; throws CFileException.
 std::vector<BYTE> ReadWholeFile(const CString& path);
 
-// Writes `bytes` to a temporary file beside `path` ("<name>.tmp-XXXXXX") and renames it
-// over `path`, then syncs the folder, so neither a crash nor a power cut leaves a
-// half-written file or brings the old one back. A symbolic link stays: the file it
-// points to is replaced. Throws CFileException and leaves `path` as it was on failure.
-// Temporary files of `path` that earlier, interrupted writes left are removed.
-// The file keeps the permissions of the file it replaces (NewFileMode for a new one), or
-// gets `mode` when that is 0 or more.
-void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode = -1);
+// Writes `bytes` to a temporary file in the folder of `path` and puts it at `path` as
+// `placing` says (CAtomicFile), then syncs the folder, so neither a crash nor a power cut
+// leaves a half-written file or brings the old one back. Throws CFileException and leaves
+// `path` as it was on failure. The file keeps the permissions of the regular file it
+// replaces (NewFileMode for a new one), or gets `mode` when that is 0 or more.
+void WriteFileAtomically(const CString& path, const std::vector<BYTE>& bytes, int mode = -1,
+                         AtomicPlacing placing = AtomicPlacing::kReplaceFile);
 // Copies the regular file `from` to `to` as WriteFileAtomically writes: streamed into a
-// temporary file beside `to` and put in place as `placing` says once whole, so a failed
-// copy leaves `to` as it was. `from` is opened without following a link: a link, a
-// folder, a pipe or a device is refused (accessDenied), as a copy of it would read what
-// lies elsewhere. The copy gets the source's permission bits less the umask, as cp gives
-// them. Throws CFileException naming the file that failed.
-void CopyFileAtomically(const CString& from, const CString& to, AtomicPlacing placing);
+// temporary file in the folder of `to` and put in place as `placing` and `folder` say once
+// whole, so a failed copy leaves `to` as it was. `from` is opened without following a
+// link: a link, a folder, a pipe or a device is refused (accessDenied), as a copy of it
+// would read what lies elsewhere. The copy gets the source's permission bits less the
+// umask, as cp gives them. Throws CFileException naming the file that failed.
+void CopyFileAtomically(const CString& from, const CString& to, AtomicPlacing placing,
+                        AtomicFolder folder = AtomicFolder::kAsNamed);
 // The permissions a file the program creates gets: 0666 less the process's umask, read
 // without changing it (another thread may be creating a file meanwhile); 0600 when the
 // umask cannot be read. For files written under a temporary name first, whose own
 // permissions say nothing of the user's wish.
 int NewFileMode();
-// Narrows the permissions of a file the program has just made by copying (which took
-// its source's) to what the user's umask allows: read and write as NewFileMode, run only
-// by those who may read it. Never throws.
-void NarrowToUmask(const CString& path);
-// Removes the temporary files interrupted writes of `path` left beside it: names of
-// exactly that pattern, last changed before now, that no running write holds. Never
-// throws.
-void RemoveStaleTemporaryFiles(const CString& path);
-// Removes from `folder` the temporary files interrupted writes of any of its files whose
-// name ends with `extension` left there (any file's when `extension` is empty): names of
-// exactly the temporary pattern, regular files of this user, last changed before now,
-// that no running write holds. Never throws.
-void RemoveStaleTemporaryFilesIn(const CString& folder, const CString& extension);
+// The permissions a file made from the file `source` (a document saved under another
+// name, its backup, an export) gets at `target`: a new file the source's read and write
+// bits less the umask, writable by its owner, who made it (NewFileMode when `source` is
+// empty or no file); a regular file it replaces at `target` keeps its own permissions
+// without the read bits the source lacks. Never more readable than its source.
+int ModeFromSource(const CString& source, const CString& target = CString());
+// The same for a folder made beside such a file (its files folder): a source folder's
+// permission bits, or a source file's with each read bit allowing entry, less the umask;
+// 0777 less the umask when `source` is empty or nothing.
+int FolderModeFromSource(const CString& source);
+// Makes the folder `path` (its parent must exist) with the permissions `mode` less the
+// umask, never through a link: 0 when it is a folder now (one already there is left as it
+// is), ELOOP when a link has the name, ENOTDIR when another file has it, else the errno.
+int MakeFolder(const CString& path, int mode);
+// Whether `path` itself is a symbolic link (whatever it leads to, or nothing).
+bool IsLink(const CString& path);
+// Removes from `folder` the temporary files interrupted writes left there: names of
+// exactly the program's temporary pattern (and the journal an engine kept beside one that
+// is gone), regular files of this user, last changed before now, that no running write
+// holds. A user's file is never one of them. Never throws.
+void RemoveStaleTemporaryFiles(const CString& folder, AtomicFolder rule = AtomicFolder::kAsNamed);
+// Whether the file name `name` (UTF-8, no folder) is one the program's writes give their
+// temporary files.
+bool IsTemporaryFileName(const std::string& name);
 
 // The steps of an atomic write (CAtomicFile), at which a kill leaves the disk as it is.
 enum class AtomicWriteStep {
@@ -136,7 +148,11 @@ using AtomicWriteHook = std::function<void(AtomicWriteStep step, const std::stri
 // a kill at each step would leave it.
 void SetAtomicWriteHook(AtomicWriteHook hook);
 
-// Moves the file `from` to the path `to` in one step, as the platform's move does: an
-// existing file at `to` is never replaced. FALSE when nothing was moved; `error` (when
-// given) then holds the errno, EEXIST when `to` exists. Both paths are code page 936.
-BOOL MoveFile(const CString& from, const CString& to, int* error = nullptr);
+// Moves the file `from` to the path `to` in one step, put there as `placing` says
+// (kNewName: an existing file at `to`, or a link, is never replaced; kReplaceFile: only a
+// regular file is) in a folder taken as `folder` says. A file system without a no-replace
+// rename or hard links is served too. FALSE when nothing was moved; `error` (when given)
+// then holds the errno: EEXIST when `to` is taken, EXDEV across file systems, ELOOP for a
+// link refused. Both paths are code page 936.
+BOOL MoveFile(const CString& from, const CString& to, int* error = nullptr,
+              AtomicPlacing placing = AtomicPlacing::kNewName, AtomicFolder folder = AtomicFolder::kAsNamed);

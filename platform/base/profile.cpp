@@ -246,7 +246,8 @@ BOOL CProfileFile::Save() const {
     }
   }
   try {
-    WriteFileAtomically(m_path, std::vector<BYTE>(out.begin(), out.end()));
+    // A settings file the user keeps elsewhere through a link stays linked.
+    WriteFileAtomically(m_path, std::vector<BYTE>(out.begin(), out.end()), -1, AtomicPlacing::kThroughLink);
   } catch (const CFileException&) {
     return FALSE;
   }

@@ -1,12 +1,9 @@
 #include "platform/data/compact.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
-#include <random>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
@@ -34,16 +31,6 @@ void SettleJournal(tvdb::Backend& db) {
   std::string mode = st->Fetch() ? std::string(st->BytesAt(0)) : std::string();
   st->Reset();
   if (mode != "delete") tvdb::ThrowDb(kResultFail, LayerSource(), "journal mode stays " + mode);
-}
-
-// Waits until the file (or folder) at `path` is on the disk; the errno of a failure, 0
-// on success.
-int SyncToDisk(const std::filesystem::path& path, bool folder) {
-  const int fd = ::open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int result = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return result;
 }
 
 }  // namespace
@@ -76,37 +63,41 @@ std::unique_ptr<tvdb::Backend> OpenSource(const CString& source, const CString& 
   return db;
 }
 
-// Writes the compacted copy of `db` to a temporary file beside the destination and
-// moves it into place; the source connection is closed on the way.
+// The failure of the writer as the data layer reports it: a taken name as such.
+[[noreturn]] void ThrowWriteFailure(const CFileException& e, const CString& path) {
+  if (e.m_lOsError == EEXIST) tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_FILE_EXISTS, path);
+  tvdb::ThrowDb(kResultFail, LayerSource(), SystemErrorText(e.m_lOsError).ToUtf8());
+}
+
+// The copy of `db` written into the new file `to` by the program's one writer: under a
+// temporary name in its folder, synced, and put at the name only whole, never over a file
+// or a link there, as private as the database it copies. The source connection is closed
+// on the way.
 void WriteCopy(std::unique_ptr<tvdb::Backend> db, const ConnectionTarget& from, const ConnectionTarget& to) {
-  const std::filesystem::path target = ToFsPath(to.path);
-  std::error_code ec;
-  std::random_device random;
-  std::filesystem::path temp =
-      target.parent_path() / (".tv-compact-" + std::to_string(random()) + "-" + target.filename().string());
+  std::unique_ptr<CAtomicFile> copy;
   try {
-    tvdb::VacuumInto(*db, temp.string());
+    copy = std::make_unique<CAtomicFile>(to.path, AtomicPlacing::kNewName);
+  } catch (const CFileException& e) {
+    ThrowWriteFailure(e, to.path);
+  }
+  copy->SetMode(ModeFromSource(from.path));
+  const std::string temp = copy->TemporaryPath();
+  try {
+    // The engine fills the empty temporary file.
+    tvdb::VacuumInto(*db, temp);
     db.reset();
     if (to.password != from.password) {
       tvdb::SqliteOpenOptions tempOptions;
-      std::unique_ptr<tvdb::Backend> copy =
-          tvdb::OpenSqliteBackend(FromFsPath(temp), tempOptions);
-      tvdb::StoreDatabasePassword(*copy, to.password);
-      SettleJournal(*copy);  // one file, nothing beside it
+      std::unique_ptr<tvdb::Backend> written = tvdb::OpenSqliteBackend(FromFsName(temp), tempOptions);
+      tvdb::StoreDatabasePassword(*written, to.password);
+      SettleJournal(*written);  // one file, nothing beside it
     }
-    // The copy is on the disk before its name says it is the database: a crash after
-    // the rename must not leave a file of that name whose pages never arrived.
-    int error = SyncToDisk(temp, false);
-    if (error != 0) tvdb::ThrowDb(kResultFail, LayerSource(), SystemErrorText(error).ToUtf8());
-    if (!MoveFile(FromFsPath(temp), to.path, &error)) {
-      if (error == EEXIST) tvdb::ThrowDbText(kResultFail, LayerSource(), IDS_DATA_FILE_EXISTS, to.path);
-      tvdb::ThrowDb(kResultFail, LayerSource(), SystemErrorText(error).ToUtf8());
-    }
-    // And the new name itself. A file system that cannot sync a folder has nothing
-    // more to lose here: the copy is in place either way.
-    SyncToDisk(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path(), true);
+    copy->Commit();
+  } catch (const CFileException& e) {
+    ThrowWriteFailure(e, to.path);
   } catch (...) {
-    std::filesystem::remove(temp, ec);
+    std::error_code ec;
+    std::filesystem::remove(temp + "-journal", ec);
     throw;
   }
 }

@@ -249,7 +249,9 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   const std::string file = ToFsName(path);
   std::error_code ec;
   bool exists = std::filesystem::exists(std::filesystem::path(file), ec);
-  if (options.create && exists) ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, path);
+  // An empty file is no database yet: the temporary file a writer made to be filled.
+  if (options.create && exists && std::filesystem::file_size(std::filesystem::path(file), ec) != 0)
+    ThrowDbText(kResultFail, kSource, IDS_DATA_FILE_EXISTS, path);
   if (!options.create && !exists) ThrowDbText(kResultFail, kSource, IDS_DATA_NO_FILE, path);
   if (exists && IsJetDatabaseFile(file)) ThrowDbText(kResultFail, kSource, IDS_DATA_JET_FILE, path);
 

@@ -10,7 +10,7 @@
 namespace tvdb {
 
 struct SqliteOpenOptions {
-  bool create = false;         // make a new file; refused when the file exists
+  bool create = false;         // make a new database; refused when a file not empty exists
   bool readOnly = false;       // adModeRead
   int busyTimeoutSeconds = 0;  // 0: the layer's default
 };

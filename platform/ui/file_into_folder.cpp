@@ -24,33 +24,37 @@ bool IsPlainFile(const CString& path) {
   return fs::symlink_status(ToFsPath(path), ec).type() == fs::file_type::regular;
 }
 
-// `replace`: the user gave up what has that name in the folder; a link there is replaced,
-// never followed.
+// `replace`: the user gave up the regular file of that name.
 bool CopyInto(const CString& from, const CString& to, bool replace) {
   try {
-    CopyFileAtomically(from, to, replace ? AtomicPlacing::kReplaceName : AtomicPlacing::kNewName);
+    CopyFileAtomically(from, to, replace ? AtomicPlacing::kReplaceFile : AtomicPlacing::kNewName,
+                       AtomicFolder::kNoLink);
     return true;
   } catch (const CFileException&) {
     return false;
   }
 }
 
-// `replace`: the user gave up the file of that name, which the move takes the place of.
+// `replace`: the user gave up the regular file of that name, which the move takes the
+// place of.
 bool MoveInto(const CString& from, const CString& to, bool replace) {
   // A link moved in would show a file from elsewhere as the document's own.
   if (!IsPlainFile(from)) return false;
   int error = 0;
-  if (replace) {
-    error = std::rename(ToFsName(from).c_str(), ToFsName(to).c_str()) == 0 ? 0 : errno;
-  } else if (!MoveFile(from, to, &error)) {
-    error = error != 0 ? error : EIO;
-  }
-  if (error == 0) return true;
+  if (MoveFile(from, to, &error, replace ? AtomicPlacing::kReplaceFile : AtomicPlacing::kNewName,
+               AtomicFolder::kNoLink))
+    return true;
   // Across file systems a move is a copy and a removal.
   if (error != EXDEV || !CopyInto(from, to, replace)) return false;
   std::error_code ec;
   fs::remove(ToFsPath(from), ec);
   return true;
+}
+
+// Says that `path` is a link, which nothing is written through.
+void SayLink(const CString& path) {
+  AfxMessageBox(FileErrorText(CFileException(CFileException::genericException, ELOOP, path), path),
+                MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -68,10 +72,19 @@ CString FreeFileName(const CString& folder, const CString& name) {
 
 CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask) {
   std::error_code ec;
-  fs::create_directories(ToFsPath(folder), ec);
+  // As private as the folder the document is in, and never a link to elsewhere.
+  const fs::path place = ToFsPath(folder);
+  if (MakeFolder(folder, FolderModeFromSource(FromFsPath(place.parent_path()))) == ELOOP) {
+    SayLink(folder);
+    return source;
+  }
   const CString name = FromFsPath(ToFsPath(source).filename());
-  CString target = FromFsPath(ToFsPath(folder) / ToFsPath(name));
+  CString target = FromFsPath(place / ToFsPath(name));
   const fs::file_type there = fs::symlink_status(ToFsPath(target), ec).type();
+  if (there == fs::file_type::symlink) {
+    SayLink(target);
+    return source;
+  }
   if (there == fs::file_type::regular && fs::equivalent(ToFsPath(target), ToFsPath(source), ec)) return name;
   const std::optional<bool> move = ask(source, target + CString::FromUtf8("？"));
   if (!move) return source;

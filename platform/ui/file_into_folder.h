@@ -25,9 +25,10 @@ using CopyOrMoveQuestion =
 //   replaces it, "否" takes the first free name ("name_1.ext", "name_2.ext", ...);
 // - `source` itself when either question was cancelled, or when the file could not be put
 //   there (34302 or 34303 said); a failed copy or move leaves the folder as it was.
-// Only a regular file is put there, never a link (nor what it points to); a link of that
-// name in `folder` counts as a file of that name and is replaced, never followed. A copy
-// keeps the source's permissions as far as the umask lets it.
+// Only a regular file is put there, never a link (nor what it points to); nothing is
+// written through a link: when `folder` or the name in it is one, that is said and
+// `source` returned. A copy keeps the source's permissions as far as the umask lets it; a
+// folder made gets those of the folder it is made in.
 CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask);
 
 // The first name "stem_1.ext", "stem_2.ext", ... that no file of `folder` has, for the file

@@ -1,20 +1,22 @@
 #pragma once
-// The one road every paste into a text box of the program takes, and the reading of the
-// clipboard every other paste uses.
+// The one road every paste into a text box of the program takes.
 //
-// Qt's text boxes read the clipboard when they paste and hand what they got to their text
-// control. The clipboard is not the program's: under X11 it belongs to whichever program
-// set it and is read lazily, so with no owner, or one that has gone, the data offers no
-// format at all, and another read a moment later can answer differently from the first.
-// Qt 6.4's multi-line boxes take the first of those formats without looking whether there
-// is one, and crash. The gate, an event filter on the application, takes every paste aimed
-// at a text box — the paste keys, the middle button, the paste item of a box's own context
-// menu — reads the clipboard once into data of its own, and pastes text only: with none
-// (nothing, an image, another program's private format, an owner that went) the box is
-// left as it was and nothing is said. (Qt lets a drop into a box only when the box can
-// take what it brings.)
+// Qt's text boxes read the clipboard when they paste, when they paste the X11 selection at
+// the middle button, and when they build their context menu (to enable its paste item):
+// each time on the window thread, asking whichever program holds the clipboard and
+// waiting seconds for one that does not answer. The clipboard's data is not to be trusted
+// either: with no owner, or one that has gone, it offers no format at all, another read a
+// moment later can answer differently from the first, and Qt 6.4's multi-line boxes take
+// the first of those formats without looking whether there is one, and crash. The gate, an
+// event filter on the application, takes every paste aimed at a text box (the paste keys,
+// the middle button) and shows the program's own context menu in place of Qt's, its paste
+// item enabled from what the program knows of the clipboard; each paste reads the clipboard
+// through ReadClipboardFor (never waiting for another program) and pastes text only: with
+// none (nothing, an image, another program's private format, an owner that went) the box
+// is left as it was and nothing is said. (Qt lets a drop into a box only when the box can
+// take what it brings.) A box that wants a menu of its own sets another context menu
+// policy.
 
-#include <QByteArray>
 #include <QClipboard>
 #include <QString>
 #include <memory>
@@ -31,13 +33,6 @@ void InstallPasteGate();
 // be read (the owner went between the two questions). The caller owns the result.
 std::unique_ptr<QMimeData> TextDataOf(const QMimeData* source);
 
-// TextDataOf the clipboard (or the X11 selection with `mode`).
-std::unique_ptr<QMimeData> ClipboardTextData(QClipboard::Mode mode = QClipboard::Clipboard);
-
-// The clipboard's bytes in `format` (a MIME type), asked once; empty when the clipboard
-// offers nothing in it.
-QByteArray ClipboardBytes(const QString& format);
-
 // What the clipboard may offer, for the update handlers of the paste commands, which run
 // at every idle pass: answered from what the program learnt when the clipboard last
 // changed (QClipboard's change signal), never by asking the clipboard's owner, another
@@ -48,8 +43,9 @@ QByteArray ClipboardBytes(const QString& format);
 bool ClipboardMayOfferText();
 bool ClipboardMayOffer(const QString& format);
 
-// Pastes the clipboard's text into `box` (a QPlainTextEdit, QTextEdit or QLineEdit, or a
-// class derived from one) as its own paste would, through the box's insertFromMimeData;
-// false, the box unchanged, when `box` is none of them, is read-only, or the clipboard
-// offers no text.
+// Pastes the clipboard's text (or, with `mode`, the X11 selection's) into `box` (a
+// QPlainTextEdit, QTextEdit or QLineEdit, or a class derived from one) as its own paste
+// would, through the box's insertFromMimeData, when the text arrives (at once while the
+// program holds the clipboard); nothing when none arrives. False, with nothing asked,
+// when `box` is none of them or is read-only.
 bool PasteIntoBox(QWidget* box, QClipboard::Mode mode = QClipboard::Clipboard);

@@ -6,12 +6,17 @@
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
+#include "platform/base/atomic_file.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/deferred_drawing.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
@@ -62,6 +67,28 @@ void WithLayoutDC(const PageMetrics& metrics, const std::function<void(CDC&)>& f
 BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& docName, CPrintInfo* info) {
   auto* printer = dynamic_cast<QPrinter*>(device);
   if (printer) printer->setDocName(ToQString(docName));
+  // A printout into a file is made as every file the program makes: under a temporary
+  // name in the chosen folder, put at the chosen name once whole, never through a link.
+  const QString chosen = printer != nullptr ? printer->outputFileName() : QString();
+  std::unique_ptr<CAtomicFile> file;
+  if (!chosen.isEmpty()) {
+    try {
+      file = std::make_unique<CAtomicFile>(FromQString(chosen));
+      printer->setOutputFileName(QString::fromStdString(file->TemporaryPath()));
+    } catch (const CFileException& e) {
+      AfxMessageBox(e.m_lOsError == ELOOP ? FileErrorText(e, FromQString(chosen))
+                                          : LoadResString(AFX_IDP_FAILED_TO_START_PRINT),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+  }
+  struct NameBack {
+    QPrinter* printer;
+    const QString& chosen;
+    ~NameBack() {
+      if (!chosen.isEmpty()) printer->setOutputFileName(chosen);
+    }
+  } nameBack{printer, chosen};
   QPainter painter;
   if (!painter.begin(device)) {
     AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
@@ -79,21 +106,53 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
       from = std::max(from, static_cast<UINT>(printer->fromPage()));
       to = std::min(to, static_cast<UINT>(std::max(printer->toPage(), printer->fromPage())));
     }
-    for (UINT page = from; page <= std::min(to, info->GetToPage()) && info->m_bContinuePrinting; ++page) {
-      // The document starts with its first page; every later page is started here.
-      if (page != from && !device->newPage()) {
-        ok = false;
-        break;
+    const UINT last = std::min(to, info->GetToPage());
+    // The drawings the pages need (pictures another process draws) are asked for before
+    // the pages print, by painting the pages where nothing shows, and waited for once: a
+    // page then never waits for a picture, and one not drawn in time prints as its
+    // stand-in. Pages whose drawings would not all fit in memory at once go in batches.
+    CPrintDrawingJob job;
+    const bool gather = CPrintDrawingJob::Current() == &job && DeferredDrawingPossible();
+    const PageMetrics metrics{
+        device->width(), device->height(), device->logicalDpiX(), device->logicalDpiY(), {}};
+    for (UINT page = from; ok && page <= last && info->m_bContinuePrinting; job.NextBatch()) {
+      UINT end = last + 1;  // the first page after the batch
+      if (gather) {
+        CPrintInfo pages = *info;
+        end = page;
+        WithLayoutDC(metrics, [&](CDC& layout) {
+          do {
+            pages.m_nCurPage = end++;
+            const int saved = layout.SaveDC();
+            source->OnPrint(&layout, &pages);
+            layout.RestoreDC(saved);
+          } while (end <= last && pages.m_bContinuePrinting && !job.Full());
+        });
       }
-      info->m_nCurPage = page;
-      int saved = dc.SaveDC();
-      source->OnPrint(&dc, info);
-      dc.RestoreDC(saved);
+      job.WaitForDrawings();
+      for (; page < end && page <= last && info->m_bContinuePrinting; ++page) {
+        // The document starts with its first page; every later page is started here.
+        if (page != from && !device->newPage()) {
+          ok = false;
+          break;
+        }
+        info->m_nCurPage = page;
+        int saved = dc.SaveDC();
+        source->OnPrint(&dc, info);
+        dc.RestoreDC(saved);
+      }
     }
     source->OnEndPrinting(&dc, info);
   }
   if (!ok && printer) printer->abort();
   painter.end();
+  if (ok && file) {
+    try {
+      file->Commit();
+    } catch (const CFileException&) {
+      ok = false;
+    }
+  }
   if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
   return ok ? TRUE : FALSE;
 }

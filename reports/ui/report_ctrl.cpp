@@ -14,6 +14,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/clipboard_read.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/paste_gate.h"
@@ -525,11 +526,16 @@ bool CReporterCtrl::ClipboardHasObjects() {
   return ClipboardMayOffer(QString::fromLatin1(kReportClipboardFormat));
 }
 
-BOOL CReporterCtrl::PasteObjects() {
-  if (!m_currentBand) return FALSE;
-  // Asked once: what was offered a moment ago may be gone now.
-  const QByteArray data = ClipboardBytes(QString::fromLatin1(kReportClipboardFormat));
-  if (data.isEmpty()) return FALSE;
+void CReporterCtrl::PasteObjects() {
+  if (!m_currentBand) return;
+  const QString format = QString::fromLatin1(kReportClipboardFormat);
+  ReadClipboardFor(this, QClipboard::Clipboard, {format},
+                   [this, format](const QMimeData& data) { PasteObjectBytes(data.data(format)); });
+}
+
+BOOL CReporterCtrl::PasteObjectBytes(const QByteArray& data) {
+  // What was offered a moment ago may be gone now.
+  if (!m_currentBand || data.isEmpty()) return FALSE;
   std::vector<std::unique_ptr<CReportObj>> pasted;
   try {
     CMemFile memory(data.constData(), static_cast<UINT>(data.size()));

@@ -10,6 +10,7 @@
 // The report is not owned: the designer owns the working copy it hands over.
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -95,10 +96,13 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   void DeleteSelection();
   void CopySelection();
   void CutSelection();
-  // Reads the copied objects into a list of their own first: only boxes, lines and
-  // tables are taken, and the whole list or nothing. FALSE without a current band or
-  // objects on the clipboard, or when they cannot be read.
-  BOOL PasteObjects();
+  // Pastes the objects on the clipboard into the current band once the clipboard's bytes
+  // arrive (ReadClipboardFor: another program's clipboard is read without waiting for it).
+  void PasteObjects();
+  // Pastes `bytes` (the clipboard's format), read into a list of their own first: only
+  // boxes, lines and tables are taken, and the whole list or nothing. FALSE without a
+  // current band or bytes, or when they cannot be read.
+  BOOL PasteObjectBytes(const QByteArray& bytes);
   // Whether the clipboard may hold objects, known without asking another program that
   // holds it (ClipboardMayOffer).
   static bool ClipboardHasObjects();

@@ -1,8 +1,11 @@
 #include "platform/ui/tests/clipboard_cases.h"
 
+#include <poll.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -11,7 +14,69 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+
+#include "platform/ui/clipboard_read.h"
+
+// The other program of an offscreen hold: what it offers, whether it answers now, and how
+// often it was asked. The reading threads share it with the test.
+struct CHeldOffers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  ClipboardOffers offers;
+  bool answering = false;
+  bool never = false;
+  bool gone = false;
+  int asked = 0;
+
+  // A read as the program makes it of another program's clipboard: answered once the test
+  // says so (from the offers: of each group the first target offered), given up after
+  // `limit` or when cancelled, and nothing once the owner went.
+  SelectionReadResult Read(const std::vector<std::vector<std::string>>& wanted,
+                           std::chrono::milliseconds limit, int cancel) {
+    SelectionReadResult result;
+    result.pieces.resize(wanted.size());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock<std::mutex> lock(mutex);
+    ++asked;
+    for (;;) {
+      if (gone) return result;
+      if (answering && !never) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result.timedOut = true;
+        return result;
+      }
+      pollfd watched{cancel, POLLIN, 0};
+      if (cancel >= 0 && poll(&watched, 1, 0) > 0) {
+        result.cancelled = true;
+        return result;
+      }
+      changed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    for (std::size_t g = 0; g < wanted.size(); ++g) {
+      for (const std::string& target : wanted[g]) {
+        const auto offer = std::find_if(offers.begin(), offers.end(),
+                                        [&](const auto& o) { return o.first == target.c_str(); });
+        if (offer == offers.end()) continue;
+        result.pieces[g] = {target, offer->second.toStdString()};
+        break;
+      }
+    }
+    return result;
+  }
+
+  void Set(bool answer, bool ownerGone) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      answering = answer;
+      gone = ownerGone;
+    }
+    changed.notify_all();
+  }
+};
 
 namespace {
 
@@ -72,6 +137,27 @@ bool AfterChange(const std::function<void()>& act) {
 
 }  // namespace
 
+void SettleClipboardRead() {
+  for (int turn = 0; ClipboardReadUnderWay() && turn < 3000; ++turn) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  }
+  Settle();
+}
+
+QString WindowFreeWhileReading() {
+  // Shared with the event: a window that never processed it must not see it write here.
+  const auto ran = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      qApp, [ran] { *ran = true; }, Qt::QueuedConnection);
+  QApplication::processEvents();
+  if (!*ran) return QStringLiteral("the window did not process a posted event");
+  if (!ClipboardReadUnderWay()) return QStringLiteral("no read under way while the owner held its answer");
+  if (QApplication::overrideCursor() == nullptr || QApplication::overrideCursor()->shape() != Qt::BusyCursor)
+    return QStringLiteral("no busy cursor while the read is under way");
+  return QString();
+}
+
 std::string ClipboardCaseName(ClipboardCase kind) {
   switch (kind) {
     case ClipboardCase::empty: return "empty";
@@ -125,17 +211,17 @@ QString CClipboardCases::OfferOnX11(ClipboardCase kind) {
       return clipboard->mimeData() != nullptr && !clipboard->mimeData()->formats().isEmpty()
                  ? QStringLiteral("the clipboard still has an owner")
                  : QString();
-    case ClipboardCase::image: return StartOwner("image/png", PngBytes());
-    case ClipboardCase::foreign: return StartOwner(kForeignFormat, QByteArray("\x01\x02 ledger", 9));
+    case ClipboardCase::image: return StartOwner({{"image/png", PngBytes()}});
+    case ClipboardCase::foreign: return StartOwner({{kForeignFormat, QByteArray("\x01\x02 ledger", 9)}});
     case ClipboardCase::ownerGone: {
-      const QString why = StartOwner("UTF8_STRING", kClipboardCaseText.toUtf8());
+      const QString why = StartOwner({{"UTF8_STRING", kClipboardCaseText.toUtf8()}});
       if (!why.isEmpty()) return why;
       if (clipboard->text() != kClipboardCaseText) return QStringLiteral("the owner offered no text");
       EndOwner();
       return QString();
     }
     case ClipboardCase::text: {
-      const QString why = StartOwner("UTF8_STRING", kClipboardCaseText.toUtf8());
+      const QString why = StartOwner({{"UTF8_STRING", kClipboardCaseText.toUtf8()}});
       if (!why.isEmpty()) return why;
       // The first read after a change of owner may still be answered from what the program
       // knew of the last one: the case is ready once the text reads back.
@@ -150,22 +236,81 @@ QString CClipboardCases::OfferOnX11(ClipboardCase kind) {
   return QStringLiteral("no such case");
 }
 
-QString CClipboardCases::StartOwner(const char* target, const QByteArray& bytes) {
-  const QString file = m_folder->filePath(QStringLiteral("offer"));
-  QFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return QStringLiteral("no offer file");
-  out.close();
-  return StartOwnerWith({QString::fromLatin1(target), file});
+QString CClipboardCases::StartOwner(const ClipboardOffers& offers, const QStringList& options) {
+  QStringList arguments = options;
+  for (const auto& [target, bytes] : offers) {
+    const QString file = m_folder->filePath(QStringLiteral("offer%1").arg(arguments.size()));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+      return QStringLiteral("no offer file");
+    arguments << QString::fromLatin1(target) << file;
+  }
+  return StartOwnerWith(arguments);
+}
+
+QString CClipboardCases::HoldOffering(const ClipboardOffers& offers) {
+  EndOwner();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return HoldOffscreen(offers, false);
+  m_asked = 0;
+  return StartOwner(offers, {QStringLiteral("--hold"), QStringLiteral("--primary-too")});
+}
+
+QString CClipboardCases::HoldOffscreen(const ClipboardOffers& offers, bool never) {
+  m_held = std::make_shared<CHeldOffers>();
+  m_held->offers = offers;
+  m_held->never = never;
+  SetClipboardReaderForTesting([held = m_held](const std::string&,
+                                               const std::vector<std::vector<std::string>>& wanted,
+                                               std::chrono::milliseconds limit,
+                                               int cancel) { return held->Read(wanted, limit, cancel); });
+  return QString();
+}
+
+QString CClipboardCases::OfferInPieces(const ClipboardOffers& offers, int pieceBytes) {
+  EndOwner();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X server");
+  return StartOwner(offers, {QStringLiteral("--pieces"), QString::number(pieceBytes)});
+}
+
+QString CClipboardCases::Answer() {
+  if (m_held == nullptr) return Tell("answer", "answering");
+  m_held->Set(true, false);
+  return QString();
+}
+
+QString CClipboardCases::Hold() {
+  if (m_held == nullptr) return Tell("hold", "holding");
+  m_held->Set(false, false);
+  return QString();
+}
+
+QString CClipboardCases::Tell(const char* command, const char* ack) {
+  if (m_owner == nullptr) return QStringLiteral("no other X client");
+  m_owner->write(QByteArray(command) + '\n');
+  m_owner->waitForBytesWritten(5000);
+  for (int waits = 0; waits < 100; ++waits) {
+    while (m_owner->canReadLine()) {
+      const QByteArray line = m_owner->readLine().trimmed();
+      if (line == "asked") ++m_asked;
+      if (line == ack) return QString();
+    }
+    m_owner->waitForReadyRead(100);
+  }
+  return QStringLiteral("the other X client did not say \"%1\"").arg(QString::fromLatin1(ack));
 }
 
 QString CClipboardCases::HoldWithoutAnswering() {
   EndOwner();
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X server");
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return HoldOffscreen({}, true);
   m_asked = 0;
   return StartOwnerWith({QStringLiteral("--never-answer")});
 }
 
 int CClipboardCases::TimesAsked() {
+  if (m_held != nullptr) {
+    const std::lock_guard<std::mutex> lock(m_held->mutex);
+    return m_held->asked;
+  }
   if (m_owner == nullptr) return m_asked;
   // The requests the program sent reach the client after a round trip to the server; the
   // client's answer to each is a line, read here when it came.
@@ -175,6 +320,14 @@ int CClipboardCases::TimesAsked() {
     if (m_owner->readLine().startsWith("asked")) ++m_asked;
   }
   return m_asked;
+}
+
+bool CClipboardCases::WaitUntilAsked() {
+  for (int tries = 0; tries < 50; ++tries) {
+    if (TimesAsked() > 0) return true;
+    QThread::msleep(20);
+  }
+  return false;
 }
 
 QString CClipboardCases::StartOwnerWith(const QStringList& arguments) {
@@ -190,6 +343,11 @@ QString CClipboardCases::StartOwnerWith(const QStringList& arguments) {
 }
 
 void CClipboardCases::EndOwner() {
+  if (m_held != nullptr) {
+    SetClipboardReaderForTesting({});
+    m_held->Set(false, true);
+    m_held.reset();
+  }
   if (m_owner == nullptr) return;
   AfterChange([this] {
     m_owner->closeWriteChannel();

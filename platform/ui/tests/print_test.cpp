@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
@@ -123,6 +126,24 @@ TEST_F(PrintTest, PrintsEveryPageIntoThePdfFileTheUserNamed) {
   CPagesSource cancelled(1);
   EXPECT_FALSE(Print(&cancelled, CString()));
   EXPECT_EQ(cancelled.begun, 0);
+}
+
+// A printout into a file is put at the chosen name once whole, and never written through
+// a link standing there: the link is said and stays, and nothing is printed.
+TEST_F(PrintTest, APrintoutIsNeverWrittenThroughALinkAtItsName) {
+  const CString link = PathOf("link.pdf");
+  const QString outside = m_dir.filePath("outside.pdf");
+  ASSERT_TRUE(QFile::link(outside, ToQString(link)));
+  CPagesSource source(1);
+  EXPECT_FALSE(Print(&source, link));
+  EXPECT_EQ(m_sink.Messages(),
+            std::vector<CString>{FormatString(LoadResString(40316).GetString(), link.GetString())});
+  EXPECT_EQ(source.begun, 0);
+  EXPECT_FALSE(QFileInfo::exists(outside));
+  EXPECT_TRUE(QFileInfo(ToQString(link)).isSymLink());
+  EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral(".tavelin-tmp-*")}, QDir::Files | QDir::Hidden),
+            QStringList())
+      << "no temporary file stays";
 }
 
 TEST_F(PrintTest, PaperCodesAndOrientationReachThePage) {

@@ -3,10 +3,16 @@
 // standard output once it owns it, answers requests for those formats until its standard
 // input ends, and then exits, so that the clipboard's owner is gone.
 //
-//   x_clipboard_owner [TARGET FILE]...   offers each TARGET (an atom name such as
-//                                         UTF8_STRING or image/png) with FILE's bytes
-//   x_clipboard_owner --never-answer      holds the clipboard and answers no request,
-//                                         writing "asked" on its output for each
+//   x_clipboard_owner [--hold] [--primary-too] [--pieces N] [TARGET FILE]...
+//       offers each TARGET (an atom name such as UTF8_STRING or image/png) with FILE's
+//       bytes. With --hold it answers nothing at first, writing "asked" for each request,
+//       until a line "answer" on its input: then it answers what was asked and what is
+//       asked later, until a line "hold" (each acknowledged with "answering" or
+//       "holding"). With --primary-too it takes the selection the middle button pastes
+//       (PRIMARY) as well. With --pieces N an answer longer than N bytes is sent in pieces
+//       of N bytes (INCR), each once the asking program has taken the last.
+//   x_clipboard_owner --never-answer
+//       holds the clipboard and answers no request, writing "asked" on its output for each
 //
 // Exit status: 0 after the input ended, 2 without a display, 3 when the selection could
 // not be taken, 4 when a file could not be read.
@@ -16,6 +22,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -27,7 +34,37 @@ namespace {
 
 using Offers = std::vector<std::pair<Atom, std::string>>;
 
-void Answer(Display* display, const XSelectionRequestEvent& request, Atom targets, const Offers& offers) {
+// An answer sent in pieces: the next goes when the asking program deletes the property.
+struct Transfer {
+  Window requestor;
+  Atom property;
+  Atom target;
+  std::string bytes;
+  std::size_t sent = 0;
+};
+
+struct Owner {
+  Atom targets;
+  Atom incr;
+  Offers offers;
+  std::size_t pieces = 0;  // 0: every answer whole
+  std::vector<Transfer> transfers;
+};
+
+// Sends the next piece of `transfer`; false after the empty piece that ends it.
+bool SendPiece(Display* display, Transfer& transfer, std::size_t pieces) {
+  const std::size_t size = std::min(pieces, transfer.bytes.size() - transfer.sent);
+  XChangeProperty(display, transfer.requestor, transfer.property, transfer.target, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(transfer.bytes.data() + transfer.sent),
+                  static_cast<int>(size));
+  XFlush(display);
+  transfer.sent += size;
+  return size > 0;
+}
+
+void Answer(Display* display, const XSelectionRequestEvent& request, Owner& owner) {
+  const Atom targets = owner.targets;
+  const Offers& offers = owner.offers;
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = display;
@@ -46,8 +83,17 @@ void Answer(Display* display, const XSelectionRequestEvent& request, Atom target
   } else {
     for (const auto& [target, bytes] : offers) {
       if (target != request.target) continue;
-      XChangeProperty(display, request.requestor, property, target, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      if (owner.pieces > 0 && bytes.size() > owner.pieces) {
+        // The deletions of the property ask for the pieces.
+        XSelectInput(display, request.requestor, PropertyChangeMask);
+        const long size = static_cast<long>(bytes.size());
+        XChangeProperty(display, request.requestor, property, owner.incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        owner.transfers.push_back({request.requestor, property, target, bytes});
+      } else {
+        XChangeProperty(display, request.requestor, property, target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      }
       reply.property = property;
     }
   }
@@ -55,37 +101,72 @@ void Answer(Display* display, const XSelectionRequestEvent& request, Atom target
   XFlush(display);
 }
 
+// A program that asked and went (its window destroyed) makes the answer fail: as any
+// owner, this one lives on.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;
+  XSetErrorHandler(IgnoreError);
   const bool silent = argc > 1 && std::string(argv[1]) == "--never-answer";
-  Offers offers;
-  for (int i = 1; !silent && i + 1 < argc; i += 2) {
+  int first = 1;
+  bool holding = false, primaryToo = false;
+  Owner owner;
+  for (; first < argc; ++first) {
+    const std::string option = argv[first];
+    if (option == "--hold") {
+      holding = true;
+    } else if (option == "--primary-too") {
+      primaryToo = true;
+    } else if (option == "--pieces" && first + 1 < argc) {
+      owner.pieces = std::stoul(argv[++first]);
+    } else {
+      break;
+    }
+  }
+  for (int i = first; !silent && i + 1 < argc; i += 2) {
     std::ifstream file(argv[i + 1], std::ios::binary);
     if (!file) return 4;
-    offers.emplace_back(XInternAtom(display, argv[i], False),
-                        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    owner.offers.emplace_back(
+        XInternAtom(display, argv[i], False),
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
   }
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-  const Atom targets = XInternAtom(display, "TARGETS", False);
+  owner.targets = XInternAtom(display, "TARGETS", False);
+  owner.incr = XInternAtom(display, "INCR", False);
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(display, clipboard, window, CurrentTime);
   if (XGetSelectionOwner(display, clipboard) != window) return 3;
+  if (primaryToo) {
+    XSetSelectionOwner(display, XA_PRIMARY, window, CurrentTime);
+    if (XGetSelectionOwner(display, XA_PRIMARY) != window) return 3;
+  }
   std::puts("ready");
   std::fflush(stdout);
   pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  std::vector<XSelectionRequestEvent> held;
+  std::string line;
   for (;;) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
+      if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
+        for (auto it = owner.transfers.begin(); it != owner.transfers.end(); ++it) {
+          if (it->requestor != event.xproperty.window || it->property != event.xproperty.atom) continue;
+          if (!SendPiece(display, *it, owner.pieces)) owner.transfers.erase(it);
+          break;
+        }
+      }
       if (event.type != SelectionRequest) continue;
-      if (silent) {
+      if (silent || holding) {
+        if (!silent) held.push_back(event.xselectionrequest);
         std::puts("asked");
         std::fflush(stdout);
       } else {
-        Answer(display, event.xselectionrequest, targets, offers);
+        Answer(display, event.xselectionrequest, owner);
       }
     }
     XFlush(display);
@@ -96,6 +177,21 @@ int main(int argc, char** argv) {
     if (watched[1].revents != 0) {
       char c;
       if (read(STDIN_FILENO, &c, 1) <= 0) break;
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      if (line == "answer") {
+        holding = false;
+        for (const XSelectionRequestEvent& request : held) Answer(display, request, owner);
+        held.clear();
+        std::puts("answering");
+      } else if (line == "hold") {
+        holding = true;
+        std::puts("holding");
+      }
+      std::fflush(stdout);
+      line.clear();
     }
   }
   XCloseDisplay(display);

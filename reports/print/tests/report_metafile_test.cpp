@@ -12,6 +12,7 @@
 
 #include "controls/metafile_drawing.h"
 #include "controls/tests/emf_samples.h"
+#include "platform/ui/deferred_drawing.h"
 #include "platform/ui/print_preview.h"
 #include "reports/print/tests/report_print_fixture.h"
 
@@ -52,7 +53,11 @@ class ReportMetafile : public PrintFixture {
 TEST_F(ReportMetafile, APrintedMetafileIsDrawnAtThePrintersPixels) {
   const CString path = PathOf("picture.pdf");
   m_answer = path;
-  ASSERT_TRUE(m_printer.PrintReport(nullptr, TRUE));
+  // The job waits for the picture once, as long as a busy machine takes to draw it.
+  const int wait = SetPrintDrawingWait(600000);
+  const BOOL printed = m_printer.PrintReport(nullptr, TRUE);
+  SetPrintDrawingWait(wait);
+  ASSERT_TRUE(printed);
   // pdfimages -list: page, num, type, width, height, ... x-ppi, y-ppi, ...
   const QStringList lines = pdf_reader::Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ToQString(path)})
                                 .split('\n', Qt::SkipEmptyParts);

@@ -296,7 +296,7 @@ TEST_F(Designer, PasteTakesReportObjectsOnlyAndAllOrNone) {
   ASSERT_TRUE(CReporterCtrl::ClipboardHasObjects());
   m_canvas->SetCurrentBand(footer);
   const int before = footer->GetObjectCount();
-  ASSERT_TRUE(m_canvas->PasteObjects());
+  m_canvas->PasteObjects();
   ASSERT_EQ(footer->GetObjectCount(), before + 2);
   EXPECT_EQ(footer->GetObject(before)->GetRect(), detail->GetObject(0)->GetRect()) << "same band coordinates";
   EXPECT_EQ(static_cast<CReportRect*>(footer->GetObject(before + 1))->m_text, U("[金额]*1"));
@@ -308,9 +308,12 @@ TEST_F(Designer, PasteTakesReportObjectsOnlyAndAllOrNone) {
   };
   // Garbage, a count far beyond the bytes, and a band among boxes change nothing.
   offer(QByteArray("\x05\x00garbage", 9));
-  EXPECT_FALSE(m_canvas->PasteObjects());
+  EXPECT_FALSE(m_canvas->PasteObjectBytes(QByteArray("\x05\x00garbage", 9)));
+  m_canvas->PasteObjects();
   offer(QByteArray("\xFF\xFF\x00\x00", 4));
-  EXPECT_FALSE(m_canvas->PasteObjects());
+  EXPECT_FALSE(m_canvas->PasteObjectBytes(QByteArray("\xFF\xFF\x00\x00", 4)));
+  m_canvas->PasteObjects();
+  EXPECT_EQ(footer->GetObjectCount(), before + 2);
   CMemFile memory;
   {
     CArchive ar(&memory, CArchive::store);
@@ -319,9 +322,11 @@ TEST_F(Designer, PasteTakesReportObjectsOnlyAndAllOrNone) {
     ar.WriteObject(detail);
     ar.Close();
   }
-  offer(QByteArray(reinterpret_cast<const char*>(memory.Data().data()),
-                   static_cast<qsizetype>(memory.Data().size())));
-  EXPECT_FALSE(m_canvas->PasteObjects());
+  const QByteArray mixed(reinterpret_cast<const char*>(memory.Data().data()),
+                         static_cast<qsizetype>(memory.Data().size()));
+  EXPECT_FALSE(m_canvas->PasteObjectBytes(mixed));
+  offer(mixed);
+  m_canvas->PasteObjects();
   EXPECT_EQ(footer->GetObjectCount(), before + 2);
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// A helper program run apart from the program on input it must not trust (the metafile
+// helper, metafile_drawing.h): in a process group of its own that dies with the thread
+// that started it, in an empty private working directory made for it and removed after,
+// bounded by processor time and memory, and by wall-clock time only while the group makes
+// no progress (uses no processor time and writes nothing): a helper slowed down by a busy
+// machine still gets its turn, one stuck on something that never comes does not. Whatever
+// way it ends, the whole group is killed before the helper is reaped, so nothing it
+// started outlives it and no other group is ever hit.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct HelperProcessLimits {
+  int cpuMilliseconds = 10000;        // the helper's own processor time (in whole seconds, rounded up)
+  int stallMilliseconds = 30000;      // wall clock the group may go without progress
+  std::size_t memoryBytes = 0;        // the helper's address space; 0: none
+  std::size_t outputBytes = 1 << 20;  // more output than this ends it
+};
+
+enum class HelperOutcome {
+  kFinished,    // exited with status 0
+  kRefused,     // exited with another status, or wrote more than it may
+  kCrashed,     // killed by a signal other than the processor-time limit's
+  kOutOfTime,   // used up its processor time
+  kStalled,     // made no progress for the wall-clock bound and was killed
+  kNotStarted,  // no working directory, no pipes, no process, or the program did not run
+};
+
+struct HelperResult {
+  HelperOutcome outcome = HelperOutcome::kNotStarted;
+  int exitCode = -1;   // with kFinished and kRefused
+  std::string output;  // what it wrote on standard output, at most the limit
+};
+
+// Runs `program` with `arguments`, `input` on its standard input and its standard error
+// thrown away, under `limits`, and waits for it on the calling thread (never the window
+// thread). The environment is the program's. Returns how it ended and what it wrote.
+HelperResult RunHelperProcess(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string_view input, const HelperProcessLimits& limits);
+
+// The processor time, in clock ticks, used so far by the processes of group `group`
+// (theirs and that of their children they reaped); 0 when none is left.
+unsigned long long ProcessGroupCpuTicks(int group);
