@@ -16,6 +16,7 @@
 #include "model/user.h"
 #include "platform/base/ui_sink.h"
 #include "reports/model/reporter_data.h"
+#include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
 #include "users/department_admin.h"
 #include "users/general_rights_dlg.h"
@@ -136,4 +137,6 @@ void CDataDoc::DesignReport(COTableDefCtrl* grid, COTableDef* table, const CStri
     dialog.m_shownRecords.assign(rows.begin(), rows.end());
   }
   DesignStoredReport(dialog);
+  // Records printed by a condition, or as the grid showed them, stay the table's filter.
+  if (dialog.GetCanvas()->HasFilteredTable() && grid->GetTableDef() == table) grid->RefreshGrid();
 }

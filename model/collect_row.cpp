@@ -132,7 +132,11 @@ void CCollectStatement::FormatValue(CString& out, COTableDef* table, const std::
   COField* field = table ? table->FindField(m_fieldName) : nullptr;
   out.Empty();
   if (!MayReadColumn(table, field)) return;
-  const bool hiddenZero = !field->GetFormula().IsEmpty() && table->m_hideZero && x == 0;
+  // Only a money ledger and a number format hide a 0 of a formula column; a plain number
+  // field's statistic shows it.
+  const bool styled =
+      field->GetType() == kFieldDouble && (field->m_editStyle == 7 || field->GetNumberFormat());
+  const bool hiddenZero = styled && !field->GetFormula().IsEmpty() && table->m_hideZero && x == 0;
   if (!hiddenZero) out = StatisticText(field, x);
 }
 

@@ -37,7 +37,8 @@ class CCollectStatement : public CObject {
   double Compute(COTableDef* table, const std::vector<int>& rows);
   // Compute as the field shows it: two decimals for a money ledger, the number format's
   // text, else the shortest number text; empty for a missing field, and for a 0 of a
-  // formula column while the table hides zero results. With `rows`, over those rows only.
+  // money-ledger or formatted formula column while the table hides zero results. With
+  // `rows`, over those rows only.
   void FormatValue(CString& out, COTableDef* table, const std::vector<int>* rows = nullptr);
   // A statistic's value as `field` shows it: two decimals for a money ledger, the number
   // format's text, else the shortest number text; empty for nullptr.

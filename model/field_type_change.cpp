@@ -203,6 +203,8 @@ void COField::ChangeType(FieldType newType) {
     if (t.IsEmpty()) {
       switch (newType) {
         case kFieldLogical: m_cellAlignment = 1; break;
+        // Whole numbers stand at the right like every other number, whichever row is
+        // last, as their filled cells do.
         case kFieldByte:
         case kFieldInteger:
         case kFieldLong:

@@ -15,6 +15,7 @@
 #include "platform/base/ui_sink.h"
 #include "reports/model/reporter_data.h"
 #include "reports/print/report_printer.h"
+#include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
 #include "reports/ui/report_list_dlg.h"
 #include "tabletools/rename_dlg.h"
@@ -49,6 +50,9 @@ bool RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
   dialog.m_currentRecord = std::max(grid->GetFocusRecordIndex(), 0);
   dialog.m_bAskAutoReport = newReport;
   dialog.DoModal();
+  // Records printed by a condition, or as the grid showed them, stay the table's filter:
+  // the grid shows it at once.
+  if (dialog.GetCanvas()->HasFilteredTable()) grid->RefreshGrid();
   if (!dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return false;
   report->CopyFrom(*dialog.m_pWorkingCopy);
   return true;
@@ -208,4 +212,5 @@ void CGridView::OnPrintRecordReport() {
   printer.SetFilesFolder(m_pGrid->GetFilesFolder());
   printer.SetCurrentRecord(std::max(m_pGrid->GetFocusRecordIndex(), 0));
   printer.PrintReport(nullptr, TRUE, this);
+  if (printer.HasFilteredTable()) m_pGrid->RefreshGrid();
 }

@@ -345,6 +345,29 @@ TEST_F(RecordReportTest, TheTableWindowPrintsItsFirstReportForTheFocusRecord) {
   }
 }
 
+// Records chosen by a condition stay the table's filter after printing: the table window
+// shows only them at once.
+TEST_F(RecordReportTest, RecordsPrintedByAConditionAreWhatTheTableWindowShowsAfter) {
+  COTableDefCtrl* grid = m_frame->GetActiveDataView()->GetGrid();
+  std::vector<int> rows;
+  grid->GetRowRecordIndexes(rows);
+  ASSERT_EQ(rows.size(), 3u);
+  WhenDialogShows(CPrintRangeDlg::IDD, [&](QDialog* dialog) {
+    dialog->findChild<QRadioButton*>(QString::number(CPrintRangeDlg::kCondition))->click();
+    dialog->findChild<QLineEdit*>(QString::number(CPrintRangeDlg::kConditionEdit))
+        ->setText(QString::fromUtf8("[Name]==\"乙\""));
+    dialog->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kPrintRecordReport));
+  EXPECT_TRUE(m_sink.Messages().empty());
+  const QString text = pdf_reader::Text(m_pdf);
+  EXPECT_TRUE(text.contains(QString::fromUtf8("乙"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QString::fromUtf8("丙"))) << text.toStdString();
+  rows.clear();
+  grid->GetRowRecordIndexes(rows);
+  EXPECT_EQ(rows, std::vector<int>{1});
+}
+
 TEST_F(WindowReportTest, PrintingTheCurrentRecordWritesThatRecordOnly) {
   m_design.GenerateInputWindow();
   AddButton("PrintCurIndexReport(Names)");

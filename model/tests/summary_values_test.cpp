@@ -59,6 +59,14 @@ TEST(SummaryValues, EachStatisticAsTheFieldShowsIt) {
   t->FindField("money")->SetFormula("[n]*0");
   t->m_hideZero = 1;
   EXPECT_EQ(Text(t.get(), "money", "SUM"), "");
+  // A plain number field shows its 0; so does a number field of another type.
+  t->AddField("plain", kFieldDouble, FALSE);
+  t->FindField("plain")->SetFormula("[n]*0");
+  t->FindField("n")->SetFormula("[n]*0");
+  EXPECT_EQ(Text(t.get(), "plain", "SUM"), "0");
+  EXPECT_EQ(Text(t.get(), "n", "MAX"), "0");
+  t->FindField("plain")->SetNumberFormat(std::make_unique<CAttrib_Amount>(0, 2, 0));
+  EXPECT_EQ(Text(t.get(), "plain", "SUM"), "") << "a number format hides it";
   t->FindField("price")->SetNumberFormat(std::make_unique<CAttrib_Amount>(0, 2, 0));
   EXPECT_EQ(Text(t.get(), "price", "SUM"), "1234.50");
 

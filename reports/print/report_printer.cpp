@@ -142,6 +142,7 @@ BOOL CReportPrinter::ChoosePrintRows() {
         break;
       }
       m_table->ShowAllRows(FALSE);
+      m_filteredTable = true;
       for (DWORD r : m_shownRecords) {
         if (r >= static_cast<DWORD>(n) || m_table->IsRowBarred(static_cast<int>(r))) continue;
         m_printList.push_back(r);
@@ -151,6 +152,7 @@ BOOL CReportPrinter::ChoosePrintRows() {
     case kPrintCondition: {
       // One parse for all rows, and each message of the engine once for the job.
       CRowFormula condition(m_table, CString(), m_condition);
+      m_filteredTable = true;
       for (int r = 0; r < n; ++r) {
         const bool holds = !m_condition.IsEmpty() && !m_table->IsRowBarred(r) && condition.Holds(r);
         m_table->SetRowsFiltered(r, r, holds ? 0 : 1);

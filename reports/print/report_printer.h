@@ -86,6 +86,9 @@ class CReportPrinter : public CReportCanvas, public IPrintSource {
   // without a table or when the question was cancelled. Ranges 3 and 4 leave every row
   // outside the printed set filtered out in the table.
   BOOL ChoosePrintRows();
+  // TRUE once a choice of records has filtered the table (ranges 3 and 4): a window
+  // showing the table shows only those rows from then on.
+  bool HasFilteredTable() const { return m_filteredTable; }
   // Prints the report on `printer`, or, when it is null, on the application's printer
   // after its print dialog (with the report's paper). With `check` the records are chosen
   // first. FALSE without a table, when a question was cancelled or the job failed.
@@ -141,6 +144,7 @@ class CReportPrinter : public CReportCanvas, public IPrintSource {
   int m_printRange = kPrintAll;
   CString m_condition;
   bool m_ask = true;
+  bool m_filteredTable = false;
   int m_currentPage = -1;
   int m_pageCount = -1;
   int m_pageFirst = -1;

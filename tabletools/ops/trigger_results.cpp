@@ -14,7 +14,7 @@ std::vector<CString> TriggerResultKeywords(short activeFieldType, short kind) {
     switch (kind) {
       case 0: return {"Add", "Reduce", "Equal", "Max", "Min"};
       case 1: return {"Add", "Reduce", "EqualDelta", "Equal", "Max", "Min"};
-      case 2: return {"Reduce", "Add", "Equal", "Max", "Min"};
+      case 2: return {"Reduce", "Add", "EqualDelta", "Max", "Min"};
       default: return {};
     }
   }
@@ -38,9 +38,13 @@ UINT TriggerResultList(short activeFieldType, short kind) {
 
 int GetTriggerResultText(short activeFieldType, short kind, const CString& keyword, CString* text) {
   std::vector<CString> keywords = TriggerResultKeywords(activeFieldType, kind);
+  // Deletion triggers on a number stored "Equal" for the deleted value once; it fires as
+  // "EqualDelta" does.
+  const CString& sought =
+      IsNumberResult(activeFieldType) && kind == 2 && keyword == "Equal" ? keywords[2] : keyword;
   int position = 0;
   for (std::size_t i = 0; i < keywords.size(); ++i) {
-    if (keywords[i] == keyword) {
+    if (keywords[i] == sought) {
       position = static_cast<int>(i);
       break;
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/alarm_dlg.h"
+#include "tabletools/ops/trigger_results.h"
 #include "tabletools/tabletools_strings.h"
 #include "tabletools/tests/dialog_script.h"
 #include "tabletools/trigger_list_dlg.h"
@@ -58,6 +59,17 @@ class TriggerDialogTest : public ::testing::Test {
   // The user chooses entry `text` of box `id` in the property dialog.
   static void Choose(CTriggerPropDlg* dlg, UINT id, const char* text) {
     ::Choose(dlg->GetDlgItem<QComboBox>(id), text);
+  }
+  // `dlg` over a stored deletion trigger of T1's Qty on Stock's Total giving `result`.
+  void DeletionTrigger(CTriggerPropDlg& dlg, const char* result) {
+    dlg.m_pDatabase = &m_db;
+    dlg.m_trigger.m_name = "Out";
+    dlg.m_trigger.m_kind = kTriggerOnDelete;
+    dlg.m_trigger.m_activeTable = "T1";
+    dlg.m_trigger.m_activeField = "Qty";
+    dlg.m_trigger.m_passiveTable = "Stock";
+    dlg.m_trigger.m_passiveField = "Total";
+    dlg.m_trigger.m_passiveResult = result;
   }
   CODatabase m_db;
   CRecordingUiSink m_sink;
@@ -103,14 +115,7 @@ TEST_F(TriggerDialogTest, ATriggerMadeInTheDialogsIsStoredAndFires) {
 
 TEST_F(TriggerDialogTest, StoredNamesSelectTheirOwnEntryOrNothing) {
   CTriggerPropDlg dlg;
-  dlg.m_pDatabase = &m_db;
-  dlg.m_trigger.m_name = "Out";
-  dlg.m_trigger.m_kind = kTriggerOnDelete;
-  dlg.m_trigger.m_activeTable = "T1";
-  dlg.m_trigger.m_activeField = "Qty";
-  dlg.m_trigger.m_passiveTable = "Stock";
-  dlg.m_trigger.m_passiveField = "Total";
-  dlg.m_trigger.m_passiveResult = "Add";
+  DeletionTrigger(dlg, "Add");
   int result = RunModal(dlg, [&] {
     EXPECT_EQ(dlg.GetDlgItem<QComboBox>(CTriggerPropDlg::kActiveTable)->currentText(), "T1");
     EXPECT_EQ(dlg.GetDlgItem<QComboBox>(CTriggerPropDlg::kPassiveTable)->currentText(), "Stock");
@@ -133,6 +138,32 @@ TEST_F(TriggerDialogTest, StoredNamesSelectTheirOwnEntryOrNothing) {
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_TRIGGER_INCOMPLETE)});
+}
+
+// The third choice of a deletion trigger on a number is stored as "EqualDelta", as stored
+// documents hold it; an "Equal" written for it before shows the same choice.
+TEST_F(TriggerDialogTest, TheDeletedValueChoiceOfANumberTriggerKeepsItsStoredKeyword) {
+  const struct {
+    const char* stored;
+    const char* kept;
+  } cases[] = {{"EqualDelta", "EqualDelta"}, {"Equal", "EqualDelta"}, {"Reduce", "Reduce"}};
+  for (const auto& c : cases) {
+    CTriggerPropDlg dlg;
+    DeletionTrigger(dlg, c.stored);
+    CString shown;
+    GetTriggerResultText(kFieldDouble, kTriggerOnDelete, c.kept, &shown);
+    RunModal(dlg, [&] {
+      EXPECT_EQ(dlg.GetDlgItem<QComboBox>(CTriggerPropDlg::kResult)->currentText(), ToQString(shown))
+          << c.stored;
+      Choose(&dlg, CTriggerPropDlg::kResult, "加删除值");
+      Choose(&dlg, CTriggerPropDlg::kResult, ToQString(shown).toUtf8().constData());
+      dlg.accept();
+    });
+    EXPECT_EQ(dlg.m_trigger.m_passiveResult, c.kept) << c.stored;
+  }
+  CString text;
+  GetTriggerResultText(kFieldDouble, kTriggerOnDelete, "EqualDelta", &text);
+  EXPECT_EQ(text, CString::FromUtf8("等于删除值"));
 }
 
 TEST_F(TriggerDialogTest, DeletingAsksFirstAndCancelKeepsTheTrigger) {
