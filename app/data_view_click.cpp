@@ -228,6 +228,7 @@ void CDataView::HandleCell(int row, int col) {
         table->GetCellText(name, record, &text, 0);
         tab->GetFrame()->SetText(text);
         tab->GetFrame()->SetTextSource(table->GetName(), name, record, database);
+        tab->GetFrame()->GetTextView()->m_pOwner = grid;
         tab->GetFrame()->update();
       }
       ++memos;

@@ -107,13 +107,14 @@ double CDBExpression::CalculateNumberOperator(const FormulaNode* node) {
   if (code == kOpAbs) return std::fabs(CalculateNumber(node->m_pLeft.get()));
   if (code == '/') {
     // The divisor first: a zero divisor fails the evaluation but still yields a value.
+    // Its status is set before the dividend is read, so a failure of the dividend (an
+    // unknown column) is the one reported.
     const double right = CalculateNumber(node->m_pRight.get());
-    const double left = CalculateNumber(node->m_pLeft.get());
     if (right == 0) {
       m_nStatus = kStatusDivideByZero;
-      return left * -1000;
+      return CalculateNumber(node->m_pLeft.get()) * -1000;
     }
-    return left / right;
+    return CalculateNumber(node->m_pLeft.get()) / right;
   }
   const double a = CalculateNumber(node->m_pLeft.get());
   if (code == kOpAnd) {

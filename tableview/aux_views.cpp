@@ -141,7 +141,21 @@ BOOL CTextView::OnSaveText() {
   // The text goes back into the table it came from, whatever window is active now.
   COTableDef* table = m_pDatabase != nullptr ? m_pDatabase->FindTable(m_strTable) : nullptr;
   if (table == nullptr || m_nRecord < 0 || m_nRecord >= table->GetRowCount(TRUE)) return FALSE;
+  CString before, after;
+  table->GetCellText(m_strField, m_nRecord, &before, 0);
   table->SetCellText(m_strField, m_nRecord, GetText(), 1);
+  table->GetCellText(m_strField, m_nRecord, &after, 0);
+  // The table's window draws its cells from the table: it is told which one changed (a
+  // refused or unchanged write changed none). The document sees the change in the table.
+  if (after != before && m_pOwner != nullptr) {
+    const auto field = static_cast<WPARAM>(table->GetFieldIndex(m_strField));
+    QMetaObject::invokeMethod(
+        m_pOwner.data(),
+        [target = m_pOwner, field, record = static_cast<LPARAM>(m_nRecord)] {
+          if (target) target->OnGridMessage(WM_GRID_CELLCHANGED, field, record);
+        },
+        Qt::QueuedConnection);
+  }
   return TRUE;
 }
 

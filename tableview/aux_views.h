@@ -82,8 +82,13 @@ class CTextView : public QWidget, public CView {
 
   // Writes the whole text into the source cell, through to the database of a
   // database-backed document. FALSE, writing nothing, without a source database, when
-  // the table is no longer there, or when the record lies outside its rows.
+  // the table is no longer there, or when the record lies outside its rows. A text that
+  // changed the cell is posted to the owner as a changed cell (0x7F1), so the table's
+  // window shows it at once.
   BOOL OnSaveText();
+
+  // The grid that hears of a written cell; not owned (null: nobody).
+  QPointer<CGridCtrl> m_pOwner;
 
   QPlainTextEdit* GetEdit() const { return m_pEdit; }
 

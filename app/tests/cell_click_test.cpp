@@ -113,6 +113,15 @@ class CellClickTest : public AppTest {
   int Row(int record) const { return Grid()->FindRowOfRecord(record, 1); }
 
   void Click(int row, int col) { ClickCell(Grid(), row, col); }
+  // Saves the document, closes it and opens it again: its table window shows Orders.
+  void SaveAndReopen() {
+    ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+    ProcessEvents();
+    ASSERT_NE(Orders(), nullptr);
+  }
   void Key(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(Grid(), &press);
@@ -458,12 +467,7 @@ TEST_F(CellClickTest, TheEndOfABarsGridAddsToItsOwnTable) {
   items->GetCellText("Code", 5, &code, 0);
   EXPECT_EQ(code, "B") << "with the clicked order's link value";
 
-  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
-  m_app->CloseAllDocuments();
-  ProcessEvents();
-  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
-  ProcessEvents();
-  ASSERT_NE(Orders(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
   EXPECT_EQ(Orders()->GetRowCount(TRUE), 3);
   EXPECT_EQ(lines(0)->GetRowCount(TRUE), 2);
   EXPECT_EQ(lines(1)->GetRowCount(TRUE), 4);
@@ -625,3 +629,39 @@ TEST_F(CellClickStartTest, TheSubGridBarShownAtStartOpensAtItsDefaultHeight) {
 }
 
 }  // namespace
+
+// A memo tab's 保存修改 writes its text into the record's cell: the table's window draws
+// the cell again at once, and a save keeps the text.
+TEST_F(CellClickTest, AMemoTabsSavedTextIsDrawnInTheTableAndSaved) {
+  Click(Row(1), Col("Code"));
+  ASSERT_NE(MemoTab(0), nullptr);
+  CViewFrame* memo = MemoTab(0)->GetFrame();
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  Grid()->viewport()->installEventFilter(&paints);
+  ProcessEvents();
+
+  // Saving the text unchanged changes nothing.
+  paints.count = 0;
+  memo->SendCommand(ID_SAVE_TEXT);
+  ProcessEvents();
+  EXPECT_EQ(paints.count, 0);
+
+  memo->GetTextView()->SetText("a new note of B");
+  memo->SendCommand(ID_SAVE_TEXT);
+  ProcessEvents();
+  EXPECT_GT(paints.count, 0) << "the table's window draws the changed cell";
+  EXPECT_EQ(Grid()->GetItemText(Row(1), Col("Note1")), "a new note of B");
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+  Grid()->viewport()->removeEventFilter(&paints);
+
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+  CString text;
+  Orders()->GetCellText("Note1", 1, &text, 0);
+  EXPECT_EQ(text, "a new note of B");
+}

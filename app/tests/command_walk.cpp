@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
