@@ -26,6 +26,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/tabletools_strings.h"
 
 // ---- the login-system dialog -----------------------------------------------------------
 

@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +30,7 @@
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/tabletools_strings.h"
 
 namespace {
 

@@ -381,7 +381,7 @@ TEST_F(TreeInProgramTest, SelectingATableShowsItInTheViewAndNotesItsDescription)
 // The note bar follows the table shown whichever road shows it, not only the tree: a
 // table opened by the document shows its note, going back to one without hides it, and
 // showing no table hides it too.
-TEST_F(TreeInProgramTest, DISABLED_TheNoteBarFollowsEveryRoadThatShowsATable) {
+TEST_F(TreeInProgramTest, TheNoteBarFollowsEveryRoadThatShowsATable) {
   ASSERT_TRUE(StartWithNotedSecond());
   CMainFrame* frame = m_app->GetMainFrame();
   CDataDoc* doc = m_app->GetDocuments().front();
