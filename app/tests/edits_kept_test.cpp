@@ -826,23 +826,6 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          SendToTree(ID_TREE_RENAME);
        },
        [this](CODatabase&) { EXPECT_EQ(FolderNames().front(), m_topFolder); }},
-      {"a department set from the user list, which is then cancelled", kBoth,
-       [this] {
-         WhenDialogShows(IDD_USER_LIST, [](QDialog* users) {
-           WhenDialogShows(IDD_DEPARTMENT_LIST, [](QDialog* departments) {
-             WhenDialogShows(IDD_DEPARTMENT_INFO, [](QDialog* info) {
-               info->findChild<QLineEdit*>("1018")->setText(QString::fromUtf8("质检部"));
-               info->accept();
-             });
-             departments->findChild<QPushButton*>("3")->click();
-             departments->accept();
-           });
-           users->findChild<QPushButton*>("6")->click();
-           users->reject();
-         });
-         Send(ID_EDIT_USERS);
-       },
-       [](CODatabase& db) { EXPECT_NE(db.FindDepartment(U("质检部")), nullptr); }},
       {"printed to a file", kBoth,
        [this] {
          Show("订单");

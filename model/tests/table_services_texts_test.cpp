@@ -49,12 +49,13 @@ TEST(TableServicesTexts, ExportIntoANewDatabaseFile) {  // model_storage.txt
   ExpectTexts({
       {33980, "没有发现任何数据表！"},
       {33981, "生成mdb文件失败！"},
-      // The refused characters, with a backslash before the double quote.
+      // The refused characters as the user reads them: the backslash that escaped the double
+      // quote in the source is no part of the text.
       {34162,
-       "数据表名称 %s 不能包含`~!@#$%^&*()-+=|\\{[}]:;\\\"'<,>.?/"
+       "数据表名称 %s 不能包含`~!@#$%^&*()-+=|\\{[}]:;\"'<,>.?/"
        "等非字母字符，但可使用下划线字符“_”。请修改数据表名称及与名称有关的公式后再导出。"},
       {34163,
-       "数据表 %s 的字段名称 %s 不能包含`!@|\\[];\\\"',.?/"
+       "数据表 %s 的字段名称 %s 不能包含`!@|\\[];\"',.?/"
        "等非字母字符，但可使用下划线字符“_”。请修改字段名称及与名称有关的公式后再导出。"},
   });
 }
