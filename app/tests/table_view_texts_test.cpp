@@ -4,24 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "platform/base/cstring.h"
-#include "platform/base/string_table.h"
+#include "platform/base/tests/expect_texts.h"
 
 namespace {
 
-struct Text {
-  UINT id;
-  const char* utf8;
-};
-
-struct StringFile {
-  const char* name;
-  std::vector<Text> texts;
-};
-
-const StringFile kFiles[] = {
+const ExpectedStringFile kFiles[] = {
     {"app.txt",
      {{33844, "当前数据表有%d行%d列被隐藏"},
       {34015, "只有管理员才有权进行此操作。"},
@@ -160,14 +147,6 @@ const StringFile kFiles[] = {
      {{34145, "你无权进行此操作！"}, {34257, "只有管理员才可以进行权限设置。"}, {34274, "真的要删除？"}}},
 };
 
-TEST(TableViewTexts, EveryTextStandsAsQuoted) {
-  for (const StringFile& file : kFiles) {
-    for (const Text& text : file.texts) {
-      const CString* loaded = StringTable::Find(text.id);
-      ASSERT_NE(loaded, nullptr) << file.name << ": " << text.id << " is missing";
-      EXPECT_EQ(*loaded, CString::FromUtf8(text.utf8)) << file.name << ": " << text.id;
-    }
-  }
-}
+TEST(TableViewTexts, EveryTextStandsAsQuoted) { ExpectStringFiles(kFiles); }
 
 }  // namespace

@@ -4,25 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "platform/base/cstring.h"
-#include "platform/base/string_table.h"
+#include "platform/base/tests/expect_texts.h"
 
 namespace table_model_texts {
 namespace {
 
-struct Text {
-  UINT id;
-  const char* utf8;
-};
-
-struct StringFile {
-  const char* name;
-  std::vector<Text> texts;
-};
-
-const StringFile kFiles[] = {
+const ExpectedStringFile kFiles[] = {
     {"base.txt",
      {{34250, "Admin"}, {33892, "原始视图"}, {33871, "总计"}, {33870, "小计"}, {33842, "录入窗口"}}},
     {"model.txt", {{33872, "年"}, {33874, "月"}}},
@@ -102,15 +89,7 @@ const StringFile kFiles[] = {
       {40413, "%s_%d_%d_%d %d_%d备份.mdb"}}},
 };
 
-TEST(TableModelTexts, EveryTextStandsAsQuoted) {
-  for (const StringFile& file : kFiles) {
-    for (const Text& text : file.texts) {
-      const CString* loaded = StringTable::Find(text.id);
-      ASSERT_NE(loaded, nullptr) << file.name << ": " << text.id << " is missing";
-      EXPECT_EQ(*loaded, CString::FromUtf8(text.utf8)) << file.name << ": " << text.id;
-    }
-  }
-}
+TEST(TableModelTexts, EveryTextStandsAsQuoted) { ExpectStringFiles(kFiles); }
 
 }  // namespace
 }  // namespace table_model_texts

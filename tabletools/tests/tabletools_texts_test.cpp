@@ -4,24 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "platform/base/cstring.h"
-#include "platform/base/string_table.h"
+#include "platform/base/tests/expect_texts.h"
 
 namespace {
 
-struct Text {
-  UINT id;
-  const char* utf8;
-};
-
-struct StringFile {
-  const char* name;
-  std::vector<Text> texts;
-};
-
-const StringFile kFiles[] = {
+const ExpectedStringFile kFiles[] = {
     {"tabletools.txt",
      {{33849, "设计数据表"},
       {33961, "设计格中表"},
@@ -177,14 +164,6 @@ const StringFile kFiles[] = {
      {{34017, "透视字段不是数值型，不能生成透视表。"}, {34283, "两表没有相同的主键，不能进行自然连接。"}}},
 };
 
-TEST(TableToolsTexts, EveryTextStandsAsQuoted) {
-  for (const StringFile& file : kFiles) {
-    for (const Text& text : file.texts) {
-      const CString* loaded = StringTable::Find(text.id);
-      ASSERT_NE(loaded, nullptr) << file.name << ": " << text.id << " is missing";
-      EXPECT_EQ(*loaded, CString::FromUtf8(text.utf8)) << file.name << ": " << text.id;
-    }
-  }
-}
+TEST(TableToolsTexts, EveryTextStandsAsQuoted) { ExpectStringFiles(kFiles); }
 
 }  // namespace
