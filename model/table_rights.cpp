@@ -7,6 +7,7 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
+#include "model/table_right_lists.h"
 #include "model/user.h"
 #include "platform/base/ui_sink.h"
 
@@ -103,50 +104,21 @@ unsigned RightsOf(COTableDef& table, const CString& name) {
          (table.CanDeleteRows(name) ? 4u : 0u) | (table.CanDesign(name) ? 8u : 0u);
 }
 
-// A copy of the rights lists of a table, which can trade places with the table's own.
-struct RightLists {
-  CStringArray allowedDepartments, allowedUsers, barredViewUsers, barredDesignUsers, barredModifyDepartments,
-      barredModifyUsers, barredDeleteDepartments, barredDeleteUsers;
-  CMapStringToString userViews{10};
+// Adds `name` to `names` unless a name differing only in case is there.
+void AddName(std::vector<CString>& names, const CString& name) {
+  for (const CString& known : names) {
+    if (known.CompareNoCase(name) == 0) return;
+  }
+  names.push_back(name);
+}
 
-  static RightLists Of(const COTableDef& table) {
-    RightLists lists;
-    lists.allowedDepartments = table.m_allowedDepartments;
-    lists.allowedUsers = table.m_allowedUsers;
-    lists.barredViewUsers = table.m_barredViewUsers;
-    lists.barredDesignUsers = table.m_barredDesignUsers;
-    lists.barredModifyDepartments = table.m_barredModifyDepartments;
-    lists.barredModifyUsers = table.m_barredModifyUsers;
-    lists.barredDeleteDepartments = table.m_barredDeleteDepartments;
-    lists.barredDeleteUsers = table.m_barredDeleteUsers;
-    lists.userViews = table.m_userViews;
-    return lists;
+// The names the lists name (users; departments decide through their members).
+void AddNames(const CTableRightLists& lists, std::vector<CString>& names) {
+  for (const CStringArray* list : {&lists.allowedUsers, &lists.barredViewUsers, &lists.barredDesignUsers,
+                                   &lists.barredModifyUsers, &lists.barredDeleteUsers}) {
+    for (const CString& name : *list) AddName(names, name);
   }
-  void SwapWith(COTableDef& table) {
-    std::swap(allowedDepartments, table.m_allowedDepartments);
-    std::swap(allowedUsers, table.m_allowedUsers);
-    std::swap(barredViewUsers, table.m_barredViewUsers);
-    std::swap(barredDesignUsers, table.m_barredDesignUsers);
-    std::swap(barredModifyDepartments, table.m_barredModifyDepartments);
-    std::swap(barredModifyUsers, table.m_barredModifyUsers);
-    std::swap(barredDeleteDepartments, table.m_barredDeleteDepartments);
-    std::swap(barredDeleteUsers, table.m_barredDeleteUsers);
-    std::swap(userViews, table.m_userViews);
-  }
-  // The names these lists name (users; departments decide through their members).
-  void AddNames(std::vector<CString>& names) const {
-    for (const CStringArray* list :
-         {&allowedUsers, &barredViewUsers, &barredDesignUsers, &barredModifyUsers, &barredDeleteUsers}) {
-      for (const CString& name : *list) AddName(names, name);
-    }
-  }
-  static void AddName(std::vector<CString>& names, const CString& name) {
-    for (const CString& known : names) {
-      if (known.CompareNoCase(name) == 0) return;
-    }
-    names.push_back(name);
-  }
-};
+}
 
 }  // namespace
 
@@ -156,16 +128,16 @@ bool COTableDef::ChangeRightLists(const std::function<void()>& change) {
     change();
     return true;
   }
-  RightLists other = RightLists::Of(*this);
+  CTableRightLists other = CTableRightLists::Of(*this);
   change();
   // Every user, and every name the old or the new lists hold (a name no user has yet is
   // given what it is listed for the day a user takes it).
   std::vector<CString> names;
   for (const auto& user : database->m_users) {
-    if (user) RightLists::AddName(names, user->m_name);
+    if (user) AddName(names, user->m_name);
   }
-  other.AddNames(names);
-  RightLists::Of(*this).AddNames(names);
+  AddNames(other, names);
+  AddNames(CTableRightLists::Of(*this), names);
   std::vector<unsigned> after;
   for (const CString& name : names) after.push_back(RightsOf(*this, name));
   other.SwapWith(*this);  // the old lists in place, the new ones in `other`
@@ -224,4 +196,42 @@ CString COTableDef::GetUserView(const CString& user) const {
     }
   });
   return found ? view : CString();
+}
+
+CTableRightLists CTableRightLists::Of(const COTableDef& table) {
+  CTableRightLists out;
+  out.allowedDepartments = table.m_allowedDepartments;
+  out.allowedUsers = table.m_allowedUsers;
+  out.barredViewUsers = table.m_barredViewUsers;
+  out.barredDesignUsers = table.m_barredDesignUsers;
+  out.barredModifyDepartments = table.m_barredModifyDepartments;
+  out.barredModifyUsers = table.m_barredModifyUsers;
+  out.barredDeleteDepartments = table.m_barredDeleteDepartments;
+  out.barredDeleteUsers = table.m_barredDeleteUsers;
+  out.userViews = table.m_userViews;
+  return out;
+}
+
+void CTableRightLists::StoreInto(COTableDef& table) const {
+  table.m_allowedDepartments = allowedDepartments;
+  table.m_allowedUsers = allowedUsers;
+  table.m_barredViewUsers = barredViewUsers;
+  table.m_barredDesignUsers = barredDesignUsers;
+  table.m_barredModifyDepartments = barredModifyDepartments;
+  table.m_barredModifyUsers = barredModifyUsers;
+  table.m_barredDeleteDepartments = barredDeleteDepartments;
+  table.m_barredDeleteUsers = barredDeleteUsers;
+  table.m_userViews = userViews;
+}
+
+void CTableRightLists::SwapWith(COTableDef& table) {
+  std::swap(allowedDepartments, table.m_allowedDepartments);
+  std::swap(allowedUsers, table.m_allowedUsers);
+  std::swap(barredViewUsers, table.m_barredViewUsers);
+  std::swap(barredDesignUsers, table.m_barredDesignUsers);
+  std::swap(barredModifyDepartments, table.m_barredModifyDepartments);
+  std::swap(barredModifyUsers, table.m_barredModifyUsers);
+  std::swap(barredDeleteDepartments, table.m_barredDeleteDepartments);
+  std::swap(barredDeleteUsers, table.m_barredDeleteUsers);
+  std::swap(userViews, table.m_userViews);
 }

@@ -50,32 +50,6 @@ const NameBox* BoxOfButton(UINT id) {
 
 }  // namespace
 
-CTableRightLists CTableRightLists::Of(const COTableDef& table) {
-  CTableRightLists out;
-  out.allowedDepartments = table.m_allowedDepartments;
-  out.allowedUsers = table.m_allowedUsers;
-  out.barredViewUsers = table.m_barredViewUsers;
-  out.barredDesignUsers = table.m_barredDesignUsers;
-  out.barredModifyDepartments = table.m_barredModifyDepartments;
-  out.barredModifyUsers = table.m_barredModifyUsers;
-  out.barredDeleteDepartments = table.m_barredDeleteDepartments;
-  out.barredDeleteUsers = table.m_barredDeleteUsers;
-  out.userViews = table.m_userViews;
-  return out;
-}
-
-void CTableRightLists::StoreInto(COTableDef& table) const {
-  table.m_allowedDepartments = allowedDepartments;
-  table.m_allowedUsers = allowedUsers;
-  table.m_barredViewUsers = barredViewUsers;
-  table.m_barredDesignUsers = barredDesignUsers;
-  table.m_barredModifyDepartments = barredModifyDepartments;
-  table.m_barredModifyUsers = barredModifyUsers;
-  table.m_barredDeleteDepartments = barredDeleteDepartments;
-  table.m_barredDeleteUsers = barredDeleteUsers;
-  table.m_userViews = userViews;
-}
-
 // ---- the user view dialog ------------------------------------------------------------------
 
 CUserViewDlg::CUserViewDlg(QWidget* parent) : CDialog(IDD_USER_VIEW, parent) {

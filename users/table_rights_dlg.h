@@ -4,6 +4,7 @@
 // administrator reaches every table, and EditTableRights, which runs the first on a table
 // and stores what it gives back.
 
+#include "model/table_right_lists.h"
 #include "platform/base/collections.h"
 #include "platform/base/string_map.h"
 #include "platform/ui/dialog.h"
@@ -13,24 +14,6 @@ class CODatabase;
 class COTableDef;
 class CUser;
 class QListWidget;
-
-// The rights lists of a table, as the dialog edits them.
-struct CTableRightLists {
-  CStringArray allowedDepartments;       // box 1192
-  CStringArray allowedUsers;             // box 1193
-  CStringArray barredViewUsers;          // box 1194
-  CStringArray barredDesignUsers;        // box 1195
-  CStringArray barredModifyDepartments;  // box 1196
-  CStringArray barredModifyUsers;        // box 1197
-  CStringArray barredDeleteDepartments;  // box 1198
-  CStringArray barredDeleteUsers;        // box 1199
-  CMapStringToString userViews{10};      // list view 1206: user -> view
-
-  // Copies of the table's lists and map.
-  static CTableRightLists Of(const COTableDef& table);
-  // Replaces the table's lists and map by these.
-  void StoreInto(COTableDef& table) const;
-};
 
 // "用户视图": a user (editable combo 1207) and a view (1208), offered from the lists.
 class CUserViewDlg : public CDialog {
