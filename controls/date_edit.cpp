@@ -123,16 +123,24 @@ void CDateEdit::CloseCalendar() {
 
 // ---- drop button ----------------------------------------------------------------------
 
-CDropButton::CDropButton(CDateEdit* edit, QWidget* parent) : QToolButton(parent) {
-  setObjectName(QString::number(CDateEdit::kDropButtonId));
-  setFocusPolicy(Qt::NoFocus);
-  // The 7 x 4 arrow of the button bitmap.
+QImage DropArrowBitmap() {
   QImage arrow(7, 4, QImage::Format_ARGB32);
   arrow.fill(Qt::transparent);
   for (int y = 0; y < 4; ++y)
     for (int x = y; x < 7 - y; ++x) arrow.setPixel(x, y, qRgb(0, 0, 0));
-  setIcon(QIcon(QPixmap::fromImage(arrow)));
-  setIconSize(arrow.size());
+  return arrow;
+}
+
+void ShowDropArrow(QToolButton* button) {
+  const QImage arrow = DropArrowBitmap();
+  button->setIcon(QIcon(QPixmap::fromImage(arrow)));
+  button->setIconSize(arrow.size());
+}
+
+CDropButton::CDropButton(CDateEdit* edit, QWidget* parent) : QToolButton(parent) {
+  setObjectName(QString::number(CDateEdit::kDropButtonId));
+  setFocusPolicy(Qt::NoFocus);
+  ShowDropArrow(this);
   QPointer<CDateEdit> target(edit);
   connect(this, &QToolButton::clicked, this, [target] {
     if (target) target->ShowCalendar();

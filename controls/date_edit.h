@@ -7,11 +7,12 @@
 // a day or its Today button writes the date, None empties the edit, and Esc or a press
 // outside closes it without a change.
 
-#include <QPointer>
-#include <memory>
+#include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
+#include <memory>
 
 #include "controls/core/smart_date.h"
 #include "controls/mini_calendar.h"
@@ -75,6 +76,11 @@ class CDateEdit : public QLineEdit {
   QPointer<CDropButton> m_dropButton;
   std::unique_ptr<CCalendarPopup> m_popup;  // a top-level window while open
 };
+
+// Bitmap 388: the 7 x 4 black arrow of the drop buttons beside edits.
+QImage DropArrowBitmap();
+// Gives `button` bitmap 388 as its image.
+void ShowDropArrow(QToolButton* button);
 
 class CDropButton : public QToolButton {
   Q_OBJECT

@@ -2,9 +2,11 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleOption>
 
 #include "platform/ui/colors.h"
@@ -53,6 +55,72 @@ void ItemFrame(QPainter* p, const QRect& r, bool hot) {
   }
 }
 
+// The box of a check box: 13 x 13, sunk; rimmed in the dark shadow while hot.
+void DrawCheckBox(QPainter* p, const QStyleOption* option) {
+  const bool disabled = !(option->state & QStyle::State_Enabled);
+  const bool hot = !disabled && (option->state & QStyle::State_MouseOver);
+  const QRect box(option->rect.left(), option->rect.top() + (option->rect.height() - 13) / 2, 13, 13);
+  const bool indeterminate = option->state & QStyle::State_NoChange;
+  const QColor inside = disabled        ? Sys(COLOR_BTNFACE)
+                        : indeterminate ? Sys(COLOR_BTNHIGHLIGHT)
+                                        : Sys(COLOR_WINDOW);
+  p->fillRect(box, inside);
+  if (hot) {
+    Frame2(p, box, Sys(COLOR_3DDKSHADOW), Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNFACE));
+  } else {
+    Frame2(p, box, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT), disabled ? Sys(COLOR_BTNFACE) : inside,
+           disabled ? Sys(COLOR_BTNFACE) : inside);
+  }
+  if (option->state & (QStyle::State_On | QStyle::State_NoChange)) {
+    p->save();
+    p->setPen(QPen(disabled ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT), 2));
+    p->drawPolyline(QPolygon({QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
+                              QPoint(box.left() + 9, box.top() + 3)}));
+    p->restore();
+  }
+}
+
+// The 12 x 12 circle of a radio button, pixel by pixel as the platform draws it: the
+// upper arcs in shadow and (hot) dark shadow, the lower ones in face and window colour.
+void DrawRadioButton(QPainter* p, const QStyleOption* option) {
+  static constexpr QPoint kOuterUpper[] = {{1, 9}, {1, 8}, {0, 7}, {0, 6}, {0, 5}, {0, 4}, {1, 3}, {1, 2},
+                                           {2, 1}, {3, 1}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 1}, {9, 1}};
+  static constexpr QPoint kInnerUpper[] = {{2, 8}, {1, 7}, {1, 6}, {1, 5}, {1, 4}, {2, 3}, {2, 2},
+                                           {3, 2}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 2}, {9, 2}};
+  static constexpr QPoint kInnerLower[] = {{2, 9}, {3, 9}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 9},
+                                           {9, 9}, {9, 8}, {10, 7}, {10, 6}, {10, 5}, {10, 4}, {9, 3}};
+  static constexpr QPoint kOuterLower[] = {{2, 10}, {3, 10}, {4, 11}, {5, 11}, {6, 11}, {7, 11},
+                                           {8, 10}, {9, 10}, {10, 9}, {10, 8}, {11, 7}, {11, 6},
+                                           {11, 5}, {11, 4}, {10, 3}, {10, 2}};
+  const bool disabled = !(option->state & QStyle::State_Enabled);
+  const bool hot = !disabled && (option->state & QStyle::State_MouseOver);
+  const QPoint origin(option->rect.left() + 1, option->rect.top() + (option->rect.height() - 12) / 2);
+  // The inside, row by row between the inner arcs.
+  const QColor inside = disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
+  static constexpr int kRows[][2] = {{4, 7}, {3, 8}, {2, 9}, {2, 9}, {2, 9}, {2, 9}, {3, 8}, {4, 7}};
+  for (int y = 0; y < 8; ++y)
+    p->fillRect(QRect(origin + QPoint(kRows[y][0], y + 2), QSize(kRows[y][1] - kRows[y][0] + 1, 1)), inside);
+  auto arc = [&](const auto& points, const QColor& colour) {
+    for (const QPoint& point : points) p->fillRect(QRect(origin + point, QSize(1, 1)), colour);
+  };
+  arc(kOuterUpper, Sys(COLOR_BTNSHADOW));
+  arc(kInnerUpper, hot ? Sys(COLOR_3DDKSHADOW) : disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW));
+  arc(kInnerLower, Sys(COLOR_BTNFACE));
+  arc(kOuterLower, disabled ? Sys(COLOR_BTNHIGHLIGHT) : Sys(COLOR_WINDOW));
+  if (option->state & QStyle::State_On)
+    p->fillRect(QRect(origin + QPoint(4, 4), QSize(4, 4)),
+                disabled ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT));
+}
+
+// Whether `element` is part of the look of a check box or a radio button.
+bool IsCheckOrRadio(QStyle::PrimitiveElement element, const QWidget* widget) {
+  if (element != QStyle::PE_IndicatorCheckBox && element != QStyle::PE_IndicatorRadioButton &&
+      element != QStyle::PE_FrameFocusRect)
+    return false;
+  return qobject_cast<const QCheckBox*>(widget) != nullptr ||
+         qobject_cast<const QRadioButton*>(widget) != nullptr;
+}
+
 }  // namespace
 
 CFlatControlPainter::CFlatControlPainter() = default;
@@ -80,9 +148,16 @@ void CFlatControlPainter::DrawBasicFrame(QPainter* p, const QRect& r, bool disab
   }
 }
 
-void CFlatControlPainter::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                        const QWidget* widget) const {
-  if (!InDialog(widget) || Active(option)) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+void CFlatControlPainter::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                        QPainter* painter, const QWidget* widget) const {
+  if (InDialog(widget) && IsCheckOrRadio(element, widget)) {
+    // Check boxes and radio buttons rise under the mouse only: the focus changes nothing,
+    // neither their box nor a frame around their text.
+    if (element == PE_FrameFocusRect) return;
+    return element == PE_IndicatorCheckBox ? DrawCheckBox(painter, option) : DrawRadioButton(painter, option);
+  }
+  if (!InDialog(widget) || Active(option))
+    return QProxyStyle::drawPrimitive(element, option, painter, widget);
   const bool disabled = !(option->state & State_Enabled);
   switch (element) {
     case PE_FrameLineEdit: {
@@ -107,37 +182,9 @@ void CFlatControlPainter::drawPrimitive(PrimitiveElement element, const QStyleOp
       }
       return;
     }
-    case PE_IndicatorCheckBox: {
-      const QRect box(option->rect.left(), option->rect.top() + (option->rect.height() - 13) / 2, 13, 13);
-      const bool indeterminate = option->state & State_NoChange;
-      painter->fillRect(box, disabled ? Sys(COLOR_BTNFACE) : indeterminate ? Sys(COLOR_BTNHIGHLIGHT) : Sys(COLOR_WINDOW));
-      Frame3d(painter, box, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT));
-      if (option->state & (State_On | State_NoChange)) {
-        painter->save();
-        painter->setPen(QPen(disabled ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT), 2));
-        painter->drawPolyline(QPolygon({QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
-                                        QPoint(box.left() + 9, box.top() + 3)}));
-        painter->restore();
-      }
-      return;
-    }
-    case PE_IndicatorRadioButton: {
-      painter->save();
-      painter->setRenderHint(QPainter::Antialiasing);
-      const QRect circle(option->rect.left() + 1, option->rect.top() + (option->rect.height() - 12) / 2, 11, 11);
-      painter->setPen(Sys(COLOR_BTNSHADOW));
-      painter->setBrush(disabled ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW));
-      painter->drawEllipse(circle);
-      if (option->state & State_On) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(disabled ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT));
-        painter->drawEllipse(circle.adjusted(3, 3, -3, -3));
-      }
-      painter->restore();
-      return;
-    }
-    default:
-      return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    case PE_IndicatorCheckBox: DrawCheckBox(painter, option); return;
+    case PE_IndicatorRadioButton: DrawRadioButton(painter, option); return;
+    default: return QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 }
 

@@ -64,7 +64,7 @@ CMiniCalendarCtrl::CMiniCalendarCtrl(DWORD style, QWidget* parent) : QWidget(par
   m_otherMonthColor = GetSysColor(COLOR_GRAYTEXT);
   for (FontRecord* f : {&m_header, &m_weekdays, &m_days, &m_special}) f->color = GetSysColor(COLOR_BTNTEXT);
   m_header.bold = m_special.bold = true;
-  for (int m = 1; m <= 12; ++m) m_monthNames[m - 1] = FromQString(QLocale().standaloneMonthName(m));
+  for (int m = 1; m <= 12; ++m) m_monthNames[m - 1] = FromQString(QLocale::system().standaloneMonthName(m));
   m_multiSelect = style & MCS_MULTISELECT;
   m_highlightToday = !(style & MCS_NOHIGHLIGHTTODAY);
   m_todayButton = style & MCS_TODAYBUTTON;
@@ -564,12 +564,15 @@ void CMiniCalendarCtrl::changeEvent(QEvent* event) {
 CMonthListPopup::CMonthListPopup(CMiniCalendarCtrl* calendar, int month, int year, const QPoint& centre)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), m_calendar(calendar), m_month(month), m_year(year) {
   setAttribute(Qt::WA_ShowWithoutActivating);
-  QFont font = calendar->font();
+  // The rows are written in the calendar's days font, inside a thin border.
+  setFont(calendar->GetDaysFont());
+  const QFontMetrics metrics(font());
   const QString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  m_rowHeight = QFontMetrics(font).boundingRect(sample).height();
+  m_rowHeight = metrics.boundingRect(sample).height();
   int widest = 0;
   for (int m = 1; m <= 12; ++m)
-    widest = std::max(widest, QFontMetrics(font).horizontalAdvance(ToQString(calendar->GetMonthName(m)) + " 0000"));
+    widest = std::max(widest, metrics.horizontalAdvance(ToQString(calendar->GetMonthName(m)) + " 0000"));
+  // The border lies inside the window's size, as the platform's thin border does.
   const int w = 2 * ((widest + 20) / 2), h = 2 * ((m_rows * m_rowHeight + 3) / 2);
   setGeometry(centre.x() - w / 2, centre.y() - h / 2, w, h);
   m_cursor = centre;
@@ -615,7 +618,7 @@ void CMonthListPopup::ForwardMessage(const QPoint& globalPos) {
 
 // The row under the cursor, or the first or last row when the cursor is above or below.
 void CMonthListPopup::UpdateHot() {
-  const int cursorY = m_cursor.y() - geometry().top();
+  const int cursorY = m_cursor.y() - geometry().top() - kBorder;
   m_hotRow = cursorY < 0 ? 0 : cursorY >= m_rows * m_rowHeight ? m_rows - 1 : cursorY / m_rowHeight;
   m_hotMonth = m_month;
   m_hotYear = m_year;
@@ -625,11 +628,14 @@ void CMonthListPopup::UpdateHot() {
 void CMonthListPopup::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
-  p.setFont(m_calendar->font());
+  p.setPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  p.translate(kBorder, kBorder);
+  const int width = this->width() - 2 * kBorder;
   int month = m_month, year = m_year;
   AddMonths(month, year, -(m_rows / 2));
   for (int r = 0; r < m_rows; ++r, AddMonths(month, year, 1)) {
-    QRect row(0, r * m_rowHeight, width(), m_rowHeight);
+    QRect row(0, r * m_rowHeight, width, m_rowHeight);
     const bool isHot = r == m_hotRow;
     if (isHot) p.fillRect(row, Qt::black);
     p.setPen(isHot ? Qt::white : Qt::black);

@@ -7,9 +7,9 @@
 // the platform's notifications: clicked (NM_CLICK), doubleClicked (NM_DBLCLK) and
 // monthChanged (1025).
 
-#include <memory>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "platform/base/date_time.h"
@@ -65,6 +65,8 @@ class CMiniCalendarCtrl : public QWidget {
   void SetDaysOfWeekFont(const FontRecord& font) { SetFont(m_weekdays, font); }
   void SetDaysFont(const FontRecord& font) { SetFont(m_days, font); }
   void SetSpecialDaysFont(const FontRecord& font) { SetFont(m_special, font); }
+  // The font the days are drawn in (the month list's too).
+  QFont GetDaysFont() const { return MakeFont(m_days); }
   QSize ComputeTotalSize();
   void SizeToFit();
   void ScrollLeft(int count);
@@ -151,6 +153,8 @@ class CMonthListPopup : public QWidget {
   int GetCentreMonth() const { return m_month; }
   int GetCentreYear() const { return m_year; }
   int GetRowHeight() const { return m_rowHeight; }
+  // The thin border around the rows.
+  static constexpr int kBorder = 1;
   // A mouse move or a timer tick, with the cursor's screen position.
   void ForwardMessage(const QPoint& globalPos);
 

@@ -620,12 +620,14 @@ void CODatabaseGridCtrl::InsertExternalFile(const CString& filterText) {
   if (source.IsEmpty()) return;
   // Another record's file of that name, or a window's picture, stays unless the user
   // gives it up.
-  const CString stored =
-      PlaceFileInFolder(source, m_strFilesFolder, [this](const CString& from, const CString& shown) {
+  const CString stored = PlaceFileInFolder(
+      source, m_strFilesFolder,
+      [this](const CString& from, const CString& shown) {
         bool move = false;
         return GridDialogs().CopyOrMoveFile(this, from, shown, move) == IDOK ? std::optional<bool>(move)
                                                                              : std::nullopt;
-      });
+      },
+      CopyQuestionMark());
   table->SetCellText(field->GetName(), record, stored, 1);
   SetItemText(m_idCurrentCell.row, m_idCurrentCell.col, stored);
   const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);

@@ -20,6 +20,7 @@
 #include "grid/grid_ctrl.h"
 #include "grid/undo_manager.h"
 #include "model/table_holders.h"
+#include "platform/ui/file_into_folder.h"
 
 class CDataCell;
 class COField;
@@ -171,6 +172,9 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   // Whether the grid keeps a pointer into `table` (the bound table; a subclass adds the
   // tables it keeps besides).
   virtual bool HoldsTable(const COTableDef* table) const { return m_pTableDef == table; }
+  // How the copy-or-move question of InsertExternalFile ends the target: "?" for a
+  // table's cells; the record window's form asks with "？".
+  virtual TargetMark CopyQuestionMark() const { return TargetMark::kHalfWidth; }
   // Drops every pointer into the bound table and shows nothing, without moving the focus,
   // deleting a window or reading another table: it runs while a table is being deleted.
   virtual void LetGoOfTable();

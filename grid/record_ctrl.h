@@ -25,6 +25,7 @@ class CORecordCtrl : public CODatabaseGridCtrl {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  TargetMark CopyQuestionMark() const override { return TargetMark::kFullWidth; }
   // The value column keeps to the grid's width (FitValueColumn).
   void resizeEvent(QResizeEvent* event) override;
 

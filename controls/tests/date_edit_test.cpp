@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "platform/ui/colors.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -194,15 +195,21 @@ TEST(MiniCalendar, RangeDragKeepsTheMaximumLength) {
   EXPECT_FALSE(calendar.GetDate().IsValid());  // multiple selection has no single date
 }
 
-TEST(MiniCalendar, MonthListPicksAMonth) {
-  CMiniCalendarCtrl calendar(0);
-  calendar.SetCurrentMonthAndYear(12, 2004);
+// Presses on the first panel's header, which opens the month list; where it pressed.
+QPoint PressOnHeader(CMiniCalendarCtrl& calendar) {
   calendar.SizeToFit();
   calendar.show();
   (void)calendar.grab();
   const CRect header = calendar.GetHeaderRect(0);
   const QPoint at((header.left + header.right) / 2, (header.top + header.bottom) / 2);
   QTest::mousePress(&calendar, Qt::LeftButton, {}, at);
+  return at;
+}
+
+TEST(MiniCalendar, MonthListPicksAMonth) {
+  CMiniCalendarCtrl calendar(0);
+  calendar.SetCurrentMonthAndYear(12, 2004);
+  const QPoint at = PressOnHeader(calendar);
   ASSERT_NE(calendar.GetMonthList(), nullptr);
   EXPECT_EQ(calendar.GetMonthList()->GetCentreMonth(), 12);
   CMonthListPopup* list = calendar.GetMonthList();
@@ -218,6 +225,35 @@ TEST(MiniCalendar, MonthListPicksAMonth) {
   EXPECT_EQ(calendar.GetMonthList(), nullptr);
   EXPECT_EQ(calendar.GetCurrentMonth(), 10);
   EXPECT_EQ(calendar.GetCurrentYear(), 2004);
+}
+
+// The month list writes its rows in the calendar's days font (here larger than any
+// default) and has a thin border of the window-frame colour.
+TEST(MiniCalendar, MonthListUsesTheDaysFontInsideAThinBorder) {
+  CMiniCalendarCtrl calendar(0);
+  CMiniCalendarCtrl::FontRecord days;
+  days.face = CString::FromUtf8("宋体");
+  days.size = 20;
+  calendar.SetDaysFont(days);
+  calendar.SetCurrentMonthAndYear(6, 2024);
+  const QPoint at = PressOnHeader(calendar);
+  CMonthListPopup* list = calendar.GetMonthList();
+  ASSERT_NE(list, nullptr);
+  const QFont font = calendar.GetDaysFont();
+  EXPECT_EQ(list->font().pixelSize(), font.pixelSize());
+  EXPECT_EQ(list->font().family(), font.family());
+  EXPECT_EQ(list->GetRowHeight(),
+            QFontMetrics(font)
+                .boundingRect("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                .height());
+  const QImage shot = list->grab().toImage();
+  const QColor frame = ToQColor(GetSysColor(COLOR_WINDOWFRAME));
+  for (const QPoint& corner :
+       {QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1), QPoint(shot.width() / 2, 0)})
+    EXPECT_EQ(shot.pixelColor(corner), frame) << corner.x() << "," << corner.y();
+  EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::white)) << "the first row lies inside the border";
+  shot.save(QStringLiteral(TV_BINARY_DIR "/controls/month_list.png"));
+  QTest::mouseRelease(&calendar, Qt::LeftButton, {}, at);
 }
 
 }  // namespace

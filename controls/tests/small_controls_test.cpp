@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -143,6 +146,67 @@ TEST(FlatLook, UpDownHalvesOfSpinBoxesAndDateEditsInDialogsAreFlat) {
     }
   }
   dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/controls/flat_spin_boxes.png"));
+}
+
+// A check box or radio button that tells its style option.
+template <class Base>
+class CButtonOption : public Base {
+ public:
+  using Base::Base;
+  QStyleOptionButton Option() const {
+    QStyleOptionButton option;
+    this->initStyleOption(&option);
+    return option;
+  }
+};
+
+// Check boxes and radio buttons in dialogs never show the focus, neither on their box
+// nor around their text; under the mouse their box is rimmed in the dark shadow.
+TEST(FlatLook, CheckBoxesAndRadioButtonsRiseUnderTheMouseAndShowNoFocus) {
+  QDialog dialog;
+  auto* layout = MakeQtChild<QVBoxLayout>(&dialog);
+  auto* check = MakeQtChild<CButtonOption<QCheckBox>>(QString::fromUtf8("多行"));
+  auto* radio = MakeQtChild<CButtonOption<QRadioButton>>(QString::fromUtf8("居中"));
+  check->setChecked(true);
+  CFlatControlPainter style;
+  for (QWidget* w : std::initializer_list<QWidget*>{check, radio}) {
+    layout->addWidget(w);
+    w->setStyle(&style);
+  }
+  dialog.show();
+  const QColor dark = ToQColor(GetSysColor(COLOR_3DDKSHADOW));
+  struct Case {
+    QAbstractButton* button;
+    QStyleOptionButton option;
+    QStyle::ControlElement control;
+    QStyle::SubElement indicator;
+    QPoint rim;  // a pixel of the hot rim, from the indicator's top-left and its centring
+    int size;
+  };
+  const Case cases[] = {
+      {check, check->Option(), QStyle::CE_CheckBox, QStyle::SE_CheckBoxIndicator, QPoint(0, 0), 13},
+      {radio, radio->Option(), QStyle::CE_RadioButton, QStyle::SE_RadioButtonIndicator, QPoint(1 + 1, 7), 12},
+  };
+  for (const Case& c : cases) {
+    auto paint = [&](QStyle::State extra) {
+      QStyleOptionButton option = c.option;
+      option.state |= extra;
+      QImage image(option.rect.size(), QImage::Format_RGB32);
+      image.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
+      QPainter painter(&image);
+      style.drawControl(c.control, &option, &painter, c.button);
+      return image;
+    };
+    const QImage idle = paint({});
+    EXPECT_EQ(paint(QStyle::State_HasFocus), idle) << c.button->metaObject()->className();
+    const QImage hot = paint(QStyle::State_MouseOver);
+    const QRect box = style.subElementRect(c.indicator, &c.option, c.button);
+    const QPoint rim = box.topLeft() + QPoint(0, (box.height() - c.size) / 2) + c.rim;
+    EXPECT_EQ(hot.pixelColor(rim), dark) << c.button->metaObject()->className();
+    EXPECT_NE(idle.pixelColor(rim), dark);
+  }
+  check->setFocus();
+  dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/controls/flat_check_boxes.png"));
 }
 
 class BarDialog : public CDialog {

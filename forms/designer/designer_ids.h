@@ -95,4 +95,3 @@ constexpr UINT IDS_NOT_WINDOW_OBJECTS = 42701;
 constexpr UINT IDS_CANNOT_WRITE_FILE = 42702;
 constexpr UINT IDS_CANNOT_READ_FILE = 42703;
 constexpr UINT IDS_NOT_A_WINDOW_FILE = 42704;
-constexpr UINT IDS_OWN_TABLE_GRID = 42761;  // what a grid showing the window's own table is called

@@ -8,7 +8,6 @@
 
 #include "forms/designer/designer_ids.h"
 #include "forms/model/system_look.h"
-#include "forms/model/wnd_def_grid.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dialog_text.h"
@@ -44,10 +43,6 @@ QString DesignerText(UINT dialogId, const char* key) { return Texts().Get(dialog
 QString DesignerText(UINT dialogId, UINT controlId) { return Texts().Get(dialogId, controlId); }
 
 QString DesignerString(UINT stringId) { return ToQString(LoadResString(stringId)); }
-
-CString GridSourceText(const CString& fieldName) {
-  return fieldName == CWndDefGrid::kThisTable ? LoadResString(IDS_OWN_TABLE_GRID) : fieldName;
-}
 
 namespace {
 

@@ -19,10 +19,6 @@ QString DesignerText(UINT dialogId, const char* key);
 QString DesignerText(UINT dialogId, UINT controlId);
 // A string-table text as Qt shows it.
 QString DesignerString(UINT stringId);
-// What the designer shows for a grid object's source `fieldName`: the window's own table
-// by its name in the interface's language (the stored word is the program's), any other
-// source as it stands.
-CString GridSourceText(const CString& fieldName);
 // Menu 148 or 253, tool bar 154 or 158, accelerator table 148, parsed once.
 const MenuData& DesignerMenu(UINT id);
 const AcceleratorTable& DesignerAccelerators(UINT id);

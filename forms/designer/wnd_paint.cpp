@@ -288,7 +288,7 @@ void DrawGrid(CWndDesignCtrl* canvas, CDC* dc, CWndDefGrid* grid) {
   for (int y = r.top + 17; y < r.bottom; y += 17) p->fillRect(QRect(r.left, y, r.right - r.left, 1), line);
   DrawEdge(dc, r, Edge::sunken);
   CCanvasText text(canvas, dc);
-  dc->TextOut(r.left + 2, r.top + 2, GridSourceText(grid->m_fieldName));
+  dc->TextOut(r.left + 2, r.top + 2, grid->m_fieldName);
 }
 
 void DrawButton(CWndDesignCtrl* canvas, CDC* dc, CWndButton* button) {

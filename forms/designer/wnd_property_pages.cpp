@@ -24,7 +24,6 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
-
 namespace {
 
 // Page layouts: one row per control, its label (from the dialog texts) on the left.
@@ -55,6 +54,13 @@ class CPageBuilder {
     CDialog::SetControlId(check, id);
     if (column == 0) ++m_row;
     m_grid->addWidget(check, m_row - 1, column);
+    return check;
+  }
+  // A check box that holds a value but is never shown, outside the layout.
+  QCheckBox* HiddenCheck(UINT id) {
+    auto* check = MakeQtChild<QCheckBox>(DesignerText(m_dialogId, id), m_page);
+    CDialog::SetControlId(check, id);
+    check->hide();
     return check;
   }
   QLabel* Note(UINT id) {
@@ -267,14 +273,14 @@ CWndEditStylePage::CWndEditStylePage()
   QComboBox* alignment = b.List(kAlignment);
   connect(alignment, &QComboBox::activated, this, [this](int index) { m_alignment = index; });
   int column = 0;
-  for (UINT id : {kMultiLine, kNumber, kHScroll, kAutoHScroll, kVScroll, kAutoVScroll, kPassword, kWantReturn,
-                  kBorder, kReadOnly, kUpperCase, kLowerCase}) {
+  for (UINT id : {kMultiLine, kNumber, kAutoHScroll, kAutoVScroll, kPassword, kWantReturn, kBorder, kReadOnly,
+                  kUpperCase, kLowerCase}) {
     QCheckBox* check = b.Check(id, column);
     column = column == 0 ? 1 : 0;
     if (id == kMultiLine) connect(check, &QCheckBox::clicked, this, [this] { OnMultiLineClicked(); });
-    // The scroll bars are not offered.
-    if (id == kHScroll || id == kVScroll) check->hide();
   }
+  // The scroll bars are not offered: their boxes keep their values but take no place.
+  for (UINT id : {kHScroll, kVScroll}) b.HiddenCheck(id);
   b.Finish();
 }
 
@@ -391,9 +397,8 @@ CWndSubTablePage::CWndSubTablePage()
   CPageBuilder b(this, IDD_SUB_TABLE_PAGE);
   b.Edit(kTitle);
   QComboBox* field = b.List(kField);
-  // Each entry shows its source's text and keeps the source as stored.
   connect(field, &QComboBox::activated, this,
-          [this, field](int) { m_fieldName = FromQString(field->currentData().toString()); });
+          [this, field](int) { m_fieldName = FromQString(field->currentText()); });
   QComboBox* view = b.List(kView);
   connect(view, &QComboBox::activated, this, [this, view](int index) {
     // The first item is the table's own layout.
@@ -405,9 +410,8 @@ CWndSubTablePage::CWndSubTablePage()
 BOOL CWndSubTablePage::OnInitDialog() {
   auto* field = GetDlgItem<QComboBox>(kField);
   field->clear();
-  for (const CString& source : m_fieldList)
-    field->addItem(ToQString(GridSourceText(source)), ToQString(source));
-  field->setCurrentIndex(field->findData(ToQString(m_fieldName)));
+  FillList(field, m_fieldList);
+  field->setCurrentIndex(field->findText(ToQString(m_fieldName), Qt::MatchExactly));
   auto* view = GetDlgItem<QComboBox>(kView);
   CStringArray views{LoadResString(IDS_ORIGINAL_VIEW)};
   views.insert(views.end(), m_viewList.begin(), m_viewList.end());
@@ -425,10 +429,12 @@ void CWndSubTablePage::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kTitle, 
 // ---- picture pick -----------------------------------------------------------------------------
 
 BOOL PickPicture(QWidget* parent, const CString& filesFolder, CString& target) {
-  return PickFileIntoFolder(parent, filesFolder, LoadResString(IDS_PICTURE_FILTER), target);
+  return PickFileIntoFolder(parent, filesFolder, LoadResString(IDS_PICTURE_FILTER), target,
+                            TargetMark::kFullWidth);
 }
 
-BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CString& filter, CString& target) {
+BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CString& filter, CString& target,
+                        TargetMark mark) {
   FileDialogRequest request;
   request.open = true;
   request.filter = filter;
@@ -439,11 +445,14 @@ BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CStri
     AfxMessageBox(IDS_SAVE_FILE_FIRST);
     return FALSE;
   }
-  target = PlaceFileInFolder(picked, filesFolder, [parent](const CString& source, const CString& shown) {
-    CFileCopyMoveDlg dialog(parent);
-    dialog.m_source = source;
-    dialog.m_target = shown;
-    return dialog.DoModal() == IDOK ? std::optional<bool>(dialog.m_move != 0) : std::nullopt;
-  });
+  target = PlaceFileInFolder(
+      picked, filesFolder,
+      [parent](const CString& source, const CString& shown) {
+        CFileCopyMoveDlg dialog(parent);
+        dialog.m_source = source;
+        dialog.m_target = shown;
+        return dialog.DoModal() == IDOK ? std::optional<bool>(dialog.m_move != 0) : std::nullopt;
+      },
+      mark);
   return TRUE;
 }

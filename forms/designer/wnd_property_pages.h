@@ -6,6 +6,7 @@
 // a sub-table, and the button page shows the tip of the chosen auto-command.
 
 #include "platform/base/collections.h"
+#include "platform/ui/file_into_folder.h"
 #include "platform/ui/property_sheet.h"
 
 class COTableDef;
@@ -143,8 +144,10 @@ class CWndSubTablePage : public CPropertyPage {
 // user is told to save first. TRUE when `target` changed.
 BOOL PickPicture(QWidget* parent, const CString& filesFolder, CString& target);
 // The same pick for any file: the open dialog shows `filter` (the file dialog's
-// "text|pattern|" form). The file fields of running windows attach files with it.
-BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CString& filter, CString& target);
+// "text|pattern|" form) and the question ends the target in `mark`. The file fields of
+// running windows attach files with it.
+BOOL PickFileIntoFolder(QWidget* parent, const CString& filesFolder, const CString& filter, CString& target,
+                        TargetMark mark);
 
 // Selects in a list the item equal to `text`, else (for a non-empty text) the first item
 // beginning with it, else none.

@@ -4,9 +4,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <filesystem>
 #include <utility>
 
+#include "controls/date_edit.h"
 #include "forms/designer/wnd_property_pages.h"
 #include "grid/database_grid_ctrl.h"
 #include "model/desktop_services.h"
@@ -16,6 +18,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/label_text.h"
@@ -78,10 +81,37 @@ void CColorLabel::SetLabelTextColor(COLORREF color) {
   repaint();
 }
 
+// ---- CGroupFrame ---------------------------------------------------------------------
+
+QRect CGroupFrame::CaptionRect() const {
+  if (title().isEmpty()) return QRect();
+  const QFontMetrics metrics(font());
+  return QRect(8, 0, metrics.horizontalAdvance(title()), metrics.height());
+}
+
+void CGroupFrame::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QRect caption = CaptionRect();
+  {
+    // Over a picture the widget fills no background: the line is left out under the
+    // caption rather than painted over.
+    painter.save();
+    if (!caption.isEmpty()) painter.setClipRegion(QRegion(rect()) - caption);
+    CDC dc(&painter);
+    CRect frame(0, fontMetrics().height() / 2, width(), height());
+    dc.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
+    painter.restore();
+  }
+  if (caption.isEmpty()) return;
+  painter.setFont(font());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, title());
+}
+
 // ---- drop button and drop-down edits -------------------------------------------------
 
 CEditDropButton::CEditDropButton(QLineEdit* edit, QWidget* parent) : QToolButton(parent) {
-  setArrowType(Qt::DownArrow);
+  ShowDropArrow(this);
   setFocusPolicy(Qt::NoFocus);
   connect(this, &QToolButton::clicked, edit, [edit] {
     if (auto* drop = qobject_cast<CDropDownEdit*>(edit)) drop->ShowDropDown();
@@ -197,7 +227,8 @@ void CFieldDropEdit::InsertFile() {
     return;
   }
   CString target = FromQString(text());
-  if (PickFileIntoFolder(this, m_filesFolder, LoadResString(IDS_ALL_FILES_FILTER), target))
+  if (PickFileIntoFolder(this, m_filesFolder, LoadResString(IDS_ALL_FILES_FILTER), target,
+                         TargetMark::kHalfWidth))
     setText(ToQString(target));
 }
 

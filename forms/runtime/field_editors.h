@@ -1,9 +1,11 @@
 #pragma once
-// The small controls the label and edit-box objects create at run time: a coloured
-// label, an edit whose drop button picks a value from a candidate table, and the edit of
+// The small controls the label, group-box and edit-box objects create at run time: a
+// coloured label, a group frame, an edit whose drop button picks a value from a candidate
+// table, and the edit of
 // a file field with its commands (attach, open, mail, browse; or, for a file kept in
 // the database, edit, check out and in, history ...).
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -32,6 +34,20 @@ class CColorLabel : public QLabel {
 
  private:
   COLORREF m_textColor = 0;
+};
+
+// The live control of a group box: an etched frame whose top line runs through the
+// middle of the caption, broken where the caption stands (at 8 pixels from the left),
+// as the design's platform draws a group box; no panel behind it.
+class CGroupFrame : public QGroupBox {
+  Q_OBJECT
+ public:
+  using QGroupBox::QGroupBox;
+  // The caption's place, which the frame line leaves out; empty without a caption.
+  QRect CaptionRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The drop button beside an edit (bitmap 388); a click runs the edit's ShowDropDown.

@@ -343,7 +343,7 @@ std::unique_ptr<CWndRunControl> CWndQtFactory::CreateControl(CWndObj& obj, UINT 
     return Wrap(Place(l, label->m_rect, kStaticControlId, visible, label->m_style));
   }
   if (auto* group = DynamicDowncast<CWndGroupBox>(&obj)) {
-    auto* g = MakeQtChild<QGroupBox>(ToQString(group->m_caption), parent);
+    auto* g = MakeQtChild<CGroupFrame>(ToQString(group->m_caption), parent);
     g->setFont(ObjectFont(*group));
     return Wrap(Place(g, group->m_rect, id, visible, group->m_style));
   }

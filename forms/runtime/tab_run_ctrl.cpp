@@ -1,6 +1,9 @@
 #include "forms/runtime/tab_run_ctrl.h"
 
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
 #include <QTabBar>
+#include <algorithm>
 
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_tab_ctrl.h"
@@ -12,6 +15,9 @@
 CWndTabRunCtrl::CWndTabRunCtrl(CWndTabCtrl* tab, const CString& picture, int pictureMode,
                                const CString& filesFolder, QWidget* parent)
     : QWidget(parent), m_tab(tab), m_bar(MakeQtChild<QTabBar>(this)) {
+  // Each header as wide as its name, from the left, however wide the control.
+  m_bar->setExpanding(false);
+  m_bar->setDrawBase(false);  // the page area's frame runs under the headers
   for (int i = 0; i < tab->GetPageCount(); ++i) {
     CWndDesignData* page = tab->GetPage(i);
     m_bar->addTab(ToQString(page->GetName()));
@@ -53,9 +59,22 @@ void CWndTabRunCtrl::ShowOnly(int index) {
   }
 }
 
+void CWndTabRunCtrl::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionTabWidgetFrame frame;
+  frame.initFrom(this);
+  const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+  frame.rect = QRect(0, m_bar->height() - overlap, width(), height() - m_bar->height() + overlap);
+  frame.shape = QTabBar::RoundedNorth;
+  frame.tabBarSize = m_bar->size();
+  frame.tabBarRect = m_bar->geometry();
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}
+
 void CWndTabRunCtrl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_bar->setGeometry(0, 0, width(), m_bar->sizeHint().height());
+  m_bar->setGeometry(0, 0, std::min(width(), m_bar->sizeHint().width()), m_bar->sizeHint().height());
   const int y = m_bar->height();
   for (CWndRunSurface* page : m_pages) page->setGeometry(1, y, width() - 3, height() - 2 - y);
 }

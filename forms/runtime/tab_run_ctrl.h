@@ -28,6 +28,8 @@ class CWndTabRunCtrl : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The raised frame of the page area, under the headers.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ShowOnly(int index);

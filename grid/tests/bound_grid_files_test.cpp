@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "grid/record_ctrl.h"
 #include "grid/tests/table_grid_support.h"
 #include "model/tests/db/db_doc_support.h"
 #include "model/tests/db/internal_file_script.h"
@@ -169,7 +170,8 @@ TEST_F(BoundGridFiles, EveryCommandOfTheCellMenuReachesTheFile) {
 // A file copied into the document's folder takes its source's permissions as far as the
 // user's umask allows them: a file others could read where it was need not be readable
 // beside a document that others must not read. The picture and the folder have Chinese
-// names; the question names the target with a full-width question mark.
+// names; the table's cell asks about the target followed by "?" (the record window's form
+// by "？").
 TEST_F(BoundGridFiles, AFileCopiedIntoTheDocumentsFolderFollowsTheUmask) {
   ShowFilesTable(false);
   m_table->FindField("Doc")->m_type = kFieldPicture;
@@ -187,13 +189,61 @@ TEST_F(BoundGridFiles, AFileCopiedIntoTheDocumentsFolderFollowsTheUmask) {
     Focus("Doc", 0);
     Run(ID_INSERT_PICTURE);
     SetFileDialogHook(nullptr);
-    EXPECT_EQ(m_tableDialogs.m_copyTarget, target + CString::FromUtf8("？"));
+    EXPECT_EQ(m_tableDialogs.m_copyTarget, target + "?");
     struct stat st {};
     ASSERT_EQ(::stat(ToFsName(target).c_str(), &st), 0) << "copied";
     EXPECT_EQ(static_cast<int>(st.st_mode & 0777), static_cast<int>(0644 & ~mask)) << std::oct << mask;
     EXPECT_EQ(::CellOf(*m_table, "Doc", 0), CString::FromUtf8(name));
   }
   ::umask(saved);
+}
+
+// The question ends as the road asks: the table's cell with "?", the record window's
+// form with "？".
+TEST_F(BoundGridFiles, TheCopyQuestionEndsInTheMarkOfItsRoad) {
+  ShowFilesTable(false);
+  m_table->FindField("Doc")->m_type = kFieldPicture;
+  const CString folder = Path("账目.files");
+  m_recording->SetFilesFolder(folder);
+  auto* form = MakeQtChild<CORecordCtrl>(m_host.get());
+  form->Create(CRect(0, 0, 300, 200), m_host.get(), 1002);
+  form->SetTableDef(m_table);
+  form->SetFilesFolder(folder);
+  form->SetRecord(0);
+  m_tableDialogs.m_copyFile = IDCANCEL;  // the file stays where it is
+  Write("照片.bmp", "BM");
+  SetFileDialogHook([&](const FileDialogRequest&) -> std::optional<CString> { return Path("照片.bmp"); });
+  const struct {
+    const char* road;
+    std::function<void()> insert;
+    const char* mark;
+  } roads[] = {
+      {"table cell",
+       [&] {
+         Focus("Doc", 0);
+         Run(ID_INSERT_PICTURE);
+       },
+       "?"},
+      {"record window",
+       [&] {
+         int row = 0;
+         while (row < form->GetRowCount() && form->GetCellField(row, 1) != m_table->FindField("Doc")) ++row;
+         ASSERT_LT(row, form->GetRowCount()) << "the form has a row for Doc";
+         form->SetFocusCell(CCellID(row, 1));
+         form->SetSelectedRange(row, 1, row, 1);
+         form->SendCommand(ID_INSERT_PICTURE);
+         ProcessEvents();
+       },
+       "？"},
+  };
+  for (const auto& road : roads) {
+    m_tableDialogs.m_copyTarget.Empty();
+    road.insert();
+    EXPECT_EQ(m_tableDialogs.m_copyTarget,
+              folder + "/" + CString::FromUtf8("照片.bmp") + CString::FromUtf8(road.mark))
+        << road.road;
+  }
+  SetFileDialogHook(nullptr);
 }
 
 TEST_F(BoundGridFiles, TheCellMenuOffersTheFileCommandsEnabled) {

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/event_loops.h"
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
@@ -62,6 +66,26 @@ class CFileTypeNames : public QFileIconProvider {
   QString m_extension;
   QString m_plain;
   std::vector<std::pair<QString, QStringList>> m_types;
+};
+
+// The size and date columns in the program's locale. Qt's file system model writes them
+// in the system's (English month names and a date wider than the dialog's column on a
+// desktop set to another language); the dialog's headers and buttons follow the
+// program's.
+class CLocalFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr || role != Qt::DisplayRole || (index.column() != kSize && index.column() != kDate))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kDate) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+  }
+
+ private:
+  static constexpr int kSize = 1, kDate = 3;
 };
 
 FileDialogHook& CurrentFileDialogHook() {
@@ -164,6 +188,7 @@ CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setOption(QFileDialog::DontUseNativeDialog, false);
   dialog.setIconProvider(&typeNames);
+  dialog.setProxyModel(MakeQtChild<CLocalFileColumns>(&dialog));
   const QString filter = ToQtFilter(request.filter);
   const QStringList types = filter.split(QStringLiteral(";;"));
   dialog.setNameFilter(filter);

@@ -70,7 +70,8 @@ CString FreeFileName(const CString& folder, const CString& name) {
   }
 }
 
-CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask) {
+CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask,
+                          TargetMark mark) {
   std::error_code ec;
   // As private as the folder the document is in, and never a link to elsewhere.
   const fs::path place = ToFsPath(folder);
@@ -86,7 +87,8 @@ CString PlaceFileInFolder(const CString& source, const CString& folder, const Co
     return source;
   }
   if (there == fs::file_type::regular && fs::equivalent(ToFsPath(target), ToFsPath(source), ec)) return name;
-  const std::optional<bool> move = ask(source, target + CString::FromUtf8("？"));
+  const std::optional<bool> move =
+      ask(source, target + (mark == TargetMark::kFullWidth ? CString::FromUtf8("？") : CString("?")));
   if (!move) return source;
   CString placed = name;
   bool replace = false;

@@ -13,7 +13,7 @@
 constexpr UINT IDS_FILE_NAME_TAKEN = 42705;
 
 // Asks whether `source` is copied (false) or moved (true) to `shownTarget` (the target's
-// path followed by "？"); nullopt when the user cancelled.
+// path followed by the road's question mark); nullopt when the user cancelled.
 using CopyOrMoveQuestion =
     std::function<std::optional<bool>(const CString& source, const CString& shownTarget)>;
 
@@ -29,7 +29,12 @@ using CopyOrMoveQuestion =
 // written through a link: when `folder` or the name in it is one, that is said and
 // `source` returned. A copy keeps the source's permissions as far as the umask lets it; a
 // folder made gets those of the folder it is made in.
-CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask);
+// The question's target ends in `mark`: the roads differ in it ("？" in the window
+// designer's pages and the record window, "?" in a table's cells and a running window's
+// file edit).
+enum class TargetMark { kFullWidth, kHalfWidth };
+CString PlaceFileInFolder(const CString& source, const CString& folder, const CopyOrMoveQuestion& ask,
+                          TargetMark mark);
 
 // The first name "stem_1.ext", "stem_2.ext", ... that no file of `folder` has, for the file
 // name `name`.

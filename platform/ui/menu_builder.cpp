@@ -1,6 +1,7 @@
 #include "platform/ui/menu_builder.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,6 +55,19 @@ void SetPromptAndTip(QAction* action, UINT id) {
   if (!prompt.IsEmpty()) action->setStatusTip(ToQString(prompt));
   if (!tip.IsEmpty()) action->setToolTip(ToQString(tip));
 }
+
+// Swallows the tool-tip requests of the buttons it watches: a button whose command's
+// string has no tip part shows none (Qt would show the button's text instead).
+class CNoTipFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 QAction* AddCommandItem(QMenu* menu, const MenuItemData& item, CCmdTarget* owner, const CommandIcons* icons) {
   QAction* action = menu->addAction(ToQString(item.caption));
@@ -189,6 +203,7 @@ void UpdateMenuItems(QMenu* menu, CCmdTarget* target) {
 
 QToolBar* BuildToolBar(const ToolBarData& data, CCmdTarget* owner, QWidget* parent) {
   auto* bar = MakeQtChild<QToolBar>(parent);
+  CNoTipFilter* noTip = nullptr;
   for (const ToolBarButtonData& b : data) {
     if (b.id == 0) {
       bar->addSeparator();
@@ -205,6 +220,10 @@ QToolBar* BuildToolBar(const ToolBarData& data, CCmdTarget* owner, QWidget* pare
       action->setIcon(QIcon(icon));
     } else {
       action->setIcon(CommandImage(b.id));
+    }
+    if (tip.IsEmpty()) {
+      if (noTip == nullptr) noTip = MakeQtChild<CNoTipFilter>(bar);
+      if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(noTip);
     }
   }
   AddIdleUpdate(bar, [bar, ref = owner->GetRef()] {

@@ -70,7 +70,8 @@ void UpdateMenuItems(QMenu* menu, CCmdTarget* target);
 
 // A tool bar of the buttons of `data`, owned by `parent`. Each button shows its icon file,
 // else its command's image (CommandImage), or its tip text when it has neither; tip and
-// status prompt come from the string table.
+// status prompt come from the string table. A button whose string has no tip part (no
+// "\n") shows no tool tip.
 QToolBar* BuildToolBar(const ToolBarData& data, CCmdTarget* owner, QWidget* parent);
 // The idle update of a tool bar's actions; `disableIfNoHandler` disables buttons
 // nothing handles. BuildToolBar's bars run it with true at every idle moment.

@@ -3,10 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/designer_resources.h"
@@ -15,6 +19,8 @@
 #include "forms/model/wnd_button.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/menu_builder.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/tests/bar_images.h"
 
 namespace {
@@ -257,6 +263,36 @@ TEST_F(DesignerDlgTest, EveryButtonOfBothBarsShowsAnImage) {
         m_dialog.get(), DesignerToolBar(bar), m_dialog->GetMenuBar(),
         QStringLiteral(TV_BINARY_DIR "/forms/designer_bar_%1.png").arg(bar));
   }
+}
+
+// A button's tool tip is the part after "\n" of its command's string; the font buttons,
+// whose strings ("增大字号", "加粗" ...) have none, show no tip, not even their names.
+TEST_F(DesignerDlgTest, ToolTipsAreTheTipPartsOfTheCommandsStrings) {
+  m_dialog->resize(1000, 560);
+  QApplication::processEvents();
+  int silent = 0;
+  for (UINT bar : {IDR_WND_DESIGN_BAR, IDR_WND_FORMAT_BAR}) {
+    for (const ToolBarButtonData& b : DesignerToolBar(bar)) {
+      if (b.id == 0) continue;
+      SCOPED_TRACE(testing::Message() << "command " << b.id);
+      QToolBar* holder = bar_images::BarHolding(m_dialog.get(), b.id);
+      QAction* action = holder != nullptr ? FindCommandAction(holder, b.id) : nullptr;
+      QWidget* button = action != nullptr ? holder->widgetForAction(action) : nullptr;
+      if (qobject_cast<QToolButton*>(button) == nullptr) continue;  // the index and font boxes
+      CString prompt, tip;
+      GetCommandPrompt(b.id, prompt, tip);
+      // A tip already up stays as it is when the button shows none.
+      const QPoint at = button->mapToGlobal(button->rect().center());
+      const QString before = QStringLiteral("(no tip)");
+      QToolTip::showText(at, before, button);
+      QHelpEvent help(QEvent::ToolTip, button->rect().center(), at);
+      QApplication::sendEvent(button, &help);
+      EXPECT_EQ(QToolTip::text(), tip.IsEmpty() ? before : ToQString(tip));
+      silent += tip.IsEmpty() ? 1 : 0;
+    }
+  }
+  QToolTip::hideText();
+  EXPECT_GE(silent, 6) << "the font buttons 33249 to 33254";
 }
 
 }  // namespace

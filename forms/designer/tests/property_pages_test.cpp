@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <map>
 
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/tests/designer_fixture.h"
@@ -115,6 +116,24 @@ TEST_F(PropertyPagesTest, EditStylePageFollowsMultiLine) {
   EXPECT_EQ(page.m_vScroll + page.m_hScroll + page.m_autoVScroll, 0);
 }
 
+// The two scroll-bar boxes the page never shows leave no hole: the ten boxes it shows
+// fill five rows of two.
+TEST_F(PropertyPagesTest, EditStylePageShowsItsBoxesWithoutGaps) {
+  CWndEditStylePage page;
+  page.FromStyle(0x50810080);
+  RunPage(page, [&](CPropertySheet& sheet) {
+    std::map<int, std::vector<int>> rows;  // top -> lefts of the boxes shown there
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+      if (box->isVisible()) rows[box->geometry().top()].push_back(box->geometry().left());
+    }
+    EXPECT_EQ(rows.size(), 5u);
+    for (const auto& [top, lefts] : rows) EXPECT_EQ(lefts.size(), 2u) << "row at " << top;
+    for (UINT hidden : {CWndEditStylePage::kHScroll, CWndEditStylePage::kVScroll})
+      EXPECT_FALSE(page.GetDlgItem(hidden)->isVisible());
+    sheet.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/edit_style_page.png"));
+  });
+}
+
 TEST_F(PropertyPagesTest, ButtonPageShowsTheTipOfTheChosenCommand) {
   QTemporaryDir folder;
   const CString previous = GetAppFolder();
@@ -191,14 +210,12 @@ TEST_F(PropertyPagesTest, ObjectSheetsStoreWhatTheirPagesHold) {
   EXPECT_EQ(box->m_fieldName, CString::FromUtf8("数量"));
 }
 
-// A grid showing the window's own table is stored under the program's word for it, and
-// the sheet names it in the interface's language; choosing that entry stores the word.
-TEST_F(PropertyPagesTest, TheGridSheetNamesTheWindowsOwnTableInTheInterfacesLanguage) {
+// A grid showing the window's own table is listed, shown and stored as "this".
+TEST_F(PropertyPagesTest, TheGridSheetListsTheWindowsOwnTableAsThis) {
   auto grid = std::make_unique<CWndDefGrid>();
   CWndDefGrid* g = grid.get();
   g->m_fieldName = CWndDefGrid::kThisTable;
   m_design.AddObject(std::move(grid));
-  const QString own = QString::fromUtf8("本表");
   QStringList entries;
   QString shown;
   WhenDialogShows(0, [&](QDialog* sheet) {
@@ -206,12 +223,12 @@ TEST_F(PropertyPagesTest, TheGridSheetNamesTheWindowsOwnTableInTheInterfacesLang
     for (int i = 0; i < fields->count(); ++i) entries << fields->itemText(i);
     shown = fields->currentText();
     Choose(fields, QString::fromUtf8("明细"));
-    Choose(fields, own);
+    Choose(fields, QStringLiteral("this"));
     sheet->accept();
   });
   EditWndObjProperties(Canvas(), g);
-  EXPECT_EQ(shown, own);
-  EXPECT_EQ(entries, (QStringList{own, QString::fromUtf8("明细"), QString()}));
+  EXPECT_EQ(shown, QStringLiteral("this"));
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("this"), QString::fromUtf8("明细"), QString()}));
   EXPECT_EQ(g->m_fieldName, CWndDefGrid::kThisTable);
 }
 

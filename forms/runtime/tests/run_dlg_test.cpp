@@ -6,17 +6,24 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
+#include "controls/date_edit.h"
 #include "controls/picture_cache.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_button.h"
@@ -24,7 +31,9 @@
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_field_objects.h"
 #include "forms/model/wnd_image_static.h"
+#include "forms/model/wnd_static_objects.h"
 #include "forms/model/wnd_tab_ctrl.h"
+#include "forms/runtime/field_editors.h"
 #include "forms/runtime/picture_box.h"
 #include "forms/runtime/result_grid.h"
 #include "forms/runtime/run_controls.h"
@@ -36,6 +45,10 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/file_copy_move_dlg.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 
@@ -533,6 +546,47 @@ TEST_F(RunDlgTest, TabPagesShowTheRecordAndARefusingPageComesToTheFront) {
   });
 }
 
+// A group box draws its frame line through its caption, broken there, with no panel
+// behind it; a single tab header is as wide as its name, not the whole control.
+TEST_F(RunDlgTest, AGroupBoxsCaptionBreaksItsFrameAndATabHeaderFitsItsName) {
+  auto group = std::make_unique<CWndGroupBox>();
+  group->SetRect(10, 10, 250, 90);
+  group->m_caption = U("基本资料");
+  m_design.AddObject(std::move(group));
+  auto tab = std::make_unique<CWndTabCtrl>();
+  tab->SetRect(10, 100, 330, 200);
+  auto page = std::make_unique<CWndDesignData>();
+  page->SetName(U("明细"));
+  tab->AddPage(std::move(page));
+  m_design.AddObject(std::move(tab));
+  m_design.m_width = 360;
+  m_design.m_height = 250;
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    auto* frame = Control<CGroupFrame>(0);
+    ASSERT_NE(frame, nullptr);
+    const QImage shot = frame->grab().toImage();
+    const QRect caption = frame->CaptionRect();
+    const int line = frame->fontMetrics().height() / 2;
+    const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+    const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(shot.pixelColor(4, line), shadow) << "the line left of the caption";
+    EXPECT_EQ(shot.pixelColor(caption.right() + 4, line), shadow) << "the line right of the caption";
+    EXPECT_NE(shot.pixelColor(caption.left() + 1, line), shadow) << "no line under the caption";
+    EXPECT_EQ(shot.pixelColor(4, line - 2), face) << "nothing above the line";
+    EXPECT_EQ(shot.pixelColor(frame->width() / 2, frame->height() / 2), face) << "no panel inside";
+
+    auto* tabs = Control<CWndTabRunCtrl>(1);
+    ASSERT_NE(tabs, nullptr);
+    auto* bar = tabs->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(bar->tabRect(0).width(), tabs->width() / 2);
+    EXPECT_EQ(bar->tabRect(0).left(), 0);
+    dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/group_and_tab.png"));
+  });
+}
+
 // Sends `text` to `widget` one typed character at a time.
 void Type(QWidget* widget, const std::string& text) {
   for (const char ch : text) {
@@ -616,6 +670,45 @@ TEST_F(RunDlgTest, EditStylesTurnTypedTextToOneCaseAndTakeOnlyDigits) {
     const QImage shot = dialog.grab().toImage();
     EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/edit_styles_window.png")));
   });
+}
+
+// The drop button of a running window's file edit shows the 7 x 4 arrow bitmap, and
+// putting a file into the files folder asks with the target followed by "?".
+TEST(FileEdit, TheDropButtonShowsTheArrowBitmapAndTheQuestionEndsInAQuestionMark) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  QTemporaryDir scratch;
+  const QString source = scratch.filePath(QStringLiteral("合同.txt"));
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x");
+  file.close();
+  QDialog host;
+  auto* edit = MakeQtChild<CFieldDropEdit>(&host);
+  edit->m_wantsButton = 1;
+  edit->m_filesFolder = FromQString(scratch.filePath(QStringLiteral("单据.files")));
+  edit->setGeometry(10, 10, 120, 20);
+  host.resize(200, 60);
+  host.show();
+  QToolButton* button = edit->GetDropButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->arrowType(), Qt::NoArrow);
+  EXPECT_EQ(button->icon().pixmap(7, 4).toImage().convertToFormat(QImage::Format_ARGB32),
+            DropArrowBitmap().convertToFormat(QImage::Format_ARGB32));
+  host.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/file_edit_drop_button.png"));
+
+  SetFileDialogHook(
+      [&](const FileDialogRequest&) { return std::optional<FileDialogAnswer>(FromQString(source)); });
+  QString asked;
+  WhenDialogShows(CFileCopyMoveDlg::IDD, [&](QDialog* question) {
+    asked = question->findChild<QLineEdit*>(QString::number(CFileCopyMoveDlg::kTarget))->text();
+    question->accept();  // copy
+  });
+  constexpr UINT kInsertFile = 33633;
+  edit->RunCommand(kInsertFile);
+  SetFileDialogHook(nullptr);
+  EXPECT_EQ(asked, scratch.filePath(QStringLiteral("单据.files/合同.txt")) + "?");
+  EXPECT_EQ(edit->text(), QString::fromUtf8("合同.txt"));
 }
 
 TEST(PictureBox, DoubleClickAlternatesTheModesOfAFreeBox) {

@@ -8,12 +8,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include "platform/ui/qt_text.h"
+#include "platform/ui/qt_translations.h"
 
 namespace {
 
@@ -86,6 +92,66 @@ TEST(FileDialog, QtsDialogAddsTheExtensionOfTheTypeChosenThere) {
   EXPECT_EQ(ToQString(AskFileName(request)).toStdString(),
             (folder.path() + QStringLiteral("/订单.csv")).toStdString());
   EXPECT_EQ(shownIn.toStdString(), QDir(folder.path()).absolutePath().toStdString());
+}
+
+// Qt's own dialog speaks the program's language whatever the system's: its column
+// headings are Chinese, and a file's size and date are written as the program's locale
+// writes them (no English month name), whole in their columns.
+TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
+  const QLocale before;
+  const std::unique_ptr<QTranslator> translator = InstallQtTranslations();
+  if (translator == nullptr) GTEST_SKIP() << "Qt's translations are not installed";
+  QTemporaryDir folder;
+  QFile file(folder.filePath(QStringLiteral("订单.csv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(2048, 'x'));
+  ASSERT_TRUE(file.flush());  // the write is done before its time is set
+  const QDateTime changed(QDate(2024, 3, 5), QTime(14, 22));
+  ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+  file.close();
+  FileDialogRequest request;
+  request.open = true;
+  request.filter = U("CSV文件(*.csv)|*.csv||");
+  request.folder = FromQString(folder.path());
+  QStringList headings, row;
+  QTimer timer;
+  int ticks = 0;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    const QModelIndex first = model->index(0, 0, view->rootIndex());
+    // The folder is read by a thread of the model's own.
+    if ((!first.isValid() || model->index(0, 3, view->rootIndex()).data().toString().isEmpty()) &&
+        ++ticks < 2000)
+      return;
+    timer.stop();
+    for (int column = 0; column < 4; ++column) {
+      headings << model->headerData(column, Qt::Horizontal).toString();
+      row << model->index(0, column, view->rootIndex()).data().toString();
+      const int needed = view->fontMetrics().horizontalAdvance(row.back());
+      EXPECT_LE(needed, view->header()->sectionSize(column)) << row.back().toStdString();
+    }
+    dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/platform/ui/file_dialog.png"));
+    dialog->reject();
+  });
+  timer.start(5);
+  EXPECT_EQ(AskFileName(request), "");
+  QStringList chineseHeadings;
+  for (const char* heading : {"Name", "Size", "Type", "Date Modified"})
+    chineseHeadings << QCoreApplication::translate("QFileSystemModel", heading);
+  EXPECT_EQ(headings, chineseHeadings);
+  EXPECT_EQ(headings.front(), QString::fromUtf8("名称"));
+  ASSERT_EQ(row.size(), 4);
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  EXPECT_EQ(row[1], chinese.formattedDataSize(2048));
+  EXPECT_EQ(row[3], chinese.toString(changed, QLocale::ShortFormat));
+  EXPECT_FALSE(row[3].contains(QStringLiteral("Mar")));
+  QCoreApplication::removeTranslator(translator.get());
+  QLocale::setDefault(before);
 }
 
 }  // namespace
