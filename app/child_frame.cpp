@@ -31,7 +31,16 @@ CView* CChildFrame::GetActiveView() const {
   return m_view;
 }
 
-void CChildFrame::ShowOtherView(QWidget* view, CView* route) {
+bool CChildFrame::MayLeaveOtherView() {
+  CInputView* input = GetActiveInputView();
+  return input == nullptr || input->MayLeaveInput() != FALSE;
+}
+
+bool CChildFrame::ShowOtherView(QWidget* view, CView* route) {
+  if (!MayLeaveOtherView()) {
+    view->deleteLater();
+    return false;
+  }
   // Taking a widget out clears the frame's title when the two match: keep it.
   const QString title = windowTitle();
   QWidget* old = m_otherView;
@@ -49,10 +58,12 @@ void CChildFrame::ShowOtherView(QWidget* view, CView* route) {
   // The tree no longer works on the table view while it is out of sight.
   CTableTreeView* tree = m_mainFrame != nullptr ? m_mainFrame->m_pTableTree : nullptr;
   if (tree != nullptr && tree->GetActiveDataView() == m_view) tree->SetActiveDataView(nullptr);
+  return true;
 }
 
-void CChildFrame::ShowDataView() {
-  if (m_otherView == nullptr) return;
+bool CChildFrame::ShowDataView() {
+  if (m_otherView == nullptr) return true;
+  if (!MayLeaveOtherView()) return false;
   QWidget* old = m_otherView;
   m_otherView = nullptr;
   m_otherRoute = nullptr;
@@ -66,6 +77,7 @@ void CChildFrame::ShowDataView() {
     tree->SetActiveDataView(m_view);
     m_view->m_pTree = tree;
   }
+  return true;
 }
 
 CInputView* CChildFrame::GetActiveInputView() const { return qobject_cast<CInputView*>(m_otherView.data()); }
@@ -138,12 +150,16 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
   if (!m_closingForDocument) {
     CDataDoc* doc = GetDocument();
     if (doc != nullptr && doc->GetViews().size() <= 1) {
+      // The document's question asks about a business window's typed input first.
       if (!doc->SaveModified()) {
         event->ignore();
         return;
       }
       m_closingForDocument = true;
       doc->OnCloseDocument();  // closes this frame's view's document; the document is gone
+    } else if (!MayLeaveOtherView()) {
+      event->ignore();
+      return;
     }
   }
   if (treeOnThis) {

@@ -36,12 +36,17 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
   // Shows `view` (the flow lists, for one) in place of the view shown; the frame owns it
   // and `route` (the same object) takes the frame's commands. The table view stays,
   // hidden, for ShowDataView; another view shown before goes once control returns to
-  // the event loop, as it may be running the command that replaced it.
-  void ShowOtherView(QWidget* view, CView* route);
+  // the event loop, as it may be running the command that replaced it. False when the
+  // user keeps the business window shown (MayLeaveOtherView): `view` goes then.
+  bool ShowOtherView(QWidget* view, CView* route);
   // The view shown in place of the table view; null while the table view shows.
   QWidget* GetOtherView() const { return m_otherView; }
-  // Brings the table view back in place of another view.
-  void ShowDataView();
+  // Brings the table view back in place of another view; false when the user keeps the
+  // business window shown (MayLeaveOtherView).
+  bool ShowDataView();
+  // Whether the view shown may go: a business window with typed, unsaved input asks the
+  // user first whether to save it (CWndHostCore::MayLeaveInput); false when he keeps it.
+  bool MayLeaveOtherView();
 
   // The frame became the active one: the table tree shows its document and view.
   void OnActivated();

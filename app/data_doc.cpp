@@ -1,7 +1,6 @@
 #include "app/data_doc.h"
 
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 
@@ -168,7 +167,6 @@ BOOL CDataDoc::IsTableInFolders(const CString& name) const {
   return FALSE;
 }
 
-
 CString CDataDoc::RefusedWritesText() const {
   const CODatabase* db = m_data.m_database.get();
   if (db == nullptr) return CString();
@@ -183,6 +181,12 @@ CString CDataDoc::RefusedWritesText() const {
 
 BOOL CDataDoc::SaveModified() {
   if (m_saveRunning) return FALSE;  // closed, if at all, once the save has ended
+  // What the user typed into a business window and did not save goes with the document
+  // only when he says so; his answer may save it into the document.
+  for (CDataView* view : m_views) {
+    auto* frame = qobject_cast<CChildFrame*>(view->parentWidget());
+    if (frame != nullptr && !frame->MayLeaveOtherView()) return FALSE;
+  }
   if (IsConnected()) {
     // What the database refused so far is tried once more; what it still refuses is lost
     // with the document, which the user decides.

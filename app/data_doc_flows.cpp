@@ -31,7 +31,7 @@ class CDocumentFlowHost : public CFlowDocumentHost {
   BOOL ReplaceView(std::unique_ptr<QWidget> view, CView* route) override {
     CChildFrame* frame = Frame();
     if (frame == nullptr) return FALSE;
-    frame->ShowOtherView(view.release(), route);
+    if (!frame->ShowOtherView(view.release(), route)) return FALSE;
     m_doc->RebuildMenu();
     return TRUE;
   }

@@ -87,7 +87,7 @@ CDataView* CDataDoc::EnsureTableView() {
     // comes back empty: the table it held before is no part of this command, and showing
     // it again for a moment would read it and bind it to the grid for nothing.
     const CString left = ViewHistoryEntry(child);
-    child->ShowDataView();
+    if (!child->ShowDataView()) return nullptr;
     view->ShowTable(GetDatabase(), CDataView::kNoTable);
     RebuildMenu();
     AddHistory(left);

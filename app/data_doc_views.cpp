@@ -89,7 +89,7 @@ BOOL CDataDoc::OpenTable(const CString& name, BOOL history) {
   const bool fromOther = child->GetOtherView() != nullptr;
   const CString left = ViewHistoryEntry(child);
   if (fromOther) {
-    child->ShowDataView();
+    if (!child->ShowDataView()) return FALSE;
     RebuildMenu();
   }
   const CString shown = view->GetTableName();
@@ -148,7 +148,7 @@ BOOL CDataDoc::OpenInputWindow(const CString& window, const CString& table, BOOL
   input->m_openTable = [this](const CString& name) { OpenTable(name, TRUE); };
   input->m_setModified = [this] { SetModifiedFlag(TRUE); };
   input->m_addHistory = [this](const CString& entry) { AddHistory(entry); };
-  child->ShowOtherView(input, input);
+  if (!child->ShowOtherView(input, input)) return FALSE;
   if (CMainFrame* frame = GetMainFrame()) {
     frame->ShowGroupsOf(nullptr);
     if (frame->m_wndFindBar != nullptr) frame->m_wndFindBar->hide();

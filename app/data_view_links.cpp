@@ -100,25 +100,19 @@ void CDataView::FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner)
   QMenu* show = ensure(kShowWindowsMenu, "显示业务窗口", design);
   QMenu* remove = ensure(kDeleteWindowsMenu, "删除业务窗口", show);
 
+  // The three menus read one list, the one their commands take their windows from.
   MenuData designItems, showItems, deleteItems;
-  auto add = [&](int index, const CString& name) {
-    designItems.push_back(MenuItemData::Command(ID_DESIGN_BUSINESS_WINDOW + index, name));
-    showItems.push_back(MenuItemData::Command(ID_SHOW_BUSINESS_WINDOW + index, name));
-    deleteItems.push_back(MenuItemData::Command(ID_DELETE_BUSINESS_WINDOW + index, name));
-  };
-  int listed = 0;
-  const CODatabase* db = table->GetDatabase();
-  if (db != nullptr && !db->m_navigationWindows.empty()) {
-    designItems.push_back(MenuItemData::Separator());
-    for (int i = 0; i < static_cast<int>(db->m_navigationWindows.size()) && listed < kMaxBusinessWindows; ++i)
-      add(listed++, NameOr(db->m_navigationWindows[i]->GetName(), IDS_WINDOW_NAME, i + 1));
-  }
-  if (!table->m_inputWindows.empty()) {
-    designItems.push_back(MenuItemData::Separator());
-    const int first = listed;
-    for (int j = 0; j < static_cast<int>(table->m_inputWindows.size()) && first + j < kMaxBusinessWindows;
-         ++j)
-      add(listed++, NameOr(table->m_inputWindows[j]->GetName(), IDS_WINDOW_NAME, j + 1));
+  const std::vector<BusinessWindowItem> windows = BusinessWindows();
+  for (std::size_t k = 0; k < windows.size(); ++k) {
+    const BusinessWindowItem& item = windows[k];
+    // The design menu separates the database's windows and the table's from what is before.
+    if (k == 0 || item.shared != windows[k - 1].shared) designItems.push_back(MenuItemData::Separator());
+    const CString name = NameOr(item.window != nullptr ? item.window->GetName() : CString(), IDS_WINDOW_NAME,
+                                item.index + 1);
+    const UINT place = static_cast<UINT>(k);
+    designItems.push_back(MenuItemData::Command(ID_DESIGN_BUSINESS_WINDOW + place, name));
+    showItems.push_back(MenuItemData::Command(ID_SHOW_BUSINESS_WINDOW + place, name));
+    deleteItems.push_back(MenuItemData::Command(ID_DELETE_BUSINESS_WINDOW + place, name));
   }
   AppendMenuItems(design, designItems, owner);
   AppendMenuItems(show, showItems, owner);

@@ -474,8 +474,10 @@ void CMainFrame::SetNoteText(const CString& text) {
 
 void CMainFrame::AddChildFrame(CChildFrame* frame) {
   // A maximised window gives the program's window, as it goes, the unsaved-changes mark
-  // of the moment it was maximised: the mark of the window shown then is set again.
+  // of the moment it was maximised, and takes it away when it is made normal again
+  // (cascaded, tiled, restored): the mark of the document shown is set again after each.
   connect(frame, &QObject::destroyed, this, &CMainFrame::UpdateTitle, Qt::QueuedConnection);
+  connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle, Qt::QueuedConnection);
   m_mdiArea->addSubWindow(frame);
   frame->showMaximized();
   ActivateChildFrame(frame);
@@ -647,7 +649,10 @@ void CMainFrame::UpdateTitle() {
   // The window system shows "*" for the marker while the document has unsaved changes.
   if (doc != nullptr) title += " - " + doc->GetTitle() + "[*]";
   setWindowTitle(ToQString(title));
-  setWindowModified(doc != nullptr && doc->IsModified());
+  // A window maximised from now on hands on its own mark: the same.
+  const bool modified = doc != nullptr && doc->IsModified();
+  if (child != nullptr) child->setWindowModified(modified);
+  setWindowModified(modified);
 }
 
 void CMainFrame::SetAutoSaveTimer(int minutes) {

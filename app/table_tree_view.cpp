@@ -127,6 +127,11 @@ CTableTreeView::CTableTreeView(QWidget* parent) : QTreeWidget(parent) {
   setObjectName(QStringLiteral("TableTree"));
   setHeaderHidden(true);
   setColumnCount(1);
+  // Names are shown whole, never cut to "…": the column is as wide as the widest name
+  // and the tree scrolls sideways when the bar is narrower.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  setTextElideMode(Qt::ElideNone);
   setRootIsDecorated(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setMouseTracking(true);

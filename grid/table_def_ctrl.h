@@ -271,6 +271,9 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // none, or while input windows are off.
   BOOL ShowInputWindow(int index) override;
   BOOL ShowInputWindowByName(const CString& name) override;
+  // Runs `design` (a window of the table or its database) on the focus record, then
+  // refreshes; FALSE for none, or while input windows are off.
+  BOOL ShowInputWindowDesign(CWndDesignDataBase* design);
   void SetInputWindowsOff(BOOL off) { m_bInputWindowsOff = off; }
   // Takes editing away when a trigger of the table's database now watches the table, so a
   // trigger added while the table is shown locks its grids at once. Never gives editing

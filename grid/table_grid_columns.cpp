@@ -166,11 +166,15 @@ BOOL COTableDefCtrl::RunInputWindow(CWndDesignDataBase* design) {
 }
 
 BOOL COTableDefCtrl::ShowInputWindow(int index) {
-  if (m_bInputWindowsOff || !m_pTableDef || index < 0) return FALSE;
+  if (!m_pTableDef || index < 0) return FALSE;
   CODatabase* database = m_pTableDef->GetDatabase();
   const int shared = database ? static_cast<int>(database->m_navigationWindows.size()) : 0;
-  CWndDesignDataBase* design = index < shared ? database->GetNavigationWindow(index)
-                                              : m_pTableDef->GetInputWindow(index - shared, FALSE);
+  return ShowInputWindowDesign(index < shared ? database->GetNavigationWindow(index)
+                                              : m_pTableDef->GetInputWindow(index - shared, FALSE));
+}
+
+BOOL COTableDefCtrl::ShowInputWindowDesign(CWndDesignDataBase* design) {
+  if (m_bInputWindowsOff) return FALSE;
   return RunInputWindow(design);
 }
 

@@ -20,6 +20,7 @@ class COTableDef;
 class COTableDefCtrl;
 class CUser;
 class CWndDesignData;
+class CWndDesignDataBase;
 
 // The child id of the view's grid.
 constexpr UINT ID_GRID_VIEW_GRID = 1000;
@@ -195,8 +196,21 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // BusinessWindowKind) of the grid's table or its database; the rights are tested there.
   // TRUE when the designer ran (the grid is refreshed and the view modified).
   BOOL DesignBusinessWindow(CWndDesignData* window, int kind);
-  // Window k of the run-time menus: the database's windows first, then the table's.
+  // One window of the run-time menus 设计业务窗口, 显示业务窗口 and 删除业务窗口.
+  struct BusinessWindowItem {
+    CWndDesignDataBase* window;  // not owned
+    bool shared;                 // the database's (a navigation window), else the table's
+    int index;                   // in the database's or the table's own list
+  };
+  // The one list those three menus show and their commands take by place k: the
+  // database's windows first, then those of the grid's table, kMaxBusinessWindows at most;
+  // empty without a table.
+  std::vector<BusinessWindowItem> BusinessWindows() const;
+  // Window k of the run-time menus (BusinessWindows); a place past the table's windows
+  // designs a new input window.
   void OnDesignBusinessWindow(int index);
+  // Shows window k of the run-time menus (BusinessWindows); FALSE when there is none.
+  BOOL OnShowBusinessWindow(int index);
   // TRUE when a window was deleted (34145 / 34012 when the right is missing).
   BOOL OnDeleteBusinessWindow(int index);
   // The table's first input window (made and generated without asking when it has none)

@@ -20,6 +20,7 @@
 #include "reports/ui/report_list_dlg.h"
 #include "tabletools/rename_dlg.h"
 #include "tableview/grid_view.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ constexpr UINT IDS_NO_RIGHT = 34145;                // 你无权进行此操作�
 constexpr UINT IDS_NO_DELETE_WINDOW_RIGHT = 34012;  // 你没有权限删除录入窗口！
 constexpr UINT IDS_NO_DESIGN_RIGHT = 34007;         // 你无权进行数据表设计。
 constexpr UINT IDS_REPORT_NAME = 34293;             // 报表%d
-
-int DatabaseWindowCount(const COTableDef& table) {
-  const CODatabase* db = table.GetDatabase();
-  return db != nullptr ? static_cast<int>(db->m_navigationWindows.size()) : 0;
-}
 
 // The report designer over `report` of `table`, with the rows `grid` shows; the edited
 // copy replaces the report when the user closed it keeping the changes, which is what it
@@ -69,33 +65,52 @@ BOOL CGridView::DesignBusinessWindow(CWndDesignData* window, int kind) {
   return TRUE;
 }
 
+std::vector<CGridView::BusinessWindowItem> CGridView::BusinessWindows() const {
+  std::vector<BusinessWindowItem> items;
+  COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
+  if (table == nullptr) return items;
+  const auto room = static_cast<std::size_t>(kMaxBusinessWindows);
+  if (CODatabase* db = table->GetDatabase()) {
+    for (int i = 0; i < static_cast<int>(db->m_navigationWindows.size()) && items.size() < room; ++i)
+      items.push_back({db->GetNavigationWindow(i), true, i});
+  }
+  for (int j = 0; j < static_cast<int>(table->m_inputWindows.size()) && items.size() < room; ++j)
+    items.push_back({table->GetInputWindow(j, FALSE), false, j});
+  return items;
+}
+
 void CGridView::OnDesignBusinessWindow(int index) {
-  COTableDef* table = m_pGrid->GetTableDef();
-  if (table == nullptr || index < 0) return;
-  const int databaseWindows = DatabaseWindowCount(*table);
-  if (index < databaseWindows) {
-    if (auto* window = DynamicDowncast<CWndDesignData>(table->GetDatabase()->GetNavigationWindow(index)))
-      DesignBusinessWindow(window, kNavigationWindow);
+  if (m_pGrid->GetTableDef() == nullptr || index < 0) return;
+  const std::vector<BusinessWindowItem> windows = BusinessWindows();
+  if (index >= static_cast<int>(windows.size())) {
+    // A place past the table's windows makes a new input window.
+    DesignBusinessWindow(nullptr, kExistingOrNewInputWindow);
     return;
   }
-  CWndDesignDataBase* base = table->GetInputWindow(index - databaseWindows, FALSE);
-  auto* window = DynamicDowncast<CWndDesignData>(base);
-  if (base != nullptr && window == nullptr) return;
-  // An index past the table's windows makes a new input window.
-  DesignBusinessWindow(window, kExistingOrNewInputWindow);
+  const BusinessWindowItem& item = windows[static_cast<std::size_t>(index)];
+  auto* window = DynamicDowncast<CWndDesignData>(item.window);
+  if (window == nullptr) return;
+  DesignBusinessWindow(window, item.shared ? kNavigationWindow : kExistingOrNewInputWindow);
+}
+
+BOOL CGridView::OnShowBusinessWindow(int index) {
+  const std::vector<BusinessWindowItem> windows = BusinessWindows();
+  if (index < 0 || index >= static_cast<int>(windows.size())) return FALSE;
+  return m_pGrid->ShowInputWindowDesign(windows[static_cast<std::size_t>(index)].window);
 }
 
 BOOL CGridView::OnDeleteBusinessWindow(int index) {
   COTableDef* table = m_pGrid->GetTableDef();
-  if (table == nullptr || index < 0) return FALSE;
-  const int databaseWindows = DatabaseWindowCount(*table);
-  if (index < databaseWindows) {
+  const std::vector<BusinessWindowItem> windows = BusinessWindows();
+  if (table == nullptr || index < 0 || index >= static_cast<int>(windows.size())) return FALSE;
+  const BusinessWindowItem& item = windows[static_cast<std::size_t>(index)];
+  if (item.shared) {
     CODatabase* db = table->GetDatabase();
     if (!db->IsCurrentUserAdministrator()) {
       AfxMessageBox(IDS_NO_RIGHT);
       return FALSE;
     }
-    db->DeleteNavigationWindow(index);
+    db->DeleteNavigationWindow(item.index);
     StoreDatabaseInfo();
     // The document has to be saved for the deletion to last.
     SetModified(TRUE);
@@ -105,7 +120,7 @@ BOOL CGridView::OnDeleteBusinessWindow(int index) {
     AfxMessageBox(IDS_NO_DELETE_WINDOW_RIGHT);
     return FALSE;
   }
-  if (!table->DeleteInputWindow(index - databaseWindows)) return FALSE;
+  if (!table->DeleteInputWindow(item.index)) return FALSE;
   table->SaveTableDef();
   SetModified(TRUE);
   return TRUE;

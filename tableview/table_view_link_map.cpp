@@ -31,7 +31,7 @@ void CGridView::MapLinkBodies() {
   const UINT windows = static_cast<UINT>(kMaxBusinessWindows);
   MapCommandRange(ID_SHOW_BUSINESS_WINDOW, ID_SHOW_BUSINESS_WINDOW + windows - 1, [this](UINT id) {
     AutoSaveNow();
-    m_pGrid->ShowInputWindow(static_cast<int>(id - ID_SHOW_BUSINESS_WINDOW));
+    OnShowBusinessWindow(static_cast<int>(id - ID_SHOW_BUSINESS_WINDOW));
   });
   MapCommandRange(ID_DESIGN_BUSINESS_WINDOW, ID_DESIGN_BUSINESS_WINDOW + windows - 1, [this](UINT id) {
     OnDesignBusinessWindow(static_cast<int>(id - ID_DESIGN_BUSINESS_WINDOW));

@@ -345,6 +345,63 @@ TEST_F(InputViewTest, ANewDataTableFromTheWindowComesInAnEmptyTableViewAndBackRe
   EXPECT_EQ(goods->m_fields[0]->GetCellText(0, 0), "Goods 0");
 }
 
+// Typed input in the document's window is not dropped without a word either: opening a
+// table in its place, going back, or closing the window asks first. 取消 keeps the window,
+// 是 saves the input as the window's Save() does, 否 gives it up.
+TEST_F(InputViewTest, LeavingTypedUnsavedInputAsksWhetherToSaveIt) {
+  ASSERT_TRUE(m_doc->OpenInputWindow(kWindow, "Goods", TRUE, 1));
+  ProcessEvents();
+  ASSERT_NE(Input(), nullptr);
+  COTableDef* goods = m_db->FindTable("Goods");
+  const int record = Input()->m_design->m_record;
+  auto type = [&](const char* text) { Input()->findChildren<QLineEdit*>().front()->setText(text); };
+  auto stored = [&] {
+    CString text;
+    goods->GetCellText("Name", record, &text, 0);
+    return text;
+  };
+  const CString asked = FormatString(LoadResString(61699).GetString(), kWindow.GetString());
+
+  type("Typed");
+  m_sink.QueueAnswer(IDCANCEL);
+  EXPECT_FALSE(m_doc->OpenTable("Clients", TRUE));
+  ProcessEvents();
+  EXPECT_EQ(ShownWindow(), kWindow) << "the window stays";
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{asked});
+
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDYES);
+  Command(ID_NAVIGATE_BACK);
+  EXPECT_EQ(ShownTable(), "Goods");
+  EXPECT_EQ(stored(), "Typed");
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{asked});
+
+  // Nothing typed: the window goes without a word.
+  ASSERT_TRUE(m_doc->OpenInputWindow(kWindow, "Goods", TRUE, 1));
+  ProcessEvents();
+  m_sink.Clear();
+  Command(ID_NAVIGATE_BACK);
+  EXPECT_EQ(ShownTable(), "Goods");
+  EXPECT_TRUE(m_sink.Messages().empty());
+
+  // Closing the document's window: the input first, then the document's own question.
+  ASSERT_TRUE(m_doc->OpenInputWindow(kWindow, "Goods", TRUE, 1));
+  ProcessEvents();
+  type("Again");
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDNO);      // the input is given up
+  m_sink.QueueAnswer(IDCANCEL);  // the document stays open
+  m_child->close();
+  ProcessEvents();
+  const std::vector<CString> messages = m_sink.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], asked);
+  EXPECT_NE(messages[1], asked) << "the document's question";
+  EXPECT_EQ(stored(), "Typed");
+  EXPECT_EQ(ShownWindow(), kWindow);
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(InputViewTest, OnlyTheAdministratorRunsTheUserAndRightsCommands) {
   BecomeClerk();
   // Users 33447, departments 33448, table rights 33455, general rights 33459.

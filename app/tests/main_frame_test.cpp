@@ -6,17 +6,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <functional>
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
@@ -191,6 +195,57 @@ TEST_F(MainFrameTest, TheTitleBarShowsWhenTheDocumentHasUnsavedChanges) {
   EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("shop.odb[*]")));
   doc->OnFileSave();
   EXPECT_FALSE(m_frame->isWindowModified());
+}
+
+// The "*" of unsaved changes stays in the title bar whatever the document window does:
+// cascaded and maximised again, and showing another table chosen in the tree.
+TEST_F(MainFrameTest, TheTitleKeepsTheUnsavedMarkWhileTheWindowsMove) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  CDataDoc* doc = m_app->GetDocuments().front();
+  doc->SetModifiedFlag(TRUE);
+  ASSERT_TRUE(m_frame->isWindowModified());
+  const struct {
+    const char* step;
+    std::function<void()> run;
+  } steps[] = {
+      {"cascade", [&] { m_frame->SendCommand(ID_WINDOW_CASCADE); }},
+      {"maximise", [&] { m_frame->GetActiveChildFrame()->showMaximized(); }},
+      {"another table", [&] { FindTreeItem(m_frame->m_pTableTree, "Clients", nullptr, TRUE, TRUE); }},
+      {"tile", [&] { m_frame->SendCommand(ID_WINDOW_TILE_HORZ); }},
+      {"maximise again", [&] { m_frame->GetActiveChildFrame()->showMaximized(); }},
+      {"back to the first table", [&] { FindTreeItem(m_frame->m_pTableTree, "Goods", nullptr, TRUE, TRUE); }},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    ProcessEvents();
+    EXPECT_TRUE(m_frame->isWindowModified()) << step.step;
+    EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("shop.odb[*]"))) << step.step;
+  }
+  doc->OnFileSave();
+  EXPECT_FALSE(m_frame->isWindowModified());
+}
+
+// Table, report and window names show whole in the workspace tree: the column takes the
+// widest name and the tree scrolls sideways rather than cutting a name to "…".
+TEST_F(MainFrameTest, TheTableTreeShowsLongNamesWhole) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  CDataDoc* doc = m_app->GetDocuments().front();
+  const CString name = CString::FromUtf8("二零二四年度华东区客户订单及发货明细汇总表");
+  ASSERT_TRUE(doc->GetDatabase()->AddTable(MakeTable(name, 1)));
+  CTableTreeView* tree = m_frame->m_pTableTree;
+  ASSERT_TRUE(tree->AddTableToFolder(name, TRUE));
+  ProcessEvents();
+  QTreeWidgetItem* item = tree->currentItem();
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->text(0), ToQString(name));
+  const int needed = tree->fontMetrics().horizontalAdvance(item->text(0));
+  ASSERT_GT(needed, tree->viewport()->width()) << "the name is wider than the bar";
+  EXPECT_GE(tree->header()->sectionSize(0), needed);
+  EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+  m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/table_tree_long_names.png"));
 }
 
 TEST_F(MainFrameTest, TheSampleItemIsEnabledOnlyWhenTheSampleExists) {

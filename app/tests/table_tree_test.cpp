@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 #include "app/app_ids.h"
@@ -397,6 +398,54 @@ TEST_F(TreeInProgramTest, TheNoteBarFollowsEveryRoadThatShowsATable) {
   EXPECT_FALSE(frame->m_wndNoteBar->isHidden()) << "forward again shows Second's note";
   ASSERT_TRUE(frame->GetActiveDataView()->ShowTable(doc->GetDatabase(), CDataView::kNoTable));
   EXPECT_TRUE(frame->m_wndNoteBar->isHidden()) << "no table, no note";
+}
+
+// A table made while another table's note shows takes the note bar along: the new table
+// has no note, so the bar empties and hides, whether the table is designed first or not,
+// and in a new document too.
+TEST_F(TreeInProgramTest, ANewTableLeavesNoNoteOfTheTableShownBefore) {
+  ASSERT_TRUE(StartWithNotedSecond());
+  CMainFrame* frame = m_app->GetMainFrame();
+  CDataDoc* doc = m_app->GetDocuments().front();
+  constexpr UINT IDD_TABLE_DESIGN = 166;
+  const struct {
+    const char* road;
+    UINT command;
+    bool design;
+  } roads[] = {
+      {"新建数据表", ID_NEW_DATA_TABLE, false},
+      {"新建数据表, designed first", ID_NEW_DATA_TABLE, true},
+      {"新建 (a new document)", ID_FILE_NEW, false},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    ASSERT_TRUE(doc->OpenTable("Second", TRUE));
+    ProcessEvents();
+    ASSERT_FALSE(frame->m_wndNoteBar->isHidden());
+    const std::size_t documents = m_app->GetDocuments().size();
+    const int tables = doc->GetDatabase()->GetTableCount();
+    WhenDialogShows(252, [design = road.design](QDialog* reminder) {
+      if (design) {
+        WhenDialogShows(IDD_TABLE_DESIGN, [](QDialog* designer) { designer->reject(); });
+        reminder->accept();
+      } else {
+        reminder->reject();
+      }
+    });
+    ASSERT_TRUE(frame->SendCommand(road.command));
+    ProcessEvents();
+    EXPECT_TRUE(doc->GetDatabase()->GetTableCount() == tables + 1 ||
+                m_app->GetDocuments().size() == documents + 1);
+    EXPECT_TRUE(frame->m_wndNoteBar->isHidden());
+    EXPECT_TRUE(frame->m_wndNoteBar->Edit()->toPlainText().isEmpty());
+    if (m_app->GetDocuments().size() > documents) {
+      // Back to the first document's window for the next road.
+      for (QMdiSubWindow* window : frame->findChildren<QMdiSubWindow*>()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child != nullptr && child->GetDocument() == doc) frame->ActivateChildFrame(child);
+      }
+    }
+  }
 }
 
 // 数据表 > 重命名数据表 and 删除数据表 are on while the grid shows a table, also before

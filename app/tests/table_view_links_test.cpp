@@ -33,6 +33,7 @@
 #include "forms/designer/wnd_property_pages.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_image_static.h"
+#include "forms/runtime/wnd_run_dlg.h"
 #include "grid/database_grid_ctrl.h"
 #include "grid/grid_preview.h"
 #include "grid/print_range_dlg.h"
@@ -487,6 +488,52 @@ TEST_F(TableViewLinksTest, DeletingADatabaseWindowNeedsTheAdministrator) {
   ASSERT_TRUE(m_frame->SendCommand(ID_DELETE_BUSINESS_WINDOW + 1));
   EXPECT_TRUE(clients->m_inputWindows.empty()) << "the table's window, after the database's";
   EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+}
+
+// 显示业务窗口, 设计业务窗口 and 删除业务窗口 list the same windows in the same places at
+// every opening: a window made after the menu opened shows in all three, and the item of
+// each place in 显示业务窗口 opens the window named there.
+TEST_F(TableViewLinksTest, TheThreeWindowMenusListOneListOfWindows) {
+  Show("Clients");
+  auto lists = [&] {
+    QMenu* modules = OpenMenu("功能模块");
+    std::vector<std::vector<CString>> names;
+    for (const char* title : {"设计业务窗口", "显示业务窗口", "删除业务窗口"}) {
+      QMenu* sub = modules != nullptr ? SubMenu(modules, title) : nullptr;
+      EXPECT_NE(sub, nullptr) << title;
+      std::vector<CString> listed;
+      if (sub != nullptr) {
+        emit sub->aboutToShow();
+        for (const auto& [id, text] : MenuItems(sub)) {
+          if (id != ID_NEW_INPUT_WINDOW && id != ID_NEW_QUERY_WINDOW && id != ID_NEW_NAVIGATION_WINDOW)
+            listed.push_back(text);
+        }
+      }
+      names.push_back(listed);
+    }
+    return names;
+  };
+  EXPECT_EQ(lists(), (std::vector<std::vector<CString>>(3)));  // none yet
+  m_sink.QueueAnswer(IDYES);                                   // generated controls
+  CloseDesigner();
+  ASSERT_TRUE(m_frame->SendCommand(ID_NEW_INPUT_WINDOW));
+  ProcessEvents();
+  CloseDesigner();
+  ASSERT_TRUE(m_frame->SendCommand(ID_NEW_NAVIGATION_WINDOW));
+  ProcessEvents();
+  const std::vector<CString> expected = {CString::FromUtf8("导航窗口1"),
+                                         CString::FromUtf8("Clients_录入窗口1")};
+  EXPECT_EQ(lists(), (std::vector<std::vector<CString>>(3, expected)));
+  for (std::size_t place = 0; place < expected.size(); ++place) {
+    QString shown;
+    WhenDialogShows(CWndRunDlg::kDialogId, [&shown](QDialog* window) {
+      shown = window->windowTitle();
+      window->reject();
+    });
+    ASSERT_TRUE(m_frame->SendCommand(ID_SHOW_BUSINESS_WINDOW + static_cast<UINT>(place)));
+    ProcessEvents();
+    EXPECT_EQ(shown, ToQString(expected[place])) << place;
+  }
 }
 
 TEST_F(TableViewLinksTest, TheModulesMenuListsWindowsAndReports) {

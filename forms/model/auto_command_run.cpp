@@ -13,7 +13,6 @@
 #include "model/trigger.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
-#include "platform/base/string_table.h"
 
 namespace {
 
@@ -339,12 +338,16 @@ BOOL PrintCommand(CWndDesignData& design, COTableDef* table, const CString& keyw
 }  // namespace
 
 BOOL CWndButton::ExecuteCommand() {
+  CWndDesignData* design = GetOwner();
+  return design ? RunAutoCommand(*design, m_command) : FALSE;
+}
+
+BOOL RunAutoCommand(CWndDesignData& window, const CString& command) {
   CString name;
   CString args;
-  if (!ParseAutoCommand(m_command, name, args) || name.IsEmpty()) return FALSE;
+  if (!ParseAutoCommand(command, name, args) || name.IsEmpty()) return FALSE;
   name = CanonicalAutoCommandName(name);
-  CWndDesignData* design = GetOwner();
-  if (!design) return FALSE;
+  CWndDesignData* design = &window;
   CWndRunHost* host = design->m_host;
   if (name == "GOTOWND") {
     if (host) host->OpenWindow(GetListItem(args, 1));

@@ -10,6 +10,7 @@
 #include "forms/model/wnd_field_objects.h"
 #include "forms/model/wnd_image_static.h"
 #include "forms/model/wnd_static_objects.h"
+#include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 
@@ -25,6 +26,7 @@ constexpr UINT kIdsAdd = 34067;
 constexpr UINT kIdsDelete = 34068;
 constexpr UINT kIdsClose = 34070;
 constexpr UINT kIdsManyFieldsTip = 34095;
+constexpr UINT kIdsSave = 42762;  // "保  存(&S)"
 constexpr UINT kIdsConditionQuery = 34214;
 constexpr UINT kIdsClearConditions = 34215;
 constexpr UINT kIdsRangeQueryTip = 34217;
@@ -185,6 +187,10 @@ void CWndDesignData::GenerateInputWindow() {
   AddButton(*this, 190, y, 270, kIdsPrev, "PrevRecord()");
   AddButton(*this, 290, y, 370, kIdsNext, "NextRecord()");
   AddButton(*this, 390, y, 470, kIdsLast, "EndRecord()");
+  // A table with triggers is changed by Save() alone (the record buttons refuse to save
+  // there): its window gets a button for it.
+  if (const CODatabase* db = table->GetDatabase(); db && db->HasTrigger(table->GetName()))
+    AddButton(*this, 490, y, 570, kIdsSave, "Save()");
   y += 32;
   AddButton(*this, 90, y, 170, kIdsAdd, "NewRecord()");
   AddButton(*this, 190, y, 270, kIdsDelete, "Delete()");

@@ -2,12 +2,15 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 
+#include "forms/model/auto_command.h"
 #include "forms/model/run_exchange.h"
 #include "forms/model/system_look.h"
 #include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
+#include "forms/model/wnd_tab_ctrl.h"
 #include "forms/runtime/run_controls.h"
 #include "forms/runtime/run_surface.h"
 #include "model/database.h"
@@ -27,6 +30,7 @@ constexpr UINT IDS_WINDOW_NOT_FOUND = 34338;
 constexpr UINT IDS_NO_ADD_RIGHT = 34075;
 constexpr UINT IDS_NO_DELETE_RIGHT = 33867;
 constexpr UINT IDS_CONFIRM_DELETE = 34274;
+constexpr UINT IDS_ASK_TO_SAVE = 61699;  // 是否保存对“%s”的修改？
 
 CWndDesignData* AsDesign(CWndDesignDataBase* base) { return dynamic_cast<CWndDesignData*>(base); }
 
@@ -40,7 +44,77 @@ void SetWndQueryDialog(WndQueryDialog dialog) { QueryDialog() = std::move(dialog
 
 // ---- CWndHostCore --------------------------------------------------------------------
 
-BOOL CWndHostCore::UpdateData(BOOL save) { return m_design ? RunDataExchange(*m_design, save) : FALSE; }
+BOOL CWndHostCore::UpdateData(BOOL save) {
+  if (!m_design || !RunDataExchange(*m_design, save)) return FALSE;
+  NoteRecordShown();
+  return TRUE;
+}
+
+namespace {
+// The texts of the live controls of `design`'s objects, tab pages' objects included.
+void CollectInput(CWndDesignData& design, std::vector<CString>& into) {
+  for (int i = 0; i < design.GetObjectCount(); ++i) {
+    CWndObj* obj = design.GetItem(i);
+    if (auto* tab = DynamicDowncast<CWndTabCtrl>(obj)) {
+      for (int page = 0; page < tab->GetPageCount(); ++page) {
+        if (CWndDesignData* shown = tab->GetPage(page)) CollectInput(*shown, into);
+      }
+      continue;
+    }
+    const CWndRunControl* control = obj->GetControl();
+    if (!control) continue;
+    into.push_back(FormatString("%d|%.17g|", control->GetCheck(), control->GetDate()) +
+                   control->GetPictureName() + "|" + control->GetText());
+  }
+}
+}  // namespace
+
+std::vector<CString> CWndHostCore::ShownInput() const {
+  std::vector<CString> input;
+  if (m_design) CollectInput(*m_design, input);
+  return input;
+}
+
+void CWndHostCore::NoteRecordShown() {
+  m_recordShown = ShownInput();
+  QPointer<CWndRunSurface> surface(m_surface);
+  QMetaObject::invokeMethod(
+      m_surface,
+      [this, surface, design = m_design] {
+        if (surface && m_design == design) m_recordShown = ShownInput();
+      },
+      Qt::QueuedConnection);
+}
+
+BOOL CWndHostCore::HasUnsavedInput() const {
+  COTableDef* table = m_design ? m_design->GetTable() : nullptr;
+  if (!table || m_design->m_kind == CWndDesignData::kQueryWindow) return FALSE;
+  const int record = m_design->m_record;
+  if (record < 0 || record >= table->GetRowCount(TRUE) || !table->CanModify(CString())) return FALSE;
+  // Controls made or destroyed since (another host showed the design meanwhile) hold
+  // nothing typed against this record.
+  const std::vector<CString> now = ShownInput();
+  if (now.empty() || now.size() != m_recordShown.size()) return FALSE;
+  return now != m_recordShown ? TRUE : FALSE;
+}
+
+BOOL CWndHostCore::MayLeaveInput() {
+  if (!HasUnsavedInput()) return TRUE;
+  CString name = m_design->GetName();
+  if (name.IsEmpty()) name = m_design->GetTable()->GetName();
+  const CString text = FormatString(LoadResString(IDS_ASK_TO_SAVE).GetString(), name.GetString());
+  switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDNO:
+      // Given up: the next road out does not ask again.
+      m_recordShown = ShownInput();
+      return TRUE;
+    case IDYES:
+      // Saved as the window's Save() saves: triggers fire, a refusal keeps the window.
+      RunAutoCommand(*m_design, "Save()");
+      return HasUnsavedInput() ? FALSE : TRUE;
+    default: return FALSE;
+  }
+}
 
 void CWndHostCore::RecordMoved(const CString& move) { SyncResultGrid(move); }
 
@@ -184,6 +258,7 @@ void CWndRunDlg::OpenTableLater() {
 void CWndRunDlg::OnOK() { focusNextChild(); }
 
 void CWndRunDlg::OnCancel() {
+  if (!MayLeaveInput()) return;
   if (m_design) m_design->m_editMode = CWndDesignData::kEditBrowse;
   EndDialog(IDCANCEL);
 }
@@ -259,7 +334,7 @@ BOOL CInputView::OpenInputWindow(const CString& windowName, const CString& table
     if (m_design->GetTable()) entry += "|" + m_design->GetTable()->GetName();
   }
   CWndDesignData* found = FindWindowDesign(windowName, tableName);
-  if (!found) return FALSE;
+  if (!found || !MayLeaveInput()) return FALSE;
   if (addHistory && !entry.IsEmpty() && m_addHistory) m_addHistory(entry);
   m_tableLocked = 0;
   if (m_design) {

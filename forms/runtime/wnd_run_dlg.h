@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/model/wnd_runtime.h"
 #include "platform/ui/dialog.h"
@@ -32,6 +33,8 @@ class CWndHostCore : public CWndRunHost {
   CWndDesignData* m_design = nullptr;
   CODatabase* m_database = nullptr;
 
+  // Loads or saves the record; either way, what the controls show then is what the
+  // window holds unsaved changes against.
   BOOL UpdateData(BOOL save) override;
   void RecordMoved(const CString& move) override;
   int RunQueryDialog(COTableDef* table) override;
@@ -44,6 +47,17 @@ class CWndHostCore : public CWndRunHost {
   void OnRecordFocus(int record);
   // Runs the command of the control with that id (a button's click).
   void OnCommand(UINT id);
+
+  // Whether the controls hold input typed since the record was last loaded or saved, in
+  // a window that could save it: an input window standing on a record of a table the
+  // user may modify.
+  BOOL HasUnsavedInput() const;
+  // Every road by which the window or its shown design goes passes here first: with typed,
+  // unsaved input it asks whether to save it (61699, "是否保存对“%s”的修改？", Yes/No/
+  // Cancel). TRUE when the window may go (nothing typed, saved as the window's Save()
+  // saves, or given up); FALSE when it stays (cancelled, or the save was refused, with
+  // the refusing control's own message).
+  BOOL MayLeaveInput();
 
  protected:
   virtual ~CWndHostCore() = default;
@@ -58,6 +72,14 @@ class CWndHostCore : public CWndRunHost {
   void PrepareTable(bool firstVisible);
 
   CWndRunSurface* m_surface = nullptr;  // owned by its Qt parent
+
+ private:
+  // What the controls show, one text per control (tab pages' included).
+  std::vector<CString> ShownInput() const;
+  // Notes what the controls show as the record's own: at once, and again once the
+  // events the load posted have run (a date edit writes its date in its own format then).
+  void NoteRecordShown();
+  std::vector<CString> m_recordShown;
 };
 
 class CWndRunDlg : public CDialog, public CWndHostCore {
@@ -84,7 +106,8 @@ class CWndRunDlg : public CDialog, public CWndHostCore {
   BOOL OnInitDialog() override;
   // Enter moves to the next control; the window never closes on it.
   void OnOK() override;
-  // Esc, the close box and the buttons' closing: nothing is saved.
+  // Esc, the close box and the buttons' closing: input typed and not saved is saved only
+  // when the user says so (MayLeaveInput); a cancelled question keeps the window open.
   void OnCancel() override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -109,7 +132,8 @@ class CInputView : public QScrollArea, public CWndHostCore, public CView {
   // view is centred.
   void OnInitialUpdate();
   // Shows the window of that name in place of the shown one; FALSE (the shown one stays)
-  // when it is found nowhere or its table may not be viewed.
+  // when it is found nowhere, its table may not be viewed, or the user kept the shown one
+  // to save what he typed there (MayLeaveInput).
   BOOL OpenInputWindow(const CString& windowName, const CString& tableName, BOOL addHistory);
   // The record commands: whether one is enabled now, and running it.
   BOOL IsRecordCommandEnabled(UINT id);

@@ -6,7 +6,9 @@
 #include "forms/model/wnd_field_objects.h"
 #include "forms/model/wnd_image_static.h"
 #include "forms/model/wnd_static_objects.h"
+#include "model/database.h"
 #include "model/table_def.h"
+#include "model/trigger.h"
 
 namespace {
 
@@ -116,6 +118,42 @@ TEST_F(Generators, InputWindowPlacesALabelAndAControlPerField) {
   EXPECT_EQ(m_design.GetObjectCount(), 48);
   EXPECT_EQ(m_design.m_width, 697);
   EXPECT_EQ(m_design.m_height, 376);
+}
+
+// A table with triggers is changed by Save() alone, which its record buttons refuse to
+// do: its generated window gets a 保存 button at the end of the first button row; a table
+// without triggers gets none.
+TEST(GeneratorsOfTriggerTables, TheInputWindowOfATableWithTriggersCanSave) {
+  for (const bool triggers : {true, false}) {
+    CODatabase db;
+    auto owned = std::make_unique<COTableDef>(U("入库"));
+    owned->AddField(U("数量"), kFieldLong, FALSE);
+    COTableDef* table = owned.get();
+    ASSERT_TRUE(db.AddTable(std::move(owned)));
+    if (triggers) {
+      auto trigger = std::make_unique<COTrigger>();
+      trigger->m_kind = kTriggerOnInsert;
+      trigger->m_activeTable = U("入库");
+      trigger->m_activeField = U("数量");
+      db.AddTrigger(std::move(trigger));
+    }
+    CWndDesignData design;
+    design.SetTable(table);
+    design.GenerateInputWindow();
+    const CWndButton* save = nullptr;
+    for (int i = 0; i < design.GetObjectCount(); ++i) {
+      auto* button = DynamicDowncast<CWndButton>(design.GetItem(i));
+      if (button != nullptr && button->m_command == "Save()") save = button;
+    }
+    if (!triggers) {
+      EXPECT_EQ(save, nullptr);
+      continue;
+    }
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->m_caption, U("保  存(&S)"));
+    EXPECT_EQ(save->GetRect(), CRect(490, 36, 570, 58)) << "after 最后一条, in the first row";
+    EXPECT_GE(design.m_width, 570 + 18);
+  }
 }
 
 TEST_F(Generators, FieldsWithFixedValuesGetDropDownsSizedByTheirLists) {

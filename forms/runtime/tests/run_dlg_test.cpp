@@ -205,6 +205,74 @@ TEST_F(RunDlgTest, AnInputWindowShowsMovesRefusesAddsAndDeletes) {
   EXPECT_EQ(m_design.GetItem(0)->GetControl(), nullptr) << "controls go with the window";
 }
 
+// A window closed with typed input it did not save asks whether to save it, whichever
+// way it closes: 否 drops the input, 是 saves it as Save() does, 取消 keeps the window
+// open. Nothing typed, or a query window's conditions, close without a word.
+TEST_F(RunDlgTest, ClosingWithTypedUnsavedInputAsksWhetherToSaveIt) {
+  MakeInputWindow();
+  auto close = std::make_unique<CWndButton>();
+  close->SetRect(510, 240, 590, 265);
+  close->m_caption = U("退出");
+  close->m_command = "Close()";
+  m_design.AddObject(std::move(close));
+  m_design.SetName(U("货物录入"));
+  const CString asked = U("是否保存对“货物录入”的修改？");
+  auto escape = [](CWndRunDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); };
+  auto closeBox = [](CWndRunDlg& dialog) { dialog.close(); };
+  const struct {
+    const char* road;
+    std::function<void(CWndRunDlg&)> leave;
+    const char* typed;  // null: nothing typed
+    int answer;
+    bool stays;
+    const char* stored;
+  } cases[] = {
+      {"Esc, nothing typed", escape, nullptr, 0, false, "苹果"},
+      {"Esc, input given up", escape, "青苹果", IDNO, false, "苹果"},
+      {"close box, input saved", closeBox, "红苹果", IDYES, false, "红苹果"},
+      {"Close(), question cancelled", [this](CWndRunDlg&) { Click("Close()"); }, "黄苹果", IDCANCEL, true,
+       "红苹果"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    m_sink.Clear();
+    m_design.m_record = 0;
+    CWndRunDlg dialog;
+    dialog.m_design = &m_design;
+    bool stayed = false;
+    RunModal(dialog, [&] {
+      QApplication::processEvents();
+      if (c.typed != nullptr) Control<QLineEdit>(EditOf("名称"))->setText(QString::fromUtf8(c.typed));
+      if (c.answer != 0) m_sink.QueueAnswer(c.answer);
+      c.leave(dialog);
+      stayed = dialog.isVisible();
+      if (stayed) m_sink.QueueAnswer(IDNO);  // the test's own closing gives the input up
+    });
+    EXPECT_EQ(stayed, c.stays);
+    const std::vector<CString> messages = m_sink.Messages();
+    ASSERT_EQ(messages.empty(), c.typed == nullptr);
+    if (c.typed != nullptr) EXPECT_EQ(messages.front(), asked);
+    EXPECT_EQ(Cell("名称", 0), U(c.stored));
+  }
+
+  // A query window's conditions are no record's input.
+  CWndDesignData query;
+  query.SetTable(&m_table);
+  query.GenerateQueryWindow();
+  m_sink.Clear();
+  CWndRunDlg dialog;
+  dialog.m_design = &query;
+  RunModal(dialog, [&] {
+    for (int i = 0; i < query.GetObjectCount(); ++i) {
+      auto* control = dynamic_cast<CWidgetControl*>(query.GetItem(i)->GetControl());
+      if (auto* edit = control ? qobject_cast<QLineEdit*>(control->Widget()) : nullptr) edit->setText("x");
+    }
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_TRUE(m_sink.Messages().empty());
+}
+
 TEST_F(RunDlgTest, EnterMovesTheFocusAndPressesNoButton) {
   MakeInputWindow();
   CWndRunDlg dialog;
