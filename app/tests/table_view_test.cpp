@@ -42,6 +42,7 @@
 #include "tabletools/record_wnd_dlg.h"
 #include "tabletools/refresh_col_dlg.h"
 #include "tabletools/row_height_dlg.h"
+#include "tabletools/table_design_dlg.h"
 #include "tabletools/transfer_data_dlg.h"
 #include "tabletools/two_table_dlg.h"
 #include "tableview/table_view_ids.h"
@@ -170,6 +171,51 @@ TEST_F(TableViewTest, TheVariablePromptTakesTheAnswerTypedAtOnceAndEnterGivesItT
   COTableDef* saved = data.m_database ? data.m_database->FindTable("Goods") : nullptr;
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->FindField("Note")->GetCellText(0, 0), "14");
+}
+
+// 设计格中表 on a sub-table column never designed starts from columns 列1 to 列8 with eight
+// rows, also after a click on one of its cells showed the record in the bars; the design
+// is kept in the file.
+TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColumnsAndRows) {
+  std::unique_ptr<COTableDef> goods = MakeTable("Goods", 2);
+  goods->AddField("Lines", kFieldSubTable, FALSE);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  WriteDocument(m_path, Tables(std::move(goods)));
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  Show("Goods");
+  const int lines = Grid()->FindColumnByFieldName("Lines");
+  ASSERT_GT(lines, 0);
+  ClickCell(Grid(), 1, lines);
+  ASSERT_TRUE(Enabled(ID_DESIGN_SUB_TABLE));
+  std::vector<CString> expected;
+  for (int i = 1; i <= 8; ++i) expected.push_back(CString::FromUtf8("列") + FormatString("%d", i));
+  std::vector<CString> offered;
+  WhenDialogShows(CTableDesignDlg::IDD, [&offered](QDialog* shown) {
+    for (const FieldDesignItem& entry : static_cast<CTableDesignDlg*>(shown)->Entries())
+      offered.push_back(entry.name);
+    shown->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_SUB_TABLE));
+  ProcessEvents();
+  EXPECT_EQ(offered, expected);
+  COTableDef* made = Table("Goods")->FindField("Lines")->m_subTableTemplate.get();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetFieldCount(), 8);
+  EXPECT_EQ(made->GetRowCount(FALSE), 8);
+
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  CDocumentData data;
+  CScriptedLoginPrompt login;
+  CScopedLoginPrompt scope(&login);
+  LoadDocumentFile(m_path, data);
+  COTableDef* saved = data.m_database ? data.m_database->FindTable("Goods") : nullptr;
+  ASSERT_NE(saved, nullptr);
+  const COField* field = saved->FindField("Lines");
+  ASSERT_NE(field->m_subTableTemplate, nullptr);
+  EXPECT_EQ(field->m_subTableTemplate->GetFieldCount(), 8);
+  EXPECT_EQ(field->m_subTableTemplate->GetRowCount(FALSE), 8);
 }
 
 TEST_F(TableViewTest, ATableChosenInTheTreeShowsInTheGridOfTheWindow) {
