@@ -141,6 +141,7 @@ TEST_F(NavigationTest, TheFirstTableFollowsItsRenameAndFallsBackToTheFirstTableW
   ASSERT_FALSE(m_doc->GetDatabase()->HasTable("Renamed"));
   ASSERT_TRUE(ReopenSaved());
   EXPECT_EQ(Shown(), "A") << "the first table, not an empty window";
+  EXPECT_TRUE(m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/first_table_gone.png")));
 }
 
 TEST_F(NavigationTest, ANewDataTableShowsInTheViewAndTheTreeAndStaysWhenTheReminderIsCancelled) {

@@ -389,6 +389,7 @@ TEST_F(DocumentTest, AnExportKeepsTheRelationsOfItsTablesOnlyAndTheNameAsTyped) 
     list->item(1)->setCheckState(Qt::Checked);
     dlg->GetDlgItem<QPushButton>(1019)->click();
     EXPECT_EQ(dlg->GetDlgItem<QLineEdit>(1018)->text(), ToQString(typed)) << "no extension added";
+    EXPECT_TRUE(dlg->grab().save(QStringLiteral(TV_BINARY_DIR "/app/export_document_typed.png")));
     dlg->accept();
   });
   Frame()->SendCommand(ID_EXPORT_DOCUMENT);

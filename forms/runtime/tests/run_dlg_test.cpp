@@ -246,6 +246,7 @@ TEST_F(RunDlgTest, AComboBoxCompletesTheTypedWordAndBackspaceShortensIt) {
     }
     QTest::keyClicks(box, "e");
     EXPECT_EQ(box->currentText(), "Beijing") << "typing completes again";
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/combo_completes_window.png")));
   });
 }
 
