@@ -65,6 +65,19 @@ std::unique_ptr<COTableDef> CopyAsLoggedIn(COTableDef* source) {
   return copy;
 }
 
+// Whether both ends of the relation text "T@F|T@F" name a table of `database` and a field
+// that table holds (an exported copy may lack the columns hidden from its exporter).
+bool HoldsRelationEnds(const CODatabase& database, const CString& relation) {
+  if (!database.HasRelationTables(relation)) return false;
+  const int bar = relation.Find('|');
+  for (const CString& end : {relation.Left(bar), relation.Mid(bar + 1)}) {
+    const int at = end.ReverseFind('@');
+    const COTableDef* table = database.FindTableExact(end.Left(at));
+    if (table == nullptr || table->FindField(end.Mid(at + 1)) == nullptr) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CDataDoc::SaveCopyWithProgress(const CString& path, int mode, AtomicPlacing placing,
@@ -413,8 +426,14 @@ void CDataDoc::CopyTablesForUser(const CStringArray& names, const std::vector<in
     if (AddTableToDatabase(out.m_database.get(), std::move(copy))) out.m_folders.front()->AddTable(name);
   }
   if (db == nullptr) return;
-  out.m_database->m_relations = db->m_relations;
-  out.m_database->m_cascadeFlags = db->m_cascadeFlags;
+  // Only the relations between tables the new document holds: one that names a table left
+  // behind would join nothing there, and would tell its names and columns to whoever
+  // receives the file.
+  for (std::size_t i = 0; i < db->m_relations.size(); ++i) {
+    if (!HoldsRelationEnds(*out.m_database, db->m_relations[i])) continue;
+    out.m_database->m_relations.push_back(db->m_relations[i]);
+    out.m_database->m_cascadeFlags.push_back(i < db->m_cascadeFlags.size() ? db->m_cascadeFlags[i] : 0);
+  }
   for (int i = 0; i < CODatabase::kReservedTexts; ++i)
     out.m_database->m_reservedTexts[i] = db->m_reservedTexts[i];
 }

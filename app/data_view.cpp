@@ -157,6 +157,10 @@ void CDataView::OnInitialUpdate() {
       if (CanViewTable(db->GetTable(i))) name = db->GetTableName(i);
     }
     if (name.IsEmpty()) name = db->GetTableName(0);
+  } else if (name != kNoTable && db->FindTable(name) == nullptr && db->GetTableCount() > 0) {
+    // A first table that is gone (deleted, or renamed before renames carried it) opens
+    // the database's first table rather than an empty window.
+    name = db->GetTableName(0);
   }
   // The frame was activated before its view showed a table: the bars follow the first
   // table now, or show none when it may not be viewed.

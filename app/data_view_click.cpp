@@ -201,7 +201,11 @@ void CDataView::HandleCell(int row, int col) {
       if (subTables == 0 && gridBarHidden && autoSubTable) frame->ShowBar(bar);
       const bool editable =
           right != "ReadOnly" && table->CanModify(CString()) && field->GetFormula().IsEmpty();
-      COTableDef* subTable = table->GetSubTable(name, record, 0);
+      // A column never designed has no structure yet: the click shows no table rather than
+      // making the default one, so that 设计格中表 still starts from its own template.
+      COTableDef* subTable = field->m_subTableTemplate != nullptr || field->PeekSubTable(record) != nullptr
+                                 ? table->GetSubTable(name, record, 0)
+                                 : nullptr;
       auto showSubTable = [&](CSubGridView* tab) {
         auto* tabGrid = tab != nullptr ? qobject_cast<CORelationDefCtrl*>(tab->GetGrid()) : nullptr;
         if (tabGrid == nullptr) return;

@@ -158,6 +158,8 @@ void CDataView::OnRenameTable() {
   COTableDef* table = db->FindTable(oldName);
   if (table != nullptr) {
     table->SetTableName(newName);
+    // The document opens on the table it named first, whatever it is called now.
+    if (db->m_firstTable.CompareNoCase(oldName) == 0) db->m_firstTable = newName;
     for (CDataView* view : doc->GetViews()) {
       if (view->m_tableName == oldName) {
         view->m_tableName = newName;

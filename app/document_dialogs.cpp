@@ -103,6 +103,7 @@ void CExportDocumentDlg::OnBrowse() {
   request.filter = LoadResString(IDS_ODB_FILTER);
   request.initialName = m_fileName;
   request.overwritePrompt = true;
+  request.keepTypedName = true;  // the new document is an archive whatever it is called
   BrowseInto(this, request, m_fileName);
 }
 

@@ -28,6 +28,11 @@ CVariablePromptDlg::CVariablePromptDlg(QWidget* parent) : CDialog(IDD_VARIABLE_P
   auto* answer = MakeQtChild<QLineEdit>();
   SetControlId(answer, 1587);
   grid->addWidget(answer, 2, 0, 1, 2);
+  // The answer box comes first in the tab order and takes the focus: what the user types
+  // at once is the answer, and Enter gives it to the default button.
+  QWidget::setTabOrder(answer, ok);
+  QWidget::setTabOrder(ok, cancel);
+  answer->setFocus();
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }

@@ -43,11 +43,18 @@ CAutoCompleteCombo::CAutoCompleteCombo(QWidget* parent) : QComboBox(parent) {
   connect(lineEdit(), &QLineEdit::textEdited, this, &CAutoCompleteCombo::OnEditUpdate);
 }
 
+void CAutoCompleteCombo::NoteKey(int key) {
+  m_autoComplete = key != Qt::Key_Delete && key != Qt::Key_Backspace;
+}
+
+void CAutoCompleteCombo::keyPressEvent(QKeyEvent* event) {
+  NoteKey(event->key());
+  QComboBox::keyPressEvent(event);
+}
+
 bool CAutoCompleteCombo::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    m_autoComplete = key != Qt::Key_Delete && key != Qt::Key_Backspace;
-  }
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress)
+    NoteKey(static_cast<QKeyEvent*>(event)->key());
   return QComboBox::eventFilter(watched, event);
 }
 

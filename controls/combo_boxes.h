@@ -18,9 +18,14 @@ class CAutoCompleteCombo : public QComboBox {
   bool AutoCompletes() const { return m_autoComplete; }
 
  protected:
+  // Keys come to the combo box, which hands them to its edit directly (past the edit's
+  // event filters); a key sent to the edit itself passes the filter.
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Whether typing `key` completes the text: not after Delete or Backspace.
+  void NoteKey(int key);
   // The edit's text changed by typing (CBN_EDITUPDATE).
   void OnEditUpdate(const QString& typed);
   bool m_autoComplete = true;

@@ -136,8 +136,9 @@ class CDBExpression : public CObject {
   // The table a name stands for from this formula's point of view (table_lookup.cpp): the
   // sub-table held in the formula row's cell when the context table has a sub-table
   // field of exactly that name (final, also when the cell holds none); else the table of
-  // exactly that name in m_pDatabase; else in the context table's database. Not owned;
-  // nullptr when none, and for an empty name.
+  // exactly that name in m_pDatabase; else in the context table's database, its rows
+  // read first when a database-backed table never read them. Not owned; nullptr when
+  // none, and for an empty name.
   COTableDef* FindTableByName(const CString& name);
 
   // The root of the last tree built, or null.

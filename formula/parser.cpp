@@ -406,9 +406,14 @@ CDBExpression::NodePtr CDBExpression::ParseDateLiteral() {
   ++m_nPos;
   double serial = 0;
   if (!ParseDateTimeText(text, &serial)) {
-    // Shown at once, as the user's formula is being read; the parse fails without a
-    // text of its own.
+    // Shown at once, as the user's formula is being read. A literal that ends the formula
+    // fails without a text of its own (the stop position tells); text after it is left
+    // over, which is "公式有误！", not a position inside it.
     ShowFormulaMessage(IDS_FORMULA_BAD_DATE);
+    const int end = m_nPos;
+    SkipBlanks();
+    if (Peek() != 0) SetError(IDS_FORMULA_ERROR);
+    m_nPos = end;
     return nullptr;
   }
   m_bDateLiteral = true;

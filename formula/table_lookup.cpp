@@ -17,7 +17,13 @@ COTableDef* CDBExpression::FindTableByName(const CString& name) {
   }
   // Exactly that name: FindTable ignores case and could answer another table whose name
   // differs only in case.
-  if (COTableDef* table = m_pDatabase ? m_pDatabase->FindTableExact(name) : nullptr) return table;
-  CODatabase* own = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;
-  return own ? own->FindTableExact(name) : nullptr;
+  COTableDef* table = m_pDatabase ? m_pDatabase->FindTableExact(name) : nullptr;
+  if (table == nullptr) {
+    CODatabase* own = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;
+    table = own ? own->FindTableExact(name) : nullptr;
+  }
+  // Every built-in that names a table reads it through here: a database-backed table
+  // reads its rows on first use, so that a formula sees them before anything showed it.
+  if (table != nullptr) table->GetRowCount(TRUE);
+  return table;
 }

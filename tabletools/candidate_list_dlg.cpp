@@ -170,6 +170,11 @@ void CCandidateListDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kListEdit, m_listText);
   DDX_Text(dx, kFormulaEdit, m_kind3Formula);
   DDX_Check(dx, kMatchInput, m_matchInput);
+  // The table "数据表:" shows is the one chosen, also when the list was never opened: it
+  // starts on the first table.
+  QComboBox* tables = Combo(kTableList);
+  if (dx->m_bSaveAndValidate && tables->currentIndex() >= 0 && !IsLastEntry(tables))
+    m_kind1Table = FromQString(tables->currentText());
 }
 
 void CCandidateListDlg::OnKindRadio(int kind) { CheckKind(kind); }

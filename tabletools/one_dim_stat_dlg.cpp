@@ -175,7 +175,7 @@ void COneDimStatDlg::OnStart() {
   const CStringArray sums = CheckedItems(GetDlgItem<QListWidget>(kSumFields));
   std::unique_ptr<COTableDef> result =
       BuildOneDimStatTable(m_pTable, FromQString(items->currentText()), &sums, m_bAddSummaryRow, m_strRange);
-  m_pGrid->SetTableDef(result.get(), 0);
+  ShowStatResult(m_pGrid, result.get());
   if (result) m_nItemCount = static_cast<UINT>(result->GetRowCount(TRUE));
   // The grid shows the new table before the old one goes.
   m_pResult = std::move(result);

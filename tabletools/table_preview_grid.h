@@ -4,7 +4,8 @@
 // the rows his row-rights formula bars and the columns his rights hide are left out (a
 // table of another document is judged by that document's login). Cells are fetched when
 // drawn (virtual mode), so a table of a million rows costs the grid 16 bytes a row. The
-// import, query and statistics dialogs show their sources and results in it.
+// import dialogs show their sources in it; the statistics dialogs show their results in a
+// table grid, which draws the summary rows.
 
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
@@ -16,7 +17,6 @@
 #include "tabletools/dialog_util.h"
 #include "tabletools/ops/item_stat_tables.h"
 #include "tabletools/stat_result.h"
-#include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
 
 CTwoDimStatDlg::CTwoDimStatDlg(QWidget* parent) : CDialog(IDD, parent) {
@@ -48,8 +48,9 @@ CTwoDimStatDlg::CTwoDimStatDlg(QWidget* parent) : CDialog(IDD, parent) {
   auto* builder = AddControl(rangeRow, kRangeBuilder, MakeQtChild<QPushButton>(QStringLiteral("…")));
   connect(builder, &QPushButton::clicked, this, [this] { OnRangeBuilder(); });
 
-  m_pGrid = MakeQtChild<CTablePreviewGrid>();
+  m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0);
   SetControlId(m_pGrid, kGrid);
+  m_pGrid->SetTableDef(nullptr);  // no result yet: no stray heading
   m_pGrid->setMinimumSize(520, 200);
   top->addWidget(m_pGrid, 1);
 
@@ -64,7 +65,7 @@ CTwoDimStatDlg::CTwoDimStatDlg(QWidget* parent) : CDialog(IDD, parent) {
 }
 
 CTwoDimStatDlg::~CTwoDimStatDlg() {
-  if (m_pGrid != nullptr) m_pGrid->SetTable(nullptr);
+  if (m_pGrid != nullptr) m_pGrid->SetTableDef(nullptr);
 }
 
 BOOL CTwoDimStatDlg::OnInitDialog() {
@@ -109,7 +110,7 @@ void CTwoDimStatDlg::OnStart() {
   const CString summed = sumField->currentIndex() >= 0 ? FromQString(sumField->currentText()) : CString();
   std::unique_ptr<COTableDef> result =
       BuildTwoDimStatTable(m_pTable, &rows, &columns, m_strKind, summed, TRUE, m_strRange);
-  m_pGrid->SetTable(result.get());
+  ShowStatResult(m_pGrid, result.get());
   m_pResult = std::move(result);
   UpdateData(FALSE);
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/dialog.h"
 
 class COTableDef;
-class CTablePreviewGrid;
+class COTableDefCtrl;
 
 class CTwoDimStatDlg : public CDialog {
   Q_OBJECT
@@ -32,7 +32,7 @@ class CTwoDimStatDlg : public CDialog {
   void OnSaveResult();
   void OnRangeBuilder();
   COTableDef* GetResult() const { return m_pResult.get(); }
-  CTablePreviewGrid* ResultGrid() const { return m_pGrid; }
+  COTableDefCtrl* ResultGrid() const { return m_pGrid; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -41,6 +41,6 @@ class CTwoDimStatDlg : public CDialog {
  private:
   void SetKind(const CString& kind);
 
-  CTablePreviewGrid* m_pGrid = nullptr;
+  COTableDefCtrl* m_pGrid = nullptr;
   std::unique_ptr<COTableDef> m_pResult;
 };

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -19,7 +20,6 @@
 #include "tabletools/ops/item_stat_tables.h"
 #include "tabletools/stat_item_dlg.h"
 #include "tabletools/stat_result.h"
-#include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
 
 namespace {
@@ -28,6 +28,9 @@ namespace {
 // condition.
 constexpr int kColumnItemColumns = 4;
 constexpr int kRowItemColumns = 2;
+// Their widths in pixels: 名称, 类型, 汇总字段, 条件; 名称, 条件.
+constexpr int kColumnItemWidths[kColumnItemColumns] = {101, 50, 100, 153};
+constexpr int kRowItemWidths[kRowItemColumns] = {100, 153};
 
 QStringList RowTexts(const CStatRowItem& item) { return {ToQString(item.name), ToQString(item.condition)}; }
 
@@ -64,6 +67,14 @@ CUniversalStatDlg::CUniversalStatDlg(QWidget* parent) : CDialog(IDD, parent) {
       headers << ToQString(LoadResString(id));
     }
     list->setHeaderLabels(headers);
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+      const int width = g.row ? kRowItemWidths[c] : kColumnItemWidths[c];
+      list->setColumnWidth(c, width);
+      total += width;
+    }
+    // Wide enough to show every column, "条件" the last, without scrolling.
+    list->setMinimumWidth(total + 2 * list->frameWidth());
     const bool row = g.row;
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this, row] { OnEditItem(row); });
     auto* buttons = MakeQtChild<QHBoxLayout>();
@@ -91,8 +102,9 @@ CUniversalStatDlg::CUniversalStatDlg(QWidget* parent) : CDialog(IDD, parent) {
   connect(builder, &QPushButton::clicked, this, [this] { OnRangeBuilder(); });
   AddControl(rangeRow, kAddSummaryRow, MakeQtChild<QCheckBox>(QStringLiteral("附加汇总栏")));
 
-  m_pGrid = MakeQtChild<CTablePreviewGrid>();
+  m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0);
   SetControlId(m_pGrid, kGrid);
+  m_pGrid->SetTableDef(nullptr);  // no result yet: no stray heading
   m_pGrid->setMinimumSize(560, 200);
   top->addWidget(m_pGrid, 1);
 
@@ -118,7 +130,7 @@ CUniversalStatDlg::CUniversalStatDlg(QWidget* parent) : CDialog(IDD, parent) {
 }
 
 CUniversalStatDlg::~CUniversalStatDlg() {
-  if (m_pGrid != nullptr) m_pGrid->SetTable(nullptr);
+  if (m_pGrid != nullptr) m_pGrid->SetTableDef(nullptr);
 }
 
 void CUniversalStatDlg::DoDataExchange(CDataExchange* dx) {
@@ -230,7 +242,7 @@ void CUniversalStatDlg::OnStart() {
   }
   std::unique_ptr<COTableDef> result =
       BuildUniversalStatTable(m_pTable, &rows, &columns, m_bAddSummaryRow, m_strRange);
-  m_pGrid->SetTable(result.get());
+  ShowStatResult(m_pGrid, result.get());
   m_pResult = std::move(result);
   UpdateData(FALSE);
 }

@@ -14,7 +14,7 @@
 #include "tabletools/ops/stat_settings.h"
 
 class COTableDef;
-class CTablePreviewGrid;
+class COTableDefCtrl;
 class QTreeWidget;
 
 class CUniversalStatDlg : public CDialog {
@@ -47,7 +47,7 @@ class CUniversalStatDlg : public CDialog {
   // The items as the lists hold them.
   CStatSettings CurrentSettings() const;
   COTableDef* GetResult() const { return m_pResult.get(); }
-  CTablePreviewGrid* ResultGrid() const { return m_pGrid; }
+  COTableDefCtrl* ResultGrid() const { return m_pGrid; }
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -56,6 +56,6 @@ class CUniversalStatDlg : public CDialog {
   QTreeWidget* List(bool row) const;
   CString SettingsPath() const;
 
-  CTablePreviewGrid* m_pGrid = nullptr;
+  COTableDefCtrl* m_pGrid = nullptr;
   std::unique_ptr<COTableDef> m_pResult;
 };

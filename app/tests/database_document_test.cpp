@@ -5,6 +5,7 @@
 #include "model/database_document.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -15,13 +16,16 @@
 #include "app/app_ids.h"
 #include "app/child_frame.h"
 #include "app/data_doc.h"
+#include "app/data_view.h"
 #include "app/document_dialogs.h"
 #include "app/main_frame.h"
 #include "app/table_ops.h"
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/database_export.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
@@ -34,6 +38,7 @@
 #include "platform/ui/qt_text.h"
 #include "tabletools/db_dialogs.h"
 #include "tabletools/first_table_dlg.h"
+#include "tabletools/refresh_col_dlg.h"
 
 namespace {
 
@@ -217,6 +222,55 @@ TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {
   m_sink.QueueAnswer(IDNO);
   m_app->CloseAllDocuments();
   EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_ASK_BACKUP_ACCESS)) << "closing offers a backup copy";
+}
+
+// A formula reading a cell of another table of a database file reads its rows, also when
+// nothing showed that table yet: 刷新列 with CELL(0,"单价","产品") on 订单 writes the first
+// product's price into every order, and the database keeps it.
+TEST_F(DatabaseDocumentTest, AFormulaReadsACellOfATableNothingLoadedYet) {
+  CDataDoc* sample = OpenSampleCopy("sample.odb");
+  ASSERT_NE(sample, nullptr);
+  const CString archive = sample->GetPathName();
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  CDataDoc* doc = OpenAsDatabase(archive, "sample.mdb");
+  ASSERT_NE(doc, nullptr);
+  CODatabase* db = doc->GetDatabase();
+  ASSERT_EQ(Frame()->GetActiveDataView()->GetTableName(), CString::FromUtf8("订单"));
+  ASSERT_EQ(db->FindTable(CString::FromUtf8("产品"))->m_rowsLoaded, 0) << "nothing read the products yet";
+  COTableDefCtrl* grid = Frame()->GetActiveDataView()->GetGrid();
+  const int price = grid->FindColumnByFieldName(CString::FromUtf8("单价"));
+  ASSERT_GT(price, 0);
+  grid->SetFocusCell(CCellID(grid->GetFixedRowCount(), price));
+  grid->SetSelectedRange(grid->GetFixedRowCount(), price, grid->GetFixedRowCount(), price);
+  WhenDialogShows(CRefreshColDlg::IDD, [](QDialog* shown) {
+    shown->findChild<QComboBox*>(QString::number(CRefreshColDlg::kFormula))
+        ->setEditText(QStringLiteral("CELL(0,\"单价\",\"产品\")"));
+    shown->accept();
+  });
+  ASSERT_TRUE(Frame()->SendCommand(ID_REFRESH_COLUMN));
+  ProcessEvents();
+  auto prices = [](CODatabase* database) {
+    std::vector<double> out;
+    COTableDef* orders = database->FindTable(CString::FromUtf8("订单"));
+    for (int row = 0; row < orders->GetRowCount(TRUE); ++row) {
+      double value = -1;
+      orders->GetCellDouble(CString::FromUtf8("单价"), row, &value, 0);
+      out.push_back(value);
+    }
+    return out;
+  };
+  const std::vector<double> first(4, 12.5);
+  EXPECT_EQ(prices(db), first);
+
+  const CString path = doc->GetPathName();
+  m_sink.QueueAnswer(IDNO);  // no backup at close
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* again = Open(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(prices(again->GetDatabase()), first) << "kept by the database";
 }
 
 TEST_F(DatabaseDocumentTest, TheFileKeepsItsRollbackJournalThroughOpenWritesAndClose) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "app/app_ids.h"
 #include "app/business_menu.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "tabletools/rename_dlg.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ class NavigationTest : public DocumentWindowTest {
   void Command(UINT id) {
     m_frame->SendCommand(id);
     ProcessEvents();
+  }
+  // 文件 > 保存, then the document closed and opened again; whether it opened.
+  bool ReopenSaved() {
+    Command(ID_FILE_SAVE);
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    if (m_app->OpenDocumentFile(m_path) == nullptr) return false;
+    ProcessEvents();
+    m_frame = m_app->GetMainFrame();
+    m_doc =
+        m_frame->GetActiveChildFrame() != nullptr ? m_frame->GetActiveChildFrame()->GetDocument() : nullptr;
+    return m_doc != nullptr;
   }
 
   CDataDoc* m_doc = nullptr;
@@ -97,6 +111,37 @@ TEST_F(NavigationTest, TheFirstTableIsChosenFromTheTablesInOrder) {
   EXPECT_EQ(listed, (std::vector<CString>{"A", "B", "C", "D"}));
   EXPECT_EQ(m_doc->GetDatabase()->GetFirstTableName(), "C");
   EXPECT_TRUE(m_doc->IsModified());
+}
+
+// The table 设置首次打开数据表 chose is the one the document opens on after a rename; once
+// deleted, the document opens on its first table, not on an empty window.
+TEST_F(NavigationTest, TheFirstTableFollowsItsRenameAndFallsBackToTheFirstTableWhenDeleted) {
+  constexpr UINT ID_DELETE_TABLE = 33440, ID_RENAME_TABLE = 33441;
+  WhenDialogShows(356, [](QDialog* dlg) {
+    auto* list = dlg->findChild<QComboBox*>(QStringLiteral("1138"));
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    dlg->accept();
+  });
+  Command(ID_SET_FIRST_TABLE);
+  ASSERT_EQ(m_doc->GetDatabase()->m_firstTable, "C");
+  ASSERT_TRUE(m_doc->OpenTable("C", TRUE));
+  WhenDialogShows(CRenameDlg::IDD, [](QDialog* shown) {
+    static_cast<CRenameDlg*>(shown)->GetDlgItem<QLineEdit>(CRenameDlg::kName)->setText("Renamed");
+    shown->accept();
+  });
+  Command(ID_RENAME_TABLE);
+  EXPECT_EQ(m_doc->GetDatabase()->m_firstTable, "Renamed");
+  ASSERT_TRUE(ReopenSaved());
+  EXPECT_EQ(Shown(), "Renamed");
+
+  ASSERT_TRUE(m_doc->OpenTable("Renamed", TRUE));
+  m_sink.QueueAnswer(IDYES);
+  Command(ID_DELETE_TABLE);
+  ASSERT_FALSE(m_doc->GetDatabase()->HasTable("Renamed"));
+  ASSERT_TRUE(ReopenSaved());
+  EXPECT_EQ(Shown(), "A") << "the first table, not an empty window";
+  EXPECT_TRUE(m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/first_table_gone.png")));
 }
 
 TEST_F(NavigationTest, ANewDataTableShowsInTheViewAndTheTreeAndStaysWhenTheReminderIsCancelled) {

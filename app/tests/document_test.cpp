@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "app/app_ids.h"
 #include "app/data_doc.h"
@@ -41,6 +42,30 @@ bool Shown(const CRecordingUiSink& sink, UINT id) {
 }
 
 using DocumentTest = ProgramTest;
+
+// A relation of WriteRelated: its two ends ("table@field") and its cascade flag.
+struct Relation {
+  const char* first;
+  const char* second;
+  BOOL cascade;
+};
+
+// Writes to `path` a document with the user Admin, the tables `names` of `rows` rows each
+// (MakeTable) and the relations.
+void WriteRelated(const CString& path, std::initializer_list<const char*> names, int rows,
+                  std::initializer_list<Relation> relations) {
+  CDocumentData data;
+  data.m_database = std::make_unique<CODatabase>();
+  data.m_database->AddUser("Admin", "");
+  for (const char* name : names) {
+    auto table = MakeTable(name, rows);
+    table->SetDatabase(data.m_database.get());
+    data.m_database->m_tables.push_back(std::move(table));
+  }
+  for (const Relation& relation : relations)
+    data.m_database->AddRelation(relation.first, relation.second, relation.cascade);
+  SaveDocumentFile(path, data);
+}
 
 TEST_F(DocumentTest, OpenModifySaveAndReopen) {
   CString path = Scratch("orders.odb");
@@ -318,18 +343,7 @@ TEST_F(DocumentTest, ADatabaseBackedDocumentSavedIntoAFileSavesNormallyFromThenO
 
 TEST_F(DocumentTest, ExportedTablesMakeADocumentWithoutUsersAndWithTwoFolders) {
   CString path = Scratch("source.odb");
-  {
-    CDocumentData data;
-    data.m_database = std::make_unique<CODatabase>();
-    data.m_database->AddUser("Admin", "");
-    for (const char* name : {"A", "B"}) {
-      auto table = MakeTable(name, 2);
-      table->SetDatabase(data.m_database.get());
-      data.m_database->m_tables.push_back(std::move(table));
-    }
-    data.m_database->AddRelation("A@Name", "B@Name", TRUE);
-    SaveDocumentFile(path, data);
-  }
+  WriteRelated(path, {"A", "B"}, 2, {{"A@Name", "B@Name", TRUE}});
   CDataDoc* doc = Open(path);
   ASSERT_NE(doc, nullptr);
   CString target = Scratch("exported.odb");
@@ -355,7 +369,39 @@ TEST_F(DocumentTest, ExportedTablesMakeADocumentWithoutUsersAndWithTwoFolders) {
   EXPECT_EQ(out.m_folders[0]->GetName(), LoadResString(IDS_FAVORITES));
   EXPECT_EQ(out.m_folders[0]->m_entries, std::vector<CString>{"A"});
   EXPECT_EQ(out.m_folders[1]->GetName(), LoadResString(IDS_FAVORITES) + "1");
-  EXPECT_EQ(out.m_database->m_relations.size(), 1u) << "relations travel, also to tables left behind";
+  EXPECT_TRUE(out.m_database->m_relations.empty()) << "no relation to the table left behind";
+}
+
+// The exported document holds the relations between the tables it holds, with their
+// cascade flags, and none that name a table left behind; a name typed in the file dialog
+// without an extension is the file's name as it stands.
+TEST_F(DocumentTest, AnExportKeepsTheRelationsOfItsTablesOnlyAndTheNameAsTyped) {
+  CString path = Scratch("source.odb");
+  WriteRelated(path, {"A", "B", "C"}, 1,
+               {{"C@Name", "A@Name", FALSE}, {"A@Name", "B@Name", TRUE}, {"B@Note", "C@Note", TRUE}});
+  ASSERT_NE(Open(path), nullptr);
+  const CString typed = Scratch("exported");
+  QueueFileName(typed);
+  WhenDialogShows(IDD_EXPORT_DOCUMENT, [typed](QDialog* dialog) {
+    auto* dlg = static_cast<CExportDocumentDlg*>(dialog);
+    auto* list = dlg->GetDlgItem<QListWidget>(1493);
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(1)->setCheckState(Qt::Checked);
+    dlg->GetDlgItem<QPushButton>(1019)->click();
+    EXPECT_EQ(dlg->GetDlgItem<QLineEdit>(1018)->text(), ToQString(typed)) << "no extension added";
+    EXPECT_TRUE(dlg->grab().save(QStringLiteral(TV_BINARY_DIR "/app/export_document_typed.png")));
+    dlg->accept();
+  });
+  Frame()->SendCommand(ID_EXPORT_DOCUMENT);
+  EXPECT_TRUE(Shown(m_sink, IDS_EXPORTED));
+  EXPECT_FALSE(QFile::exists(ToQString(typed) + ".odb"));
+
+  CDocumentData out;
+  LoadDocumentFile(typed, out);
+  ASSERT_NE(out.m_database, nullptr);
+  ASSERT_EQ(out.m_database->GetTableCount(), 2);
+  EXPECT_EQ(out.m_database->m_relations, CStringArray{"A@Name|B@Name"});
+  EXPECT_EQ(out.m_database->m_cascadeFlags, CDWordArray{1});
 }
 
 TEST_F(DocumentTest, ExportingOverAnOpenDocumentIsRefused) {

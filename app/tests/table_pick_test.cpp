@@ -1,6 +1,10 @@
 // The table pick cell: a field that picks its values from another table, in the table
 // window of the running program.
 
+#include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
+
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
@@ -10,8 +14,11 @@
 #include "model/database.h"
 #include "model/field.h"
 #include "model/row_info.h"
+#include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/tests/modal_script.h"
+#include "tabletools/candidate_list_dlg.h"
 #include "tableview/table_pick_cell.h"
 
 namespace {
@@ -169,6 +176,59 @@ TEST_F(TablePickTest, MatchingInputFillsTheRowFromThePickedRecordWithOneUndo) {
   Grid()->Undo();
   EXPECT_EQ(Cell("Item", 0), "Old");
   EXPECT_EQ(Cell("Price", 0), "");
+}
+
+// 候选值列表 > 数据表: chosen without opening its box, the table the box shows (the
+// document's first) is the source, kept when the document is opened again, and the cell's
+// drop button opens it.
+TEST_F(DocumentWindowTest, ATableSourceChosenAsTheBoxShowsItIsStoredAndItsListOpens) {
+  auto goods = std::make_unique<COTableDef>("Goods");
+  goods->AddField("Item", kFieldText, FALSE);
+  for (const char* item : {"Tea", "Rice"}) {
+    const int r = goods->GetRowCount(FALSE);
+    goods->AppendRow(-1);
+    goods->SetCellText("Item", r, item, 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenWindow("orders.odb", Tables(std::move(goods), MakeTable("Orders", 2))));
+  CDataDoc* doc = View()->GetDataDoc();
+  ASSERT_TRUE(doc->OpenTable("Orders", TRUE));
+  ProcessEvents();
+  auto grid = [this] { return View()->GetGrid(); };
+  grid()->SetFocusCellAt(grid()->FindRowOfRecord(0), grid()->FindColumnByFieldName("Name"));
+  grid()->SetSelectedRange(grid()->FindRowOfRecord(0), 1, grid()->FindRowOfRecord(0), 1);
+  WhenDialogShows(CCandidateListDlg::IDD, [](QDialog* shown) {
+    auto* dlg = static_cast<CCandidateListDlg*>(shown);
+    EXPECT_EQ(dlg->GetDlgItem<QComboBox>(CCandidateListDlg::kTableList)->currentText(), "Goods");
+    dlg->GetDlgItem<QRadioButton>(CCandidateListDlg::kTableRadio)->click();
+    EXPECT_TRUE(dlg->grab().save(QStringLiteral(TV_BINARY_DIR "/app/candidate_table_source.png")));
+    shown->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(32821));
+  ProcessEvents();
+  const COField* name = View()->GetTableDef()->FindField("Name");
+  EXPECT_EQ(name->m_candidateSource, "Goods");
+  EXPECT_EQ(name->m_editStyle, 8);
+
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  m_frame = m_app->GetMainFrame();
+  ASSERT_TRUE(View()->GetDataDoc()->OpenTable("Orders", TRUE));
+  ProcessEvents();
+  const int row = grid()->FindRowOfRecord(0), col = grid()->FindColumnByFieldName("Name");
+  EXPECT_EQ(View()->GetTableDef()->FindField("Name")->m_candidateSource, "Goods");
+  grid()->SetFocusCellAt(row, col);
+  CRect rect;
+  grid()->GetCellRect(row, col, &rect);
+  grid()->OnEditCell(row, col, CPoint(rect.Width() - 3, 5), VK_LBUTTON);
+  ProcessEvents();
+  TableDropDownWnd* list = TableDropDownWnd::FindOpen(grid(), row, col);
+  ASSERT_NE(list, nullptr) << "the drop button opens the list";
+  EXPECT_EQ(list->GetListGrid()->GetTableDef()->GetName(), "Goods");
+  list->EndDropDown();
+  ProcessEvents();
 }
 
 }  // namespace

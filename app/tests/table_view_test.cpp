@@ -2,11 +2,13 @@
 // through the menus' command ids, saved and read back.
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
@@ -16,6 +18,7 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "document/document_file.h"
+#include "formula/formula_variables.h"
 #include "grid/check_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
@@ -29,16 +32,17 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
-#include "tabletools/group_stat_dlg.h"
-#include "tabletools/query_dlg.h"
-#include "tabletools/record_wnd_dlg.h"
-#include "tableview/table_view_ids.h"
 #include "tabletools/condition_delete_dlg.h"
 #include "tabletools/copy_table_dlg.h"
 #include "tabletools/custom_sort_dlg.h"
+#include "tabletools/group_stat_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/pivot_table_dlg.h"
+#include "tabletools/query_dlg.h"
+#include "tabletools/record_wnd_dlg.h"
+#include "tabletools/refresh_col_dlg.h"
 #include "tabletools/row_height_dlg.h"
+#include "tabletools/table_design_dlg.h"
 #include "tabletools/transfer_data_dlg.h"
 #include "tabletools/two_table_dlg.h"
 #include "tableview/table_view_ids.h"
@@ -122,6 +126,99 @@ class TableViewTest : public AppTest {
   CString m_path;
   CMainFrame* m_frame = nullptr;
 };
+
+// A formula variable's prompt opens with the focus in its answer box: the answer typed at
+// once, confirmed with Enter, is what 刷新列 writes into every row, kept in the file.
+TEST_F(TableViewTest, TheVariablePromptTakesTheAnswerTypedAtOnceAndEnterGivesItToEveryRow) {
+  Show("Goods");
+  FormulaVariableCache::RemoveAll();
+  const int note = Grid()->FindColumnByFieldName("Note");
+  ASSERT_GT(note, 0);
+  Grid()->SetFocusCell(CCellID(1, note));
+  Grid()->SetSelectedRange(1, note, Grid()->GetRowCount() - 1, note);
+  WhenDialogShows(CRefreshColDlg::IDD, [](QDialog* shown) {
+    shown->findChild<QComboBox*>(QString::number(CRefreshColDlg::kFormula))
+        ->setEditText(QStringLiteral("[{件数}]*2"));
+    shown->accept();
+  });
+  int asked = 0;
+  // Asked once per operation; a second watcher stays unused when the answer is kept.
+  for (int i = 0; i < 2; ++i) {
+    WhenDialogShows(IDD_VARIABLE_PROMPT, [&asked](QDialog* prompt) {
+      ++asked;
+      // The control that has the focus while the prompt is the active window.
+      QWidget* focus = prompt->focusWidget();
+      EXPECT_TRUE(focus != nullptr && focus->objectName() == "1587") << "the answer box has the focus";
+      if (focus != nullptr) {
+        QTest::keyClicks(focus, "7");
+        EXPECT_TRUE(prompt->grab().save(QStringLiteral(TV_BINARY_DIR "/app/variable_prompt_typed.png")));
+        QTest::keyClick(focus, Qt::Key_Return);
+      }
+      if (prompt->isVisible()) prompt->reject();
+    });
+  }
+  ASSERT_TRUE(m_frame->SendCommand(ID_REFRESH_COLUMN));
+  ProcessEvents();
+  EXPECT_GE(asked, 1);
+  COTableDef* goods = Table("Goods");
+  for (int r = 0; r < goods->GetRowCount(FALSE); ++r)
+    EXPECT_EQ(goods->FindField("Note")->GetCellText(r, 0), "14") << r;
+  FormulaVariableCache::RemoveAll();
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  CDocumentData data;
+  CScriptedLoginPrompt login;
+  CScopedLoginPrompt scope(&login);
+  LoadDocumentFile(m_path, data);
+  COTableDef* saved = data.m_database ? data.m_database->FindTable("Goods") : nullptr;
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->FindField("Note")->GetCellText(0, 0), "14");
+}
+
+// 设计格中表 on a sub-table column never designed starts from columns 列1 to 列8 with eight
+// rows, also after a click on one of its cells showed the record in the bars; the design
+// is kept in the file.
+TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColumnsAndRows) {
+  std::unique_ptr<COTableDef> goods = MakeTable("Goods", 2);
+  goods->AddField("Lines", kFieldSubTable, FALSE);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  WriteDocument(m_path, Tables(std::move(goods)));
+  ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+  ProcessEvents();
+  Show("Goods");
+  const int lines = Grid()->FindColumnByFieldName("Lines");
+  ASSERT_GT(lines, 0);
+  ClickCell(Grid(), 1, lines);
+  ASSERT_TRUE(Enabled(ID_DESIGN_SUB_TABLE));
+  std::vector<CString> expected;
+  for (int i = 1; i <= 8; ++i) expected.push_back(CString::FromUtf8("列") + FormatString("%d", i));
+  std::vector<CString> offered;
+  WhenDialogShows(CTableDesignDlg::IDD, [&offered](QDialog* shown) {
+    for (const FieldDesignItem& entry : static_cast<CTableDesignDlg*>(shown)->Entries())
+      offered.push_back(entry.name);
+    EXPECT_TRUE(shown->grab().save(QStringLiteral(TV_BINARY_DIR "/app/design_new_sub_table.png")));
+    shown->accept();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_SUB_TABLE));
+  ProcessEvents();
+  EXPECT_EQ(offered, expected);
+  COTableDef* made = Table("Goods")->FindField("Lines")->m_subTableTemplate.get();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetFieldCount(), 8);
+  EXPECT_EQ(made->GetRowCount(FALSE), 8);
+
+  ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
+  CDocumentData data;
+  CScriptedLoginPrompt login;
+  CScopedLoginPrompt scope(&login);
+  LoadDocumentFile(m_path, data);
+  COTableDef* saved = data.m_database ? data.m_database->FindTable("Goods") : nullptr;
+  ASSERT_NE(saved, nullptr);
+  const COField* field = saved->FindField("Lines");
+  ASSERT_NE(field->m_subTableTemplate, nullptr);
+  EXPECT_EQ(field->m_subTableTemplate->GetFieldCount(), 8);
+  EXPECT_EQ(field->m_subTableTemplate->GetRowCount(FALSE), 8);
+}
 
 TEST_F(TableViewTest, ATableChosenInTheTreeShowsInTheGridOfTheWindow) {
   EXPECT_EQ(Grid()->GetTableDef(), View()->GetTableDef()) << "the first table is shown at once";

@@ -18,31 +18,39 @@
 namespace {
 
 TEST(AutoCompleteCombo, CompletesFromTheListButNotAfterDeleting) {
-  CAutoCompleteCombo combo;
-  combo.addItems({"Apple", "Banana", "Apricot", "bandage"});
-  combo.show();
-  QLineEdit* edit = combo.lineEdit();
-  edit->clear();
-  edit->setFocus();
-  QTest::keyClicks(edit, "Ba");
-  EXPECT_EQ(edit->text(), "Banana");
-  EXPECT_EQ(edit->selectedText(), "nana");
-  // Typing on replaces the completed part.
-  QTest::keyClicks(edit, "nd");
-  EXPECT_EQ(edit->text(), "bandage");
-  EXPECT_EQ(edit->selectedText(), "age");
-  // Backspace removes the completion and completes nothing.
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  EXPECT_EQ(edit->text(), "band");
-  EXPECT_FALSE(combo.AutoCompletes());
-  // No item starts with the text: it stays as typed.
-  QTest::keyClicks(edit, "x");
-  EXPECT_EQ(edit->text(), "bandx");
-  // Typing in the middle keeps the caret where it was.
-  edit->setText("Apple");
-  edit->setCursorPosition(2);
-  QTest::keyClicks(edit, "r");
-  EXPECT_EQ(edit->cursorPosition(), 3);
+  // Keys reach the combo box (the focused control, which hands them to its edit) or, sent
+  // to it, the edit itself; either way they complete alike.
+  for (const bool toEdit : {false, true}) {
+    SCOPED_TRACE(toEdit ? "keys to the edit" : "keys to the combo box");
+    CAutoCompleteCombo combo;
+    combo.addItems({"Apple", "Banana", "Apricot", "bandage"});
+    combo.show();
+    QLineEdit* edit = combo.lineEdit();
+    QWidget* keys = toEdit ? static_cast<QWidget*>(edit) : &combo;
+    edit->clear();
+    combo.setFocus();
+    QTest::keyClicks(keys, "Ba");
+    EXPECT_EQ(edit->text(), "Banana");
+    EXPECT_EQ(edit->selectedText(), "nana");
+    // Typing on replaces the completed part.
+    QTest::keyClicks(keys, "nd");
+    EXPECT_EQ(edit->text(), "bandage");
+    EXPECT_EQ(edit->selectedText(), "age");
+    // Backspace removes the completion and completes nothing; again, it shortens the text.
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "band");
+    EXPECT_FALSE(combo.AutoCompletes());
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "ban");
+    // No item starts with the text: it stays as typed.
+    QTest::keyClicks(keys, "x");
+    EXPECT_EQ(edit->text(), "banx");
+    // Typing in the middle keeps the caret where it was.
+    edit->setText("Apple");
+    edit->setCursorPosition(2);
+    QTest::keyClicks(keys, "r");
+    EXPECT_EQ(edit->cursorPosition(), 3);
+  }
 }
 
 TEST(FontNameCombo, ListsScalableFamiliesAndPreviewsTheHighlightedOne) {

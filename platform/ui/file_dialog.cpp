@@ -120,7 +120,7 @@ QString SuffixForType(const FileDialogRequest& request, int index) {
 // the type the user chose decides what is written, and a file without an extension
 // would be written in another format than the one chosen.
 CString WithTypeExtension(const CString& path, const FileDialogRequest& request, int index) {
-  if (request.open || path.IsEmpty()) return path;
+  if (request.open || request.keepTypedName || path.IsEmpty()) return path;
   const QString name = QFileInfo(ToQString(path)).fileName();
   if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return path;
   const QString suffix = SuffixForType(request, index);
@@ -198,7 +198,7 @@ CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
   if (request.open) {
     if (!request.defaultExtension.IsEmpty()) dialog.setDefaultSuffix(ToQString(request.defaultExtension));
-  } else {
+  } else if (!request.keepTypedName) {
     // The dialog adds the chosen type's extension itself, so that it asks about replacing
     // the file that will be written.
     dialog.setDefaultSuffix(SuffixForType(request, 0));

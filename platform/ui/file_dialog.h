@@ -18,6 +18,9 @@ struct FileDialogRequest {
   CString initialName;           // proposed file name or path
   bool fileMustExist = false;    // open dialogs
   bool overwritePrompt = false;  // save dialogs: ask before replacing a file
+  // Save dialogs: a name typed without an extension is used as typed, no type's extension
+  // added (for a dialog whose one type is what is written whatever the name).
+  bool keepTypedName = false;
   // The folder the dialog shows first when `initialName` is no absolute path; AskFileName
   // fills it from the program's folder source when the caller left it empty.
   CString folder;
@@ -34,7 +37,7 @@ struct FileDialogAnswer {
 // Shows the dialog; the chosen path, or empty when it was cancelled. In a save dialog the
 // chosen type decides the extension of a name typed without one ("订单" with "CSV文件
 // (*.csv)" chosen is "订单.csv"); a type without one ("*.*") leaves it to
-// `defaultExtension`.
+// `defaultExtension`; `keepTypedName` adds none.
 CString AskFileName(const FileDialogRequest& request, QWidget* parent = nullptr);
 
 // While a hook is set, AskFileName asks it instead (nullopt: cancelled). Null removes it.

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/new_table_name_dlg.h"
-#include "tabletools/table_preview_grid.h"
+#include "tabletools/ops/ops_strings.h"
 #include "tabletools/tabletools_strings.h"
 #include "tabletools/tests/dialog_script.h"
 
@@ -48,12 +49,15 @@ class TwoDimStatDialogTest : public ::testing::Test {
     ASSERT_EQ(found.size(), 1) << text;
     found.front()->setCheckState(Qt::Checked);
   }
+  // The lines of the result grid, its heading first and its summary rows last, without the
+  // row headings.
   static std::vector<std::string> Shown(CTwoDimStatDlg& dlg) {
     std::vector<std::string> out;
-    CTablePreviewGrid* grid = dlg.ResultGrid();
+    COTableDefCtrl* grid = dlg.ResultGrid();
     for (int r = 0; r < grid->GetRowCount(); ++r) {
       std::string line;
-      for (int c = 0; c < grid->GetColumnCount(); ++c) line += (c ? "|" : "") + grid->GetItemText(r, c).str();
+      for (int c = 1; c < grid->GetColumnCount(); ++c)
+        line += (c > 1 ? "|" : "") + grid->GetItemText(r, c).str();
       out.push_back(line);
     }
     return out;
@@ -79,22 +83,24 @@ TEST_F(TwoDimStatDialogTest, CountsAndSumsTheCheckedFields) {
     Check(dlg.GetDlgItem<QListWidget>(CTwoDimStatDlg::kColumnFields), "m");
     dlg.OnStart();
     ASSERT_NE(dlg.GetResult(), nullptr);
+    const std::string total = LoadResString(IDS_TOTAL_CAPTION).str();
     const std::vector<std::string> counted = Shown(dlg);
-    ASSERT_EQ(counted.size(), 3u);
+    ASSERT_EQ(counted.size(), 4u);
     EXPECT_EQ(counted[0].substr(counted[0].find('|')), "|m==x|m==y");
     EXPECT_EQ(counted[1], "g==a|2|1");
     EXPECT_EQ(counted[2], "g==b|1|0");
-    EXPECT_EQ(dlg.GetResult()->m_summaryRows.size(), 1u) << "the total row is always there";
+    EXPECT_EQ(counted[3], total + "|3|1") << "the total row is always there, and shows";
 
     dlg.GetDlgItem<QRadioButton>(CTwoDimStatDlg::kSum)->click();
     dlg.GetDlgItem<QLineEdit>(CTwoDimStatDlg::kRange)->setText("[n]>1");
     dlg.OnStart();
     const std::vector<std::string> summed = Shown(dlg);
-    ASSERT_EQ(summed.size(), 3u);
+    ASSERT_EQ(summed.size(), 4u);
     // Columns come in order of first occurrence among the rows in range: y before x.
     EXPECT_EQ(summed[0].substr(summed[0].find('|')), "|m==y|m==x");
     EXPECT_EQ(summed[1], "g==a|2|4");
     EXPECT_EQ(summed[2], "g==b|0|3");
+    EXPECT_EQ(summed[3], total + "|2|7");
     EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/two_dim_stat.png"));
 
     WhenDialogShows(CNewTableNameDlg::IDD, [](QDialog* d) {

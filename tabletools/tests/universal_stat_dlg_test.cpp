@@ -9,11 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -22,8 +24,8 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/new_table_name_dlg.h"
+#include "tabletools/ops/ops_strings.h"
 #include "tabletools/stat_item_dlg.h"
-#include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
 #include "tabletools/tests/dialog_script.h"
 
@@ -64,12 +66,15 @@ class UniversalStatDialogTest : public ::testing::Test {
     });
   }
 
+  // The rows the result grid shows below its heading, summary rows included, without the
+  // row headings.
   std::vector<std::string> ResultRows(CUniversalStatDlg& dlg) {
     std::vector<std::string> out;
-    CTablePreviewGrid* grid = dlg.ResultGrid();
-    for (int r = 1; r < grid->GetRowCount(); ++r) {
+    COTableDefCtrl* grid = dlg.ResultGrid();
+    for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount(); ++r) {
       std::string line;
-      for (int c = 0; c < grid->GetColumnCount(); ++c) line += (c ? "|" : "") + grid->GetItemText(r, c).str();
+      for (int c = 1; c < grid->GetColumnCount(); ++c)
+        line += (c > 1 ? "|" : "") + grid->GetItemText(r, c).str();
       out.push_back(line);
     }
     return out;
@@ -113,8 +118,12 @@ TEST_F(UniversalStatDialogTest, ConditionsWithOrCountRightAndTheSettingsRoundTri
     EXPECT_EQ(columns->topLevelItem(1)->text(1), "SUM");
     EXPECT_EQ(columns->topLevelItem(1)->text(2), "n");
     EXPECT_EQ(columns->topLevelItem(1)->text(3), "[n]>3||[n]<2");
+    // With 附加汇总栏 the grid shows the total row below the items.
+    dlg.GetDlgItem<QCheckBox>(CUniversalStatDlg::kAddSummaryRow)->setChecked(true);
     dlg.OnStart();
-    EXPECT_EQ(ResultRows(dlg), (std::vector<std::string>{"ab|3|5"}));
+    EXPECT_EQ(ResultRows(dlg),
+              (std::vector<std::string>{"ab|3|5", LoadResString(IDS_TOTAL_CAPTION).str() + "|3|5"}));
+    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/universal_stat_total.png"));
 
     // Saved as a new table under the name the user confirms.
     WhenDialogShows(CNewTableNameDlg::IDD, [](QDialog* d) {
@@ -128,7 +137,25 @@ TEST_F(UniversalStatDialogTest, ConditionsWithOrCountRightAndTheSettingsRoundTri
   COTableDef* saved = m_database.FindTable("stat");
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->GetRowCount(FALSE), 1);
+  EXPECT_EQ(saved->m_summaryRows.size(), 1u);
   EXPECT_EQ(saved->m_allowedUsers, CStringArray{"Admin"});
+}
+
+// Every column of both item lists shows, 条件 the last, at the dialog's first size.
+TEST_F(UniversalStatDialogTest, TheItemListsShowAllTheirColumns) {
+  CUniversalStatDlg dlg;
+  dlg.m_pTable = m_table;
+  RunModal(dlg, [&] {
+    for (UINT id : {CUniversalStatDlg::kColumnItems, CUniversalStatDlg::kRowItems}) {
+      auto* list = dlg.GetDlgItem<QTreeWidget>(id);
+      const QHeaderView* header = list->header();
+      const int last = header->count() - 1;
+      EXPECT_EQ(list->headerItem()->text(last), ToQString(LoadResString(IDS_STAT_COLUMN_NAME + 3))) << id;
+      EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), list->viewport()->width())
+          << id;
+      EXPECT_GE(header->sectionSize(last), 153) << id;
+    }
+  });
 }
 
 TEST_F(UniversalStatDialogTest, ItemsAreCheckedEditedAndDeleted) {

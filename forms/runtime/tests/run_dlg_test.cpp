@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -291,6 +292,42 @@ TEST_F(RunDlgTest, EnterMovesTheFocusAndPressesNoButton) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(QApplication::focusWidget(), name);
     EXPECT_EQ(m_design.m_record, 0);
+  });
+}
+
+// Keys come to a combo box of the window as to the focused control: a word typed completes
+// from the list, and Backspace shortens the text without completing it again.
+TEST_F(RunDlgTest, AComboBoxCompletesTheTypedWordAndBackspaceShortensIt) {
+  m_table.AddField(U("产地"), kFieldText, FALSE);
+  m_table.FindField(U("产地"))->m_valueList = {"Beijing", "Berlin", "Shanghai"};
+  auto combo = std::make_unique<CWndComboBox>();
+  combo->m_fieldName = U("产地");
+  combo->SetRect(10, 10, 200, 36);
+  m_design.AddObject(std::move(combo));
+  m_design.m_width = 240;
+  m_design.m_height = 80;
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    auto* box = Control<QComboBox>(0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    box->setFocus();
+    box->lineEdit()->clear();
+    QTest::keyClicks(box, "Ber");
+    EXPECT_EQ(box->currentText(), "Berlin");
+    EXPECT_EQ(box->lineEdit()->selectedText(), "lin");
+    const struct {
+      const char* what;
+      QString shown;
+    } steps[] = {{"the completion goes", "Ber"}, {"a letter goes, nothing completes", "Be"}, {"again", "B"}};
+    for (const auto& step : steps) {
+      QTest::keyClick(box, Qt::Key_Backspace);
+      EXPECT_EQ(box->currentText(), step.shown) << step.what;
+    }
+    QTest::keyClicks(box, "e");
+    EXPECT_EQ(box->currentText(), "Beijing") << "typing completes again";
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/combo_completes_window.png")));
   });
 }
 

@@ -25,6 +25,12 @@ std::string BackendName(const ::testing::TestParamInfo<TestDatabase::Kind>& info
 }
 
 std::unique_ptr<CODatabase> ReopenDocument(const CString& text, const CString& currentUser) {
+  std::unique_ptr<CODatabase> doc = OpenDocumentUnread(text, currentUser);
+  doc->LoadAllRows();
+  return doc;
+}
+
+std::unique_ptr<CODatabase> OpenDocumentUnread(const CString& text, const CString& currentUser) {
   auto doc = std::make_unique<CODatabase>();
   doc->m_currentUser = currentUser;
   CADODataBase connection;
@@ -45,7 +51,6 @@ std::unique_ptr<CODatabase> ReopenDocument(const CString& text, const CString& c
   }
   connection.Close();
   doc->m_connectionString = text;
-  doc->LoadAllRows();
   return doc;
 }
 

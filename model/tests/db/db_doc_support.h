@@ -37,6 +37,9 @@ std::string BackendName(const ::testing::TestParamInfo<TestDatabase::Kind>& info
 // holding the stored definitions and, for other user tables, definitions made from their
 // columns; then every table's rows loaded. `currentUser` is logged in.
 std::unique_ptr<CODatabase> ReopenDocument(const CString& text, const CString& currentUser = "Admin");
+// The same before any row is read: each table reads its rows on first use, as in the
+// program.
+std::unique_ptr<CODatabase> OpenDocumentUnread(const CString& text, const CString& currentUser = "Admin");
 // ReopenDocument as the session of `user` in a document whose users are "Admin", its
 // administrator, and the member "Li".
 std::unique_ptr<CODatabase> ReopenSession(const CString& text, const char* user);

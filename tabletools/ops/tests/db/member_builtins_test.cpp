@@ -39,19 +39,12 @@
 #include "platform/base/ui_sink.h"
 #include "tabletools/ops/condition_rows.h"
 #include "tabletools/ops/row_scopes.h"
+#include "tabletools/ops/tests/db/builtin_walk.h"
 
 namespace member_builtins_test {
 namespace {
 
-// Answers every question as the recording sink does, keeping nothing: the walk asks many.
-class QuietSink : public CRecordingUiSink {
- public:
-  int MessageBox(const CString& text, const CString& caption, UINT style) override {
-    const int answer = CRecordingUiSink::MessageBox(text, caption, style);
-    m_calls.clear();
-    return answer;
-  }
-};
+using builtin_walk::QuietSink;
 
 enum class DocKind { archive, sqlite };
 
@@ -211,16 +204,7 @@ const std::map<char, std::vector<std::string>>& Atoms() {
   return atoms;
 }
 
-// The argument shapes of the language's built-ins, one letter per place (see Atoms).
-const std::vector<std::string>& Shapes() {
-  static const std::vector<std::string> shapes = {
-      "",   "C",   "X",    "Q",    "R",    "S",     "XN",    "XX",   "CT",   "QT",    "CQ",  "CQT",
-      "CR", "CRT", "RC",   "RCT",  "RX",   "NcS",   "NcSR",  "RT",   "TR",   "TRN",   "F",   "FT",
-      "FC", "FCT", "FNNT", "CF",   "CFT",  "CFNNT", "cS",    "cST",  "ST",   "SRQ",   "SNq", "SRq",
-      "TF", "TCF", "TCC",  "TCCQ", "TCCN", "TQC",   "NTCCC", "CTNN", "QTNN", "CQTNN",
-  };
-  return shapes;
-}
+using builtin_walk::Shapes;
 
 // The argument lists of `shape`: every atom in every place, or (`first`) only the first
 // atom of each place, which is always the one the member may not see.
