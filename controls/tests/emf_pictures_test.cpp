@@ -377,24 +377,55 @@ TEST_F(EnhancedMetafileTest, WhatTheConverterCannotDoLeavesAFrame) {
   EXPECT_TRUE(AllEnd(hung)) << "a process the hanging converter was or started still runs";
 }
 
-// Whatever the converter leaves behind when it is done, a process it started and did not
-// wait for, ends with the drawing: the helper's whole group is killed before the helper
-// is reaped.
+// Whatever the converter leaves behind, a process it started and did not wait for ends
+// with the drawing, however it hid: in the helper's group, in a session of its own, or in
+// a session of its own whose parent ended (as a daemon leaves itself). So it does when the
+// helper is stopped for making no progress.
 TEST_F(EnhancedMetafileTest, NothingTheConverterStartsOutlivesTheDrawing) {
   const QString pids = File("pids");
-  WriteScript(Converter(), QStringLiteral("#!/bin/sh\n/bin/sleep 300 < /dev/null > /dev/null 2>&1 &\n"
-                                          "echo $! > '%1'\nexec '%2' \"$@\"\n")
-                               .arg(pids, m_real));
-  ScopedConverter scope(Bin(), false, TestLimits(10000, 30000));
+  // Python starts the process left behind (which writes its id to "pids", whole, and
+  // stays), waits for the id and goes on as `then`.
+  auto leaving = [&](const char* start, const QString& then) {
+    return QStringLiteral(
+               "#!/usr/bin/python3\nimport os, sys, time\n"
+               "def stay():\n  open('%1.new', 'w').write(str(os.getpid()))\n"
+               "  os.rename('%1.new', '%1')\n  os.closerange(0, 1024)\n  time.sleep(300)\n"
+               "  os._exit(0)\n%2\n"
+               "while not os.path.exists('%1'):\n  time.sleep(0.01)\n%3\n")
+        .arg(pids, QString::fromLatin1(start), then);
+  };
+  const QString real = QStringLiteral("os.execv('%1', ['%1'] + sys.argv[1:])").arg(m_real);
+  const QString hang = QStringLiteral("time.sleep(300)");
+  const struct {
+    const char* name;
+    const char* start;
+    bool drawn;  // else the helper is stopped for making no progress
+  } cases[] = {
+      {"a child left running", "if os.fork() == 0:\n  stay()", true},
+      {"a child in a session of its own", "if os.fork() == 0:\n  os.setsid()\n  stay()", true},
+      {"a grandchild in a session of its own whose parent ended",
+       "child = os.fork()\nif child == 0:\n  os.setsid()\n  if os.fork() == 0:\n    stay()\n  os._exit(0)\n"
+       "os.waitpid(child, 0)",
+       true},
+      {"a child in a session of its own of a helper that hangs",
+       "if os.fork() == 0:\n  os.setsid()\n  stay()", false},
+  };
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
-  const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
-  ASSERT_TRUE(picture);
-  const QImage drawn =
-      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
-  EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << "drawn";
-  const std::vector<pid_t> left = ReadPids(pids);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(AllEnd(left)) << "the converter's child outlived the drawing";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(pids);
+    QFile::remove(Converter());
+    WriteScript(Converter(), leaving(c.start, c.drawn ? real : hang));
+    ScopedConverter scope(Bin(), false, TestLimits(10000, c.drawn ? 30000 : 1000));
+    const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
+    ASSERT_TRUE(picture);
+    const QImage shown =
+        PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+    EXPECT_EQ(shown.pixel(70, 35) == qRgb(0, 160, 0), c.drawn);
+    const std::vector<pid_t> left = ReadPids(pids);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(AllEnd(left)) << "it outlived the drawing";
+  }
 }
 
 // A helper makes no progress while it waits for something that never comes (a converter
@@ -506,10 +537,21 @@ TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
 }
 
 // Killed while a helper draws (held by its converter), the program leaves nothing running:
-// the helper dies with it, and the converter with the helper. The program is this test
-// program run again for the test below.
+// the helper dies with it, and the converter with the helper, and what the converter
+// started in a session of its own. The program is this test program run again for the
+// test below.
 TEST_F(EnhancedMetafileTest, HelpersDieWithTheProgram) {
-  HoldConverter();
+  // Held as HoldConverter holds it, having started a process in a session of its own,
+  // whose id it writes third.
+  QFile::remove(File("started"));
+  QFile::remove(File("release"));
+  WriteScript(Converter(),
+              QStringLiteral("#!/usr/bin/python3\nimport os, sys, time\nchild = os.fork()\n"
+                             "if child == 0:\n  os.setsid()\n  os.closerange(0, 1024)\n"
+                             "  time.sleep(300)\n  os._exit(0)\n"
+                             "open('%1', 'a').write('%d %d %d\\n' % (os.getpid(), os.getppid(), child))\n"
+                             "while not os.path.exists('%2'):\n  time.sleep(0.02)\n")
+                  .arg(File("started"), File("release")));
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -523,8 +565,9 @@ TEST_F(EnhancedMetafileTest, HelpersDieWithTheProgram) {
   program.start();
   ASSERT_TRUE(program.waitForStarted(120000));
   ASSERT_TRUE(ProcessEventsUntil([&] { return Started(); })) << "the helper's converter started";
-  const std::vector<pid_t> drawing = ReadPids(File("started"));  // the converter and the helper
-  ASSERT_EQ(drawing.size(), 2u);
+  // The converter, the helper and what the converter started.
+  const std::vector<pid_t> drawing = ReadPids(File("started"));
+  ASSERT_EQ(drawing.size(), 3u);
   EXPECT_FALSE(Ended(drawing[1])) << "the helper runs";
   ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
   program.waitForFinished(120000);
