@@ -1,21 +1,28 @@
 // The metafile helper seen from the window thread: one drawing from asking to arrival
-// (a process started, the converter run, the SVG drawn, the pixels read back), how long
+// (a process started, the converter run, the SVG drawn, the pixels read back), the picture
+// a window shows after scrolling past many it asked for before against the same picture
+// alone, a quick helper run against a bare fork and exec of the same program, how long
 // the window thread takes to answer an event posted to it while helpers draw (the
 // latency figures the tests do not assert), and a print job of a page of metafiles to a
 // PDF file, its pictures drawn before or asked for by the job.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "controls/emf_render.h"
+#include "controls/helper_process.h"
 #include "controls/metafile_drawing.h"
 #include "controls/picture_object.h"
 #include "controls/tests/emf_samples.h"
@@ -72,6 +79,84 @@ void BM_OneDrawing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Milliseconds from asking for `metafile` at `size` for `window` until it is drawn,
+// processing the window thread's events meanwhile and asking again as a window painted
+// again on each arrival would.
+double MillisecondsUntilDrawn(const MetafileBytes& metafile, QSize size, QWidget* window) {
+  QElapsedTimer clock;
+  clock.start();
+  MetafileDrawingState drawn = MetafileDrawingState::kPending;
+  DrawnMetafile(metafile, size, &drawn, window);
+  while (drawn == MetafileDrawingState::kPending) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QThread::usleep(200);
+    DrawnMetafile(metafile, size, &drawn, window);
+  }
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// The picture a window shows after it scrolled past `state.range(0)` others (each asked for
+// once, as the cell passed), against the same kind of picture shown alone; the ratio of
+// the two is the counter `ratio`. The window then goes, and what it scrolled past with it.
+void BM_PictureOnScreenAfterScrolling(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const QSize size(400, 200);
+  double alone = 0, after = 0;
+  int round = 0;
+  for (auto _ : state) {
+    ForgetMetafileDrawings();
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    const int base = 1000 + round++ * 1000;
+    alone += MillisecondsUntilDrawn(Metafile(base), size, window.get());
+    for (int i = 1; i <= state.range(0); ++i) DrawnMetafile(Metafile(base + i), size, nullptr, window.get());
+    after += MillisecondsUntilDrawn(Metafile(base + 999), size, window.get());
+    window.reset();
+    WaitForMetafileDrawings(600000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["alone_ms"] = alone / n;
+  state.counters["after_ms"] = after / n;
+  state.counters["ratio"] = alone > 0 ? after / alone : 0;
+}
+BENCHMARK(BM_PictureOnScreenAfterScrolling)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// A quick helper (/bin/true, no input) run as the drawings run theirs, against a bare fork,
+// exec and wait of the same program; the ratio of the two is the counter `ratio`.
+void BM_QuickHelperRun(benchmark::State& state) {
+  const HelperProcessLimits limits;
+  double helper = 0, bare = 0;
+  constexpr int kRuns = 20;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kRuns; ++i)
+      if (RunHelperProcess("/bin/true", {}, {}, limits).outcome != HelperOutcome::kFinished)
+        state.SkipWithError("the helper did not finish");
+    helper += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    for (int i = 0; i < kRuns; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::execl("/bin/true", "/bin/true", static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+    }
+    bare += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  const double runs = static_cast<double>(state.iterations()) * kRuns;
+  state.counters["helper_ms"] = helper / runs;
+  state.counters["bare_ms"] = bare / runs;
+  state.counters["ratio"] = bare > 0 ? helper / bare : 0;
+}
+BENCHMARK(BM_QuickHelperRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // While `state.range(0)` drawings are under way (two at a time), the longest and the mean
 // time the window thread takes to answer an event posted to it, processing its events as
