@@ -82,29 +82,37 @@ std::string TemporaryFolder() {
   return tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp");
 }
 
-// The empty folder a helper runs in, only its user's, named after the program and held
-// (a shared lock) while it is in use, removed with whatever the helper left there (links as
-// links, never followed). A program killed before it removes it leaves it to the sweep of
-// a later start (RemoveStaleHelperFolders).
+// The folder of a helper, only its user's, named after the program and held (a shared
+// lock) while it is in use: the empty folder the helper works in, and the one its
+// temporary files go to (TMPDIR), so that whatever it and the programs it runs leave there
+// goes with it. Removed with all that (links as links, never followed); a program killed
+// before it removes it leaves it to the sweep of a later start (RemoveStaleHelperFolders).
 class CPrivateFolder {
  public:
   CPrivateFolder() {
     std::string pattern = TemporaryFolder() + '/' + kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return;
-    m_path = pattern;
-    m_hold.Reset(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    m_hold.Reset(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (m_hold.Get() >= 0) ::flock(m_hold.Get(), LOCK_SH);
+    m_path = pattern;
+    if (::mkdir(Work().c_str(), 0700) != 0 || ::mkdir(Temporary().c_str(), 0700) != 0) Remove();
   }
-  ~CPrivateFolder() {
+  ~CPrivateFolder() { Remove(); }
+  CPrivateFolder(const CPrivateFolder&) = delete;
+  CPrivateFolder& operator=(const CPrivateFolder&) = delete;
+  // Empty when it could not be made.
+  const std::string& Path() const { return m_path; }
+  std::string Work() const { return m_path + "/work"; }
+  std::string Temporary() const { return m_path + "/tmp"; }
+
+ private:
+  void Remove() {
     if (m_path.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+    m_path.clear();
   }
-  CPrivateFolder(const CPrivateFolder&) = delete;
-  CPrivateFolder& operator=(const CPrivateFolder&) = delete;
-  const std::string& Path() const { return m_path; }
 
- private:
   std::string m_path;
   CFd m_hold;
 };
@@ -135,9 +143,10 @@ bool ReadAvailable(int fd, std::string* out, std::size_t limit, bool* overflow) 
 struct KeeperPlan {
   pid_t program;
   int input, output, null, report;  // the helper's ends and the report pipe's writing end
-  const char* folder;
+  const char* folder;               // the working directory
   const char* path;
   char* const* argv;
+  char* const* envp;
   rlim_t cpuSeconds;
   std::size_t memoryBytes;
 };
@@ -236,7 +245,7 @@ void KillChildren(pid_t self) {
   Limit(RLIMIT_CPU, plan.cpuSeconds, plan.cpuSeconds + 1);
   if (plan.memoryBytes > 0) Limit(RLIMIT_AS, plan.memoryBytes, plan.memoryBytes);
   if (error == 0) {
-    ::execv(plan.path, plan.argv);
+    ::execve(plan.path, plan.argv, plan.envp);
     error = errno;
   }
   Tell(kReportFd, kReportNotStarted, error);
@@ -452,16 +461,27 @@ HelperResult RunHelperProcess(const std::string& program, const std::vector<std:
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const KeeperPlan plan{::getpid(),
-                        helperIn.Get(),
-                        helperOut.Get(),
-                        null.Get(),
-                        reportsIn.Get(),
-                        folder.Path().c_str(),
-                        program.c_str(),
-                        argv.data(),
-                        static_cast<rlim_t>((std::max(limits.cpuMilliseconds, 1) + 999) / 1000),
-                        limits.memoryBytes};
+  // The program's environment but for the folder of temporary files, the helper's own.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::strncmp(*variable, "TMPDIR=", 7) != 0) environment.emplace_back(*variable);
+  environment.push_back("TMPDIR=" + folder.Temporary());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const std::string work = folder.Work();
+  KeeperPlan plan{};
+  plan.program = ::getpid();
+  plan.input = helperIn.Get();
+  plan.output = helperOut.Get();
+  plan.null = null.Get();
+  plan.report = reportsIn.Get();
+  plan.folder = work.c_str();
+  plan.path = program.c_str();
+  plan.argv = argv.data();
+  plan.envp = envp.data();
+  plan.cpuSeconds = static_cast<rlim_t>((std::max(limits.cpuMilliseconds, 1) + 999) / 1000);
+  plan.memoryBytes = limits.memoryBytes;
 
   const pid_t keeper = ::fork();
   if (keeper < 0) return result;

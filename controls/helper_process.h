@@ -8,7 +8,8 @@
 // helper starts outlives it, and no process of anyone else is ever hit (the keeper kills
 // only its own children, which nobody else can reap).
 //
-// The helper runs in an empty private working directory made for it and removed after,
+// The helper runs in an empty private working directory made for it and removed after
+// (its temporary files, TMPDIR, go to a private folder beside it, removed with it),
 // bounded by processor time and memory, and by wall-clock time only while its group makes
 // no progress (uses no processor time and writes nothing): a helper slowed down by a busy
 // machine still gets its turn, one stuck on something that never comes does not. Its end
@@ -44,7 +45,8 @@ struct HelperResult {
 
 // Runs `program` with `arguments`, `input` on its standard input and its standard error
 // thrown away, under `limits`, and waits for it on the calling thread (never the window
-// thread). The environment is the program's. Returns how it ended and what it wrote.
+// thread). The environment is the program's, but for TMPDIR. Returns how it ended and
+// what it wrote.
 HelperResult RunHelperProcess(const std::string& program, const std::vector<std::string>& arguments,
                               std::string_view input, const HelperProcessLimits& limits);
 

@@ -563,12 +563,15 @@ TEST_F(EnhancedMetafileTest, AHelperThatMakesProgressIsNotStoppedByTheClock) {
 
 // The helper runs in a folder made for it, empty and only its user's, and removed once it
 // is done: a file name a metafile smuggles into the converter's SVG names nothing there.
+// Its temporary files (here the converter's copy of the metafile) go beside it, into a
+// folder of the helper's own, and are removed with it.
 TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
   const QString info = File("folder");
-  WriteScript(Converter(), QStringLiteral("#!/bin/sh\nd=$(readlink /proc/$PPID/cwd)\n"
-                                          "{ echo \"$d\"; stat -c %a \"$d\"; ls -A \"$d\" | wc -l; } > '%1'\n"
-                                          "exec '%2' \"$@\"\n")
-                               .arg(info, m_real));
+  WriteScript(Converter(),
+              QStringLiteral("#!/bin/sh\nd=$(readlink /proc/$PPID/cwd)\n"
+                             "{ echo \"$d\"; stat -c %a \"$d\"; ls -A \"$d\" | wc -l; echo \"$2\"; } > '%1'\n"
+                             "exec '%2' \"$@\"\n")
+                  .arg(info, m_real));
   ScopedConverter scope(Bin(), false, TestLimits(10000, 30000));
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
@@ -579,12 +582,15 @@ TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
   QFile file(info);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 3);
+  ASSERT_EQ(lines.size(), 4);
   EXPECT_NE(lines[0], QDir::currentPath()) << "not the program's folder";
   EXPECT_TRUE(lines[0].contains(QStringLiteral("/.tavelin-helper-"))) << lines[0].toStdString();
   EXPECT_EQ(lines[1], QStringLiteral("700")) << "only its user's";
   EXPECT_EQ(lines[2].trimmed(), QStringLiteral("0")) << "empty";
-  EXPECT_FALSE(QFileInfo::exists(lines[0])) << "removed after";
+  const QString helpers = QFileInfo(lines[0]).path();
+  EXPECT_TRUE(lines[3].startsWith(helpers + '/') && !lines[3].startsWith(lines[0] + '/'))
+      << "the converter's copy in the helper's folder of temporary files: " << lines[3].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(helpers)) << "removed after, with its temporary files";
 }
 
 // Killed while a helper draws (held by its converter), the program leaves nothing running:
