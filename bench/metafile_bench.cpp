@@ -97,8 +97,10 @@ double MillisecondsUntilDrawn(const MetafileBytes& metafile, QSize size, QWidget
 }
 
 // The picture a window shows after it scrolled past `state.range(0)` others (each asked for
-// once, as the cell passed), against the same kind of picture shown alone; the ratio of
-// the two is the counter `ratio`. The window then goes, and what it scrolled past with it.
+// once, as the cell passed, one every `state.range(1)` milliseconds of events: 0 is a
+// scroll that jumps, where the picture on screen finds both helpers just started), against
+// the same kind of picture shown alone; the ratio of the two is the counter `ratio`. The
+// window then goes, and what it scrolled past with it.
 void BM_PictureOnScreenAfterScrolling(benchmark::State& state) {
   if (!Ready(state)) return;
   const QSize size(400, 200);
@@ -110,7 +112,14 @@ void BM_PictureOnScreenAfterScrolling(benchmark::State& state) {
     window->show();
     const int base = 1000 + round++ * 1000;
     alone += MillisecondsUntilDrawn(Metafile(base), size, window.get());
-    for (int i = 1; i <= state.range(0); ++i) DrawnMetafile(Metafile(base + i), size, nullptr, window.get());
+    for (int i = 1; i <= state.range(0); ++i) {
+      DrawnMetafile(Metafile(base + i), size, nullptr, window.get());
+      if (state.range(1) > 0) {
+        QElapsedTimer pace;
+        pace.start();
+        while (pace.elapsed() < state.range(1)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      }
+    }
     after += MillisecondsUntilDrawn(Metafile(base + 999), size, window.get());
     window.reset();
     WaitForMetafileDrawings(600000);
@@ -121,7 +130,8 @@ void BM_PictureOnScreenAfterScrolling(benchmark::State& state) {
   state.counters["ratio"] = alone > 0 ? after / alone : 0;
 }
 BENCHMARK(BM_PictureOnScreenAfterScrolling)
-    ->Arg(200)
+    ->Args({200, 0})
+    ->Args({200, 20})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
