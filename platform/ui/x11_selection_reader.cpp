@@ -79,9 +79,14 @@ class CSelectionConnection {
     xcb_convert_selection(m_c, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_c);
     Outcome why = Outcome::done;
+    // The answer to this request: an owner's late answer to an earlier one (another target)
+    // is passed over.
     const XcbPtr<xcb_generic_event_t> notify = Await<xcb_selection_notify_event_t>(
         XCB_SELECTION_NOTIFY,
-        [this](const auto& n) { return n.requestor == m_window && n.selection == m_selection; }, &why);
+        [this, target](const auto& n) {
+          return n.requestor == m_window && n.selection == m_selection && n.target == target;
+        },
+        &why);
     if (notify == nullptr) return why;
     // An owner refuses a conversion by naming no property, or by naming one it never
     // wrote: either way another target may still be had.

@@ -280,6 +280,12 @@ QString CClipboardCases::OfferRefusingFirst(const QByteArray& refused, bool unwr
                              QString::fromLatin1(refused)});
 }
 
+QString CClipboardCases::OfferAnsweringTwice(const ClipboardOffers& offers) {
+  EndOwner();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X server");
+  return StartOwner(offers, {QStringLiteral("--twice")});
+}
+
 QString CClipboardCases::Answer() {
   if (m_held == nullptr) return Tell("answer", "answering");
   m_held->Set(true, false);

@@ -13,7 +13,8 @@
 //       of N bytes (INCR), each once the asking program has taken the last. With
 //       --refuse TARGET or --refuse-unwritten TARGET it offers TARGET too (first), but
 //       refuses every request for it: by naming no property in its answer, or by naming
-//       one it never writes.
+//       one it never writes. With --twice it answers every request twice, as an owner
+//       that answers late and again would.
 //   x_clipboard_owner --never-answer
 //       holds the clipboard and answers no request, writing "asked" on its output for each
 //
@@ -54,6 +55,7 @@ struct Owner {
   // Offered and refused: with its answer naming the property it never wrote (true), or
   // naming none (false).
   std::vector<std::pair<Atom, bool>> refused;
+  bool twice = false;
   std::vector<Transfer> transfers;
 };
 
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
       primaryToo = true;
     } else if (option == "--pieces" && first + 1 < argc) {
       owner.pieces = std::stoul(argv[++first]);
+    } else if (option == "--twice") {
+      owner.twice = true;
     } else if ((option == "--refuse" || option == "--refuse-unwritten") && first + 1 < argc) {
       owner.refused.emplace_back(XInternAtom(display, argv[++first], False), option == "--refuse-unwritten");
     } else {
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       } else {
         Answer(display, event.xselectionrequest, owner);
+        if (owner.twice) Answer(display, event.xselectionrequest, owner);
       }
     }
     XFlush(display);
