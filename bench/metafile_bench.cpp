@@ -136,24 +136,33 @@ BENCHMARK(BM_PictureOnScreenAfterScrolling)
     ->UseRealTime()
     ->Iterations(3);
 
-// A quick helper (/bin/true, no input) run as the drawings run theirs, against a bare fork,
-// exec and wait of the same program; the ratio of the two is the counter `ratio`.
+// A quick helper run as the drawings run theirs, against a bare fork, exec and wait of the
+// same program; the ratio of the two is the counter `ratio`. The helper is /bin/true
+// (range(0) 0), or a shell that closes its output before it ends (1): its end comes a
+// moment after the end of its output.
 void BM_QuickHelperRun(benchmark::State& state) {
   const HelperProcessLimits limits;
+  const std::vector<std::string> command =
+      state.range(0) == 0 ? std::vector<std::string>{"/bin/true"}
+                          : std::vector<std::string>{"/bin/sh", "-c", "exec >&-; exec /bin/true"};
+  const std::vector<std::string> arguments(command.begin() + 1, command.end());
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   double helper = 0, bare = 0;
   constexpr int kRuns = 20;
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < kRuns; ++i)
-      if (RunHelperProcess("/bin/true", {}, {}, limits).outcome != HelperOutcome::kFinished)
+      if (RunHelperProcess(command[0], arguments, {}, limits).outcome != HelperOutcome::kFinished)
         state.SkipWithError("the helper did not finish");
     helper += static_cast<double>(clock.nsecsElapsed()) / 1e6;
     clock.restart();
     for (int i = 0; i < kRuns; ++i) {
       const pid_t child = ::fork();
       if (child == 0) {
-        ::execl("/bin/true", "/bin/true", static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         ::_exit(127);
       }
       int status = 0;
@@ -166,7 +175,7 @@ void BM_QuickHelperRun(benchmark::State& state) {
   state.counters["bare_ms"] = bare / runs;
   state.counters["ratio"] = bare > 0 ? helper / bare : 0;
 }
-BENCHMARK(BM_QuickHelperRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_QuickHelperRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // While `state.range(0)` drawings are under way (two at a time), the longest and the mean
 // time the window thread takes to answer an event posted to it, processing its events as
