@@ -12,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <memory>
 
 #include "app/command_line.h"
 #include "platform/ui/qt_text.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr int kWaitMs = 2000;
 // The answer for a path taken.
 constexpr char kTaken[] = "1\n";
+// The start's word that it still hands the path over, having had the answer in time: an
+// empty line, which a program that does not wait for it passes over.
+constexpr char kConfirmed[] = "\n";
 constexpr qint64 kLongestPath = 64 * 1024;
 // What a socket's address holds, its final zero byte left out.
 constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
@@ -86,9 +90,16 @@ bool ForwardDocument(const QString& serverName, const QString& path) {
   while (!answer.endsWith('\n') && answer.size() < 8 &&
          (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kWaitMs)))
     answer += socket.read(8 - answer.size());
+  // The program opens the path only once this start says it still hands it over: one that
+  // answered too late (stopped, or busy) never opens what this start opens itself.
+  bool handed = answer == kTaken;
+  if (handed) {
+    socket.write(kConfirmed);
+    handed = socket.waitForBytesWritten(kWaitMs) && socket.bytesToWrite() == 0;
+  }
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWaitMs);
-  return answer == kTaken;
+  return handed;
 }
 
 CDocumentServer::CDocumentServer(std::function<void(const QString&)> open, std::function<bool()> taking)
@@ -141,20 +152,29 @@ bool CDocumentServer::Listen(const QString& serverName) {
 void CDocumentServer::OnConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     // Reading only queues the paths: opening one may show a dialog, and the socket may
-    // end (and go) inside that dialog's event loop.
-    auto drain = [this, socket] {
+    // end (and go) inside that dialog's event loop. A path taken waits for the start's
+    // word that it still hands it over (an empty line): a start that gave up before the
+    // answer came runs on its own, and its path is dropped with its socket.
+    auto offered = std::make_shared<std::deque<QString>>();
+    auto drain = [this, socket, offered] {
       const bool idle = m_pending.empty();
       while (socket->canReadLine()) {
         QByteArray line = socket->readLine(kLongestPath);
         if (line.endsWith('\n')) line.chop(1);
-        if (line.isEmpty()) continue;
+        if (line.isEmpty()) {
+          if (!offered->empty()) {
+            m_pending.push_back(offered->front());
+            offered->pop_front();
+          }
+          continue;
+        }
         // Taken only while the user can see where it opens; unanswered, the start that
         // sent it runs on its own.
         if (m_taking && !m_taking()) {
           socket->abort();
           break;
         }
-        m_pending.push_back(QString::fromUtf8(line));
+        offered->push_back(QString::fromUtf8(line));
         socket->write(kTaken);
       }
       // A sender that never ends its line does not hold memory.

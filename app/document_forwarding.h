@@ -3,9 +3,12 @@
 // document to the program already running in the same session (as opening it from the
 // desktop would) and ends. The running program listens on a local socket in the
 // session's own runtime folder; each message is one absolute path in UTF-8, ended by a
-// line feed, and the program answers "1" and a line feed for a path it takes. It takes
-// paths only while its main window shows, so a document is never handed to a program
-// the user cannot see; a start that gets no answer runs on its own.
+// line feed, and the program answers "1" and a line feed for a path it takes. The start
+// that had that answer in time says so with an empty line, and only then does the program
+// open the path: a start that got no answer in time (the program stopped, or busy) runs
+// on its own, and the program, when it comes to the path, drops it. It takes paths only
+// while its main window shows, so a document is never handed to a program the user
+// cannot see.
 
 #include <QObject>
 #include <QString>
@@ -39,10 +42,11 @@ bool ForwardCommandLine(const QStringList& arguments, const QString& serverName)
 // makes its socket until it ends; the system lets go of the lock of a program that dies.
 QString DocumentServerLockName(const QString& serverName);
 
-// The running program's side: every path a later start hands over is given to `open`,
-// on the user-interface thread, from the event loop once the socket that brought it has
-// been read (`open` may show dialogs; their event loops may end that socket). A path
-// arriving while `taking` says no is refused: the start that sent it gets no answer.
+// The running program's side: every path a later start hands over (and confirms) is
+// given to `open`, on the user-interface thread, from the event loop once the socket that
+// brought it has been read (`open` may show dialogs; their event loops may end that
+// socket); a path whose start ended without confirming it is dropped. A path arriving
+// while `taking` says no is refused: the start that sent it gets no answer.
 class CDocumentServer : public QObject {
  public:
   CDocumentServer(std::function<void(const QString&)> open, std::function<bool()> taking);

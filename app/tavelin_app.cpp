@@ -37,6 +37,7 @@
 #include "app/splash_wnd.h"
 #include "controls/core/jpeg_decoder.h"
 #include "controls/flat_style.h"
+#include "controls/helper_process.h"
 #include "controls/printer_list.h"
 #include "document/login_prompt.h"
 #include "forms/model/system_look.h"
@@ -197,6 +198,9 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
     m_loginPrompt = std::make_unique<CDialogLoginPrompt>();
     SetLoginPrompt(m_loginPrompt.get());
   }
+
+  // What the picture helpers of a run that was killed left in the temporary folder goes.
+  RemoveStaleHelperFolders();
 
   // JPEG files put into picture cells load through the picture decoder.
   SetJpegToBitmapConverter(JpegFileToBitmap);

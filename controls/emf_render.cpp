@@ -32,9 +32,9 @@ EmfConverterLimits CurrentLimits() {
 
 QString ConverterPath() { return QStandardPaths::findExecutable(QString::fromLatin1(kEmfConverterProgram)); }
 
-// Runs in the child between fork and exec: only calls that are safe there. It stays in
-// the group of the process that runs it, which kills the group when it is done with it
-// (the metafile helper's group, killed by the program), and dies with that process: the
+// Runs in the child between fork and exec: only calls that are safe there. What runs the
+// metafile helper ends it with everything below the helper when it is done with it
+// (helper_process.h), and it dies with the process that runs it: the
 // parent-death signal is set before the parent is looked at, so a parent that died in
 // between is seen.
 void LimitChild(const EmfConverterLimits& limits, pid_t parent) {

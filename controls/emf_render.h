@@ -8,9 +8,9 @@
 // The converter parses bytes from any document and is not ours to trust: it runs as a
 // process of its own under limits of processor time, address space and output size, on a
 // copy of the bytes in a private temporary folder, and dies with the process that runs
-// it. It stays in that process's group: in the metafile helper, the program kills the
-// helper's group with everything in it (metafile_drawing.h), so nothing the converter
-// starts outlives a drawing. A converter that crashes, runs out of time or grows leaves
+// it. In the metafile helper, the helper's keeper ends every process below the helper
+// when the drawing is done (helper_process.h), so nothing the converter starts outlives
+// a drawing. A converter that crashes, runs out of time or grows leaves
 // no picture; the program is never at its mercy and does not link its library. Callers
 // keep what comes back (the picture cache keeps it by the file's stamp), so a file is
 // converted once while it stays unchanged.

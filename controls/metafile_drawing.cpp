@@ -7,10 +7,12 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -90,6 +92,39 @@ Drawing RunHelper(const std::vector<BYTE>& bytes, QSize size, const MetafileHelp
   return drawing;
 }
 
+// Hears when a window that asked for drawings no longer shows: hidden (closed, minimized,
+// its page turned away) or destroyed. Window thread only.
+class CWindowWatch : public QObject {
+ public:
+  explicit CWindowWatch(std::function<void(const QObject*)> gone) : m_gone(std::move(gone)) {}
+  // Watches `window` from now on (once however often asked).
+  void Watch(QWidget* window) {
+    if (!m_watched.insert(window).second) return;
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this](QObject* object) {
+      m_watched.erase(object);
+      m_gone(object);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) m_gone(watched);
+    return false;
+  }
+
+ private:
+  std::function<void(const QObject*)> m_gone;
+  std::unordered_set<const QObject*> m_watched;
+};
+
+// The drawings, asked for on the window thread and made by the helper on worker threads
+// (two at a time). What waits for a helper is taken in this order: a print job's
+// drawings first, in the order the job asked for them (the job waits for them all, with a
+// bound), then the windows' drawings, the one asked for last first: the picture a window
+// shows now comes before those scrolled past, which a window asked for earlier and does
+// not ask for again. A drawing a window asked for is withdrawn when no window that asked
+// for it shows any more and no print job holds it.
 class CMetafileDrawings : public IDeferredDrawer {
  public:
   CMetafileDrawings() { m_pool.setMaxThreadCount(kHelpersAtOnce); }
@@ -102,7 +137,7 @@ class CMetafileDrawings : public IDeferredDrawer {
     return before;
   }
 
-  QImage Get(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state) {
+  QImage Get(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state, QWidget* window) {
     const DeferredDrawingPass pass = CurrentDeferredDrawingPass();
     const std::string digest = metafile.digest.toStdString();
     const std::string key = digest + ':' + std::to_string(size.width()) + 'x' + std::to_string(size.height());
@@ -122,11 +157,32 @@ class CMetafileDrawings : public IDeferredDrawer {
       }
       if (pass == DeferredDrawingPass::kPrinting) return Answer(state, MetafileDrawingState::kFailed, {});
       found = m_entries.emplace(key, Entry{}).first;
+      Entry& entry = found->second;
+      entry.bytes = metafile.bytes;
+      entry.digest = digest;
+      entry.size = size;
       ++m_running;
-      m_pool.start([this, bytes = metafile.bytes, digest, key, size] { Draw(key, digest, *bytes, size); });
+      Enqueue(key, entry, pass == DeferredDrawingPass::kGathering ? &m_printQueue : &m_windowQueue);
+      m_pool.start([this] { DrawNext(); });
+    } else if (found->second.pending && !found->second.started) {
+      // Asked for again: a window's the newest of its queue; a print job's goes to the
+      // jobs' queue, after what the job asked for before.
+      Entry& entry = found->second;
+      if (pass == DeferredDrawingPass::kGathering && entry.queue != &m_printQueue)
+        Enqueue(key, entry, &m_printQueue);
+      else if (pass == DeferredDrawingPass::kWindow && entry.queue == &m_windowQueue)
+        Enqueue(key, entry, &m_windowQueue);
     }
-    // Asked for again before its worker dropped it: it is wanted after all.
-    if (pass != DeferredDrawingPass::kPrinting) found->second.abandoned = false;
+    // Who shows it, while it waits: a window that no longer shows withdraws its wish.
+    if (pass == DeferredDrawingPass::kWindow && found->second.pending && !found->second.started) {
+      Entry& entry = found->second;
+      if (window == nullptr) {
+        entry.unwatched = true;
+      } else if (std::find(entry.windows.begin(), entry.windows.end(), window) == entry.windows.end()) {
+        entry.windows.push_back(window);
+        Watch().Watch(window);
+      }
+    }
     // A job holds what it asked for, drawn or to come, until its pages are printed.
     if (pass == DeferredDrawingPass::kGathering)
       if (const CPrintDrawingJob* job = CPrintDrawingJob::Current()) {
@@ -148,6 +204,11 @@ class CMetafileDrawings : public IDeferredDrawer {
   std::uint64_t Runs() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_runs;
+  }
+
+  std::uint64_t Withdrawn() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_withdrawn;
   }
 
   bool Busy() const {
@@ -197,13 +258,18 @@ class CMetafileDrawings : public IDeferredDrawer {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto drawings = m_jobs.find(job);
     if (drawings == m_jobs.end()) return;
-    // Drawings at the printer's size nobody else asked for: those not started are not
-    // drawn. Their worker drops them (and tells the windows, should one have asked).
+    // What the job asked for and no helper has started is not drawn, unless a window
+    // still shows it: then it waits among the windows' drawings.
     for (const std::string& key : drawings->second.keys) {
       auto found = m_entries.find(key);
       if (found == m_entries.end()) continue;
-      --found->second.holds;
-      if (found->second.pending && !found->second.started) found->second.abandoned = true;
+      Entry& entry = found->second;
+      --entry.holds;
+      if (!entry.pending || entry.started || entry.holds > 0) continue;
+      if (entry.windows.empty() && !entry.unwatched)
+        Withdraw(found);
+      else if (entry.queue == &m_printQueue)
+        Enqueue(key, entry, &m_windowQueue);
     }
     m_jobs.erase(drawings);
     KeepWithinBound();
@@ -213,10 +279,21 @@ class CMetafileDrawings : public IDeferredDrawer {
   struct Entry {
     bool pending = true;
     bool started = false;
-    bool abandoned = false;  // by the print job that asked for it, before it started
-    int holds = 0;           // print jobs holding it until their pages are printed
+    int holds = 0;  // print jobs holding it until their pages are printed
     QImage image;
     std::list<std::string>::iterator place;  // in m_order, once drawn
+    // What the helper is given.
+    std::shared_ptr<const std::vector<BYTE>> bytes;
+    std::string digest;
+    QSize size;
+    // While it waits for a helper: the queue it waits in and its place there.
+    std::list<std::string>* queue = nullptr;
+    std::list<std::string>::iterator queued;
+    // The windows that asked for it and have shown since (names only, never followed),
+    // and whether a paint that is no window's asked (an image, a preview's page): that
+    // one is drawn whatever the windows do.
+    std::vector<const QObject*> windows;
+    bool unwatched = false;
   };
   struct JobDrawings {
     std::unordered_set<std::string> keys;
@@ -246,30 +323,78 @@ class CMetafileDrawings : public IDeferredDrawer {
     return image;
   }
 
-  // On a worker thread.
-  void Draw(const std::string& key, const std::string& digest, const std::vector<BYTE>& bytes, QSize size) {
+  // Puts `entry` (waiting for a helper) last in `queue`, out of the queue it was in.
+  // Under the lock.
+  void Enqueue(const std::string& key, Entry& entry, std::list<std::string>* queue) {
+    if (entry.queue != nullptr) entry.queue->erase(entry.queued);
+    entry.queue = queue;
+    entry.queued = queue->insert(queue->end(), key);
+  }
+
+  // Drops a drawing that waits for a helper and nobody wants any more. Under the lock.
+  void Withdraw(std::unordered_map<std::string, Entry>::iterator found) {
+    if (found->second.queue != nullptr) found->second.queue->erase(found->second.queued);
+    m_entries.erase(found);
+    --m_running;
+    ++m_settled;
+    ++m_withdrawn;
+    m_done.notify_all();
+  }
+
+  // Window `window` no longer shows: what it asked for and nothing else wants is withdrawn.
+  // Window thread.
+  void WindowGone(const QObject* window) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+      Entry& entry = it->second;
+      const auto asked = std::find(entry.windows.begin(), entry.windows.end(), window);
+      if (asked == entry.windows.end()) {
+        ++it;
+        continue;
+      }
+      entry.windows.erase(asked);
+      const bool wanted = !entry.windows.empty() || entry.unwatched || entry.holds > 0;
+      if (!entry.pending || entry.started || wanted) {
+        ++it;
+        continue;
+      }
+      auto next = std::next(it);
+      Withdraw(it);
+      it = next;
+    }
+  }
+
+  CWindowWatch& Watch() {
+    if (!m_watch)
+      m_watch = std::make_unique<CWindowWatch>([this](const QObject* window) { WindowGone(window); });
+    return *m_watch;
+  }
+
+  // On a worker thread: draws what comes first of what waits for a helper (nothing when
+  // it was withdrawn meanwhile).
+  void DrawNext() {
+    std::string key;
+    std::shared_ptr<const std::vector<BYTE>> bytes;
+    std::string digest;
+    QSize size;
     MetafileHelperLimits limits;
-    bool dropped = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      auto found = m_entries.find(key);
-      dropped = found == m_entries.end() || found->second.abandoned;
-      if (dropped) {
-        if (found != m_entries.end()) m_entries.erase(found);
-        --m_running;
-        ++m_settled;
-        ++m_announcing;
-      } else {
-        found->second.started = true;
-        ++m_runs;
-        limits = m_limits;
-      }
+      std::list<std::string>* queue = !m_printQueue.empty() ? &m_printQueue : &m_windowQueue;
+      if (queue->empty()) return;
+      key = queue == &m_printQueue ? queue->front() : queue->back();
+      Entry& entry = m_entries.at(key);
+      queue->erase(entry.queued);
+      entry.queue = nullptr;
+      entry.started = true;
+      entry.windows.clear();
+      bytes = entry.bytes;
+      digest = entry.digest;
+      size = entry.size;
+      ++m_runs;
+      limits = m_limits;
     }
-    if (dropped) {
-      Announce(0);
-      return;
-    }
-    Finish(key, digest, RunHelper(bytes, size, limits), limits);
+    Finish(key, digest, RunHelper(*bytes, size, limits), limits);
   }
 
   // On a worker thread: keeps what the helper made, or how it failed, and tells the
@@ -341,7 +466,13 @@ class CMetafileDrawings : public IDeferredDrawer {
   std::list<std::string> m_failedOrder;
   std::unordered_set<std::string> m_retried;              // digests tried again after a stall
   std::unordered_map<std::uint64_t, JobDrawings> m_jobs;  // what each print job asked for
+  // What waits for a helper: print jobs' drawings, the first asked first; windows', the
+  // last asked first.
+  std::list<std::string> m_printQueue;
+  std::list<std::string> m_windowQueue;
+  std::unique_ptr<CWindowWatch> m_watch;  // made on the window thread at its first use
   std::uint64_t m_runs = 0;
+  std::uint64_t m_withdrawn = 0;
   std::uint64_t m_settled = 0;  // drawings that arrived, failed or were dropped
   int m_running = 0;            // asked for and not yet settled
   int m_announcing = 0;         // settled, not yet told to the window thread
@@ -388,16 +519,19 @@ MetafileBytes MakeMetafileBytes(std::vector<BYTE> bytes) {
   return metafile;
 }
 
-QImage DrawnMetafile(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state) {
+QImage DrawnMetafile(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state,
+                     QWidget* window) {
   if (!metafile.bytes || metafile.bytes->empty() || size.isEmpty() || size.width() > kMaxMetafileSide ||
       size.height() > kMaxMetafileSide || qint64{size.width()} * size.height() > kMaxMetafilePixelsDrawn) {
     if (state) *state = MetafileDrawingState::kFailed;
     return {};
   }
-  return Drawings().Get(metafile, size, state);
+  return Drawings().Get(metafile, size, state, window);
 }
 
 std::uint64_t MetafileHelperRuns() { return Drawings().Runs(); }
+
+std::uint64_t MetafileDrawingsWithdrawn() { return Drawings().Withdrawn(); }
 
 bool MetafileDrawingsUnderWay() { return Drawings().Busy(); }
 

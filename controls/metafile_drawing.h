@@ -1,12 +1,16 @@
 #pragma once
 // Metafiles drawn for the program by its helper (tavelin-metafile, metafile_helper.cpp),
-// one process per drawing, beside the program (helper_process.h: a process group of its
-// own dying with the program, an empty private working directory, limits of processor
-// time and memory, and a wall-clock bound only for a helper that makes no progress).
+// one process per drawing, beside the program (helper_process.h: under a keeper that ends
+// everything the helper started and dies with the program, an empty private working
+// directory, limits of processor time and memory, and a wall-clock bound only for a
+// helper that makes no progress).
 // The window thread never waits on it: a drawing asked for while painting comes later,
 // and the paint shows a stand-in meanwhile (platform/ui/deferred_drawing.h repaints when
 // it arrives). A print job asks for all its drawings first and waits once for them all
-// (CPrintDrawingJob); one not drawn by then prints as the stand-in.
+// (CPrintDrawingJob); one not drawn by then prints as the stand-in. Helpers take a print
+// job's drawings first, in the job's order, then the windows', the one asked for last
+// first, so the picture a window shows now does not wait behind those scrolled past; a
+// window's drawing not yet started when the window no longer shows is not drawn.
 //
 // Drawings are kept by the metafile's contents (a digest of its bytes) and the size drawn,
 // the most recently used first, up to a bound of their pixels' bytes; so a repaint never
@@ -26,6 +30,8 @@
 #include <vector>
 
 #include "platform/base/types.h"
+
+class QWidget;
 
 // What one drawing may take. The defaults suit the largest pictures documents hold.
 struct MetafileHelperLimits {
@@ -61,15 +67,22 @@ enum class MetafileDrawingState { kDrawn, kPending, kFailed };
 // The metafile drawn at `size` (premultiplied ARGB, exactly that size) when kept, with
 // kDrawn. Otherwise a null image, and by what the window thread paints for
 // (CurrentDeferredDrawingPass): for a window, kPending while the drawing is under way
-// (started now unless it is) or waits to be tried again, kFailed when it failed for good;
+// (asked for now unless it is) or waits to be tried again, kFailed when it failed for good;
 // for a print job gathering its drawings, the same, the drawing counted as the job's;
 // for a print job's pages, kFailed for whatever is not drawn (nothing is started then).
-// Never waits. `state` may be null. Window thread only.
-QImage DrawnMetafile(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state);
+// `window` is the window the paint shows in (null: no window, such as an image or a
+// preview's page): a drawing still waiting for a helper when every window that asked for
+// it has been hidden or destroyed is withdrawn, unless something else wants it. A window's
+// drawings wait behind a print job's, the one asked for last first. Never waits. `state`
+// may be null. Window thread only.
+QImage DrawnMetafile(const MetafileBytes& metafile, QSize size, MetafileDrawingState* state,
+                     QWidget* window = nullptr);
 
 // How many times the helper has been started: what tests count to show that a repaint
 // draws nothing again.
 std::uint64_t MetafileHelperRuns();
+// How many drawings were withdrawn before a helper started on them (their windows gone).
+std::uint64_t MetafileDrawingsWithdrawn();
 // TRUE while a drawing is under way or its arrival is not yet told to the windows (a
 // drawing waiting to be tried again is not under way).
 bool MetafileDrawingsUnderWay();

@@ -1,8 +1,8 @@
 // tavelin-metafile: draws one metafile for the program, apart from it. The program starts
-// it beside itself (metafile_drawing.h, helper_process.h) in a process group of its own,
-// in an empty private working directory, under limits of processor time, memory and
-// output, and kills the group when it is done with it or when the group makes no
-// progress; so whatever a metafile makes the converter, the SVG renderer or the metafile
+// it beside itself (metafile_drawing.h, helper_process.h) under a keeper that ends every
+// process below it when it is done, in an empty private working directory, under limits
+// of processor time, memory and output, and stops it when its group makes no progress;
+// so whatever a metafile makes the converter, the SVG renderer or the metafile
 // library do, the program's windows never wait on it, its memory is not theirs, and a
 // file name it smuggles into the SVG names nothing.
 //

@@ -149,7 +149,7 @@ QImage CPictureObject::MetafileAt(QPainter* painter, QSizeF deviceSize) const {
   // A window shows the frame until the drawing comes and is painted again then; a print
   // job asked for it before its pages and waited once for them all.
   MetafileDrawingState state = MetafileDrawingState::kFailed;
-  QImage image = DrawnMetafile(m_metafile, size, &state);
+  QImage image = DrawnMetafile(m_metafile, size, &state, PaintedWindow(painter));
   if (state == MetafileDrawingState::kPending) NoteDeferredDrawing(painter);
   return image;
 }

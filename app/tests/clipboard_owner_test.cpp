@@ -147,6 +147,35 @@ TEST_F(ClipboardOwnerTest, AnOwnerThatNeverAnswersLeavesTheKeysAnsweredAndTheNex
   EXPECT_EQ(ToQString(grid->GetItemText(first + 1, column)), kClipboardCaseText);
 }
 
+// An owner that refuses the text's first target (UTF8_STRING), whether its answer names no
+// property or one it never wrote, is asked for the next it offers: its STRING (Latin-1)
+// pastes. Only an X server's clipboard has targets to refuse.
+TEST_F(ClipboardOwnerTest, AStringOfferPastesAfterARefusedUtf8String) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "an X server's clipboard only";
+  COTableDefCtrl* grid = Grid();
+  const int column = TextColumn();
+  ASSERT_GE(column, 0) << "a text column to paste into";
+  const struct {
+    const char* name;
+    bool unwritten;
+  } refusals[] = {{"its answer names no property", false}, {"its answer names a property never written", true}};
+  int row = grid->GetFixedRowCount();
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    ASSERT_LT(row, grid->GetRowCount());
+    ASSERT_EQ(m_cases.OfferRefusingFirst("UTF8_STRING", refusal.unwritten, {{"STRING", QByteArray("caf\xe9")}}),
+              QString());
+    grid->SetFocusCell(CCellID(row, column));
+    grid->SetSelectedRange(row, column, row, column);
+    grid->setFocus();
+    Frame()->SendCommand(ID_EDIT_PASTE);
+    SettleClipboardRead();
+    EXPECT_EQ(ToQString(grid->GetItemText(row, column)), QStringLiteral("caf\u00e9"));
+    ++row;
+  }
+  m_cases.EndOwner();
+}
+
 // The grid's roads (Ctrl+V, Shift+Insert, 编辑 > 粘贴) paste into the cell that asked; the
 // cell editor's (the keys, the middle button, its context menu) into the editor.
 TEST_F(ClipboardOwnerTest, EveryRoadOfTheGridAndItsCellEditorLeavesTheWindowFreeAndLandsWhereItWasAsked) {

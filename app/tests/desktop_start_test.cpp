@@ -2,9 +2,15 @@
 // that hands its document to the running program, the first run with a named document,
 // and what the user is told when the desktop has no program for help, links or mail.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -137,6 +143,68 @@ TEST_F(DesktopStartTest, ALaterStartHandsItsDocumentToTheRunningProgram) {
   ASSERT_TRUE(handed.get());
   for (int i = 0; i < 100 && m_app->FindOpenDocument(path) == nullptr; ++i) ProcessEvents();
   EXPECT_NE(m_app->FindOpenDocument(path), nullptr);
+}
+
+// What the helpers of a program killed while drawing left in the temporary folder goes when
+// the program starts: only the program's own folders (named so, this user's, never a link)
+// whose program is gone and that no process holds; a running program's stay, and so does
+// every other name.
+TEST_F(DesktopStartTest, AStartRemovesWhatAKilledProgramsHelpersLeftAndKeepsARunningOnes) {
+  SkipFirstRun();
+  const QString tmp = ToQString(Scratch("tmp"));
+  ASSERT_TRUE(QDir().mkpath(tmp + "/elsewhere"));
+  // A process id no program has any more: a child that ended and was reaped.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const QString gone = QString::number(ended), running = QString::number(::getpid());
+  enum class Kind { folder, heldFolder, link, file };
+  const struct {
+    QString name;
+    Kind kind;
+    bool stays;
+  } cases[] = {
+      {".tavelin-helper-" + gone + "-a1B2c3", Kind::folder, false},
+      {".tavelin-helper-" + running + "-d4E5f6", Kind::folder, true},
+      // Held by a program this one cannot see (another process namespace).
+      {".tavelin-helper-" + gone + "-g7H8i9", Kind::heldFolder, true},
+      {".tavelin-helper-" + gone + "-j0K1l2", Kind::link, true},
+      {".tavelin-helper-" + gone + "-m3N4o5", Kind::file, true},
+      {".tavelin-helper-" + gone + "-p6Q7r", Kind::folder, true},  // not the program's name
+      {".tavelin-helper-s9T0u1", Kind::folder, true},
+      {"tavelin-helper-" + gone + "-v2W3x4", Kind::folder, true},
+  };
+  std::vector<int> held;
+  for (const auto& c : cases) {
+    const QString path = tmp + '/' + c.name;
+    switch (c.kind) {
+      case Kind::folder:
+      case Kind::heldFolder: {
+        ASSERT_TRUE(QDir().mkpath(path));
+        QFile left(path + "/picture.svg");
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        if (c.kind == Kind::heldFolder) {
+          held.push_back(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+          ASSERT_EQ(::flock(held.back(), LOCK_SH), 0);
+        }
+        break;
+      }
+      case Kind::link: ASSERT_TRUE(QFile::link(tmp + "/elsewhere", path)); break;
+      case Kind::file: ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)); break;
+    }
+  }
+  const QByteArray before = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(tmp));
+  const BOOL started = Start();
+  qputenv("TMPDIR", before);
+  for (const int fd : held) ::close(fd);
+  ASSERT_TRUE(started);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_EQ(QFileInfo(tmp + '/' + c.name).exists() || QFileInfo(tmp + '/' + c.name).isSymLink(), c.stays);
+  }
+  EXPECT_TRUE(QDir(tmp + "/elsewhere").exists()) << "followed the link";
 }
 
 // A desktop with no program for anything.

@@ -341,6 +341,27 @@ TEST_F(DocumentForwardingTest, AProgramWhoseWindowDoesNotShowTakesNoDocument) {
   EXPECT_TRUE(RunUntil([&] { return m_app->FindOpenDocument(path) != nullptr; }));
 }
 
+// A later start that gets no answer in time from a program that is stopped (here: its
+// event loop held while the start waits) runs on its own; when the program goes on, it
+// does not open that start's document as well. A start answered in time still hands its
+// document over, and the stopped start's path is passed over before it.
+TEST_F(DocumentForwardingTest, AStartThatGaveUpIsNotServedWhenTheProgramGoesOn) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  ASSERT_TRUE(Start());
+  const QString name = DocumentServerName();
+  ASSERT_TRUE(m_app->ListenForDocuments(name));
+  const CString gaveUp = Document("放弃.odb");
+  const CString handed = Document("转交.odb");
+
+  // The event loop does not run while the start waits on this thread: the program answers
+  // nothing, as a stopped one.
+  EXPECT_FALSE(ForwardDocument(name, ToQString(gaveUp))) << "the start runs on its own";
+  EXPECT_TRUE(ForwardWhileRunning(name, ToQString(handed)));
+  ASSERT_TRUE(RunUntil([&] { return m_app->FindOpenDocument(handed) != nullptr; }));
+  ProcessEvents();
+  EXPECT_EQ(m_app->FindOpenDocument(gaveUp), nullptr) << "opened in two programs";
+}
+
 TEST(DocumentServerName, IsTheSessionsOwnOrNone) {
   QTemporaryDir root;
   const QString own = root.path() + "/own", open = root.path() + "/open", file = root.path() + "/file";

@@ -24,6 +24,17 @@ inline QString HeldConverterScript(const QString& started, const QString& releas
       .arg(started, release, real);
 }
 
+// A converter script that appends to `order` the digest of the metafile it is given (its
+// SHA-256 in hexadecimal, as drawings are kept by), waits until `release` or `release`,
+// '-' and that digest exists, and then runs the real converter at `real`: each drawing
+// held until the test releases it, and the order in which the helpers took them.
+inline QString OrderedConverterScript(const QString& order, const QString& release, const QString& real) {
+  return QStringLiteral(
+             "#!/bin/sh\nd=$(/usr/bin/sha256sum \"$2\" | /usr/bin/cut -c1-64)\necho $d >> '%1'\n"
+             "while [ ! -e '%2' ] && [ ! -e '%2'-$d ]; do /bin/sleep 0.02; done\nexec '%3' \"$@\"\n")
+      .arg(order, release, real);
+}
+
 // Processes the window thread's events until `done` holds, at most `boundMs` (a bound
 // against a test hanging, never a measure); false when it did not come.
 inline bool ProcessEventsUntil(const std::function<bool()>& done, int boundMs = 120000) {

@@ -5,7 +5,9 @@
 // an empty private folder and dies with the program; a stalled drawing is tried once
 // more later, a failed one never; hostile metafiles read nothing outside, and the window
 // answers while a helper is held; a print job asks for its pictures first and waits once;
-// a file is drawn once per size while it stays unchanged.
+// a file is drawn once per size while it stays unchanged; helpers take the picture on
+// screen before those scrolled past and a print job's pictures in its order, and a window
+// that no longer shows withdraws what no helper has started.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -99,10 +101,14 @@ MetafileHelperLimits TestLimits(int cpuMs, int stallMs) {
 }
 
 // A window that shows a picture stretched over itself, as a picture box does, and counts
-// its paints.
+// its paints; given several, it shows one at a time, as a picture cell does while its
+// column scrolls.
 class PictureWindow : public QWidget {
  public:
-  explicit PictureWindow(std::shared_ptr<CPictureObject> picture) : m_picture(std::move(picture)) {
+  explicit PictureWindow(std::shared_ptr<CPictureObject> picture)
+      : PictureWindow(std::vector<std::shared_ptr<CPictureObject>>{std::move(picture)}) {}
+  explicit PictureWindow(std::vector<std::shared_ptr<CPictureObject>> pictures)
+      : m_pictures(std::move(pictures)) {
     resize(200, 100);
   }
   void paintEvent(QPaintEvent*) override {
@@ -110,14 +116,35 @@ class PictureWindow : public QWidget {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     CDC dc(&painter);
-    m_picture->Render(&dc, CRect(0, 0, width(), height()));
+    m_pictures[m_shown]->Render(&dc, CRect(0, 0, width(), height()));
   }
   int Paints() const { return m_paints; }
+  // Shows picture `index` from now on, painted at once.
+  void ScrollTo(std::size_t index) {
+    m_shown = index;
+    repaint();
+  }
 
  private:
-  std::shared_ptr<CPictureObject> m_picture;
+  std::vector<std::shared_ptr<CPictureObject>> m_pictures;
+  std::size_t m_shown = 0;
   int m_paints = 0;
 };
+
+// A picture of a 200 x 100 metafile of its own (`variant` making its bytes its own), and
+// the digest its drawing is kept by.
+std::shared_ptr<CPictureObject> VariantPicture(int variant, QByteArray* digest) {
+  emf_samples::Writer w(200, 100);
+  w.SolidBrush(1, RGB(0, 160, 0));
+  w.Select(1);
+  w.Rectangle(20, 10, 120 - variant % 50, 60);
+  w.Rectangle(130, 40, 190, 90 - variant / 50 % 40);
+  const std::vector<BYTE> bytes = w.Bytes();
+  auto picture = std::make_shared<CPictureObject>();
+  if (!picture->LoadFromMemory(bytes.data(), bytes.size())) return nullptr;
+  *digest = MakeMetafileBytes(bytes).digest;
+  return picture;
+}
 
 // The text of the PDF file at `path`, as pdftotext reads it.
 QString PdfText(const QString& path) {
@@ -215,6 +242,30 @@ class EnhancedMetafileTest : public ::testing::Test {
                 HeldConverterScript(File("started"), File("release"), then.isEmpty() ? m_real : then));
   }
   bool Started() const { return QFileInfo(File("started")).size() > 0; }
+  // A converter in front of the real one that holds each drawing until the test releases
+  // it (ReleaseOne, Release) and notes the order in which the helpers took them (Taken).
+  void HoldInOrder() {
+    QFile::remove(File("order"));
+    QFile::remove(File("release"));
+    QFile::remove(Converter());
+    WriteScript(Converter(), OrderedConverterScript(File("order"), File("release"), m_real));
+  }
+  // The digests of the metafiles the helpers took so far, the first first.
+  std::vector<QByteArray> Taken() const {
+    QFile file(File("order"));
+    std::vector<QByteArray> taken;
+    if (!file.open(QIODevice::ReadOnly)) return taken;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (!line.isEmpty()) taken.push_back(line);
+    return taken;
+  }
+  // Waits until the helpers have taken `count` drawings (a bound against hanging).
+  bool TakenCount(std::size_t count) const {
+    return ProcessEventsUntil([&] { return Taken().size() >= count; });
+  }
+  void ReleaseOne(const QByteArray& digest) {
+    QFile(File("release") + '-' + QString::fromLatin1(digest)).open(QIODevice::WriteOnly);
+  }
   void Release() { QFile(File("release")).open(QIODevice::WriteOnly); }
   bool Held() const { return !QFile::exists(File("release")) && MetafileDrawingsUnderWay(); }
 
@@ -377,24 +428,55 @@ TEST_F(EnhancedMetafileTest, WhatTheConverterCannotDoLeavesAFrame) {
   EXPECT_TRUE(AllEnd(hung)) << "a process the hanging converter was or started still runs";
 }
 
-// Whatever the converter leaves behind when it is done, a process it started and did not
-// wait for, ends with the drawing: the helper's whole group is killed before the helper
-// is reaped.
+// Whatever the converter leaves behind, a process it started and did not wait for ends
+// with the drawing, however it hid: in the helper's group, in a session of its own, or in
+// a session of its own whose parent ended (as a daemon leaves itself). So it does when the
+// helper is stopped for making no progress.
 TEST_F(EnhancedMetafileTest, NothingTheConverterStartsOutlivesTheDrawing) {
   const QString pids = File("pids");
-  WriteScript(Converter(), QStringLiteral("#!/bin/sh\n/bin/sleep 300 < /dev/null > /dev/null 2>&1 &\n"
-                                          "echo $! > '%1'\nexec '%2' \"$@\"\n")
-                               .arg(pids, m_real));
-  ScopedConverter scope(Bin(), false, TestLimits(10000, 30000));
+  // Python starts the process left behind (which writes its id to "pids", whole, and
+  // stays), waits for the id and goes on as `then`.
+  auto leaving = [&](const char* start, const QString& then) {
+    return QStringLiteral(
+               "#!/usr/bin/python3\nimport os, sys, time\n"
+               "def stay():\n  open('%1.new', 'w').write(str(os.getpid()))\n"
+               "  os.rename('%1.new', '%1')\n  os.closerange(0, 1024)\n  time.sleep(300)\n"
+               "  os._exit(0)\n%2\n"
+               "while not os.path.exists('%1'):\n  time.sleep(0.01)\n%3\n")
+        .arg(pids, QString::fromLatin1(start), then);
+  };
+  const QString real = QStringLiteral("os.execv('%1', ['%1'] + sys.argv[1:])").arg(m_real);
+  const QString hang = QStringLiteral("time.sleep(300)");
+  const struct {
+    const char* name;
+    const char* start;
+    bool drawn;  // else the helper is stopped for making no progress
+  } cases[] = {
+      {"a child left running", "if os.fork() == 0:\n  stay()", true},
+      {"a child in a session of its own", "if os.fork() == 0:\n  os.setsid()\n  stay()", true},
+      {"a grandchild in a session of its own whose parent ended",
+       "child = os.fork()\nif child == 0:\n  os.setsid()\n  if os.fork() == 0:\n    stay()\n  os._exit(0)\n"
+       "os.waitpid(child, 0)",
+       true},
+      {"a child in a session of its own of a helper that hangs",
+       "if os.fork() == 0:\n  os.setsid()\n  stay()", false},
+  };
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
-  const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
-  ASSERT_TRUE(picture);
-  const QImage drawn =
-      PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
-  EXPECT_EQ(drawn.pixel(70, 35), qRgb(0, 160, 0)) << "drawn";
-  const std::vector<pid_t> left = ReadPids(pids);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(AllEnd(left)) << "the converter's child outlived the drawing";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(pids);
+    QFile::remove(Converter());
+    WriteScript(Converter(), leaving(c.start, c.drawn ? real : hang));
+    ScopedConverter scope(Bin(), false, TestLimits(10000, c.drawn ? 30000 : 1000));
+    const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
+    ASSERT_TRUE(picture);
+    const QImage shown =
+        PaintWhenDrawn(200, 100, [&](CDC& dc) { picture->Render(&dc, CRect(0, 0, 200, 100)); });
+    EXPECT_EQ(shown.pixel(70, 35) == qRgb(0, 160, 0), c.drawn);
+    const std::vector<pid_t> left = ReadPids(pids);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(AllEnd(left)) << "it outlived the drawing";
+  }
 }
 
 // A helper makes no progress while it waits for something that never comes (a converter
@@ -481,12 +563,15 @@ TEST_F(EnhancedMetafileTest, AHelperThatMakesProgressIsNotStoppedByTheClock) {
 
 // The helper runs in a folder made for it, empty and only its user's, and removed once it
 // is done: a file name a metafile smuggles into the converter's SVG names nothing there.
+// Its temporary files (here the converter's copy of the metafile) go beside it, into a
+// folder of the helper's own, and are removed with it.
 TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
   const QString info = File("folder");
-  WriteScript(Converter(), QStringLiteral("#!/bin/sh\nd=$(readlink /proc/$PPID/cwd)\n"
-                                          "{ echo \"$d\"; stat -c %a \"$d\"; ls -A \"$d\" | wc -l; } > '%1'\n"
-                                          "exec '%2' \"$@\"\n")
-                               .arg(info, m_real));
+  WriteScript(Converter(),
+              QStringLiteral("#!/bin/sh\nd=$(readlink /proc/$PPID/cwd)\n"
+                             "{ echo \"$d\"; stat -c %a \"$d\"; ls -A \"$d\" | wc -l; echo \"$2\"; } > '%1'\n"
+                             "exec '%2' \"$@\"\n")
+                  .arg(info, m_real));
   ScopedConverter scope(Bin(), false, TestLimits(10000, 30000));
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   const std::shared_ptr<CPictureObject> picture = Load(File("rectangles.emf"));
@@ -497,19 +582,33 @@ TEST_F(EnhancedMetafileTest, TheHelperRunsInAnEmptyPrivateFolderRemovedAfter) {
   QFile file(info);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 3);
+  ASSERT_EQ(lines.size(), 4);
   EXPECT_NE(lines[0], QDir::currentPath()) << "not the program's folder";
   EXPECT_TRUE(lines[0].contains(QStringLiteral("/.tavelin-helper-"))) << lines[0].toStdString();
   EXPECT_EQ(lines[1], QStringLiteral("700")) << "only its user's";
   EXPECT_EQ(lines[2].trimmed(), QStringLiteral("0")) << "empty";
-  EXPECT_FALSE(QFileInfo::exists(lines[0])) << "removed after";
+  const QString helpers = QFileInfo(lines[0]).path();
+  EXPECT_TRUE(lines[3].startsWith(helpers + '/') && !lines[3].startsWith(lines[0] + '/'))
+      << "the converter's copy in the helper's folder of temporary files: " << lines[3].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(helpers)) << "removed after, with its temporary files";
 }
 
 // Killed while a helper draws (held by its converter), the program leaves nothing running:
-// the helper dies with it, and the converter with the helper. The program is this test
-// program run again for the test below.
+// the helper dies with it, and the converter with the helper, and what the converter
+// started in a session of its own. The program is this test program run again for the
+// test below.
 TEST_F(EnhancedMetafileTest, HelpersDieWithTheProgram) {
-  HoldConverter();
+  // Held as HoldConverter holds it, having started a process in a session of its own,
+  // whose id it writes third.
+  QFile::remove(File("started"));
+  QFile::remove(File("release"));
+  WriteScript(Converter(),
+              QStringLiteral("#!/usr/bin/python3\nimport os, sys, time\nchild = os.fork()\n"
+                             "if child == 0:\n  os.setsid()\n  os.closerange(0, 1024)\n"
+                             "  time.sleep(300)\n  os._exit(0)\n"
+                             "open('%1', 'a').write('%d %d %d\\n' % (os.getpid(), os.getppid(), child))\n"
+                             "while not os.path.exists('%2'):\n  time.sleep(0.02)\n")
+                  .arg(File("started"), File("release")));
   WriteFile(File("rectangles.emf"), emf_samples::Rectangles());
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -523,8 +622,9 @@ TEST_F(EnhancedMetafileTest, HelpersDieWithTheProgram) {
   program.start();
   ASSERT_TRUE(program.waitForStarted(120000));
   ASSERT_TRUE(ProcessEventsUntil([&] { return Started(); })) << "the helper's converter started";
-  const std::vector<pid_t> drawing = ReadPids(File("started"));  // the converter and the helper
-  ASSERT_EQ(drawing.size(), 2u);
+  // The converter, the helper and what the converter started.
+  const std::vector<pid_t> drawing = ReadPids(File("started"));
+  ASSERT_EQ(drawing.size(), 3u);
   EXPECT_FALSE(Ended(drawing[1])) << "the helper runs";
   ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
   program.waitForFinished(120000);
@@ -775,6 +875,105 @@ TEST_F(EnhancedMetafileTest, APrintJobAsksForItsPicturesFirstAndWaitsOnce) {
   ASSERT_TRUE(print(File("drawn.pdf")));
   SetPrintDrawingWait(longWait);
   EXPECT_EQ(PicturesInPdf(File("drawn.pdf")), 4);
+}
+
+// Helpers take the picture a window shows now before those it scrolled past (asked for
+// earlier and not again), and a print job's pictures before the windows', in the order the
+// job asked for them. Each drawing is held until the test releases it, one at a time, so
+// that one helper is free at each step: the order is the helpers' own, read from what the
+// converter notes, never from a clock.
+TEST_F(EnhancedMetafileTest, ThePictureOnScreenComesBeforeThoseScrolledPastAndAPrintJobKeepsItsOrder) {
+  HoldInOrder();
+  ScopedConverter scope(Bin(), false, TestLimits(10000, 600000));
+  std::vector<std::shared_ptr<CPictureObject>> cells, printed;
+  std::vector<QByteArray> cell(8), page(3);
+  for (int i = 0; i < 8; ++i) cells.push_back(VariantPicture(i, &cell[i]));
+  for (int i = 0; i < 3; ++i) printed.push_back(VariantPicture(100 + i, &page[i]));
+  PictureWindow window(cells);
+  window.show();
+  // The first two pictures take the two helpers and stay held; the window scrolls past
+  // five more to the eighth.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window.Paints() > 0; }));
+  ASSERT_TRUE(TakenCount(1));
+  window.ScrollTo(1);
+  ASSERT_TRUE(TakenCount(2));
+  for (std::size_t i = 2; i < cells.size(); ++i) window.ScrollTo(i);
+  // Lets the drawing `done` go and returns what the helper it freed takes next.
+  auto next = [&](const QByteArray& done) {
+    const std::size_t taken = Taken().size();
+    ReleaseOne(done);
+    return TakenCount(taken + 1) ? Taken()[taken] : QByteArray("none");
+  };
+  EXPECT_EQ(next(cell[0]), cell[7]) << "the picture on screen first";
+  {
+    // A print job asks for its page's pictures (painted where nothing shows) and holds them.
+    CPrintDrawingJob job;
+    Paint(700, 300, [&](CDC& dc) {
+      for (int i = 0; i < 3; ++i) printed[i]->Render(&dc, CRect(i * 230, 0, i * 230 + 200, 100));
+    });
+    const std::vector<QByteArray> expected = {page[0], page[1], page[2], cell[6],
+                                              cell[5], cell[4], cell[3], cell[2]};
+    QByteArray done = cell[7];
+    for (const QByteArray& wanted : expected) {
+      const QByteArray took = next(done);
+      EXPECT_EQ(took, wanted);
+      done = took;
+    }
+  }
+  Release();
+  ASSERT_TRUE(WaitForMetafileDrawings(120000));
+  EXPECT_EQ(Taken().size(), 2u + 1u + 8u) << "each taken once";
+  const QImage shown = window.grab().toImage();
+  shown.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_on_screen_first.png"));
+  EXPECT_GT(CountNear(shown, qRgb(0, 160, 0)), 1000) << "the picture on screen drawn";
+}
+
+// A window's pictures that no helper has started are not drawn once the window no longer
+// shows (hidden, closed or destroyed), unless another window or a paint that is no
+// window's (an image, a preview's page) asked for them too; shown again, the window asks
+// for what it shows once more.
+TEST_F(EnhancedMetafileTest, AWindowThatNoLongerShowsWithdrawsThePicturesNotYetStarted) {
+  HoldInOrder();
+  ScopedConverter scope(Bin(), false, TestLimits(10000, 600000));
+  std::vector<QByteArray> digest(6);
+  std::vector<std::shared_ptr<CPictureObject>> pictures;
+  for (int i = 0; i < 6; ++i) pictures.push_back(VariantPicture(200 + i, &digest[i]));
+  // Two pictures painted on an image take the helpers and stay held.
+  for (int i = 0; i < 2; ++i) {
+    Paint(200, 100, [&](CDC& dc) { pictures[i]->Render(&dc, CRect(0, 0, 200, 100)); });
+    ASSERT_TRUE(TakenCount(i + 1));
+  }
+  // A box in a window scrolls through 2, 4 and 3 and stops at 3; another window shows 4;
+  // an image shows 5, which the box then shows too.
+  QWidget holder;
+  holder.resize(300, 200);
+  PictureWindow first({pictures[2], pictures[4], pictures[3], pictures[5]});
+  first.setParent(&holder);
+  holder.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return first.Paints() > 0; }));
+  for (std::size_t i : {1, 2}) first.ScrollTo(i);
+  PictureWindow second(pictures[4]);
+  second.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return second.Paints() > 0; }));
+  Paint(200, 100, [&](CDC& dc) { pictures[5]->Render(&dc, CRect(0, 0, 200, 100)); });
+  first.ScrollTo(3);
+  const std::uint64_t withdrawn = MetafileDrawingsWithdrawn();
+  holder.hide();
+  EXPECT_EQ(MetafileDrawingsWithdrawn(), withdrawn + 2) << "2 and 3, which only the hidden box asked for";
+  Release();
+  ASSERT_TRUE(WaitForMetafileDrawings(120000));
+  std::vector<QByteArray> taken = Taken();
+  std::sort(taken.begin(), taken.end());
+  std::vector<QByteArray> expected = {digest[0], digest[1], digest[4], digest[5]};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(taken, expected);
+
+  first.ScrollTo(2);
+  holder.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !MetafileDrawingsUnderWay() && Taken().size() == 5; }));
+  EXPECT_EQ(Taken().back(), digest[3]) << "shown again, asked for again";
+  ASSERT_TRUE(WaitForMetafileDrawings(120000));
+  EXPECT_GT(CountNear(first.grab().toImage(), qRgb(0, 160, 0)), 1000);
 }
 
 }  // namespace

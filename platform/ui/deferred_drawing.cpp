@@ -47,13 +47,17 @@ CDeferredDrawing* CDeferredDrawing::Instance() {
   return instance;
 }
 
+QWidget* PaintedWindow(QPainter* painter) {
+  QPaintDevice* device = painter != nullptr ? painter->device() : nullptr;
+  return device != nullptr && device->devType() == QInternal::Widget ? static_cast<QWidget*>(device)
+                                                                     : nullptr;
+}
+
 void NoteDeferredDrawing(QPainter* painter) {
   if (CurrentDeferredDrawingPass() != DeferredDrawingPass::kWindow) return;
   CDeferredDrawing* self = CDeferredDrawing::Instance();
   ++self->m_standIns;
-  QPaintDevice* device = painter != nullptr ? painter->device() : nullptr;
-  if (device != nullptr && device->devType() == QInternal::Widget) {
-    QWidget* widget = static_cast<QWidget*>(device);
+  if (QWidget* widget = PaintedWindow(painter)) {
     for (const QPointer<QWidget>& noted : Noted())
       if (noted == widget) return;
     Noted().emplace_back(widget);

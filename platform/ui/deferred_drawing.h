@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class QPainter;
+class QWidget;
 
 class CDeferredDrawing : public QObject {
   Q_OBJECT
@@ -41,6 +42,10 @@ class CDeferredDrawing : public QObject {
   std::uint64_t m_standIns = 0;
   bool m_everyWindow = false;
 };
+
+// The window `painter` paints on; null when it paints on something else (an image, a
+// pixmap, a printer).
+QWidget* PaintedWindow(QPainter* painter);
 
 // `painter` painted a stand-in for drawing still to come. Nothing is noted while a print
 // job paints (it waits for its drawings itself).

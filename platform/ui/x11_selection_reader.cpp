@@ -79,13 +79,21 @@ class CSelectionConnection {
     xcb_convert_selection(m_c, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_c);
     Outcome why = Outcome::done;
+    // The answer to this request: an owner's late answer to an earlier one (another target)
+    // is passed over.
     const XcbPtr<xcb_generic_event_t> notify = Await<xcb_selection_notify_event_t>(
         XCB_SELECTION_NOTIFY,
-        [this](const auto& n) { return n.requestor == m_window && n.selection == m_selection; }, &why);
+        [this, target](const auto& n) {
+          return n.requestor == m_window && n.selection == m_selection && n.target == target;
+        },
+        &why);
     if (notify == nullptr) return why;
+    // An owner refuses a conversion by naming no property, or by naming one it never
+    // wrote: either way another target may still be had.
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property == XCB_ATOM_NONE)
       return Outcome::refused;
     if (!ReadProperty(bytes, type)) return Outcome::broken;
+    if (*type == XCB_ATOM_NONE) return Outcome::refused;
     if (*type != m_incr) return Outcome::done;
     // A long answer comes in pieces, each written once the last was taken (its property
     // deleted, as ReadProperty does); an empty piece ends it.

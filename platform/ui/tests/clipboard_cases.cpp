@@ -272,6 +272,20 @@ QString CClipboardCases::OfferInPieces(const ClipboardOffers& offers, int pieceB
   return StartOwner(offers, {QStringLiteral("--pieces"), QString::number(pieceBytes)});
 }
 
+QString CClipboardCases::OfferRefusingFirst(const QByteArray& refused, bool unwritten,
+                                            const ClipboardOffers& offers) {
+  EndOwner();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X server");
+  return StartOwner(offers, {unwritten ? QStringLiteral("--refuse-unwritten") : QStringLiteral("--refuse"),
+                             QString::fromLatin1(refused)});
+}
+
+QString CClipboardCases::OfferAnsweringTwice(const ClipboardOffers& offers) {
+  EndOwner();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X server");
+  return StartOwner(offers, {QStringLiteral("--twice")});
+}
+
 QString CClipboardCases::Answer() {
   if (m_held == nullptr) return Tell("answer", "answering");
   m_held->Set(true, false);

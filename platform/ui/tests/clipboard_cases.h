@@ -62,6 +62,13 @@ class CClipboardCases {
   // longer than `pieceBytes` in pieces (as programs send long texts); an empty text, or
   // the reason it could not be made.
   QString OfferInPieces(const ClipboardOffers& offers, int pieceBytes);
+  // Under X11, another X client takes the clipboard offering `refused` first and then
+  // `offers`, and refuses every request for `refused`: its answer names no property, or
+  // (`unwritten`) one it never writes. An empty text, or the reason it could not be made.
+  QString OfferRefusingFirst(const QByteArray& refused, bool unwritten, const ClipboardOffers& offers);
+  // Under X11, another X client takes the clipboard offering `offers` and answers every
+  // request twice. An empty text, or the reason it could not be made.
+  QString OfferAnsweringTwice(const ClipboardOffers& offers);
   // The client of HoldOffering answers what it was asked and what it is asked later /
   // holds the requests that come later; each returns once the client has switched (an
   // empty text, or the reason it did not).

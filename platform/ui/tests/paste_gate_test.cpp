@@ -532,6 +532,20 @@ TEST(PasteGateReader, ALongAnswerInPiecesArrivesWholeAndACancelledReadEnds) {
   EXPECT_TRUE(held.pieces.at(0).target.empty());
 }
 
+// An owner that answers each request twice: the second answer to the list of what it
+// offers comes while the reader waits for the text, and is passed over, not taken for the
+// text's answer.
+TEST(PasteGateReader, AnAnswerToAnEarlierRequestIsNotTakenForTheNext) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "an X server's selection only";
+  CClipboardCases cases;
+  ASSERT_EQ(cases.OfferAnsweringTwice({{"UTF8_STRING", kClipboardCaseText.toUtf8()}}), QString());
+  const SelectionReadResult read =
+      ReadX11Selection(std::string(), "CLIPBOARD", {{"UTF8_STRING"}}, std::chrono::minutes(1), -1);
+  ASSERT_EQ(read.pieces.size(), 1u);
+  EXPECT_EQ(read.pieces[0].target, "UTF8_STRING");
+  EXPECT_EQ(read.pieces[0].bytes, kClipboardCaseText.toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Clipboards, PasteGateTest,
                          ::testing::Values(ClipboardCase::empty, ClipboardCase::image, ClipboardCase::foreign,
                                            ClipboardCase::ownerGone, ClipboardCase::text),

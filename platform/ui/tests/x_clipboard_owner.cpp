@@ -10,7 +10,11 @@
 //       asked later, until a line "hold" (each acknowledged with "answering" or
 //       "holding"). With --primary-too it takes the selection the middle button pastes
 //       (PRIMARY) as well. With --pieces N an answer longer than N bytes is sent in pieces
-//       of N bytes (INCR), each once the asking program has taken the last.
+//       of N bytes (INCR), each once the asking program has taken the last. With
+//       --refuse TARGET or --refuse-unwritten TARGET it offers TARGET too (first), but
+//       refuses every request for it: by naming no property in its answer, or by naming
+//       one it never writes. With --twice it answers every request twice, as an owner
+//       that answers late and again would.
 //   x_clipboard_owner --never-answer
 //       holds the clipboard and answers no request, writing "asked" on its output for each
 //
@@ -48,6 +52,10 @@ struct Owner {
   Atom incr;
   Offers offers;
   std::size_t pieces = 0;  // 0: every answer whole
+  // Offered and refused: with its answer naming the property it never wrote (true), or
+  // naming none (false).
+  std::vector<std::pair<Atom, bool>> refused;
+  bool twice = false;
   std::vector<Transfer> transfers;
 };
 
@@ -76,10 +84,16 @@ void Answer(Display* display, const XSelectionRequestEvent& request, Owner& owne
   const Atom property = request.property != None ? request.property : request.target;
   if (request.target == targets) {
     std::vector<Atom> list{targets};
+    for (const auto& refusal : owner.refused) list.push_back(refusal.first);
     for (const auto& offer : offers) list.push_back(offer.first);
     XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
     reply.property = property;
+  } else if (const auto refusal =
+                 std::find_if(owner.refused.begin(), owner.refused.end(),
+                              [&](const auto& r) { return r.first == request.target; });
+             refusal != owner.refused.end()) {
+    if (refusal->second) reply.property = property;
   } else {
     for (const auto& [target, bytes] : offers) {
       if (target != request.target) continue;
@@ -123,6 +137,10 @@ int main(int argc, char** argv) {
       primaryToo = true;
     } else if (option == "--pieces" && first + 1 < argc) {
       owner.pieces = std::stoul(argv[++first]);
+    } else if (option == "--twice") {
+      owner.twice = true;
+    } else if ((option == "--refuse" || option == "--refuse-unwritten") && first + 1 < argc) {
+      owner.refused.emplace_back(XInternAtom(display, argv[++first], False), option == "--refuse-unwritten");
     } else {
       break;
     }
@@ -167,6 +185,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       } else {
         Answer(display, event.xselectionrequest, owner);
+        if (owner.twice) Answer(display, event.xselectionrequest, owner);
       }
     }
     XFlush(display);
