@@ -103,6 +103,18 @@ std::vector<SqlToken> TokenizeSql(std::string_view s) {
   return tokens;
 }
 
+std::string FindNameStartingWith(std::string_view sql, std::initializer_list<std::string_view> prefixes) {
+  for (const SqlToken& t : TokenizeSql(sql)) {
+    if (t.kind != SqlToken::word && t.kind != SqlToken::identifier) continue;
+    for (std::string_view prefix : prefixes) {
+      if (t.text.size() >= prefix.size() &&
+          EqualsNoCase(std::string_view(t.text).substr(0, prefix.size()), prefix))
+        return t.text;
+    }
+  }
+  return std::string();
+}
+
 std::optional<SingleTableSelect> ParseSingleTableSelect(std::string_view sql) {
   std::vector<SqlToken> t = TokenizeSql(sql);
   if (!t.empty() && t.back().kind == SqlToken::symbol && t.back().text == ";") t.pop_back();
@@ -150,10 +162,11 @@ bool LooksLikeSingleReadOnlyQuery(std::string_view sql) {
   if (!t.empty() && t.back().kind == SqlToken::symbol && t.back().text == ";") t.pop_back();
   if (t.empty() || !(IsWord(t[0], "SELECT") || IsWord(t[0], "WITH"))) return false;
   static const char* const kChanging[] = {
-      "INSERT",    "UPDATE",  "DELETE", "MERGE",  "UPSERT",  "REPLACE", "DROP",    "CREATE",  "ALTER",
-      "TRUNCATE",  "GRANT",   "REVOKE", "EXEC",   "EXECUTE", "CALL",    "INTO",    "ATTACH",  "DETACH",
-      "PRAGMA",    "VACUUM",  "COPY",   "LOCK",   "SET",     "DECLARE", "BEGIN",   "COMMIT",  "ROLLBACK",
-      "SAVEPOINT", "RELEASE", "LOAD",   "NOTIFY", "LISTEN",  "REINDEX", "ANALYZE", "CLUSTER", "REFRESH"};
+      "INSERT",  "UPDATE",   "DELETE",   "MERGE",     "UPSERT",        "REPLACE", "DROP",   "CREATE",
+      "ALTER",   "TRUNCATE", "GRANT",    "REVOKE",    "EXEC",          "EXECUTE", "CALL",   "INTO",
+      "ATTACH",  "DETACH",   "PRAGMA",   "VACUUM",    "COPY",          "LOCK",    "SET",    "DECLARE",
+      "BEGIN",   "COMMIT",   "ROLLBACK", "SAVEPOINT", "RELEASE",       "LOAD",    "NOTIFY", "LISTEN",
+      "REINDEX", "ANALYZE",  "CLUSTER",  "REFRESH",   "LOAD_EXTENSION"};
   for (const SqlToken& tok : t) {
     if (tok.kind == SqlToken::symbol && tok.text == ";") return false;
     if (tok.kind != SqlToken::word) continue;

@@ -17,7 +17,7 @@
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/table_copy.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 using ops_internal::AppendEqualityBytes;
 using ops_internal::ForEachHashedRowAsked;

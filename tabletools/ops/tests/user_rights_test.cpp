@@ -31,7 +31,7 @@
 #include "tabletools/ops/table_algebra.h"
 #include "tabletools/ops/table_export.h"
 #include "tabletools/ops/tests/engine_fixture.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 namespace user_rights_test {
 namespace {

@@ -1,13 +1,17 @@
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "model/cell.h"
+#include "model/database.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/row_info.h"
 #include "model/table_def.h"
+#include "model/user.h"
+#include "platform/base/archive.h"
 
 namespace {
 
@@ -21,6 +25,45 @@ std::vector<int> HiddenFields(COTableDef* table) {
   return hidden;
 }
 
+// A sub-table column of `copy` that carries no contents: each cell empty, as a row
+// without a sub-table (the column keeps its template, the design).
+void EmptySubTableCells(COField& field) {
+  for (std::size_t row = 0; row < field.m_subTableCells.size(); ++row) {
+    field.m_subTableCells[row] = std::make_unique<COCell>();
+    field.SetCellText(static_cast<int>(row), CString());
+  }
+}
+
+// Whether the current user of `database` may see into the sub-table column `field` of
+// `table`, a sub-table below the top level: his right on it does not hide it and its
+// content-viewer lists let him.
+bool MaySeeNestedContent(const CODatabase& database, const COTableDef& table, const COField& field) {
+  const CUser* user = database.FindUser(database.m_currentUser);
+  if (user != nullptr && user->GetColumnRight(table.GetName() + "@" + field.GetName()) == kRightStarHide)
+    return false;
+  return field.CanViewContent(&database.m_users, database.m_currentUser) != FALSE;
+}
+
+// Calls `refused` with each sub-table column of `table` (a sub-table, at `depth` below
+// the top) whose contents are not the current user's, and goes down through the others.
+// Stops, answering true, when `refused` answers true.
+template <typename Refused>
+bool WalkNestedContents(COTableDef& table, const CODatabase& database, int depth, const Refused& refused) {
+  if (depth > CArchive::kMaxDepth) return false;
+  for (const auto& field : table.m_fields) {
+    if (!field || field->GetType() != kFieldSubTable) continue;
+    if (!MaySeeNestedContent(database, table, *field)) {
+      if (refused(*field)) return true;
+      continue;
+    }
+    for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
+      COTableDef* sub = field->PeekSubTable(row);
+      if (sub != nullptr && WalkNestedContents(*sub, database, depth + 1, refused)) return true;
+    }
+  }
+  return false;
+}
+
 // The copy of `table` without the barred rows and the `hidden` fields (see CloneForUser).
 // Where a field is hidden, or with `computed`, the formula columns of the copy hold the
 // values `table` computes for the current user now (a stored formula cell is only the
@@ -30,8 +73,8 @@ std::vector<int> HiddenFields(COTableDef* table) {
 // formulas too) and its cell formulas are treated as its column formulas are; where a
 // field is hidden, the hidden fields' cell formulas go with them, the refresh formulas
 // that name a hidden column go, and so does the query text, which might select it.
-std::unique_ptr<COTableDef> Restricted(COTableDef* table, const std::vector<int>& hidden, bool computed,
-                                       bool forSave) {
+std::unique_ptr<COTableDef> WithoutBarredAndHidden(COTableDef* table, const std::vector<int>& hidden,
+                                                   bool computed, bool forSave) {
   const std::vector<char> barred = table->BarredRowMarks();
   std::unique_ptr<COTableDef> copy = forSave ? table->CloneRowsForSave(barred) : table->CloneRows(barred);
   if (!copy) return nullptr;
@@ -90,7 +133,51 @@ std::unique_ptr<COTableDef> Restricted(COTableDef* table, const std::vector<int>
   return copy;
 }
 
+// The copy of `table` for the current user: WithoutBarredAndHidden, whose formula columns
+// may have stored sub-tables, then without the sub-table contents he may not see.
+std::unique_ptr<COTableDef> Restricted(COTableDef* table, const std::vector<int>& hidden, bool computed,
+                                       bool forSave) {
+  std::unique_ptr<COTableDef> copy = WithoutBarredAndHidden(table, hidden, computed, forSave);
+  if (copy) EmptyRefusedContents(*copy, *table);
+  return copy;
+}
+
 }  // namespace
+
+void EmptyRefusedContents(COTableDef& copy, const COTableDef& source) {
+  const CODatabase* database = source.GetDatabase();
+  for (const auto& field : copy.m_fields) {
+    if (!field || field->GetType() != kFieldSubTable) continue;
+    const COField* own = source.FindField(field->GetName());
+    if (own == nullptr || !source.MayViewFieldContent(own)) {
+      EmptySubTableCells(*field);
+      continue;
+    }
+    if (database == nullptr) continue;
+    for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
+      if (COTableDef* sub = field->PeekSubTable(row))
+        WalkNestedContents(*sub, *database, 1, [](COField& refused) {
+          EmptySubTableCells(refused);
+          return false;
+        });
+    }
+  }
+}
+
+bool HoldsRefusedContents(const COTableDef& table) {
+  const CODatabase* database = table.GetDatabase();
+  for (const auto& field : table.m_fields) {
+    if (!field || field->GetType() != kFieldSubTable) continue;
+    if (!table.MayViewFieldContent(field.get())) return true;
+    if (database == nullptr) continue;
+    for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
+      COTableDef* sub = field->PeekSubTable(row);
+      if (sub != nullptr && WalkNestedContents(*sub, *database, 1, [](COField&) { return true; }))
+        return true;
+    }
+  }
+  return false;
+}
 
 std::unique_ptr<COTableDef> CloneForUser(COTableDef* table) {
   if (!table) return nullptr;
@@ -113,8 +200,10 @@ void CUserTableView::Open(const CStringArray* reads) {
   CFormulaOperation operation;
   table->UpdateBarredRows();
   const std::vector<int> hidden = HiddenFields(table);
-  if (!table->HasBarredRows() && hidden.empty()) return;
+  const bool refused = HoldsRefusedContents(*table);
+  if (!table->HasBarredRows() && hidden.empty() && !refused) return;
   // Any doubt (a field missing, hidden or computed) takes the copy, which is always sound.
+  // A sub-table column computes its cells, so refused contents never stay in place.
   const bool inPlace = reads && std::all_of(reads->begin(), reads->end(), [table](const CString& name) {
                          const COField* field = table->FindField(name);
                          return field && table->CanUserReadField(field) && field->ReadsStoredCells();

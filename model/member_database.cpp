@@ -1,0 +1,217 @@
+#include "model/member_database.h"
+
+#include <optional>
+#include <vector>
+
+#include "model/database.h"
+#include "model/database_columns.h"
+#include "model/field.h"
+#include "model/formula_hook.h"
+#include "model/member_copy.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/ado_recordset.h"
+#include "platform/data/data_strings.h"
+#include "platform/data/db_exception.h"
+#include "platform/data/read_guard.h"
+#include "platform/data/table_fill.h"
+
+namespace {
+
+constexpr UINT IDS_NO_RIGHT_TO_OPEN_TABLE = 34271;  // 你无权打开数据表:%s。
+// The engine's words for a name it does not know as a table.
+constexpr char kNoSuchTable[] = "no such table: ";
+
+// The second belt: asked for every table and column a statement reads in the private
+// database, it lets through only tables of the document the current user may open and,
+// of them, the columns of fields he may read; the document's own columns (row
+// information, machine ids, file check records), null in his copy, read as null.
+class CMemberBelt : public CReadGuard {
+ public:
+  explicit CMemberBelt(CODatabase& database) : m_database(database) {}
+
+  Verdict Read(const CString& tableName, const CString& column) override {
+    COTableDef* table = m_database.FindTable(tableName);
+    if (table == nullptr || !table->m_queryText.IsEmpty() || !table->CanView(CString())) return kRefuse;
+    if (column.IsEmpty() || column.CompareNoCase("ROWID") == 0) return kAllow;
+    for (int i = 0; i < table->GetFieldCount(); ++i) {
+      const COField* field = table->GetField(i);
+      if (field != nullptr && ColumnNameOf(field->GetName()).CompareNoCase(column) == 0)
+        return table->CanUserReadField(field) ? kAllow : kRefuse;
+    }
+    return kAsNull;
+  }
+
+ private:
+  CODatabase& m_database;
+};
+
+// 40115, and below it the engine's reason when it gave one.
+void TellNotRun(const CString& reason) {
+  CString text = LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY);
+  if (!reason.IsEmpty()) text += "\n" + reason;
+  AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+}
+
+// The table of `database` a refusal "no such table: <name>" names (written with the main
+// schema or without); nullptr when the reason says otherwise or names none of its tables.
+// Query tables have no table in the database, for the administrator's statements neither.
+COTableDef* MissingTable(CODatabase& database, const CString& reason) {
+  const CString prefix(kNoSuchTable);
+  if (reason.Left(prefix.GetLength()) != prefix) return nullptr;
+  CString name = reason.Mid(prefix.GetLength());
+  COTableDef* table = database.FindTable(name);
+  if (table == nullptr && name.Left(5).CompareNoCase("main.") == 0) table = database.FindTable(name.Mid(5));
+  return table != nullptr && table->m_queryText.IsEmpty() ? table : nullptr;
+}
+
+// Where a column of the document's table comes from in his copy.
+struct ColumnSource {
+  COField* field = nullptr;  // the field of the copy; null: a column of the document's own, null
+  bool refused = false;      // a sub-table column he may not see into: null
+};
+
+}  // namespace
+
+bool CMemberDatabase::Stamp::operator==(const Stamp& other) const {
+  return !computes && !other.computes && table == other.table && generation == other.generation &&
+         entered == other.entered && rows == other.rows && fields == other.fields && rights == other.rights;
+}
+
+CMemberDatabase::CMemberDatabase() = default;
+CMemberDatabase::~CMemberDatabase() = default;
+
+CMemberDatabase::Stamp CMemberDatabase::StampOf(CODatabase& database, COTableDef& table) {
+  Stamp stamp;
+  stamp.table = &table;
+  stamp.generation = database.GetChangeGeneration();
+  stamp.rows = table.GetRowCount(FALSE);
+  stamp.fields = table.GetFieldCount();
+  stamp.computes = table.HasCellFormulas();
+  // What the copy was made under: the row-rights formula, and which columns he may read
+  // and see into.
+  stamp.rights = table.m_userFilter + (table.RowRightsApply() ? "\x01" : "\x02");
+  for (int i = 0; i < stamp.fields; ++i) {
+    const COField* field = table.GetField(i);
+    if (field == nullptr) continue;
+    stamp.entered += field->EnteredStamp();
+    stamp.computes = stamp.computes || !field->GetFormula().IsEmpty();
+    stamp.rights += field->GetName() + (table.CanUserReadField(field) ? "\x01" : "\x02") +
+                    (table.MayViewFieldContent(field) ? "\x01" : "\x02");
+  }
+  return stamp;
+}
+
+bool CMemberDatabase::Prepare(CODatabase& database) {
+  if (m_private.IsOpen() && m_user == database.m_currentUser) return true;
+  m_kept.clear();
+  m_user = database.m_currentUser;
+  return m_private.OpenPrivate() != FALSE;
+}
+
+void CMemberDatabase::DropChanged(CODatabase& database) {
+  for (auto it = m_kept.begin(); it != m_kept.end();) {
+    COTableDef* table = database.FindTableExact(it->first);
+    if (table != nullptr && table->m_queryText.IsEmpty() && StampOf(database, *table) == it->second) {
+      ++it;
+      continue;
+    }
+    m_private.Execute("DROP TABLE IF EXISTS " + m_private.QuoteName(it->first));
+    it = m_kept.erase(it);
+  }
+}
+
+bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table) {
+  try {
+    table.GetRowCount(TRUE);  // a database-backed table reads its rows on first use
+    // The columns the document's table has, in its order and of its types, so that his
+    // statement reads his copy as the administrator's reads the table.
+    const std::vector<CDbColumnSpec> columns =
+        ListTableColumns(*database.m_connection.GetActiveConnection(), table.GetName());
+    CStringArray reads;
+    for (int i = 0; i < table.GetFieldCount(); ++i) {
+      const COField* field = table.GetField(i);
+      if (field != nullptr && table.CanUserReadField(field)) reads.push_back(field->GetName());
+    }
+    CFormulaOperation operation;
+    const CUserTableView view(&table, reads);
+    COTableDef* mine = view.get();
+    std::vector<CDbColumnSpec> kept;
+    std::vector<ColumnSource> sources;
+    for (const CDbColumnSpec& column : columns) {
+      const COField* own = nullptr;
+      for (int i = 0; i < table.GetFieldCount() && own == nullptr; ++i) {
+        const COField* field = table.GetField(i);
+        if (field != nullptr && ColumnNameOf(field->GetName()).CompareNoCase(column.name) == 0) own = field;
+      }
+      ColumnSource source;
+      if (own != nullptr) {
+        // A column hidden from him is no column of his copy.
+        source.field = table.CanUserReadField(own) ? mine->FindField(own->GetName()) : nullptr;
+        if (source.field == nullptr) continue;
+        source.refused = source.field->GetType() == kFieldSubTable && !table.MayViewFieldContent(own);
+      }
+      kept.push_back(column);
+      sources.push_back(source);
+    }
+    if (kept.empty()) return false;
+    CDbTableFill fill(*m_private.GetActiveConnection(), table.GetName(), kept);
+    const std::vector<int>* rows = view.Rows();
+    const int count = rows != nullptr ? static_cast<int>(rows->size()) : mine->GetRowCount(FALSE);
+    for (int i = 0; i < count; ++i) {
+      const int row = rows != nullptr ? (*rows)[static_cast<std::size_t>(i)] : i;
+      for (std::size_t c = 0; c < sources.size(); ++c) {
+        COField* field = sources[c].field;
+        if (field == nullptr || sources[c].refused) continue;
+        const int index = static_cast<int>(c);
+        if (field->GetType() == kFieldSubTable) {
+          // As the cell reads, without making its table from the template.
+          fill.Set(index, CVariant::FromBytes(ObjectBlob(kSubTableTag, field->SubTableToRead(row))));
+        } else if (const std::optional<CVariant> value = NewTableCellValue(*field, row, 0)) {
+          fill.Set(index, *value);
+        }
+      }
+      fill.AddRow();
+    }
+    fill.Finish();
+    m_kept[table.GetName()] = StampOf(database, table);
+    return true;
+  } catch (const CDbException&) {
+    return false;
+  } catch (const CArchiveException&) {
+    return false;
+  }
+}
+
+BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CString& sql) {
+  if (!Prepare(database)) {
+    TellNotRun(CString());
+    return FALSE;
+  }
+  DropChanged(database);
+  CMemberBelt belt(database);
+  // The engine names each table the statement reaches that is not there yet; each is
+  // copied in once, and a statement that still cannot be prepared is told why.
+  for (int copies = 0;; ++copies) {
+    CString reason;
+    if (m_private.CheckUserQuery(sql, &reason, &belt)) break;
+    COTableDef* missing = copies <= database.GetTableCount() ? MissingTable(database, reason) : nullptr;
+    if (missing == nullptr || m_kept.count(missing->GetName()) != 0) {
+      TellNotRun(reason);
+      return FALSE;
+    }
+    if (!missing->CanView(CString())) {
+      AfxMessageBox(
+          FormatString(LoadResString(IDS_NO_RIGHT_TO_OPEN_TABLE).GetString(), missing->GetName().GetString()),
+          MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+    if (!CopyIn(database, *missing)) {
+      TellNotRun(reason);
+      return FALSE;
+    }
+  }
+  rs.SetConnection(m_private.GetActiveConnection());
+  return rs.OpenGuarded(sql, belt);
+}
