@@ -25,13 +25,39 @@ std::vector<int> HiddenFields(COTableDef* table) {
   return hidden;
 }
 
+// Whether the sub-table template `table` holds rows, itself or in the templates of its
+// sub-table columns: a template is made from the first sub-table a column was given, with
+// its rows, and a row without a sub-table reads as a copy of it.
+bool TemplateHoldsRows(const COTableDef& table, int depth) {
+  if (depth > CArchive::kMaxDepth) return false;
+  if (const_cast<COTableDef&>(table).GetRowCount(FALSE) > 0) return true;
+  for (const auto& field : table.m_fields) {
+    if (field && field->m_subTableTemplate && TemplateHoldsRows(*field->m_subTableTemplate, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+// The design of the template `table` without a row, level by level down.
+std::unique_ptr<COTableDef> BareTemplate(const COTableDef& table, int depth) {
+  auto bare = std::make_unique<COTableDef>(table.GetName());
+  bare->CopyDefinitionFrom(&table);
+  for (const auto& field : bare->m_fields) {
+    if (field && field->m_subTableTemplate)
+      field->m_subTableTemplate =
+          depth < CArchive::kMaxDepth ? BareTemplate(*field->m_subTableTemplate, depth + 1) : nullptr;
+  }
+  return bare;
+}
+
 // A sub-table column of `copy` that carries no contents: each cell empty, as a row
-// without a sub-table (the column keeps its template, the design).
+// without a sub-table, and its template (the design it keeps) without rows.
 void EmptySubTableCells(COField& field) {
   for (std::size_t row = 0; row < field.m_subTableCells.size(); ++row) {
     field.m_subTableCells[row] = std::make_unique<COCell>();
     field.SetCellText(static_cast<int>(row), CString());
   }
+  if (field.m_subTableTemplate) field.m_subTableTemplate = BareTemplate(*field.m_subTableTemplate, 0);
 }
 
 // Whether the current user of `database` may see into the sub-table column `field` of
@@ -44,6 +70,15 @@ bool MaySeeNestedContent(const CODatabase& database, const COTableDef& table, co
   return field.CanViewContent(&database.m_users, database.m_currentUser) != FALSE;
 }
 
+// Whether the sub-table column `field` holds something: a cell a table or another value,
+// or its template rows. A column that carries no contents holds nothing.
+bool HoldsContents(const COField& field) {
+  for (const auto& cell : field.m_subTableCells) {
+    if (cell && cell->GetValue() != nullptr) return true;
+  }
+  return field.m_subTableTemplate && TemplateHoldsRows(*field.m_subTableTemplate, 0);
+}
+
 // Calls `refused` with each sub-table column of `table` (a sub-table, at `depth` below
 // the top) whose contents are not the current user's, and goes down through the others.
 // Stops, answering true, when `refused` answers true.
@@ -53,15 +88,40 @@ bool WalkNestedContents(COTableDef& table, const CODatabase& database, int depth
   for (const auto& field : table.m_fields) {
     if (!field || field->GetType() != kFieldSubTable) continue;
     if (!MaySeeNestedContent(database, table, *field)) {
-      if (refused(*field)) return true;
+      if (HoldsContents(*field) && refused(*field)) return true;
       continue;
     }
     for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
       COTableDef* sub = field->PeekSubTable(row);
       if (sub != nullptr && WalkNestedContents(*sub, database, depth + 1, refused)) return true;
     }
+    // What a row without a sub-table would read.
+    if (field->m_subTableTemplate &&
+        WalkNestedContents(*field->m_subTableTemplate, database, depth + 1, refused))
+      return true;
   }
   return false;
+}
+
+// Whether the current user may open `table`: a table when it lets him view it; a
+// sub-table (in no database of its own) when he may see into the cell holding it, level
+// by level up, and may open the table at the top.
+bool Opens(COTableDef* table) {
+  COTableDef* top = table;
+  for (int depth = 0;
+       top->m_owner == nullptr && top->m_parentTable != nullptr && depth < CArchive::kMaxDepth * 4; ++depth)
+    top = top->m_parentTable;
+  return table->MayViewContents() && top->CanView(CString());
+}
+
+// The rows of `table` the current user may not see: those its row-rights formula bars to
+// him, and every row of a table he may not open.
+std::vector<char> RowsNotHis(COTableDef* table) {
+  std::vector<char> marks = table->BarredRowMarks();
+  if (!Opens(table)) {
+    marks.assign(static_cast<std::size_t>(table->GetRowCount(FALSE)), 1);
+  }
+  return marks;
 }
 
 // The copy of `table` without the barred rows and the `hidden` fields (see CloneForUser).
@@ -75,7 +135,7 @@ bool WalkNestedContents(COTableDef& table, const CODatabase& database, int depth
 // that name a hidden column go, and so does the query text, which might select it.
 std::unique_ptr<COTableDef> WithoutBarredAndHidden(COTableDef* table, const std::vector<int>& hidden,
                                                    bool computed, bool forSave) {
-  const std::vector<char> barred = table->BarredRowMarks();
+  const std::vector<char> barred = RowsNotHis(table);
   std::unique_ptr<COTableDef> copy = forSave ? table->CloneRowsForSave(barred) : table->CloneRows(barred);
   if (!copy) return nullptr;
   if (hidden.empty() && !computed) return copy;
@@ -154,13 +214,14 @@ void EmptyRefusedContents(COTableDef& copy, const COTableDef& source) {
       continue;
     }
     if (database == nullptr) continue;
+    const auto empty = [](COField& refused) {
+      EmptySubTableCells(refused);
+      return false;
+    };
     for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
-      if (COTableDef* sub = field->PeekSubTable(row))
-        WalkNestedContents(*sub, *database, 1, [](COField& refused) {
-          EmptySubTableCells(refused);
-          return false;
-        });
+      if (COTableDef* sub = field->PeekSubTable(row)) WalkNestedContents(*sub, *database, 1, empty);
     }
+    if (field->m_subTableTemplate) WalkNestedContents(*field->m_subTableTemplate, *database, 1, empty);
   }
 }
 
@@ -168,13 +229,18 @@ bool HoldsRefusedContents(const COTableDef& table) {
   const CODatabase* database = table.GetDatabase();
   for (const auto& field : table.m_fields) {
     if (!field || field->GetType() != kFieldSubTable) continue;
-    if (!table.MayViewFieldContent(field.get())) return true;
+    if (!table.MayViewFieldContent(field.get())) {
+      if (HoldsContents(*field)) return true;
+      continue;
+    }
     if (database == nullptr) continue;
+    const auto found = [](COField&) { return true; };
     for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
       COTableDef* sub = field->PeekSubTable(row);
-      if (sub != nullptr && WalkNestedContents(*sub, *database, 1, [](COField&) { return true; }))
-        return true;
+      if (sub != nullptr && WalkNestedContents(*sub, *database, 1, found)) return true;
     }
+    if (field->m_subTableTemplate && WalkNestedContents(*field->m_subTableTemplate, *database, 1, found))
+      return true;
   }
   return false;
 }
@@ -201,7 +267,8 @@ void CUserTableView::Open(const CStringArray* reads) {
   table->UpdateBarredRows();
   const std::vector<int> hidden = HiddenFields(table);
   const bool refused = HoldsRefusedContents(*table);
-  if (!table->HasBarredRows() && hidden.empty() && !refused) return;
+  const bool opens = Opens(table);
+  if (opens && !table->HasBarredRows() && hidden.empty() && !refused) return;
   // Any doubt (a field missing, hidden or computed) takes the copy, which is always sound.
   // A sub-table column computes its cells, so refused contents never stay in place.
   const bool inPlace = reads && std::all_of(reads->begin(), reads->end(), [table](const CString& name) {
@@ -212,7 +279,7 @@ void CUserTableView::Open(const CStringArray* reads) {
     Restrict(table, hidden);
     return;
   }
-  const std::vector<char> barred = table->BarredRowMarks();
+  const std::vector<char> barred = RowsNotHis(table);
   const auto rows =
       static_cast<int>(std::min(barred.size(), static_cast<std::size_t>(table->GetRowCount(FALSE))));
   m_rows.reserve(static_cast<std::size_t>(rows));

@@ -1,7 +1,8 @@
 #pragma once
 // A member's copy of a table: what the current user may read of it, and nothing else. The
-// rows its row-rights formula bars to him are gone, so are the columns his rights hide,
-// and a sub-table column whose contents are not his to see (his right on it, or its
+// rows its row-rights formula bars to him are gone (every row of a table he may not open,
+// or of a sub-table he may not see into), so are the columns his rights hide, and a
+// sub-table column whose contents are not his to see (his right on it, or its
 // content-viewer lists, at any level of sub-tables down) carries no contents. Every road
 // that hands him a table's data outside the grid takes it from here: his SQL (the tables
 // of his own database, user_query.h), exports, imports from another document as him, the
@@ -75,6 +76,7 @@ class CUserTableView {
 // keeps the columns and the sub-table templates (the design).
 void EmptyRefusedContents(COTableDef& copy, const COTableDef& source);
 
-// Whether some sub-table contents of `table` are not the current user's to see: a
-// sub-table column he may not see into, or one inside a sub-table of a column he may.
+// Whether some sub-table contents of `table` are not the current user's to see: a cell
+// holding something in a sub-table column he may not see into, or in one inside a
+// sub-table of a column he may.
 bool HoldsRefusedContents(const COTableDef& table);

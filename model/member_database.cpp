@@ -24,16 +24,20 @@ constexpr UINT IDS_NO_RIGHT_TO_OPEN_TABLE = 34271;  // 你无权打开数据表:
 constexpr char kNoSuchTable[] = "no such table: ";
 
 // The second belt: asked for every table and column a statement reads in the private
-// database, it lets through only tables of the document the current user may open and,
-// of them, the columns of fields he may read; the document's own columns (row
-// information, machine ids, file check records), null in his copy, read as null.
+// database, it lets through of the document's tables only those the current user may
+// open and, of them, the columns of fields he may read; the document's own columns (row
+// information, machine ids, file check records), null in his copy, read as null. A name
+// that is no table of the document is the statement's own (a common table expression):
+// the private database holds no other table, and the engine's catalog is refused before
+// any belt is asked.
 class CMemberBelt : public CReadGuard {
  public:
   explicit CMemberBelt(CODatabase& database) : m_database(database) {}
 
   Verdict Read(const CString& tableName, const CString& column) override {
     COTableDef* table = m_database.FindTable(tableName);
-    if (table == nullptr || !table->m_queryText.IsEmpty() || !table->CanView(CString())) return kRefuse;
+    if (table == nullptr) return kAllow;
+    if (!table->m_queryText.IsEmpty() || !table->CanView(CString())) return kRefuse;
     if (column.IsEmpty() || column.CompareNoCase("ROWID") == 0) return kAllow;
     for (int i = 0; i < table->GetFieldCount(); ++i) {
       const COField* field = table->GetField(i);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kNotReadOnly = 40115, kNoTable = 34271, kNotLimited = 40371;
+constexpr UINT kNotReadOnly = 40115, kNotLimited = 40371;
 
 class UserQueryDb : public DbDocTest {
  protected:
@@ -81,45 +81,6 @@ class UserQueryDb : public DbDocTest {
     EXPECT_TRUE(doc->EnsureConnection(FALSE));
     return doc;
   }
-
-  // What `sql` gives in `doc`'s session: the values of its first column, row by row, or
-  // "told <id>" for each message it gave.
-  static std::string Run(CODatabase& doc, const CString& sql) {
-    CRecordingUiSink ui;
-    CScopedUiSink scope(&ui);
-    CADORecordset rs(&doc.m_connection);
-    rs.SetShowErrors(TRUE);
-    std::string out;
-    if (OpenUserQuery(doc, rs, sql)) {
-      for (; !rs.IsEOF(); rs.MoveNext()) {
-        CString value;
-        rs.GetFieldValueText(0, value);
-        out += (rs.IsFieldNull(0) ? std::string("null") : value.str()) + ";";
-      }
-    }
-    const CString notRun = LoadResString(kNotReadOnly);
-    for (const CString& message : ui.Messages()) {
-      bool known = false;
-      if (message.Left(notRun.GetLength()) == notRun) {
-        out += "told 40115" +
-               (message == notRun ? std::string() : ": " + message.Mid(notRun.GetLength() + 1).str()) + ";";
-        continue;
-      }
-      for (UINT id : {kNoTable, kNotLimited}) {
-        const CString text = LoadResString(id);
-        for (const char* table : {"Orders", "Clients", "Closed"}) {
-          if (message == text || message == FormatString(text.GetString(), table)) {
-            out += "told " + std::to_string(id) + (message == text ? "" : std::string(" ") + table) + ";";
-            known = true;
-            break;
-          }
-        }
-        if (known) break;
-      }
-      if (!known) out += "told other: " + message.str() + ";";
-    }
-    return out;
-  }
 };
 INSTANTIATE_TEST_SUITE_P(Backends, UserQueryDb,
                          ::testing::Values(TestDatabase::sqlite, TestDatabase::sqliteOdbc,
@@ -157,7 +118,8 @@ TEST_P(UserQueryDb, AMembersStatementReadsOnlyWhatHeMaySee) {
       {"SELECT name FROM pragma_table_info('Orders')", "told 40115: not authorized: pragma_table_info;"},
       {"DELETE FROM \"Orders\"", "told 40115: not authorized;"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Run(*doc, c.sql), Guards() ? c.guarded : "told 40371;") << c.sql;
+  for (const auto& c : cases)
+    EXPECT_EQ(RunUserQuery(*doc, c.sql), Guards() ? c.guarded : "told 40371;") << c.sql;
 }
 
 TEST_P(UserQueryDb, TheAdministratorReadsAsWrittenAndAMemberWithNoLimitsReadsHisCopy) {
@@ -165,11 +127,11 @@ TEST_P(UserQueryDb, TheAdministratorReadsAsWrittenAndAMemberWithNoLimitsReadsHis
     auto doc = Session(user, std::string(user) == "Li");
     // An ODBC source runs no member's statement, however little is barred to him.
     const bool runs = Guards() || std::string(user) == "Admin";
-    EXPECT_EQ(Run(*doc, "SELECT \"Secret\" FROM \"Orders\" ORDER BY \"Name\""),
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT \"Secret\" FROM \"Orders\" ORDER BY \"Name\""),
               runs ? "hush;hush;" : "told 40371;")
         << user;
-    EXPECT_EQ(Run(*doc, "SELECT \"Name\" FROM \"Clients\""), runs ? "Wang;" : "told 40371;") << user;
-    EXPECT_EQ(Run(*doc, "SELECT \"Name\" FROM \"Closed\""), runs ? "shut;" : "told 40371;") << user;
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT \"Name\" FROM \"Clients\""), runs ? "Wang;" : "told 40371;") << user;
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT \"Name\" FROM \"Closed\""), runs ? "shut;" : "told 40371;") << user;
   }
 }
 
