@@ -1,5 +1,7 @@
 #include "model/member_database.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "model/formula_hook.h"
 #include "model/member_copy.h"
 #include "model/table_def.h"
+#include "platform/base/codepage.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
@@ -38,14 +41,20 @@ class CMemberBelt : public CReadGuard {
     COTableDef* table = m_database.FindTable(tableName);
     if (table == nullptr) return kAllow;
     if (!table->m_queryText.IsEmpty() || !table->CanView(CString())) return kRefuse;
+    std::set<CString>& read = m_reads[table->GetName()];
     if (column.IsEmpty() || column.CompareNoCase("ROWID") == 0) return kAllow;
     for (int i = 0; i < table->GetFieldCount(); ++i) {
       const COField* field = table->GetField(i);
-      if (field != nullptr && ColumnNameOf(field->GetName()).CompareNoCase(column) == 0)
-        return table->CanUserReadField(field) ? kAllow : kRefuse;
+      if (field == nullptr || ColumnNameOf(field->GetName()).CompareNoCase(column) != 0) continue;
+      if (!table->CanUserReadField(field)) return kRefuse;
+      read.insert(ColumnNameOf(field->GetName()));
+      return kAllow;
     }
     return kAsNull;
   }
+
+  // The tables the statement read, by name, with the columns of fields it read of each.
+  std::map<CString, std::set<CString>> m_reads;
 
  private:
   CODatabase& m_database;
@@ -70,11 +79,44 @@ COTableDef* MissingTable(CODatabase& database, const CString& reason) {
   return table != nullptr && table->m_queryText.IsEmpty() ? table : nullptr;
 }
 
+// How a column of his copy is filled from its field.
+enum class Feed {
+  none,      // null: a column of the document's own, or a sub-table column he may not see into
+  text,      // the stored text of a text field in a text column
+  number,    // the stored number of a real field in a column of reals
+  integer,   // the stored number of a whole-number or logical field in a column of integers
+  subTable,  // the sub-table, as a blob
+  value,     // anything else, as a new database table is filled (NewTableCellValue)
+};
+
+// The feed of `field` (null: none) into `column`: the quick ones for fields whose cells
+// are stored as read (no formula computes them) into a column of their own kind.
+Feed FeedOf(const COField* field, bool refused, const CDbColumnSpec& column) {
+  if (field == nullptr || refused) return Feed::none;
+  const FieldType type = field->GetType();
+  if (type == kFieldSubTable) return Feed::subTable;
+  if (!field->ReadsStoredCells()) return Feed::value;
+  if (IsTextFieldType(type) && type != kFieldInternalFile && IsAdoTextType(column.adoType)) return Feed::text;
+  if ((type == kFieldDouble || type == kFieldFloat) &&
+      (column.adoType == adDouble || column.adoType == adSingle))
+    return Feed::number;
+  if ((type == kFieldInteger || type == kFieldLong) && IsAdoIntegerType(column.adoType)) return Feed::integer;
+  if (type == kFieldLogical && column.adoType == adBoolean) return Feed::integer;
+  return Feed::value;
+}
+
 // Where a column of the document's table comes from in his copy.
 struct ColumnSource {
-  COField* field = nullptr;  // the field of the copy; null: a column of the document's own, null
-  bool refused = false;      // a sub-table column he may not see into: null
+  COField* field = nullptr;
+  Feed feed = Feed::none;
 };
+
+// A whole number as a new database table stores it (database_columns.cpp).
+LONGLONG Whole(double number) {
+  if (!(number > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(number < 2147483647.0)) return std::numeric_limits<int>::max();
+  return static_cast<LONGLONG>(std::trunc(number));
+}
 
 }  // namespace
 
@@ -117,7 +159,7 @@ bool CMemberDatabase::Prepare(CODatabase& database) {
 void CMemberDatabase::DropChanged(CODatabase& database) {
   for (auto it = m_kept.begin(); it != m_kept.end();) {
     COTableDef* table = database.FindTableExact(it->first);
-    if (table != nullptr && table->m_queryText.IsEmpty() && StampOf(database, *table) == it->second) {
+    if (table != nullptr && table->m_queryText.IsEmpty() && StampOf(database, *table) == it->second.stamp) {
       ++it;
       continue;
     }
@@ -126,7 +168,10 @@ void CMemberDatabase::DropChanged(CODatabase& database) {
   }
 }
 
-bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table) {
+bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table, bool withRows,
+                             const std::set<CString>* filled) {
+  m_kept.erase(table.GetName());
+  if (!m_private.Execute("DROP TABLE IF EXISTS " + m_private.QuoteName(table.GetName()))) return false;
   try {
     table.GetRowCount(TRUE);  // a database-backed table reads its rows on first use
     // The columns the document's table has, in its order and of its types, so that his
@@ -141,7 +186,7 @@ bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table) {
     CFormulaOperation operation;
     const CUserTableView view(&table, reads);
     COTableDef* mine = view.get();
-    std::vector<CDbColumnSpec> kept;
+    std::vector<CDbColumnSpec> columnsKept;
     std::vector<ColumnSource> sources;
     for (const CDbColumnSpec& column : columns) {
       const COField* own = nullptr;
@@ -154,32 +199,60 @@ bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table) {
         // A column hidden from him is no column of his copy.
         source.field = table.CanUserReadField(own) ? mine->FindField(own->GetName()) : nullptr;
         if (source.field == nullptr) continue;
-        source.refused = source.field->GetType() == kFieldSubTable && !table.MayViewFieldContent(own);
+        // A column no statement read yet, or one whose contents he may not see, stays null.
+        const bool refused = (source.field->GetType() == kFieldSubTable && !table.MayViewFieldContent(own)) ||
+                             (filled != nullptr && filled->count(ColumnNameOf(own->GetName())) == 0);
+        source.feed = FeedOf(source.field, refused, column);
       }
-      kept.push_back(column);
+      columnsKept.push_back(column);
       sources.push_back(source);
     }
-    if (kept.empty()) return false;
-    CDbTableFill fill(*m_private.GetActiveConnection(), table.GetName(), kept);
+    if (columnsKept.empty()) return false;
+    CDbTableFill fill(*m_private.GetActiveConnection(), table.GetName(), columnsKept);
     const std::vector<int>* rows = view.Rows();
-    const int count = rows != nullptr ? static_cast<int>(rows->size()) : mine->GetRowCount(FALSE);
+    int count = rows != nullptr ? static_cast<int>(rows->size()) : mine->GetRowCount(FALSE);
+    if (!withRows) count = 0;
+    CCellTexts::Buffer buffer;
     for (int i = 0; i < count; ++i) {
       const int row = rows != nullptr ? (*rows)[static_cast<std::size_t>(i)] : i;
       for (std::size_t c = 0; c < sources.size(); ++c) {
         COField* field = sources[c].field;
-        if (field == nullptr || sources[c].refused) continue;
         const int index = static_cast<int>(c);
-        if (field->GetType() == kFieldSubTable) {
-          // As the cell reads, without making its table from the template.
-          fill.Set(index, CVariant::FromBytes(ObjectBlob(kSubTableTag, field->SubTableToRead(row))));
-        } else if (const std::optional<CVariant> value = NewTableCellValue(*field, row, 0)) {
-          fill.Set(index, *value);
+        switch (sources[c].feed) {
+          case Feed::none: break;
+          case Feed::text: {
+            const std::string_view text = field->m_cellTexts.View(static_cast<std::size_t>(row), buffer);
+            if (!text.empty()) fill.SetText(index, cp936::ToUtf8(text));
+            break;
+          }
+          case Feed::number:
+            if (!field->IsCellEmpty(row)) fill.SetNumber(index, field->GetCellNumber(row, 0));
+            break;
+          case Feed::integer:
+            if (field->GetType() == kFieldLogical) {
+              fill.SetInteger(index, field->GetCellNumber(row, 0) != 0 ? 1 : 0);
+            } else if (!field->IsCellEmpty(row)) {
+              fill.SetInteger(index, Whole(field->GetCellNumber(row, 0)));
+            }
+            break;
+          case Feed::subTable:
+            // As the cell reads, without making its table from the template.
+            fill.Set(index, CVariant::FromBytes(ObjectBlob(kSubTableTag, field->SubTableToRead(row))));
+            break;
+          case Feed::value:
+            if (const std::optional<CVariant> value = NewTableCellValue(*field, row, 0))
+              fill.Set(index, *value);
+            break;
         }
       }
       fill.AddRow();
     }
     fill.Finish();
-    m_kept[table.GetName()] = StampOf(database, table);
+    Kept& kept = m_kept[table.GetName()];
+    kept.stamp = StampOf(database, table);
+    kept.rows = withRows;
+    kept.everyColumn = withRows && filled == nullptr;
+    if (withRows && filled != nullptr) kept.columns = *filled;
     return true;
   } catch (const CDbException&) {
     return false;
@@ -195,10 +268,12 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
   }
   DropChanged(database);
   CMemberBelt belt(database);
-  // The engine names each table the statement reaches that is not there yet; each is
-  // copied in once, and a statement that still cannot be prepared is told why.
+  // The engine names each table the statement reaches that is not there yet; each comes
+  // in once, his columns without rows, and a statement that still cannot be prepared is
+  // told why.
   for (int copies = 0;; ++copies) {
     CString reason;
+    belt.m_reads.clear();
     if (m_private.CheckUserQuery(sql, &reason, &belt)) break;
     COTableDef* missing = copies <= database.GetTableCount() ? MissingTable(database, reason) : nullptr;
     if (missing == nullptr || m_kept.count(missing->GetName()) != 0) {
@@ -211,10 +286,34 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
           MB_OK | MB_ICONSTOP);
       return FALSE;
     }
-    if (!CopyIn(database, *missing)) {
+    if (!CopyIn(database, *missing, false, nullptr)) {
       TellNotRun(reason);
       return FALSE;
     }
+  }
+  // Then his rows, with the values of the columns the statement reads; every column of
+  // every copy where the engine does not tell what it reads.
+  const bool untold = JoinsByColumnNames(sql);
+  for (auto it = m_kept.begin(); it != m_kept.end();) {
+    const CString name = it->first;
+    const Kept kept = it->second;
+    ++it;  // CopyIn replaces the entry
+    const auto read = belt.m_reads.find(name);
+    if (!untold && read == belt.m_reads.end()) continue;
+    if (kept.rows && kept.everyColumn) continue;
+    const bool every = untold;
+    std::set<CString> columns = kept.rows ? kept.columns : std::set<CString>();
+    if (!untold) {
+      const std::size_t before = columns.size();
+      columns.insert(read->second.begin(), read->second.end());
+      if (kept.rows && columns.size() == before) continue;
+    }
+    COTableDef* table = database.FindTableExact(name);
+    if (table == nullptr || !CopyIn(database, *table, true, every ? nullptr : &columns)) {
+      TellNotRun(CString());
+      return FALSE;
+    }
+    it = m_kept.upper_bound(name);
   }
   rs.SetConnection(m_private.GetActiveConnection());
   return rs.OpenGuarded(sql, belt);

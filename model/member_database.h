@@ -10,10 +10,14 @@
 // A copy stays for the session and is made again when its table, the rights it was made
 // under or the current user changed; a table that computes cells (column or cell
 // formulas) is copied afresh for each statement, since what it computes may have changed
-// with anything.
+// with anything. A copy holds all of his columns, but only those a statement read (as the
+// engine tells while it prepares it) hold their values until another reads more; a
+// statement joining by column names (NATURAL, USING), whose reads the engine does not
+// tell, has every column of every copy filled.
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/base/cstring.h"
 #include "platform/data/ado_database.h"
@@ -55,14 +59,24 @@ class CMemberDatabase {
   };
   static Stamp StampOf(CODatabase& database, COTableDef& table);
 
+  // A copy in the private database.
+  struct Kept {
+    Stamp stamp;
+    bool rows = false;          // false: his columns only, no row yet
+    bool everyColumn = false;   // every column holds its values
+    std::set<CString> columns;  // else those that do (the others are null)
+  };
+
   // Opens the private database anew when none is open or it was made for another user.
   bool Prepare(CODatabase& database);
   // Drops the copies whose tables changed since they were made.
   void DropChanged(CODatabase& database);
-  // Copies the current user's copy of `table` in; false when it could not be made.
-  bool CopyIn(CODatabase& database, COTableDef& table);
+  // Makes the current user's copy of `table` in the private database, replacing one kept:
+  // his columns, and with `rows` his rows, the values of the `columns` named (nullptr:
+  // every one). False when it could not be made.
+  bool CopyIn(CODatabase& database, COTableDef& table, bool rows, const std::set<CString>* columns);
 
   CADODataBase m_private;
   CString m_user;  // whose copies the private database holds
-  std::map<CString, Stamp> m_kept;
+  std::map<CString, Kept> m_kept;
 };

@@ -71,6 +71,10 @@ class Statement {
   // Parameters, counted from 1. `dest` describes the column the value is written to
   // (nullptr when there is none); engines with typed parameters convert to it.
   virtual void Bind(int index, const Value& value, const ColumnInfo* dest) = 0;
+  // Binds the text `utf8` as Bind does a text value, without making one first.
+  virtual void BindText(int index, std::string_view utf8) {
+    Bind(index, Value::Text(std::string(utf8)), nullptr);
+  }
   // Runs the statement with the bound values; afterwards the columns are known and
   // Fetch steps through the rows.
   virtual void Execute() = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/data/read_guard.h"
+
 namespace tvdb {
 namespace {
 
@@ -114,6 +116,19 @@ std::string FindNameStartingWith(std::string_view sql, std::initializer_list<std
   }
   return std::string();
 }
+
+}  // namespace tvdb
+
+bool JoinsByColumnNames(const CString& sql) {
+  for (const tvdb::SqlToken& t : tvdb::TokenizeSql(sql.ToUtf8())) {
+    if (t.kind == tvdb::SqlToken::word &&
+        (tvdb::EqualsNoCase(t.text, "NATURAL") || tvdb::EqualsNoCase(t.text, "USING")))
+      return true;
+  }
+  return false;
+}
+
+namespace tvdb {
 
 std::optional<SingleTableSelect> ParseSingleTableSelect(std::string_view sql) {
   std::vector<SqlToken> t = TokenizeSql(sql);

@@ -128,6 +128,12 @@ class SqliteStatement : public Statement {
     if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
   }
 
+  void BindText(int index, std::string_view utf8) override {
+    const int rc =
+        sqlite3_bind_text64(m_stmt, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+  }
+
   void Execute() override {
     sqlite3_reset(m_stmt);
     m_state = State::idle;

@@ -61,6 +61,21 @@ void CDbTableFill::Set(int index, const CVariant& value) {
   m_set[static_cast<std::size_t>(index)] = true;
 }
 
+void CDbTableFill::SetText(int index, std::string_view utf8) {
+  m_insert->BindText(index + 1, utf8);
+  m_set.at(static_cast<std::size_t>(index)) = true;
+}
+
+void CDbTableFill::SetNumber(int index, double number) {
+  m_insert->Bind(index + 1, tvdb::Value::Real(number), nullptr);
+  m_set.at(static_cast<std::size_t>(index)) = true;
+}
+
+void CDbTableFill::SetInteger(int index, LONGLONG number) {
+  m_insert->Bind(index + 1, tvdb::Value::Int(number), nullptr);
+  m_set.at(static_cast<std::size_t>(index)) = true;
+}
+
 void CDbTableFill::AddRow() {
   for (std::size_t i = 0; i < m_set.size(); ++i) {
     if (!m_set[i]) m_insert->Bind(static_cast<int>(i) + 1, tvdb::Value::Null(), nullptr);

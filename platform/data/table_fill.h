@@ -6,6 +6,7 @@
 // SQLite, booleans as 0 and 1).
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -42,6 +43,12 @@ class CDbTableFill {
   // The value of column `index` in the row being built; a column not set is null. Passes:
   // kResultTypeMismatch for a value the column cannot take.
   void Set(int index, const CVariant& value);
+  // The same for values a record set stores as they are, the caller knowing the column's
+  // type: a text (UTF-8) into a text column, a number into a column of reals, a whole
+  // number into a column of integers or of logicals (0 and 1). Passes.
+  void SetText(int index, std::string_view utf8);
+  void SetNumber(int index, double number);
+  void SetInteger(int index, LONGLONG number);
   // Inserts the row built and starts the next. Passes.
   void AddRow();
   // Commits the table and its rows. Passes; after a failure the table is gone.
