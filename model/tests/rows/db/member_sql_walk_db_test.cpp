@@ -293,6 +293,18 @@ TEST_P(MemberSqlWalk, HisCopiesAreOnlyTheTablesHisStatementsNamedAndFollowChange
   auto doc = Session(Who::limited);
   EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM \"Customers\""), "2;");
   EXPECT_EQ(doc->MemberDatabase().KeptTables(), 1u);
+  // Each statement finds the values of what it reads, whatever the one before read; a join
+  // by column names, whose reads the engine does not tell, finds every column's.
+  const std::pair<const char*, const char*> reads[] = {
+      {"SELECT \"Code\" FROM \"Orders\" ORDER BY 1", "O1;O2;O3;"},
+      {"SELECT \"Qty\" FROM \"Orders\" ORDER BY 1", "11;12;13;"},
+      {"SELECT count(*) FROM \"Orders\" NATURAL JOIN (SELECT 'C2' AS \"Customer\", 'O2' AS \"Code\")", "1;"},
+      {"SELECT \"Customer\" FROM \"Orders\" JOIN (SELECT 'O3' AS \"Code\") USING (\"Code\")", "C9;"},
+      {"SELECT o.\"Code\" FROM \"Orders\" o JOIN \"Customers\" c ON c.\"Name\" = o.\"Customer\" ORDER BY 1",
+       "O1;O2;"},
+  };
+  for (const auto& [sql, expected] : reads) EXPECT_EQ(RunUserQuery(*doc, sql), expected) << sql;
+  EXPECT_EQ(doc->MemberDatabase().KeptTables(), 2u);
   // A change of the table is in his next statement's copy.
   COTableDef* clients = doc->FindTable("Customers");
   clients->AppendRow(-1);
