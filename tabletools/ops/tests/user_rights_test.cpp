@@ -368,6 +368,24 @@ TEST(UserRights, AFormulaInAnotherTableReadsNoBarredRowAndNoHiddenColumn) {
   }
 }
 
+TEST(UserRights, AFormulaCountsNoSubTableContentsHisViewerListsRefuse) {
+  const struct {
+    const char* formula;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"DSUBCOUNT(\"lines\",\"O\")", "0.000000", "4.000000"},
+      {"DSUBCOUNT(\"parts\",\"O\")", "2.000000", "4.000000"},
+  };
+  for (const auto& c : cases) {
+    Tables li(true);
+    EXPECT_EQ(Evaluate(li, c.formula, 0), c.li) << c.formula << " as Li";
+    Tables admin(true);
+    admin.As("Admin");
+    EXPECT_EQ(Evaluate(admin, c.formula, 0), c.admin) << c.formula << " as the administrator";
+  }
+}
+
 TEST(UserRights, NoRelationJoinsRowsForTheUserThroughAColumnHiddenFromHim) {
   // D's keys are remarks of the orders, hidden from Li: a look-up through them would tell
   // him which remark each order holds.
