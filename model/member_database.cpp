@@ -28,11 +28,11 @@ constexpr char kNoSuchTable[] = "no such table: ";
 
 // The second belt: asked for every table and column a statement reads in the private
 // database, it lets through of the document's tables only those the current user may
-// open and, of them, the columns of fields he may read; the document's own columns (row
-// information, machine ids, file check records), null in his copy, read as null. A name
-// that is no table of the document is the statement's own (a common table expression):
-// the private database holds no other table, and the engine's catalog is refused before
-// any belt is asked.
+// open and, of them, no column of a field hidden from him. A name that is no table of the
+// document, or no field's column, is the statement's own (a common table expression) or
+// one of the document's own columns (row information, machine ids, file check records),
+// null in his copy: the private database holds nothing else, and the engine's catalog is
+// refused before any belt is asked.
 class CMemberBelt : public CReadGuard {
  public:
   explicit CMemberBelt(CODatabase& database) : m_database(database) {}
@@ -50,7 +50,7 @@ class CMemberBelt : public CReadGuard {
       read.insert(ColumnNameOf(field->GetName()));
       return kAllow;
     }
-    return kAsNull;
+    return kAllow;
   }
 
   // The tables the statement read, by name, with the columns of fields it read of each.
