@@ -61,10 +61,12 @@ class MemberCopiesTest : public MemberTest {
     COField* contents = orders->FindField(U(kContents));
     ASSERT_NE(contents, nullptr) << road << ": the column is his, its contents are not";
     for (int row = 0; row < orders->GetRowCount(TRUE); ++row) {
-      const COTableDef* sub = contents->PeekSubTable(row);
+      COTableDef* sub = contents->PeekSubTable(row);
       EXPECT_TRUE(sub == nullptr || sub->GetRowCount(FALSE) == 0) << road << ": row " << row;
     }
-    if (contents->m_subTableTemplate) EXPECT_EQ(contents->m_subTableTemplate->GetRowCount(FALSE), 0) << road;
+    if (contents->m_subTableTemplate) {
+      EXPECT_EQ(contents->m_subTableTemplate->GetRowCount(FALSE), 0) << road;
+    }
     EXPECT_FALSE(HoldsBarred(TableTexts(*orders))) << road;
   }
 
@@ -76,9 +78,13 @@ class MemberCopiesTest : public MemberTest {
     std::function<void(const QString& path)> read;  // what the file holds; may be empty
   };
 
-  // The orders' heading in a file of the table's rows: no price column.
-  static void ExpectNoPriceHeading(const QString& path) {
+  // The orders' heading in a file of the table's rows: no price column. The readers
+  // (unzip) are found on the path the program was not given.
+  void ExpectNoPriceHeading(const QString& path) {
+    const QByteArray programPath = qgetenv("PATH");
+    qputenv("PATH", m_savedPath);
     const QByteArray text = FileText(path);
+    qputenv("PATH", programPath);
     EXPECT_FALSE(text.isEmpty()) << path.toStdString();
     EXPECT_FALSE(text.contains(QByteArray(kPrice)) || text.contains(QByteArray(U(kPrice).GetString())))
         << path.toStdString();
@@ -124,8 +130,8 @@ class MemberCopiesTest : public MemberTest {
     };
     // 导出数据 > 其它文件, of the orders shown, by each kind of file.
     for (const char* file : {"orders.txt", "orders.csv", "orders.xlsx", "orders.dbf", "orders.htm"})
-      roads.push_back(
-          {"导出数据 > 其它文件", file, [this] { Run(ID_EXPORT_TO_FILE); }, ExpectNoPriceHeading});
+      roads.push_back({"导出数据 > 其它文件", file, [this] { Run(ID_EXPORT_TO_FILE); },
+                       [this](const QString& path) { ExpectNoPriceHeading(path); }});
     roads.push_back({"追加数据表 > 青格舟文件",
                      nullptr,
                      [this] {
@@ -177,6 +183,7 @@ TEST_P(MemberCopiesTest, TheNaturalJoinFindsNoKeyInHisHiddenPrice) {
   Run(kNaturalJoin, {{CNaturalJoinDlg::IDD, [&refused](QDialog* dialog) {
                         auto* tables = DialogItem<QComboBox>(dialog, CNaturalJoinDlg::kTable);
                         tables->setCurrentIndex(tables->findText(QStringLiteral("产品")));
+                        Q_EMIT tables->activated(tables->currentIndex());
                         Ok(dialog);
                         refused = dialog->isVisible();  // the dialog stays open on its refusal
                         if (refused) dialog->reject();
@@ -216,7 +223,9 @@ TEST_P(MemberCopiesTest, HisSqlReadsNeitherTheContentsNorThePrice) {
                             if (dialog->isVisible()) dialog->reject();
                           }},
                          {407, [](QDialog* dialog) { dialog->reject(); }}});
-    if (s.told != nullptr) EXPECT_EQ(Told(LoadResString(40115) + "\n" + U(s.told)), 1);
+    if (s.told != nullptr) {
+      EXPECT_EQ(Told(LoadResString(40115) + "\n" + U(s.told)), 1);
+    }
     Check("新表 > 查询表");
   }
 }
