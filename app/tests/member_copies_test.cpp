@@ -195,9 +195,18 @@ TEST_P(MemberCopiesTest, TheNaturalJoinFindsNoKeyInHisHiddenPrice) {
 }
 
 TEST_P(MemberCopiesTest, MergingSubTablesOffersNoColumnHeMayNotSeeInto) {
-  Run(kMergeSubTables);
-  for (const QString& text : m_shown)
-    EXPECT_NE(text, QStringLiteral("offers ") + QString::fromUtf8(kContents));
+  QStringList offered;
+  const bool archive = GetParam() == Kind::archive;
+  Run(kMergeSubTables,
+      {{CMergeSubTableDlg::IDD, [&offered, archive](QDialog* dialog) {
+          offered = OfferedTexts(dialog);
+          if (archive)
+            EXPECT_TRUE(dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/app/member_copies_merge.png")));
+          AnswerWidest(dialog, offered);
+        }}});
+  EXPECT_TRUE(offered.contains(QStringLiteral("订单号"))) << "the dialog showed the orders' columns";
+  EXPECT_FALSE(offered.contains(QString::fromUtf8(kContents)));
+  EXPECT_EQ(Document()->m_data.GetDatabase()->FindTable(U(kContents)), nullptr) << "nothing merged";
   Check("合并格中表");
 }
 

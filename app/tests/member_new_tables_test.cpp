@@ -45,7 +45,7 @@ const char* const kShipments = "发货单";     // with a sub-table column 明�
 const char* const kNewName = "新做之表";     // the name given where a command asks for one
 
 // A table as its user reads it: its name, its columns with their types, its rows and what
-// their sub-tables hold.
+// the rows of their sub-tables hold.
 std::string Snapshot(COTableDef* table) {
   std::string out = table->GetName().str() + "\n";
   for (int f = 0; f < table->GetFieldCount(); ++f) {
@@ -56,9 +56,13 @@ std::string Snapshot(COTableDef* table) {
     out += "\n";
     for (int f = 0; f < table->GetFieldCount(); ++f) {
       COField* field = table->GetField(f);
-      out += field->FormatCellText(row, 0).str();
-      if (const COTableDef* sub = field->GetType() == kFieldSubTable ? field->PeekSubTable(row) : nullptr)
-        out += "[" + TableTexts(*sub).str() + "]";
+      if (field->GetType() != kFieldSubTable) {
+        out += field->FormatCellText(row, 0).str() + "|";
+        continue;
+      }
+      // A sub-table by its rows: a cell without one and one without rows hold the same.
+      COTableDef* sub = field->PeekSubTable(row);
+      if (sub != nullptr && sub->GetRowCount(FALSE) > 0) out += "[" + TableTexts(*sub).str() + "]";
       out += "|";
     }
   }
