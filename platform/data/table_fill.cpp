@@ -16,7 +16,10 @@ std::vector<CDbColumnSpec> ListTableColumns(CDbConnection& connection, const CSt
 
 CDbTableFill::CDbTableFill(CDbConnection& connection, const CString& table,
                            const std::vector<CDbColumnSpec>& columns)
-    : m_connection(connection), m_columns(columns), m_set(columns.size(), false) {
+    : m_connection(connection),
+      m_columns(columns),
+      m_set(columns.size(), false),
+      m_bound(columns.size(), false) {
   tvdb::Backend& engine = connection.Engine();
   const tvdb::Dialect& dialect = engine.dialect();
   if (columns.empty()) tvdb::ThrowDbText(kResultFail, engine.SourceName(), IDS_DATA_NO_COLUMNS);
@@ -34,6 +37,8 @@ CDbTableFill::CDbTableFill(CDbConnection& connection, const CString& table,
   try {
     engine.Execute(create + ")");
     m_insert = engine.Prepare(insert + ")");
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      m_insert->Bind(static_cast<int>(i) + 1, tvdb::Value::Null(), nullptr);
   } catch (const CDbException&) {
     m_insert.reset();
     m_open = false;
@@ -77,12 +82,14 @@ void CDbTableFill::SetInteger(int index, LONGLONG number) {
 }
 
 void CDbTableFill::AddRow() {
+  // A column keeps its binding from row to row: one that held a value and was not set for
+  // this row is made null again, one that stayed null costs nothing.
   for (std::size_t i = 0; i < m_set.size(); ++i) {
-    if (!m_set[i]) m_insert->Bind(static_cast<int>(i) + 1, tvdb::Value::Null(), nullptr);
+    if (!m_set[i] && m_bound[i]) m_insert->Bind(static_cast<int>(i) + 1, tvdb::Value::Null(), nullptr);
+    m_bound[i] = m_set[i];
     m_set[i] = false;
   }
-  m_insert->Execute();
-  m_insert->Reset();
+  m_insert->Execute();  // ends the run, so it holds nothing
 }
 
 void CDbTableFill::Finish() {
