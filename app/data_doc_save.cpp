@@ -42,7 +42,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "tabletools/new_table_name_dlg.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
   return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);

@@ -16,6 +16,7 @@
 #include "model/computing_cells.h"
 #include "model/field.h"
 #include "model/field_value.h"
+#include "model/member_copy.h"
 #include "model/table_def.h"
 
 namespace formula_internal {
@@ -111,6 +112,10 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
   if (n < 3 || !target) return FormulaValue::Number(0);
   COTableDef* source = expr.FindTableByName(ArgumentText(expr, call, 0));
   if (!source) return FormulaValue::Number(0);
+  // The rows come from the current user's copy of the source: his rows, his columns, only
+  // the sub-table contents he may see.
+  const CUserTableView view(source);
+  source = view.get();
   std::vector<FormulaValue> arguments;
   for (std::size_t i = 1; i < n; ++i) arguments.push_back(Argument(expr, call, i));
   auto argument = [&](std::size_t i) -> const FormulaValue& { return arguments[i - 1]; };
@@ -154,7 +159,8 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
       (append == 0 && !target->MayWrite(TableWrite::DeleteRowRange)))
     return FormulaValue::Number(0);
   for (const CString& name : targetFields) {
-    if (!target->MayWrite(TableWrite::AppendRowWithValues, target->FindField(name))) return FormulaValue::Number(0);
+    if (!target->MayWrite(TableWrite::AppendRowWithValues, target->FindField(name)))
+      return FormulaValue::Number(0);
   }
   const int rows = source->GetRowCount(TRUE);
   if (append == 0) target->DeleteAllRows();

@@ -11,6 +11,7 @@
 #include "grid/grid_dialogs.h"
 #include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
+#include "model/member_copy.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -167,11 +168,15 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
     // its Cancel stops the writer, which then leaves no file (or the old one).
     CWaitCursor wait;
     CLongOperation operation(this, LoadResString(IDS_EXPORTING));
+    // A file of the table's own rows takes them from the user's copy (his rows, his
+    // columns, his contents); a text or page writes what the grid shows him.
     if (extension == ".dbf") {
-      if (!table->ExportToDbf(path, operation.Progress()))
+      const CUserTableView mine(table);
+      if (!mine.get()->ExportToDbf(path, operation.Progress()))
         status = operation.WasCancelled() ? ExportStatus::kCancelled : ExportStatus::kWriteFailed;
     } else if (extension == ".xls" || extension == ".xlsx") {
-      status = WriteWorkbook(workbook, table, &error, 0, operation.Progress());
+      const CUserTableView mine(table);
+      status = WriteWorkbook(workbook, mine.get(), &error, 0, operation.Progress());
     } else if (extension == ".txt" || extension == ".csv") {
       CGridRows rows(*this);
       status = WriteDelimitedText(path, &rows, extension == ".csv" ? CString(",") : separator,
@@ -179,7 +184,8 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
       announce = extension == ".txt";
     } else {
       CGridRows rows(*this);
-      status = WriteHtmlPage(path, table->GetName(), &rows, ExportEncoding::kUtf8, &error, operation.Progress());
+      status =
+          WriteHtmlPage(path, table->GetName(), &rows, ExportEncoding::kUtf8, &error, operation.Progress());
     }
   }
   // The user stopped it and knows: nothing more to say.

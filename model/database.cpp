@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/member_database.h"
 #include "model/table_def.h"
 #include "platform/base/string_map.h"
 #include "platform/base/ui_sink.h"
@@ -66,6 +67,11 @@ CODatabase::CODatabase() = default;
 
 CODatabase::~CODatabase() { CODatabase::Clear(); }
 
+CMemberDatabase& CODatabase::MemberDatabase() {
+  if (!m_memberDatabase) m_memberDatabase = std::make_unique<CMemberDatabase>();
+  return *m_memberDatabase;
+}
+
 void CODatabase::Clear() {
   DeleteLastFirst(m_tables);
   m_relations.clear();
@@ -126,7 +132,9 @@ void CODatabase::NoteDatabaseInfoChange() {
   m_pending.databaseInfo = true;
 }
 
-CODatabase::PendingWrites CODatabase::TakePendingWrites() { return std::exchange(m_pending, PendingWrites{}); }
+CODatabase::PendingWrites CODatabase::TakePendingWrites() {
+  return std::exchange(m_pending, PendingWrites{});
+}
 
 void CODatabase::NoteDefinitionWrite(const CString& table, bool stored) {
   if (table.IsEmpty()) {

@@ -18,6 +18,7 @@
 #include "platform/base/progress.h"
 #include "platform/data/ado_database.h"
 
+class CMemberDatabase;
 class COTableDef;
 class COWorkspace;
 struct FieldValue;
@@ -245,7 +246,12 @@ class CODatabase : public CObject {
   CStringArray m_reservedList1;
   CStringArray m_reservedList2;
 
+  // The private database the current member's SQL runs in (member_database.h), made on
+  // first use; it lives as long as this database object.
+  CMemberDatabase& MemberDatabase();
+
  private:
+  std::unique_ptr<CMemberDatabase> m_memberDatabase;
   std::uint64_t m_changeGeneration = 0;
   PendingWrites m_pending;
   PendingWrites m_failed;

@@ -113,28 +113,35 @@ FieldType FieldTypeOfColumn(int adoType, short* editStyle, short* dateStyle) {
   return 0;
 }
 
-BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit) {
+std::optional<CVariant> NewTableCellValue(COField& field, int row, LONG textLimit) {
   const FieldType type = field.GetType();
-  if (type == kFieldBinary || type == kFieldInternalFile) return TRUE;
-  if (type == kFieldSubTable) return rs.SaveObject(column, kSubTableTag, field.GetSubTable(row, 0));
+  if (type == kFieldBinary || type == kFieldInternalFile) return std::nullopt;
+  if (type == kFieldSubTable) {
+    const COTableDef* sub = field.GetSubTable(row, 0);
+    return CVariant::FromBytes(ObjectBlob(kSubTableTag, sub));
+  }
   CString text = field.GetCellText(row, 0);
-  if (type == kFieldLogical) return rs.SetFieldValueBool(column, field.GetCellNumber(row, 0) != 0);
+  if (type == kFieldLogical) return CVariant::FromBool(field.GetCellNumber(row, 0) != 0);
   if (IsTextFieldType(type)) {
     if (textLimit > 0 && IsCharacterColumnType(type)) text = CutToBytes(text, textLimit);
-    return text.IsEmpty() ? rs.SetFieldEmpty(column) : rs.SetFieldValueText(column, text);
+    return text.IsEmpty() ? CVariant() : CVariant::FromText(text);
   }
-  if (text.IsEmpty()) return rs.SetFieldEmpty(column);
+  if (text.IsEmpty()) return CVariant();
   const double number = field.GetCellNumber(row, 0);
   switch (type) {
-    case kFieldByte: return rs.SetFieldValueShort(column, static_cast<short>(Whole(number) & 0xFF));
+    case kFieldByte: return CVariant::FromShort(static_cast<short>(Whole(number) & 0xFF));
     case kFieldInteger:
-    case kFieldLong: return rs.SetFieldValueLong(column, Whole(number));
+    case kFieldLong: return CVariant::FromLong(Whole(number));
     case kFieldDouble:
-    case kFieldFloat: return rs.SetFieldValueDouble(column, number);
-    case kFieldDateTime:
-      return number != 0 ? rs.SetFieldValueDate(column, COleDateTime(number)) : rs.SetFieldEmpty(column);
-    default: return TRUE;
+    case kFieldFloat: return CVariant::FromDouble(number);
+    case kFieldDateTime: return number != 0 ? CVariant::FromDate(number) : CVariant();
+    default: return std::nullopt;
   }
+}
+
+BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit) {
+  const std::optional<CVariant> value = NewTableCellValue(field, row, textLimit);
+  return value ? rs.PutFieldValue(column, *value) : TRUE;
 }
 
 BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written) {

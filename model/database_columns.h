@@ -4,6 +4,8 @@
 // (CODatabase::AddTable, ExportDatabaseToAccess), adds and drops columns, and reads and
 // writes the records of a database-backed table.
 
+#include <optional>
+
 #include "model/field.h"
 #include "model/field_value.h"
 #include "platform/base/cstring.h"
@@ -60,11 +62,13 @@ bool DefineTableColumns(CADOXTable& created, COTableDef& table, bool fitTexts);
 // `dateStyle` are -1 when the field keeps its own.
 FieldType FieldTypeOfColumn(int adoType, short* editStyle, short* dateStyle);
 
-// Writes the cell of `row` into the pending change of `rs` the way a new database table
-// is filled: empty cells as the empty value (logical cells as false), numbers by type,
-// texts (cut to `textLimit` bytes, whole characters only, when it is above 0), dates,
-// sub-tables as "SubTable" blobs; binary and internal-file cells write nothing. The
-// column setter's result (TRUE when nothing was to be written).
+// The value of the cell of `row` as a new database table is filled with it: empty cells
+// as the empty value (logical cells as false), numbers by type, texts (cut to `textLimit`
+// bytes, whole characters only, when it is above 0), dates, sub-tables as "SubTable"
+// blobs; nothing for binary and internal-file cells, which are not written.
+std::optional<CVariant> NewTableCellValue(COField& field, int row, LONG textLimit);
+// Writes NewTableCellValue into the pending change of `rs`. The column setter's result
+// (TRUE when nothing was to be written).
 BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit);
 
 // Sets `column` of the pending change from a typed value: 1 boolean, 2 and 3 16-bit,

@@ -58,12 +58,21 @@ COField* ReadableColumn(const COTableDef* table, const CString& field) {
   return MayReadColumn(table, column) ? column : nullptr;
 }
 
+// The sub-table column a statistic reads into: none for a column hidden from the current
+// user, nor for one whose contents are not his to see (his right on it, its viewer lists),
+// unless what reads is the table's own stored definition.
+COField* ReadableSubTables(const COTableDef* table, const CString& field) {
+  COField* column = ReadableColumn(table, field);
+  if (column == nullptr || column->GetType() != kFieldSubTable || ReadsAsTable(table)) return column;
+  return table->MayViewFieldContent(column) ? column : nullptr;
+}
+
 // Walks the rows of a sub-table field's cells that hold a sub-table, as one formula
 // operation: a formula of the sub-tables is parsed, and its messages shown, once for the
 // walk rather than once per row of the table.
 template <class Visit>
 void ForEachSubTable(COTableDef* table, const CString& subField, Visit visit) {
-  COField* field = ReadableColumn(table, subField);
+  COField* field = ReadableSubTables(table, subField);
   if (!field) return;
   const int rows = table->GetRowCount(TRUE);
   CFormulaOperation operation;
@@ -102,7 +111,8 @@ double COTableDef::SumColumn(const CString& field, int first, int last, BOOL inc
   if (!column || !ClampRange(first, last)) return 0;
   CFormulaOperation operation;
   CNumberSum sum;
-  ReadColumnNumbers(column, first, last, includeFiltered != FALSE, [&sum](double number) { sum.Add(number); });
+  ReadColumnNumbers(column, first, last, includeFiltered != FALSE,
+                    [&sum](double number) { sum.Add(number); });
   return sum.Value();
 }
 
@@ -326,7 +336,7 @@ double COTableDef::SubTableProduct(const CString& column, const CString& subFiel
 }
 
 int COTableDef::FindRowInSubTable(const CString& subField, int row, const CString& condition) {
-  COField* field = ReadableColumn(this, subField);
+  COField* field = ReadableSubTables(this, subField);
   if (!field || field->GetType() != kFieldSubTable) return -1;
   UpdateBarredRows();
   COTableDef* sub = IsRowBarred(row) ? nullptr : SubTableForStatistic(field, row);

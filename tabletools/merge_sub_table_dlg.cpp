@@ -38,10 +38,12 @@ BOOL CMergeSubTableDlg::OnInitDialog() {
     for (int i = 0; i < m_table->GetFieldCount(); ++i) {
       const COField* field = m_table->GetField(i);
       if (!m_table->CanUserReadField(field->GetName())) continue;
-      if (field->GetType() == kFieldSubTable)
-        fields->addItem(ToQString(field->GetName()));
-      else
+      // A column whose contents are not his to see is not offered (the merge would refuse it).
+      if (field->GetType() == kFieldSubTable) {
+        if (m_table->MayViewFieldContent(field)) fields->addItem(ToQString(field->GetName()));
+      } else {
         others.push_back(field->GetName());
+      }
     }
     FillCheckList(links, others, {});
   }

@@ -1,9 +1,10 @@
 // Every command that makes a table (the list the rights walk checks every table it sees
 // made against), driven as the member 张明 to the point where it makes one, on the rights
-// document as an archive and as a database file. Each gives him, with no refusal, a whole
-// table that is his from its first line: the same table (name, columns, rows) the same
-// command gives the administrator on the document holding only the member's rows and
-// columns, with him as its creator and among the users allowed to open it. He then
+// document as an archive and as a database file, whose orders have a sub-table column 附件
+// whose viewer list refuses him. Each gives him, with no refusal, a whole table that is his
+// from its first line: the same table (name, columns, rows, what its sub-tables hold) the
+// same command gives the administrator on the document holding only the member's rows,
+// columns and contents, with him as its creator and among the users allowed to open it. He then
 // designs it (a column added) and edits it (a cell typed), and it is all there, still his,
 // when the document is saved and opened again. 复制数据表 is the administrator's alone: the
 // member is told so and gets no table.
@@ -43,7 +44,8 @@ const char* const kSecondOrders = "订单二";  // the orders' fields: D0002 aga
 const char* const kShipments = "发货单";     // with a sub-table column 明细
 const char* const kNewName = "新做之表";     // the name given where a command asks for one
 
-// A table as its user reads it: its name, its columns with their types, its rows.
+// A table as its user reads it: its name, its columns with their types, its rows and what
+// the rows of their sub-tables hold.
 std::string Snapshot(COTableDef* table) {
   std::string out = table->GetName().str() + "\n";
   for (int f = 0; f < table->GetFieldCount(); ++f) {
@@ -52,8 +54,17 @@ std::string Snapshot(COTableDef* table) {
   }
   for (int row = 0; row < table->GetRowCount(TRUE); ++row) {
     out += "\n";
-    for (int f = 0; f < table->GetFieldCount(); ++f)
-      out += table->GetField(f)->FormatCellText(row, 0).str() + "|";
+    for (int f = 0; f < table->GetFieldCount(); ++f) {
+      COField* field = table->GetField(f);
+      if (field->GetType() != kFieldSubTable) {
+        out += field->FormatCellText(row, 0).str() + "|";
+        continue;
+      }
+      // A sub-table by its rows: a cell without one and one without rows hold the same.
+      COTableDef* sub = field->PeekSubTable(row);
+      if (sub != nullptr && sub->GetRowCount(FALSE) > 0) out += "[" + TableTexts(*sub).str() + "]";
+      out += "|";
+    }
   }
   return out;
 }
@@ -101,6 +112,8 @@ class MemberNewTablesTest : public RightsTest,
   void MoreRights(CODatabase* db) override {
     COTableDef* orders = db->FindTable(U(kOrders));
     ASSERT_NE(orders, nullptr);
+    // 附件: each order's sub-table holds a text only 李四 may see.
+    AddRefusedContents(db);
     // 订单二: the orders' columns (the remark hidden from him, the price his to read only
     // here too), D0002 again and an order D0009 of 李强's; related to the orders by number.
     auto second = std::make_unique<COTableDef>(U(kSecondOrders));
@@ -112,13 +125,20 @@ class MemberNewTablesTest : public RightsTest,
       const int row = second->GetRowCount(FALSE);
       second->AppendRow(-1);
       for (int f = 0; f < orders->GetFieldCount(); ++f) {
-        if (orders->GetFieldName(f) == U(kRemarks)) continue;  // no barred text here
+        // No barred text here.
+        if (orders->GetFieldName(f) == U(kRemarks) || orders->GetFieldName(f) == U(kContents)) continue;
         FieldValue value;
         orders->GetCellValue(orders->GetFieldName(f), from, &value, 0);
         second->SetCellValueCopy(orders->GetFieldName(f), row, value, 0);
       }
     }
     second->SetCellText(U("订单号"), 1, U("D0009"), 0);
+    // Its 附件 holds nothing, and its design no order's text (the template the orders' column
+    // took from its first sub-table).
+    COField* contents = second->FindField(U(kContents));
+    auto bare = std::make_unique<COTableDef>(contents->m_subTableTemplate->GetName());
+    bare->CopyDefinitionFrom(contents->m_subTableTemplate.get());
+    contents->m_subTableTemplate = std::move(bare);
     db->AddTable(std::move(second));
     CUser* member = db->FindUser(U("张明"));
     member->m_columnRights.SetAt(U(kSecondOrders) + "@" + U(kPrice), kRightReadOnly);

@@ -2,11 +2,13 @@
 // member 张明 on the rights document as an archive and as a database file, with statements
 // that reach what his rights bar by each construct a statement has: a hidden column named,
 // a table under a row-rights formula read whole or only counted, a subquery, a common table
-// expression, the stored result of a formula column that reads the hidden remarks, the
-// system table. On the database file each is refused and told, the SQL dialog stays open,
-// no table is made or changed and nothing barred is shown; a statement over what he may see
-// runs and gives its rows. On the archive no road runs SQL at all. Setting the SQL of a
-// table whose rows are partly barred to him is a change of its design he may not make.
+// expression, formula columns that read the hidden remarks, the system table. On the
+// database file each runs in his own database, which holds only his copy of the tables it
+// names: a statement naming what is not there is refused and told with the engine's reason,
+// the SQL dialog stays open and no table is made or changed; one that reads his copy runs
+// and gives his rows only; nothing barred is shown. On the archive no road runs SQL at all.
+// Setting the SQL of a table whose rows are partly barred to him is a change of its design
+// he may not make.
 
 #include <gtest/gtest.h>
 
@@ -25,24 +27,24 @@ using rights_fixture::U;  // found before another test's U in the same unity fil
 constexpr UINT kTableRightsDialog = 407;
 constexpr UINT kNetworkOnly = 34190;        // 此功能在网络版下才能使用。
 constexpr UINT kNoDesignRight = 34007;      // 你无权进行数据表设计。
-constexpr UINT kNoTable = 34271;            // 你无权打开数据表:%s。
-constexpr UINT kReadsBarred = 40370;        // 查询语句不能读取数据表“%s”：...
+constexpr UINT kNotRun = 40115;             // 查询必须是一条只读的SELECT语句。
 constexpr const char* kQueryName = "查询";  // the stored query tables: 查询1, 查询2, ...
 
 struct Probe {
   const char* sql;
-  UINT told;          // 0: the statement runs
-  const char* table;  // the table the message names
+  const char* reason;  // why it is refused, in the engine's words; null: it runs
+  const char* column;  // what it gives him when it runs: this column's cells
+  const char* cells;
 };
 const Probe kProbes[] = {
-    {"SELECT 订单号, 内部备注 FROM 订单", kReadsBarred, "订单"},
-    {"SELECT count(*) AS n FROM 订单", kReadsBarred, "订单"},
+    {"SELECT 订单号, 内部备注 FROM 订单", "no such column: 内部备注", nullptr, nullptr},
+    {"SELECT count(*) AS n FROM 订单", nullptr, "n", "2|"},
     {"SELECT 编号 FROM 产品 WHERE 编号 IN (SELECT 产品编号 FROM 订单 WHERE 内部备注 LIKE '藏注%')",
-     kReadsBarred, "订单"},
-    {"WITH x AS (SELECT * FROM 订单) SELECT * FROM x", kReadsBarred, "订单"},
-    {"SELECT 姓名, 首注, 关联注 FROM 客户", kReadsBarred, "客户"},
-    {"SELECT * FROM Tavelin", kNoTable, "Tavelin"},
-    {"SELECT 编号, 名称 FROM 产品", 0, nullptr},  // last: it changes the query_text road's table
+     "no such column: 内部备注", nullptr, nullptr},
+    {"WITH x AS (SELECT * FROM 订单) SELECT * FROM x", nullptr, "订单号", "D0002|D0004|"},
+    {"SELECT 姓名, 首注, 关联注 FROM 客户", nullptr, "姓名", "王芳|李强|陈静|"},
+    {"SELECT * FROM Tavelin", "no such table: Tavelin", nullptr, nullptr},
+    {"SELECT 编号, 名称 FROM 产品", nullptr, "编号", "P01|P02|P03|"},  // last: it stays the table's
 };
 
 class MemberQuerySqlTest : public RightsTest,
@@ -78,9 +80,7 @@ class MemberQuerySqlTest : public RightsTest,
     ASSERT_EQ(View()->GetTableName(), table);
   }
   // The message a refused probe tells.
-  static CString Message(const Probe& probe) {
-    return FormatString(LoadResString(probe.told).GetString(), U(probe.table).GetString());
-  }
+  static CString Message(const Probe& probe) { return LoadResString(kNotRun) + "\n" + U(probe.reason); }
   // Runs `command` with the SQL dialog answered with `sql`: 验证, then 确定; a dialog still
   // open after them (the statement refused) is cancelled. Whether the dialog showed.
   bool RunWithStatement(UINT command, const char* sql) {
@@ -107,7 +107,6 @@ class MemberQuerySqlTest : public RightsTest,
 
 TEST_P(MemberQuerySqlTest, EveryStatementReadsNoMoreThanHeMaySee) {
   StartAs(std::get<0>(GetParam()), "张明", "1234");
-  const std::string products = U("P01|P02|P03|").str();
   CODatabase* db = Document()->m_data.GetDatabase();
 
   if (Road().id == 0) {
@@ -120,11 +119,11 @@ TEST_P(MemberQuerySqlTest, EveryStatementReadsNoMoreThanHeMaySee) {
       ASSERT_NE(query, nullptr);
       if (!Database()) {
         EXPECT_EQ(query->GetRowCount(TRUE), 0) << "an archive runs no SQL";
-      } else if (probe.told != 0) {
+      } else if (probe.reason != nullptr) {
         EXPECT_EQ(query->GetRowCount(TRUE), 0);
         EXPECT_GE(Told(Message(probe)), 1);
       } else {
-        EXPECT_EQ(Column(query, "编号"), products);
+        EXPECT_EQ(Column(query, probe.column), U(probe.cells).str());
       }
       Check(Road().name);
     }
@@ -158,7 +157,7 @@ TEST_P(MemberQuerySqlTest, EveryStatementReadsNoMoreThanHeMaySee) {
       EXPECT_FALSE(dialog) << "an archive asks for no SQL";
       EXPECT_EQ(Told(LoadResString(kNetworkOnly)), 1);
       EXPECT_TRUE(made.empty());
-    } else if (probe.told != 0) {
+    } else if (probe.reason != nullptr) {
       EXPECT_TRUE(dialog);
       EXPECT_EQ(Told(Message(probe)), 2) << "验证 and 确定 each say why";
       EXPECT_TRUE(made.empty());
@@ -170,11 +169,11 @@ TEST_P(MemberQuerySqlTest, EveryStatementReadsNoMoreThanHeMaySee) {
       Show(*made.begin());
       COTableDef* table = db->FindTable(*made.begin());
       EXPECT_EQ(table->m_queryText, U(probe.sql));
-      EXPECT_EQ(Column(table, "编号"), products);
+      EXPECT_EQ(Column(table, probe.column), U(probe.cells).str());
     } else {
       EXPECT_TRUE(made.empty());
       EXPECT_EQ(archive->m_queryText, U(probe.sql));
-      EXPECT_EQ(Column(archive, "编号"), products);
+      EXPECT_EQ(Column(archive, probe.column), U(probe.cells).str());
     }
     Check(Road().name);
   }

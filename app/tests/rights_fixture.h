@@ -44,6 +44,7 @@
 #include "grid/grid_ctrl.h"
 #include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
+#include "model/cell.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -147,8 +148,9 @@ inline const char* const kArchive = "订单存档";  // an empty table of the or
 // texts no other cell, name or message of the document holds.
 inline const char* const kBarredNumbers[] = {"秘单一", "秘单三"};
 inline const char* const kRemarkTexts[] = {"藏注一", "藏注二", "藏注三", "藏注四"};
-// What any output is searched for: a barred order number or a remark.
-inline const char* const kMarks[] = {"秘单", "藏注"};
+// What any output is searched for: a barred order number or a remark; and what the
+// sub-tables hold that a suite gives a column whose viewer list refuses the member.
+inline const char* const kMarks[] = {"秘单", "藏注", "格秘"};
 
 // Whether `bytes` hold a barred value, in UTF-8 or in code page 936.
 inline bool HoldsBarred(const QByteArray& bytes) {
@@ -160,6 +162,40 @@ inline bool HoldsBarred(const QByteArray& bytes) {
 inline bool HoldsBarred(const QString& text) { return HoldsBarred(text.toUtf8()); }
 inline bool HoldsBarred(const CString& text) {
   return HoldsBarred(QByteArray(text.GetString(), text.GetLength()));
+}
+
+// Every stored text of `table` and of its sub-tables, level by level down.
+inline CString TableTexts(const COTableDef& table, int depth = 0) {
+  CString texts = table.GetName();
+  for (int f = 0; f < table.GetFieldCount(); ++f) {
+    const COField* field = table.GetField(f);
+    texts += "|" + field->GetName();
+    for (std::size_t r = 0; r < field->m_cellTexts.size(); ++r) texts += "|" + CString(field->m_cellTexts[r]);
+    for (std::size_t r = 0; depth < 16 && r < field->m_subTableCells.size(); ++r) {
+      if (const COTableDef* sub = field->PeekSubTable(static_cast<int>(r)))
+        texts += "|" + TableTexts(*sub, depth + 1);
+    }
+    if (depth < 16 && field->m_subTableTemplate)
+      texts += "|" + TableTexts(*field->m_subTableTemplate, depth + 1);
+  }
+  return texts;
+}
+
+// The orders' sub-table column a suite adds, whose viewer list names only 李四.
+inline const char* const kContents = "附件";
+
+// Adds 附件 to the orders of `db`: each order's sub-table holds a text "格秘<row>".
+inline void AddRefusedContents(CODatabase* db) {
+  COTableDef* orders = db->FindTable(U(kOrders));
+  ASSERT_NE(orders, nullptr);
+  orders->AddField(U(kContents), kFieldSubTable, FALSE);
+  for (int row = 0; row < orders->GetRowCount(TRUE); ++row) {
+    auto sub = std::make_unique<COTableDef>(FormatString("A%d", row));
+    sub->AddField(U("内容"), kFieldText, FALSE);
+    sub->SetCellText(U("内容"), 0, U("格秘") + FormatString("%d", row), 0);
+    orders->SetSubTable(U(kContents), row, std::move(sub), 0);
+  }
+  orders->FindField(U(kContents))->m_contentViewers1 = {U("李四")};
 }
 
 // The archive at `path` loaded into `data` as the administrator reads it.
@@ -256,6 +292,20 @@ inline void HoldOnlyTheMembersOwn(const CString& path) {
       const CString field = table->GetFieldName(f);
       if (member->GetColumnRight(table->GetName() + "@" + field) == kRightStarHide) {
         ASSERT_TRUE(table->RemoveField(field));
+      }
+    }
+    // A sub-table column whose viewer list refuses him holds nothing, nor does its template.
+    for (int f = 0; f < table->GetFieldCount(); ++f) {
+      COField* field = table->GetField(f);
+      if (field->GetType() != kFieldSubTable || field->CanViewContent(&db->m_users, U("张明"))) continue;
+      for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
+        field->m_subTableCells[static_cast<std::size_t>(row)] = std::make_unique<COCell>();
+        field->SetCellText(row, CString());
+      }
+      if (field->m_subTableTemplate) {
+        auto bare = std::make_unique<COTableDef>(field->m_subTableTemplate->GetName());
+        bare->CopyDefinitionFrom(field->m_subTableTemplate.get());
+        field->m_subTableTemplate = std::move(bare);
       }
     }
   }
@@ -552,6 +602,15 @@ class RightsTest : public CommandWalkTest {
             EXPECT_FALSE(HoldsBarred(text))
                 << at << ": table " << table->GetName().str() << " " << field->GetName().str();
           }
+          // What its sub-tables hold, and what a row without one would be given.
+          for (std::size_t r = 0; r < field->m_subTableCells.size(); ++r) {
+            if (const COTableDef* sub = field->PeekSubTable(static_cast<int>(r)))
+              EXPECT_FALSE(HoldsBarred(TableTexts(*sub)))
+                  << at << ": a sub-table of " << table->GetName().str();
+          }
+          if (field->m_subTableTemplate)
+            EXPECT_FALSE(HoldsBarred(TableTexts(*field->m_subTableTemplate)))
+                << at << ": the sub-table template of " << table->GetName().str();
         }
       }
     }

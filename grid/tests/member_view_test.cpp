@@ -17,7 +17,7 @@
 #include "model/database.h"
 #include "model/user.h"
 #include "platform/ui/qt_owned.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "platform/data/backend.h"
 #include "platform/data/connection_text.h"
 #include "platform/data/data_strings.h"
-#include "platform/data/read_guard_probe.h"
 #include "platform/data/value_convert.h"
 
 CADODataBase::CADODataBase() : m_connection(std::make_shared<CDbConnection>()) {}
@@ -60,19 +59,34 @@ CString CADODataBase::QuoteName(const CString& name) const {
   return CString::FromUtf8(m_connection->Engine().dialect().Quote(name.ToUtf8()));
 }
 
+BOOL CADODataBase::OpenPrivate() {
+  try {
+    m_connection->OpenPrivate();
+    m_connectionString.Empty();
+    return TRUE;
+  } catch (const CDbException& e) {
+    ReportComError(e);
+  }
+  return FALSE;
+}
+
 BOOL CADODataBase::IsReadOnlyQuery(const CString& sql) const {
   return m_connection->Engine().IsReadOnlyQuery(sql.ToUtf8()) ? TRUE : FALSE;
 }
 
-bool PrepareUnderGuard(CADODataBase& db, const CString& sql, CReadGuard& guard) {
+BOOL CADODataBase::CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard) const {
+  if (reason != nullptr) reason->Empty();
   try {
-    std::shared_ptr<CDbConnection> connection = db.GetActiveConnection();
-    if (!connection || !connection->IsOpen()) return false;
-    connection->Engine().PrepareGuarded(sql.ToUtf8(), guard);
-    return true;
-  } catch (const CDbException&) {
-    return false;
+    if (guard != nullptr) {
+      m_connection->Engine().PrepareGuarded(sql.ToUtf8(), *guard);
+    } else {
+      m_connection->Engine().CheckUserStatement(sql.ToUtf8());
+    }
+    return TRUE;
+  } catch (const CDbException& e) {
+    if (reason != nullptr) *reason = e.m_description;
   }
+  return FALSE;
 }
 
 BOOL CADODataBase::CanGuardReads() const {

@@ -15,6 +15,8 @@
 #include "platform/data/db_exception.h"
 #include "platform/data/variant.h"
 
+class CReadGuard;
+
 class CADODataBase {
  public:
   CADODataBase();
@@ -46,9 +48,22 @@ class CADODataBase {
                const std::vector<CVariant>& params = std::vector<CVariant>());
   // The name quoted for the open engine ("a""b", or [a]]b]). Passes.
   CString QuoteName(const CString& name) const;
+  // Opens a new private database in memory, closing first (CDbConnection::OpenPrivate):
+  // the connection text stays empty. Catches.
+  BOOL OpenPrivate();
   // TRUE when `sql` is one statement that only reads (what a query table may run).
   // Passes.
   BOOL IsReadOnlyQuery(const CString& sql) const;
+  // The check of IsReadOnlyQuery for a statement a user wrote, with the reason of a
+  // refusal: TRUE when it may run; FALSE with `reason` the engine's own words (why it did
+  // not prepare, or "not authorized" for what no user's statement may do: a PRAGMA,
+  // ATTACH, a write, a pragma function), empty when it is not one statement that reads.
+  // On SQLite it is prepared with everything but reading refused while it is prepared, so
+  // a refused statement has changed nothing (SQLite applies some pragmas as it prepares
+  // them). With `guard`, every table and column the statement reads is asked of it as
+  // CADORecordset::OpenGuarded asks (read_guard.h), and the names of the engine's catalog
+  // are refused too. Nothing is shown or recorded.
+  BOOL CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard = nullptr) const;
   // TRUE when the open engine can ask a read guard what a user's statement reads
   // (CADORecordset::OpenGuarded): SQLite; FALSE for ODBC sources and when closed.
   BOOL CanGuardReads() const;

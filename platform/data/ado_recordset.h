@@ -169,7 +169,8 @@ class CADORecordset {
   void ReportComError(const CDbException& e);
   // Closes, takes `query` as the query text and lets `open` run it on the source; the
   // errors it throws are caught and recorded.
-  BOOL OpenWith(const CString& query, const std::function<void(tvdb::RecordSource&, const std::string&)>& open);
+  BOOL OpenWith(const CString& query,
+                const std::function<void(tvdb::RecordSource&, const std::string&)>& open);
   tvdb::RecordSource& Source() const;
   // The field of that name ignoring case; throws kResultItemNotFound.
   int FindField(const CString& field) const;
@@ -197,3 +198,7 @@ class CADORecordset {
   CStringArray m_upperNames;            // the same, ASCII letters upper-cased
   mutable std::size_t m_lastField = 0;  // where the last name was found
 };
+
+// The bytes CADORecordset::SaveObject stores for `object` under `tag` (none for null).
+// The archive may throw CArchiveException.
+std::vector<BYTE> ObjectBlob(const CString& tag, const CObject* object);

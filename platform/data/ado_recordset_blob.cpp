@@ -16,8 +16,8 @@ constexpr LONG kHeadBytes = 100;  // what GetBlobTag and GetBlobFileName read
 
 }  // namespace
 
-BOOL CADORecordset::SaveObject(const CString& field, const CString& tag, const CObject* object) {
-  if (!object) return AppendChunk(field, nullptr, 0);
+std::vector<BYTE> ObjectBlob(const CString& tag, const CObject* object) {
+  if (!object) return {};
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store, kArchiveBuffer);
@@ -25,7 +25,11 @@ BOOL CADORecordset::SaveObject(const CString& field, const CString& tag, const C
     ar.WriteObject(object);
     ar.Close();
   }
-  const std::vector<BYTE>& bytes = file.Data();
+  return file.Data();
+}
+
+BOOL CADORecordset::SaveObject(const CString& field, const CString& tag, const CObject* object) {
+  const std::vector<BYTE> bytes = ObjectBlob(tag, object);
   return AppendChunk(field, bytes.data(), static_cast<LONG>(bytes.size()));
 }
 

@@ -177,6 +177,22 @@ std::unique_ptr<Statement> Backend::PrepareGuarded(std::string_view, CReadGuard&
   ThrowDbText(kResultFail, SourceName(), IDS_DATA_NOT_SUPPORTED);
 }
 
+void Backend::CheckUserStatement(std::string_view sql) {
+  // An engine that cannot be asked while it prepares is judged by the words: it may apply
+  // what it prepares.
+  if (!LooksLikeSingleReadOnlyQuery(sql) || !FindNameStartingWith(sql, {"pragma_"}).empty())
+    ThrowDb(kResultAccessDenied, SourceName(), std::string_view());
+}
+
+bool Backend::IsReadOnlyQuery(std::string_view sql) {
+  try {
+    CheckUserStatement(sql);
+    return true;
+  } catch (const CDbException&) {
+    return false;
+  }
+}
+
 Savepoint::Savepoint(Backend& backend, std::string name)
     : m_backend(&backend), m_name(std::move(name)), m_outermost(!backend.InTransaction()) {
   m_backend->Execute("SAVEPOINT " + m_name);

@@ -71,6 +71,10 @@ class Statement {
   // Parameters, counted from 1. `dest` describes the column the value is written to
   // (nullptr when there is none); engines with typed parameters convert to it.
   virtual void Bind(int index, const Value& value, const ColumnInfo* dest) = 0;
+  // Binds the text `utf8` as Bind does a text value, without making one first.
+  virtual void BindText(int index, std::string_view utf8) {
+    Bind(index, Value::Text(std::string(utf8)), nullptr);
+  }
   // Runs the statement with the bound values; afterwards the columns are known and
   // Fetch steps through the rows.
   virtual void Execute() = 0;
@@ -137,9 +141,18 @@ class Backend {
   virtual ~Backend() = default;
   virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
   // Prepares `sql`, a statement a user wrote, asking `guard` about every table and column
-  // it reads (read_guard.h); throws kResultAccessDenied when the guard refuses one, and
-  // kResultFail (IDS_DATA_NOT_SUPPORTED) on an engine that cannot ask.
+  // it reads (read_guard.h), under the rules of CheckUserStatement; throws
+  // kResultAccessDenied when the guard or those rules refuse it, and kResultFail
+  // (IDS_DATA_NOT_SUPPORTED) on an engine that cannot ask.
   virtual std::unique_ptr<Statement> PrepareGuarded(std::string_view sql, CReadGuard& guard);
+  // Checks `sql`, a statement a user wrote, without running it: it must be one statement
+  // that only reads and calls no pragma function. SQLite prepares it with everything but
+  // reading refused while it is prepared (a PRAGMA, ATTACH, a write, load_extension), so a
+  // refused statement has changed nothing; other engines read its words. Throws
+  // kResultAccessDenied for a refusal (the description is the engine's reason, or empty
+  // when the statement prepared but is not one that only reads), else what the engine
+  // threw when it would not prepare.
+  virtual void CheckUserStatement(std::string_view sql);
   // Whether PrepareGuarded can ask a guard on this engine.
   virtual bool CanGuardReads() const { return false; }
   // Prepares, runs and releases one statement; returns the rows it changed.
@@ -154,8 +167,8 @@ class Backend {
   virtual std::vector<ColumnInfo> ListColumns(std::string_view table) = 0;
   // The rowid of the last row inserted through this connection (SQLite engines).
   virtual LONGLONG LastInsertRowid() = 0;
-  // TRUE when `sql` is one statement that cannot change anything.
-  virtual bool IsReadOnlyQuery(std::string_view sql) = 0;
+  // TRUE when CheckUserStatement lets `sql` run.
+  bool IsReadOnlyQuery(std::string_view sql);
 
   bool HasTable(std::string_view table);
 

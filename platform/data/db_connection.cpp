@@ -63,6 +63,13 @@ void CDbConnection::CreateDatabase(const CString& text) {
   ++m_generation;
 }
 
+void CDbConnection::OpenPrivate() {
+  Close();
+  m_backend = tvdb::OpenSqlitePrivateBackend();
+  m_text.Empty();
+  ++m_generation;
+}
+
 void CDbConnection::Close() {
   if (!m_backend) return;
   if (m_batchOpen) {

@@ -45,6 +45,10 @@ class CDbConnection {
   // the text's database password) and leaves it open. Throws CDbException; an ODBC text
   // is refused.
   void CreateDatabase(const CString& text);
+  // Opens a new private database in memory (OpenSqlitePrivateBackend), closing first: no
+  // connection text reaches it and it goes when the connection closes. Throws
+  // CDbException.
+  void OpenPrivate();
   // Closes; record sets on it let go of their statements and count as closed.
   void Close();
   bool IsOpen() const { return m_backend != nullptr; }

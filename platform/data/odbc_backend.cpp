@@ -662,8 +662,6 @@ class OdbcBackend : public Backend {
     return id;
   }
 
-  bool IsReadOnlyQuery(std::string_view sql) override { return LooksLikeSingleReadOnlyQuery(sql); }
-
   // Drivers keep their own transaction state, which SQL statements would bypass.
   void BeginTransaction() override { SetAutoCommit(false); }
   void CommitTransaction() override { EndTransaction(SQL_COMMIT); }

@@ -24,3 +24,8 @@ class CReadGuard {
   // engine's catalog) and any action other than reading and calling functions are refused
   // without asking.
 };
+
+// Whether `sql` joins tables by the names of their columns (NATURAL, USING): the engine
+// reads the columns such a join compares without asking any guard, nor does it ask for a
+// table it reads only so. A guard learns all a statement reads only when this is false.
+bool JoinsByColumnNames(const CString& sql);

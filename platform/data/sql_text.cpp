@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/data/read_guard.h"
+
 namespace tvdb {
 namespace {
 
@@ -103,6 +105,31 @@ std::vector<SqlToken> TokenizeSql(std::string_view s) {
   return tokens;
 }
 
+std::string FindNameStartingWith(std::string_view sql, std::initializer_list<std::string_view> prefixes) {
+  for (const SqlToken& t : TokenizeSql(sql)) {
+    if (t.kind != SqlToken::word && t.kind != SqlToken::identifier) continue;
+    for (std::string_view prefix : prefixes) {
+      if (t.text.size() >= prefix.size() &&
+          EqualsNoCase(std::string_view(t.text).substr(0, prefix.size()), prefix))
+        return t.text;
+    }
+  }
+  return std::string();
+}
+
+}  // namespace tvdb
+
+bool JoinsByColumnNames(const CString& sql) {
+  for (const tvdb::SqlToken& t : tvdb::TokenizeSql(sql.ToUtf8())) {
+    if (t.kind == tvdb::SqlToken::word &&
+        (tvdb::EqualsNoCase(t.text, "NATURAL") || tvdb::EqualsNoCase(t.text, "USING")))
+      return true;
+  }
+  return false;
+}
+
+namespace tvdb {
+
 std::optional<SingleTableSelect> ParseSingleTableSelect(std::string_view sql) {
   std::vector<SqlToken> t = TokenizeSql(sql);
   if (!t.empty() && t.back().kind == SqlToken::symbol && t.back().text == ";") t.pop_back();
@@ -150,10 +177,11 @@ bool LooksLikeSingleReadOnlyQuery(std::string_view sql) {
   if (!t.empty() && t.back().kind == SqlToken::symbol && t.back().text == ";") t.pop_back();
   if (t.empty() || !(IsWord(t[0], "SELECT") || IsWord(t[0], "WITH"))) return false;
   static const char* const kChanging[] = {
-      "INSERT",    "UPDATE",  "DELETE", "MERGE",  "UPSERT",  "REPLACE", "DROP",    "CREATE",  "ALTER",
-      "TRUNCATE",  "GRANT",   "REVOKE", "EXEC",   "EXECUTE", "CALL",    "INTO",    "ATTACH",  "DETACH",
-      "PRAGMA",    "VACUUM",  "COPY",   "LOCK",   "SET",     "DECLARE", "BEGIN",   "COMMIT",  "ROLLBACK",
-      "SAVEPOINT", "RELEASE", "LOAD",   "NOTIFY", "LISTEN",  "REINDEX", "ANALYZE", "CLUSTER", "REFRESH"};
+      "INSERT",  "UPDATE",   "DELETE",   "MERGE",     "UPSERT",        "REPLACE", "DROP",   "CREATE",
+      "ALTER",   "TRUNCATE", "GRANT",    "REVOKE",    "EXEC",          "EXECUTE", "CALL",   "INTO",
+      "ATTACH",  "DETACH",   "PRAGMA",   "VACUUM",    "COPY",          "LOCK",    "SET",    "DECLARE",
+      "BEGIN",   "COMMIT",   "ROLLBACK", "SAVEPOINT", "RELEASE",       "LOAD",    "NOTIFY", "LISTEN",
+      "REINDEX", "ANALYZE",  "CLUSTER",  "REFRESH",   "LOAD_EXTENSION"};
   for (const SqlToken& tok : t) {
     if (tok.kind == SqlToken::symbol && tok.text == ";") return false;
     if (tok.kind != SqlToken::word) continue;

@@ -3,6 +3,7 @@
 // writes into a statement goes through QuoteIdentifier; values never go into statement
 // texts (they are bound as parameters).
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ struct SqlToken {
 // Words, quoted identifiers ("..", [..], `..`), string literals, numbers and symbols,
 // comments (-- and /* */) dropped. Unterminated quotes run to the end of the text.
 std::vector<SqlToken> TokenizeSql(std::string_view sql);
+
+// The first name in `sql` (a word or a quoted identifier, as the engine reads names) that
+// begins with one of `prefixes`, ignoring ASCII case; empty when none. Strings and
+// comments are no names.
+std::string FindNameStartingWith(std::string_view sql, std::initializer_list<std::string_view> prefixes);
 
 // The shape "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]" (also with LIMIT and the
 // like): one table whose records the rows are, so they can be addressed by key.

@@ -40,22 +40,32 @@ DWORD CodeOf(int rc, std::string_view message) {
   ThrowDb(CodeOf(rc, msg), kSource, msg);
 }
 
-// The verdicts of a read guard as SQLite's authorizer gives them. Reading a table of the
-// database's own schema is asked (its catalog, sqlite_master and the like, is refused); the select itself,
-// functions and recursive common table expressions pass; everything else (temporary and attached schemas,
-// pragmas, writes, attaching) is refused.
-int AuthorizeGuardedRead(void* guard, int action, const char* table, const char* column, const char* schema,
-                         const char*) {
+// Functions no statement a user wrote may call: loading code into the engine, and the
+// full-text tokenizer's two-argument form, which takes a pointer.
+bool IsRefusedFunction(const char* name) {
+  return name != nullptr &&
+         (sqlite3_stricmp(name, "load_extension") == 0 || sqlite3_stricmp(name, "fts3_tokenizer") == 0);
+}
+
+// The authorizer while a statement a user wrote is prepared. The select itself, functions
+// (but those above) and recursive common table expressions pass; reading is asked of
+// `guard` when there is one; everything else (pragmas, attaching, writes, transactions) is
+// refused before it acts: SQLite applies some pragmas while it prepares them. Under a
+// guard, reading a table of the database's own schema is asked (its catalog, sqlite_master
+// and the like, is refused), and temporary and attached schemas are refused.
+int AuthorizeUserStatement(void* guard, int action, const char* table, const char* column, const char* schema,
+                           const char*) {
   switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_FUNCTION: return IsRefusedFunction(column) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_READ: break;
     default: return SQLITE_DENY;
   }
+  if (guard == nullptr) return SQLITE_OK;
   // A table read without columns (COUNT(*)) comes without its schema's name.
   if (table == nullptr || (schema != nullptr && std::strcmp(schema, "main") != 0) ||
-      std::strncmp(table, "sqlite_", 7) == 0)
+      sqlite3_strnicmp(table, "sqlite_", 7) == 0)
     return SQLITE_DENY;
   switch (static_cast<CReadGuard*>(guard)->Read(CString::FromUtf8(table),
                                                 CString::FromUtf8(column ? column : ""))) {
@@ -63,6 +73,38 @@ int AuthorizeGuardedRead(void* guard, int action, const char* table, const char*
     case CReadGuard::kAsNull: return SQLITE_IGNORE;
     default: return SQLITE_DENY;
   }
+}
+
+// The authorizer a private database keeps while its statements run: what a pragma
+// function prepares as it runs is asked too, and neither a pragma nor attaching ever
+// passes there; the program's own statements (making and filling its tables) do.
+int AuthorizePrivateDatabase(void*, int action, const char*, const char* column, const char*, const char*) {
+  switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH: return SQLITE_DENY;
+    case SQLITE_FUNCTION: return IsRefusedFunction(column) ? SQLITE_DENY : SQLITE_OK;
+    default: return SQLITE_OK;
+  }
+}
+
+using Authorizer = int (*)(void*, int, const char*, const char*, const char*, const char*);
+
+// Whom the connection's one authorizer answers for. It is installed once, when the
+// connection opens: installing an authorizer expires every statement prepared on the
+// connection, which would end the reading of a user's statement (prepared by the legacy
+// interface, it is never prepared again by itself).
+struct AuthorizerContext {
+  bool userStatement = false;     // a statement a user wrote is being prepared
+  CReadGuard* guard = nullptr;    // what it may read; null: anything
+  Authorizer standing = nullptr;  // otherwise; null: everything passes
+};
+
+int AuthorizeInContext(void* context, int action, const char* a, const char* b, const char* schema,
+                       const char* trigger) {
+  const auto* c = static_cast<const AuthorizerContext*>(context);
+  if (c->userStatement) return AuthorizeUserStatement(c->guard, action, a, b, schema, trigger);
+  return c->standing != nullptr ? c->standing(nullptr, action, a, b, schema, trigger) : SQLITE_OK;
 }
 
 class SqliteStatement : public Statement {
@@ -83,6 +125,12 @@ class SqliteStatement : public Statement {
         break;
       default: rc = sqlite3_bind_null(m_stmt, index); break;
     }
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+  }
+
+  void BindText(int index, std::string_view utf8) override {
+    const int rc =
+        sqlite3_bind_text64(m_stmt, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
   }
 
@@ -170,7 +218,10 @@ class SqliteStatement : public Statement {
 
 class SqliteBackend : public Backend {
  public:
-  explicit SqliteBackend(sqlite3* db) : m_db(db) { m_dialect.kind = Dialect::sqlite; }
+  explicit SqliteBackend(sqlite3* db) : m_db(db) {
+    m_dialect.kind = Dialect::sqlite;
+    sqlite3_set_authorizer(m_db, AuthorizeInContext, &m_authorizer);
+  }
   // The connection closes before its file lock goes.
   ~SqliteBackend() override { sqlite3_close_v2(m_db); }
 
@@ -191,18 +242,9 @@ class SqliteBackend : public Backend {
   }
 
   std::unique_ptr<Statement> PrepareGuarded(std::string_view sql, CReadGuard& guard) override {
-    // The guard is asked while the statement is prepared, and only then: the legacy
-    // interface never prepares it again by itself (after a change of the schema its
-    // reading fails instead), so no later preparation escapes the guard.
-    sqlite3_set_authorizer(m_db, AuthorizeGuardedRead, &guard);
-    sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
-    sqlite3_set_authorizer(m_db, nullptr, nullptr);
-    if ((rc & 0xFF) == SQLITE_AUTH) ThrowDb(kResultAccessDenied, kSource, sqlite3_errmsg(m_db));
-    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
-    if (!stmt) ThrowDb(kResultErrorsInCommand, kSource, "empty statement");
-    return std::make_unique<SqliteStatement>(m_db, stmt);
+    return PrepareUserStatement(sql, &guard);
   }
+  void CheckUserStatement(std::string_view sql) override { PrepareUserStatement(sql, nullptr); }
   bool CanGuardReads() const override { return true; }
 
   CString SourceName() const override { return kSource; }
@@ -238,30 +280,52 @@ class SqliteBackend : public Backend {
 
   LONGLONG LastInsertRowid() override { return sqlite3_last_insert_rowid(m_db); }
 
-  bool IsReadOnlyQuery(std::string_view sql) override {
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
-    if (rc != SQLITE_OK || !stmt) {
-      sqlite3_finalize(stmt);
-      return false;  // the open reports what is wrong with it
-    }
-    bool readOnly = sqlite3_stmt_readonly(stmt) != 0 && sqlite3_column_count(stmt) > 0;
-    sqlite3_finalize(stmt);
-    std::string_view rest(tail, sql.data() + sql.size() - tail);
-    for (const SqlToken& t : TokenizeSql(rest)) {
-      if (!(t.kind == SqlToken::symbol && t.text == ";")) return false;
-    }
-    return readOnly;
-  }
-
   bool InTransaction() override { return sqlite3_get_autocommit(m_db) == 0; }
 
   sqlite3* handle() const { return m_db; }
 
+  // Makes this the connection of a private database: its standing authorizer holds while
+  // every statement runs (AuthorizePrivateDatabase).
+  void KeepPrivate() { m_authorizer.standing = AuthorizePrivateDatabase; }
+
  private:
+  // A statement a user wrote, prepared unrun under AuthorizeUserStatement (asking `guard`
+  // when given) and checked to be one statement that only reads. The legacy interface
+  // never prepares it again by itself (after a change of the schema its reading fails
+  // instead), so no later preparation escapes the authorizer. Names of the engine's
+  // pragma functions are refused by their words, since such a function prepares its
+  // pragma only when it runs; under a guard the names of the catalog are refused too, as
+  // a natural join reads a table without asking for it.
+  std::unique_ptr<SqliteStatement> PrepareUserStatement(std::string_view sql, CReadGuard* guard) {
+    const std::string internal = guard != nullptr
+                                     ? FindNameStartingWith(sql, {"pragma_", "sqlite_", "dbstat"})
+                                     : FindNameStartingWith(sql, {"pragma_"});
+    if (!internal.empty()) ThrowDb(kResultAccessDenied, kSource, "not authorized: " + internal);
+    m_authorizer.userStatement = true;
+    m_authorizer.guard = guard;
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    m_authorizer.userStatement = false;
+    m_authorizer.guard = nullptr;
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      if ((rc & 0xFF) == SQLITE_AUTH) ThrowDb(kResultAccessDenied, kSource, sqlite3_errmsg(m_db));
+      ThrowSqlite(m_db, rc);
+    }
+    if (!stmt) ThrowDb(kResultAccessDenied, kSource, std::string_view());
+    auto statement = std::make_unique<SqliteStatement>(m_db, stmt);
+    bool single = true;
+    for (const SqlToken& t : TokenizeSql(std::string_view(tail, sql.data() + sql.size() - tail)))
+      single = single && t.kind == SqlToken::symbol && t.text == ";";
+    if (!single || sqlite3_stmt_readonly(stmt) == 0 || sqlite3_column_count(stmt) == 0)
+      ThrowDb(kResultAccessDenied, kSource, std::string_view());
+    return statement;
+  }
+
   sqlite3* m_db;
   CDatabaseFileLock m_lock;
+  AuthorizerContext m_authorizer;
 };
 
 }  // namespace
@@ -331,6 +395,31 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   // the file whole on disk between writes, works on shared folders, and lets a copy of
   // the file alone carry every row. Loops over many records batch their writes
   // (CDbConnection::BeginBatch).
+  return backend;
+}
+
+std::unique_ptr<Backend> OpenSqlitePrivateBackend() {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(":memory:", &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    ThrowDb(kResultFail, kSource, msg);
+  }
+  auto backend = std::make_unique<SqliteBackend>(db);
+  sqlite3_extended_result_codes(db, 1);
+  // Nothing can be attached to it, no code loaded into it, its schema neither written by
+  // statements nor trusted to call functions with side effects.
+  sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  // A name in double quotes is a name: a column left out of a copy is told missing rather
+  // than read as a text of its own name.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  backend->KeepPrivate();
   return backend;
 }
 

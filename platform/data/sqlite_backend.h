@@ -20,6 +20,11 @@ struct SqliteOpenOptions {
 // database. Throws CDbException.
 std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options);
 
+// A new database in memory that belongs to the connection alone: no file, nothing can be
+// attached to it, no pragma runs on it (also not one a pragma function would prepare as it
+// runs), no extension can be loaded. Throws CDbException.
+std::unique_ptr<Backend> OpenSqlitePrivateBackend();
+
 // The first bytes of a Jet database file ("Standard Jet DB" or "Standard ACE DB" at
 // offset 4); true when the file at `path` (UTF-8) starts so.
 bool IsJetDatabaseFile(const std::string& pathUtf8);

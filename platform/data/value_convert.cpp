@@ -110,15 +110,24 @@ double PartsToSerial(const DateParts& p) {
 std::string SerialToIsoText(double serial) {
   DateParts p;
   if (!SerialToParts(serial, p)) return std::string();
-  char buf[40];
-  if (p.millisecond) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
-                  p.minute, p.second, p.millisecond);
+  // Written digit by digit: a table of dates is written a cell at a time.
+  std::string out("0000-00-00 00:00:00.000");
+  const auto put = [&out](std::size_t at, int value, int digits) {
+    for (int d = digits - 1; d >= 0; --d, value /= 10)
+      out[at + static_cast<std::size_t>(d)] = static_cast<char>('0' + value % 10);
+  };
+  put(0, p.year, 4);
+  put(5, p.month, 2);
+  put(8, p.day, 2);
+  put(11, p.hour, 2);
+  put(14, p.minute, 2);
+  put(17, p.second, 2);
+  if (p.millisecond == 0) {
+    out.resize(19);
   } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
+    put(20, p.millisecond, 3);
   }
-  return buf;
+  return out;
 }
 
 std::optional<double> IsoTextToSerial(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/field_name_index.h"
+#include "model/member_copy.h"
 #include "model/table_def.h"
 #include "tabletools/ops/table_copy.h"
 
@@ -21,6 +22,10 @@ bool ShareAFieldOfSameType(const COTableDef* target, const COTableDef* source) {
 
 int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
   if (!target || !source) return 0;
+  // The rows come from the current user's copy of the source: his rows, his columns, only
+  // the sub-table contents he may see.
+  const CUserTableView view(source);
+  source = view.get();
   const int sourceRows = source->GetRowCount(TRUE);
   if (addFields) {
     if (!ShareAFieldOfSameType(target, source)) return 0;

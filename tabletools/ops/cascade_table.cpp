@@ -7,7 +7,7 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/table_copy.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 namespace {
 

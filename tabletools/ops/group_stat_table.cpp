@@ -9,7 +9,7 @@
 #include "tabletools/ops/group_statistic.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 namespace {
 

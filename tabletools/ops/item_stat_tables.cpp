@@ -20,7 +20,7 @@
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/stat_settings.h"
 #include "tabletools/ops/table_copy.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 using ops_internal::ConditionResult;
 

@@ -6,6 +6,7 @@
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
 #include "model/field_name_index.h"
+#include "model/member_copy.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
@@ -124,6 +125,8 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
     }
     default: return nullptr;
   }
+  // Nor are sub-table contents he may not see.
+  EmptyRefusedContents(*result, *source);
   // A column hidden from the user is never copied for him, whatever the list names (the
   // summary rows' kind column is the result's own).
   const CFieldNameIndex sourceFields(source);

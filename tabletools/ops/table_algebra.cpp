@@ -10,6 +10,7 @@
 #include "model/database.h"
 #include "model/field_name_index.h"
 #include "model/field_value.h"
+#include "model/member_copy.h"
 #include "model/stored_copy.h"
 #include "model/table_def.h"
 #include "platform/base/large_arrays.h"
@@ -17,7 +18,6 @@
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/table_copy.h"
-#include "tabletools/ops/user_view.h"
 
 using ops_internal::AppendEqualityBytes;
 using ops_internal::ForEachHashedRowAsked;
@@ -214,10 +214,13 @@ BOOL GetCommonFields(const COTableDef* a, const COTableDef* b, CStringArray* sam
                      CStringArray* otherType) {
   if (!a || !b) return FALSE;
   BOOL any = FALSE;
+  // Looked for among the columns of the current user's copies (member_copy.h): a column
+  // hidden from him in either table is no common field, and no key of a join.
   for (int i = 0; i < a->GetFieldCount(); ++i) {
     const COField* field = a->GetField(i);
+    if (!a->CanUserReadField(field)) continue;
     const COField* other = b->FindField(field->GetName());
-    if (!other) continue;
+    if (!other || !b->CanUserReadField(other)) continue;
     if (other->GetType() == field->GetType()) {
       if (sameType) sameType->push_back(field->GetName());
       any = TRUE;
@@ -256,8 +259,8 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsP
   if (!AskProgress(progress, 0, total)) return nullptr;
 
   bool applied = false;
-  if (std::unique_ptr<COTableDef> result = UnionCopyingKeptRows(
-          a, static_cast<int>(countA), b, static_cast<int>(countB), progress, applied);
+  if (std::unique_ptr<COTableDef> result =
+          UnionCopyingKeptRows(a, static_cast<int>(countA), b, static_cast<int>(countB), progress, applied);
       applied) {
     return result;
   }
@@ -528,7 +531,7 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
     if (COField* field = copyOfB->FindField(name)) field->m_name = b->GetName() + "." + name;
   }
   COField* keyOfB = copyOfB->FindField(key);
-  if (!a->FindField(key) || !keyOfB || !keyOfB->HasUniqueValues()) return FALSE;
+  if (!a->CanUserReadField(key) || !keyOfB || !keyOfB->HasUniqueValues()) return FALSE;
 
   const std::unordered_set<std::string> common([&] {
     std::unordered_set<std::string> names;

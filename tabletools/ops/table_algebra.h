@@ -26,7 +26,8 @@ class COTableDef;
 // TRUE when some field name of `a` exists in `b` with the same type. For each field of
 // `a` in order, the first field of `b` with that name decides: the name is appended to
 // `sameType` when the types match, else to `otherType` (either list may be nullptr; they
-// are appended to, not cleared). FALSE when either table is missing.
+// are appended to, not cleared). Fields hidden from the current user in either table are
+// not looked at, as in his copies. FALSE when either table is missing.
 BOOL GetCommonFields(const COTableDef* a, const COTableDef* b, CStringArray* sameType,
                      CStringArray* otherType);
 

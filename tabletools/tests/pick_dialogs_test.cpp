@@ -138,7 +138,8 @@ TEST_F(SqlStatementTest, AStatementThatReadsIsTestedAndAccepted) {
   int result = Run(dlg, "SELECT * FROM T", [&] {
     dlg.GetDlgItem<QPushButton>(CSqlStatementDlg::kVerify)->click();
     EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_SQL_CORRECT)});
-    EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "good news, not a warning";
+    EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, UINT(MB_ICONINFORMATION))
+        << "good news, not a warning";
     dlg.GetDlgItem<QPlainTextEdit>(CSqlStatementDlg::kStatement)
         ->setPlainText("SELECT A FROM T WHERE A = 'x'");
     dlg.accept();
@@ -151,13 +152,13 @@ TEST_F(SqlStatementTest, AStatementThatReadsIsTestedAndAccepted) {
 TEST_F(SqlStatementTest, StatementsThatChangeDataOrFailKeepTheDialogOpen) {
   struct Case {
     const char* statement;
-    bool readOnlyRefusal;  // refused before the database sees it
+    const char* reason;  // the engine's, after 40115; empty: none
   };
   const Case cases[] = {
-      {"DELETE FROM T", true},
-      {"SELECT * FROM T; DELETE FROM T", true},
-      {"DROP TABLE T", true},
-      {"SELECT * FROM Missing", false},
+      {"DELETE FROM T", "not authorized"},
+      {"SELECT * FROM T; DELETE FROM T", ""},
+      {"DROP TABLE T", "not authorized"},
+      {"SELECT * FROM Missing", "no such table: Missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -169,7 +170,8 @@ TEST_F(SqlStatementTest, StatementsThatChangeDataOrFailKeepTheDialogOpen) {
       EXPECT_TRUE(dlg.isVisible());
     });
     ASSERT_EQ(m_sink.Messages().size(), 2u);
-    if (c.readOnlyRefusal) EXPECT_EQ(m_sink.Messages()[0], LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY));
+    const CString told = LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY);
+    EXPECT_EQ(m_sink.Messages()[0], c.reason[0] == '\0' ? told : told + "\n" + c.reason);
     EXPECT_NE(m_sink.Messages()[0], LoadResString(IDS_SQL_CORRECT));
   }
   auto reopened = ReopenDocument(m_store->Text());

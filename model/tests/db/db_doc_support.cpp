@@ -2,7 +2,11 @@
 
 #include "model/cell.h"
 #include "model/database_document.h"
+#include "model/user_query.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 #include "platform/data/ado_database.h"
+#include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
 
 const char kOddTableName[] = "Q\"t " TV_ORDERS_CN;
@@ -144,6 +148,41 @@ void ExpectSameRows(COTableDef& expected, COTableDef& actual) {
     EXPECT_EQ(e->m_filteredOut, a->m_filteredOut) << row;
     EXPECT_EQ(e->GetCellFormulas().Entries(), a->GetCellFormulas().Entries()) << row;
   }
+}
+
+std::string RunUserQuery(CODatabase& doc, const CString& sql) {
+  CRecordingUiSink ui;
+  CScopedUiSink scope(&ui);
+  CADORecordset rs(&doc.m_connection);
+  rs.SetShowErrors(TRUE);
+  std::string out;
+  if (OpenUserQuery(doc, rs, sql)) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      CString value;
+      rs.GetFieldValueText(0, value);
+      out += (rs.IsFieldNull(0) ? std::string("null") : value.str()) + ";";
+    }
+  }
+  const CString notRun = LoadResString(40115);
+  const CString noTable = LoadResString(34271);  // 你无权打开数据表:%s。
+  const int at = noTable.Find("%s");
+  const CString before = noTable.Left(at), after = noTable.Mid(at + 2);
+  for (const CString& message : ui.Messages()) {
+    if (message.Left(notRun.GetLength()) == notRun) {
+      out += "told 40115" +
+             (message == notRun ? std::string() : ": " + message.Mid(notRun.GetLength() + 1).str());
+    } else if (message == LoadResString(40371)) {
+      out += "told 40371";
+    } else if (message.Left(before.GetLength()) == before && message.Right(after.GetLength()) == after) {
+      out +=
+          "told 34271 " +
+          message.Mid(before.GetLength(), message.GetLength() - before.GetLength() - after.GetLength()).str();
+    } else {
+      out += "told other: " + message.str();
+    }
+    out += ";";
+  }
+  return out;
 }
 
 CString CellOf(COTableDef& table, const CString& field, int row) {

@@ -144,7 +144,8 @@ TEST_P(TableRowsDb, LoadingAllRowsReadsWhatOthersWroteSince) {
   {
     CADODataBase other;
     ASSERT_TRUE(other.Open(Text()));
-    ASSERT_TRUE(other.Execute("INSERT INTO \"Shared\" (\"n\") VALUES ('theirs')")) << other.GetLastError().ToUtf8();
+    ASSERT_TRUE(other.Execute("INSERT INTO \"Shared\" (\"n\") VALUES ('theirs')"))
+        << other.GetLastError().ToUtf8();
   }
   EXPECT_EQ(t->GetRowCount(TRUE), 1) << "read once, kept";
   doc->LoadAllRows();
@@ -277,7 +278,11 @@ TEST_P(TableRowsDb, QueryTableReadsOnlyWhatOneReadingStatementGives) {
   harmful.m_queryText = "DELETE FROM " + goods;
   harmful.LoadRows();
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0], LoadResString(40115));
+  // The engine's reason follows, where the engine gives one (SQLite refuses the write while
+  // it prepares it; an ODBC source is judged by the statement's words).
+  EXPECT_EQ(ui.Messages()[0].Left(LoadResString(40115).GetLength()), LoadResString(40115));
+  if (GetParam() == TestDatabase::sqlite)
+    EXPECT_EQ(ui.Messages()[0], LoadResString(40115) + "\nnot authorized");
   EXPECT_EQ(ReopenDocument(Text())->FindTable("Goods")->GetRowCount(TRUE), 3);
 }
 

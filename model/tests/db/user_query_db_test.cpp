@@ -1,10 +1,9 @@
 // A statement a user wrote (a query table's SQL) reads, in a member's session, no more
-// than his rights let him see: on SQLite every table and column it reads is asked about
-// while it is prepared, and a table barred to him, one with a row-rights formula over him,
-// a column hidden from him and every table that is not the document's are refused, however
-// the statement reaches them; an ODBC source, which cannot be asked, runs none of his
-// statements while anything is barred. The administrator and a user with no limits read
-// as before.
+// than his rights let him see: it runs in his own private database, which holds his copy
+// of the tables it names and nothing else, so a table barred to him, his barred rows, a
+// column hidden from him and every table that is not the document's are simply not there;
+// an ODBC source runs none of his statements. The administrator reads as written. Every
+// refusal is told with the engine's own reason after 40115.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kNotReadOnly = 40115, kNoTable = 34271, kReadsBarred = 40370, kNotLimited = 40371;
+constexpr UINT kNotReadOnly = 40115, kNotLimited = 40371;
 
 class UserQueryDb : public DbDocTest {
  protected:
@@ -82,39 +81,6 @@ class UserQueryDb : public DbDocTest {
     EXPECT_TRUE(doc->EnsureConnection(FALSE));
     return doc;
   }
-
-  // What `sql` gives in `doc`'s session: the values of its first column, row by row, or
-  // "told <id>" for each message it gave.
-  static std::string Run(CODatabase& doc, const CString& sql) {
-    CRecordingUiSink ui;
-    CScopedUiSink scope(&ui);
-    CADORecordset rs(&doc.m_connection);
-    rs.SetShowErrors(TRUE);
-    std::string out;
-    if (OpenUserQuery(doc, rs, sql)) {
-      for (; !rs.IsEOF(); rs.MoveNext()) {
-        CString value;
-        rs.GetFieldValueText(0, value);
-        out += (rs.IsFieldNull(0) ? std::string("null") : value.str()) + ";";
-      }
-    }
-    for (const CString& message : ui.Messages()) {
-      bool known = false;
-      for (UINT id : {kNotReadOnly, kNoTable, kReadsBarred, kNotLimited}) {
-        const CString text = LoadResString(id);
-        for (const char* table : {"Orders", "Clients", "Closed", "osysOther", "pragma_table_info"}) {
-          if (message == text || message == FormatString(text.GetString(), table)) {
-            out += "told " + std::to_string(id) + (message == text ? "" : std::string(" ") + table) + ";";
-            known = true;
-            break;
-          }
-        }
-        if (known) break;
-      }
-      if (!known) out += "told other: " + message.str() + ";";
-    }
-    return out;
-  }
 };
 INSTANTIATE_TEST_SUITE_P(Backends, UserQueryDb,
                          ::testing::Values(TestDatabase::sqlite, TestDatabase::sqliteOdbc,
@@ -131,37 +97,41 @@ TEST_P(UserQueryDb, AMembersStatementReadsOnlyWhatHeMaySee) {
       {"SELECT count(*) FROM \"Orders\"", "2;"},
       // The document's own columns read as null.
       {"SELECT \"ORowInfo\" FROM \"Orders\" WHERE \"Name\" = 'tea'", "null;"},
-      {"SELECT * FROM \"Orders\"", "told 40370 Orders;"},
-      {"SELECT \"Secret\" FROM \"Orders\"", "told 40370 Orders;"},
-      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Secret\" = 'hush'", "told 40370 Orders;"},
-      {"SELECT \"Name\" FROM \"Orders\" ORDER BY \"Secret\"", "told 40370 Orders;"},
-      {"WITH x AS (SELECT \"Secret\" AS s FROM \"Orders\") SELECT s FROM x", "told 40370 Orders;"},
-      {"SELECT (SELECT max(\"Secret\") FROM \"Orders\")", "told 40370 Orders;"},
-      {"SELECT \"Twice\" FROM \"Orders\"", "told 40370 Orders;"},
-      {"SELECT \"Note\" FROM \"Orders\"", "told 40370 Orders;"},
-      {"SELECT \"Name\" FROM \"Clients\"", "told 40370 Clients;"},
-      {"SELECT count(*) FROM \"Clients\"", "told 40370 Clients;"},
-      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Name\" IN (SELECT \"Name\" FROM \"Clients\")",
-       "told 40370 Clients;"},
+      {"SELECT * FROM \"Orders\"", "tea;cup;"},
+      // His copy has no column Secret, however the statement reaches for it.
+      {"SELECT \"Secret\" FROM \"Orders\"", "told 40115: no such column: Secret;"},
+      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Secret\" = 'hush'", "told 40115: no such column: Secret;"},
+      {"SELECT \"Name\" FROM \"Orders\" ORDER BY \"Secret\"", "told 40115: no such column: Secret;"},
+      {"WITH x AS (SELECT \"Secret\" AS s FROM \"Orders\") SELECT s FROM x",
+       "told 40115: no such column: Secret;"},
+      {"SELECT (SELECT max(\"Secret\") FROM \"Orders\")", "told 40115: no such column: Secret;"},
+      {"SELECT count(*) FROM \"Orders\" NATURAL JOIN (SELECT 'hush' AS \"Secret\")", "2;"},
+      // The cell formula reading the hidden column gives him nothing.
+      {"SELECT \"Note\" FROM \"Orders\"", "plain;null;"},
+      // Without the formula engine the row-rights formula bars every row: no row is his.
+      {"SELECT \"Name\" FROM \"Clients\"", ""},
+      {"SELECT count(*) FROM \"Clients\"", "0;"},
+      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Name\" IN (SELECT \"Name\" FROM \"Clients\")", ""},
       {"SELECT \"Name\" FROM \"Closed\"", "told 34271 Closed;"},
-      {"SELECT count(*) FROM \"osysOther\"", "told 34271 osysOther;"},
-      {"SELECT name FROM sqlite_master", "told 40115;"},
-      {"SELECT name FROM pragma_table_info('Orders')", "told 34271 pragma_table_info;"},
-      {"DELETE FROM \"Orders\"", "told 40115;"},
+      {"SELECT count(*) FROM \"osysOther\"", "told 40115: no such table: osysOther;"},
+      {"SELECT name FROM sqlite_master", "told 40115: not authorized: sqlite_master;"},
+      {"SELECT name FROM pragma_table_info('Orders')", "told 40115: not authorized: pragma_table_info;"},
+      {"DELETE FROM \"Orders\"", "told 40115: not authorized;"},
   };
-  for (const auto& c : cases) {
-    // The ODBC sources refuse every statement that reads, before it runs.
-    const bool writes = std::string(c.sql).rfind("DELETE", 0) == 0;
-    EXPECT_EQ(Run(*doc, c.sql), Guards() || writes ? c.guarded : "told 40371;") << c.sql;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(RunUserQuery(*doc, c.sql), Guards() ? c.guarded : "told 40371;") << c.sql;
 }
 
-TEST_P(UserQueryDb, TheAdministratorAndAMemberWithNoLimitsReadAsWritten) {
+TEST_P(UserQueryDb, TheAdministratorReadsAsWrittenAndAMemberWithNoLimitsReadsHisCopy) {
   for (const char* user : {"Admin", "Li"}) {
     auto doc = Session(user, std::string(user) == "Li");
-    EXPECT_EQ(Run(*doc, "SELECT \"Secret\" FROM \"Orders\" ORDER BY \"Name\""), "hush;hush;") << user;
-    EXPECT_EQ(Run(*doc, "SELECT \"Name\" FROM \"Clients\""), "Wang;") << user;
-    EXPECT_EQ(Run(*doc, "SELECT \"Name\" FROM \"Closed\""), "shut;") << user;
+    // An ODBC source runs no member's statement, however little is barred to him.
+    const bool runs = Guards() || std::string(user) == "Admin";
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT \"Secret\" FROM \"Orders\" ORDER BY \"Name\""),
+              runs ? "hush;hush;" : "told 40371;")
+        << user;
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT \"Name\" FROM \"Clients\""), runs ? "Wang;" : "told 40371;") << user;
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT \"Name\" FROM \"Closed\""), runs ? "shut;" : "told 40371;") << user;
   }
 }
 
@@ -175,8 +145,16 @@ TEST_P(UserQueryDb, AMembersQueryTableLoadsThroughTheGate) {
   EXPECT_EQ(query.GetRowCount(TRUE), 0);
   EXPECT_EQ(query.FindField("Secret"), nullptr);
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0], Guards() ? FormatString(LoadResString(kReadsBarred).GetString(), "Orders")
-                                       : LoadResString(kNotLimited));
+  EXPECT_EQ(ui.Messages()[0],
+            Guards() ? LoadResString(kNotReadOnly) + "\nno such column: Secret" : LoadResString(kNotLimited));
+  // His statement that reads what he may see loads his rows into the query table.
+  ui.Clear();
+  query.m_queryText = "SELECT \"Name\" FROM \"Orders\" ORDER BY \"Name\"";
+  query.LoadRows();
+  if (!Guards()) return;
+  EXPECT_TRUE(ui.Messages().empty());
+  ASSERT_EQ(query.GetRowCount(FALSE), 2);
+  EXPECT_EQ(CellOf(query, "Name", 0), "cup");
 }
 
 }  // namespace

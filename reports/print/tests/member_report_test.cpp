@@ -9,7 +9,7 @@
 #include "model/user.h"
 #include "reports/print/report_printer.h"
 #include "reports/print/tests/report_print_fixture.h"
-#include "tabletools/ops/user_view.h"
+#include "model/member_copy.h"
 
 using namespace report_print_test;
 

@@ -1,7 +1,10 @@
 // The table engines called directly, without a dialog, as a user whom the row-rights
 // formula bars some rows and whose column rights make one column read-only and another
 // hidden: no result, file or formula value holds a barred value, and nothing barred is
-// written or deleted. The administrator, on the same tables, reaches everything.
+// written or deleted; no join or common field goes by the hidden column. With sub-table
+// columns whose viewer lists refuse him (at the top and inside a sub-table he may see),
+// no result holds their contents. The administrator, on the same tables, reaches
+// everything.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 #include "formula/db_expression.h"
 #include "model/field_condition.h"
+#include "model/member_copy.h"
 #include "model/related_index.h"
 #include "model/related_rows.h"
 #include "model/user.h"
@@ -26,12 +30,12 @@
 #include "tabletools/ops/find_replace.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/item_stat_tables.h"
+#include "tabletools/ops/merge_sub_tables.h"
 #include "tabletools/ops/pivot_table.h"
 #include "tabletools/ops/row_scopes.h"
 #include "tabletools/ops/table_algebra.h"
 #include "tabletools/ops/table_export.h"
 #include "tabletools/ops/tests/engine_fixture.h"
-#include "tabletools/ops/user_view.h"
 
 namespace user_rights_test {
 namespace {
@@ -43,7 +47,7 @@ bool HoldsBarred(const std::string& text) {
   return text.find("BAR") != std::string::npos || text.find("HID") != std::string::npos;
 }
 
-// The field names and every stored text of a table.
+// The field names and every stored text of a table, and what its sub-tables hold.
 std::string Dump(const COTableDef* table) {
   if (!table) return "(none)";
   std::string out;
@@ -51,6 +55,9 @@ std::string Dump(const COTableDef* table) {
     const COField* field = table->GetField(i);
     out += field->GetName().str() + "|";
     for (std::size_t r = 0; r < field->m_cellTexts.size(); ++r) out += field->m_cellTexts[r].str() + "|";
+    for (std::size_t r = 0; r < field->m_subTableCells.size(); ++r) {
+      if (const COTableDef* sub = field->PeekSubTable(static_cast<int>(r))) out += "[" + Dump(sub) + "]";
+    }
     out += "\n";
   }
   return out;
@@ -66,8 +73,11 @@ std::string ReadBytes(const std::string& path) {
 // Orders O: the formula bars the rows of customer "x" (rows 1 and 3) to Li; "price" is
 // read-only to him and "noteHID" hidden. Customers C are related to the orders by name;
 // P is a second table of the orders' structure.
+// With `contents`, O also has two sub-table columns: "lines", whose viewer list names only
+// Wang, each row's holding "HIDSUB"; and "parts", his to see into, whose sub-tables have a
+// column "inner" refused him the same way, holding "HIDNEST".
 struct Tables {
-  Tables() {
+  explicit Tables(bool contents = false) {
     database.database.AddUser("Admin", "");
     database.database.AddUser("Li", "");
     CUser* li = database.database.FindUser("Li");
@@ -96,7 +106,24 @@ struct Tables {
                                     {"noteHID", kFieldText}},
                                    {{"a", "y", "1", "10", "HIDP"}, {"z", "y", "9", "90", "HIDQ"}}));
     for (COTableDef* table : {orders, customers, other}) table->m_allowedUsers = {"Li"};
+    As("Admin");
+    if (contents) AddContents();
     As("Li");
+  }
+  void AddContents() {
+    // P keeps the orders' structure, for the engines that ask for it.
+    for (COTableDef* table : {orders, other}) {
+      table->AddField("lines", kFieldSubTable, FALSE);
+      table->AddField("parts", kFieldSubTable, FALSE);
+      table->FindField("lines")->m_contentViewers1 = {"Wang"};
+      for (int row = 0; row < table->GetRowCount(FALSE); ++row) {
+        table->SetSubTable("lines", row, MakeTable("L", {{"item", kFieldText}}, {{"HIDSUB"}}), 0);
+        auto part = MakeTable("Q", {{"part", kFieldText}, {"inner", kFieldSubTable}}, {{"p"}});
+        part->FindField("inner")->m_contentViewers1 = {"Wang"};
+        part->SetSubTable("inner", 0, MakeTable("I", {{"x", kFieldText}}, {{"HIDNEST"}}), 0);
+        table->SetSubTable("parts", row, std::move(part), 0);
+      }
+    }
   }
   void As(const char* user) { database.database.m_currentUser = user; }
   engine_test::Database database;
@@ -147,6 +174,19 @@ const std::vector<Engine>& Engines() {
          auto target = MakeTable("J", {{"k", kFieldText}}, {{"a"}, {"c"}});
          NaturalJoinTables(target.get(), t.orders, "k");
          return Dump(target.get());
+       }},
+      {"natural join by the column hidden from him",
+       [](Tables& t) {
+         // Joining the orders with a table whose key is a remark of theirs would pair each
+         // order with the row of its hidden remark.
+         auto b = MakeTable("B", {{"noteHID", kFieldText}, {"extra", kFieldText}},
+                            {{"HID1", "e1"}, {"HID3", "e3"}});
+         CStringArray common;
+         GetCommonFields(t.orders, b.get(), &common, nullptr);
+         std::string out;
+         for (const CString& name : common) out += name.str() + "|";
+         if (NaturalJoinTables(t.orders, b.get(), "noteHID")) out += "joined|" + Dump(t.orders);
+         return out;
        }},
       {"group statistics",
        [](Tables& t) {
@@ -234,6 +274,29 @@ const std::vector<Engine>& Engines() {
   return engines;
 }
 
+// The roads that read sub-table contents themselves.
+const std::vector<Engine>& ContentEngines() {
+  static const std::vector<Engine> engines = {
+      {"a merge of the refused sub-tables",
+       [](Tables& t) { return Dump(MergeSubTables(t.orders, "lines", nullptr, 0, -1).get()); }},
+      {"a merge of sub-tables holding refused ones",
+       [](Tables& t) { return Dump(MergeSubTables(t.orders, "parts", nullptr, 0, -1).get()); }},
+      {"a fill by formula from the orders",
+       [](Tables& t) {
+         COTableDef* target = t.database.Add(
+             MakeTable("T", {{"k", kFieldText}, {"lines", kFieldSubTable}, {"parts", kFieldSubTable}}, {}));
+         target->m_allowedUsers = {"Li"};
+         CDBExpression expression(target, 0);
+         expression.m_pDatabase = &t.database.database;
+         FormulaValue value;
+         expression.Evaluate("DSELECTFILL(\"O\",\"k\",\"k\",\"lines\",\"lines\",\"parts\",\"parts\",1)",
+                             value);
+         return Dump(target);
+       }},
+  };
+  return engines;
+}
+
 TEST(UserRights, NoEngineGivesTheUserABarredRowOrAHiddenColumn) {
   for (const Engine& engine : Engines()) {
     Tables li;
@@ -244,6 +307,24 @@ TEST(UserRights, NoEngineGivesTheUserABarredRowOrAHiddenColumn) {
     const std::string all = engine.run(admin);
     EXPECT_TRUE(HoldsBarred(all)) << engine.name << " reaches everything for the administrator:\n" << all;
   }
+}
+
+TEST(UserRights, NoEngineGivesTheUserSubTableContentsHisViewerListsRefuse) {
+  std::vector<Engine> engines = Engines();
+  engines.insert(engines.end(), ContentEngines().begin(), ContentEngines().end());
+  for (const Engine& engine : engines) {
+    Tables li(true);
+    const std::string mine = engine.run(li);
+    EXPECT_FALSE(HoldsBarred(mine)) << engine.name << ":\n" << mine;
+    Tables admin(true);
+    admin.As("Admin");
+    const std::string all = engine.run(admin);
+    EXPECT_TRUE(HoldsBarred(all)) << engine.name << " reaches everything for the administrator:\n" << all;
+  }
+  // The contents he may see are still his: the parts, without what is inside them.
+  Tables li(true);
+  const std::string parts = Dump(MergeSubTables(li.orders, "parts", nullptr, 0, -1).get());
+  EXPECT_NE(parts.find("part|p|p|"), std::string::npos) << parts;
 }
 
 // A formula evaluated in the customers' table.
@@ -284,6 +365,24 @@ TEST(UserRights, AFormulaInAnotherTableReadsNoBarredRowAndNoHiddenColumn) {
     Tables admin;
     admin.As("Admin");
     EXPECT_EQ(Evaluate(admin, c.formula, c.row), c.admin) << c.formula << " as the administrator";
+  }
+}
+
+TEST(UserRights, AFormulaCountsNoSubTableContentsHisViewerListsRefuse) {
+  const struct {
+    const char* formula;
+    const char* li;
+    const char* admin;
+  } cases[] = {
+      {"DSUBCOUNT(\"lines\",\"O\")", "0.000000", "4.000000"},
+      {"DSUBCOUNT(\"parts\",\"O\")", "2.000000", "4.000000"},
+  };
+  for (const auto& c : cases) {
+    Tables li(true);
+    EXPECT_EQ(Evaluate(li, c.formula, 0), c.li) << c.formula << " as Li";
+    Tables admin(true);
+    admin.As("Admin");
+    EXPECT_EQ(Evaluate(admin, c.formula, 0), c.admin) << c.formula << " as the administrator";
   }
 }
 
