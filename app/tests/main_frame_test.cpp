@@ -12,10 +12,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSet>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/app_ids.h"
@@ -398,6 +400,58 @@ TEST_F(MainFrameTest, TheWorkspaceBarCollapsesAndExpandsTo150) {
   ProcessEvents();
   EXPECT_FALSE(bar->IsCollapsed());
   EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
+}
+
+// Collapsed, the workspace bar is a bare strip: no close button (nor a click on where it
+// was) and no gripper. Its width decides what its handle does, not how it got it.
+TEST_F(MainFrameTest, TheCollapsedWorkspaceBarShowsNoCaptionAndItsWidthDecidesTheToggle) {
+  CTabSizingBar* bar = m_frame->m_wndWorkSpace;
+  m_frame->resize(900, 600);
+  m_frame->show();
+  ProcessEvents();
+  QWidget* caption = bar->CaptionWidget();
+  ASSERT_NE(caption, nullptr);
+  auto captionColours = [&] {
+    const QImage shot = caption->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
+    }
+    return colours.size();
+  };
+  ASSERT_GT(captionColours(), 1) << "expanded: the gripper and the close button";
+  bar->ToggleCollapsed();
+  ProcessEvents();
+  ASSERT_LE(bar->width(), CTabSizingBar::kCollapsedLimit);
+  EXPECT_EQ(captionColours(), 1) << "collapsed: an empty strip";
+  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_workspace_collapsed.png")));
+  const QPoint buttonPlace(caption->width() - CCoolBar::kCloseButtonSize / 2 - 1, caption->height() / 2);
+  QTest::mouseClick(caption, Qt::LeftButton, Qt::NoModifier, buttonPlace);
+  ProcessEvents();
+  EXPECT_FALSE(bar->isHidden()) << "no close button to click";
+
+  struct Case {
+    const char* what;
+    int draggedTo;  // the width the user dragged the bar to
+    bool collapses;
+  } cases[] = {{"dragged wide while collapsed", 100, true}, {"dragged narrow while expanded", 18, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.collapses == static_cast<bool>(bar->IsCollapsed())) bar->ToggleCollapsed();
+    ProcessEvents();
+    m_frame->resizeDocks({bar}, {c.draggedTo}, Qt::Horizontal);
+    ProcessEvents();
+    ASSERT_NEAR(bar->width(), c.draggedTo, 3);
+    bar->ToggleCollapsed();
+    ProcessEvents();
+    EXPECT_EQ(static_cast<bool>(bar->IsCollapsed()), c.collapses);
+    if (c.collapses) {
+      EXPECT_LE(bar->width(), CTabSizingBar::kCollapsedLimit);
+    } else {
+      EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
+      EXPECT_FALSE(bar->TabControl()->isHidden());
+    }
+  }
 }
 
 TEST_F(MainFrameTest, AClickJustOutsideATabbedBarsEdgeCollapsesAndExpandsEveryTabbedBar) {
