@@ -59,7 +59,6 @@ constexpr UINT IDS_NOT_A_BYTE = 61766;       // a byte field's value outside 0..
 
 constexpr int kFileIconWidth = 17;
 constexpr int kMaxCellWidth = 460;
-constexpr int kDefaultCellWidth = 88;
 constexpr int kLongTextBytes = 36;
 
 const CRuntimeClass* g_tablePickClass = nullptr;
@@ -130,7 +129,7 @@ CSize CDataCell::GetCellExtent(CDC* dc) {
   const COField* field = GetField();
   CGridCtrl* grid = GetGrid();
   if (grid && field) {
-    size.cx = field->m_columnWidth >= 1 ? field->m_columnWidth : kDefaultCellWidth;
+    size.cx = field->m_columnWidth >= 1 ? field->m_columnWidth : kDefaultWidth;
     size.cy = grid->GetDefaultCell(FALSE, FALSE)->GetHeight();
   } else {
     size = CGridCell::GetCellExtent(dc);

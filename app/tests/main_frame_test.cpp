@@ -3,6 +3,8 @@
 
 #include "app/main_frame.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -504,6 +507,85 @@ TEST_F(MainFrameTest, BarPlacesAreKeptAcrossStartsButNotWhichBarsShow) {
   EXPECT_EQ(next.dockWidgetArea(next.m_wndWorkSpace), Qt::RightDockWidgetArea);
   EXPECT_FALSE(next.m_wndWorkSpace->isHidden());
   EXPECT_TRUE(next.m_wndNoteBar->isHidden()) << "the note bar starts hidden whatever was saved";
+}
+
+}  // namespace
+
+namespace {
+
+// A bar shown the first time, by any road, takes its own size: its depth, and its length
+// in the row or column of bars it joins (the others keep theirs in proportion); it is no
+// sliver of its caption between its neighbours.
+TEST_F(MainFrameTest, ABarShownTakesItsOwnSizeBesideTheBarsOfItsRow) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  m_frame->SetNoteText("a note");
+  ProcessEvents();
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_FINDBAR));
+  ProcessEvents();
+  struct Case {
+    const char* what;
+    CCoolBar* bar;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"the sub-grid bar between the note and the find bars", m_frame->m_wndSubGridBar,
+       [&] { m_frame->ShowBar(m_frame->m_wndSubGridBar); }},
+      {"the group bar under the workspace", m_frame->m_wndGroupBar,
+       [&] {
+         COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
+         goods->m_groupDisplayFields.push_back("Name");
+         goods->m_groupDisplayOptions.push_back(0);
+         m_frame->ShowGroupsOf(m_frame->GetActiveDataView());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.bar->isHidden());
+    c.show();
+    ProcessEvents();
+    ASSERT_FALSE(c.bar->isHidden());
+    const QSize own = c.bar->sizeHint();
+    EXPECT_GE(c.bar->width(), own.width() * 2 / 3);
+    EXPECT_GE(c.bar->height(), own.height() * 2 / 3);
+  }
+  EXPECT_GE(m_frame->m_wndNoteBar->width(), 100) << "its neighbours keep room";
+  EXPECT_GE(m_frame->m_wndWorkSpace->height(), 200);
+  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_bars_shown.png")));
+}
+
+// The record window shows a record's names and values whole: a date is not cut.
+TEST_F(MainFrameTest, TheRecordWindowShowsADateWhole) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  CDataView* view = m_frame->GetActiveDataView();
+  COTableDef* goods = view->GetTableDef();
+  goods->AddField("When", kFieldText, FALSE);
+  goods->FindField("When")->m_type = kFieldDateTime;
+  goods->FindField("When")->SetCellText(1, "45356");  // 2024-03-05
+  goods->m_autoShowRecord = 1;
+  view->GetGrid()->RefreshGrid();
+  ProcessEvents();
+  CRect cell;
+  view->GetGrid()->GetCellRect(view->GetGrid()->FindRowOfRecord(1), 2, &cell);
+  QTest::mouseClick(view->GetGrid()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 5, cell.top + 5));
+  ProcessEvents();
+  ASSERT_FALSE(m_frame->m_wndRecordBar->isHidden());
+  CORecordCtrl* record = m_frame->GetRecordGrid();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->GetRecord(), 1);
+  int dateRow = -1;
+  for (int row = 0; row < record->GetRowCount(); ++row) {
+    if (record->GetItemText(row, 0) == "When") dateRow = row;
+  }
+  ASSERT_GE(dateRow, 0);
+  const CString date = record->GetItemText(dateRow, 1);
+  EXPECT_EQ(date, "2024-03-05");
+  EXPECT_LE(record->GetVirtualWidth(), record->viewport()->width()) << "both columns in sight";
+  EXPECT_GE(record->GetColumnWidth(1), record->GetTextExtent(dateRow, 1, date).cx) << "the date fits its column";
+  EXPECT_TRUE(m_frame->m_wndRecordBar->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/record_bar_date.png")));
 }
 
 }  // namespace
