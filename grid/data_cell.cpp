@@ -523,7 +523,8 @@ void CDataCell::OnDblClick(CPoint point) {
 // ---- Drawing ---------------------------------------------------------------------------
 
 CString CDataCell::DisplayText(int row, int col) const {
-  if (col == 0 && GetText().IsEmpty() && GetGrid()) {
+  const CODatabaseGridCtrl* bound = GetBoundGrid();
+  if (col == 0 && GetText().IsEmpty() && GetGrid() && (bound == nullptr || bound->NumbersRows())) {
     // The user's own number of the record, as the status pane, the row box and the record
     // window give it: the rows barred to him are no part of his table.
     int record = GetGrid()->GetRowRecordIndex(row);
