@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QHash>
@@ -703,7 +702,6 @@ void CMainFrame::ShowBar(QWidget* bar) {
   const QSize size = dock->sizeHint();
   resizeDocks({dock}, {across ? size.height() : size.width()}, across ? Qt::Vertical : Qt::Horizontal);
   // The layout places the shown bar, so that its neighbours in the line are known.
-  QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
   if (QLayout* frameLayout = layout()) frameLayout->activate();
   auto span = [across](const QWidget* w) {
     return across ? std::pair{w->y(), w->y() + w->height()} : std::pair{w->x(), w->x() + w->width()};
