@@ -140,3 +140,97 @@ QIcon TreeImage(int index) {
   p.end();
   return images.emplace(index, QIcon(pixmap)).first->second;
 }
+
+namespace {
+
+// A page with its top right corner folded, the ground of the document pictures.
+void DrawPage(QPainter& p, const QRect& page) {
+  const int fold = page.width() / 3;
+  p.setPen(QColor(0x45, 0x5A, 0x64));
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygon({page.topLeft(), QPoint(page.right() - fold, page.top()),
+                          QPoint(page.right(), page.top() + fold), page.bottomRight(), page.bottomLeft()}));
+  p.setBrush(QColor(0xCF, 0xD8, 0xDC));
+  p.drawPolygon(QPolygon({QPoint(page.right() - fold, page.top()), QPoint(page.right() - fold, page.top() + fold),
+                          QPoint(page.right(), page.top() + fold)}));
+}
+
+// A bold white character centred in `area`.
+void DrawMark(QPainter& p, const QRect& area, int pixelSize, const QString& text) {
+  QFont font = p.font();
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(area, Qt::AlignCenter, text);
+}
+
+// A round badge with a character, in the lower right corner.
+void DrawBadge(QPainter& p, QColor colour, const QString& text) {
+  p.setPen(colour.darker(130));
+  p.setBrush(colour);
+  const QRect badge(15, 15, 16, 16);
+  p.drawEllipse(badge);
+  DrawMark(p, badge, 13, text);
+}
+
+}  // namespace
+
+QPixmap WelcomeBitmap(UINT id) {
+  constexpr int kSize = 32;
+  QPixmap pixmap(kSize, kSize);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRect page(4, 1, 20, 27);
+  switch (id) {
+    case 290:  // a new document
+      DrawPage(p, page);
+      DrawBadge(p, QColor(0x2E, 0x7D, 0x32), QStringLiteral("+"));
+      break;
+    case 291: {  // the last document: a page and a clock
+      DrawPage(p, page);
+      p.setPen(QPen(QColor(0x15, 0x65, 0xC0), 1.5));
+      p.setBrush(Qt::white);
+      p.drawEllipse(QRect(15, 15, 16, 16));
+      p.drawLine(QPointF(23, 23), QPointF(23, 18));
+      p.drawLine(QPointF(23, 23), QPointF(27, 25));
+      break;
+    }
+    case 292:  // an open folder
+      p.setPen(QColor(0xB8, 0x86, 0x0B));
+      p.setBrush(QColor(0xF5, 0xC5, 0x42));
+      p.drawRect(2, 8, 26, 19);
+      p.drawRect(2, 5, 10, 3);
+      p.setBrush(QColor(0xFF, 0xE0, 0x82));
+      p.drawPolygon(QPolygon({QPoint(7, 13), QPoint(31, 13), QPoint(27, 27), QPoint(2, 27)}));
+      break;
+    case 293:  // help
+      p.setPen(QColor(0x0D, 0x47, 0xA1));
+      p.setBrush(QColor(0x19, 0x76, 0xD2));
+      p.drawEllipse(QRect(2, 2, 28, 28));
+      DrawMark(p, QRect(2, 2, 28, 28), 22, QStringLiteral("?"));
+      break;
+    case 294:  // troubleshooting: a warning triangle
+      p.setPen(QColor(0xB7, 0x1C, 0x1C));
+      p.setBrush(QColor(0xEF, 0x6C, 0x00));
+      p.drawPolygon(QPolygon({QPoint(16, 2), QPoint(30, 28), QPoint(2, 28)}));
+      DrawMark(p, QRect(2, 8, 28, 20), 18, QStringLiteral("!"));
+      break;
+    case 296: {  // the sample: a page with a table on it
+      DrawPage(p, page);
+      p.setPen(QColor(0x00, 0x69, 0x6B));
+      p.fillRect(QRect(7, 9, 13, 4), QColor(0x4D, 0xB6, 0xAC));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(7, 9, 13, 15);
+      for (int y = 13; y < 24; y += 4) p.drawLine(7, y, 20, y);
+      p.drawLine(13, 9, 13, 24);
+      break;
+    }
+    default:
+      p.end();
+      return QPixmap();
+  }
+  p.end();
+  return pixmap;
+}

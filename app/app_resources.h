@@ -29,6 +29,11 @@ void ApplyCommandIcons(QToolBar* bar);
 // file, 6 report, 8 input window.
 QIcon TreeImage(int index);
 
+// The welcome dialog's pictures, 32 by 32 pixels, drawn: 290 a new document, 291 the last
+// document, 292 an open folder, 293 help, 294 troubleshooting, 296 the sample. A null
+// pixmap for another id.
+QPixmap WelcomeBitmap(UINT id);
+
 // The texts of the program's dialogs (app/res/dialog_text.txt: "dialog<TAB>key<TAB>text",
 // key "caption" for the title, a control id for a control, a word for a label).
 // "\n" in a text stands for a line break. Empty (and asserted) when missing.

@@ -39,12 +39,13 @@ class CCoolBarCaption : public QWidget {
   }
   QSize minimumSizeHint() const override {
     int s = sizeHint().width() < sizeHint().height() ? sizeHint().width() : sizeHint().height();
-    int length = CCoolBar::kCloseButtonSize + 2;
+    int length = m_bar->KeepsCaptionRoom() ? CCoolBar::kCloseButtonSize + 2 : 0;
     return Vertical() ? QSize(s, length) : QSize(length, s);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (!m_bar->ShowsCaptionParts()) return;
     QPainter p(this);
     QRect button = CloseButtonRect();
     if (m_bar->m_bGripper) {
@@ -56,7 +57,8 @@ class CCoolBarCaption : public QWidget {
   }
 
   void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && CloseButtonRect().contains(e->position().toPoint())) {
+    if (e->button() == Qt::LeftButton && m_bar->ShowsCaptionParts() &&
+        CloseButtonRect().contains(e->position().toPoint())) {
       m_pushed = true;
       update();
       return;
@@ -202,6 +204,12 @@ QWidget* CCoolBar::CaptionWidget() const { return isFloating() ? nullptr : m_cap
 QSize CCoolBar::sizeHint() const { return m_defaultSize; }
 
 void CCoolBar::SetClient(QWidget* client) { setWidget(client); }
+
+void CCoolBar::UpdateCaption() {
+  if (!m_caption) return;
+  m_caption->updateGeometry();
+  m_caption->update();
+}
 
 void CCoolBar::OnDockAreaChanged(Qt::DockWidgetArea area) {
   m_area = area;

@@ -41,6 +41,14 @@ class CCoolBar : public QDockWidget {
 
   QSize sizeHint() const override;
 
+  // Whether the caption area paints its gripper or caption bar and its close button (and
+  // the button takes clicks). Every bar does; a collapsible tabbed bar only while wider
+  // than 20 pixels.
+  virtual bool ShowsCaptionParts() const { return true; }
+  // Whether the caption area keeps room for its parts in the bar's least width; a
+  // collapsed bar gives it up.
+  virtual bool KeepsCaptionRoom() const { return true; }
+
   // 1: a gripper beside the client area; 0: a caption bar with the window text.
   BOOL m_bGripper = TRUE;
   CString m_captionFontName;  // the default font name (string 34122)
@@ -48,6 +56,8 @@ class CCoolBar : public QDockWidget {
  protected:
   // The client area; the bar keeps it filled.
   void SetClient(QWidget* client);
+  // The caption area measures and paints itself again (after KeepsCaptionRoom changed).
+  void UpdateCaption();
 
  private:
   void OnDockAreaChanged(Qt::DockWidgetArea area);

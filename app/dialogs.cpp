@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +51,14 @@ CWelcomeDlg::CWelcomeDlg(QWidget* parent) : CDialog(IDD_WELCOME, parent) {
   struct Choice {
     UINT id;
     int choice;
+    UINT bitmap;
   };
-  for (Choice c : {Choice{1286, 0}, Choice{1288, 2}, Choice{1291, 3}, Choice{1293, 5}, Choice{1287, 4},
-                   Choice{1289, 1}}) {
+  for (Choice c : {Choice{1286, 0, 290}, Choice{1288, 2, 292}, Choice{1291, 3, 294}, Choice{1293, 5, 293},
+                   Choice{1287, 4, 291}, Choice{1289, 1, 296}}) {
     QPushButton* button = AddButton(buttons, IDD_WELCOME, c.id);
+    // A picture button: its bitmap beside its caption.
+    button->setIcon(QIcon(WelcomeBitmap(c.bitmap)));
+    button->setIconSize(QSize(32, 32));
     connect(button, &QPushButton::clicked, this, [this, c] {
       if (c.id == 1289) m_path.Empty();
       Choose(c.choice);

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QHash>
+#include <QLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -303,7 +304,9 @@ void CMainFrame::CreateDockingBars() {
   m_wndGroupBar->AddView(LoadResString(IDS_GROUPVIEW) + "1", CTabSizingBar::ClassOf<CGroupView>());
   m_pGroupView = qobject_cast<CGroupView*>(m_wndGroupBar->GetView(0));
 
-  m_wndRecordBar = MakeQtChild<CGridBar>(title(IDS_RECORDBAR), QSize(140, 150), IDC_RECORDBAR, this);
+  // 140 wide, or as wide as a record's names and values show whole beside each other.
+  const int recordWidth = std::max(140, CORecordCtrl::LeastWidth(style()));
+  m_wndRecordBar = MakeQtChild<CGridBar>(title(IDS_RECORDBAR), QSize(recordWidth, 150), IDC_RECORDBAR, this);
   // The record window: one record of the clicked table, its edits told to the view's grid.
   m_wndRecordBar->SetGrid(MakeQtChild<CSubGridView>(
       [](QWidget* parent) -> CGridCtrl* { return MakeQtChild<CORecordCtrl>(parent); }, m_wndRecordBar));
@@ -355,7 +358,11 @@ void CMainFrame::CreateDockingBars() {
 void CMainFrame::ShowGroupsOf(CGridView* view) {
   if (m_pGroupView == nullptr || m_wndGroupBar == nullptr) return;
   m_pGroupView->SetOwner(view);
-  m_wndGroupBar->setVisible(m_pGroupView->OwnerHasGroups());
+  if (m_pGroupView->OwnerHasGroups()) {
+    ShowBar(m_wndGroupBar);
+  } else {
+    m_wndGroupBar->hide();
+  }
   m_pGroupView->RebuildTree();
 }
 
@@ -469,7 +476,11 @@ CInputView* CMainFrame::GetActiveInputView() const {
 void CMainFrame::SetNoteText(const CString& text) {
   if (m_wndNoteBar == nullptr) return;
   m_wndNoteBar->Edit()->setPlainText(ToQString(text));
-  m_wndNoteBar->setVisible(!text.IsEmpty());
+  if (text.IsEmpty()) {
+    m_wndNoteBar->hide();
+  } else {
+    ShowBar(m_wndNoteBar);
+  }
 }
 
 void CMainFrame::AddChildFrame(CChildFrame* frame) {
@@ -686,14 +697,33 @@ void CMainFrame::ToggleBar(QWidget* bar) {
 void CMainFrame::ShowBar(QWidget* bar) {
   if (bar == nullptr || !bar->isHidden()) return;
   bar->show();
-  // A bar shown again takes its default size, not the sliver its empty client would get.
+  // A bar shown again takes its default size, not the sliver its empty client would get:
+  // its depth, and its length in the row (or column) of bars it joins, whose bars keep
+  // their lengths in proportion.
   auto* dock = qobject_cast<QDockWidget*>(bar);
-  if (dock != nullptr && !dock->isHidden() && !dock->isFloating()) {
-    Qt::DockWidgetArea area = dockWidgetArea(dock);
-    bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-    QSize size = dock->sizeHint();
-    resizeDocks({dock}, {across ? size.height() : size.width()}, across ? Qt::Vertical : Qt::Horizontal);
+  if (dock == nullptr || dock->isHidden() || dock->isFloating()) return;
+  const Qt::DockWidgetArea area = dockWidgetArea(dock);
+  const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+  const QSize size = dock->sizeHint();
+  resizeDocks({dock}, {across ? size.height() : size.width()}, across ? Qt::Vertical : Qt::Horizontal);
+  // The layout places the shown bar, so that its neighbours in the line are known.
+  if (QLayout* frameLayout = layout()) frameLayout->activate();
+  auto span = [across](const QWidget* w) {
+    return across ? std::pair{w->y(), w->y() + w->height()} : std::pair{w->x(), w->x() + w->width()};
+  };
+  const auto [from, to] = span(dock);
+  QList<QDockWidget*> line;
+  QList<int> lengths;
+  for (QDockWidget* other : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == dock || other->isHidden() || other->isFloating() || dockWidgetArea(other) != area) continue;
+    const auto [otherFrom, otherTo] = span(other);
+    if (otherTo <= from || otherFrom >= to) continue;  // another row or column
+    line.append(other);
+    lengths.append(across ? other->width() : other->height());
   }
+  line.append(dock);
+  lengths.append(across ? size.width() : size.height());
+  resizeDocks(line, lengths, across ? Qt::Horizontal : Qt::Vertical);
 }
 
 void CMainFrame::ToggleProfileBar(QWidget* bar, const char* entry) {

@@ -182,8 +182,15 @@ CString CTabSizingBar::GetLabel(int index) const {
   return m_views[index].label;
 }
 
+bool CTabSizingBar::ShowsCaptionParts() const { return !m_bCollapsible || width() > kCollapsedLimit; }
+
+bool CTabSizingBar::KeepsCaptionRoom() const { return !m_collapsed; }
+
 void CTabSizingBar::ToggleCollapsed() {
-  m_collapsed = !m_collapsed;
+  // The width decides, not the last toggle: a bar dragged narrow expands, one dragged
+  // wide again collapses.
+  m_collapsed = width() > kCollapsedLimit;
+  UpdateCaption();
   m_tabs->setVisible(!m_collapsed);
   if (QWidget* active = GetActiveView()) active->setVisible(!m_collapsed);
   int width = m_collapsed ? kCollapsedWidth : kExpandedWidth;
@@ -273,8 +280,8 @@ bool CTabSizingBar::eventFilter(QObject* watched, QEvent* event) {
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::black);
-      // Left while expanded (it narrows the bar), right while collapsed.
-      QPolygon triangle = m_collapsed ? QPolygon({QPoint(right - 6, centre - 4), QPoint(right - 2, centre),
+      // Left while wider than a collapsed bar (it narrows the bar), right while collapsed.
+      QPolygon triangle = width() <= kCollapsedLimit ? QPolygon({QPoint(right - 6, centre - 4), QPoint(right - 2, centre),
                                                   QPoint(right - 6, centre + 4)})
                                       : QPolygon({QPoint(right - 2, centre - 4), QPoint(right - 6, centre),
                                                   QPoint(right - 2, centre + 4)});

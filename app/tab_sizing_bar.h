@@ -38,6 +38,8 @@ class CTabSizingBar : public CCoolBar {
   static constexpr int kLabelBytes = 31;  // a label holds at most 31 bytes
   static constexpr int kCollapsedWidth = 12;
   static constexpr int kExpandedWidth = 150;
+  // A bar at most this wide counts as collapsed: a click on its handle expands it.
+  static constexpr int kCollapsedLimit = 20;
 
   CTabSizingBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent);
 
@@ -73,8 +75,10 @@ class CTabSizingBar : public CCoolBar {
 
   // Collapsing (only bars with m_bCollapsible set).
   BOOL m_bCollapsible = FALSE;
+  // TRUE after a toggle collapsed the bar, until one expands it.
   BOOL IsCollapsed() const { return m_collapsed ? TRUE : FALSE; }
-  // Collapses an expanded bar and expands a collapsed one.
+  // A bar at most 20 pixels wide, however it got so narrow, expands to 150 pixels and
+  // shows its tabs; a wider one collapses to 12 and hides them.
   void ToggleCollapsed();
   // TRUE when a click at `pos` (client coordinates) hits the collapse handle.
   BOOL HitsCollapseHandle(QPoint pos) const;
@@ -84,6 +88,9 @@ class CTabSizingBar : public CCoolBar {
   BOOL HitsOuterHandle(QPoint pos) const;
   // Collapses or expands every docked, shown tabbed bar of the frame.
   void ToggleEveryTabbedBar();
+
+  bool ShowsCaptionParts() const override;
+  bool KeepsCaptionRoom() const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

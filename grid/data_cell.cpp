@@ -59,7 +59,6 @@ constexpr UINT IDS_NOT_A_BYTE = 61766;       // a byte field's value outside 0..
 
 constexpr int kFileIconWidth = 17;
 constexpr int kMaxCellWidth = 460;
-constexpr int kDefaultCellWidth = 88;
 constexpr int kLongTextBytes = 36;
 
 const CRuntimeClass* g_tablePickClass = nullptr;
@@ -130,7 +129,7 @@ CSize CDataCell::GetCellExtent(CDC* dc) {
   const COField* field = GetField();
   CGridCtrl* grid = GetGrid();
   if (grid && field) {
-    size.cx = field->m_columnWidth >= 1 ? field->m_columnWidth : kDefaultCellWidth;
+    size.cx = field->m_columnWidth >= 1 ? field->m_columnWidth : kDefaultWidth;
     size.cy = grid->GetDefaultCell(FALSE, FALSE)->GetHeight();
   } else {
     size = CGridCell::GetCellExtent(dc);
@@ -524,7 +523,8 @@ void CDataCell::OnDblClick(CPoint point) {
 // ---- Drawing ---------------------------------------------------------------------------
 
 CString CDataCell::DisplayText(int row, int col) const {
-  if (col == 0 && GetText().IsEmpty() && GetGrid()) {
+  const CODatabaseGridCtrl* bound = GetBoundGrid();
+  if (col == 0 && GetText().IsEmpty() && GetGrid() && (bound == nullptr || bound->NumbersRows())) {
     // The user's own number of the record, as the status pane, the row box and the record
     // window give it: the rows barred to him are no part of his table.
     int record = GetGrid()->GetRowRecordIndex(row);

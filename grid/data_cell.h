@@ -23,6 +23,8 @@ class CDataCell : public CGridCell {
   // The date style of a field that shows a time of day; every other style shows a date
   // alone, and a date typed into such a cell is stored at midnight.
   static constexpr short kTimeOfDayStyle = 9;
+  // The width of a cell whose field has no column width of its own.
+  static constexpr int kDefaultWidth = 88;
 
   CDataCell() = default;
 

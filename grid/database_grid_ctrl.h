@@ -54,6 +54,9 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
 
   // ---- Binding ----
   virtual COTableDef* GetTableDef() const { return m_pTableDef; }
+  // Whether an empty row heading shows the row's record number (the user's own count).
+  // A grid of rows a caller listed one by one leaves them empty.
+  virtual bool NumbersRows() const { return true; }
   // The table of the bound table's name in its database; null without either.
   virtual COTableDef* FindBoundTableDef() const;
   // Binds `table` (not owned; null unbinds): a different table clears both undo lists,

@@ -592,6 +592,15 @@ void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
   (void)flags;
   const CCellID cell = GetCellFromPt(point);
   if (!IsValid(cell)) return;
+  // The first click's release left the mode at rest, and the window system sends no move
+  // when the pointer stays put: the dividers are tested here as a move would.
+  if (m_MouseMode == MOUSE_NOTHING) {
+    if (m_bAllowColumnResize && MouseOverColumnDivider(point)) {
+      m_MouseMode = MOUSE_OVER_COL_DIVIDE;
+    } else if (m_bAllowRowResize && MouseOverRowDivider(point)) {
+      m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
+    }
+  }
   if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
     CPoint start;
     if (!GetCellOrigin(0, cell.col, &start)) return;

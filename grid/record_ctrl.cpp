@@ -2,12 +2,14 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "grid/data_cell.h"
 #include "grid/table_cells.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/system_metrics.h"
 
 CORecordCtrl::CORecordCtrl(QWidget* parent) : CODatabaseGridCtrl(0, 0, 0, 0, parent) {
   SetGridLineColor(RGB(210, 210, 210));
@@ -16,6 +18,11 @@ CORecordCtrl::CORecordCtrl(QWidget* parent) : CODatabaseGridCtrl(0, 0, 0, 0, par
   }
   SetCellMenuId(359);
   MapCommand(ID_RECALC_GRID, [this] { RefreshFormulaValues(); });
+}
+
+int CORecordCtrl::LeastWidth(const QStyle* style) {
+  const int frame = style != nullptr ? style->pixelMetric(QStyle::PM_DefaultFrameWidth) : 1;
+  return CDataCell::kDefaultWidth + kLeastValueWidth + GetSystemMetrics(SM_CXVSCROLL) + 2 * frame;
 }
 
 void CORecordCtrl::SetRecord(int record) {
@@ -73,7 +80,7 @@ void CORecordCtrl::FitValueColumn() {
   int client = room.width();
   if (GetVirtualHeight() > room.height()) client -= verticalScrollBar()->sizeHint().width();
   const int rest = client - GetColumnWidth(0);
-  SetColumnWidth(1, rest >= 80 ? rest : 80, FALSE);
+  SetColumnWidth(1, rest >= kLeastValueWidth ? rest : kLeastValueWidth, FALSE);
   ResetScrollBars();
 }
 

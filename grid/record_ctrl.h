@@ -5,11 +5,19 @@
 
 #include "grid/database_grid_ctrl.h"
 
+class QStyle;
+
 class CORecordCtrl : public CODatabaseGridCtrl {
   Q_OBJECT
 
  public:
   explicit CORecordCtrl(QWidget* parent = nullptr);
+
+  // The least width of a value column beside the names.
+  static constexpr int kLeastValueWidth = 80;
+  // The width a record grid needs to show a name column of the default cell width and the
+  // least value column whole beside it, with the rows' scroll bar and its frame.
+  static int LeastWidth(const QStyle* style);
 
   // Shows record `record` of the bound table (the owner binds the table first).
   void SetRecord(int record);

@@ -276,6 +276,7 @@ void COTableDefCtrl::RefreshGrid() {
   if (substituted) table->SelectView(CString());
   if (!m_pShownRecords && (substituted || m_layout.FilteredOutCount() > 0)) table->ShowAllRows(TRUE);
   m_bRowsFromTable = m_pShownRecords == nullptr;
+  m_bListedRows = false;
   ResetScrollBars();
   viewport()->update();
   NoteTableShown();
@@ -317,6 +318,7 @@ void COTableDefCtrl::LayoutColumns() {
   }
   m_layout.BuildColumns(table);
   m_bRowsFromTable = false;
+  m_bListedRows = true;
   m_scratch.clear();
   SetRowCount(m_layout.HeaderRows(), FALSE);
   SetColumnCount(m_layout.ColumnCount(), FALSE);

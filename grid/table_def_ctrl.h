@@ -124,6 +124,7 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void LayoutColumns();
   // Appends one row showing `record` (the query dialog).
   void AppendRecordRow(int record);
+  bool NumbersRows() const override { return !m_bListedRows; }
   // The table bound by SetTableDef (resolved by name in its database), not a table its
   // fill formula put in its place; null without one.
   COTableDef* GetSourceTable() const;
@@ -410,6 +411,9 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // The body rows are the table's records not filtered out (RefreshGrid), not records a
   // caller listed (RefreshShowingRecords, AppendRecordRow).
   bool m_bRowsFromTable = false;
+  // The rows are appended one by one after LayoutColumns (AppendRecordRow): their headings
+  // and the corner stay empty.
+  bool m_bListedRows = false;
   int m_filterChanges = 0;  // see GetFilterChanges
   BOOL m_bOnDemand = FALSE;
   BOOL m_bMoneyColumn = FALSE;

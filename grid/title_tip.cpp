@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "grid/grid_ctrl.h"
@@ -16,8 +17,8 @@ CGridTitleTip::CGridTitleTip(CGridCtrl* grid)
       m_crText(CLR_DEFAULT),
       m_crBack(CLR_DEFAULT) {
   setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
 }
 
 BOOL CGridTitleTip::Show(const CRect& rect, const CString& text, int indent, const CRect* hover, const LOGFONT* font,
@@ -53,4 +54,51 @@ void CGridTitleTip::paintEvent(QPaintEvent* event) {
   painter.setPen(m_crText != CLR_DEFAULT ? ToQColor(m_crText) : pal.color(QPalette::ToolTipText));
   painter.setFont(m_font);
   painter.drawText(QPoint(0, QFontMetrics(m_font).ascent()), ToQString(m_strText));
+}
+
+void CGridTitleTip::PassOn(QMouseEvent* event, QEvent::Type type) {
+  const QPoint global = event->globalPosition().toPoint();
+  QWidget* target = m_pGrid->viewport();
+  if (!target->rect().contains(target->mapFromGlobal(global))) {
+    target = QApplication::widgetAt(global);
+    if (target == nullptr || target == this) return;
+  }
+  const QPoint local = target->mapFromGlobal(global);
+  QMouseEvent passed(type, QPointF(local), QPointF(global), event->button(), event->buttons(), event->modifiers());
+  passed.setTimestamp(event->timestamp());
+  QApplication::sendEvent(target, &passed);
+}
+
+void CGridTitleTip::mousePressEvent(QMouseEvent* event) {
+  Hide();
+  QEvent::Type type = QEvent::MouseButtonPress;
+  if (event->button() == Qt::LeftButton) {
+    const ulong time = std::max<ulong>(event->timestamp(), 1);
+    if (m_lastPress != 0 && time - m_lastPress <= static_cast<ulong>(QApplication::doubleClickInterval()))
+      type = QEvent::MouseButtonDblClick;
+    m_lastPress = time;
+  }
+  m_passedDouble = type == QEvent::MouseButtonDblClick;
+  PassOn(event, type);
+  event->accept();
+}
+
+void CGridTitleTip::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Mostly its press already went on as the double click.
+  if (!m_passedDouble) PassOn(event, QEvent::MouseButtonDblClick);
+  m_passedDouble = false;
+  event->accept();
+}
+
+void CGridTitleTip::mouseReleaseEvent(QMouseEvent* event) {
+  PassOn(event, QEvent::MouseButtonRelease);
+  event->accept();
+}
+
+void CGridTitleTip::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint inGrid = m_pGrid->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+  if (isVisible() && m_rectHover.PtInRect(CPoint(inGrid.x(), inGrid.y()))) return;
+  Hide();
+  PassOn(event, QEvent::MouseMove);
+  event->accept();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // CGridTitleTip: a small borderless window that shows the whole text of a grid cell
-// over the cell when it does not fit. It takes no input: the pointer, clicks and keys
-// reach the grid beneath it (so a double click through the tip starts editing as on the
-// cell), and the grid hides it when the pointer leaves the cell's area, on a key or a
-// button, before scrolling and when an edit starts.
+// over the cell when it does not fit. The user works through it: where the window system
+// lets the pointer through, clicks and keys reach the grid beneath directly; where it
+// gives them to the tip, the tip hides and passes them on to the window beneath (two
+// presses within the double-click time as a double click, so that double-clicking a cell
+// through its tip edits it). The grid hides it when the pointer leaves the cell's area, on
+// a key or a button, before scrolling and when an edit starts.
 
 #include <QWidget>
 
@@ -34,12 +36,22 @@ class CGridTitleTip : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // Sends `event` as `type` to the window of the program beneath its point: the grid's
+  // where the point lies over it. Nothing where no window is.
+  void PassOn(QMouseEvent* event, QEvent::Type type);
+
   CGridCtrl* m_pGrid;
   CRect m_rectHover;
   CString m_strText;
   QFont m_font;
   COLORREF m_crText;
   COLORREF m_crBack;
+  ulong m_lastPress = 0;         // time of the last left press on the tip; 0 for none
+  bool m_passedDouble = false;  // that press went on as a double click
 };

@@ -43,14 +43,17 @@ CBrowsePictureDlg::CBrowsePictureDlg(QWidget* parent) : CDialog(IDD, parent) {
   setSizeGripEnabled(true);
   auto* layout = MakeQtChild<QVBoxLayout>(this);
   AddControl(layout, kFrame, MakeQtChild<PictureFrame>(m_picture));
+  // The buttons keep together in the middle: a change of the width moves them by half of it.
   auto* row = MakeQtChild<QHBoxLayout>();
   layout->addLayout(row);
+  row->addStretch(1);
   connect(AddControl(row, kOpen, MakeQtChild<QPushButton>(QStringLiteral("打开"))), &QPushButton::clicked, this,
           [this] { OnOpen(); });
   connect(AddControl(row, kClear, MakeQtChild<QPushButton>(QStringLiteral("清除"))), &QPushButton::clicked, this,
           [this] { OnClear(); });
-  row->addStretch();
+  row->addSpacing(16);
   row->addWidget(CreateOkCancelButtons());
+  row->addStretch(1);
 }
 
 CBrowsePictureDlg::~CBrowsePictureDlg() = default;

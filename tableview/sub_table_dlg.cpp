@@ -90,7 +90,10 @@ CSubTableDlg::CSubTableDlg(QWidget* parent) : CDialog(IDD, parent) {
   SetControlId(m_pGrid, kGrid);
   for (int i = 0; i < 2; ++i) {
     QToolBar* bar = m_bars[i].Create(i == 0 ? BarData(kBar1) : BarData(kBar2), this);
-    if (bar != nullptr) layout->addWidget(bar);
+    if (bar == nullptr) continue;
+    // Small buttons, as the table window's bars: every one in sight at the default size.
+    bar->setIconSize(QSize(16, 16));
+    layout->addWidget(bar);
   }
   layout->addWidget(m_pGrid, 1);
   auto* bottom = MakeQtChild<QHBoxLayout>();

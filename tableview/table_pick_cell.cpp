@@ -190,9 +190,12 @@ CSize CTableDefCombo::GetCellExtent(CDC* dc) {
 }
 
 BOOL CTableDefCombo::Draw(CDC* dc, int row, int col, CRect rect, BOOL erase) {
-  const DropButtonPlace place = PlaceDropButton(GetGrid(), row, col, rect, IsEditing(), IsFocused());
+  // A grid that composes its cells afresh for each paint draws a cell that never opened
+  // the list: the open list of this cell counts as editing all the same.
+  const bool editing = IsEditing() || TableDropDownWnd::FindOpen(GetGrid(), row, col) != nullptr;
+  const DropButtonPlace place = PlaceDropButton(GetGrid(), row, col, rect, editing, IsFocused());
   const CString kept = m_strText;
-  if (IsEditing()) m_strText.Empty();  // the open list or editor covers the text
+  if (editing) m_strText.Empty();  // the open list or editor covers the text
   const BOOL result = CDataCell::Draw(dc, row, col, place.text, erase);
   m_strText = kept;
   DrawDropButton(dc, place);

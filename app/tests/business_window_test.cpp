@@ -4,6 +4,7 @@
 // current record and preview a query's rows through the report side; a grid of a related
 // table follows the record, and the automatic report follows the table grid.
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "app/program_business_windows.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "platform/base/string_table.h"
 #include "document/document_file.h"
 #include "forms/model/wnd_button.h"
 #include "forms/model/wnd_def_grid.h"
@@ -460,6 +462,36 @@ class AutoReportTest : public AppTest {
   CMainFrame* m_frame = nullptr;
 };
 
+// A new report shows the designer maximised first; the automatic report is offered over it.
+TEST_F(AutoReportTest, IsOfferedOverTheDesignerAlreadyShownMaximised) {
+  struct Sink : CRecordingUiSink {
+    int MessageBox(const CString& text, const CString& caption, UINT style) override {
+      if (text == LoadResString(34108)) {  // 是否进行自动报表？
+        auto* designer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        asked = true;
+        designerShown = designer != nullptr && designer->objectName() == QString::number(kReportDesigner) &&
+                        designer->isVisible() && designer->isMaximized();
+      }
+      return CRecordingUiSink::MessageBox(text, caption, style);
+    }
+    bool asked = false;
+    bool designerShown = false;
+  } sink;
+  CScopedUiSink scope(&sink);
+  WhenDialogShows(CRenameDlg::IDD, [](QDialog* shown) { shown->accept(); });
+  sink.QueueAnswer(IDNO);  // no automatic report
+  WhenDialogShows(kReportDesigner, [&](QDialog* shown) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
+    ASSERT_NE(designer, nullptr);
+    sink.QueueAnswer(IDNO);  // the new report is not kept
+    designer->SendCommand(kCloseDesigner);
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kNewReport));
+  ProcessEvents();
+  EXPECT_TRUE(sink.asked);
+  EXPECT_TRUE(sink.designerShown) << "the question came before the designer showed";
+}
+
 TEST_F(AutoReportTest, TakesTheGridsCheckedFieldsWidthsAndLines) {
   const std::pair<const char*, int> widths[] = {{"名称", 60}, {"日期", 120}, {"金额", 70}};
   for (const auto& [field, width] : widths) Grid()->SetColumnWidth(Column(field), width);
@@ -476,7 +508,11 @@ TEST_F(AutoReportTest, TakesTheGridsCheckedFieldsWidthsAndLines) {
     list->findItems(QString::fromUtf8("备注"), Qt::MatchExactly).front()->setCheckState(Qt::Unchecked);
     shown->accept();
   });
-  WhenDialogShows(kReportDesigner, [&](QDialog* shown) {
+  auto started = [](QDialog* shown) {
+    auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
+    return designer != nullptr && designer->HasStarted();
+  };
+  WhenDialogShows(kReportDesigner, started, [&](QDialog* shown) {
     auto* designer = dynamic_cast<CReportDesignDlg*>(shown);
     ASSERT_NE(designer, nullptr);
     CReportRgn* detail = designer->GetCanvas()->GetReportData()->FindBand(kBandDetail);

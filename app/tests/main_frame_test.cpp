@@ -14,10 +14,12 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
@@ -31,6 +33,7 @@
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -455,6 +458,59 @@ TEST_F(MainFrameTest, TheWorkspaceBarCollapsesAndExpandsTo150) {
   EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
 }
 
+// Collapsed, the workspace bar is a bare strip: no close button (nor a click on where it
+// was) and no gripper. Its width decides what its handle does, not how it got it.
+TEST_F(MainFrameTest, TheCollapsedWorkspaceBarShowsNoCaptionAndItsWidthDecidesTheToggle) {
+  CTabSizingBar* bar = m_frame->m_wndWorkSpace;
+  m_frame->resize(900, 600);
+  m_frame->show();
+  ProcessEvents();
+  QWidget* caption = bar->CaptionWidget();
+  ASSERT_NE(caption, nullptr);
+  auto captionColours = [&] {
+    const QImage shot = caption->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
+    }
+    return colours.size();
+  };
+  ASSERT_GT(captionColours(), 1) << "expanded: the gripper and the close button";
+  bar->ToggleCollapsed();
+  ProcessEvents();
+  ASSERT_LE(bar->width(), CTabSizingBar::kCollapsedLimit);
+  EXPECT_EQ(captionColours(), 1) << "collapsed: an empty strip";
+  EXPECT_TRUE(m_frame->grab().toImage().save(
+      QStringLiteral(TV_BINARY_DIR "/app/main_frame_workspace_collapsed.png")));
+  const QPoint buttonPlace(caption->width() - CCoolBar::kCloseButtonSize / 2 - 1, caption->height() / 2);
+  QTest::mouseClick(caption, Qt::LeftButton, Qt::NoModifier, buttonPlace);
+  ProcessEvents();
+  EXPECT_FALSE(bar->isHidden()) << "no close button to click";
+
+  struct Case {
+    const char* what;
+    int draggedTo;  // the width the user dragged the bar to
+    bool collapses;
+  } cases[] = {{"dragged wide while collapsed", 100, true}, {"dragged narrow while expanded", 18, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.collapses == static_cast<bool>(bar->IsCollapsed())) bar->ToggleCollapsed();
+    ProcessEvents();
+    m_frame->resizeDocks({bar}, {c.draggedTo}, Qt::Horizontal);
+    ProcessEvents();
+    ASSERT_NEAR(bar->width(), c.draggedTo, 3);
+    bar->ToggleCollapsed();
+    ProcessEvents();
+    EXPECT_EQ(static_cast<bool>(bar->IsCollapsed()), c.collapses);
+    if (c.collapses) {
+      EXPECT_LE(bar->width(), CTabSizingBar::kCollapsedLimit);
+    } else {
+      EXPECT_NEAR(bar->width(), CTabSizingBar::kExpandedWidth, 2);
+      EXPECT_FALSE(bar->TabControl()->isHidden());
+    }
+  }
+}
+
 TEST_F(MainFrameTest, AClickJustOutsideATabbedBarsEdgeCollapsesAndExpandsEveryTabbedBar) {
   m_frame->resize(900, 600);
   m_frame->show();
@@ -466,12 +522,13 @@ TEST_F(MainFrameTest, AClickJustOutsideATabbedBarsEdgeCollapsesAndExpandsEveryTa
   ASSERT_FALSE(groups->m_bCollapsible) << "the outer handle serves bars that are not collapsible too";
   // A left press on the frame at `dx` beside the workspace bar's right edge, `dy` from its centre.
   auto click = [&](int dx, int dy) {
-    const QPoint at = workspace->mapTo(m_frame, QPoint(workspace->width() + dx, workspace->height() / 2 + dy));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(m_frame->mapToGlobal(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    const QPoint at =
+        workspace->mapTo(m_frame, QPoint(workspace->width() + dx, workspace->height() / 2 + dy));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(m_frame->mapToGlobal(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_frame, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(m_frame->mapToGlobal(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(m_frame->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_frame, &release);
     ProcessEvents();
   };
@@ -484,7 +541,8 @@ TEST_F(MainFrameTest, AClickJustOutsideATabbedBarsEdgeCollapsesAndExpandsEveryTa
   EXPECT_TRUE(groups->IsCollapsed());
   EXPECT_LE(workspace->width(), 40);
   EXPECT_FALSE(m_frame->m_wndSubGridBar->IsCollapsed()) << "a hidden bar keeps its width";
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_tabbed_bars_collapsed.png")));
+  EXPECT_TRUE(m_frame->grab().toImage().save(
+      QStringLiteral(TV_BINARY_DIR "/app/main_frame_tabbed_bars_collapsed.png")));
   click(2, -40);
   EXPECT_FALSE(workspace->IsCollapsed());
   EXPECT_FALSE(groups->IsCollapsed());
@@ -505,6 +563,88 @@ TEST_F(MainFrameTest, BarPlacesAreKeptAcrossStartsButNotWhichBarsShow) {
   EXPECT_EQ(next.dockWidgetArea(next.m_wndWorkSpace), Qt::RightDockWidgetArea);
   EXPECT_FALSE(next.m_wndWorkSpace->isHidden());
   EXPECT_TRUE(next.m_wndNoteBar->isHidden()) << "the note bar starts hidden whatever was saved";
+}
+
+}  // namespace
+
+namespace {
+
+// A bar shown the first time, by any road, takes its own size: its depth, and its length
+// in the row or column of bars it joins (the others keep theirs in proportion); it is no
+// sliver of its caption between its neighbours.
+TEST_F(MainFrameTest, ABarShownTakesItsOwnSizeBesideTheBarsOfItsRow) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  m_frame->SetNoteText("a note");
+  ProcessEvents();
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_FINDBAR));
+  ProcessEvents();
+  struct Case {
+    const char* what;
+    CCoolBar* bar;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"the sub-grid bar between the note and the find bars", m_frame->m_wndSubGridBar,
+       [&] { m_frame->ShowBar(m_frame->m_wndSubGridBar); }},
+      {"the group bar under the workspace", m_frame->m_wndGroupBar,
+       [&] {
+         COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
+         goods->m_groupDisplayFields.push_back("Name");
+         goods->m_groupDisplayOptions.push_back(0);
+         m_frame->ShowGroupsOf(m_frame->GetActiveDataView());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.bar->isHidden());
+    c.show();
+    ProcessEvents();
+    ASSERT_FALSE(c.bar->isHidden());
+    const QSize own = c.bar->sizeHint();
+    EXPECT_GE(c.bar->width(), own.width() * 2 / 3);
+    EXPECT_GE(c.bar->height(), own.height() * 2 / 3);
+  }
+  EXPECT_GE(m_frame->m_wndNoteBar->width(), 100) << "its neighbours keep room";
+  EXPECT_GE(m_frame->m_wndWorkSpace->height(), 200);
+  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_bars_shown.png")));
+}
+
+// The record window shows a record's names and values whole: a date is not cut.
+TEST_F(MainFrameTest, TheRecordWindowShowsADateWhole) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  CDataView* view = m_frame->GetActiveDataView();
+  COTableDef* goods = view->GetTableDef();
+  goods->AddField("When", kFieldText, FALSE);
+  goods->FindField("When")->m_type = kFieldDateTime;
+  goods->FindField("When")->SetCellText(1, "45356");  // 2024-03-05
+  goods->m_autoShowRecord = 1;
+  view->GetGrid()->RefreshGrid();
+  ProcessEvents();
+  CRect cell;
+  view->GetGrid()->GetCellRect(view->GetGrid()->FindRowOfRecord(1), 2, &cell);
+  QTest::mouseClick(view->GetGrid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(cell.left + 5, cell.top + 5));
+  ProcessEvents();
+  ASSERT_FALSE(m_frame->m_wndRecordBar->isHidden());
+  CORecordCtrl* record = m_frame->GetRecordGrid();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->GetRecord(), 1);
+  int dateRow = -1;
+  for (int row = 0; row < record->GetRowCount(); ++row) {
+    if (record->GetItemText(row, 0) == "When") dateRow = row;
+  }
+  ASSERT_GE(dateRow, 0);
+  const CString date = record->GetItemText(dateRow, 1);
+  EXPECT_EQ(date, "2024-03-05");
+  EXPECT_LE(record->GetVirtualWidth(), record->viewport()->width()) << "both columns in sight";
+  EXPECT_GE(record->GetColumnWidth(1), record->GetTextExtent(dateRow, 1, date).cx)
+      << "the date fits its column";
+  EXPECT_TRUE(m_frame->m_wndRecordBar->grab().toImage().save(
+      QStringLiteral(TV_BINARY_DIR "/app/record_bar_date.png")));
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <map>
 
 #include "app/app_ids.h"
 #include "app/app_paths.h"
@@ -162,6 +165,32 @@ TEST_F(StartupTest, WelcomeChoicesDecideWhatOpens) {
     m_app->CloseAllDocuments();
     m_app.reset();
     m_welcomes = 0;
+  }
+}
+
+// The six picture buttons show their bitmaps, each its own, beside their captions; the
+// two hidden ones have theirs too.
+TEST_F(StartupTest, TheWelcomeButtonsShowTheirPictures) {
+  SkipFirstRun(/*welcome=*/true);
+  std::map<UINT, QImage> pictures;
+  WhenDialogShows(IDD_WELCOME, [&pictures](QDialog* dialog) {
+    for (UINT id : {1286u, 1287u, 1288u, 1289u, 1291u, 1293u}) {
+      auto* button = static_cast<CWelcomeDlg*>(dialog)->GetDlgItem<QPushButton>(id);
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_FALSE(button->text().isEmpty()) << id;
+      EXPECT_EQ(button->iconSize(), QSize(32, 32)) << id;
+      pictures[id] = button->icon().pixmap(32, 32).toImage();
+    }
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/app/welcome.png")));
+    dialog->reject();
+  });
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(pictures.size(), 6u);
+  for (const auto& [id, picture] : pictures) {
+    EXPECT_FALSE(picture.isNull()) << id;
+    for (const auto& [other, otherPicture] : pictures) {
+      if (other != id) EXPECT_NE(picture, otherPicture) << id << " and " << other;
+    }
   }
 }
 

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "grid/table_def_ctrl.h"
 #include "model/cell.h"
 #include "model/display_format.h"
 #include "model/field.h"
 #include "model/table_def.h"
+#include "platform/ui/menu_builder.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tableview/sub_table_dlg.h"
 
@@ -108,6 +112,39 @@ TEST(SubTableWindow, ANameTypedInTheBoxComesBackAndDesignIsReported) {
   EXPECT_EQ(window.dlg.m_subTableName, "Lines of May");
   EXPECT_TRUE(window.dlg.m_bDesignRequested);
   EXPECT_FALSE(window.dlg.m_bStructureChanged) << "nothing of the columns changed";
+}
+
+}  // namespace
+
+namespace {
+
+// At its default size the window shows every button of its two tool bars, each with its
+// picture (none behind the bars' "»"); 锁定列 among them.
+TEST(SubTableWindow, BothToolBarsShowEveryButtonWithItsPicture) {
+  Owner owner;
+  Window window(owner);
+  window.Run([&] {
+    const QList<QToolBar*> bars = window.dlg.findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    bool lockColumn = false;
+    for (QToolBar* bar : bars) {
+      for (QAction* action : bar->actions()) {
+        const UINT id = CommandIdOf(action);
+        if (id == 0 || action->isSeparator()) continue;
+        SCOPED_TRACE(testing::Message() << "command " << id);
+        lockColumn |= id == 33504;
+        EXPECT_FALSE(action->icon().isNull());
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull()) << "the button shows its text";
+        EXPECT_TRUE(button->isVisible()) << "behind the bar's extension";
+      }
+      auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+      EXPECT_TRUE(extension == nullptr || !extension->isVisible()) << "the bar folds buttons away";
+    }
+    EXPECT_TRUE(lockColumn);
+    EXPECT_TRUE(window.dlg.grab().save(QStringLiteral(TV_BINARY_DIR "/app/sub_table_bars.png")));
+  });
 }
 
 }  // namespace

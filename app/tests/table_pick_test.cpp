@@ -1,20 +1,28 @@
 // The table pick cell: a field that picks its values from another table, in the table
 // window of the running program.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <functional>
 
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
+#include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/row_info.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tests/modal_script.h"
@@ -229,6 +237,119 @@ TEST_F(DocumentWindowTest, ATableSourceChosenAsTheBoxShowsItIsStoredAndItsListOp
   EXPECT_EQ(list->GetListGrid()->GetTableDef()->GetName(), "Goods");
   list->EndDropDown();
   ProcessEvents();
+}
+
+}  // namespace
+
+namespace {
+
+// While its list is open the cell shows neither its text nor its drop button, however the
+// list was opened, in whichever grid: the cell's area is one colour.
+TEST_F(TablePickTest, TheCellIsBlankWhileItsListIsOpen) {
+  const int col = Grid()->FindColumnByFieldName("Item");
+  const int row = Grid()->FindRowOfRecord(0);
+  auto cellColours = [](CGridCtrl* grid, CCellID cell) {
+    CRect rect;
+    grid->GetCellRect(cell.row, cell.col, &rect);
+    const QImage shot = grid->viewport()->grab().toImage();
+    QSet<QRgb> colours;
+    // Inside the grid lines.
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+      for (int x = rect.left + 1; x < rect.right - 1; ++x) colours.insert(shot.pixel(x, y));
+    }
+    return colours.size();
+  };
+  auto clickButton = [](CGridCtrl* grid, CCellID cell) {
+    CRect rect;
+    grid->GetCellRect(cell.row, cell.col, &rect);
+    const QPoint button(rect.right - GetSystemMetrics(SM_CXVSCROLL) / 2, rect.top + rect.Height() / 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    ProcessEvents();
+  };
+  struct Road {
+    const char* what;
+    // Opens the list of a cell whose value is "Old"; the grid and the cell.
+    std::function<std::pair<CGridCtrl*, CCellID>()> open;
+  };
+  const Road roads[] = {
+      {"a click on the button",
+       [&] {
+         Grid()->SetFocusCellAt(row, col);
+         clickButton(Grid(), CCellID(row, col));
+         return std::pair<CGridCtrl*, CCellID>(Grid(), CCellID(row, col));
+       }},
+      {"after an edit left of the button",
+       [&] {
+         Grid()->SetFocusCellAt(row, col);
+         Grid()->OnEditCell(row, col, CPoint(4, 5), VK_LBUTTON);
+         ProcessEvents();
+         Grid()->EndEditing();
+         ProcessEvents();
+         OpenList();
+         return std::pair<CGridCtrl*, CCellID>(Grid(), CCellID(row, col));
+       }},
+      {"in the record window",
+       [&] {
+         Orders()->m_autoShowRecord = 1;
+         m_frame->resize(1000, 700);
+         m_frame->show();
+         ProcessEvents();
+         // A click on another cell of the record shows it in the record window.
+         CRect rect;
+         Grid()->GetCellRect(row, Grid()->FindColumnByFieldName("Note"), &rect);
+         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(rect.left + 4, rect.top + 4));
+         ProcessEvents();
+         CORecordCtrl* record = m_frame->GetRecordGrid();
+         if (record == nullptr) return std::pair<CGridCtrl*, CCellID>(nullptr, CCellID());
+         const CCellID item(0, 1);  // the first field's value
+         record->SetFocusCell(item);
+         clickButton(record, item);
+         return std::pair<CGridCtrl*, CCellID>(record, item);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    const auto [grid, cell] = road.open();
+    ASSERT_NE(grid, nullptr);
+    TableDropDownWnd* list = TableDropDownWnd::FindOpen(grid, cell.row, cell.col);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(cellColours(grid, cell), 1);
+    // A click in the list (which takes the focus) and the idle updates leave it blank.
+    CWaitGridCtrl* listGrid = list->GetListGrid();
+    CRect listCell;
+    listGrid->GetCellRect(2, 1, &listCell);
+    QTest::mouseClick(listGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(listCell.left + 3, listCell.top + 3));
+    ProcessEvents();
+    RunIdleUpdates();
+    ASSERT_EQ(TableDropDownWnd::FindOpen(grid, cell.row, cell.col), list);
+    EXPECT_EQ(cellColours(grid, cell), 1);
+    // The cell as a grid that composes its cells afresh draws it: a cell of its own that
+    // never opened the list.
+    CTableDefCombo fresh;
+    fresh.SetGrid(grid);
+    fresh.SetCoords(cell.row, cell.col);
+    fresh.SetText("Old");
+    fresh.SetState(GCS_FOCUSED);
+    QImage drawn(88, 20, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+      QPainter painter(&drawn);
+      CDC dc(&painter);
+      fresh.Draw(&dc, cell.row, cell.col, CRect(0, 0, drawn.width() - 1, drawn.height() - 1), TRUE);
+    }
+    QSet<QRgb> freshColours;
+    for (int y = 1; y < drawn.height() - 2; ++y) {
+      for (int x = 1; x < drawn.width() - 2; ++x) freshColours.insert(drawn.pixel(x, y));
+    }
+    EXPECT_EQ(freshColours.size(), 1) << "a cell composed afresh";
+    list->EndDropDown();
+    ProcessEvents();
+    grid->SetFocusCell(cell);
+    EXPECT_GT(cellColours(grid, cell), 1) << "closed, the cell shows its text and its button";
+    EXPECT_EQ(Cell("Item", 0), "Old");
+  }
 }
 
 }  // namespace

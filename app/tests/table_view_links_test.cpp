@@ -37,6 +37,7 @@
 #include "grid/database_grid_ctrl.h"
 #include "grid/grid_preview.h"
 #include "grid/print_range_dlg.h"
+#include "grid/print_setting_pages.h"
 #include "grid/table_def_ctrl.h"
 #include "model/collect_row.h"
 #include "model/database.h"
@@ -717,6 +718,27 @@ TEST_F(TableViewLinksTest, PrintSettingsFromThePreviewTurnItsPagesAndKeepItInFro
   preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
   ProcessEvents();
   AfxGetAppPrinter().Reset();
+}
+
+// 取消 leaves the print settings as they were and says nothing of a margin out of range.
+TEST_F(TableViewLinksTest, PrintSettingsCancelledWithAValueOutOfRangeCloseSilently) {
+  Show("Clients");
+  View()->GetDataDoc()->SetModifiedFlag(FALSE);
+  bool shown = false;
+  WhenDialogShows(0, [&](QDialog* dialog) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(dialog);
+    ASSERT_NE(sheet, nullptr);
+    shown = true;
+    auto* left = sheet->GetPage(0)->GetDlgItem<QLineEdit>(CGridPrintSettingPage1::kLeftMargin);
+    ASSERT_NE(left, nullptr);
+    left->setText("99");  // 0 to 20
+    sheet->GetDlgItem<QPushButton>(IDCANCEL)->click();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(ID_PRINT_SETTINGS));
+  ProcessEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(m_sink.Messages().empty()) << m_sink.Messages().front().GetString();
+  EXPECT_FALSE(View()->GetDataDoc()->IsModified()) << "OK would have stored the settings";
 }
 
 // Printing from the report designer's preview leaves the preview in front: the designer's

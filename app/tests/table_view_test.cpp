@@ -2,11 +2,13 @@
 // through the menus' command ids, saved and read back.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
 
@@ -21,6 +23,7 @@
 #include "formula/formula_variables.h"
 #include "grid/check_cell.h"
 #include "grid/table_def_ctrl.h"
+#include "grid/title_tip.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/row_info.h"
@@ -43,6 +46,7 @@
 #include "tabletools/refresh_col_dlg.h"
 #include "tabletools/row_height_dlg.h"
 #include "tabletools/table_design_dlg.h"
+#include "tabletools/text_edit_dlg.h"
 #include "tabletools/transfer_data_dlg.h"
 #include "tabletools/two_table_dlg.h"
 #include "tableview/table_view_ids.h"
@@ -635,6 +639,69 @@ TEST_F(TableViewTest, TheDateOrTimeInsertedIntoAFractionalNumberCellIsRefusedWit
     EXPECT_EQ(std::count(messages.begin(), messages.end(), notANumber), before + 1);
     EXPECT_EQ(Table("Goods")->FindField("Price")->GetCellNumber(1, 0), 2.5) << "the value stays";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A click and a double click on a cut text's title tip reach the cell beneath: the double
+// click opens the long text in 文本编辑.
+TEST_F(TableViewTest, ClicksThroughATitleTipReachTheCellBeneath) {
+  m_frame->resize(1000, 700);
+  m_frame->show();
+  ProcessEvents();
+  COTableDef* clients = View()->GetTableDef();
+  ASSERT_NE(clients, nullptr);
+  const CString longText = "a note much longer than the column that shows it, and more";
+  clients->m_fields[0]->SetCellText(1, longText);
+  Grid()->RefreshGrid();
+  Grid()->setFocus();
+  ProcessEvents();
+  const int row = Grid()->FindRowOfRecord(1);
+  QWidget* viewport = Grid()->viewport();
+  ulong time = 1000;
+  auto send = [&](QWidget* to, QPoint global, QEvent::Type type, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(to->mapFromGlobal(global)), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(time += 20);
+    QApplication::sendEvent(to, &event);
+  };
+  // The tip over the long text, shown by a move onto it.
+  auto showTip = [&] {
+    CRect rect;
+    Grid()->GetCellRect(row, 1, &rect);
+    send(viewport, viewport->mapToGlobal(QPoint(rect.left + 2, rect.top - 5)), QEvent::MouseMove,
+         Qt::NoButton);
+    const QPoint over = viewport->mapToGlobal(QPoint(rect.left + 10, rect.top + rect.Height() / 2));
+    send(viewport, over, QEvent::MouseMove, Qt::NoButton);
+    CGridTitleTip* tip = Grid()->GetTitleTip();
+    EXPECT_TRUE(tip != nullptr && tip->isVisible());
+    return std::pair<CGridTitleTip*, QPoint>(tip, over);
+  };
+
+  auto [tip, over] = showTip();
+  ASSERT_NE(tip, nullptr);
+  send(tip, over, QEvent::MouseButtonPress, Qt::LeftButton);
+  send(tip, over, QEvent::MouseButtonRelease, Qt::NoButton);
+  ProcessEvents();
+  EXPECT_EQ(Grid()->GetFocusCell(), CCellID(row, 1)) << "the click focused the cell";
+
+  bool edited = false;
+  WhenDialogShows(CTextEditDlg::IDD, [&](QDialog* shown) {
+    edited = true;
+    shown->reject();
+  });
+  std::tie(tip, over) = showTip();
+  time += 2000;
+  send(tip, over, QEvent::MouseButtonPress, Qt::LeftButton);
+  send(tip, over, QEvent::MouseButtonRelease, Qt::NoButton);
+  send(viewport, over, QEvent::MouseButtonPress, Qt::LeftButton);
+  send(viewport, over, QEvent::MouseButtonDblClick, Qt::LeftButton);
+  send(viewport, over, QEvent::MouseButtonRelease, Qt::NoButton);
+  ProcessEvents();
+  EXPECT_TRUE(edited) << "the double click opened the long text";
+  EXPECT_EQ(clients->m_fields[0]->GetCellText(1, 0), longText);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
 #include "grid/cell_combo_list.h"
+#include "grid/cell_edit_box.h"
 #include "grid/check_cell.h"
 #include "grid/grid_cell.h"
 #include "grid/tests/grid_test_support.h"
@@ -165,6 +167,63 @@ TEST_F(GridCells, TitleTipsShowOnlyForCutTexts) {
   bool headerTip = false;
   for (const auto& [message, w, l] : m_host->m_messages) headerTip |= message == WM_GRID_HEADERTIP;
   EXPECT_FALSE(headerTip) << "the header tip is for row 0 only";
+}
+
+// Where the window system gives the tip the clicks over it (it lies on top of the cell), the
+// tip passes them on: a click focuses the cell beneath, a double click edits it.
+TEST_F(GridCells, ClicksOnATitleTipReachTheCellBeneath) {
+  m_grid->SetItemText(2, 2, "a text far too long for its cell");
+  m_grid->SetItemText(4, 2, "another text far too long for its cell");
+  auto showTip = [&](int row) {
+    QTest::mouseMove(m_grid->viewport(), CellCentre(row, 1));
+    QTest::mouseMove(m_grid->viewport(), CellCentre(row, 2));
+    CGridTitleTip* tip = m_grid->GetTitleTip();
+    EXPECT_TRUE(tip != nullptr && tip->isVisible());
+    return tip;
+  };
+  // A point of the tip over the cell's text.
+  const QPoint onTip(10, 5);
+
+  CGridTitleTip* tip = showTip(2);
+  ASSERT_NE(tip, nullptr);
+  QTest::mouseClick(tip, Qt::LeftButton, Qt::NoModifier, onTip);
+  ProcessEvents();
+  EXPECT_FALSE(tip->isVisible()) << "a press hides the tip";
+  EXPECT_EQ(m_grid->GetFocusCell(), CCellID(2, 2)) << "the click reached the cell";
+  EXPECT_EQ(m_host->Of(NM_CLICK).size(), 1u);
+
+  // A double click: the window system gives the tip the first click (and hides it from
+  // the pointer then) or both.
+  struct Case {
+    const char* what;
+    int row;
+    bool secondOnTip;
+  } cases[] = {{"the first click on the tip", 4, false}, {"both clicks on the tip", 6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_grid->EndEditing();
+    m_host->Clear();
+    m_grid->SetItemText(c.row, 2, "a text far too long for its cell, once more");
+    showTip(c.row);
+    const QPoint global = tip->mapToGlobal(onTip);
+    ulong time = 100000 * static_cast<ulong>(c.row);
+    auto send = [&](QWidget* to, QEvent::Type type, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, QPointF(to->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
+                        Qt::NoModifier);
+      event.setTimestamp(time += 20);
+      QApplication::sendEvent(to, &event);
+    };
+    send(tip, QEvent::MouseButtonPress, Qt::LeftButton);
+    send(tip, QEvent::MouseButtonRelease, Qt::NoButton);
+    QWidget* second = c.secondOnTip ? static_cast<QWidget*>(tip) : m_grid->viewport();
+    send(second, QEvent::MouseButtonPress, Qt::LeftButton);
+    send(second, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(second, QEvent::MouseButtonRelease, Qt::NoButton);
+    ProcessEvents();
+    EXPECT_EQ(m_grid->GetFocusCell(), CCellID(c.row, 2));
+    EXPECT_EQ(m_host->Of(NM_DBLCLK).size(), 1u) << "the double click reached the cell once";
+    EXPECT_NE(m_grid->viewport()->findChild<CCellEditBox*>(), nullptr) << "and started editing";
+  }
 }
 
 }  // namespace

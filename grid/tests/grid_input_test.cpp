@@ -1,6 +1,8 @@
 // The focus cell, the selection, the mouse and the keyboard.
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "grid/cell_edit_box.h"
@@ -190,6 +192,46 @@ TEST_F(GridInput, DraggingADividerResizesTheSelectedColumnsOrOne) {
   QTest::mouseMove(m_grid->viewport(), divider);
   drag(divider.x());
   EXPECT_EQ(m_grid->GetColumnWidth(1), 60) << "released where it went down: no change";
+}
+
+// The window system reports no move when the pointer stays where the first click of a
+// double click let go: the double click on a divider sizes its column or row all the same.
+TEST_F(GridInput, ADoubleClickOnADividerSizesWithoutAMoveBetweenTheClicks) {
+  struct Case {
+    const char* what;
+    QPoint at;
+    bool column;
+  } cases[] = {
+      {"the right edge of column 1", QPoint(2 * 60 - 1, 10), true},
+      {"the bottom edge of row 2", QPoint(20, 3 * 20 - 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGrid(10, 5);
+    m_grid->SetItemText(0, 1, "a much longer heading");
+    m_grid->SetItemText(2, 0, "two\nlines");
+    m_grid->SetItemFormat(2, 0, DT_WORDBREAK);
+    QWidget* viewport = m_grid->viewport();
+    ulong time = 1000;
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, QPointF(c.at), QPointF(viewport->mapToGlobal(c.at)),
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+      event.setTimestamp(time += 20);
+      QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseMove, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (c.column) {
+      EXPECT_GT(m_grid->GetColumnWidth(1), 100);
+    } else {
+      EXPECT_GT(m_grid->GetRowHeight(2), 20);
+    }
+    EXPECT_EQ(OpenEditBox(m_grid), nullptr) << "no edit starts";
+  }
 }
 
 TEST_F(GridInput, PagingHomeAndEnd) {

@@ -125,6 +125,27 @@ const std::map<UINT, Glyph>& Glyphs() {
       {33603, {"\xE6\xA8\xAA", 0xFF1565C0}},  // 横
       {33604, {"\xE7\xAB\x96", 0xFF1565C0}},  // 竖
       {33605, {"\xE7\xA9\xBA", 0xFF1565C0}},  // 空
+      // the sub-table window's bars
+      {32821, {"\xE5\x80\x99", 0xFFEF6C00}},  // 候
+      {32823, {"\xE5\x88\xB7", 0xFF455A64}},  // 刷
+      {32832, {"\xE6\x97\xB6", 0xFF1565C0}},  // 时
+      {32833, {"\xE6\x98\xAF", 0xFF1565C0}},  // 是
+      {32834, {"\xC2\xA5", 0xFF2E7D32}},  // ¥
+      {32835, {"%", 0xFF2E7D32}},
+      {32836, {"\xE5\x8D\x83", 0xFF2E7D32}},  // 千
+      {32837, {"\xE5\xA2\x9E", 0xFF2E7D32}},  // 增
+      {32838, {"\xE5\x87\x8F", 0xFF2E7D32}},  // 减
+      {33736, {"\xE5\xA3\xB9", 0xFFB8860B}},  // 壹
+      {33763, {"\xE8\xB4\xA6", 0xFFB8860B}},  // 账
+      {33524, {"\xE5\xA4\x9A", 0xFF2E7D32}},  // 多
+      {33532, {"\xE5\x85\xA5", 0xFF2E7D32}},  // 入
+      {33503, {"\xE5\xAE\xBD", 0xFF455A64}},  // 宽
+      {33504, {"\xE9\x94\x81", 0xFF37474F}},  // 锁
+      {33506, {"\xE6\x80\xBB", 0xFF00838F}},  // 总
+      {33107, {"\xE5\x88\x86", 0xFF00838F}},  // 分
+      {32895, {"\xE5\x90\x88", 0xFF00838F}},  // 合
+      {33502, {"\xE8\xA7\x86", 0xFF6A1B9A}},  // 视
+      {33696, {"\xE7\xAA\x97", 0xFF1565C0}},  // 窗
       // forms
       {33068, {"\xE9\x92\xAE", 0xFFAD1457}},  // 钮
       {33698, {"\xE6\xA0\x87", 0xFFAD1457}},  // 标
@@ -241,6 +262,7 @@ const char* ThemeIconName(UINT id) {
       {1539, "go-bottom"},
       {33422, "go-previous"},
       {33423, "go-next"},
+      {32823, "view-refresh"},
       {33450, "list-add"},
       {33451, "list-remove"},
       {33440, "edit-delete"},

@@ -43,6 +43,9 @@ CPropertySheet::CPropertySheet(const CString& caption, QWidget* parent) : CDialo
 }
 
 CPropertySheet::~CPropertySheet() {
+  // Taking the pages out switches the tabs: that is no leaving of a page, so nothing is
+  // read back or checked (a sheet cancelled with a value out of range just closes).
+  m_switching = true;
   for (const QPointer<CPropertyPage>& page : m_pages) {
     if (!page) continue;
     m_tabs->removeTab(m_tabs->indexOf(page));

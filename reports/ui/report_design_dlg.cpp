@@ -127,6 +127,34 @@ BOOL CReportDesignDlg::OnInitDialog() {
     setWindowTitle(ReportUiText(IDD_REPORT_DESIGN, "caption") + "-" + ToQString(m_pWorkingCopy->GetName()));
   setWindowState(windowState() | Qt::WindowMaximized);
   GetDlgItem(IDC_RULER_WND)->setFocus();
+  m_startStepsRun = false;
+  return TRUE;
+}
+
+void CReportDesignDlg::setVisible(bool visible) {
+  CDialog::setVisible(visible);
+  if (visible && isVisible() && !m_startStepsRun) {
+    m_startStepsRun = true;
+    m_inStartSteps = true;
+    RunStartSteps();
+    m_inStartSteps = false;
+    if (m_endAfterStart) {
+      const int result = *m_endAfterStart;
+      m_endAfterStart.reset();
+      QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+    }
+  }
+}
+
+void CReportDesignDlg::done(int result) {
+  if (m_inStartSteps) {
+    m_endAfterStart = result;
+    return;
+  }
+  CDialog::done(result);
+}
+
+void CReportDesignDlg::RunStartSteps() {
   if (m_bAskAutoReport && AfxMessageBox(IDS_ASK_AUTO_REPORT, MB_YESNO | MB_ICONQUESTION) == IDYES)
     OnAutoReport();
   if (m_bPreviewAtStart) {
@@ -134,7 +162,6 @@ BOOL CReportDesignDlg::OnInitDialog() {
     m_canvas->SetPrintRange(m_presetPrintRange);
     m_canvas->ShowPreview();
   }
-  return TRUE;
 }
 
 void CReportDesignDlg::UpdateToolBars() {

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/dialog_bar.h"
@@ -55,6 +56,9 @@ class CReportDesignDlg : public CDialog {
   COStarDialogBar& GetTableBar() { return m_tableBar; }
   // Runs the closing steps (command 2).
   void OnClose();
+  // TRUE once the steps after the first showing (the automatic report offered, the
+  // preview opened) are over.
+  bool HasStarted() const { return m_startStepsRun && !m_inStartSteps; }
   // Refreshes the tool bar buttons as the idle loop does.
   void UpdateToolBars();
 
@@ -62,6 +66,12 @@ class CReportDesignDlg : public CDialog {
 
  protected:
   BOOL OnInitDialog() override;
+  // Shown maximised the first time, the dialog then offers the automatic report and opens
+  // the preview asked for at the start: the user sees the designer behind the question.
+  void setVisible(bool visible) override;
+  // An end asked for while those steps still run (inside a question they ask, before the
+  // dialog's own loop runs) takes effect once the loop runs.
+  void done(int result) override;
   void OnOK() override {}
   void OnCancel() override;
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +84,11 @@ class CReportDesignDlg : public CDialog {
   void OnExportReport();
   void OnAutoReport();
   void OnBackgroundPicture();
+  // The steps that follow the first showing (setVisible).
+  void RunStartSteps();
+  bool m_startStepsRun = false;
+  bool m_inStartSteps = false;
+  std::optional<int> m_endAfterStart;  // the result of an end asked for meanwhile
 
   CRulerWndCtrl* m_ruler = nullptr;
   CReporterCtrl* m_canvas = nullptr;

@@ -11,11 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include "grid/grid_preview.h"
 #include "grid/table_def_ctrl.h"
@@ -150,6 +152,18 @@ TEST_F(QueryDialogTest, TypedValuesAreComparedAsValuesAndTheResultIsSaved) {
     dlg.RunQuery();
     EXPECT_EQ(Items(dlg.GetDlgItem<QListWidget>(CQueryDlg::kMatchedTables)), QStringList{"客户"});
     EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/query.png"));
+    // The corner and the listed row's heading are empty: one colour inside the lines.
+    COTableDefCtrl* grid = dlg.ResultGrid();
+    const QImage shot = grid->viewport()->grab().toImage();
+    for (int row : {0, grid->GetFixedRowCount()}) {
+      CRect cell;
+      ASSERT_TRUE(grid->GetCellRect(row, 0, &cell));
+      QSet<QRgb> colours;
+      for (int y = cell.top + 1; y < cell.bottom - 1; ++y) {
+        for (int x = cell.left + 1; x < cell.right - 1; ++x) colours.insert(shot.pixel(x, y));
+      }
+      EXPECT_EQ(colours.size(), 1) << "row " << row;
+    }
     m_sink.Clear();
     CString proposed;
     WhenDialogShows(CNewTableNameDlg::IDD, [&](QDialog* d) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "platform/base/file.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
@@ -223,6 +225,29 @@ TEST_F(ViewConditionTest, TheFuzzyFilterReturnsItsTextAndModeOnOkOnly) {
     EXPECT_EQ(dlg.m_text, CString(c.expectedText));
     EXPECT_EQ(dlg.m_mode, c.expectedMode);
   }
+}
+
+// Resized, the picture area takes the whole change and the four buttons move together:
+// right by half the change of the width, down by the change of the height.
+TEST_F(ViewConditionTest, ThePictureDialogsButtonsMoveTogetherByHalfTheWidthChange) {
+  CBrowsePictureDlg dlg;
+  RunModal(dlg, [&] {
+    dlg.resize(420, 320);
+    ProcessEvents();
+    const UINT ids[] = {CBrowsePictureDlg::kOpen, CBrowsePictureDlg::kClear, IDOK, IDCANCEL};
+    std::vector<QPoint> before;
+    for (UINT id : ids) before.push_back(dlg.GetDlgItem(id)->mapTo(&dlg, QPoint(0, 0)));
+    const QSize frameBefore = dlg.GetDlgItem(CBrowsePictureDlg::kFrame)->size();
+    dlg.resize(620, 380);
+    ProcessEvents();
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+      const QPoint moved = dlg.GetDlgItem(ids[i])->mapTo(&dlg, QPoint(0, 0)) - before[i];
+      EXPECT_NEAR(moved.x(), 100, 1) << ids[i];
+      EXPECT_EQ(moved.y(), 60) << ids[i];
+    }
+    EXPECT_EQ(dlg.GetDlgItem(CBrowsePictureDlg::kFrame)->size(), frameBefore + QSize(200, 60));
+    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/browse_picture.png"));
+  });
 }
 
 TEST_F(ViewConditionTest, APictureThatCannotBeReadLeavesTheShownOne) {

@@ -305,6 +305,46 @@ TEST(PropertySheet, PagesFillWhenShownAndReadBackOnOk) {
   EXPECT_EQ(sink.Messages().size(), 3u);
 }
 
+// Cancel closes the sheet as it stands: no page is checked or read back, whether its
+// values could be read or not, and whichever page is in front.
+TEST(PropertySheet, CancelClosesWithoutCheckingOrReadingThePages) {
+  CRecordingUiSink sink;
+  CScopedUiSink scope(&sink);
+  const struct {
+    const char* what;
+    const char* height;
+    int front;
+    float kept;  // the page's height member after the run
+  } cases[] = {{"out of range", "5", 0, 297},
+               {"unreadable", "x", 0, 297},
+               {"valid", "500", 0, 297},
+               {"behind the front page", "5", 1, 500}};  // read back when it was left
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    NumbersPage first("first"), second("second");
+    {
+      CPropertySheet sheet("sheet");
+      sheet.AddPage(&first);
+      sheet.AddPage(&second);
+      QTimer::singleShot(0, &sheet, [&] {
+        first.GetDlgItem<QLineEdit>(1019)->setText(c.height);
+        first.GetDlgItem<QLineEdit>(1018)->setText("typed");
+        if (c.front == 1) {
+          first.GetDlgItem<QLineEdit>(1019)->setText("500");
+          ASSERT_TRUE(sheet.SetActivePage(1));
+          first.GetDlgItem<QLineEdit>(1019)->setText(c.height);
+        }
+        QTest::keyClick(sheet.GetDlgItem(IDCANCEL), Qt::Key_Space);
+      });
+      EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    }
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().front().GetString();
+    EXPECT_FLOAT_EQ(first.m_height, c.kept) << "the page's members are as they were";
+    EXPECT_EQ(first.m_title, c.front == 0 ? CString("%N") : CString("typed"));
+  }
+}
+
 // A page is a form inside the sheet: Esc in it cancels the sheet and Enter presses the
 // sheet's OK; the page itself never ends and hides, leaving an empty tab.
 TEST(PropertySheet, EscAndEnterInAPageGoToTheSheet) {

@@ -34,12 +34,16 @@ const bool kDropWatchers = [] {
 }  // namespace
 
 void WhenDialogShows(UINT id, std::function<void(QDialog*)> action) {
+  WhenDialogShows(id, [](QDialog*) { return true; }, std::move(action));
+}
+
+void WhenDialogShows(UINT id, std::function<bool(QDialog*)> ready, std::function<void(QDialog*)> action) {
   auto* timer = MakeQtChild<QTimer>(qApp);
   Watchers().push_back(timer);
   QString name = QString::number(id);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action] {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, ready, action] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || dialog->objectName() != name || !dialog->isVisible()) return;
+    if (dialog == nullptr || dialog->objectName() != name || !dialog->isVisible() || !ready(dialog)) return;
     timer->stop();
     timer->deleteLater();
     action(dialog);

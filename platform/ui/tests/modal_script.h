@@ -12,6 +12,9 @@ class QDialog;
 // Runs `action` on the next modal dialog with object name `id` once it shows. A watcher
 // still waiting when its test ends is dropped, so it never acts on a later test's dialog.
 void WhenDialogShows(UINT id, std::function<void(QDialog*)> action);
+// The same, once the dialog is also `ready` (a dialog that asks questions of its own as
+// it opens is ready once they are answered).
+void WhenDialogShows(UINT id, std::function<bool(QDialog*)> ready, std::function<void(QDialog*)> action);
 
 // Runs `steps` once `dialog` is up (closing it with reject when they leave it open) and
 // returns DoModal's result.
