@@ -23,6 +23,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(FlatLook, UpDownHalvesOfSpinBoxesAndDateEditsInDialogsAreFlat) {
       EXPECT_EQ(shot.pixelColor(half.left() + 1, half.bottom() - 1), face);
     }
   }
-  dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/controls/flat_spin_boxes.png"));
+  SaveScreenshot(dialog.grab(), QStringLiteral("controls/flat_spin_boxes.png"));
 }
 
 class BarDialog : public CDialog {

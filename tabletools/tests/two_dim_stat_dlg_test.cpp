@@ -18,6 +18,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
@@ -95,7 +96,7 @@ TEST_F(TwoDimStatDialogTest, CountsAndSumsTheCheckedFields) {
     EXPECT_EQ(summed[0].substr(summed[0].find('|')), "|m==y|m==x");
     EXPECT_EQ(summed[1], "g==a|2|4");
     EXPECT_EQ(summed[2], "g==b|0|3");
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/two_dim_stat.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/two_dim_stat.png")));
 
     WhenDialogShows(CNewTableNameDlg::IDD, [](QDialog* d) {
       static_cast<CNewTableNameDlg*>(d)->GetDlgItem<QLineEdit>(CNewTableNameDlg::kName)->setText("cross");

@@ -16,6 +16,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/tests/bar_images.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -239,11 +240,9 @@ TEST_F(DesignerDlgTest, ScreenshotOfAGeneratedWindow) {
   Canvas()->Select(m_design.GetItem(3), TRUE);
   m_dialog->resize(1000, 560);
   QApplication::processEvents();
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/forms"));
-  const QString file = QStringLiteral(TV_BINARY_DIR "/forms/window_designer.png");
   const QImage shot = m_dialog->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(file)) << file.toStdString();
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("forms/window_designer.png")));
 }
 
 // Both tool bars show an image on every button, the theme's or the program's own, and
@@ -253,9 +252,8 @@ TEST_F(DesignerDlgTest, EveryButtonOfBothBarsShowsAnImage) {
   QApplication::processEvents();
   for (UINT bar : {IDR_WND_DESIGN_BAR, IDR_WND_FORMAT_BAR}) {
     SCOPED_TRACE(bar);
-    bar_images::ExpectEveryButtonHasAnImage(
-        m_dialog.get(), DesignerToolBar(bar), m_dialog->GetMenuBar(),
-        QStringLiteral(TV_BINARY_DIR "/forms/designer_bar_%1.png").arg(bar));
+    bar_images::ExpectEveryButtonHasAnImage(m_dialog.get(), DesignerToolBar(bar), m_dialog->GetMenuBar(),
+                                            QStringLiteral("forms/designer_bar_%1.png").arg(bar));
   }
 }
 

@@ -15,14 +15,15 @@
 #include <functional>
 
 #include "platform/base/string_table.h"
+#include "platform/base/tests/test_scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder under the build folder.
+// A fresh folder in the run's scratch folder.
 fs::path Folder(const char* name) {
-  fs::path folder = fs::path(TV_BINARY_DIR) / "file_test" / name;
+  fs::path folder = fs::path(TestRunFolder()) / "file_test" / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
