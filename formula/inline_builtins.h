@@ -24,9 +24,8 @@ constexpr double kFormulaPi = 3.14159265359;
 
 namespace formula_internal {
 
-// The current local date and time as a date serial; tests may fix it (0 restores the
-// clock).
+// The current local date and time as a date serial, from the calendar clock (a test
+// fixes it with SetCalendarClock).
 double FormulaNow();
-void SetFormulaNowForTesting(double serial);
 
 }  // namespace formula_internal
