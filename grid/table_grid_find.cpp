@@ -168,7 +168,7 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
     CWaitCursor wait;
     CLongOperation operation(this, LoadResString(IDS_EXPORTING));
     if (extension == ".dbf") {
-      if (!table->ExportToDbf(path, operation.Progress()))
+      if (!table->ExportToDbf(path, operation.Progress(), &error))
         status = operation.WasCancelled() ? ExportStatus::kCancelled : ExportStatus::kWriteFailed;
     } else if (extension == ".xls" || extension == ".xlsx") {
       status = WriteWorkbook(workbook, table, &error, 0, operation.Progress());
