@@ -142,6 +142,7 @@ class MemberNewRowsTest : public ProgramTest {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      rc = SQLITE_OK;  // the next row
       std::string row;
       for (int c = 0; c < sqlite3_column_count(statement); ++c) {
         if (c) row += '|';
