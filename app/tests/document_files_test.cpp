@@ -150,6 +150,8 @@ class DocumentFilesTest : public DocumentWindowTest {
     ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_PICTURE));
     ProcessEvents();
   }
+  // The backups' dated names the tests work out are those the program gives.
+  const CFixedCalendarClock m_clock{CTime(2024, 3, 5, 10, 0, 0).GetTime()};
   // What the document's own folder must hand on: each file's name and bytes.
   void ExpectCarriedInto(const QString& folder, bool withInserted) {
     for (const char* name : {"照片.bmp", "背景.bmp", "标志.bmp", "页眉.bmp", "合同.txt"}) {
@@ -366,7 +368,7 @@ TEST_F(DocumentFilesTest, WhatAKilledSaveLeftGoesAtTheNextSaveIntoTheFolder) {
     file.write("left by a kill");
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(LongAgo(), QFileDevice::FileModificationTime));
   }
   QueueFileName(FromQString(folder + Q("/订单 再存.odb")));
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE_AS));
@@ -711,7 +713,7 @@ void WriteAged(const QString& path) {
   file.write("the user's");
   file.close();
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  ASSERT_TRUE(file.setFileTime(LongAgo(), QFileDevice::FileModificationTime));
 }
 
 // Every road that makes a file, against each hostile thing it can meet where it writes:

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/date_time.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 
@@ -217,9 +218,11 @@ bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// The calendar clock's time, to which the times of the files a sweep meets are compared
+// (a test fixes it, and so which files count as left over).
 struct timespec Now() {
   struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec = CalendarNow();
   return now;
 }
 

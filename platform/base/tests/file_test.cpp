@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/tests/test_scratch.h"
 
@@ -32,11 +33,13 @@ fs::path Folder(const char* name) {
 
 CString Path(const fs::path& path) { return CString::FromUtf8(path.string()); }
 
-// Makes the file at `path` look last changed `ageSeconds` ago.
+// The moment the sweeps below see on the calendar clock.
+constexpr std::time_t kSweptAt = 1709253000;
+
+// Makes the file at `path` look last changed `ageSeconds` before kSweptAt.
 void Age(const fs::path& path, int ageSeconds) {
   struct timespec times[2] = {};
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec += -ageSeconds;
+  times[0].tv_sec = kSweptAt - ageSeconds;
   times[1] = times[0];
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
@@ -96,6 +99,7 @@ class CScopedFaults {
 // gone), regular files last changed before the sweep began that no running write holds.
 // Names a user gives, also those the program's temporary files once had, stay.
 TEST(File, ASweepRemovesOnlyOurStaleTemporaryFiles) {
+  const CFixedCalendarClock clock(kSweptAt);
   struct Case {
     const char* name;
     int ageSeconds;  // negative: changed after the sweep began
