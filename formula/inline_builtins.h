@@ -27,5 +27,8 @@ namespace formula_internal {
 // The current local date and time as a date serial, from the calendar clock (a test
 // fixes it with SetCalendarClock).
 double FormulaNow();
+// Makes RAND draw its sequence from `seed` from now on, as a test does before each of the
+// runs it compares; without it the sequence starts from the clock.
+void SeedFormulaRandom(unsigned seed);
 
 }  // namespace formula_internal

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "formula/function_table.h"
+#include "formula/inline_builtins.h"
 #include "model/condition_format.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -574,12 +575,19 @@ struct Variants {
 
 class MemberBuiltins : public ::testing::TestWithParam<DocKind> {
  protected:
-  // The variants are computed a moment apart: the clock the calls read stands still, so
-  // that only what a member may not read could set them apart.
+  // The variants are computed a moment apart: the clock the calls read stands still, and
+  // each run draws the same random numbers (Drawn), so that only what a member may not
+  // read could set them apart.
   const CFixedCalendarClock m_clock{CTime(2024, 3, 5, 10, 0, 0).GetTime()};
   QuietSink m_sink;
   CScopedUiSink m_scope{&m_sink};
 };
+
+// What `run` gives when RAND draws the same numbers as in every other run.
+std::string Drawn(const std::function<std::string()>& run) {
+  formula_internal::SeedFormulaRandom(1);
+  return run();
+}
 
 std::string KindName(const ::testing::TestParamInfo<DocKind>& info) {
   return info.param == DocKind::archive ? "archive" : "sqlite";
@@ -604,11 +612,10 @@ TEST_P(MemberBuiltins, NoCallReadsOrChangesWhatTheMemberMayNot) {
   for (const std::string& call : calls) {
     for (const char* context : {"O", "C"}) {
       for (const Road& road : Roads()) {
-        // A's second run comes after B's, so that chance drawn anew for B is drawn anew
-        // between A's two runs too.
-        const std::string ra = road.run(a->Table(context), call);
-        const std::string rb = road.run(b->Table(context), call);
-        const std::string r2 = road.run(again->Table(context), call);
+        // Each run draws the same random numbers; A's second run comes after B's.
+        const std::string ra = Drawn([&] { return road.run(a->Table(context), call); });
+        const std::string rb = Drawn([&] { return road.run(b->Table(context), call); });
+        const std::string r2 = Drawn([&] { return road.run(again->Table(context), call); });
         const bool steady = ra == r2;
         if (steady && ra != rb) ++leaking[function(call)];
         if (steady && ra != rb && ++readLeaks <= 40)
@@ -694,7 +701,9 @@ TEST_P(MemberBuiltins, NoDefinitionHeStoresReadsWhatHeMayNot) {
         Document* three[3] = {docs.a.get(), docs.b.get(), docs.again.get()};
         for (int d = 0; d < 3; ++d) {
           COTableDef* o = three[d]->Table("O");
-          answers[d] = definition.store(o, CString(formula)) ? definition.answer(o) : std::string("refused");
+          answers[d] = Drawn([&] {
+            return definition.store(o, CString(formula)) ? definition.answer(o) : std::string("refused");
+          });
           if (d == 0 && answers[0] != "refused") ++stored;
           definition.remove(o);
         }
@@ -731,6 +740,7 @@ TEST_P(MemberBuiltins, NoDefinitionHeStoresReadsWhatHeMayNot) {
     std::string whole[2];
     std::vector<std::string> columns[2];  // each definition's column, stored and as shown
     for (int v = 0; v < 2; ++v) {
+      formula_internal::SeedFormulaRandom(1);
       auto doc = OpenDocument(DocKind::archive, v == 0 ? kA : kB, &docs.skip);
       COTableDef* o = doc->Table("O");
       std::vector<COField*> fields;
