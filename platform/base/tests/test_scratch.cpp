@@ -27,6 +27,9 @@ class CRunFolder {
     m_made = true;
     m_owner = ::getpid();
     ::setenv("TMPDIR", m_path.c_str(), 1);
+    // A file named without a folder (a setting beside a program whose folder no test set)
+    // lands here too, not in the build tree.
+    if (::chdir(m_path.c_str()) != 0) return;
   }
   ~CRunFolder() {
     // A child the tests forked ends without taking its parent's folder along.

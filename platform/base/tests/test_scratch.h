@@ -4,8 +4,9 @@
 // under the temporary folder the run was given ($TMPDIR, else /tmp), and TMPDIR names it
 // from then on, so every temporary file or folder a test, the program under test or a
 // process it starts makes (QTemporaryDir, std::filesystem::temp_directory_path, mkdtemp)
-// lies in it. It goes, with everything in it, when the test program ends. Two runs of the
-// suite at once, or two test programs, never write into each other's files.
+// lies in it; it is the working folder too, so a file named without a folder lands there.
+// It goes, with everything in it, when the test program ends. Two runs of the suite at
+// once, or two test programs, never write into each other's files.
 
 #include <string>
 
