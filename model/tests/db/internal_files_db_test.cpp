@@ -35,6 +35,16 @@ class InternalFilesDb : public DbDocTest, protected CInternalFileSandbox {
     EXPECT_TRUE(doc.AddTable(std::move(t)));
     return raw;
   }
+  // The table of MakeTable with kPlan ("version 1") inserted into its row, kept checked
+  // out or not; what the insert answered goes to `cell`.
+  COTableDef* WithPlan(CODatabase& doc, BOOL keep, CString& cell) {
+    COTableDef* files = MakeTable(doc);
+    Write(kPlan, "version 1");
+    m_ui.m_insert = Path(kPlan);
+    m_ui.m_checkIns = {keep};
+    cell = files->InsertInternalFile("Doc", 0);
+    return files;
+  }
 
   CRecordingUiSink m_sink;
   CScopedUiSink m_scope{&m_sink};
@@ -43,11 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, InternalFilesDb, TV_DB_BACKENDS, BackendName)
 
 TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   auto doc = NewDocument();
-  COTableDef* files = MakeTable(*doc);
-  Write(kPlan, "version 1");
-  m_ui.m_insert = Path(kPlan);
-  m_ui.m_checkIns = {TRUE};
-  EXPECT_EQ(files->InsertInternalFile("Doc", 0), "*" + PlanText()) << "inserted and kept checked out";
+  CString cell;
+  COTableDef* files = WithPlan(*doc, TRUE, cell);
+  EXPECT_EQ(cell, "*" + PlanText()) << "inserted and kept checked out";
   std::unique_ptr<CCheckInfo> info = files->LoadCheckInfo("Doc", 0);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->m_holder, "Admin");
@@ -125,11 +133,9 @@ TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
 // points.
 TEST_P(InternalFilesDb, TheCheckOutFolderIsAsPrivateAsTheDocumentAndNeverALink) {
   auto doc = NewDocument();
-  COTableDef* files = MakeTable(*doc);
-  Write(kPlan, "version 1");
-  m_ui.m_insert = Path(kPlan);
-  m_ui.m_checkIns = {FALSE};
-  ASSERT_EQ(files->InsertInternalFile("Doc", 0), PlanText());
+  CString cell;
+  COTableDef* files = WithPlan(*doc, FALSE, cell);
+  ASSERT_EQ(cell, PlanText());
   const fs::path folder = Working("").parent_path();
   fs::remove_all(folder);
   const mode_t umask = ::umask(022);
