@@ -105,6 +105,9 @@ class CDataDoc : public CDocument {
   CString GetAdminName() { return m_data.GetAdminName(); }
   COwnedArray<CFolder>& GetFolders() { return m_data.m_folders; }
   const CString& GetCurrentUser() const { return m_data.m_currentUser; }
+  // The file this document is, or came from (a copy, recovered work): the source of the
+  // permissions of a new file made from it. Empty for a document without a file.
+  CString SourceFile() const;
   // The side folder of the document's files: "/data/sales.files" for
   // "/data/sales.odb". A document without a path of its own (a copy, recovered work)
   // finds them beside the file it came from; empty without either.
@@ -345,9 +348,6 @@ class CDataDoc : public CDocument {
   // road that writes the document into a file the user chose (CheckWritable and
   // WriteToNewFile pass it).
   BOOL RefuseLinks(const CString& target) const;
-  // The file this document is, or came from (a copy, recovered work): the source of the
-  // permissions of a new file made from it. Empty for a document without a file.
-  CString SourceFile() const;
   // Whether writing to `path` writes this document's own file (through a link there).
   bool IsOwnFile(const CString& path) const;
 
@@ -361,10 +361,10 @@ class CDataDoc : public CDocument {
   // Writes a copy of the document to `path` on a thread of its own while the windows go on
   // painting (user input waits), with a progress bar in the status bar once the save takes
   // longer than half a second. Throws CException as SaveDocumentFile does, which it
-  // hands `mode` and `placing`. The change count and marks of the copy go to
+  // hands `mode`, `placing` and `folder`. The change count and marks of the copy go to
   // `generation` and `modifiedMarks`.
   void SaveCopyWithProgress(const CString& path, int mode, AtomicPlacing placing, std::uint64_t& generation,
-                            unsigned& modifiedMarks);
+                            unsigned& modifiedMarks, AtomicFolder folder = AtomicFolder::kAsNamed);
   // Takes the result of the ended autosave write and starts the one asked for meanwhile.
   void FinishAutoSave();
 

@@ -81,13 +81,13 @@ bool HoldsRelationEnds(const CODatabase& database, const CString& relation) {
 }  // namespace
 
 void CDataDoc::SaveCopyWithProgress(const CString& path, int mode, AtomicPlacing placing,
-                                    std::uint64_t& generation, unsigned& modifiedMarks) {
+                                    std::uint64_t& generation, unsigned& modifiedMarks, AtomicFolder folder) {
   struct Running {
     bool& flag;
     bool was = std::exchange(flag, true);
     ~Running() { flag = was; }
   } running{m_saveRunning};
-  CBackgroundSave save(path, CopyDocumentForSave(m_data, path), mode, placing);
+  CBackgroundSave save(path, CopyDocumentForSave(m_data, path), mode, placing, folder);
   generation = ChangeGeneration();
   modifiedMarks = m_modifiedMarks;
   if (QCoreApplication::instance() != nullptr) {
@@ -344,7 +344,7 @@ void CDataDoc::OnFileSendMail() {
     static QTemporaryDir folder;
     CString copy = FromQString(folder.path() + '/' + QFileInfo(attachment).fileName());
     try {
-      SaveDocumentFile(copy, m_data);
+      SaveDocumentFile(copy, m_data, ModeFromSource(SourceFile()));
       attachment = ToQString(copy);
     } catch (const CException&) {
       // The saved file travels instead.
@@ -380,7 +380,15 @@ void CDataDoc::OnBackup() {
   // Today's backup opened as a document is not replaced under its user.
   if (!CheckWritable(target, true)) return;
   if (m_data.m_database != nullptr) m_data.m_database->LoadAllRows();
-  QDir().mkpath(QFileInfo(ToQString(target)).absolutePath());
+  // The backup folder is the program's, beside the document: as private as the document,
+  // and never a link, which would put the backup and its files where it points.
+  const CString folder = FromQString(QFileInfo(ToQString(target)).absolutePath());
+  if (const int made = MakeFolder(folder, FolderModeFromSource(SourceFile())); made != 0) {
+    const CFileException refused(CFileException::CauseFromErrno(made), made, folder);
+    AfxMessageBox(made == ELOOP ? FileErrorText(refused, folder) : LoadResString(IDS_BACKUP_FAILED),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   const BOOL written = WriteToNewFile(target, m_data.m_database.get(), [&] {
     try {
       CWaitCursor wait;
@@ -388,7 +396,13 @@ void CDataDoc::OnBackup() {
       unsigned marks = 0;
       // A backup made earlier the same day is replaced; the copy is as private as the file.
       SaveCopyWithProgress(target, ModeFromSource(SourceFile(), target), AtomicPlacing::kReplaceFile,
-                           generation, marks);
+                           generation, marks, AtomicFolder::kNoLink);
+    } catch (const CFileException& e) {
+      // A link put at the backup folder or its name meanwhile is refused as one.
+      AfxMessageBox(e.m_lOsError == ELOOP ? FileErrorText(e, IsLink(folder) ? folder : target)
+                                          : LoadResString(IDS_BACKUP_FAILED),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
     } catch (const CException&) {
       AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;

@@ -131,6 +131,7 @@ CTavelinApp::~CTavelinApp() {
   RegisterTablePickCell(false);
   SetInternalFileUi(nullptr);
   SetFileDialogFolderSource(nullptr);
+  SetWriteSource(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -207,6 +208,13 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
 
   // A file dialog opens in the folder of the document the user works on.
   SetFileDialogFolderSource([this] { return ActiveDocumentFolder(); });
+  // What the user makes from the document he works in (an export, a print into a file, a
+  // design written out) is never more readable than that document.
+  SetWriteSource([this] {
+    CChildFrame* child = m_mainFrame != nullptr ? m_mainFrame->GetActiveChildFrame() : nullptr;
+    CDataDoc* doc = child != nullptr ? child->GetDocument() : nullptr;
+    return doc != nullptr ? doc->SourceFile() : CString();
+  });
 
   // Qt's own dialogs and buttons speak Chinese with the program.
   if (!m_qtTranslator) m_qtTranslator = InstallQtTranslations();

@@ -44,5 +44,4 @@ install(FILES ${desktop_dir}/tavelin.svg DESTINATION ${icons}/mimetypes RENAME a
 
 # The install itself, checked with the desktop's own tools.
 add_test(NAME desktop_install
-         COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/install_test.sh ${PROJECT_BINARY_DIR}
-                 ${PROJECT_BINARY_DIR}/install_test ${TAVELIN_MIME_TYPE})
+         COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/install_test.sh ${PROJECT_BINARY_DIR} ${TAVELIN_MIME_TYPE})

@@ -3,15 +3,17 @@
 # file in its place, each launcher valid, and a document recognised as the program's type
 # by its content, while an OpenDocument database of the same extension stays what it is.
 #
-#   install_test.sh build-dir prefix mime-type
+#   install_test.sh build-dir mime-type
+#
+# The prefix is a folder of its own in the temporary folder, which goes when it ends.
 set -euo pipefail
 
 build=$1
-prefix=$2
-type=$3
+type=$2
 fail() { echo "install test: $*" >&2; exit 1; }
 
-rm -rf "$prefix"
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-install-XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/tavelin bin/sorvent share/tavelin/范例.odb share/tavelin/Help.html share/tavelin/FAQ.txt \

@@ -4,15 +4,17 @@
 # dependency with the package to install, and leaves an optional one out with a message,
 # before anything compiles; installing it and configuring again finds it.
 #
-#   packages_test.sh source-dir scratch-dir cmake
+#   packages_test.sh source-dir cmake
+#
+# It works in a folder of its own in the temporary folder, which goes when it ends.
 set -euo pipefail
 
 source=$1
-scratch=$2
-cmake=$3
+cmake=$2
 fail() { echo "packages test: $*" >&2; exit 1; }
 
-rm -rf "$scratch"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-packages-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/pc" "$scratch/lib" "$scratch/include/present" "$scratch/project"
 touch "$scratch/lib/libtvpresent.so"
 

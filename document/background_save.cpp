@@ -6,10 +6,11 @@
 #include "document/document_file.h"
 
 CBackgroundSave::CBackgroundSave(const CString& path, std::unique_ptr<CDocumentData> copy, int mode,
-                                 AtomicPlacing placing)
+                                 AtomicPlacing placing, AtomicFolder folder)
     : m_path(path),
       m_mode(mode),
       m_placing(placing),
+      m_folder(folder),
       m_thread([this, copy = std::move(copy)]() mutable { Run(std::move(copy)); }) {}
 
 CBackgroundSave::~CBackgroundSave() {
@@ -21,7 +22,8 @@ void CBackgroundSave::Run(std::unique_ptr<CDocumentData> copy) {
     m_expected.store(EstimateStoredBytes(*copy), std::memory_order_relaxed);
     SaveDocumentFile(
         m_path, *copy, m_mode,
-        [this](std::uint64_t written) { m_written.store(written, std::memory_order_relaxed); }, m_placing);
+        [this](std::uint64_t written) { m_written.store(written, std::memory_order_relaxed); }, m_placing,
+        m_folder);
     m_succeeded = true;
   } catch (...) {
     m_failure = std::current_exception();

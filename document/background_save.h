@@ -18,10 +18,11 @@
 class CBackgroundSave {
  public:
   // Starts writing `copy` to `path` (with the permissions SaveDocumentFile gives for
-  // `mode`, put in place as `placing` says). The copy belongs to the writing thread from
-  // now on.
+  // `mode`, put in place as `placing` says, in the folder taken as `folder` says). The copy
+  // belongs to the writing thread from now on.
   CBackgroundSave(const CString& path, std::unique_ptr<CDocumentData> copy, int mode = -1,
-                  AtomicPlacing placing = AtomicPlacing::kReplaceFile);
+                  AtomicPlacing placing = AtomicPlacing::kReplaceFile,
+                  AtomicFolder folder = AtomicFolder::kAsNamed);
   // Waits for the write to end (its failure is dropped: call Finish to hear of it).
   ~CBackgroundSave();
   CBackgroundSave(const CBackgroundSave&) = delete;
@@ -42,6 +43,7 @@ class CBackgroundSave {
   CString m_path;
   int m_mode;
   AtomicPlacing m_placing;
+  AtomicFolder m_folder;
   std::atomic<std::uint64_t> m_written{0};
   std::atomic<std::uint64_t> m_expected{0};  // 0 until the writing thread has measured
   std::atomic<bool> m_done{false};

@@ -212,13 +212,13 @@ void SetDocumentWriteHook(std::function<void(std::uint64_t written)> hook) {
 }
 
 void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode, const DocumentSaveProgress& progress,
-                      AtomicPlacing placing) {
+                      AtomicPlacing placing, AtomicFolder folder) {
   std::function<void(std::uint64_t)> hook;
   {
     std::lock_guard lock(g_writeHookMutex);
     hook = g_writeHook;
   }
-  CAtomicFile file(path, placing);
+  CAtomicFile file(path, placing, folder);
   if (mode >= 0) file.SetMode(mode);
   try {
     CSaveFile counted(file, progress, std::move(hook));

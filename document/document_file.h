@@ -69,11 +69,12 @@ using DocumentSaveProgress = std::function<void(std::uint64_t written)>;
 // put at `path` as `placing` says (CAtomicFile), so the file on disk is either the old
 // document or the whole new one. The archive streams into the temporary file; `progress`
 // (may be empty) hears of every block written. Throws CFileException naming `path` (ELOOP
-// for a link the placing refuses), or CArchiveException. The file's permissions: as
-// WriteFileAtomically gives them for `mode`.
+// for a link the placing or the folder rule refuses), or CArchiveException. The file's
+// permissions: as WriteFileAtomically gives them for `mode`.
 void SaveDocumentFile(const CString& path, CDocumentData& doc, int mode = -1,
                       const DocumentSaveProgress& progress = {},
-                      AtomicPlacing placing = AtomicPlacing::kReplaceFile);
+                      AtomicPlacing placing = AtomicPlacing::kReplaceFile,
+                      AtomicFolder folder = AtomicFolder::kAsNamed);
 
 // A copy of `doc` for a save made while `doc` goes on changing: StoreDocument writes the
 // same bytes for the copy as for `doc` at this moment (the character set, database with

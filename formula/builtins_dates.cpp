@@ -13,8 +13,6 @@ namespace {
 
 constexpr UINT IDS_CHINESE_ZERO = 33940;  // 零
 
-double g_fixedNow = 0;
-
 COleDateTime Now() { return COleDateTime(FormulaNow()); }
 
 // The part of `date` a function names; -1 for a date outside the platform's range.
@@ -46,11 +44,7 @@ CString CapitalNumeral(int n) { return FormatChineseNumber(FormatNumber(n, -1), 
 
 }  // namespace
 
-double FormulaNow() {
-  return g_fixedNow != 0 ? g_fixedNow : static_cast<double>(COleDateTime::GetCurrentTime());
-}
-
-void SetFormulaNowForTesting(double serial) { g_fixedNow = serial; }
+double FormulaNow() { return static_cast<double>(COleDateTime::GetCurrentTime()); }
 
 bool CalculateDateFunction(CDBExpression& expr, const FormulaNode* call, FormulaValue& out) {
   const short code = call->m_nCode;

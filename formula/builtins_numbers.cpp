@@ -12,12 +12,19 @@ namespace formula_internal {
 namespace {
 
 // The random sequence of the platform the formulas come from: 0 to 32767. Seeded from
-// the clock once, so two runs of the program draw different numbers.
+// the clock at the first draw, so two runs of the program draw different numbers, unless
+// SeedFormulaRandom seeded it.
+unsigned g_randomState = 0;
+bool g_randomSeeded = false;
+
 int NextRandom() {
-  static unsigned state = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^
-                                                std::chrono::system_clock::now().time_since_epoch().count());
-  state = state * 214013u + 2531011u;
-  return static_cast<int>((state >> 16) & 0x7FFF);
+  if (!g_randomSeeded) {
+    g_randomState = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                          std::chrono::system_clock::now().time_since_epoch().count());
+    g_randomSeeded = true;
+  }
+  g_randomState = g_randomState * 214013u + 2531011u;
+  return static_cast<int>((g_randomState >> 16) & 0x7FFF);
 }
 
 // A fraction from 0 up to just below 1: the sequence times the single-precision value
@@ -40,6 +47,11 @@ double FactorOf(double x) {
 }
 
 }  // namespace
+
+void SeedFormulaRandom(unsigned seed) {
+  g_randomState = seed;
+  g_randomSeeded = true;
+}
 
 bool CalculateNumberFunction(CDBExpression& expr, const FormulaNode* call, FormulaValue& out) {
   const short code = call->m_nCode;

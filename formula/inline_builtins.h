@@ -24,9 +24,11 @@ constexpr double kFormulaPi = 3.14159265359;
 
 namespace formula_internal {
 
-// The current local date and time as a date serial; tests may fix it (0 restores the
-// clock).
+// The current local date and time as a date serial, from the calendar clock (a test
+// fixes it with SetCalendarClock).
 double FormulaNow();
-void SetFormulaNowForTesting(double serial);
+// Makes RAND draw its sequence from `seed` from now on, as a test does before each of the
+// runs it compares; without it the sequence starts from the clock.
+void SeedFormulaRandom(unsigned seed);
 
 }  // namespace formula_internal

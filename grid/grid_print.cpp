@@ -9,6 +9,7 @@
 #include "grid/grid_cell_base.h"
 #include "grid/grid_ctrl.h"
 #include "grid/grid_preview.h"
+#include "platform/base/date_time.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/print_job.h"
@@ -286,7 +287,7 @@ void CGridCtrl::PrintFooter(CDC* dc, CPrintInfo* info) {
   CString page;
   page.Format("Page %d of %d", static_cast<int>(info->m_nCurPage), static_cast<int>(info->GetMaxPage()));
   char date[128] = {};
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = CalendarNow();
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(date, sizeof date, "%c", &local);

@@ -172,7 +172,7 @@ BOOL COTableDefCtrl::ExportToPath(const CString& path, const CString& separator)
     // columns, his contents); a text or page writes what the grid shows him.
     if (extension == ".dbf") {
       const CUserTableView mine(table);
-      if (!mine.get()->ExportToDbf(path, operation.Progress()))
+      if (!mine.get()->ExportToDbf(path, operation.Progress(), &error))
         status = operation.WasCancelled() ? ExportStatus::kCancelled : ExportStatus::kWriteFailed;
     } else if (extension == ".xls" || extension == ".xlsx") {
       const CUserTableView mine(table);

@@ -12,6 +12,7 @@
 #include "grid/print_setting_pages.h"
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
+#include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_printer.h"
@@ -41,7 +42,7 @@ void DrawPart(CDC* dc, const LOGFONT& font, const CString& text, const CRect& re
 
 CString COTableDefCtrl::ExpandPrintText(const CString& text, int page, int pages) const {
   if (text.Find('%') < 0) return text;
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = CalendarNow();
   std::tm local{};
   localtime_r(&now, &local);
   char date[32] = {}, time[32] = {};

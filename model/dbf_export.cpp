@@ -10,6 +10,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/fs_path.h"
 
 namespace {
@@ -91,7 +92,7 @@ CDBFValue ValueOf(const Column& column, int row) {
 
 }  // namespace
 
-BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
+BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress, CString* error) {
   if (path.IsEmpty()) return FALSE;
   const int rows = GetRowCount(TRUE);
   UpdateBarredRows();
@@ -102,31 +103,38 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     // A column hidden from the current user is not his to export.
     if (CanUserReadField(field) && Describe(field, column)) columns.push_back(column);
   }
+  auto fail = [&](const CFileException& e) {
+    if (error) *error = FileErrorText(e, path);
+    return FALSE;
+  };
+  const CFileException unwritable(CFileException::genericException, 0, path);
 
   // Written under a temporary name in the chosen folder and put at the chosen name only
   // whole: a regular file there is replaced, a link is not followed.
   std::unique_ptr<CAtomicFile> file;
   try {
     file = std::make_unique<CAtomicFile>(path);
-  } catch (const CFileException&) {
-    return FALSE;
+  } catch (const CFileException& e) {
+    return fail(e);
   }
   const CString temporary = FromFsName(file->TemporaryPath());
   bool ok = true;
   {
     CDBFTableDef definition;
-    if (!definition.CreateTable(temporary)) return FALSE;
+    if (!definition.CreateTable(temporary)) return fail(unwritable);
     for (const Column& column : columns) ok = ok && definition.AddField(&column.descriptor);
     ok = ok && definition.UpdateTable();
     definition.Close();
   }
+  bool stopped = false;
   if (ok) {
     CDBFRecordset records(nullptr);
     ok = records.Open(temporary, CFile::modeReadWrite | CFile::shareDenyNone);
     CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
     for (int row = 0; ok && row < rows; ++row) {
       if (IsRowBarred(row)) continue;
-      ok = ticker.Tick(static_cast<std::uint64_t>(row)) && records.AddNew();
+      stopped = !ticker.Tick(static_cast<std::uint64_t>(row));
+      ok = !stopped && records.AddNew();
       for (std::size_t c = 0; ok && c < columns.size(); ++c) {
         ok = records.SetFieldValue(static_cast<int>(c), ValueOf(columns[c], row));
       }
@@ -134,10 +142,12 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress) {
     }
     ok = records.Close() && ok;
   }
+  if (stopped) return FALSE;
+  if (!ok) return fail(unwritable);
   try {
-    if (ok) file->Commit();
-  } catch (const CFileException&) {
-    ok = false;
+    file->Commit();
+  } catch (const CFileException& e) {
+    return fail(e);
   }
-  return ok ? TRUE : FALSE;
+  return TRUE;
 }

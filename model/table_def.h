@@ -750,9 +750,11 @@ class COTableDef : public CObject {
   // Empty number and date cells stay empty. The file is written beside `path` and renamed
   // over it, so a failed export leaves `path` as it was. FALSE (and no message) when the
   // file cannot be written or the table has more columns than a dBASE file holds; the
-  // caller reports it. `progress` (may be empty) hears of the rows written every
-  // CProgressTicker::kStep rows; answering false stops the export (FALSE, no file left).
-  BOOL ExportToDbf(const CString& path, const OpsProgress& progress = {});
+  // caller reports it, with the reason `error` (when given) receives (a link at `path`
+  // named as one). `progress` (may be empty) hears of the rows written every
+  // CProgressTicker::kStep rows; answering false stops the export (FALSE, no file left,
+  // `error` untouched).
+  BOOL ExportToDbf(const CString& path, const OpsProgress& progress = {}, CString* error = nullptr);
 
   // ---- fields, settings, views, reports, windows, conditions (table_members.cpp) -------
   // Field names compare exactly; view and input-window names ignoring case (a view is

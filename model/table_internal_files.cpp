@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "model/zip_archive.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
@@ -88,9 +90,24 @@ class CTempArchiveScope {
   CTempArchiveScope& operator=(const CTempArchiveScope&) = delete;
 };
 
-void MakeCheckOutFolder() {
+void ShowFailure() { AfxMessageBox(IDS_OPERATION_FAILED, MB_OK | MB_ICONEXCLAMATION); }
+
+// Makes the check-out folder, the program's own in the user's documents folder: as
+// private as the document worked on, and never through a link at its name, which would put
+// the working copies where it points. True when it is there; a link there is said.
+bool MakeCheckOutFolder() {
+  CString folder = GetCheckOutFolder();
+  folder.TrimRight('/');
   std::error_code ec;
-  std::filesystem::create_directories(ToFsPath(GetCheckOutFolder()), ec);
+  std::filesystem::create_directories(ToFsPath(folder).parent_path(), ec);
+  const int made = MakeFolder(folder, FolderModeFromSource(CurrentWriteSource()));
+  if (made == 0) return true;
+  if (made == ELOOP)
+    AfxMessageBox(FileErrorText(CFileException(CFileException::genericException, ELOOP, folder), folder),
+                  MB_OK | MB_ICONEXCLAMATION);
+  else
+    ShowFailure();
+  return false;
 }
 
 void SetReadOnly(const CString& path, bool readOnly) {
@@ -112,14 +129,14 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes) {
 // itself too, never written through.
 bool WriteWholeFile(const CString& path, const BYTE* bytes, std::size_t size) {
   try {
-    WriteFileAtomically(path, std::vector<BYTE>(bytes, bytes + size), -1, AtomicPlacing::kReplaceName);
+    CAtomicFile file(path, AtomicPlacing::kReplaceName, AtomicFolder::kNoLink);
+    file.Write(bytes, size);
+    file.Commit();
     return true;
   } catch (const CFileException&) {
     return false;
   }
 }
-
-void ShowFailure() { AfxMessageBox(IDS_OPERATION_FAILED, MB_OK | MB_ICONEXCLAMATION); }
 
 // Whether the record says `user` holds the file.
 bool HeldBy(const CCheckInfo* info, const CString& user) {
@@ -207,7 +224,7 @@ bool COTableDef::LoadInternalFileBytes(const CString& field, int row, std::vecto
 }
 
 CString COTableDef::ExtractInternalFile(const CString& field, int row) {
-  MakeCheckOutFolder();
+  if (!MakeCheckOutFolder()) return CString();
   const CString working = WorkingPath(FindField(field)->GetCellText(row, 0));
   std::vector<BYTE> archive;
   bool ok = !working.IsEmpty() && LoadInternalFileBytes(field, row, archive);
@@ -215,7 +232,7 @@ CString COTableDef::ExtractInternalFile(const CString& field, int row) {
     CWaitScope wait;
     CTempArchiveScope temp;
     ok = WriteWholeFile(TempArchive(), archive.data(), archive.size()) &&
-         UnzipArchiveToFile(TempArchive(), working) != 0;
+         UnzipArchiveToFile(TempArchive(), working, AtomicFolder::kNoLink) != 0;
   }
   if (ok) return working;
   ShowFailure();
@@ -237,13 +254,14 @@ CString COTableDef::InsertInternalFile(const CString& field, int row) {
   BOOL keep = TRUE;
   CString remark;
   if (!InternalFileUi().AskCheckIn(source, keep, remark)) return CString();
-  MakeCheckOutFolder();
+  if (!MakeCheckOutFolder()) return CString();
   const CString name = BaseName(source);
   std::vector<BYTE> archive;
   {
     CWaitScope wait;
     CTempArchiveScope temp;
-    if (!ZipFileToArchive(TempArchive(), source) || !ReadWholeFile(TempArchive(), archive)) {
+    if (!ZipFileToArchive(TempArchive(), source, AtomicFolder::kNoLink) ||
+        !ReadWholeFile(TempArchive(), archive)) {
       ShowFailure();
       return CString();
     }
@@ -330,8 +348,8 @@ void COTableDef::CheckInInternalFile(const CString& field, int row) {
   CWaitScope wait;
   CTempArchiveScope temp;
   std::vector<BYTE> archive;
-  if (!ZipFileToArchive(TempArchive(), source) || !ReadWholeFile(TempArchive(), archive) ||
-      !StoreInternalFileBytes(field, row, name, archive)) {
+  if (!ZipFileToArchive(TempArchive(), source, AtomicFolder::kNoLink) ||
+      !ReadWholeFile(TempArchive(), archive) || !StoreInternalFileBytes(field, row, name, archive)) {
     ShowFailure();
     return;
   }

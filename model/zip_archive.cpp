@@ -50,7 +50,7 @@ struct Fd {
 
 }  // namespace
 
-int ZipFileToArchive(const CString& zipPath, const CString& sourcePath) {
+int ZipFileToArchive(const CString& zipPath, const CString& sourcePath, AtomicFolder folder) {
   if (zipPath.IsEmpty() || sourcePath.IsEmpty()) return 0;
   Fd source;
   source.fd = ::open(ToFsName(sourcePath).c_str(), O_RDONLY | O_CLOEXEC);
@@ -62,7 +62,7 @@ int ZipFileToArchive(const CString& zipPath, const CString& sourcePath) {
   // (a link itself), never written where a link points.
   bool ok = false;
   try {
-    CAtomicFile archive(zipPath, AtomicPlacing::kReplaceName);
+    CAtomicFile archive(zipPath, AtomicPlacing::kReplaceName, folder);
     {
       ZipCloser zip{zipOpen64(archive.TemporaryPath().c_str(), APPEND_STATUS_CREATE)};
       if (!zip.zip) return 0;
@@ -94,7 +94,7 @@ int ZipFileToArchive(const CString& zipPath, const CString& sourcePath) {
   return ok ? 1 : 0;
 }
 
-int UnzipArchiveToFile(const CString& zipPath, const CString& destinationPath) {
+int UnzipArchiveToFile(const CString& zipPath, const CString& destinationPath, AtomicFolder folder) {
   if (zipPath.IsEmpty() || destinationPath.IsEmpty()) return 0;
   UnzipCloser zip{unzOpen64(ToFsName(zipPath).c_str())};
   if (!zip.zip || unzGoToFirstFile(zip.zip) != UNZ_OK) return 0;
@@ -106,7 +106,7 @@ int UnzipArchiveToFile(const CString& zipPath, const CString& destinationPath) {
   // one gets what the user's umask allows.
   bool ok = true;
   try {
-    CAtomicFile out(destinationPath, AtomicPlacing::kReplaceName);
+    CAtomicFile out(destinationPath, AtomicPlacing::kReplaceName, folder);
     std::vector<char> buffer(kChunk);
     for (;;) {
       const int got = unzReadCurrentFile(zip.zip, buffer.data(), static_cast<unsigned>(buffer.size()));

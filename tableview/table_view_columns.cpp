@@ -12,6 +12,7 @@
 #include "model/row_info.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/color_dialog.h"
@@ -37,7 +38,7 @@ constexpr int kDefaultFontSize = 105;
 
 // The local time as `format` writes it.
 CString LocalTimeText(const char* format) {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = CalendarNow();
   std::tm local{};
   localtime_r(&now, &local);
   char text[32] = {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -22,6 +23,10 @@
 #include "platform/ui/tests/modal_script.h"
 
 class QDialog;
+
+// A moment long before any test runs, for files a test leaves as an earlier session would
+// have: older than whatever the program's clock reads, with no reading of the test's own.
+inline QDateTime LongAgo() { return QDateTime(QDate(2020, 1, 1), QTime(12, 0)); }
 
 // Test failures show texts readably.
 inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }

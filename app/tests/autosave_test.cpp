@@ -46,12 +46,12 @@ int Offers(const CRecordingUiSink& sink) {
   return n;
 }
 
-// Sets the time the file at `path` was last written to `minutesAgo` minutes ago.
+// Sets the time the file at `path` was last written to `minutesAgo` minutes before a moment
+// long ago.
 void WrittenAgo(const CString& path, int minutesAgo) {
   QFile file(ToQString(path));
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60LL * minutesAgo),
-                               QFileDevice::FileModificationTime));
+  ASSERT_TRUE(file.setFileTime(LongAgo().addSecs(-60LL * minutesAgo), QFileDevice::FileModificationTime));
 }
 
 class AutoSaveTest : public AppTest {

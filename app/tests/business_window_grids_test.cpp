@@ -34,6 +34,7 @@
 #include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace business_window_grids {
 namespace {
@@ -308,7 +309,7 @@ class BusinessWindowGridsTest : public ProgramTest {
       }
       if (kind == kArchive) {
         EXPECT_TRUE(
-            dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/business_window_grids.png")));
+            SaveScreenshot(dialog->grab().toImage(), QStringLiteral("app/business_window_grids.png")));
       }
     }));
     ASSERT_NO_FATAL_FAILURE(Close());

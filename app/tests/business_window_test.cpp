@@ -17,9 +17,9 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/group_view.h"
-#include "app/tab_sizing_bar.h"
 #include "app/main_frame.h"
 #include "app/program_business_windows.h"
+#include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "platform/base/string_table.h"
@@ -39,6 +39,7 @@
 #include "platform/ui/app_printer.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/report_line.h"
 #include "reports/model/report_rect.h"
 #include "reports/model/report_rgn.h"
@@ -306,7 +307,7 @@ TEST_F(RecordReportTest, TheWindowsButtonPrintsItsRecordWithPicturesAfterThePrin
     ClickWindowButton(
         *DynamicDowncast<CWndDesignData>(goods->FindInputWindow(CString::FromUtf8("录入"), FALSE)),
         "PrintCurIndexReport(Names)");
-    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/record_report_window.png")));
+    EXPECT_TRUE(SaveScreenshot(dialog->grab().toImage(), QStringLiteral("app/record_report_window.png")));
     dialog->reject();
   });
   ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
@@ -529,7 +530,7 @@ TEST_F(AutoReportTest, TakesTheGridsCheckedFieldsWidthsAndLines) {
     }
     for (const auto& [field, width] : widths) expectedWidths.push_back(designer->GetCanvas()->ToUnits(width));
     designer->resize(900, 500);
-    EXPECT_TRUE(designer->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/auto_report.png")));
+    EXPECT_TRUE(SaveScreenshot(designer->grab().toImage(), QStringLiteral("app/auto_report.png")));
     WhenDialogShows(kPrintRange, [](QDialog* range) { range->accept(); });
     QueueFileName(FromQString(pdf));
     designer->SendCommand(kReportPrint);
@@ -625,7 +626,7 @@ TEST_F(RelatedGridTest, TheRelatedRowsOfTheNextRecordShowAtOnce) {
     rowsOfB = grid->GetRowCount() - grid->GetFixedRowCount();
     const QImage drawnNow = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     current = OnScreen(grid->viewport()) == drawnNow;
-    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/related_grid.png")));
+    EXPECT_TRUE(SaveScreenshot(dialog->grab().toImage(), QStringLiteral("app/related_grid.png")));
     dialog->reject();
   });
   ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));

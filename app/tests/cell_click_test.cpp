@@ -33,6 +33,7 @@
 #include "model/user.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "platform/ui/win_app.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tableview/aux_views.h"
@@ -198,7 +199,7 @@ TEST_F(CellClickTest, TheBarsFollowTheClickedRecordAndTheKeyMoves) {
   EXPECT_EQ(Records(SubTab(2)), (std::vector<int>{1, 2, 4})) << "the items of order B";
   EXPECT_EQ(FromQString(MemoTab(1)->GetFrame()->GetTextView()->GetEdit()->toPlainText()), "second note of B");
 
-  m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/cell_click.png"));
+  SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/cell_click.png"));
 
   // Down to order C: the same tabs show C's data; C has no sub-table.
   Key(Qt::Key_Down);
@@ -248,7 +249,7 @@ TEST_F(CellClickTest, TheSubGridBarOpensAtItsDefaultHeight) {
   Bar()->setFloating(false);
   ProcessEvents();
   EXPECT_GE(Bar()->height(), Bar()->sizeHint().height() - 4) << "docked again";
-  m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sub_grid_bar_height.png"));
+  SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/sub_grid_bar_height.png"));
 }
 
 TEST_F(CellClickTest, RowHeadersSummaryRowsAndSwitchesDecideWhatShows) {
@@ -409,7 +410,7 @@ TEST_F(CellClickTest, TheSubTableWindowShowsTheClickedRecordsSubTable) {
     EXPECT_EQ(m_frame->m_wndGridBar[0]->m_nRecord, record);
   }
   EXPECT_EQ(m_frame->GetGridBarView(1)->GetGrid()->GetRowCount() <= 1, true) << "a hidden bar is left alone";
-  m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sub_table_window.png"));
+  SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/sub_table_window.png"));
   m_app->CloseAllDocuments();
   ProcessEvents();
   EXPECT_EQ(qobject_cast<CORelationDefCtrl*>(view->GetGrid())->GetTableDef(), nullptr);
@@ -621,7 +622,7 @@ TEST_F(CellClickStartTest, TheSubGridBarShownAtStartOpensAtItsDefaultHeight) {
     CTabSizingBar* bar = frame->m_wndSubGridBar;
     ASSERT_FALSE(bar->isHidden()) << "the first record's sub-table shows";
     EXPECT_GE(bar->height(), bar->sizeHint().height() - 4);
-    frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sub_grid_bar_at_start.png"));
+    SaveScreenshot(frame->grab().toImage(), QStringLiteral("app/sub_grid_bar_at_start.png"));
     frame->close();
     ProcessEvents();
     m_app.reset();

@@ -21,11 +21,11 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialog>
-#include <QLayout>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -68,6 +68,7 @@
 #include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "workflow/workflow_controls.h"
 #include "workflow/workflow_ids.h"
@@ -348,19 +349,12 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
       out << ID_APP_EXIT << "\texit\t"
           << (Frame() == nullptr || !Frame()->isVisible() ? "closes the program" : "SILENT") << '\n';
     }
-    const QString folder = QStringLiteral(TV_BINARY_DIR "/app/command_census");
-    const QString pasteFolder = QStringLiteral(TV_BINARY_DIR "/app/paste_census");
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/%1-%2-%3.txt")
-                            .arg(QString::fromLatin1(share.walk))
-                            .arg(share.order, 2, 10, QLatin1Char('0'))
-                            .arg(QString::fromLatin1(share.label)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(table.toUtf8());
-    QDir().mkpath(pasteFolder);
-    QFile pasteFile(pasteFolder + '/' + QFileInfo(file).fileName());
-    ASSERT_TRUE(pasteFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    pasteFile.write(pasted.toUtf8());
+    const QString name = QStringLiteral("%1-%2-%3.txt")
+                             .arg(QString::fromLatin1(share.walk))
+                             .arg(share.order, 2, 10, QLatin1Char('0'))
+                             .arg(QString::fromLatin1(share.label));
+    ASSERT_TRUE(SaveTestReport(table.toUtf8(), QStringLiteral("app/command_census/") + name));
+    ASSERT_TRUE(SaveTestReport(pasted.toUtf8(), QStringLiteral("app/paste_census/") + name));
     EXPECT_TRUE(pasteFaults.isEmpty()) << "pastes of a clipboard without text that did something:\n"
                                        << pasteFaults.join('\n').toStdString();
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
@@ -570,11 +564,7 @@ TEST_F(CommandReachTest, EveryHandledCommandIsReachedOrSaidToBeUnseen) {
     if (result == QStringLiteral("UNREACHED")) unreached << ids + ' ' + by;
     table += ids + '\t' + by + '\t' + result + '\n';
   }
-  const QString folder = QStringLiteral(TV_BINARY_DIR "/app/command_census");
-  QDir().mkpath(folder);
-  QFile file(folder + QStringLiteral("/reach.txt"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(table.toUtf8());
+  ASSERT_TRUE(SaveTestReport(table.toUtf8(), QStringLiteral("app/command_census/reach.txt")));
   EXPECT_TRUE(unreached.isEmpty()) << "commands no menu, button or key reaches:\n"
                                    << unreached.join('\n').toStdString();
 }

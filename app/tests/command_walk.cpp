@@ -33,6 +33,7 @@
 #include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace command_walk {
 
@@ -166,12 +167,10 @@ CModalCloser::CModalCloser(std::function<void(QWidget*)> answer) : m_answer(std:
 // for a control that is not shown) leaves the lowest control higher. Each dialog's
 // picture goes to the build folder.
 void CModalCloser::MeasureBottomEdge(QDialog* dialog) {
-  const QString folder = QStringLiteral(TV_BINARY_DIR "/app/dialogs");
-  QDir().mkpath(folder);
   // Qt's own dialogs (fonts, colours, printing) have no id: their class names them.
   const QString name = dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
                                                       : dialog->objectName();
-  dialog->grab().save(folder + QStringLiteral("/%1.png").arg(name));
+  SaveScreenshot(dialog->grab(), QStringLiteral("app/dialogs/%1.png").arg(name));
   QLayout* layout = dialog->layout();
   if (layout == nullptr) return;
   int lowest = 0;

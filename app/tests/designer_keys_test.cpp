@@ -17,6 +17,7 @@
 #include "forms/model/wnd_design_data.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/ui/report_design_dlg.h"
 #include "tabletools/rename_dlg.h"
 #include "tableview/table_view_link_ids.h"
@@ -107,7 +108,7 @@ TEST_F(DesignerKeysTest, CtrlZAndCtrlYUndoAndRedoInTheWindowDesigner) {
     EXPECT_EQ(design->GetObjectCount(), objects - 1) << "Ctrl+Y deleted it again";
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(design->GetObjectCount(), objects);
-    EXPECT_TRUE(designer->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/designer_keys.png")));
+    EXPECT_TRUE(SaveScreenshot(designer->grab().toImage(), QStringLiteral("app/designer_keys.png")));
     designer->reject();
   });
   ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_INPUT_WINDOW));

@@ -22,6 +22,7 @@
 #include "model/field.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/find_replace_dlg.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(DocumentBarsTest, ClosingTheDocumentEmptiesEveryBarThatShowedItsData) {
   Send(ID_FILE_CLOSE);
   ASSERT_TRUE(m_app->GetDocuments().empty());
   ExpectNothingOfThePatients();
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/bars_after_close.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/bars_after_close.png")));
 }
 
 TEST_F(DocumentBarsTest, ANewDocumentsWindowShowsNothingOfTheOtherDocument) {
@@ -105,7 +106,7 @@ TEST_F(DocumentBarsTest, ANewDocumentsWindowShowsNothingOfTheOtherDocument) {
   Send(ID_FILE_NEW);
   ASSERT_EQ(m_app->GetDocuments().size(), 2u);
   ExpectNothingOfThePatients();
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/bars_after_new.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/bars_after_new.png")));
 }
 
 TEST_F(DocumentBarsTest, TheFindBarKeepsItsFormAndOffersTheColumnsAsSoonAsItShows) {
@@ -136,8 +137,8 @@ TEST_F(DocumentBarsTest, TheFindBarKeepsItsFormAndOffersTheColumnsAsSoonAsItShow
   ASSERT_FALSE(m_frame->m_wndFindBar->isHidden());
   EXPECT_TRUE(Form()->isVisible());
   EXPECT_EQ(Entries(Form(), CFindReplaceDlg::kFindField).size(), 2);
-  EXPECT_TRUE(m_frame->m_wndFindBar->grab().toImage().save(
-      QStringLiteral(TV_BINARY_DIR "/app/find_bar_after_esc.png")));
+  EXPECT_TRUE(
+      SaveScreenshot(m_frame->m_wndFindBar->grab().toImage(), QStringLiteral("app/find_bar_after_esc.png")));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -43,13 +44,18 @@
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_copy_move_dlg.h"
 #include "platform/ui/file_into_folder.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/pdf_reader.h"
 #include "reports/model/reporter_data.h"
 #include "tabletools/db_dialogs.h"
+#include "tabletools/separator_dlg.h"
+#include "tableview/table_view_link_ids.h"
 
 namespace {
 
@@ -144,6 +150,8 @@ class DocumentFilesTest : public DocumentWindowTest {
     ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_PICTURE));
     ProcessEvents();
   }
+  // The backups' dated names the tests work out are those the program gives.
+  const CFixedCalendarClock m_clock{CTime(2024, 3, 5, 10, 0, 0).GetTime()};
   // What the document's own folder must hand on: each file's name and bytes.
   void ExpectCarriedInto(const QString& folder, bool withInserted) {
     for (const char* name : {"照片.bmp", "背景.bmp", "标志.bmp", "页眉.bmp", "合同.txt"}) {
@@ -360,7 +368,7 @@ TEST_F(DocumentFilesTest, WhatAKilledSaveLeftGoesAtTheNextSaveIntoTheFolder) {
     file.write("left by a kill");
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(LongAgo(), QFileDevice::FileModificationTime));
   }
   QueueFileName(FromQString(folder + Q("/订单 再存.odb")));
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE_AS));
@@ -534,12 +542,15 @@ struct WritingRoad {
   bool refusesLinks;  // a link at the name or at `files` is refused and said (else, in the
                       // program's own folder, the link itself is replaced)
   std::function<void()> run;
+  CString made = CString();  // the folder of `file` when the road makes it itself (empty: the
+                             // user chose it)
 };
 
 // What a road meets where it writes.
 enum class Hostile {
   danglingLinkAtTheName,
   linkAsTheFilesFolder,
+  linkAsTheFolderItMakes,
   privateSources,    // the document and its files folder 0600 and 0700, the picture 0600
   noRenameNorLinks,  // no no-replace rename and no hard links
   userFilesLikeOldTemporaries,
@@ -547,6 +558,10 @@ enum class Hostile {
 
 class WritingRoadsTest : public DocumentFilesTest {
  protected:
+  // The designers and their export commands.
+  static constexpr UINT kReportDesigner = 180, kExportReport = 33670;
+  static constexpr UINT kWindowDesigner = 147, kExportWindow = 33755;
+
   // A fresh folder `name` holding the document and its files, a database kept of it and
   // a picture to insert; the document open, showing its table.
   void Prepare(const char* name, bool privateSources) {
@@ -582,6 +597,23 @@ class WritingRoadsTest : public DocumentFilesTest {
     m_sink.Clear();
   }
 
+  // The table's rows exported with 导出数据 > 其它文件 into `file`, typed as `typed`
+  // (the workbook's name typed .xls is written .xlsx).
+  void ExportRowsTo(const CString& typed) {
+    WhenDialogShows(CSeparatorDlg::IDD, [](QDialog* separator) { separator->accept(); });
+    QueueFileName(typed);
+    m_frame->SendCommand(ID_EXPORT_TO_FILE);
+  }
+  // Runs `work` in the designer dialog `dialog` that `command` opens, then closes it.
+  void InDesigner(UINT command, UINT dialog, std::function<void(CDialog*)> work) {
+    WhenDialogShows(dialog, [work](QDialog* shown) {
+      auto* designer = static_cast<CDialog*>(shown);
+      work(designer);
+      shown->reject();
+    });
+    m_frame->SendCommand(command);
+  }
+
   // Every road that makes a file, each to a file of its own in the prepared folder; save
   // as, which gives the document its new path, last.
   std::vector<WritingRoad> Roads() {
@@ -591,6 +623,13 @@ class WritingRoadsTest : public DocumentFilesTest {
     const CString database = m_dir + U("/数据库/客户.mdb");
     const CString dated = m_dir + U("/日期副本/订单 库 副本.mdb");
     const CString savedAs = m_dir + U("/另存/订单 二.odb");
+    const CString pdf = m_dir + U("/打印/客户.pdf");
+    const CString report = m_dir + U("/设计/清单.orp");
+    const CString window = m_dir + U("/设计/录入.inw");
+    auto exportRows = [this](const char* name, const char* typed, const char* written) -> WritingRoad {
+      const CString path = m_dir + U("/其它/客户");
+      return {name, path + written, CString(), false, true, [this, to = path + typed] { ExportRowsTo(to); }};
+    };
     return {
         {"插入图片 (复制)", SideFolderOf(m_doc) + U("/新照.bmp"), SideFolderOf(m_doc), false, true,
          [this] {
@@ -599,7 +638,8 @@ class WritingRoadsTest : public DocumentFilesTest {
            WhenDialogShows(CFileCopyMoveDlg::IDD, [](QDialog* question) { question->accept(); });
            m_frame->SendCommand(ID_INSERT_PICTURE);
          }},
-        {"备份", backup, SideFolderOf(backup), true, true, [this] { m_frame->SendCommand(ID_BACKUP); }},
+        {"备份", backup, SideFolderOf(backup), true, true, [this] { m_frame->SendCommand(ID_BACKUP); },
+         FromQString(QFileInfo(ToQString(backup)).absolutePath())},
         {"导出数据 > 青格舟文件", exported, SideFolderOf(exported), true, true,
          [this, exported] { ExportTableTo(exported); }},
         {"导出数据 > 数据库文件", database, SideFolderOf(database), true, true,
@@ -611,6 +651,35 @@ class WritingRoadsTest : public DocumentFilesTest {
            doc->m_lastAutoSaveTick = GetTickCount() - 5 * 60000;
            m_frame->OnTimer();
            doc->WaitForAutoSave();
+         }},
+        exportRows("导出数据 > 其它文件 (文本)", ".txt", ".txt"),
+        exportRows("导出数据 > 其它文件 (CSV)", ".csv", ".csv"),
+        exportRows("导出数据 > 其它文件 (工作簿)", ".xls", ".xlsx"),
+        exportRows("导出数据 > 其它文件 (dBASE)", ".dbf", ".dbf"),
+        exportRows("导出数据 > 其它文件 (网页)", ".htm", ".htm"),
+        {"打印到文件", pdf, CString(), false, true,
+         [this, pdf] {
+           AfxGetAppPrinter().SelectPrinter(
+               PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
+           SetPrintDialogHook([](QPrinter*) { return true; });
+           QueueFileName(pdf);
+           m_frame->SendCommand(ID_FILE_PRINT);
+           SetPrintDialogHook(nullptr);
+           AfxGetAppPrinter().Reset();
+         }},
+        {"报表设计 > 导出", report, CString(), false, true,
+         [this, report] {
+           InDesigner(ReportCommandId(0), kReportDesigner, [this, report](CDialog* designer) {
+             QueueFileName(report);
+             designer->SendCommand(kExportReport);
+           });
+         }},
+        {"录入窗口设计 > 导出", window, CString(), false, true,
+         [this, window] {
+           InDesigner(ID_DESIGN_INPUT_WINDOW, kWindowDesigner, [this, window](CDialog* designer) {
+             QueueFileName(window);
+             designer->SendCommand(kExportWindow);
+           });
          }},
         {"关闭数据库文档时的日期副本", dated, SideFolderOf(dated), true, true,
          [this, dated] {
@@ -644,15 +713,16 @@ void WriteAged(const QString& path) {
   file.write("the user's");
   file.close();
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  ASSERT_TRUE(file.setFileTime(LongAgo(), QFileDevice::FileModificationTime));
 }
 
 // Every road that makes a file, against each hostile thing it can meet where it writes:
 // it writes only into the folder the user chose (and the files folder beside the new
-// file), a link there refused and said, never followed; the new file and its files
-// folder are as private as their sources; on a file system without no-replace renames
-// and hard links every file still arrives; and nothing of the user's goes, even named as
-// the program's temporary files once were, while what a killed write left goes.
+// file, and a folder the road makes there), a link at any of them refused and said,
+// never followed; the new file and the folders made for it are as private as their
+// sources; on a file system without no-replace renames and hard links every file still
+// arrives; and nothing of the user's goes, even named as the program's temporary files
+// once were, while what a killed write left goes.
 TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAnyFileSystem) {
   const mode_t saved = ::umask(022);
   const struct {
@@ -661,6 +731,7 @@ TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAny
   } columns[] = {
       {"a dangling link at the name", Hostile::danglingLinkAtTheName},
       {"a link as the files folder", Hostile::linkAsTheFilesFolder},
+      {"a link as the folder the road makes", Hostile::linkAsTheFolderItMakes},
       {"a private document, files folder and picture", Hostile::privateSources},
       {"no no-replace rename nor hard links", Hostile::noRenameNorLinks},
       {"user files named like old temporaries", Hostile::userFilesLikeOldTemporaries},
@@ -674,9 +745,12 @@ TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAny
     int r = 0;
     for (const WritingRoad& road : Roads()) {
       SCOPED_TRACE(road.name);
-      const QString file = ToQString(road.file), files = ToQString(road.files);
+      const QString file = ToQString(road.file), files = ToQString(road.files), made = ToQString(road.made);
       const QString folder = QFileInfo(file).absolutePath();
-      ASSERT_TRUE(QDir().mkpath(folder));
+      // The road makes its folder itself where it is looked at.
+      const bool makes = !made.isEmpty() && (column.hostile == Hostile::privateSources ||
+                                             column.hostile == Hostile::linkAsTheFolderItMakes);
+      ASSERT_TRUE(QDir().mkpath(makes ? QFileInfo(made).absolutePath() : folder));
       QFile::remove(file);
       QString aside, said;
       QStringList users;
@@ -695,6 +769,12 @@ TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAny
           ASSERT_TRUE(QDir().mkpath(outside + QString("/文件 %1").arg(r)));
           ASSERT_TRUE(QFile::link(outside + QString("/文件 %1").arg(r), files));
           said = files;
+          break;
+        case Hostile::linkAsTheFolderItMakes:
+          if (made.isEmpty()) continue;
+          ASSERT_TRUE(QDir().mkpath(outside + QString("/目录 %1").arg(r)));
+          ASSERT_TRUE(QFile::link(outside + QString("/目录 %1").arg(r), made));
+          said = made;
           break;
         case Hostile::userFilesLikeOldTemporaries:
           for (const QString& place : {folder, files}) {
@@ -724,18 +804,22 @@ TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAny
       SetFileSystemFaults({});
       SetAtomicWriteHook({});
 
+      // A road may keep the document's autosave copy first, in the program's own folder.
+      const QString own = QFileInfo(ToQString(AutoSaveFolder() + "x")).absolutePath();
       for (const QString& target : placed) {
-        EXPECT_TRUE(QFileInfo(target).absolutePath() == folder ||
-                    (!files.isEmpty() && QFileInfo(target).absolutePath() == files))
+        const QString at = QFileInfo(target).absolutePath();
+        EXPECT_TRUE(at == folder || (!files.isEmpty() && at == files) || at == own)
             << "placed outside the chosen folder: " << target.toStdString();
       }
       EXPECT_EQ(FilesUnder(outside), QStringList()) << "nothing where a link points";
       if (!said.isEmpty() && road.refusesLinks) {
         const CString told = FormatString(LoadResString(40316).GetString(), FromQString(said).GetString());
         const std::vector<CString> messages = m_sink.Messages();
-        EXPECT_NE(std::find(messages.begin(), messages.end(), told), messages.end()) << "the link is said";
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                [&told](const CString& message) { return message.Find(told) >= 0; }))
+            << "the link is said; said: " << (messages.empty() ? std::string() : messages.front().ToUtf8());
         EXPECT_TRUE(column.hostile != Hostile::danglingLinkAtTheName || QFileInfo(file).isSymLink());
-        EXPECT_FALSE(column.hostile == Hostile::linkAsTheFilesFolder && QFileInfo(file).exists());
+        EXPECT_FALSE(column.hostile != Hostile::danglingLinkAtTheName && QFileInfo(file).exists());
         if (!aside.isEmpty()) {
           ASSERT_TRUE(QFile::remove(files));
           ASSERT_TRUE(QDir().rename(aside, files));
@@ -749,12 +833,15 @@ TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAny
       }
       for (const CString& message : m_sink.Messages())
         EXPECT_NE(message.Left(6), LoadResString(IDS_FILES_NOT_CARRIED).Left(6)) << message.ToUtf8();
+      // The printout, read by a reader that is not ours, holds the table.
+      if (file.endsWith(Q(".pdf"))) EXPECT_TRUE(pdf_reader::Text(file).contains(Q("client 1")));
       if (road.carries) ExpectCarriedInto(files, false);
       if (column.hostile == Hostile::privateSources) {
         constexpr QFileDevice::Permissions kOwner =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
         EXPECT_EQ(QFile::permissions(file), kOwner);
         if (road.carries) EXPECT_EQ(QFile::permissions(files), kOwner | QFile::ExeOwner | QFile::ExeUser);
+        if (makes) EXPECT_EQ(QFile::permissions(made), kOwner | QFile::ExeOwner | QFile::ExeUser);
       }
       for (const QString& user : users) EXPECT_TRUE(QFileInfo::exists(user)) << user.toStdString();
       EXPECT_FALSE(QFileInfo::exists(ours)) << "what a killed write left goes";

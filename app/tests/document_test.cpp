@@ -296,6 +296,7 @@ TEST_F(DocumentTest, BackupWritesADatedCopyInTheBackupFolder) {
   WriteDocument(path, Tables(MakeTable("A", 2)));
   CDataDoc* doc = Open(path);
   ASSERT_NE(doc, nullptr);
+  const CFixedCalendarClock clock(CTime(2024, 3, 5, 23, 59, 59).GetTime());
   COleDateTime now = COleDateTime::GetCurrentTime();
   CString backup = CDataDoc::BackupPathFor(path, now.GetYear(), now.GetMonth(), now.GetDay());
   Frame()->SendCommand(ID_BACKUP);
@@ -470,14 +471,15 @@ TEST_F(DocumentTest, WhatInterruptedSavesLeftBesideADocumentGoesWhenItIsOpened) 
     QFile file(ToQString(left));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("half a document");
-    file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+    file.flush();  // the time set is the last change
+    file.setFileTime(LongAgo(), QFileDevice::FileModificationTime);
   }
   // A user's files, two of the shape the program's temporary files once had.
   const CString unrelated[] = {path + ".tmp-notes.txt", path + ".tmp-a1B2c3", Scratch("scan.tmp-202501")};
   for (const CString& file : unrelated) {
     QFile user(ToQString(file));
     ASSERT_TRUE(user.open(QIODevice::WriteOnly));
-    user.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+    user.setFileTime(LongAgo(), QFileDevice::FileModificationTime);
   }
   ASSERT_NE(Open(path), nullptr);
   EXPECT_FALSE(QFile::exists(ToQString(left)));

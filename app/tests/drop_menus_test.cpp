@@ -30,6 +30,7 @@
 #include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 
 namespace {
@@ -280,7 +281,7 @@ TEST_F(DropMenusTest, Screenshot) {
     menu->close();
   });
   ASSERT_TRUE(seen.opened);
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/drop_menus.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/drop_menus.png")));
 }
 
 }  // namespace

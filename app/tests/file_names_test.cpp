@@ -18,6 +18,7 @@
 #include "model/table_def.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tableview/table_view_link_ids.h"
 
 namespace {
@@ -49,8 +50,7 @@ TEST_F(FileNamesTest, APictureBoxShowsAPictureWithAChineseName) {
     auto* box = dialog->findChild<CPictureBoxStatic*>();
     ASSERT_NE(box, nullptr);
     const QImage shot = box->grab().toImage();
-    EXPECT_TRUE(
-        dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/picture_box_chinese_name.png")));
+    EXPECT_TRUE(SaveScreenshot(dialog->grab().toImage(), QStringLiteral("app/picture_box_chinese_name.png")));
     shown = shot.pixelColor(shot.width() / 2, shot.height() / 2);
     dialog->reject();
   });

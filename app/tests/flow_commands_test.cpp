@@ -22,6 +22,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "workflow/flow_item_view.h"
 #include "workflow/flow_list_views.h"
 #include "workflow/flow_views.h"
@@ -269,7 +270,7 @@ TEST_F(FlowCommandsTest, TheListsNameThemselvesAndAClickOnTheSelectedTableBrings
     EXPECT_EQ(heading->text(), QString::fromUtf8(v.name));
     EXPECT_TRUE(heading->isVisible());
   }
-  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/flow_list_heading.png")));
+  EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("app/flow_list_heading.png")));
 
   // The table stays selected in the tree all along: clicking it shows it again.
   QTreeWidgetItem* orders = tree->currentItem();
@@ -333,7 +334,7 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   ASSERT_NE(lists, nullptr);
   EXPECT_EQ(lists->Frame()->InBoxView()->topLevelItemCount(), 1);
   ProcessEvents();
-  EXPECT_TRUE(Frame()->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/flow_inbox.png")));
+  EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("app/flow_inbox.png")));
 }
 
 TEST_F(FlowCommandsTest, AnEndStepSendsTheFlowBackOnARefusalAndApprovesOnAnAnswerLeadingNowhere) {

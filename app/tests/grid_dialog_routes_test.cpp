@@ -40,6 +40,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "tabletools/col_width_dlg.h"
 #include "tabletools/fill_series_dlg.h"
@@ -304,7 +305,7 @@ TEST_F(GridDialogRoutesTest, TheCellMenuOffersRowsFiltersSortingAndTheClipboard)
   EXPECT_TRUE(titles.contains("排序"));
   EXPECT_EQ(Grid()->GetRowCount() - Grid()->GetFixedRowCount(), 3) << "the second row was hidden";
   EXPECT_TRUE(Doc()->IsModified());
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/cell_menu.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/cell_menu.png")));
 }
 
 }  // namespace

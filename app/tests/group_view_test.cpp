@@ -18,6 +18,7 @@
 #include "model/field.h"
 #include "platform/base/date_time.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(GroupViewTest, ChoosingAGroupAndAMonthFiltersTheGridAndTheRootShowsEveryR
   Tree()->setCurrentItem(march);
   m_frame->resizeDocks({m_frame->m_wndGroupBar}, {360}, Qt::Vertical);
   ProcessEvents();
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/group_view.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/group_view.png")));
 
   Tree()->setCurrentItem(root);
   EXPECT_EQ(Regions().size(), 6u) << "the root shows every row again";

@@ -26,6 +26,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "tabletools/new_table_name_dlg.h"
 
@@ -120,8 +121,7 @@ TEST_F(InputViewTest, TheWindowTakesTheTableViewsPlaceAndBackAndForwardMoveBetwe
   EXPECT_EQ(FirstEdit(), "Goods 0");
   EXPECT_FALSE(IsCommandEnabled(m_frame, CInputView::ID_PREV_ROW));
 
-  const QString shot = QStringLiteral(TV_BINARY_DIR "/app/input_view.png");
-  EXPECT_TRUE(m_frame->grab().toImage().save(shot));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/input_view.png")));
 
   Command(ID_NAVIGATE_BACK);
   EXPECT_EQ(ShownTable(), "Goods");

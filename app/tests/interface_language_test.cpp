@@ -26,6 +26,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(InterfaceLanguageTest, TheFileDialogNamesTypesInTheInterfacesLanguage) {
       QTest::qWaitFor([&] { return !model->type(model->index(path)).isEmpty(); }, 10000);
       types[QString::fromUtf8(name)] = model->type(model->index(path));
     }
-    dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/app/file_dialog_types.png"));
+    SaveScreenshot(dialog->grab(), QStringLiteral("app/file_dialog_types.png"));
     dialog->reject();
   });
   Frame()->SendCommand(ID_FILE_OPEN);

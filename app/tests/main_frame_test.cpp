@@ -45,6 +45,7 @@
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(MainFrameTest, AGridBarShownHasRoomAndNoEmptySliver) {
   EXPECT_GE(bar->widget()->width(), 200);
   EXPECT_GE(bar->widget()->height(), 40);
   QImage shot = m_frame->grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_grid_bar.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/main_frame_grid_bar.png")));
 }
 
 TEST_F(MainFrameTest, TheWindowMenuListsTheWindowsAndCtrlF4ClosesTheActiveOne) {
@@ -397,9 +398,8 @@ TEST_F(MainFrameTest, ScreenshotOfTheMainFrameWithADocumentOpen) {
   RunIdleUpdates();
   QImage shot = m_frame->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  QString file = QStringLiteral(TV_BINARY_DIR "/app/main_frame.png");
-  ASSERT_TRUE(shot.save(file));
-  EXPECT_GT(QFileInfo(file).size(), 1000);
+  ASSERT_TRUE(SaveScreenshot(shot, QStringLiteral("app/main_frame.png")));
+  EXPECT_GT(QFileInfo(ScreenshotPath(QStringLiteral("app/main_frame.png"))).size(), 1000);
 }
 
 TEST(TabSizingBar, TabsViewsAndTheirLabels) {
@@ -541,8 +541,8 @@ TEST_F(MainFrameTest, AClickJustOutsideATabbedBarsEdgeCollapsesAndExpandsEveryTa
   EXPECT_TRUE(groups->IsCollapsed());
   EXPECT_LE(workspace->width(), 40);
   EXPECT_FALSE(m_frame->m_wndSubGridBar->IsCollapsed()) << "a hidden bar keeps its width";
-  EXPECT_TRUE(m_frame->grab().toImage().save(
-      QStringLiteral(TV_BINARY_DIR "/app/main_frame_tabbed_bars_collapsed.png")));
+  EXPECT_TRUE(
+      SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/main_frame_tabbed_bars_collapsed.png")));
   click(2, -40);
   EXPECT_FALSE(workspace->IsCollapsed());
   EXPECT_FALSE(groups->IsCollapsed());

@@ -14,6 +14,7 @@
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 // Last: Xlib's macros would change the names of the headers above.
 #include <X11/Xlib.h>
@@ -63,7 +64,7 @@ TEST_F(MainWindowLossTest, AWindowDestroyedByAnotherClientIsShownAgainAndTakesDo
   EXPECT_EQ(m_app->FindOpenDocument(path), doc);
   EXPECT_TRUE(doc->IsModified()) << "the unsaved edit is still there";
   ProcessEvents();
-  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_window_after_loss.png")));
+  EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("app/main_window_after_loss.png")));
 
   // A later start hands its document to the program, which now shows it.
   const QString name = ToQString(Scratch("documents.socket"));

@@ -1,13 +1,14 @@
 // A member's new row stays his: a new flow's form and an input window's new record stand
 // on the row they added whatever his row-rights formula says of its empty values; values
 // that formula bars are refused and told, and no other record of his takes them. Checked
-// in the database file itself, read by sqlite3 after the program closed it.
+// in the database file itself, read with SQLite's own library after the program closed it.
+
+#include <sqlite3.h>
 
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <functional>
 
 #include "app/child_frame.h"
@@ -116,23 +117,43 @@ class MemberNewRowsTest : public ProgramTest {
     m_login.QueueAttempt(U("张明"), "1234");
     return Open(m_database);
   }
-  // The orders as the database file holds them, read by sqlite3: number, client,
-  // product, quantity and flow number of each record, in record order.
+  // The orders as the database file holds them, read by SQLite: number, client, product,
+  // quantity and flow number of each record, in record order, each row's values joined
+  // by "|" (an empty value for a NULL).
   std::vector<std::string> StoredOrders() const {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {ToQString(m_database),
-                  QString::fromUtf8("SELECT \"订单号\", \"客户\", \"产品编号\", \"数量\", "
-                                    "CAST(osysMachineID AS INTEGER) FROM \"订单\" ORDER BY rowid")});
-    if (!sqlite.waitForFinished(60000) || sqlite.exitCode() != 0) {
-      ADD_FAILURE() << "sqlite3: " << sqlite.readAllStandardError().toStdString();
-      return {};
-    }
     std::vector<std::string> rows;
-    for (const QString& row :
-         QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-      rows.push_back(row.toStdString());
+    RunSql(
+        "SELECT \"订单号\", \"客户\", \"产品编号\", \"数量\", CAST(osysMachineID AS INTEGER) "
+        "FROM \"订单\" ORDER BY rowid",
+        &rows);
     return rows;
+  }
+  // Runs `sql` (UTF-8) on the database file as another session would; the rows it gives
+  // go to `rows` when given.
+  void RunSql(const char* sql, std::vector<std::string>* rows = nullptr) const {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ToQString(m_database).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+      ADD_FAILURE() << "cannot open the database: " << sqlite3_errmsg(db);
+      sqlite3_close(db);
+      return;
+    }
+    sqlite3_busy_timeout(db, 60000);
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      rc = SQLITE_OK;  // the next row
+      std::string row;
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        if (c) row += '|';
+        if (const unsigned char* text = sqlite3_column_text(statement, c))
+          row += reinterpret_cast<const char*>(text);
+      }
+      if (rows) rows->push_back(row);
+    }
+    if (rc != SQLITE_DONE) ADD_FAILURE() << "SQLite: " << sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
   }
   // The stored orders are those before and one more, `added`; none of the others changed.
   void ExpectOnlyAdded(const std::string& added) {
@@ -277,12 +298,7 @@ TEST_F(MemberNewRowsTest, AWindowWhoseRecordIsTakenFromHimSaysItShowsAnotherOne)
   ASSERT_EQ(FieldEdit(view->m_design, "订单号")->text(), "D0003");
 
   // Another session gives D0003 to another client; 更新数据 reads it again.
-  QProcess sqlite;
-  sqlite.start(QStringLiteral("sqlite3"),
-               {ToQString(m_database),
-                QString::fromUtf8("UPDATE \"订单\" SET \"客户\"='李强' WHERE \"订单号\"='D0003'")});
-  ASSERT_TRUE(sqlite.waitForFinished(60000));
-  ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+  RunSql("UPDATE \"订单\" SET \"客户\"='李强' WHERE \"订单号\"='D0003'");
   m_sink.Clear();
   Frame()->SendCommand(CInputView::ID_RELOAD);
   ProcessEvents();

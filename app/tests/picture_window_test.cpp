@@ -41,6 +41,7 @@
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/print/report_draw.h"
 #include "reports/print/report_printer.h"
 
@@ -137,7 +138,7 @@ TEST_F(PictureWindowTest, EnhancedMetafilesShowInTheirCellsAndAMalformedOneAsAFr
   COTableDefCtrl* grid = View()->GetGrid();
   grid->EnsureVisible(Row(3), Col("Photo"));
   const QImage shown = GrabWhenDrawn(grid->viewport());
-  shown.save(QStringLiteral(TV_BINARY_DIR "/app/emf_cells.png"));
+  SaveScreenshot(shown, QStringLiteral("app/emf_cells.png"));
   struct Expect {
     int record;
     QRgb colour;  // a colour the cell shows
@@ -242,7 +243,7 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
   ASSERT_GE(h, 60);
   EXPECT_EQ(box->m_displayMode, CPictureBoxStatic::kFit);
   QImage shown = GrabWhenDrawn(box);
-  m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/picture_window_emf.png"));
+  SaveScreenshot(m_frame->grab(), QStringLiteral("app/picture_window_emf.png"));
   EXPECT_GT(CountNear(shown, shown.rect(), qRgb(0, 160, 0)), 500) << "the metafile, not a white window";
   EXPECT_EQ(shown.pixel(0, 0), ToQColor(GetSysColor(COLOR_BTNFACE)).rgb()) << "the box fills its background";
 
@@ -285,7 +286,7 @@ TEST_F(PictureWindowTest, ThePictureWindowShowsTheClickedMetafileInTheModeItsMen
     EXPECT_NEAR(green.top(), p.top + 10 * p.scaleY, slackY);
     EXPECT_NEAR(green.bottom() + 1, std::min<double>(h, p.top + 60 * p.scaleY), slackY);
     if (m.mode == CPictureBoxStatic::kStretched)
-      shown.save(QStringLiteral(TV_BINARY_DIR "/app/picture_window_stretched.png"));
+      SaveScreenshot(shown, QStringLiteral("app/picture_window_stretched.png"));
   }
 
   // Another record's picture follows the click (the window shown on clicks now): the
@@ -398,7 +399,7 @@ TEST_F(PictureCellsTest, HostileMetafilesInCellsReadNothingAndHoldNothingUp) {
   ASSERT_TRUE(WaitForMetafileDrawings(120000));
 
   const QImage shown = grid->viewport()->grab().toImage();
-  shown.save(QStringLiteral(TV_BINARY_DIR "/app/hostile_emf_cells.png"));
+  SaveScreenshot(shown, QStringLiteral("app/hostile_emf_cells.png"));
   EXPECT_EQ(CountNear(shown, shown.rect(), qRgb(255, 0, 0)), 0) << "nothing of the local picture";
   for (int r : {0, 1}) EXPECT_GT(CountNear(shown, PictureCell(r), qRgb(0, 0, 255)), 10) << files[r].name << ": its text";
   for (int r : {2, 3}) {

@@ -22,7 +22,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -45,6 +44,7 @@
 #include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/cell.h"
+#include "minizip/unzip.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -433,15 +433,24 @@ inline void AnswerWidest(QWidget* modal, QStringList& shown) {
   }
 }
 
-// The text a file written by the program holds: a workbook's parts unpacked, a PDF's text
-// as a reader takes it, any other file as it is.
+// The text a file written by the program holds: a workbook's parts unpacked (with
+// minizip, the reader of zip archives), a PDF's text as a reader takes it, any other
+// file as it is.
 inline QByteArray FileText(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  QProcess process;
   if (suffix == QStringLiteral("xlsx") || suffix == QStringLiteral("docx")) {
-    process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
-    process.waitForFinished(60000);
-    return process.readAllStandardOutput();
+    QByteArray text;
+    unzFile zip = unzOpen64(path.toUtf8().constData());
+    for (int rc = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; rc == UNZ_OK;
+         rc = unzGoToNextFile(zip)) {
+      if (unzOpenCurrentFile(zip) != UNZ_OK) break;
+      char block[1 << 14];
+      int got = 0;
+      while ((got = unzReadCurrentFile(zip, block, sizeof block)) > 0) text.append(block, got);
+      unzCloseCurrentFile(zip);
+    }
+    if (zip) unzClose(zip);
+    return text;
   }
   if (suffix == QStringLiteral("pdf")) return pdf_reader::Text(path).toUtf8();
   QFile file(path);
@@ -633,7 +642,7 @@ class RightsTest : public CommandWalkTest {
     for (std::size_t i = calls; i < m_sink.m_calls.size(); ++i)
       EXPECT_FALSE(HoldsBarred(m_sink.m_calls[i].text))
           << at << ": message " << m_sink.m_calls[i].text.ToUtf8();
-    // The readers (unzip, pdftotext) are found on the path the program was not given.
+    // The PDF reader is found on the path the program was not given.
     const QByteArray programPath = qgetenv("PATH");
     qputenv("PATH", m_savedPath);
     QDirIterator files(m_exports, QDir::Files, QDirIterator::Subdirectories);

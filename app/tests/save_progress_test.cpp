@@ -22,6 +22,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(SaveProgressTest, ALongSaveShowsItsTextsAndProgressWhileTheWindowPaints) 
     during.progress = m_bar->GetProgress();
     during.paints = paints.m_count;
     QImage shot = m_frame->grab().toImage();
-    shot.save(QStringLiteral(TV_BINARY_DIR "/app/save_progress.png"));
+    SaveScreenshot(shot, QStringLiteral("app/save_progress.png"));
     held.Release();
   });
   m_frame->SendCommand(ID_FILE_SAVE);
@@ -148,7 +149,7 @@ TEST_F(SaveProgressTest, ALongSaveShowsItsTextsAndProgressWhileTheWindowPaints) 
   EXPECT_EQ(m_bar->GetProgress(), -1) << "the bar goes with the save";
   EXPECT_FALSE(m_doc->IsModified());
   EXPECT_EQ(StoredCell(m_path, "Orders", "Name", 0), "saved");
-  EXPECT_GT(QFileInfo(QStringLiteral(TV_BINARY_DIR "/app/save_progress.png")).size(), 1000);
+  EXPECT_GT(QFileInfo(ScreenshotPath(QStringLiteral("app/save_progress.png"))).size(), 1000);
 }
 
 TEST_F(SaveProgressTest, AFailedSaveSaysSoAndTheDocumentStaysModified) {

@@ -59,6 +59,8 @@ class CUmaskScope {
 
 class SavedFilesTest : public ProgramTest {
  protected:
+  // The backups' dated names the tests work out are those the program gives.
+  const CFixedCalendarClock m_clock{CTime(2024, 3, 5, 10, 0, 0).GetTime()};
   // Loading the full document makes its character set the program's.
   void TearDown() override { SetDefaultCharset(CDocumentData::kDefaultCharset); }
 

@@ -16,7 +16,6 @@
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
-#include "platform/ui/file_dialog.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
@@ -29,7 +28,9 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST_F(ShippedTest, TheFirstRunOpensTheShippedSampleDocument) {
   for (QTreeWidgetItemIterator it(frame->m_pTableTree); *it; ++it) items.push_back((*it)->text(0));
   EXPECT_EQ(items, (std::vector<QString>{"业务", "订单", "客户", "资料", "产品"}));
   QImage tree = frame->m_pTableTree->grab().toImage();
-  EXPECT_TRUE(tree.save(QStringLiteral(TV_BINARY_DIR "/app/sample_tree.png")));
-  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/sample_document.png")));
+  EXPECT_TRUE(SaveScreenshot(tree, QStringLiteral("app/sample_tree.png")));
+  EXPECT_TRUE(SaveScreenshot(frame->grab().toImage(), QStringLiteral("app/sample_document.png")));
 }
 
 // Every value of the shipped sample, read back from the built file by its type: numbers
@@ -175,7 +176,7 @@ TEST_F(ShippedTest, QtsOwnFileDialogSpeaksChinese) {
     for (auto* button : dialog->findChildren<QPushButton*>()) texts << button->text();
     for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
     dialog->resize(720, 420);
-    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/file_dialog.png")));
+    EXPECT_TRUE(SaveScreenshot(dialog->grab().toImage(), QStringLiteral("app/file_dialog.png")));
     dialog->reject();
   });
   timer.start(5);

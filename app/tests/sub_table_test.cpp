@@ -16,6 +16,7 @@
 #include "model/table_def.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tableview/sub_table_dlg.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(SubTableWindow, NumberFormatsFollowIntoTheSiblingsAndTheTemplateOnly) {
     window.dlg.SendCommand(32836);  // thousands separators
     shot = window.dlg.grab().toImage();
   });
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/sub_table.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/sub_table.png")));
   ASSERT_NE(FormatOf(owner.Sub(0)), nullptr);
   ASSERT_NE(FormatOf(owner.Sub(1)), nullptr) << "the other row's sub-table follows";
   EXPECT_FALSE(FormatOf(owner.Sub(0))->IsDifferent(FormatOf(owner.Sub(1))));

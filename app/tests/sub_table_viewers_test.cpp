@@ -19,6 +19,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/record_wnd_dlg.h"
 #include "tableview/sub_table_dlg.h"
 
@@ -208,9 +209,9 @@ TEST_P(SubTableViewersTest, NoRoadOpensTheSubTableForAUserTheViewerListRefuses) 
   }
   // The input view, last, shows its grid of the record's Lines.
   if (GetParam().kind == Kind::archive) {
-    EXPECT_TRUE(
-        Frame()->grab().save(QStringLiteral(TV_BINARY_DIR "/app/sub_table_viewers_%1.png")
-                                 .arg(refused ? QStringLiteral("refused") : QStringLiteral("listed"))));
+    EXPECT_TRUE(SaveScreenshot(Frame()->grab(),
+                               QStringLiteral("app/sub_table_viewers_%1.png")
+                                   .arg(refused ? QStringLiteral("refused") : QStringLiteral("listed"))));
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/record_wnd_dlg.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(TableFollowTest, AnEditInTheRecordWindowReachesTheTableViewsTotalWhileThe
   Idle();
   EXPECT_EQ(Total(), "15");
   EXPECT_EQ(BodyRows(), 3);
-  m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/table_follow_total.png"));
+  SaveScreenshot(m_frame->grab(), QStringLiteral("app/table_follow_total.png"));
 }
 
 TEST_F(TableFollowTest, ARowAddedThroughANavigationWindowShowsInTheTablesGrid) {
@@ -135,7 +136,7 @@ TEST_F(TableFollowTest, ARowAddedThroughANavigationWindowShowsInTheTablesGrid) {
   Idle();
   EXPECT_EQ(BodyRows(), 4) << "the added row is shown";
   EXPECT_EQ(Total(), "6");
-  m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/table_follow_added_row.png"));
+  SaveScreenshot(m_frame->grab(), QStringLiteral("app/table_follow_added_row.png"));
 }
 
 TEST_F(TableFollowTest, TheRecordBarFollowsAnEditMadeInTheTableView) {

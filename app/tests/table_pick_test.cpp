@@ -27,6 +27,7 @@
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/candidate_list_dlg.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tableview/table_pick_cell.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(TablePickTest, APickFillsTheCellAndUndoRestoresIt) {
   EXPECT_EQ(list->GetListGrid()->GetTableDef()->GetName(), "Goods");
   EXPECT_FALSE(list->GetListGrid()->IsEditable()) << "the list is read-only";
   EXPECT_EQ(list->GetListGrid()->GetRowCount(), 1 + 3);
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/table_pick_list.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/table_pick_list.png")));
 
   const int undoBefore = Grid()->GetUndoManager().UndoCount();
   Pick(list, 1, "Price");  // a column other than the first: that cell's text

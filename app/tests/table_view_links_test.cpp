@@ -52,6 +52,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
@@ -404,7 +405,7 @@ QString TableViewLinksTest::PickPictureInDesigner(const CString& path, const std
       whilePicking();
       pick->click();
       picked = sheet->findChild<QLineEdit*>(QString::number(CWndImagePage::kFile))->text();
-      EXPECT_TRUE(sheet->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/picture_box_properties.png")));
+      EXPECT_TRUE(SaveScreenshot(sheet->grab().toImage(), QStringLiteral("app/picture_box_properties.png")));
       sheet->reject();
     });
     EditWndObjProperties(designer->GetCanvas(), box);
@@ -714,7 +715,7 @@ TEST_F(TableViewLinksTest, PrintSettingsFromThePreviewTurnItsPagesAndKeepItInFro
   EXPECT_GT(preview->GetMetrics().horzRes, preview->GetMetrics().vertRes) << "the pages are landscape now";
   EXPECT_EQ(QApplication::activeWindow(), preview) << "the preview, not the program's window";
   preview->resize(900, 600);
-  EXPECT_TRUE(preview->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/preview_landscape.png")));
+  EXPECT_TRUE(SaveScreenshot(preview->grab().toImage(), QStringLiteral("app/preview_landscape.png")));
   preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
   ProcessEvents();
   AfxGetAppPrinter().Reset();
@@ -909,7 +910,7 @@ QRgb DrawnPictureCell(COTableDefCtrl* grid, int row, int col, const char* shot) 
   grid->viewport()->grab();
   WaitForMetafileDrawings(20000);
   const QImage shown = grid->viewport()->grab().toImage();
-  shown.save(QStringLiteral(TV_BINARY_DIR "/app/") + QString::fromUtf8(shot));
+  SaveScreenshot(shown, QStringLiteral("app/") + QString::fromUtf8(shot));
   return shown.pixel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 

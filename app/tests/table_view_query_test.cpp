@@ -27,6 +27,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/one_dim_stat_dlg.h"
@@ -158,7 +159,7 @@ TEST_F(TableQueryTest, GroupStatisticsAndAPivotBecomeTablesFiledShownAndKeptThro
   EXPECT_TRUE(Sales()->m_groupFields.empty());
 
   QImage shot = m_frame->grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/table_view_group_statistics.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/table_view_group_statistics.png")));
 
   // A second run on the same table meets the name taken: the prompt renames it.
   ASSERT_TRUE(FindTreeItem(m_frame->m_pTableTree, "Sales", nullptr, TRUE, TRUE));

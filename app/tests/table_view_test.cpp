@@ -35,6 +35,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/condition_delete_dlg.h"
 #include "tabletools/copy_table_dlg.h"
 #include "tabletools/custom_sort_dlg.h"
@@ -261,7 +262,7 @@ TEST_F(TableViewTest, RowsAreAddedEditedSortedAndKeptThroughSaveAndReopen) {
   EXPECT_EQ(Grid()->GetItemText(1, 1), "Zed");
 
   QImage shot = m_frame->grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/table_view.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/table_view.png")));
 
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
   ProcessEvents();

@@ -43,6 +43,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/db_dialogs.h"
 #include "tabletools/first_table_dlg.h"
 #include "tabletools/import_data_dlg.h"
@@ -58,7 +59,7 @@ constexpr UINT ID_TABLE_RELATIONS = 32901;
 constexpr UINT ID_IMPORT_DATABASE = 33464;
 
 void SaveShot(QWidget* widget, const char* name) {
-  widget->grab().save(QStringLiteral(TV_BINARY_DIR "/app/") + QString::fromLatin1(name));
+  SaveScreenshot(widget->grab(), QStringLiteral("app/") + QString::fromLatin1(name));
 }
 
 class WindowDetailsTest : public DocumentWindowTest {

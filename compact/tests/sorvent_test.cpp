@@ -37,6 +37,7 @@
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 // Texts in test messages, as UTF-8.
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
@@ -166,7 +167,7 @@ TEST_F(SorventTest, AFixedPasswordDatabaseIsCompactedAfterOneSilentRetryAndKeptA
   EXPECT_TRUE(m_dlg.m_password.IsEmpty());
 
   QImage shot = m_dlg.grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/compact/sorvent.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("compact/sorvent.png")));
 }
 
 TEST_F(SorventTest, ASecondRunInTheSameMinuteFailsAndLeavesTheDatabaseIntact) {

@@ -14,6 +14,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(DateEditTest, DropDownCalendarPicksADayAndEscChangesNothing) {
     m_dialog.render(&painter);
     popup->render(&painter, QPoint(m_edit->x(), m_dialog.height() + 4));
   }
-  shot.save(QStringLiteral(TV_BINARY_DIR "/controls/date_edit_calendar.png"));
+  SaveScreenshot(shot, QStringLiteral("controls/date_edit_calendar.png"));
 
   // Esc closes it without a change.
   QTest::keyClick(calendar, Qt::Key_Escape);

@@ -46,6 +46,7 @@
 #include "platform/ui/deferred_drawing.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ TEST_F(EnhancedMetafileTest, EachSampleDrawsAsTheConvertersSvgRenderedByQt) {
     QPainter(&sheet).drawImage(0, y, drawn);
     y += sample.size.height() + 5;
   }
-  sheet.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_emf_samples.png"));
+  SaveScreenshot(sheet, QStringLiteral("controls/picture_emf_samples.png"));
 }
 
 // Whatever the placement, a metafile is drawn at the size it takes on the device, so the

@@ -30,6 +30,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/deferred_drawing.h"
 #include "platform/ui/print_job.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST(Pictures, JpegAndBitmapKeptInADocumentLoadSurviveAndDraw) {
     photo.DrawCentered(&dc, CRect(140, 0, 270, 130));
     plan.DrawTiled(&dc, CRect(280, 0, 415, 130));
   });
-  shot.save(QStringLiteral(TV_BINARY_DIR "/controls/pictures.png"));
+  SaveScreenshot(shot, QStringLiteral("controls/pictures.png"));
   // Fit: 64 x 48 into 130 x 130 is 130 x 97, 16 below the top; top-left red, bottom-right black.
   EXPECT_EQ(Ink(shot.copy(0, 0, 130, 140)), QRect(0, 16, 130, 97));
   EXPECT_GT(qRed(shot.pixel(10, 25)), 150);
@@ -416,7 +417,7 @@ TEST(Pictures, AWindowsMetafileIsDrawnWhenTheLibraryIsThereAndAnEnhancedOneStays
   EXPECT_EQ(picture.GetWidth(), 96);
   EXPECT_EQ(picture.GetHeight(), 48);
   const QImage drawn = PaintWhenDrawn(192, 96, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 192, 96)); });
-  drawn.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_metafile.png"));
+  SaveScreenshot(drawn, QStringLiteral("controls/picture_metafile.png"));
   if (CanRenderWindowsMetafile()) {
     EXPECT_EQ(drawn.pixel(96, 48), qRgb(255, 0, 0)) << "the rectangle's middle is filled";
     EXPECT_EQ(drawn.pixel(20, 10), qRgb(255, 255, 255)) << "outside the rectangle nothing is drawn";
@@ -451,7 +452,7 @@ TEST(Pictures, APlainWindowsMetafileIsAPictureSizedByItsWindow) {
   EXPECT_EQ(picture.GetWidth(), 1000);
   EXPECT_EQ(picture.GetHeight(), 500);
   const QImage drawn = PaintWhenDrawn(200, 100, [&](CDC& dc) { picture.Render(&dc, CRect(0, 0, 200, 100)); });
-  drawn.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_plain_metafile.png"));
+  SaveScreenshot(drawn, QStringLiteral("controls/picture_plain_metafile.png"));
   if (CanRenderWindowsMetafile()) {
     EXPECT_EQ(drawn.pixel(100, 50), qRgb(0, 0, 255)) << "the rectangle's middle is filled";
     EXPECT_EQ(drawn.pixel(10, 5), qRgb(255, 255, 255)) << "the window's margin stays";

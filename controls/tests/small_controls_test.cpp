@@ -26,6 +26,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(FlatLook, UpDownHalvesOfSpinBoxesAndDateEditsInDialogsAreFlat) {
       EXPECT_EQ(shot.pixelColor(half.left() + 1, half.bottom() - 1), face);
     }
   }
-  dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/controls/flat_spin_boxes.png"));
+  SaveScreenshot(dialog.grab(), QStringLiteral("controls/flat_spin_boxes.png"));
 }
 
 // A check box or radio button that tells its style option.

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <cerrno>
 
 #include "controls/picture_cache.h"
 #include "forms/designer/designer_ids.h"
@@ -20,6 +21,7 @@
 #include "forms/model/system_look.h"
 #include "forms/model/wnd_clipboard.h"
 #include "forms/model/wnd_design_data.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/clipboard_read.h"
@@ -368,8 +370,11 @@ BOOL CWndDesignCtrl::ExportDesign(const CString& path) {
   if (!GetDesign()) return FALSE;
   try {
     ExportInwFile(*GetDesign(), path);
-  } catch (const CFileException&) {
-    AfxMessageBox(FormatString(LoadResString(IDS_CANNOT_WRITE_FILE).GetString(), path.GetString()),
+  } catch (const CFileException& e) {
+    // A link at the name is refused as one.
+    AfxMessageBox(e.m_lOsError == ELOOP
+                      ? FileErrorText(e, path)
+                      : FormatString(LoadResString(IDS_CANNOT_WRITE_FILE).GetString(), path.GetString()),
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }

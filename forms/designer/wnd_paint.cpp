@@ -1,7 +1,6 @@
 #include "forms/designer/wnd_paint.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -23,6 +22,7 @@
 #include "forms/model/wnd_static_objects.h"
 #include "forms/model/wnd_tab_ctrl.h"
 #include "model/table_def.h"
+#include "platform/base/date_time.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
@@ -251,15 +251,14 @@ void DrawDateTime(CWndDesignCtrl* canvas, CDC* dc, CWndDateTimeCtrl* date) {
   const COTableDef* table = date->GetOwner()->GetTable();
   const COField* field = table ? table->FindField(date->m_fieldName) : nullptr;
   styleBits |= field ? static_cast<DWORD>(field->m_dateStyle) : DTS_LONGDATEFORMAT;
-  const QDateTime now = QDateTime::currentDateTime();
+  const COleDateTime now = COleDateTime::GetCurrentTime();
   CString shown;
   if (styleBits & DTS_LONGDATEFORMAT) {
-    shown = FormatString(LoadResString(34308).GetString(), now.date().year(), now.date().month(),
-                         now.date().day());
+    shown = FormatString(LoadResString(34308).GetString(), now.GetYear(), now.GetMonth(), now.GetDay());
   } else if (styleBits & 0x9) {
-    shown = FormatString("%d:%d:%d", now.time().hour(), now.time().minute(), now.time().second());
+    shown = FormatString("%d:%d:%d", now.GetHour(), now.GetMinute(), now.GetSecond());
   } else {
-    shown = FormatString("%d-%d-%d", now.date().year(), now.date().month(), now.date().day());
+    shown = FormatString("%d-%d-%d", now.GetYear(), now.GetMonth(), now.GetDay());
   }
   CCanvasText text(canvas, dc);
   dc->DrawText(shown, CRect(r.left + 2, r.top, r.right, r.bottom), DT_VCENTER | DT_SINGLELINE);

@@ -118,7 +118,8 @@ std::string Describe(const FormulaValue& v) {
 TEST(FormulaCases, TableOfCases) {
   std::ifstream file(FORMULA_CASES_FILE);
   ASSERT_TRUE(file) << FORMULA_CASES_FILE;
-  formula_internal::SetFormulaNowForTesting(COleDateTime(2026, 3, 7, 9, 5, 3).m_dt);
+  // NOW() and TODAY() read a clock stopped at the cases' moment.
+  CFixedCalendarClock clock(CTime(2026, 3, 7, 9, 5, 3).GetTime());
 
   auto fixture = std::make_unique<FormulaFixture>();
   Context context;
@@ -168,7 +169,8 @@ TEST(FormulaCases, TableOfCases) {
       } else if (word == "now") {
         int y, mo, d, h, mi, se;
         std::istringstream(arg) >> y >> mo >> d >> h >> mi >> se;
-        formula_internal::SetFormulaNowForTesting(COleDateTime(y, mo, d, h, mi, se).m_dt);
+        const std::time_t at = CTime(y, mo, d, h, mi, se).GetTime();
+        SetCalendarClock([at] { return at; });
       } else
         ADD_FAILURE() << "line " << lineNumber << ": unknown directive " << word;
       continue;
@@ -221,6 +223,5 @@ TEST(FormulaCases, TableOfCases) {
     }
     EXPECT_EQ(Shown(sink), expectedShown);
   }
-  formula_internal::SetFormulaNowForTesting(0);
   EXPECT_GT(cases, 0);
 }

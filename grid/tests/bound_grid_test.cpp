@@ -282,6 +282,7 @@ TEST_F(BoundGrid, BothKindsOfDateCellReadTheSameTypedDates) {
 // A time typed without seconds into a plain date cell is that minute, alone (today) or
 // after a date; a cell whose style shows no time keeps the day.
 TEST_F(BoundGrid, APlainDateCellReadsATimeWithoutSeconds) {
+  const CFixedCalendarClock clock(CTime(2025, 11, 20, 23, 59, 59).GetTime());
   const struct Case {
     short dateStyle;
     const char* typed;
@@ -306,7 +307,7 @@ TEST_F(BoundGrid, APlainDateCellReadsATimeWithoutSeconds) {
     FieldValue value;
     m_table->GetCellValue("D", 0, &value, 0);
     const double day = std::floor(value.m_dateSerial);
-    EXPECT_EQ(day, c.day >= 0 ? c.day : std::floor(COleDateTime::GetCurrentTime().m_dt));
+    EXPECT_EQ(day, c.day >= 0 ? c.day : COleDateTime(2025, 11, 20, 0, 0, 0).m_dt);
     EXPECT_NEAR(value.m_dateSerial - day, c.time, 1e-6);
   }
 }

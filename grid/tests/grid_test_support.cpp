@@ -6,6 +6,7 @@
 #include "grid/grid_cell.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/qt_owned.h"
+#include "platform/ui/tests/screenshot.h"
 #include "platform/ui/win_app.h"
 
 namespace {
@@ -182,5 +183,5 @@ void GridTest::Key(int key, Qt::KeyboardModifiers mods) { QTest::keyClick(m_grid
 COLORREF PixelAt(const QImage& image, int x, int y) { return FromQColor(image.pixelColor(x, y)); }
 
 void SaveScreenshot(const QImage& image, const char* name) {
-  image.save(QString(TV_BINARY_DIR) + "/grid/" + name);
+  ::SaveScreenshot(image, QStringLiteral("grid/") + QString::fromUtf8(name));
 }

@@ -3,7 +3,6 @@
 // every page, every shown row once, filtered rows never; the first page's title area.
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,11 +10,13 @@
 
 #include "grid/tests/table_grid_support.h"
 #include "model/table_def.h"
+#include "platform/base/date_time.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -73,12 +74,14 @@ class TableGridPrint : public TableGridTest {
 
 TEST_F(TableGridPrint, ThreePagesWithFooterTitleAndHeadings) {
   COTableDefCtrl& grid = ShowOrders(58);
+  const CFixedCalendarClock clock(CTime(2025, 11, 20, 23, 59, 59).GetTime());
   const QString pdf = PrintToPdf("orders.pdf");
   ASSERT_FALSE(pdf.isEmpty());
-  QFile::remove(QStringLiteral("table_grid_print.pdf"));
-  QFile::copy(pdf, QStringLiteral("table_grid_print.pdf"));  // kept beside the test to look at
+  QFile printout(pdf);
+  ASSERT_TRUE(printout.open(QIODevice::ReadOnly));
+  SaveTestReport(printout.readAll(), QStringLiteral("grid/table_grid_print.pdf"));  // to look at
   ASSERT_EQ(pdf_reader::PageCount(pdf), 3);
-  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  const QString today = QStringLiteral("2025-11-20");
   std::vector<int> printed(59, 0);
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE(page);

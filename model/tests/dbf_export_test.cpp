@@ -18,6 +18,7 @@
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/base/file.h"
+#include "platform/base/string_table.h"
 
 namespace {
 
@@ -354,17 +355,30 @@ TEST(DbfExport, PlainTablesOpenInShapelib) {
   EXPECT_EQ(first, expected) << dump;
 }
 
-TEST(DbfExport, FailsWithoutTouchingTheTarget) {
+TEST(DbfExport, FailsWithoutTouchingTheTargetAndSaysWhy) {
   TempDir dir;
   auto table = SampleTable();
   EXPECT_FALSE(table->ExportToDbf(""));
-  EXPECT_FALSE(table->ExportToDbf(dir.File("no/such/folder/x.dbf")));
-  // A target that cannot be replaced (a folder) stays, and no temporary file is left.
+  const CString missing = dir.File("no/such/folder/x.dbf");
+  // A target that cannot be replaced (a folder) stays, and so does a link, never followed.
   const CString folder = dir.File("taken.dbf");
   fs::create_directory(folder.str());
-  EXPECT_FALSE(table->ExportToDbf(folder));
+  const CString link = dir.File("link.dbf");
+  fs::create_symlink(dir.Path() / "elsewhere.dbf", link.str());
+  const struct {
+    const CString& path;
+    UINT said;  // the text that tells why, naming the path
+  } cases[] = {{missing, 40311}, {folder, 40312}, {link, 40316}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.str());
+    CString error;
+    EXPECT_FALSE(table->ExportToDbf(c.path, {}, &error));
+    EXPECT_EQ(error, FormatString(LoadResString(c.said).GetString(), c.path.GetString()));
+  }
   EXPECT_TRUE(fs::is_directory(folder.str()));
+  EXPECT_TRUE(fs::is_symlink(link.str()));
+  EXPECT_FALSE(fs::exists(dir.Path() / "elsewhere.dbf")) << "nothing where the link points";
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 0u);
+  EXPECT_EQ(files, 0u) << "no temporary file is left";
 }

@@ -6,6 +6,7 @@
 #include "model/menu_item.h"
 #include "model/tests/test_archives.h"
 #include "model/trigger.h"
+#include "platform/base/date_time.h"
 
 namespace {
 
@@ -158,9 +159,9 @@ TEST(MenuItem, ArchiveRebuildsParents) {
 }
 
 TEST(CheckInfo, DefaultsAndHistory) {
-  CTime before = CTime::GetCurrentTime();
+  const CFixedCalendarClock clock(1709253000);
   CCheckInfo info;
-  EXPECT_GE(info.m_time.GetTime(), before.GetTime());
+  EXPECT_EQ(info.m_time.GetTime(), 1709253000) << "made now";
   EXPECT_TRUE(info.m_holder.IsEmpty());
   info.AddHistory(nullptr);
   EXPECT_TRUE(info.m_history.empty());

@@ -10,6 +10,7 @@
 #include "model/app_settings.h"
 #include "model/desktop_services.h"
 #include "model/tests/test_archives.h"
+#include "platform/base/date_time.h"
 
 namespace {
 
@@ -114,9 +115,11 @@ TEST(TextUtils, ParseDateTimeText) {
   ASSERT_TRUE(ParseDateTimeText(G("2024年3月5日"), &date));
   EXPECT_EQ(DayOf(date), COleDateTime(2024, 3, 5, 0, 0, 0).m_dt);
 
-  ASSERT_TRUE(ParseDateTimeText("8:30:15", &date));
-  double today = DayOf(COleDateTime::GetCurrentTime().m_dt);
-  EXPECT_NEAR(DayOf(date), today, 1);  // may straddle midnight
+  {
+    const CFixedCalendarClock clock(CTime(2024, 3, 5, 23, 59, 59).GetTime());
+    ASSERT_TRUE(ParseDateTimeText("8:30:15", &date));
+  }
+  EXPECT_EQ(DayOf(date), COleDateTime(2024, 3, 5, 0, 0, 0).m_dt) << "a time alone is today's";
   EXPECT_EQ(COleDateTime(date).Format("%H:%M:%S"), "08:30:15");
 
   const char* refused[] = {"",          "2024-13-01 00:00:00", "24-3-5", "12:30",    "2024-3",
@@ -131,6 +134,8 @@ TEST(TextUtils, ParseDateTimeText) {
 // A typed date gives each part it names and takes none from the clock; only a time alone
 // is today's, where typing into a cell allows it and a type change (a whole day) does not.
 TEST(TextUtils, TypedDatesTakeNoPartFromTheClock) {
+  // Today is a day of its own, so that a part taken from it shows.
+  const CFixedCalendarClock clock(CTime(2025, 11, 20, 23, 59, 59).GetTime());
   const double day = COleDateTime(2024, 3, 7, 0, 0, 0).m_dt;
   const double at930 = COleDateTime(2024, 3, 7, 9, 30, 0).m_dt;
   const double today = -2, none = -1;
@@ -167,7 +172,7 @@ TEST(TextUtils, TypedDatesTakeNoPartFromTheClock) {
     const bool typed = ParseTypedDate(text, true, &got) != FALSE;
     EXPECT_EQ(typed, c.typed != none || c.whole != none);
     if (c.typed == today) {
-      EXPECT_NEAR(got, std::floor(COleDateTime::GetCurrentTime().m_dt), 1);  // may straddle midnight
+      EXPECT_EQ(got, COleDateTime(2025, 11, 20, 0, 0, 0).m_dt);
     } else if (typed) {
       EXPECT_EQ(got, std::floor(c.whole));
     }

@@ -18,8 +18,10 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "platform/base/date_time.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 
@@ -216,9 +218,11 @@ bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// The calendar clock's time, to which the times of the files a sweep meets are compared
+// (a test fixes it, and so which files count as left over).
 struct timespec Now() {
   struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec = CalendarNow();
   return now;
 }
 
@@ -272,6 +276,10 @@ void SweepFolder(int dir, const struct timespec& before) {
 std::mutex g_stepHookMutex;
 AtomicWriteHook g_stepHook;
 
+std::mutex g_writeSourceMutex;
+std::function<CString()> g_writeSource;
+std::thread::id g_writeSourceThread;
+
 void ReachStep(AtomicWriteStep step, const std::string& target) {
   AtomicWriteHook hook;
   {
@@ -324,6 +332,22 @@ void SetFileSystemFaults(const FileSystemFaults& faults) {
 void SetAtomicWriteHook(AtomicWriteHook hook) {
   std::lock_guard lock(g_stepHookMutex);
   g_stepHook = std::move(hook);
+}
+
+void SetWriteSource(std::function<CString()> source) {
+  std::lock_guard lock(g_writeSourceMutex);
+  g_writeSource = std::move(source);
+  g_writeSourceThread = std::this_thread::get_id();
+}
+
+CString CurrentWriteSource() {
+  std::function<CString()> source;
+  {
+    std::lock_guard lock(g_writeSourceMutex);
+    if (!g_writeSource || g_writeSourceThread != std::this_thread::get_id()) return CString();
+    source = g_writeSource;
+  }
+  return source();
 }
 
 bool IsTemporaryFileName(const std::string& name) {
@@ -416,7 +440,13 @@ void CAtomicFile::Commit() {
   if (m_fd < 0) ThrowPlacingError(m_path, EBADF);
   Flush();
   int mode = m_mode;
-  if (mode < 0) {
+  const CString source =
+      mode < 0 && m_placing != AtomicPlacing::kThroughLink ? CurrentWriteSource() : CString();
+  if (!source.IsEmpty()) {
+    // Made from the document the user works in: never more readable than it.
+    mode = ModeFromSource(
+        source, m_placing == AtomicPlacing::kNewName ? CString() : FromFsName(m_folder + "/" + m_name));
+  } else if (mode < 0) {
     // The regular file replaced keeps its permissions (the document's own file through
     // its link too); anything else is a new file.
     struct stat st {};

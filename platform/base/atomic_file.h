@@ -4,11 +4,14 @@
 // (WriteFileAtomically, CopyFileAtomically and MoveFile in file.h go the same way).
 //
 // Every step names the file relative to its folder, held open from the start, so the file
-// lands in the folder the path named when the write began. Temporary files carry the
-// program's own hidden prefix (".tavelin-tmp-" and six letters or digits); a sweep removes
-// only those, never a name a user might give.
+// lands in the folder the path named when the write began. A file made from a document (an
+// export, a print into a file, a copy) is never more readable than that document: without
+// a mode of its own it takes ModeFromSource's from the write source (SetWriteSource). Temporary files carry
+// the program's own hidden prefix (".tavelin-tmp-" and six letters or digits); a sweep removes only those,
+// never a name a user might give.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/base/cstring.h"
@@ -60,8 +63,10 @@ class CAtomicFile {
   // and writes it whole (an engine, a library); Write must not be mixed with such a
   // writer. The file exists and is empty until that writer fills it.
   const std::string& TemporaryPath() const { return m_tmpPath; }
-  // The permissions the file gets at Commit (before it, those of the regular file it
-  // replaces, else NewFileMode): 0600 for a file only its owner may read.
+  // The permissions the file gets at Commit: 0600 for a file only its owner may read.
+  // Without it a file placed kThroughLink keeps those of the file it replaces (NewFileMode
+  // for a new one); any other takes ModeFromSource's from the write source and the file it
+  // replaces, or, with no write source, the replaced regular file's, else NewFileMode.
   void SetMode(int mode) { m_mode = mode; }
   // Flushes, syncs and puts the file in place; throws CFileException naming `path` (the
   // temporary file removed, `path` as it was). Then removes the temporary files that
@@ -85,6 +90,14 @@ class CAtomicFile {
   int m_mode = -1;             // below 0: the replaced file's
   bool m_committed = false;
 };
+
+// Names the file what the program writes on this thread is made from: `source` answers
+// the path of the document the user works in (empty when none), asked at every Commit
+// without a mode on the thread that called this. The program sets it once, at its start;
+// a writer on another thread is given its mode. An empty function ends it.
+void SetWriteSource(std::function<CString()> source);
+// What the write source answers on this thread: empty on another thread or when none is set.
+CString CurrentWriteSource();
 
 // What the file system answers instead of working, for tests of file systems that lack a
 // call (exFAT through FUSE, shared folders of virtual machines): an errno value the

@@ -2,12 +2,19 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "platform/base/archive.h"
 
 namespace {
+
+std::mutex g_clockMutex;
+std::function<std::time_t()> g_clock;
+std::atomic<bool> g_clockSet{false};
 
 // The calendar parts as the C library's broken-down time holds them.
 std::tm CalendarTm(int year, int month, int day, int hour, int minute, int second) {
@@ -213,7 +220,30 @@ COleDateTime COleDateTime::FromZonedParts(int year, int month, int day, int hour
   return FromTimeT(timegm(&utc) - offsetSeconds);
 }
 
-COleDateTime COleDateTime::GetCurrentTime() { return FromTimeT(std::time(nullptr)); }
+std::time_t CalendarNow() {
+  if (g_clockSet.load(std::memory_order_acquire)) {
+    std::function<std::time_t()> clock;
+    {
+      std::lock_guard lock(g_clockMutex);
+      clock = g_clock;
+    }
+    if (clock) return clock();
+  }
+  return std::time(nullptr);
+}
+
+std::function<std::time_t()> SetCalendarClock(std::function<std::time_t()> clock) {
+  std::lock_guard lock(g_clockMutex);
+  std::function<std::time_t()> before = std::exchange(g_clock, std::move(clock));
+  g_clockSet.store(static_cast<bool>(g_clock), std::memory_order_release);
+  return before;
+}
+
+CFixedCalendarClock::CFixedCalendarClock(std::time_t at) : m_before(SetCalendarClock([at] { return at; })) {}
+
+CFixedCalendarClock::~CFixedCalendarClock() { SetCalendarClock(std::move(m_before)); }
+
+COleDateTime COleDateTime::GetCurrentTime() { return FromTimeT(CalendarNow()); }
 
 bool COleDateTime::GetParts(int& year, int& month, int& day, int& hour, int& minute, int& second) const {
   Parts p;
@@ -364,7 +394,7 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
                : static_cast<std::int32_t>(t);
 }
 
-CTime CTime::GetCurrentTime() { return CTime(static_cast<std::int32_t>(std::time(nullptr))); }
+CTime CTime::GetCurrentTime() { return CTime(static_cast<std::int32_t>(CalendarNow())); }
 
 std::tm CTime::Local() const {
   std::time_t t = m_time;

@@ -9,10 +9,34 @@
 // over.
 
 #include <ctime>
+#include <functional>
 
 #include "platform/base/cstring.h"
 
 class CArchive;
+
+// The calendar clock: every reading of today's date and the time of day goes through it
+// (COleDateTime::GetCurrentTime, CTime::GetCurrentTime, and so the formula engine's NOW()
+// and TODAY(), the dates the program prints, names files by and writes into them):
+// seconds since 1970, as std::time gives them. The program reads the system's clock; a
+// test fixes the clock, so that what it computes a moment apart agrees, and the program
+// never compares two of its readings where a test could not fix them.
+std::time_t CalendarNow();
+// Makes `clock` answer CalendarNow in every thread from now on; an empty function puts
+// the system's clock back. Returns the clock it replaces (empty for the system's).
+std::function<std::time_t()> SetCalendarClock(std::function<std::time_t()> clock);
+// While it lives, the calendar clock stands still at `at` (for a test); then the clock it
+// found is back.
+class CFixedCalendarClock {
+ public:
+  explicit CFixedCalendarClock(std::time_t at);
+  ~CFixedCalendarClock();
+  CFixedCalendarClock(const CFixedCalendarClock&) = delete;
+  CFixedCalendarClock& operator=(const CFixedCalendarClock&) = delete;
+
+ private:
+  std::function<std::time_t()> m_before;
+};
 
 class COleDateTimeSpan {
  public:

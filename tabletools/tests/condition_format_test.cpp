@@ -15,6 +15,7 @@
 #include "platform/ui/font_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/condition_format_dlg.h"
 #include "tabletools/tabletools_strings.h"
 
@@ -57,7 +58,7 @@ TEST(ConditionFormat, ConditionsAreAddedTypedFormattedAndDeleted) {
     dlg.GetDlgItem<QListWidget>(CConditionFormatDlg::kList)->setCurrentRow(0);
     dlg.GetDlgItem<QPushButton>(CConditionFormatDlg::kDelete)->click();
     dlg.resize(420, 300);
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/condition_format.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/condition_format.png")));
     dlg.accept();
   });
   SetFontColourDialogHook(nullptr);

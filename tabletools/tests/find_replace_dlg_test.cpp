@@ -1,6 +1,8 @@
 // The find-and-replace window over a scripted grid: finding the next match with its wrap,
 // the histories, replacing, filtering and the expression box.
 
+#include "tabletools/find_replace_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,8 +15,8 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "platform/ui/win_app.h"
-#include "tabletools/find_replace_dlg.h"
 #include "tabletools/tabletools_strings.h"
 #include "tabletools/tests/dialog_script.h"
 
@@ -104,7 +106,7 @@ TEST_F(FindReplaceDlgTest, FindsTheNextMatchAndWrapsOnce) {
   Type(CFindReplaceDlg::kFindText, "abc");
   Click(CFindReplaceDlg::kFind);
   EXPECT_EQ(MessageCount(), 1u);
-  EXPECT_TRUE(m_dlg.grab().save(TV_BINARY_DIR "/tabletools/find_replace.png"));
+  EXPECT_TRUE(SaveScreenshot(m_dlg.grab(), QStringLiteral("tabletools/find_replace.png")));
 }
 
 TEST_F(FindReplaceDlgTest, TheHistoryKeepsEightTextsMostRecentFirst) {

@@ -27,6 +27,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/import_data_dlg.h"
 #include "tabletools/import_text_dlg.h"
 #include "tabletools/table_preview_grid.h"
@@ -145,7 +146,7 @@ TEST_F(ImportDialogTest, SeparatorsAndTheChosenEncoding) {
     Choose(dlg.GetDlgItem<QComboBox>(CImportTextDlg::kEncoding), "UTF-8");
     EXPECT_EQ(dlg.PreviewGrid()->GetColumnCount(), 1);
     Choose(dlg.GetDlgItem<QComboBox>(CImportTextDlg::kEncoding), "GB18030");
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/import_text.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/import_text.png")));
     dlg.accept();
   });
   ASSERT_EQ(result, IDOK);
@@ -237,7 +238,7 @@ TEST_P(OdbcImportDialogTest, ListsPreviewsAndImportsTheCheckedTables) {
     EXPECT_EQ(dlg.PreviewGrid()->GetItemText(1, 0), CString("O'Neil"));
     list->item(empty)->setCheckState(Qt::Unchecked);
     if (GetParam() == TestDatabase::postgres) {
-      EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/import_odbc.png"));
+      EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/import_odbc.png")));
     }
     dlg.accept();
   });

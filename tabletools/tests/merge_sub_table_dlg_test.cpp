@@ -1,5 +1,7 @@
 // The merge sub-table dialog: its lists from the table's fields and what OK hands back.
 
+#include "tabletools/merge_sub_table_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,7 +11,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
-#include "tabletools/merge_sub_table_dlg.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/tests/dialog_script.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST(MergeSubTableDlg, SubTableFieldsToChooseAndTheOthersToTick) {
     Choose(fields, "附表");
     links->item(1)->setCheckState(Qt::Checked);
     links->item(0)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/merge_sub_table.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/merge_sub_table.png")));
     dlg.accept();
   });
   EXPECT_EQ(result, IDOK);

@@ -30,6 +30,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/tabletools_strings.h"
 #include "tabletools/tests/dialog_script.h"
@@ -113,7 +114,7 @@ TEST_F(QueryDialogTest, TypedValuesAreComparedAsValuesAndTheResultIsSaved) {
     EXPECT_EQ(Items(dlg.GetDlgItem<QListWidget>(CQueryDlg::kMatchedTables)), QStringList{});
     // Before the first query the result grid shows nothing, not a heading of its own.
     EXPECT_EQ(dlg.ResultGrid()->GetColumnCount(), 0);
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/query_empty.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/query_empty.png")));
     auto* tables = dlg.GetDlgItem<QComboBox>(CQueryDlg::kTableList);
     EXPECT_EQ(tables->count(), 2) << "the table the user may not view is not offered";
     EXPECT_EQ(tables->currentText(), QStringLiteral("客户"));
@@ -151,7 +152,7 @@ TEST_F(QueryDialogTest, TypedValuesAreComparedAsValuesAndTheResultIsSaved) {
     Fill(dlg, 0, "姓名", "等于", "O\"Neil");
     dlg.RunQuery();
     EXPECT_EQ(Items(dlg.GetDlgItem<QListWidget>(CQueryDlg::kMatchedTables)), QStringList{"客户"});
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/query.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/query.png")));
     // The corner and the listed row's heading are empty: one colour inside the lines.
     COTableDefCtrl* grid = dlg.ResultGrid();
     const QImage shot = grid->viewport()->grab().toImage();

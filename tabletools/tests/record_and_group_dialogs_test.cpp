@@ -25,6 +25,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "platform/ui/win_app.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
@@ -121,7 +122,7 @@ TEST_F(GridDialogsTest, RecordWindowMovesAddsDeletesAndTellsItsOwner) {
     dlg.OnNewRecord();
     EXPECT_EQ(m_table->GetRowCount(TRUE), 6);
     EXPECT_EQ(dlg.m_nRecord, 6);
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/record_window.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/record_window.png")));
 
     // Deleting the last record shows the one before; No keeps it.
     m_sink.QueueAnswer(IDNO);
@@ -222,7 +223,7 @@ TEST_F(GridDialogsTest, GroupStatisticsShowsThePresetAndReadsTheGrids) {
     EXPECT_TRUE(dlg.GetDlgItem<QRadioButton>(CGroupStatDlg::kAscending)->isChecked());
     EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(CGroupStatDlg::kSubtotalCaption)->text(), QStringLiteral("小计"));
     EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(CGroupStatDlg::kTotalCaption)->text(), QStringLiteral("总计"));
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/group_stat.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/group_stat.png")));
     // Beyond the two columns the lists show their own background, not a grey strip.
     for (CGridCtrl* grid : {groups, stats}) {
       const QImage shot = grid->grab().toImage();
@@ -303,7 +304,7 @@ TEST_F(GridDialogsTest, OneDimStatisticsCountsShowsAndSavesItsResult) {
     EXPECT_EQ(Items(sums), (QStringList{"件数", "金额"}));
     // Before the first count the result grid shows nothing, not a heading of its own.
     EXPECT_EQ(dlg.ResultGrid()->GetColumnCount(), 0);
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/one_dim_stat_empty.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/one_dim_stat_empty.png")));
     sums->item(1)->setCheckState(Qt::Checked);
     dlg.OnStart();
     COTableDef* first = dlg.GetResult();
@@ -317,7 +318,7 @@ TEST_F(GridDialogsTest, OneDimStatisticsCountsShowsAndSavesItsResult) {
     dlg.OnStart();
     EXPECT_EQ(dlg.GetDlgItem<QLineEdit>(COneDimStatDlg::kItemCount)->text(), "3");
     EXPECT_EQ(dlg.ResultGrid()->GetTableDef(), dlg.GetResult());
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/one_dim_stat.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/one_dim_stat.png")));
 
     std::vector<CString> proposals;
     for (int i = 0; i < 2; ++i) {

@@ -3,8 +3,6 @@
 // and the database's columns, and survives saving and reopening; the name check, the type
 // box, OK's refusals and sub-table design.
 
-#include "tabletools/table_design_dlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -20,7 +18,9 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/ops/res_text.h"
+#include "tabletools/table_design_dlg.h"
 #include "tabletools/tabletools_strings.h"
 
 namespace {
@@ -333,7 +333,7 @@ TEST_F(TableDesignTest, Screenshot) {
   dlg.m_nInitialSelection = 1;
   RunModal(dlg, [&] {
     dlg.resize(620, 360);
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/table_design.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/table_design.png")));
   });
 }
 

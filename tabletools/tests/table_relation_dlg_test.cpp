@@ -12,6 +12,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(RelationDialogTest, OnlyValidDistinctRelationsAreStored) {
       dlg.OnAdd();
       Fill(dlg, dlg.Grid()->GetRowCount() - 1, r.t1, r.f1, r.t2, r.f2);
     }
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/table_relation.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/table_relation.png")));
     dlg.accept();
   });
   ASSERT_EQ(result, IDOK);

@@ -19,6 +19,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/tabletools_strings.h"
@@ -101,7 +102,7 @@ TEST_F(TwoDimStatDialogTest, CountsAndSumsTheCheckedFields) {
     EXPECT_EQ(summed[1], "g==a|2|4");
     EXPECT_EQ(summed[2], "g==b|0|3");
     EXPECT_EQ(summed[3], total + "|2|7");
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/two_dim_stat.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/two_dim_stat.png")));
 
     WhenDialogShows(CNewTableNameDlg::IDD, [](QDialog* d) {
       static_cast<CNewTableNameDlg*>(d)->GetDlgItem<QLineEdit>(CNewTableNameDlg::kName)->setText("cross");

@@ -23,6 +23,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/stat_item_dlg.h"
@@ -106,7 +107,7 @@ TEST_F(UniversalStatDialogTest, ConditionsWithOrCountRightAndTheSettingsRoundTri
     dlg.GetDlgItem<QLineEdit>(CUniversalStatDlg::kRange)->setText("[n]>0||[g]==\"c\"");
     dlg.OnStart();
     EXPECT_EQ(ResultRows(dlg), (std::vector<std::string>{"ab|3|5"}));
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/universal_stat.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/universal_stat.png")));
 
     dlg.OnSaveSettings();
     dlg.GetDlgItem<QTreeWidget>(CUniversalStatDlg::kColumnItems)->clear();

@@ -20,6 +20,7 @@
 #include "model/table_def.h"
 #include "platform/base/file.h"
 #include "platform/base/string_table.h"
+#include "platform/base/tests/test_scratch.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
@@ -251,8 +252,8 @@ TEST_F(ViewConditionTest, ThePictureDialogsButtonsMoveTogetherByHalfTheWidthChan
 }
 
 TEST_F(ViewConditionTest, APictureThatCannotBeReadLeavesTheShownOne) {
-  const CString good = CString(TV_BINARY_DIR) + "/tabletools/browse.bmp";
-  const CString bad = CString(TV_BINARY_DIR) + "/tabletools/browse_bad.bmp";
+  const CString good = CString(TestScratchPath("browse.bmp"));
+  const CString bad = CString(TestScratchPath("browse_bad.bmp"));
   QImage image(4, 3, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(ToQString(good), "BMP"));

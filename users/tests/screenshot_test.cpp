@@ -1,6 +1,8 @@
 // Pictures of the user administration and table rights dialogs, written into the build
 // folder for a look.
 
+#include "platform/ui/tests/screenshot.h"
+
 #include <QDir>
 #include <QImage>
 
@@ -14,11 +16,10 @@ namespace {
 using ScreenshotTest = UsersTest;
 
 void Save(QDialog* dialog, const char* name) {
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/users"));
-  QString file = QStringLiteral(TV_BINARY_DIR "/users/") + name;
+  const QString file = QStringLiteral("users/") + name;
   QImage shot = dialog->grab().toImage();
   EXPECT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(file)) << file.toStdString();
+  EXPECT_TRUE(SaveScreenshot(shot, file)) << file.toStdString();
 }
 
 TEST_F(ScreenshotTest, UserAdministrationAndTableRights) {

@@ -10,6 +10,7 @@
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/ui/tests/screenshot.h"
 
 void WorkflowTest::SetUp() {
   static std::atomic<int> counter{0};
@@ -81,9 +82,8 @@ void WorkflowTest::AddOrderWindow() {
 }
 
 void SaveScreenshot(QWidget* widget, const char* name) {
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/workflow"));
-  const QString file = QStringLiteral(TV_BINARY_DIR "/workflow/") + name;
+  const QString file = QStringLiteral("workflow/") + name;
   const QImage shot = widget->grab().toImage();
   EXPECT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(file)) << file.toStdString();
+  EXPECT_TRUE(SaveScreenshot(shot, file)) << file.toStdString();
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/bar_images.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -245,11 +246,9 @@ TEST_F(DesignerDlgTest, ScreenshotOfAGeneratedWindow) {
   Canvas()->Select(m_design.GetItem(3), TRUE);
   m_dialog->resize(1000, 560);
   QApplication::processEvents();
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/forms"));
-  const QString file = QStringLiteral(TV_BINARY_DIR "/forms/window_designer.png");
   const QImage shot = m_dialog->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(file)) << file.toStdString();
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("forms/window_designer.png")));
 }
 
 // Both tool bars show an image on every button, the theme's or the program's own, and
@@ -259,9 +258,8 @@ TEST_F(DesignerDlgTest, EveryButtonOfBothBarsShowsAnImage) {
   QApplication::processEvents();
   for (UINT bar : {IDR_WND_DESIGN_BAR, IDR_WND_FORMAT_BAR}) {
     SCOPED_TRACE(bar);
-    bar_images::ExpectEveryButtonHasAnImage(
-        m_dialog.get(), DesignerToolBar(bar), m_dialog->GetMenuBar(),
-        QStringLiteral(TV_BINARY_DIR "/forms/designer_bar_%1.png").arg(bar));
+    bar_images::ExpectEveryButtonHasAnImage(m_dialog.get(), DesignerToolBar(bar), m_dialog->GetMenuBar(),
+                                            QStringLiteral("forms/designer_bar_%1.png").arg(bar));
   }
 }
 

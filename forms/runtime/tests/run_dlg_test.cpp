@@ -45,6 +45,7 @@
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
+#include "platform/base/tests/test_scratch.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/file_copy_move_dlg.h"
@@ -52,6 +53,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -60,11 +62,10 @@ CString U(const char* utf8) { return CString::FromUtf8(utf8); }
 // The designer's Test command.
 constexpr UINT kTestWindowCommand = 33704;
 
-// A picture for the picture box: a red disc on yellow, written once into the build
-// directory.
+// A picture for the picture box: a red disc on yellow, written once into the run's scratch
+// folder.
 CString TestPicture() {
-  const QString path = QStringLiteral(TV_BINARY_DIR "/forms/run_window_picture.png");
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/forms"));
+  const QString path = QString::fromStdString(TestScratchPath("forms/run_window_picture.png"));
   QImage image(60, 40, QImage::Format_RGB32);
   image.fill(QColor(255, 230, 80));
   QPainter p(&image);
@@ -195,7 +196,7 @@ TEST_F(RunDlgTest, AnInputWindowShowsMovesRefusesAddsAndDeletes) {
 
     QApplication::processEvents();
     const QImage shot = dialog.grab().toImage();
-    EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/run_window.png")));
+    EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("forms/run_window.png")));
     // The picture box shows the picture: its red disc is in the middle of the box.
     auto* box = Control<CPictureBoxStatic>(m_design.GetObjectCount() - 2);
     ASSERT_NE(box, nullptr);
@@ -360,7 +361,7 @@ TEST_F(RunDlgTest, AQueryWindowListsMatchingRowsAndClearsThem) {
     EXPECT_EQ(grid->GetRowRecordIndexes(), std::vector<int>{0});
     EXPECT_TRUE(m_sink.Messages().empty());
     const QImage shot = dialog.grab().toImage();
-    shot.save(QStringLiteral(TV_BINARY_DIR "/forms/query_window.png"));
+    SaveScreenshot(shot, QStringLiteral("forms/query_window.png"));
 
     Click("ConEmpty()");
     EXPECT_EQ(grid->GetTableDef(), nullptr);
@@ -630,7 +631,7 @@ TEST_F(RunDlgTest, TabPagesShowTheRecordAndARefusingPageComesToTheFront) {
     EXPECT_EQ(pageEdit(0)->text(), QString::fromUtf8("梨"));
     EXPECT_EQ(pageEdit(1)->text(), "80") << "every page loads the record";
     const QImage shot = dialog.grab().toImage();
-    EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/tab_window.png")));
+    EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("forms/tab_window.png")));
 
     // A required field left empty on the second page: its message, that page in front,
     // the window open and the row as it was.
@@ -773,7 +774,7 @@ TEST_F(RunDlgTest, EditStylesTurnTypedTextToOneCaseAndTakeOnlyDigits) {
       EXPECT_EQ(line->text(), lineShown) << "a line break or space is no digit: " << c.pasted;
     }
     const QImage shot = dialog.grab().toImage();
-    EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/edit_styles_window.png")));
+    EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("forms/edit_styles_window.png")));
   });
 }
 
@@ -833,8 +834,7 @@ TEST(PictureBox, DoubleClickAlternatesTheModesOfAFreeBox) {
 // A window paints its picture often (every move, every record); the file is decoded once,
 // and again only once it changes.
 TEST(PictureBox, APictureIsReadOnceHoweverOftenItIsPaintedAndAgainWhenItsFileChanges) {
-  const QString folder =
-      QStringLiteral(TV_BINARY_DIR "/forms/picture_reads_%1").arg(QCoreApplication::applicationPid());
+  const QString folder = QString::fromStdString(TestRunFolder()) + QStringLiteral("/picture_reads");
   QDir().mkpath(folder);
   auto write = [&](QColor colour) {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -869,7 +869,7 @@ TEST(PictureBox, APictureIsReadOnceHoweverOftenItIsPaintedAndAgainWhenItsFileCha
   EXPECT_EQ(shot.pixel(40, 30), qRgb(30, 30, 200)) << "the changed file is shown";
   EXPECT_EQ(qBlue(surface.grab().toImage().pixel(60, 45)), 200);
   EXPECT_EQ(CachedPictureReads(), before + 2);
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/forms/picture_box_reread.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("forms/picture_box_reread.png")));
   QDir(folder).removeRecursively();
 }
 

@@ -1,8 +1,6 @@
 // The formula builder: its lists, the templates it inserts and where the caret lands,
 // the check on OK (a self-reference is refused) and the trimmed result.
 
-#include "formula/builder/formula_builder_dlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,12 +10,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "formula/builder/formula_builder_dlg.h"
 #include "model/app_settings.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(FormulaBuilderTest, ListsColumnsInsertsTemplatesAndChecks) {
     columns = Items(dlg.GetDlgItem<QListWidget>(CFormulaBuilderDlg::kColumnList));
     categories = Items(dlg.GetDlgItem<QListWidget>(CFormulaBuilderDlg::kCategoryList));
     EXPECT_FALSE(dlg.GetDlgItem(CFormulaBuilderDlg::kApply)->isVisible());
-    dlg.grab().save(QStringLiteral(TV_BINARY_DIR "/formula/builder/formula_builder.png"));
+    SaveScreenshot(dlg.grab(), QStringLiteral("formula/builder/formula_builder.png"));
     dlg.accept();
   });
   EXPECT_EQ(result, IDOK);

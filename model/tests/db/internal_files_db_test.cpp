@@ -10,6 +10,8 @@
 
 #include "model/tests/db/db_doc_support.h"
 #include "model/tests/db/internal_file_script.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 
@@ -33,6 +35,16 @@ class InternalFilesDb : public DbDocTest, protected CInternalFileSandbox {
     EXPECT_TRUE(doc.AddTable(std::move(t)));
     return raw;
   }
+  // The table of MakeTable with kPlan ("version 1") inserted into its row, kept checked
+  // out or not; what the insert answered goes to `cell`.
+  COTableDef* WithPlan(CODatabase& doc, BOOL keep, CString& cell) {
+    COTableDef* files = MakeTable(doc);
+    Write(kPlan, "version 1");
+    m_ui.m_insert = Path(kPlan);
+    m_ui.m_checkIns = {keep};
+    cell = files->InsertInternalFile("Doc", 0);
+    return files;
+  }
 
   CRecordingUiSink m_sink;
   CScopedUiSink m_scope{&m_sink};
@@ -41,11 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, InternalFilesDb, TV_DB_BACKENDS, BackendName)
 
 TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   auto doc = NewDocument();
-  COTableDef* files = MakeTable(*doc);
-  Write(kPlan, "version 1");
-  m_ui.m_insert = Path(kPlan);
-  m_ui.m_checkIns = {TRUE};
-  EXPECT_EQ(files->InsertInternalFile("Doc", 0), "*" + PlanText()) << "inserted and kept checked out";
+  CString cell;
+  COTableDef* files = WithPlan(*doc, TRUE, cell);
+  EXPECT_EQ(cell, "*" + PlanText()) << "inserted and kept checked out";
   std::unique_ptr<CCheckInfo> info = files->LoadCheckInfo("Doc", 0);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->m_holder, "Admin");
@@ -116,6 +126,37 @@ TEST_P(InternalFilesDb, AFileGoesInOutAndBackAgain) {
   m_sink.Clear();
   files->ShowInternalFileHistory("Doc", 0);
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(34352)});
+}
+
+// The check-out folder is the program's: made as private as the document worked on, with
+// its working copies; a link at its name is refused and said, and nothing goes where it
+// points.
+TEST_P(InternalFilesDb, TheCheckOutFolderIsAsPrivateAsTheDocumentAndNeverALink) {
+  auto doc = NewDocument();
+  CString cell;
+  COTableDef* files = WithPlan(*doc, FALSE, cell);
+  ASSERT_EQ(cell, PlanText());
+  const fs::path folder = Working("").parent_path();
+  fs::remove_all(folder);
+  const mode_t umask = ::umask(022);
+  Write("private.odb", "document");
+  fs::permissions(m_dir / "private.odb", fs::perms::owner_read | fs::perms::owner_write);
+  SetWriteSource([this] { return Path("private.odb"); });
+  files->GetLatestInternalFile("Doc", 0);
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(Working(kPlan)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  SetWriteSource(nullptr);
+  ::umask(umask);
+
+  fs::remove_all(folder);
+  fs::create_directories(m_dir / "elsewhere");
+  fs::create_directory_symlink(m_dir / "elsewhere", folder);
+  m_sink.Clear();
+  files->GetLatestInternalFile("Doc", 0);
+  const CString link = FromFsPath(folder);
+  EXPECT_EQ(m_sink.Messages(),
+            std::vector<CString>{FormatString(LoadResString(40316).GetString(), link.GetString())});
+  EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere")) << "nothing where the link points";
 }
 
 TEST_P(InternalFilesDb, ADamagedStoredFileChangesNothingOnDisk) {

@@ -1,12 +1,14 @@
+#include "platform/base/archive.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/logfont.h"
 #include "platform/base/string_map.h"
 #include "platform/base/tests/golden.h"
+#include "platform/base/tests/test_scratch.h"
 
 // Small serializable classes: an item with a number and a text (versionable, schema 1)
 // and a node with an optional child node or item (fixed schema 3).
@@ -416,7 +418,7 @@ TEST(Archive, StoringArchiveFlushesOnCloseAndInDestructor) {
 }
 
 TEST(Archive, DiskFileRoundTripThroughTheBuffer) {
-  CString path = CString(TV_BINARY_DIR) + "/archive_disk_test.bin";
+  CString path = CString(TestScratchPath("archive_disk_test.bin"));
   {
     CFile f(path, CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&f, CArchive::store, 256);

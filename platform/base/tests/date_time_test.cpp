@@ -137,3 +137,22 @@ TEST(OleDateTime, ZonedPartsGiveTheLocalTimeOfTheirMoment) {
     }
   }
 }
+
+// Every reading of today's date and time goes through the calendar clock, so a test that
+// fixes it reads one moment however long its work takes; the system's clock is back after.
+TEST(CalendarClock, AFixedClockIsWhatEveryReadingGives) {
+  const CLocalZoneScope zone("TST-3");
+  const std::time_t at = 1709253000;  // 2024-03-01 00:30 UTC, 03:30 here
+  {
+    const CFixedCalendarClock fixed(at);
+    EXPECT_EQ(CalendarNow(), at);
+    EXPECT_EQ(CTime::GetCurrentTime().GetTime(), at);
+    EXPECT_EQ(double(COleDateTime::GetCurrentTime()), double(COleDateTime(2024, 3, 1, 3, 30, 0)));
+    {
+      const CFixedCalendarClock later(at + 86400);
+      EXPECT_EQ(COleDateTime::GetCurrentTime().GetDay(), 2);
+    }
+    EXPECT_EQ(CalendarNow(), at) << "an inner clock gives the outer one back";
+  }
+  EXPECT_GT(CalendarNow(), at) << "the system's clock again";
+}

@@ -13,16 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
+#include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
+#include "platform/base/tests/test_scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder under the build folder.
+// A fresh folder in the run's scratch folder.
 fs::path Folder(const char* name) {
-  fs::path folder = fs::path(TV_BINARY_DIR) / "file_test" / name;
+  fs::path folder = fs::path(TestRunFolder()) / "file_test" / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -30,11 +33,13 @@ fs::path Folder(const char* name) {
 
 CString Path(const fs::path& path) { return CString::FromUtf8(path.string()); }
 
-// Makes the file at `path` look last changed `ageSeconds` ago.
+// The moment the sweeps below see on the calendar clock.
+constexpr std::time_t kSweptAt = 1709253000;
+
+// Makes the file at `path` look last changed `ageSeconds` before kSweptAt.
 void Age(const fs::path& path, int ageSeconds) {
   struct timespec times[2] = {};
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec += -ageSeconds;
+  times[0].tv_sec = kSweptAt - ageSeconds;
   times[1] = times[0];
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
@@ -94,6 +99,7 @@ class CScopedFaults {
 // gone), regular files last changed before the sweep began that no running write holds.
 // Names a user gives, also those the program's temporary files once had, stay.
 TEST(File, ASweepRemovesOnlyOurStaleTemporaryFiles) {
+  const CFixedCalendarClock clock(kSweptAt);
   struct Case {
     const char* name;
     int ageSeconds;  // negative: changed after the sweep began
@@ -354,6 +360,56 @@ TEST(File, NewFilesFollowTheUmaskReplacedOnesKeepTheirsAndCopiesTheirSources) {
   EXPECT_EQ(ModeFromSource(CString()), 0644) << "no source: a new file";
   EXPECT_EQ(ModeFromSource(Path(folder / "missing")), 0644);
   EXPECT_EQ(FolderModeFromSource(CString()), 0755);
+}
+
+// A file written without a mode of its own while the program works on a document is as
+// private as that document, whatever its placing, but for the document's own file (which
+// keeps its permissions) and on another thread (whose writer is given its mode).
+TEST(File, FilesWrittenFromAWriteSourceAreAsPrivateAsIt) {
+  const fs::path folder = Folder("write source");
+  const CUmask umask(022);
+  std::ofstream(folder / "source.odb") << "document";
+  ASSERT_EQ(::chmod((folder / "source.odb").c_str(), 0600), 0);
+  SetWriteSource([source = Path(folder / "source.odb")] { return source; });
+  struct Ended {
+    ~Ended() { SetWriteSource(nullptr); }
+  } ended;
+  const struct {
+    const char* name;
+    AtomicPlacing placing;
+    int before;  // the file's permissions before the write; -1 for no file
+    int mode;    // given to the writer; -1 for none
+    int after;
+  } cases[] = {
+      {"a new export", AtomicPlacing::kReplaceFile, -1, -1, 0600},
+      {"an export over a file others read", AtomicPlacing::kReplaceFile, 0644, -1, 0600},
+      {"an export over a file of its group", AtomicPlacing::kReplaceFile, 0660, -1, 0620},
+      {"a new name", AtomicPlacing::kNewName, -1, -1, 0600},
+      {"a file of the program's folder", AtomicPlacing::kReplaceName, 0644, -1, 0600},
+      {"the document's own file", AtomicPlacing::kThroughLink, 0644, -1, 0644},
+      {"a mode given", AtomicPlacing::kReplaceFile, -1, 0640, 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / "file";
+    fs::remove(file);
+    if (c.before >= 0) {
+      std::ofstream(file) << "before";
+      ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.before)), 0);
+    }
+    WriteFileAtomically(Path(file), {1}, c.mode, c.placing);
+    EXPECT_EQ(ModeOf(file), c.after) << std::oct << ModeOf(file);
+  }
+  fs::remove(folder / "file");
+  std::thread([&] {
+    EXPECT_EQ(CurrentWriteSource(), CString()) << "another thread's writes are given their mode";
+    WriteFileAtomically(Path(folder / "file"), {1});
+  }).join();
+  EXPECT_EQ(ModeOf(folder / "file"), 0644);
+  SetWriteSource(nullptr);
+  fs::remove(folder / "file");
+  WriteFileAtomically(Path(folder / "file"), {1});
+  EXPECT_EQ(ModeOf(folder / "file"), 0644) << "without a source, a new file follows the umask";
 }
 
 // A copy reads the source itself, never what a link names nor a pipe that would never

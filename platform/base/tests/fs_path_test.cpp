@@ -8,14 +8,15 @@
 #include <fstream>
 
 #include "platform/base/file.h"
+#include "platform/base/tests/test_scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder with a Chinese name under the build folder.
+// A fresh folder with a Chinese name in the run's scratch folder.
 fs::path Folder() {
-  fs::path folder = fs::path(TV_BINARY_DIR) / "fs_path_test" / "资料 昞";
+  fs::path folder = fs::path(TestRunFolder()) / "fs_path_test" / "资料 昞";
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

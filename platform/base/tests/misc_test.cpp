@@ -12,6 +12,7 @@
 #include "platform/base/large_arrays.h"
 #include "platform/base/logfont.h"
 #include "platform/base/string_table.h"
+#include "platform/base/tests/test_scratch.h"
 #include "platform/base/ui_sink.h"
 
 TEST(UiSink, RecorderAnswersFromItsScriptThenByDefault) {
@@ -55,7 +56,7 @@ TEST(LogFont, FaceNameIsCutWithoutSplittingACharacter) {
 }
 
 TEST(File, AtomicWriteReplacesWholeOrNothing) {
-  CString path = CString(TV_BINARY_DIR) + "/atomic.bin";
+  CString path = CString(TestScratchPath("atomic.bin"));
   WriteFileAtomically(path, {1, 2, 3});
   EXPECT_EQ(ReadWholeFile(path), (std::vector<BYTE>{1, 2, 3}));
   WriteFileAtomically(path, {4});
@@ -65,7 +66,7 @@ TEST(File, AtomicWriteReplacesWholeOrNothing) {
 }
 
 TEST(File, ExclusiveShareRefusesASecondOpen) {
-  CString path = CString(TV_BINARY_DIR) + "/locked.bin";
+  CString path = CString(TestScratchPath("locked.bin"));
   WriteFileAtomically(path, {1});
   CFile first;
   ASSERT_TRUE(first.Open(path, CFile::modeRead | CFile::shareDenyWrite));
@@ -78,7 +79,7 @@ TEST(File, ExclusiveShareRefusesASecondOpen) {
 }
 
 TEST(File, MoveNeverReplacesAnExistingFile) {
-  std::filesystem::path folder = std::filesystem::path(TV_BINARY_DIR) / "move_test";
+  std::filesystem::path folder = std::filesystem::path(TestRunFolder()) / "move_test";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   CString a = CString::FromUtf8((folder / "a.mdb").string());

@@ -1,13 +1,15 @@
+#include "platform/base/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/base/profile.h"
+#include "platform/base/tests/test_scratch.h"
 
 namespace {
 CString TempIni(const char* name, const char* content) {
-  std::string path = std::string(TV_BINARY_DIR) + "/" + name;
+  std::string path = TestScratchPath(name);
   std::ofstream(path, std::ios::binary) << content;
   return CString(path);
 }
@@ -32,7 +34,7 @@ TEST(Profile, ReadsIgnoringCaseWithDefaultsAndLimits) {
   EXPECT_EQ(GetPrivateProfileInt("SystemList", "Company", 5, ini), 5);
   EXPECT_EQ(GetPrivateProfileSectionNames(ini), (std::vector<CString>{"SystemList", "Other"}));
   EXPECT_EQ(GetPrivateProfileKeys("SYSTEMLIST", ini), (std::vector<CString>{"AutoOpen", "Company", "Count"}));
-  EXPECT_EQ(GetPrivateProfileString("A", "B", "none", CString(TV_BINARY_DIR) + "/no-such.ini"), "none");
+  EXPECT_EQ(GetPrivateProfileString("A", "B", "none", CString(TestScratchPath("no-such.ini"))), "none");
 }
 
 TEST(Profile, WritingKeepsEveryOtherLine) {
@@ -50,7 +52,7 @@ TEST(Profile, WritingKeepsEveryOtherLine) {
 }
 
 TEST(Profile, NewFileAndUnwritablePath) {
-  CString ini = CString(TV_BINARY_DIR) + "/fresh.ini";
+  CString ini = CString(TestScratchPath("fresh.ini"));
   std::remove(ini.GetString());
   EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", ini));
   EXPECT_EQ(Read(ini), "[S]\nk=v\n");

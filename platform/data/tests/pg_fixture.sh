@@ -10,16 +10,42 @@
 # DSN "tavelin_pg") for the tests. When no server can start, it says so and leaves no
 # pg.env: the tests that need it are then skipped. stop: the server goes and the folder
 # with it.
+#
+# Two test runs of one build at once share the server (each test makes a database of its
+# own): every run that started or found it (the ctest process, the script's parent) is
+# listed in <state-dir>/runs, and the last one to stop stops it. A run that was killed
+# before its stop is dropped from the list by the next start or stop.
 set -uo pipefail
 
 action=${1:?start or stop}
 state=${2:?state folder}
+mkdir -p "$state"
+runs="$state/runs"
+# One start or stop at a time.
+exec 9>"$state/lock"
+flock 9
 
+# Leaves in the list of runs those still going.
+prune_runs() {
+  [ -f "$runs" ] || return 0
+  local pid left=""
+  while read -r pid; do
+    if [ -n "$pid" ] && [ -d "/proc/$pid" ]; then left+="$pid"$'\n'; fi
+  done <"$runs"
+  printf '%s' "$left" >"$runs"
+}
+
+server_running() {
+  [ -f "$state/pg.env" ] || return 1
+  (. "$state/pg.env" && run_as_server_user "$PGBIN/pg_ctl" -D "$CLUSTER/data" status >/dev/null 2>&1)
+}
+
+# The lock stays with this script: the server it starts does not hold it.
 run_as_server_user() {
   if [ "$(id -u)" = 0 ]; then
-    runuser -u postgres -- "$@"
+    runuser -u postgres -- "$@" 9>&-
   else
-    "$@"
+    "$@" 9>&-
   fi
 }
 
@@ -37,7 +63,13 @@ stop_cluster() {
 case "$action" in
   start)
     driver=${3:-}
-    mkdir -p "$state"
+    prune_runs
+    if [ -s "$runs" ] && server_running; then
+      echo "$PPID" >>"$runs"
+      echo "pg_fixture: sharing the server another test run started"
+      exit 0
+    fi
+    # What a run killed before its stop left.
     stop_cluster
     pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
     if [ -z "$pgbin" ] || [ ! -x "$pgbin/initdb" ]; then
@@ -81,6 +113,7 @@ Servername=127.0.0.1
 Port=$port
 Database=postgres
 INI
+        echo "$PPID" >"$runs"
         echo "pg_fixture: PostgreSQL listens on 127.0.0.1:$port ($cluster)"
         exit 0
       fi
@@ -91,7 +124,15 @@ INI
     exit 0
     ;;
   stop)
-    stop_cluster
+    prune_runs
+    if [ -f "$runs" ]; then
+      grep -vx "$PPID" "$runs" >"$runs.left"
+      mv "$runs.left" "$runs"
+    fi
+    if [ ! -s "$runs" ]; then
+      stop_cluster
+      rm -f "$runs"
+    fi
     exit 0
     ;;
   *)

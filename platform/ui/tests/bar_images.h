@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QToolBar>
@@ -14,6 +12,7 @@
 
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/resource_data.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace bar_images {
 
@@ -27,7 +26,8 @@ inline QToolBar* BarHolding(const QWidget* window, UINT id) {
 
 // Walks every button of `data` in its bar of `window`: each shows an image of its own
 // (not its text, which a button without an image shows), and the item of the command in
-// `menus`, when there is one, the same image. The bar's picture goes to `shot`.
+// `menus`, when there is one, the same image. The bar's picture goes to the screenshot
+// `shot` (SaveScreenshot).
 inline void ExpectEveryButtonHasAnImage(const QWidget* window, const ToolBarData& data, const QWidget* menus,
                                         const QString& shot) {
   QToolBar* bar = nullptr;
@@ -55,8 +55,7 @@ inline void ExpectEveryButtonHasAnImage(const QWidget* window, const ToolBarData
   int shown = 0;
   for (QAction* action : bar->actions()) shown += CommandIdOf(action) != 0 ? 1 : 0;
   EXPECT_EQ(shown, buttons) << "every command button of the bar was walked";
-  QDir().mkpath(QFileInfo(shot).path());
-  EXPECT_TRUE(bar->grab().toImage().save(shot)) << shot.toStdString();
+  EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), shot)) << shot.toStdString();
 }
 
 }  // namespace bar_images

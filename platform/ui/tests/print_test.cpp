@@ -28,6 +28,7 @@
 #include "platform/ui/print_preview.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows) {
   EXPECT_EQ(preview->GetPagesShown(), 2u);
   EXPECT_TRUE(preview->ShowsTwoPageIcon());
   QImage shot = preview->grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/platform/ui/print_preview.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("platform/ui/print_preview.png")));
   EXPECT_EQ(source.printed, (std::vector<UINT>{1, 2, 3}));
   EXPECT_TRUE(BarButton(preview, AFX_ID_PREVIEW_PREV)->isEnabled());
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/base/file.h"
+#include "platform/base/tests/test_scratch.h"
 #include "reports/model/orp_file.h"
 #include "reports/model/tests/report_fixtures.h"
 #include "reports/model/tests/report_test_util.h"
@@ -234,8 +235,8 @@ TEST(ReportArchive, ForeignContentIsRefused) {
 class OrpFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per case: ctest runs the cases in parallel.
-    m_dir = std::filesystem::path(TV_BINARY_DIR) / "orp_file_test" /
+    // One folder per case in the run's scratch folder.
+    m_dir = std::filesystem::path(TestRunFolder()) / "orp_file_test" /
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);

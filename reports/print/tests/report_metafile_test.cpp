@@ -14,6 +14,7 @@
 #include "controls/tests/emf_samples.h"
 #include "platform/ui/deferred_drawing.h"
 #include "platform/ui/print_preview.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/print/tests/report_print_fixture.h"
 
 using namespace report_print_test;
@@ -92,7 +93,7 @@ TEST_F(ReportMetafile, ThePreviewShowsTheFrameAndThenThePicture) {
   const QImage drawn = preview->PageImage(1, size);
   EXPECT_GT(preview->GetRenderCount(), renders) << "the page painted again once the picture arrived";
   EXPECT_TRUE(anyGreen(drawn)) << "the picture";
-  drawn.save(QStringLiteral(TV_BINARY_DIR "/reports/print/preview_metafile.png"));
+  SaveScreenshot(drawn, QStringLiteral("reports/print/preview_metafile.png"));
   preview->ClosePreview();
 }
 

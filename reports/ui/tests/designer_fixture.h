@@ -18,6 +18,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "reports/print/tests/report_print_fixture.h"
 #include "reports/ui/report_ctrl.h"
@@ -46,10 +47,9 @@ inline void SetEdit(QWidget* dialog, UINT id, const QString& value) {
 inline void SetEdit(QWidget* dialog, UINT id, int value) { SetEdit(dialog, id, QString::number(value)); }
 
 inline void SaveShot(QWidget* widget, const char* name) {
-  QDir().mkpath(QStringLiteral(TV_BINARY_DIR "/reports"));
   const QImage shot = widget->grab().toImage();
   EXPECT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/reports/") + QString::fromLatin1(name)));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("reports/") + QString::fromLatin1(name)));
 }
 
 inline std::vector<char> FileBytes(const CString& path) {

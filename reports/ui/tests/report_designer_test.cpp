@@ -492,9 +492,8 @@ TEST_F(Designer, EveryButtonOfBothBarsShowsAnImage) {
       ToolBarData data;
       std::string error;
       ASSERT_TRUE(ParseToolBarData(file.readAll().toStdString(), data, error)) << error;
-      bar_images::ExpectEveryButtonHasAnImage(
-          &dialog, data, dialog.findChild<QMenuBar*>(),
-          QStringLiteral(TV_BINARY_DIR "/reports/designer_bar_%1.png").arg(bar.id));
+      bar_images::ExpectEveryButtonHasAnImage(&dialog, data, dialog.findChild<QMenuBar*>(),
+                                              QStringLiteral("reports/designer_bar_%1.png").arg(bar.id));
     }
     dialog.OnClose();
   });

@@ -41,7 +41,9 @@ expect(1 "" ${DATA}/goods.tsv Goods 0 "1")
 
 # A document, with a column formula and a related table.
 if(MAKE_DOCUMENT)
-  set(document ${WORK}/formula_eval_test.odb)
+  # A name of this run's own, gone afterwards: runs side by side write no file of another.
+  string(RANDOM LENGTH 10 run)
+  set(document ${WORK}/formula_eval_test-${run}.odb)
   execute_process(COMMAND ${MAKE_DOCUMENT} ${document} RESULT_VARIABLE made)
   if(NOT made EQUAL 0)
     message(SEND_ERROR "could not write ${document}")
@@ -51,4 +53,5 @@ if(MAKE_DOCUMENT)
   expect(0 "text\t梨" ${document} goods 1 "[名称]")
   expect(0 "ok" --check ${document} Goods 0 "[Stock@库存]*[单价]")
   expect(1 "" ${document} Nowhere 0 "1")
+  file(REMOVE ${document})
 endif()

@@ -29,12 +29,14 @@
 #include <vector>
 
 #include "formula/function_table.h"
+#include "formula/inline_builtins.h"
 #include "model/condition_format.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/tests/db/db_doc_support.h"
 #include "model/user.h"
+#include "platform/base/date_time.h"
 #include "platform/base/tests/object_bytes.h"
 #include "platform/base/ui_sink.h"
 #include "tabletools/ops/condition_rows.h"
@@ -535,8 +537,8 @@ const std::vector<Definition>& Definitions() {
 }
 
 // The documents a walk compares: variants A and B of `kind`, and A a second time in an
-// archive, whichever kind is walked (whether an answer follows the clock or chance is its
-// own), with what Li may not change in A and B as they were opened.
+// archive, whichever kind is walked (whether an answer follows chance is its own), with
+// what Li may not change in A and B as they were opened.
 struct Variants {
   explicit Variants(DocKind walked) : kind(walked) {}
   // Opens the three afresh; false (`skip` says why) when a database cannot be made.
@@ -557,9 +559,19 @@ struct Variants {
 
 class MemberBuiltins : public ::testing::TestWithParam<DocKind> {
  protected:
+  // The variants are computed a moment apart: the clock the calls read stands still, and
+  // each run draws the same random numbers (Drawn), so that only what a member may not
+  // read could set them apart.
+  const CFixedCalendarClock m_clock{CTime(2024, 3, 5, 10, 0, 0).GetTime()};
   QuietSink m_sink;
   CScopedUiSink m_scope{&m_sink};
 };
+
+// What `run` gives when RAND draws the same numbers as in every other run.
+std::string Drawn(const std::function<std::string()>& run) {
+  formula_internal::SeedFormulaRandom(1);
+  return run();
+}
 
 std::string KindName(const ::testing::TestParamInfo<DocKind>& info) {
   return info.param == DocKind::archive ? "archive" : "sqlite";
@@ -567,7 +579,7 @@ std::string KindName(const ::testing::TestParamInfo<DocKind>& info) {
 
 // Every call on every road in both contexts (the orders themselves and the customers
 // looking into them), for the two variants side by side and for variant A a second time
-// after B, to tell the calls whose answers follow the clock or chance. A call fails whose
+// after B, to tell the calls whose answers follow chance. A call fails whose
 // answer or whose member's view differs between the variants, or that changes what he
 // may not change.
 TEST_P(MemberBuiltins, NoCallReadsOrChangesWhatTheMemberMayNot) {
@@ -584,11 +596,10 @@ TEST_P(MemberBuiltins, NoCallReadsOrChangesWhatTheMemberMayNot) {
   for (const std::string& call : calls) {
     for (const char* context : {"O", "C"}) {
       for (const Road& road : Roads()) {
-        // A's second run comes after B's, so that a clock passing a second between A and B
-        // passes one between A's two runs too.
-        const std::string ra = road.run(a->Table(context), call);
-        const std::string rb = road.run(b->Table(context), call);
-        const std::string r2 = road.run(again->Table(context), call);
+        // Each run draws the same random numbers; A's second run comes after B's.
+        const std::string ra = Drawn([&] { return road.run(a->Table(context), call); });
+        const std::string rb = Drawn([&] { return road.run(b->Table(context), call); });
+        const std::string r2 = Drawn([&] { return road.run(again->Table(context), call); });
         const bool steady = ra == r2;
         if (steady && ra != rb) ++leaking[function(call)];
         if (steady && ra != rb && ++readLeaks <= 40)
@@ -641,7 +652,7 @@ std::string StoredView(COTableDef* table) {
 
 // Every call, its names in each form, stored by the member as each definition of O: what
 // it answers him, and his view of O, must not differ between the variants; a call whose
-// answer follows the clock or chance is told by variant A's second run. The definitions
+// answer follows chance is told by variant A's second run. The definitions
 // the table computes and stores (column formulas, default values) that he could store are
 // then stored together into each variant, the administrator computes every row, appends
 // one, saves, and the member opens the document again: what it stores and what it shows
@@ -674,7 +685,9 @@ TEST_P(MemberBuiltins, NoDefinitionHeStoresReadsWhatHeMayNot) {
         Document* three[3] = {docs.a.get(), docs.b.get(), docs.again.get()};
         for (int d = 0; d < 3; ++d) {
           COTableDef* o = three[d]->Table("O");
-          answers[d] = definition.store(o, CString(formula)) ? definition.answer(o) : std::string("refused");
+          answers[d] = Drawn([&] {
+            return definition.store(o, CString(formula)) ? definition.answer(o) : std::string("refused");
+          });
           if (d == 0 && answers[0] != "refused") ++stored;
           definition.remove(o);
         }
@@ -711,6 +724,7 @@ TEST_P(MemberBuiltins, NoDefinitionHeStoresReadsWhatHeMayNot) {
     std::string whole[2];
     std::vector<std::string> columns[2];  // each definition's column, stored and as shown
     for (int v = 0; v < 2; ++v) {
+      formula_internal::SeedFormulaRandom(1);
       auto doc = OpenDocument(DocKind::archive, v == 0 ? kA : kB, &docs.skip);
       COTableDef* o = doc->Table("O");
       std::vector<COField*> fields;
