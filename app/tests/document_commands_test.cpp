@@ -20,6 +20,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/rename_dlg.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(NavigationTest, TheFirstTableFollowsItsRenameAndFallsBackToTheFirstTableW
   ASSERT_FALSE(m_doc->GetDatabase()->HasTable("Renamed"));
   ASSERT_TRUE(ReopenSaved());
   EXPECT_EQ(Shown(), "A") << "the first table, not an empty window";
-  EXPECT_TRUE(m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/first_table_gone.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab(), QStringLiteral("app/first_table_gone.png")));
 }
 
 TEST_F(NavigationTest, ANewDataTableShowsInTheViewAndTheTreeAndStaysWhenTheReminderIsCancelled) {

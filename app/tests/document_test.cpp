@@ -26,6 +26,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/table_preview_grid.h"
 
 namespace {
@@ -390,7 +391,7 @@ TEST_F(DocumentTest, AnExportKeepsTheRelationsOfItsTablesOnlyAndTheNameAsTyped) 
     list->item(1)->setCheckState(Qt::Checked);
     dlg->GetDlgItem<QPushButton>(1019)->click();
     EXPECT_EQ(dlg->GetDlgItem<QLineEdit>(1018)->text(), ToQString(typed)) << "no extension added";
-    EXPECT_TRUE(dlg->grab().save(QStringLiteral(TV_BINARY_DIR "/app/export_document_typed.png")));
+    EXPECT_TRUE(SaveScreenshot(dlg->grab(), QStringLiteral("app/export_document_typed.png")));
     dlg->accept();
   });
   Frame()->SendCommand(ID_EXPORT_DOCUMENT);

@@ -249,7 +249,7 @@ TEST_F(MainFrameTest, TheTableTreeShowsLongNamesWhole) {
   ASSERT_GT(needed, tree->viewport()->width()) << "the name is wider than the bar";
   EXPECT_GE(tree->header()->sectionSize(0), needed);
   EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
-  m_frame->grab().save(QStringLiteral(TV_BINARY_DIR "/app/table_tree_long_names.png"));
+  SaveScreenshot(m_frame->grab(), QStringLiteral("app/table_tree_long_names.png"));
 }
 
 TEST_F(MainFrameTest, TheSampleItemIsEnabledOnlyWhenTheSampleExists) {
@@ -480,8 +480,8 @@ TEST_F(MainFrameTest, TheCollapsedWorkspaceBarShowsNoCaptionAndItsWidthDecidesTh
   ProcessEvents();
   ASSERT_LE(bar->width(), CTabSizingBar::kCollapsedLimit);
   EXPECT_EQ(captionColours(), 1) << "collapsed: an empty strip";
-  EXPECT_TRUE(m_frame->grab().toImage().save(
-      QStringLiteral(TV_BINARY_DIR "/app/main_frame_workspace_collapsed.png")));
+  EXPECT_TRUE(
+      SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/main_frame_workspace_collapsed.png")));
   const QPoint buttonPlace(caption->width() - CCoolBar::kCloseButtonSize / 2 - 1, caption->height() / 2);
   QTest::mouseClick(caption, Qt::LeftButton, Qt::NoModifier, buttonPlace);
   ProcessEvents();
@@ -608,7 +608,7 @@ TEST_F(MainFrameTest, ABarShownTakesItsOwnSizeBesideTheBarsOfItsRow) {
   }
   EXPECT_GE(m_frame->m_wndNoteBar->width(), 100) << "its neighbours keep room";
   EXPECT_GE(m_frame->m_wndWorkSpace->height(), 200);
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/main_frame_bars_shown.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/main_frame_bars_shown.png")));
 }
 
 // The record window shows a record's names and values whole: a date is not cut.
@@ -643,8 +643,8 @@ TEST_F(MainFrameTest, TheRecordWindowShowsADateWhole) {
   EXPECT_LE(record->GetVirtualWidth(), record->viewport()->width()) << "both columns in sight";
   EXPECT_GE(record->GetColumnWidth(1), record->GetTextExtent(dateRow, 1, date).cx)
       << "the date fits its column";
-  EXPECT_TRUE(m_frame->m_wndRecordBar->grab().toImage().save(
-      QStringLiteral(TV_BINARY_DIR "/app/record_bar_date.png")));
+  EXPECT_TRUE(
+      SaveScreenshot(m_frame->m_wndRecordBar->grab().toImage(), QStringLiteral("app/record_bar_date.png")));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/document_dialogs.h"
 #include "app/tests/rights_fixture.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/db_dialogs.h"
 #include "tabletools/merge_sub_table_dlg.h"
 #include "tabletools/natural_join_dlg.h"
@@ -201,7 +202,7 @@ TEST_P(MemberCopiesTest, MergingSubTablesOffersNoColumnHeMayNotSeeInto) {
       {{CMergeSubTableDlg::IDD, [&offered, archive](QDialog* dialog) {
           offered = OfferedTexts(dialog);
           if (archive)
-            EXPECT_TRUE(dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/app/member_copies_merge.png")));
+            EXPECT_TRUE(SaveScreenshot(dialog->grab(), QStringLiteral("app/member_copies_merge.png")));
           AnswerWidest(dialog, offered);
         }}});
   EXPECT_TRUE(offered.contains(QStringLiteral("订单号"))) << "the dialog showed the orders' columns";

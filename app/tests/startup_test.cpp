@@ -4,9 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QImage>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -38,6 +38,7 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/browse_picture_dlg.h"
 #include "tabletools/input_wnd_list_dlg.h"
 #include "tabletools/table_design_dlg.h"
@@ -181,7 +182,7 @@ TEST_F(StartupTest, TheWelcomeButtonsShowTheirPictures) {
       EXPECT_EQ(button->iconSize(), QSize(32, 32)) << id;
       pictures[id] = button->icon().pixmap(32, 32).toImage();
     }
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/app/welcome.png")));
+    EXPECT_TRUE(SaveScreenshot(dialog->grab(), QStringLiteral("app/welcome.png")));
     dialog->reject();
   });
   ASSERT_TRUE(Start());

@@ -24,6 +24,7 @@
 #include "platform/ui/measure_dc.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/new_table_name_dlg.h"
 #include "tabletools/one_dim_stat_dlg.h"
 #include "tabletools/ops/ops_strings.h"
@@ -138,7 +139,7 @@ TEST_F(StatisticsResultsTest, TheResultGridShowsItsTotalRowAndWholeLabelsAndTheS
         ASSERT_GT(col, 0);
         EXPECT_GT(grid->GetColumnWidth(col), 88) << "wider than a default column";
       }
-      EXPECT_TRUE(shown->grab().save(QStringLiteral(TV_BINARY_DIR "/app/stat_result_%1.png").arg(c.command)));
+      EXPECT_TRUE(SaveScreenshot(shown->grab(), QStringLiteral("app/stat_result_%1.png").arg(c.command)));
       WhenDialogShows(CNewTableNameDlg::IDD, [&c](QDialog* named) {
         static_cast<CNewTableNameDlg*>(named)
             ->GetDlgItem<QLineEdit>(CNewTableNameDlg::kName)

@@ -144,7 +144,7 @@ TEST(SubTableWindow, BothToolBarsShowEveryButtonWithItsPicture) {
       EXPECT_TRUE(extension == nullptr || !extension->isVisible()) << "the bar folds buttons away";
     }
     EXPECT_TRUE(lockColumn);
-    EXPECT_TRUE(window.dlg.grab().save(QStringLiteral(TV_BINARY_DIR "/app/sub_table_bars.png")));
+    EXPECT_TRUE(SaveScreenshot(window.dlg.grab(), QStringLiteral("app/sub_table_bars.png")));
   });
 }
 

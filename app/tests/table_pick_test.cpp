@@ -209,7 +209,7 @@ TEST_F(DocumentWindowTest, ATableSourceChosenAsTheBoxShowsItIsStoredAndItsListOp
     auto* dlg = static_cast<CCandidateListDlg*>(shown);
     EXPECT_EQ(dlg->GetDlgItem<QComboBox>(CCandidateListDlg::kTableList)->currentText(), "Goods");
     dlg->GetDlgItem<QRadioButton>(CCandidateListDlg::kTableRadio)->click();
-    EXPECT_TRUE(dlg->grab().save(QStringLiteral(TV_BINARY_DIR "/app/candidate_table_source.png")));
+    EXPECT_TRUE(SaveScreenshot(dlg->grab(), QStringLiteral("app/candidate_table_source.png")));
     shown->accept();
   });
   ASSERT_TRUE(m_frame->SendCommand(32821));

@@ -156,7 +156,7 @@ TEST_F(TableViewTest, TheVariablePromptTakesTheAnswerTypedAtOnceAndEnterGivesItT
       EXPECT_TRUE(focus != nullptr && focus->objectName() == "1587") << "the answer box has the focus";
       if (focus != nullptr) {
         QTest::keyClicks(focus, "7");
-        EXPECT_TRUE(prompt->grab().save(QStringLiteral(TV_BINARY_DIR "/app/variable_prompt_typed.png")));
+        EXPECT_TRUE(SaveScreenshot(prompt->grab(), QStringLiteral("app/variable_prompt_typed.png")));
         QTest::keyClick(focus, Qt::Key_Return);
       }
       if (prompt->isVisible()) prompt->reject();
@@ -201,7 +201,7 @@ TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColum
   WhenDialogShows(CTableDesignDlg::IDD, [&offered](QDialog* shown) {
     for (const FieldDesignItem& entry : static_cast<CTableDesignDlg*>(shown)->Entries())
       offered.push_back(entry.name);
-    EXPECT_TRUE(shown->grab().save(QStringLiteral(TV_BINARY_DIR "/app/design_new_sub_table.png")));
+    EXPECT_TRUE(SaveScreenshot(shown->grab(), QStringLiteral("app/design_new_sub_table.png")));
     shown->accept();
   });
   ASSERT_TRUE(m_frame->SendCommand(ID_DESIGN_SUB_TABLE));

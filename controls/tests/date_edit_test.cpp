@@ -253,7 +253,7 @@ TEST(MiniCalendar, MonthListUsesTheDaysFontInsideAThinBorder) {
        {QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1), QPoint(shot.width() / 2, 0)})
     EXPECT_EQ(shot.pixelColor(corner), frame) << corner.x() << "," << corner.y();
   EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::white)) << "the first row lies inside the border";
-  shot.save(QStringLiteral(TV_BINARY_DIR "/controls/month_list.png"));
+  SaveScreenshot(shot, QStringLiteral("controls/month_list.png"));
   QTest::mouseRelease(&calendar, Qt::LeftButton, {}, at);
 }
 

@@ -925,7 +925,7 @@ TEST_F(EnhancedMetafileTest, ThePictureOnScreenComesBeforeThoseScrolledPastAndAP
   ASSERT_TRUE(WaitForMetafileDrawings(120000));
   EXPECT_EQ(Taken().size(), 2u + 1u + 8u) << "each taken once";
   const QImage shown = window.grab().toImage();
-  shown.save(QStringLiteral(TV_BINARY_DIR "/controls/picture_on_screen_first.png"));
+  SaveScreenshot(shown, QStringLiteral("controls/picture_on_screen_first.png"));
   EXPECT_GT(CountNear(shown, qRgb(0, 160, 0)), 1000) << "the picture on screen drawn";
 }
 

@@ -207,7 +207,7 @@ TEST(FlatLook, CheckBoxesAndRadioButtonsRiseUnderTheMouseAndShowNoFocus) {
     EXPECT_NE(idle.pixelColor(rim), dark);
   }
   check->setFocus();
-  dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/controls/flat_check_boxes.png"));
+  SaveScreenshot(dialog.grab(), QStringLiteral("controls/flat_check_boxes.png"));
 }
 
 class BarDialog : public CDialog {

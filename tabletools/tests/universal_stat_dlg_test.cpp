@@ -124,7 +124,7 @@ TEST_F(UniversalStatDialogTest, ConditionsWithOrCountRightAndTheSettingsRoundTri
     dlg.OnStart();
     EXPECT_EQ(ResultRows(dlg),
               (std::vector<std::string>{"ab|3|5", LoadResString(IDS_TOTAL_CAPTION).str() + "|3|5"}));
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/universal_stat_total.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/universal_stat_total.png")));
 
     // Saved as a new table under the name the user confirms.
     WhenDialogShows(CNewTableNameDlg::IDD, [](QDialog* d) {

@@ -26,6 +26,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/add_view_dlg.h"
 #include "tabletools/browse_picture_dlg.h"
 #include "tabletools/fuzzy_filter_dlg.h"
@@ -247,7 +248,7 @@ TEST_F(ViewConditionTest, ThePictureDialogsButtonsMoveTogetherByHalfTheWidthChan
       EXPECT_EQ(moved.y(), 60) << ids[i];
     }
     EXPECT_EQ(dlg.GetDlgItem(CBrowsePictureDlg::kFrame)->size(), frameBefore + QSize(200, 60));
-    EXPECT_TRUE(dlg.grab().save(TV_BINARY_DIR "/tabletools/browse_picture.png"));
+    EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/browse_picture.png")));
   });
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/file_into_folder.h"
 #include "platform/ui/property_sheet.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(PropertyPagesTest, EditStylePageShowsItsBoxesWithoutGaps) {
     for (const auto& [top, lefts] : rows) EXPECT_EQ(lefts.size(), 2u) << "row at " << top;
     for (UINT hidden : {CWndEditStylePage::kHScroll, CWndEditStylePage::kVScroll})
       EXPECT_FALSE(page.GetDlgItem(hidden)->isVisible());
-    sheet.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/edit_style_page.png"));
+    SaveScreenshot(sheet.grab(), QStringLiteral("forms/edit_style_page.png"));
   });
 }
 

@@ -328,7 +328,7 @@ TEST_F(RunDlgTest, AComboBoxCompletesTheTypedWordAndBackspaceShortensIt) {
     }
     QTest::keyClicks(box, "e");
     EXPECT_EQ(box->currentText(), "Beijing") << "typing completes again";
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/combo_completes_window.png")));
+    EXPECT_TRUE(SaveScreenshot(dialog.grab(), QStringLiteral("forms/combo_completes_window.png")));
   });
 }
 
@@ -689,7 +689,7 @@ TEST_F(RunDlgTest, AGroupBoxsCaptionBreaksItsFrameAndATabHeaderFitsItsName) {
     ASSERT_NE(bar, nullptr);
     EXPECT_LT(bar->tabRect(0).width(), tabs->width() / 2);
     EXPECT_EQ(bar->tabRect(0).left(), 0);
-    dialog.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/group_and_tab.png"));
+    SaveScreenshot(dialog.grab(), QStringLiteral("forms/group_and_tab.png"));
   });
 }
 
@@ -801,7 +801,7 @@ TEST(FileEdit, TheDropButtonShowsTheArrowBitmapAndTheQuestionEndsInAQuestionMark
   EXPECT_EQ(button->arrowType(), Qt::NoArrow);
   EXPECT_EQ(button->icon().pixmap(7, 4).toImage().convertToFormat(QImage::Format_ARGB32),
             DropArrowBitmap().convertToFormat(QImage::Format_ARGB32));
-  host.grab().save(QStringLiteral(TV_BINARY_DIR "/forms/file_edit_drop_button.png"));
+  SaveScreenshot(host.grab(), QStringLiteral("forms/file_edit_drop_button.png"));
 
   SetFileDialogHook(
       [&](const FileDialogRequest&) { return std::optional<FileDialogAnswer>(FromQString(source)); });

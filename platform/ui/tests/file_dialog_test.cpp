@@ -20,6 +20,7 @@
 
 #include "platform/ui/qt_text.h"
 #include "platform/ui/qt_translations.h"
+#include "platform/ui/tests/screenshot.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
       const int needed = view->fontMetrics().horizontalAdvance(row.back());
       EXPECT_LE(needed, view->header()->sectionSize(column)) << row.back().toStdString();
     }
-    dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/platform/ui/file_dialog.png"));
+    SaveScreenshot(dialog->grab(), QStringLiteral("platform/ui/file_dialog.png"));
     dialog->reject();
   });
   timer.start(5);
