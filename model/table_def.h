@@ -349,9 +349,10 @@ class COTableDef : public CObject {
   // users, the users barred from viewing and design, the departments and users barred from
   // modifying and from deleting rows, the user views), when the current user may. The
   // administrator (or anyone in a database without users) and a table outside any database
-  // may make any. Anyone else only narrows what others may do: no user, nor a name listed
-  // before or after, gains a right (view, modify, delete rows, design) on the table, and
-  // his own rights and the administrator's stay as they were. A refused change is undone
+  // may make any. Anyone else only narrows what others may do, judged by name: he adds no
+  // name to an allowed list and takes none off a barred list (CTableRightLists::kLists),
+  // whether or not a user or a member bears the name today, and his own rights and the
+  // administrator's stay as they were. A refused change is undone
   // (the lists as they were), told with 34257 "只有管理员才可以进行权限设置。", and the
   // result is false; true when made.
   bool ChangeRightLists(const std::function<void()>& change);
