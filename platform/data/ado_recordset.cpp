@@ -129,7 +129,8 @@ BOOL CADORecordset::OpenGuarded(const CString& sql, CReadGuard& guard) {
                   [&guard](tvdb::RecordSource& s, const std::string& text) { s.OpenGuarded(text, guard); });
 }
 
-BOOL CADORecordset::OpenWith(const CString& query, const std::function<void(tvdb::RecordSource&, const std::string&)>& open) {
+BOOL CADORecordset::OpenWith(const CString& query,
+                             const std::function<void(tvdb::RecordSource&, const std::string&)>& open) {
   try {
     Close();
   } catch (const CDbException& e) {
@@ -169,6 +170,10 @@ void CADORecordset::MoveLast() { Source().MoveLast(); }
 void CADORecordset::MoveNext() { Source().MoveNext(); }
 void CADORecordset::MovePrevious() { Source().MovePrevious(); }
 LONG CADORecordset::GetAbsolutePosition() const { return m_source ? ClampLong(m_source->Position()) : -1; }
+
+std::string CADORecordset::GetRecordKey(LONG index) {
+  return m_source && m_source->IsOpen() ? m_source->KeyText(index) : std::string();
+}
 
 BOOL CADORecordset::AddNew() {
   m_editMode = dbEditNone;
@@ -421,7 +426,8 @@ BOOL CADORecordset::IsFieldNull(int field) {
     const int index = CheckField(field);
     int col = 0;
     // Of the stored values only a null reads as an empty or null variant.
-    if (tvdb::Statement* row = StoredRow(index, col)) return row->KindAt(col) == tvdb::Value::null ? TRUE : FALSE;
+    if (tvdb::Statement* row = StoredRow(index, col))
+      return row->KindAt(col) == tvdb::Value::null ? TRUE : FALSE;
     return ValueOf(index).IsEmptyOrNull() ? TRUE : FALSE;
   } catch (const CDbException& e) {
     ReportComError(e);

@@ -77,6 +77,10 @@ class CADORecordset {
   void MovePrevious();
   // The current position counted from 0; -1 before the first record.
   LONG GetAbsolutePosition() const;
+  // A text naming record `index` by its key, the same for that record in any record set
+  // opened on the table; empty for rows that are no table's records or no such record,
+  // and when the set is not open. Passes.
+  std::string GetRecordKey(LONG index);
 
   // Editing. AddNew passes and answers TRUE once a new record is pending; Edit makes no
   // engine call; Update catches (TRUE with nothing pending; a refused write cancels the
@@ -169,7 +173,8 @@ class CADORecordset {
   void ReportComError(const CDbException& e);
   // Closes, takes `query` as the query text and lets `open` run it on the source; the
   // errors it throws are caught and recorded.
-  BOOL OpenWith(const CString& query, const std::function<void(tvdb::RecordSource&, const std::string&)>& open);
+  BOOL OpenWith(const CString& query,
+                const std::function<void(tvdb::RecordSource&, const std::string&)>& open);
   tvdb::RecordSource& Source() const;
   // The field of that name ignoring case; throws kResultItemNotFound.
   int FindField(const CString& field) const;
