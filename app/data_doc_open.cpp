@@ -43,9 +43,10 @@ bool IsAbandonedLoad(const CException& error) {
 CString CDataDoc::DescribeFileError(const CException& error, const CString& path, bool reading) {
   if (const auto* file = dynamic_cast<const CFileException*>(&error)) return FileErrorText(*file, path);
   CString text;
-  text.Format(LoadResString(reading && dynamic_cast<const CArchiveException*>(&error) != nullptr ? 40310 : 40314)
-                  .GetString(),
-              path.GetString());
+  text.Format(
+      LoadResString(reading && dynamic_cast<const CArchiveException*>(&error) != nullptr ? 40310 : 40314)
+          .GetString(),
+      path.GetString());
   return text;
 }
 
@@ -222,6 +223,13 @@ void CDataDoc::OnCloseDocument() {
     return;
   }
   m_closing = true;
+  // Rows the windows are still adding for the user go before the windows do, which may
+  // outlive the tables: one his row-rights formula bars is not left in the file.
+  if (m_data.m_database != nullptr) {
+    for (const auto& table : m_data.m_database->m_tables) {
+      if (table) table->EndEveryRowAdded();
+    }
+  }
   StorePendingChanges();
   RemoveAutoSaveEntry();
 

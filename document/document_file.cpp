@@ -247,8 +247,15 @@ std::unique_ptr<CDocumentData> CopyDocumentForSave(const CDocumentData& doc, con
       CODatabase& database = *copy->m_database;
       // Tables the save's own way: Clone leaves out members the archive holds.
       database.CopyFrom(source, TRUE);
+      // A row a window is still adding for its user, whose values his row-rights formula
+      // bars, is not the table's yet: the file does not get it.
+      std::vector<std::size_t> leftOut;
       for (const auto& table : source->m_tables) {
-        std::unique_ptr<COTableDef> tableCopy = table ? table->CloneForSave() : nullptr;
+        const std::vector<char> adding = table ? table->BarredAddedRows() : std::vector<char>();
+        leftOut.push_back(static_cast<std::size_t>(std::count(adding.begin(), adding.end(), 1)));
+        std::unique_ptr<COTableDef> tableCopy = !table           ? nullptr
+                                                : adding.empty() ? table->CloneForSave()
+                                                                 : table->CloneRowsForSave(adding);
         if (table && !tableCopy) throw outOfMemory();
         if (tableCopy) tableCopy->SetDatabase(&database);
         database.m_tables.push_back(std::move(tableCopy));
@@ -262,8 +269,10 @@ std::unique_ptr<CDocumentData> CopyDocumentForSave(const CDocumentData& doc, con
       for (std::size_t i = 0; i < source->m_tables.size(); ++i) {
         const COTableDef& from = *source->m_tables[i];
         const COTableDef& to = *database.m_tables[i];
-        if (to.m_fields.size() != from.m_fields.size() || to.m_rowInfos.size() != from.m_rowInfos.size() ||
-            to.m_inputWindows.size() != from.m_inputWindows.size() || to.m_reports.size() != from.m_reports.size())
+        if (to.m_fields.size() != from.m_fields.size() ||
+            to.m_rowInfos.size() + leftOut[i] != from.m_rowInfos.size() ||
+            to.m_inputWindows.size() != from.m_inputWindows.size() ||
+            to.m_reports.size() != from.m_reports.size())
           throw outOfMemory();
       }
     }

@@ -228,7 +228,8 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
 
   // ---- Focus and selection (grid_input.cpp) ----
   // Moves the focus to a cell of the grid (fixed rows and columns raised to the first
-  // non-fixed ones); a cell outside the grid changes nothing. The previous focus cell.
+  // non-fixed ones); a cell outside the grid, or another row when MayLeaveRow refuses,
+  // changes nothing. The previous focus cell.
   CCellID SetFocusCell(CCellID cell);
   CCellID SetFocusCellAt(int row, int col) { return SetFocusCell(CCellID(row, col)); }
   CCellID GetFocusCell() const { return m_idCurrentCell; }
@@ -482,6 +483,12 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // The grid's own posted messages (WM_GRID_HEADERTIP, WM_GRID_ROWINFOCHANGED); the
   // table grids answer them. The base does nothing.
   virtual void OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether the focus may go from row `row` to row `to` (both valid): a grid whose row
+  // cannot be left yet answers false and says why itself. The base always may.
+  virtual bool MayLeaveRow(int row, int to) {
+    (void)row, (void)to;
+    return true;
+  }
 
   // ---- Handlers of the window messages (public for tests and subclasses) ----
   void OnLButtonDown(UINT flags, CPoint point);
@@ -697,6 +704,11 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
 
   // Focus and selection.
   CCellID m_idCurrentCell;
+  // The last SetFocusCell was refused by MayLeaveRow.
+  bool m_bLeaveRefused = false;
+  // After a move of the mouse or the keyboard whose SetFocusCell MayLeaveRow refused: the
+  // focus cell alone selected, the mouse's selecting ended; true then.
+  bool KeepRefusedFocus();
   CCellID m_SelectionStartCell;
   CCellID m_LeftClickDownCell;
   CPoint m_LeftClickDownPoint;

@@ -85,6 +85,8 @@ CCellID CGridCtrl::SetFocusCell(CCellID cell) {
   if (cell.row != -1 && cell.row < m_nFixedRows) cell.row = m_nFixedRows;
   if (cell.col != -1 && cell.col < m_nFixedCols) cell.col = m_nFixedCols;
   if (!IsValid(cell)) return prev;
+  m_bLeaveRefused = IsValid(prev) && cell.row != prev.row && !MayLeaveRow(prev.row, cell.row);
+  if (m_bLeaveRefused) return prev;
   m_idCurrentCell = cell;
   SendMessageToParent(cell.row, cell.col, NM_CLICK);
   if (m_bListMode && cell.row < m_nRows && cell.col >= 0)
@@ -108,6 +110,17 @@ CCellID CGridCtrl::SetFocusCell(CCellID cell) {
   RedrawCell(cell);
   redrawHeaders(cell, prev);
   return prev;
+}
+
+bool CGridCtrl::KeepRefusedFocus() {
+  if (!m_bLeaveRefused) return false;
+  m_bLeaveRefused = false;
+  m_MouseMode = MOUSE_NOTHING;
+  m_bLMouseButtonDown = FALSE;
+  const CCellID focus = m_idCurrentCell;
+  m_SelectionStartCell = focus;
+  SetSelectedRange(focus.row, focus.col, focus.row, focus.col, TRUE);
+  return true;
 }
 
 void CGridCtrl::SetSelectedRange(const CCellRange& range, BOOL forceRepaint, BOOL selectCells) {
@@ -313,6 +326,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
   if (IsCellSelected(m_LeftClickDownCell)) {
     if (flags & MK_CONTROL) {
       SetFocusCell(m_LeftClickDownCell);
+      if (KeepRefusedFocus()) return;
       if (m_bListMode) {
         SetSelectedRange(m_LeftClickDownCell.row, m_nFixedCols, m_LeftClickDownCell.row, m_nCols - 1, FALSE,
                          FALSE);
@@ -328,6 +342,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
       m_MouseMode != MOUSE_OVER_ROW_DIVIDE && m_nRows > m_nFixedRows && m_nCols > m_nFixedCols) {
     SetFocusCell(CCellID(std::max(m_LeftClickDownCell.row, m_nFixedRows),
                          std::max(m_LeftClickDownCell.col, m_nFixedCols)));
+    if (KeepRefusedFocus()) return;
   }
   if (m_MouseMode == MOUSE_NOTHING) {
     if (m_bAllowColumnResize && MouseOverColumnDivider(point)) {
@@ -473,6 +488,7 @@ void CGridCtrl::OnMouseMove(UINT flags, CPoint point) {
       if (cell != m_idCurrentCell) {
         OnSelecting(cell);
         if (!(m_MouseMode == MOUSE_SELECT_CELLS && IsCellFixed(cell.row, cell.col))) SetFocusCell(cell);
+        if (KeepRefusedFocus()) return;
       }
       break;
     }
@@ -857,6 +873,7 @@ void CGridCtrl::OnKeyDown(UINT key) {
     m_MouseMode = MOUSE_NOTHING;
   }
   SetFocusCell(next);
+  if (KeepRefusedFocus()) return;
   if (!IsCellVisible(next)) {
     switch (key) {
       case VK_TAB:

@@ -86,11 +86,13 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   if (table && !table->MayViewContents()) table = nullptr;
   if (!table) {
     SetFindWindow(nullptr);
+    LetGoOfAddedRows();
     LetGoOfTable();
     return;
   }
   setFocus();
   if (table == m_pTableDef && mode == 1) return;
+  if (table != m_pTableDef) LetGoOfAddedRows();
   if (mode == 2) mode = 0;
   if (table != m_pTableDef && m_pTableDef) m_pTableDef->m_recordset.Close();
   // The find window belongs to the table it searched.
@@ -270,7 +272,10 @@ void COTableDefCtrl::RefreshGrid() {
       std::max<int>(table->m_rowHeight, m_bMoneyColumn && m_layout.HeaderRows() == 1 ? 34 : 0);
   SetRowHeight(0, headerHeight);
   RecalculateTable(table, m_layout, m_statistics, false);
-  if (IsValid(focus)) SetFocusCellAt(std::max(focus.row, GetFixedRowCount()), focus.col);
+  if (IsValid(focus)) {
+    const CPlacingFocus placing(this);
+    SetFocusCellAt(std::max(focus.row, GetFixedRowCount()), focus.col);
+  }
   // The grid has shown the filter once; the rows the row-rights formula bars keep their
   // own marks, which no filter touches.
   if (substituted) table->SelectView(CString());

@@ -355,6 +355,11 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // out again when rows came or went (from memory, keeping the focus cell); otherwise the
   // rows stay and their values, formulas and totals are computed again.
   void ShowTableChange(bool rowsChanged) override;
+  // A row the grid added for its user (COTableDef::AddRowFor) is left as the row-rights
+  // formula judges it (COTableDef::LeaveAddedRow): refused while it bars the values he
+  // gave it (he is told); one he left as it came is withdrawn once the focus stands
+  // elsewhere. A move the grid makes itself as it lays its rows out is no leaving.
+  bool MayLeaveRow(int row, int to) override;
 
  private:
   // The editability rules; `inPlace` adds the in-place editor's length limit.
@@ -374,8 +379,21 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // Runs `fn` with (row, col) pinned to a cell of its own.
   template <class Fn>
   auto WithPinnedCell(int row, int col, Fn fn);
-  // The gate of the four adding commands; false when the command ends.
+  // The gate of the four adding commands; false when the command ends. The focus row,
+  // when the grid is adding it, is left first (LeaveFocusRow).
   bool PassAddGate();
+  // Leaves the focus row as MayLeaveRow does, one the user left as it came withdrawn at
+  // once and the rows laid out again; false when the leaving is refused.
+  bool LeaveFocusRow();
+  // `count` rows added for the user (COTableDef::AddRowFor) before `record`, or at the
+  // end for -1, the rows laid out again; the last one added, -1 for none.
+  int AddRecords(int record, int count);
+  // Withdraws the rows the user left as they came (COTableDef::WithdrawLeftRows) and
+  // lays the rows out again, the focus staying on its record.
+  void WithdrawLeftRows();
+  // Lets go of the rows the grid added (COTableDef::EndRowsAddedBy) as it shows
+  // another table or closes.
+  void LetGoOfAddedRows();
   bool EnsureFirstField();
   bool CanChangeRows(bool deleting);
   void RefreshKeepingFilters();
@@ -408,6 +426,21 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   int m_nPrintGridLines = GRIDLINES_BOTH;
   int m_nFirstPageArea = 0;  // the rows area of page 1 (the title area taken off)
   BOOL m_bReload = TRUE;
+  // Above 0 while the grid places the focus itself as it lays its rows out: no leaving.
+  int m_placingFocus = 0;
+  class CPlacingFocus {
+   public:
+    explicit CPlacingFocus(COTableDefCtrl* grid) : m_grid(grid) { ++grid->m_placingFocus; }
+    ~CPlacingFocus() { --m_grid->m_placingFocus; }
+    CPlacingFocus(const CPlacingFocus&) = delete;
+    CPlacingFocus& operator=(const CPlacingFocus&) = delete;
+
+   private:
+    COTableDefCtrl* m_grid;
+  };
+  // The focus on the last row the grid added for its user, else on the last body row,
+  // scrolled into view.
+  void FocusAddedRow();
   // The body rows are the table's records not filtered out (RefreshGrid), not records a
   // caller listed (RefreshShowingRecords, AppendRecordRow).
   bool m_bRowsFromTable = false;

@@ -72,7 +72,7 @@ class COTableDefCtrl::FillAdapter : public IFillGrid {
 };
 
 // Here, where the fill adapter is complete.
-COTableDefCtrl::~COTableDefCtrl() = default;
+COTableDefCtrl::~COTableDefCtrl() { LetGoOfAddedRows(); }
 
 IFillGrid& COTableDefCtrl::FillGrid() {
   if (!m_fill) m_fill = std::make_unique<FillAdapter>(*this);
@@ -245,7 +245,8 @@ void COTableDefCtrl::OnEditCell(int row, int col, CPoint point, UINT ch) {
   if (m_editPin && *m_editPin != key) {
     // Another cell's box is still open: it ends first (its end unpins it).
     const std::pair<int, int> other = *m_editPin;
-    if (auto old = m_pinned.find(other); old != m_pinned.end() && old->second->IsEditing()) old->second->EndEdit();
+    if (auto old = m_pinned.find(other); old != m_pinned.end() && old->second->IsEditing())
+      old->second->EndEdit();
     if (m_editPin == other) {
       m_pinned.erase(other);
       m_editPin.reset();

@@ -1,4 +1,5 @@
 // Rows, records, fields, typed access, messages and the row commands of the table grid.
+#include <QMetaObject>
 #include <algorithm>
 
 #include "grid/grid_cell_base.h"
@@ -63,15 +64,8 @@ BOOL COTableDefCtrl::HasDataFocus() const {
 BOOL COTableDefCtrl::AppendRecord() {
   if (!m_pTableDef) return FALSE;
   setFocus();
-  if (!m_pTableDef->AppendRow(-1)) return FALSE;
-  RefreshGrid();
-  const int row = m_layout.FirstSummaryRow() - 1;
-  const int col = GetFocusCell().col > 0 ? GetFocusCell().col : 1;
-  if (IsValid(row, col)) {
-    SetFocusCellAt(row, col);
-    SetSelectedRange(row, col, row, col);
-    EnsureVisible(row, col);
-  }
+  if (AddRecords(-1, 1) < 0) return FALSE;
+  FocusAddedRow();
   return TRUE;
 }
 
@@ -80,8 +74,93 @@ void COTableDefCtrl::InsertRecord(int record) { InsertRecords(record, 1); }
 void COTableDefCtrl::InsertRecords(int record, int count) {
   if (!m_pTableDef) return;
   setFocus();
-  for (int i = 0; i < count; ++i) m_pTableDef->InsertRow(record, TRUE);
+  // A database-backed table appends instead: the focus goes with the rows to the end.
+  const int added = AddRecords(record, count);
+  if (added >= 0 && added != record) FocusAddedRow();
+}
+
+int COTableDefCtrl::AddRecords(int record, int count) {
+  COTableDef* table = m_pTableDef;
+  if (!table) return -1;
+  int added = -1;
+  for (int i = 0; i < count; ++i) {
+    const int row = table->AddRowFor(this, record);
+    if (row < 0) break;
+    added = row;
+  }
+  if (added < 0) return -1;
+  const CPlacingFocus placing(this);
   RefreshGrid();
+  return added;
+}
+
+void COTableDefCtrl::FocusAddedRow() {
+  COTableDef* table = m_pTableDef;
+  if (!table) return;
+  int row = m_layout.FirstSummaryRow() - 1;
+  if (table->RowRightsApply()) {
+    for (int record = table->GetRowCount(FALSE) - 1; record >= 0; --record) {
+      if (table->RowAddedBy(record) != this) continue;
+      if (const int at = m_layout.RowOfRecord(record); at >= 0) row = at;
+      break;
+    }
+  }
+  const int col = std::max(1, GetFocusCell().col);
+  if (!IsValid(row, col)) return;
+  const CPlacingFocus placing(this);
+  SetFocusCellAt(row, col);
+  SetSelectedRange(row, col, row, col);
+  EnsureVisible(row, col);
+}
+
+bool COTableDefCtrl::MayLeaveRow(int row, int to) {
+  COTableDef* table = m_pTableDef;
+  if (!table || m_placingFocus > 0 || row >= m_layout.RowCount() || to >= m_layout.RowCount()) return true;
+  const int record = m_layout.RecordOfRow(row);
+  if (record < 0 || record == m_layout.RecordOfRow(to)) return true;
+  switch (table->LeaveAddedRow(record, this, false)) {
+    case COTableDef::AddedRowLeaving::kRefused: return false;
+    case COTableDef::AddedRowLeaving::kAbandoned:
+      // Withdrawn once the move is over: the rows below it move up.
+      QMetaObject::invokeMethod(
+          this, [this] { WithdrawLeftRows(); }, Qt::QueuedConnection);
+      return true;
+    default: return true;
+  }
+}
+
+bool COTableDefCtrl::LeaveFocusRow() {
+  COTableDef* table = m_pTableDef;
+  const int record = GetFocusRecordIndex();
+  if (!table || record < 0) return true;
+  const int rows = table->GetRowCount(FALSE);
+  if (table->LeaveAddedRow(record, this, true) == COTableDef::AddedRowLeaving::kRefused) return false;
+  if (table->GetRowCount(FALSE) != rows) {
+    const CPlacingFocus placing(this);
+    RefreshGrid();
+  }
+  return true;
+}
+
+void COTableDefCtrl::WithdrawLeftRows() {
+  COTableDef* table = m_pTableDef;
+  if (!table) return;
+  const CCellID focus = GetFocusCell();
+  const int record = IsValid(focus) && focus.row < m_layout.RowCount() ? m_layout.RecordOfRow(focus.row) : -1;
+  const int rows = table->GetRowCount(FALSE);
+  const int kept = table->WithdrawLeftRows(this, record);
+  if (table->GetRowCount(FALSE) == rows) return;
+  const CPlacingFocus placing(this);
+  RefreshGrid();
+  const int row = kept >= 0 ? m_layout.RowOfRecord(kept) : -1;
+  if (row >= 0 && IsValid(row, focus.col)) {
+    SetFocusCellAt(row, focus.col);
+    SetSelectedRange(row, focus.col, row, focus.col);
+  }
+}
+
+void COTableDefCtrl::LetGoOfAddedRows() {
+  if (m_pTableDef) m_pTableDef->EndRowsAddedBy(this);
 }
 
 void COTableDefCtrl::DeleteGridRows(int first, int last) {
@@ -298,6 +377,7 @@ bool COTableDefCtrl::PassAddGate() {
     AfxMessageBox(IDS_NO_RIGHT_ADD_ROWS);
     return false;
   }
+  if (!LeaveFocusRow()) return false;
   m_UndoManager.ClearUndo();
   m_UndoManager.ClearRedo();
   return true;
@@ -338,15 +418,8 @@ void COTableDefCtrl::OnAddRows() {
   const bool database =
       m_pTableDef->GetDatabase() && !m_pTableDef->GetDatabase()->m_connectionString.IsEmpty();
   if (!GridDialogs().AskRowCount(this, database, count)) return;
-  for (int i = 0; i < count; ++i) m_pTableDef->AppendRow(-1);
-  RefreshGrid();
-  const int row = m_layout.FirstSummaryRow() - 1;
-  const int col = std::max(1, GetFocusCell().col);
-  if (IsValid(row, col)) {
-    SetFocusCellAt(row, col);
-    SetSelectedRange(row, col, row, col);
-    EnsureVisible(row, col);
-  }
+  AddRecords(-1, count);
+  FocusAddedRow();
   NotifyDocumentModified();
 }
 

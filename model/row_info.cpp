@@ -68,7 +68,7 @@ const CMapStringToString& CORowInfo::GetCellFormulas() const {
 
 bool CORowInfo::IsPlain() const {
   return (m_filteredOut == 0 || m_filteredOut == 1) && (m_pick == 0 || m_pick == 1) && m_height == 17 &&
-         m_reserved == 0 && !HasCellFormulas() && m_right == "Modify";
+         m_reserved == 0 && !HasCellFormulas() && m_right == "Modify" && m_addedBy == nullptr;
 }
 
 // ---- slots ----------------------------------------------------------------------------
@@ -191,7 +191,8 @@ void ReadObArray(CArchive& ar, CRowInfoList& rows, NullElements nulls) {
   for (DWORD i = 0; i < count; ++i) {
     std::unique_ptr<CORowInfo> row = ar.ReadObjectAs<CORowInfo>();
     if (!row && nulls == NullElements::refuse) {
-      throw CArchiveException(CArchiveException::genericException, ar.m_strFileName, "null element in a list");
+      throw CArchiveException(CArchiveException::genericException, ar.m_strFileName,
+                              "null element in a list");
     }
     read.emplace_back(std::move(row));
   }

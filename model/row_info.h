@@ -38,7 +38,8 @@ class CORowInfo : public CObject {
   const CMapStringToString& GetCellFormulas() const;
   bool HasCellFormulas() const { return m_cellFormulas && !m_cellFormulas->IsEmpty(); }
   // Whether the row holds nothing but a filter mark and a pick of 0 or 1 (and a record
-  // and a barred mark): such a row needs no object of its own (see CORowInfoSlot).
+  // and a barred mark), and is not being added: such a row needs no object of its own
+  // (see CORowInfoSlot).
   bool IsPlain() const;
 
   int m_filteredOut = 0;       // non-zero: hidden by the current filter
@@ -59,6 +60,11 @@ class CORowInfo : public CObject {
   // last application found its values barred; never stored nor copied.
   const void* m_addedBy = nullptr;
   bool m_addedFails = false;
+  // Transient, with m_addedBy: what the row's cells held when it was marked (a digest),
+  // to tell a row he left as it came from one he filled in; and whether he has left it
+  // so, for its window to withdraw (COTableDef::WithdrawLeftRows).
+  std::size_t m_addedCells = 0;
+  bool m_addedLeft = false;
 
  private:
   // Made on the first formula: most rows have none, and a table holds a million rows.

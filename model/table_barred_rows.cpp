@@ -5,15 +5,23 @@
 // remember them.
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "model/database.h"
 #include "model/formula_hook.h"
 #include "model/read_scope.h"
+#include "model/row_order.h"
 #include "model/table_def.h"
 #include "model/user.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/db_exception.h"
 
 namespace {
+
+// 所填的内容使这条新记录不在你的行授权范围内，不能保存。请修改后再保存。
+constexpr UINT kIdsAddedRowBarred = 40802;
 
 // Whether `formula` calls one of the functions that show and hide rows (any case).
 bool CallsRowFunctions(const CString& formula) {
@@ -161,21 +169,157 @@ void COTableDef::UpdateBarredRows() {
 
 void COTableDef::MarkRowAdded(int row, const void* owner) {
   if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size() || owner == nullptr) return;
-  m_rowInfos[static_cast<std::size_t>(row)]->m_addedBy = owner;
+  CORowInfo* info = m_rowInfos[static_cast<std::size_t>(row)].get();
+  info->m_addedBy = owner;
+  info->m_addedCells = RowCellsDigest(row);
+  info->m_addedLeft = false;
   // Applied afresh when next asked: the row may be barred now.
   ForgetBarredRows();
 }
 
+int COTableDef::AddRowFor(const void* owner, int before) {
+  const int rows = GetRowCount(TRUE);
+  const bool append = before < 0 || before >= rows || IsDatabaseBacked();
+  if (append) {
+    if (!AppendRow(-1)) return -1;
+  } else {
+    InsertRow(before, TRUE);
+  }
+  if (GetRowCount(FALSE) != rows + 1) return -1;
+  const int row = append ? rows : before;
+  if (RowRightsApply()) MarkRowAdded(row, owner);
+  return row;
+}
+
+std::size_t COTableDef::RowCellsDigest(int row) const {
+  std::size_t digest = 0;
+  auto mix = [&digest](std::size_t value) {
+    digest ^= value + 0x9E3779B97F4A7C15ull + (digest << 6) + (digest >> 2);
+  };
+  for (const auto& field : m_fields) {
+    if (!field || row >= field->GetValueCount()) continue;
+    mix(std::hash<std::string>()(field->m_cellTexts[static_cast<std::size_t>(row)].str()));
+    if (COTableDef* sub = field->GetType() == kFieldSubTable ? field->PeekSubTable(row) : nullptr)
+      mix(static_cast<std::size_t>(sub->GetRowCount(FALSE)) + 1);
+  }
+  return digest;
+}
+
+COTableDef::AddedRowLeaving COTableDef::LeaveAddedRow(int row, const void* owner, bool withdraw) {
+  if (owner == nullptr || RowAddedBy(row) != owner) return AddedRowLeaving::kNotAdded;
+  CORowInfo* info = m_rowInfos[static_cast<std::size_t>(row)].get();
+  if (!RowRightsBarByValues(row)) {
+    info->m_addedBy = nullptr;
+    info->m_addedFails = false;
+    info->m_addedLeft = false;
+    ForgetBarredRows();
+    return AddedRowLeaving::kKept;
+  }
+  if (RowCellsDigest(row) == info->m_addedCells) {
+    if (withdraw) {
+      WithdrawAddedRow(row);
+    } else {
+      info->m_addedLeft = true;
+    }
+    return AddedRowLeaving::kAbandoned;
+  }
+  AfxMessageBox(kIdsAddedRowBarred, MB_OK | MB_ICONEXCLAMATION);
+  return AddedRowLeaving::kRefused;
+}
+
+int COTableDef::WithdrawLeftRows(const void* owner, int keep) {
+  if (owner == nullptr) return keep;
+  for (int row = static_cast<int>(m_rowInfos.size()) - 1; row >= 0; --row) {
+    const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
+    if (row == keep || slot.AddedBy() != owner || !slot->m_addedLeft) continue;
+    // He may have come back to it and filled it in meanwhile.
+    if (!RowRightsBarByValues(row) || RowCellsDigest(row) != slot->m_addedCells) {
+      m_rowInfos[static_cast<std::size_t>(row)]->m_addedLeft = false;
+      continue;
+    }
+    if (WithdrawAddedRow(row) && keep > row) --keep;
+  }
+  return keep;
+}
+
 void COTableDef::EndRowsAddedBy(const void* owner) {
-  if (owner == nullptr) return;
+  if (owner != nullptr) EndRowsAdded(owner);
+}
+
+void COTableDef::EndEveryRowAdded() { EndRowsAdded(nullptr); }
+
+void COTableDef::EndRowsAdded(const void* owner) {
   bool ended = false;
-  for (CORowInfoSlot& slot : m_rowInfos) {
-    if (slot.AddedBy() != owner) continue;
-    slot->m_addedBy = nullptr;
-    slot->m_addedFails = false;
+  for (int row = static_cast<int>(m_rowInfos.size()) - 1; row >= 0; --row) {
+    const void* adder = m_rowInfos[static_cast<std::size_t>(row)].AddedBy();
+    if (adder == nullptr || (owner != nullptr && adder != owner)) continue;
+    if (RowRightsBarByValues(row) && WithdrawAddedRow(row)) continue;
+    CORowInfo* info = m_rowInfos[static_cast<std::size_t>(row)].get();
+    info->m_addedBy = nullptr;
+    info->m_addedFails = false;
+    info->m_addedLeft = false;
     ended = true;
   }
   if (ended) ForgetBarredRows();
+}
+
+bool COTableDef::WithdrawAddedRow(int row) {
+  if (RowAddedBy(row) == nullptr || m_deletion) return false;
+  // A row that never got a record (added in memory only) has none to delete.
+  if (GetRecordOfRow(row) >= 0 && !DeleteRecord(row)) return false;
+  std::vector<char> remove(static_cast<std::size_t>(row) + 1, 0);
+  remove[static_cast<std::size_t>(row)] = 1;
+  RemoveMarkedRows(this, remove);
+  ForgetBarredRows();
+  NoteRowsChange();
+  return true;
+}
+
+std::vector<char> COTableDef::BarredAddedRows() {
+  std::vector<char> marks;
+  if (!RowRightsApply()) return marks;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    if (m_rowInfos[row].AddedBy() == nullptr || !RowRightsBarByValues(static_cast<int>(row))) continue;
+    marks.resize(m_rowInfos.size(), 0);
+    marks[row] = 1;
+  }
+  return marks;
+}
+
+std::vector<COTableDef::AddedRowMark> COTableDef::TakeAddedMarks() {
+  std::vector<AddedRowMark> marks;
+  for (const CORowInfoSlot& slot : m_rowInfos) {
+    if (slot.AddedBy() == nullptr || slot.Record() < 0) continue;
+    std::string key;
+    try {
+      key = m_recordset.GetRecordKey(slot.Record());
+    } catch (const CDbException&) {
+    }
+    if (!key.empty())
+      marks.push_back({std::move(key), slot.AddedBy(), slot->m_addedCells, slot->m_addedLeft});
+  }
+  return marks;
+}
+
+void COTableDef::PutBackAddedMarks(const std::vector<AddedRowMark>& marks) {
+  if (marks.empty()) return;
+  std::size_t found = 0;
+  for (std::size_t row = 0; row < m_rowInfos.size() && found < marks.size(); ++row) {
+    std::string key;
+    try {
+      key = m_recordset.GetRecordKey(m_rowInfos[row].Record());
+    } catch (const CDbException&) {
+      return;
+    }
+    for (const AddedRowMark& mark : marks) {
+      if (mark.key != key) continue;
+      CORowInfo* info = m_rowInfos[row].get();
+      info->m_addedBy = mark.owner;
+      info->m_addedCells = mark.cells;
+      info->m_addedLeft = mark.left;
+      ++found;
+    }
+  }
 }
 
 const void* COTableDef::RowAddedBy(int row) const {

@@ -360,6 +360,9 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 
 void COTableDef::LoadRows() {
   m_rowsLoaded = 1;
+  // A row a window is adding stays its own: found again by its record.
+  const std::vector<AddedRowMark> added =
+      m_recordset.IsOpen() ? TakeAddedMarks() : std::vector<AddedRowMark>();
   // Opening may say why it failed: before the scope below, which no box may outlast.
   if (!OpenRecordset(TRUE)) return;
   // The rows the database holds come in whoever asks first: no write of a user.
@@ -437,10 +440,12 @@ void COTableDef::LoadRows() {
   } catch (const CDbException& e) {
     // The rows read so far stay; each keeps its record, so writes still reach them.
     EqualizeLoadedRows(row);
+    PutBackAddedMarks(added);
     held.PutBack();
     TellAfterLiftedRights(BuildErrorReport("COTableDef", e), MB_OK | MB_ICONSTOP);
     return;
   }
+  PutBackAddedMarks(added);
   if (m_queryText.IsEmpty()) SortLoadedRows();
   held.PutBack();
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/check_info.h"
@@ -349,9 +350,10 @@ class COTableDef : public CObject {
   // users, the users barred from viewing and design, the departments and users barred from
   // modifying and from deleting rows, the user views), when the current user may. The
   // administrator (or anyone in a database without users) and a table outside any database
-  // may make any. Anyone else only narrows what others may do: no user, nor a name listed
-  // before or after, gains a right (view, modify, delete rows, design) on the table, and
-  // his own rights and the administrator's stay as they were. A refused change is undone
+  // may make any. Anyone else only narrows what others may do, judged by name: he adds no
+  // name to an allowed list and takes none off a barred list (CTableRightLists::kLists),
+  // whether or not a user or a member bears the name today, and his own rights and the
+  // administrator's stay as they were. A refused change is undone
   // (the lists as they were), told with 34257 "只有管理员才可以进行权限设置。", and the
   // result is false; true when made.
   bool ChangeRightLists(const std::function<void()>& change);
@@ -658,16 +660,52 @@ class COTableDef : public CObject {
   // formula does not bar it, whatever it says of its empty values, so the window neither
   // leaves it nor loses his writes to it. Marks `row` as added by `owner` (a window; only
   // compared, never used) until EndRowsAddedBy; nothing outside the data rows. The mark
-  // goes with the row (sorted, deleted) and is never stored; reading the rows again
-  // drops it.
+  // goes with the row (sorted, deleted) and is never stored; a reading of the rows again
+  // (LoadRows) finds it again on the row's record.
   void MarkRowAdded(int row, const void* owner);
-  // Ends every mark `owner` holds: those rows are judged by the formula again.
+  // The one road by which a window adds a row for its user: appended when `before` is
+  // negative or past the end, or the table is database-backed, else inserted before
+  // `before` (InsertRow); under the row-rights formula marked as added by `owner`
+  // (MarkRowAdded). The new row; -1 when the table refused it (MayWrite, the database).
+  int AddRowFor(const void* owner, int before);
+  // What his leaving row `row`, which `owner` added, comes to.
+  enum class AddedRowLeaving {
+    kNotAdded,   // not a row `owner` holds: nothing done
+    kKept,       // the formula does not bar its values: the mark ends, the row is his
+    kAbandoned,  // the formula bars it and it holds what it held when added
+    kRefused,    // the formula bars the values he gave it: told with 40802, marked still
+  };
+  // His leaving row `row` that `owner` added, as the formula applied now judges its
+  // values. A row he abandons is withdrawn at once (WithdrawAddedRow) with `withdraw`;
+  // without, it is only noted as left, for WithdrawLeftRows once the window stands
+  // elsewhere (it stays shown meanwhile).
+  AddedRowLeaving LeaveAddedRow(int row, const void* owner, bool withdraw);
+  // Withdraws every row `owner` added and left abandoned (LeaveAddedRow without
+  // `withdraw`) that still holds what it held when added and that the formula still
+  // bars, but `keep`. The row `keep` is at afterwards (-1 for -1).
+  int WithdrawLeftRows(const void* owner, int keep);
+  // Ends every mark `owner` holds, as the window lets go of its rows (it closes, or shows
+  // another table): a row whose values the formula bars is withdrawn, whatever he gave
+  // it, as an insert that fails its row check is not made; the others are judged by the
+  // formula again.
   void EndRowsAddedBy(const void* owner);
+  // EndRowsAddedBy for every window's rows, as the document closes: a window that closes
+  // after it finds its rows gone.
+  void EndEveryRowAdded();
   // Who holds row's added mark; nullptr for none or outside the data rows.
   const void* RowAddedBy(int row) const;
   // Whether the formula, applied now, bars `row` by its values: for a row being added,
   // what it would say were the row not his yet. False when no formula applies.
   bool RowRightsBarByValues(int row);
+  // Takes a row being added out of the table with its record, as if it had never been
+  // added: no trigger, no cascade, no right asked (the row is the adder's own, and no
+  // other row could have come to depend on it). False (nothing done) for a row not being
+  // added or a record the database would not delete.
+  bool WithdrawAddedRow(int row);
+  // One entry per row, 1 for a row being added whose values the formula, applied now,
+  // bars: not the table's yet, so a save of the document leaves it out. Empty when
+  // there is none.
+  std::vector<char> BarredAddedRows();
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
   bool IsRowInScope(int row, BOOL includeFiltered) const {
@@ -916,6 +954,23 @@ class COTableDef : public CObject {
   bool CheckWrite(TableWrite write, const COField* field, int row, UINT* refusal);
   // Clears every barred mark.
   void ClearBarredRows();
+  // A digest of what row's cells hold (their stored texts, and the rows of the sub-tables
+  // made for them), to tell a row being added as it came from one its adder filled in.
+  std::size_t RowCellsDigest(int row) const;
+  // The marks of the rows being added, taken with their records' keys before the rows
+  // are read again, and put back on the rows of the same records after (LoadRows). A
+  // row whose record has no key loses its mark.
+  struct AddedRowMark {
+    std::string key;
+    const void* owner = nullptr;
+    std::size_t cells = 0;
+    bool left = false;
+  };
+  std::vector<AddedRowMark> TakeAddedMarks();
+  // Ends the marks of `owner`'s rows, or of every row being added for nullptr (see
+  // EndRowsAddedBy).
+  void EndRowsAdded(const void* owner);
+  void PutBackAddedMarks(const std::vector<AddedRowMark>& marks);
   // For code that replaces the rows wholesale: the marks are applied afresh when next asked.
   void ForgetBarredRows();
   // Runs `formula` as the row-rights formula over every row as it stands, reading as the
@@ -965,7 +1020,8 @@ class COTableDef : public CObject {
   // the stored file extracted into the check-out folder under the cell's name, through
   // the temporary archive: the working path, or empty after message 34301.
   COField* InternalFileCell(const CString& field, int row, bool write);
-  bool StoreInternalFileBytes(const CString& field, int row, const CString& name, const std::vector<BYTE>& bytes);
+  bool StoreInternalFileBytes(const CString& field, int row, const CString& name,
+                              const std::vector<BYTE>& bytes);
   bool LoadInternalFileBytes(const CString& field, int row, std::vector<BYTE>& bytes);
   CString ExtractInternalFile(const CString& field, int row);
   // Makes the cell's check-record column null (table_check_info.cpp).

@@ -22,6 +22,14 @@ struct CTableRightLists {
   static CTableRightLists Of(const COTableDef& table);
   // Replaces the table's lists and map by these.
   void StoreInto(COTableDef& table) const;
-  // Trades these lists and map with the table's own, copying nothing.
-  void SwapWith(COTableDef& table);
+
+  // One name list of the value and what a name listed there does: gives the right
+  // (`grants`, the allowed lists) or takes it away (the barred lists).
+  struct List {
+    CStringArray CTableRightLists::*names;
+    bool grants;
+  };
+  // Every name list the value holds, in the rights dialog's order. The user views are no
+  // right: a designer edits the views themselves.
+  static const List kLists[8];
 };

@@ -1,7 +1,6 @@
 // The permission checks of a table. They only read: the lists are edited by the rights
 // dialogs and stored with the table and the database. Names compare ignoring case.
 
-#include <utility>
 #include <vector>
 
 #include "model/database.h"
@@ -104,23 +103,28 @@ unsigned RightsOf(COTableDef& table, const CString& name) {
          (table.CanDeleteRows(name) ? 4u : 0u) | (table.CanDesign(name) ? 8u : 0u);
 }
 
-// Adds `name` to `names` unless a name differing only in case is there.
-void AddName(std::vector<CString>& names, const CString& name) {
-  for (const CString& known : names) {
-    if (known.CompareNoCase(name) == 0) return;
+// Whether going from `before` to `after` gives a right to a name: a name the allowed list
+// did not hold, or a name taken off a barred list. Whether anyone bears the name today does
+// not matter: the user or member who bears it tomorrow has the right the list gives.
+bool Widens(const CTableRightLists& before, const CTableRightLists& after) {
+  for (const CTableRightLists::List& list : CTableRightLists::kLists) {
+    const CStringArray& more = list.grants ? after.*list.names : before.*list.names;
+    const CStringArray& fewer = list.grants ? before.*list.names : after.*list.names;
+    for (const CString& name : more) {
+      if (!Lists(fewer, name)) return true;
+    }
   }
-  names.push_back(name);
-}
-
-// The names the lists name (users; departments decide through their members).
-void AddNames(const CTableRightLists& lists, std::vector<CString>& names) {
-  for (const CStringArray* list : {&lists.allowedUsers, &lists.barredViewUsers, &lists.barredDesignUsers,
-                                   &lists.barredModifyUsers, &lists.barredDeleteUsers}) {
-    for (const CString& name : *list) AddName(names, name);
-  }
+  return false;
 }
 
 }  // namespace
+
+const CTableRightLists::List CTableRightLists::kLists[8] = {
+    {&CTableRightLists::allowedDepartments, true},       {&CTableRightLists::allowedUsers, true},
+    {&CTableRightLists::barredViewUsers, false},         {&CTableRightLists::barredDesignUsers, false},
+    {&CTableRightLists::barredModifyDepartments, false}, {&CTableRightLists::barredModifyUsers, false},
+    {&CTableRightLists::barredDeleteDepartments, false}, {&CTableRightLists::barredDeleteUsers, false},
+};
 
 bool COTableDef::ChangeRightLists(const std::function<void()>& change) {
   CODatabase* database = GetDatabase();
@@ -128,28 +132,22 @@ bool COTableDef::ChangeRightLists(const std::function<void()>& change) {
     change();
     return true;
   }
-  CTableRightLists other = CTableRightLists::Of(*this);
+  const CTableRightLists before = CTableRightLists::Of(*this);
   change();
-  // Every user, and every name the old or the new lists hold (a name no user has yet is
-  // given what it is listed for the day a user takes it).
-  std::vector<CString> names;
-  for (const auto& user : database->m_users) {
-    if (user) AddName(names, user->m_name);
-  }
-  AddNames(other, names);
-  AddNames(CTableRightLists::Of(*this), names);
-  std::vector<unsigned> after;
-  for (const CString& name : names) after.push_back(RightsOf(*this, name));
-  other.SwapWith(*this);  // the old lists in place, the new ones in `other`
-  bool allowed = true;
-  for (std::size_t i = 0; i < names.size() && allowed; ++i) {
-    const unsigned before = RightsOf(*this, names[i]);
-    const bool fixed =
-        IsAdministrator(&database->m_users, names[i]) || names[i].CompareNoCase(database->m_currentUser) == 0;
-    allowed = fixed ? after[i] == before : (after[i] & ~before) == 0;
-  }
+  const CTableRightLists after = CTableRightLists::Of(*this);
+  // His own rights and the administrator's stay as they are, narrowed or not (the
+  // administrator can lose the right to delete rows).
+  std::vector<CString> fixed{database->m_currentUser};
+  if (!database->m_users.empty() && database->m_users.front())
+    fixed.push_back(database->m_users.front()->m_name);
+  std::vector<unsigned> rightsAfter;
+  for (const CString& name : fixed) rightsAfter.push_back(RightsOf(*this, name));
+  before.StoreInto(*this);
+  bool allowed = !Widens(before, after);
+  for (std::size_t i = 0; i < fixed.size() && allowed; ++i)
+    allowed = RightsOf(*this, fixed[i]) == rightsAfter[i];
   if (allowed) {
-    other.SwapWith(*this);
+    after.StoreInto(*this);
     return true;
   }
   AfxMessageBox(kIdsRightsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
@@ -222,16 +220,4 @@ void CTableRightLists::StoreInto(COTableDef& table) const {
   table.m_barredDeleteDepartments = barredDeleteDepartments;
   table.m_barredDeleteUsers = barredDeleteUsers;
   table.m_userViews = userViews;
-}
-
-void CTableRightLists::SwapWith(COTableDef& table) {
-  std::swap(allowedDepartments, table.m_allowedDepartments);
-  std::swap(allowedUsers, table.m_allowedUsers);
-  std::swap(barredViewUsers, table.m_barredViewUsers);
-  std::swap(barredDesignUsers, table.m_barredDesignUsers);
-  std::swap(barredModifyDepartments, table.m_barredModifyDepartments);
-  std::swap(barredModifyUsers, table.m_barredModifyUsers);
-  std::swap(barredDeleteDepartments, table.m_barredDeleteDepartments);
-  std::swap(barredDeleteUsers, table.m_barredDeleteUsers);
-  std::swap(userViews, table.m_userViews);
 }

@@ -39,6 +39,8 @@ BOOL RunRecordWindow(QWidget* parent, COTableDefCtrl* owner, COTableDef* table, 
   }
   dlg.m_nRecord = start < 1 ? 1 : start;
   dlg.DoModal();
+  // A record it added that his row-rights formula bars as he closes it is not kept.
+  table->EndRowsAddedBy(&dlg);
   return table->GetRowCount(TRUE) != before ? TRUE : FALSE;
 }
 

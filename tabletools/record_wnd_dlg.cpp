@@ -164,23 +164,39 @@ void CRecordWndDlg::MoveTo(int number) {
   if (m_pOwnerGrid) m_pOwnerGrid->PostGridMessage(WM_GRID_GOTORECORD, static_cast<WPARAM>(m_nRecord - 1), 0);
 }
 
+bool CRecordWndDlg::LeaveRecord() {
+  return m_pTable == nullptr ||
+         m_pTable->LeaveAddedRow(m_nRecord - 1, this, true) != COTableDef::AddedRowLeaving::kRefused;
+}
+
+void CRecordWndDlg::MoveLeaving(int number) {
+  if (number != m_nRecord) {
+    const int rows = RowCount();
+    if (!LeaveRecord()) return;
+    // The record he left as it came went: the records after it moved up.
+    if (RowCount() != rows && number > m_nRecord) --number;
+  }
+  MoveTo(number);
+}
+
 // The moves walk the rows the user sees (COTableDef's visible-row walk): every row, or,
 // under the row-rights formula, the rows it leaves him.
 void CRecordWndDlg::OnFirst() {
-  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetFirstVisibleRow() + 1, 1) : 1);
+  MoveLeaving(m_pTable != nullptr ? std::max(m_pTable->GetFirstVisibleRow() + 1, 1) : 1);
 }
 
 void CRecordWndDlg::OnPrevious() {
-  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetPrevVisibleRow(m_nRecord - 1) + 1, 1)
-                             : std::max(m_nRecord - 1, 1));
+  MoveLeaving(m_pTable != nullptr ? std::max(m_pTable->GetPrevVisibleRow(m_nRecord - 1) + 1, 1)
+                                  : std::max(m_nRecord - 1, 1));
 }
 
 void CRecordWndDlg::OnNext() {
-  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetNextVisibleRow(m_nRecord - 1) + 1, 1) : m_nRecord + 1);
+  MoveLeaving(m_pTable != nullptr ? std::max(m_pTable->GetNextVisibleRow(m_nRecord - 1) + 1, 1)
+                                  : m_nRecord + 1);
 }
 
 void CRecordWndDlg::OnLast() {
-  MoveTo(m_pTable != nullptr ? std::max(m_pTable->GetLastVisibleRow() + 1, 1) : 1);
+  MoveLeaving(m_pTable != nullptr ? std::max(m_pTable->GetLastVisibleRow() + 1, 1) : 1);
 }
 
 void CRecordWndDlg::OnSpin(int delta) {
@@ -188,7 +204,7 @@ void CRecordWndDlg::OnSpin(int delta) {
   const int typed = GetDlgItem<QLineEdit>(kNumber)->text().toInt(&ok);
   const int number = (ok ? typed : ShownNumber()) + delta;
   const int rows = m_pTable != nullptr ? m_pTable->UserRowCount() : 0;
-  if (number >= 1 && number <= rows) MoveTo(RecordOfShown(number));
+  if (number >= 1 && number <= rows) MoveLeaving(RecordOfShown(number));
 }
 
 void CRecordWndDlg::OnNewRecord() {
@@ -197,8 +213,10 @@ void CRecordWndDlg::OnNewRecord() {
     ShowMessage(IDS_NO_INSERT_RIGHT);
     return;
   }
-  m_pTable->AppendRow(-1);
-  MoveTo(std::max(RowCount(), 1));
+  if (!LeaveRecord()) return;
+  // Marked as his: the row-rights formula does not take it from him while he fills it in.
+  const int row = m_pTable->AddRowFor(this, -1);
+  MoveTo(row >= 0 ? row + 1 : std::max(RowCount(), 1));
 }
 
 void CRecordWndDlg::OnDeleteRecord() {

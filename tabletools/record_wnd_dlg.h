@@ -87,6 +87,12 @@ class CRecordWndDlg : public CDialog, public IGridOwner {
   int RecordOfShown(int shown) const;
   // Shows record m_nRecord, refreshes the controls and tells the owner.
   void MoveTo(int number);
+  // Leaves the record shown as COTableDef::LeaveAddedRow judges a record the window added
+  // (withdrawn at once when he left it as it came); false when the leaving is refused.
+  bool LeaveRecord();
+  // MoveTo(number) once the record shown is left for another (LeaveRecord); nothing when
+  // the leaving is refused.
+  void MoveLeaving(int number);
 
   CORecordCtrl* m_pGrid = nullptr;
 };

@@ -50,6 +50,13 @@ const NameBox* BoxOfButton(UINT id) {
 
 }  // namespace
 
+UINT TableRightsListBox(CStringArray CTableRightLists::*names) {
+  for (const NameBox& box : kBoxes) {
+    if (box.names == names) return box.list;
+  }
+  return 0;
+}
+
 // ---- the user view dialog ------------------------------------------------------------------
 
 CUserViewDlg::CUserViewDlg(QWidget* parent) : CDialog(IDD_USER_VIEW, parent) {

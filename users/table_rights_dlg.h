@@ -83,6 +83,9 @@ class CRightSettingDlg : public CDialog {
   BOOL OnInitDialog() override;
 };
 
+// The id of the table rights dialog's box that edits the name list `names` of the rights
+// value; 0 for a list the dialog does not show.
+UINT TableRightsListBox(CStringArray CTableRightLists::*names);
 // The rights of `table`: nothing (FALSE) without a table or its database; 34145 "你无权
 // 进行此操作！" when the current user may not design it; else the table rights dialog on
 // copies of its lists, and on OK the lists replaced and the definition stored (at once

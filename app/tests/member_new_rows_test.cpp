@@ -1,7 +1,8 @@
 // A member's new row stays his: a new flow's form and an input window's new record stand
 // on the row they added whatever his row-rights formula says of its empty values; values
-// that formula bars are refused and told, and no other record of his takes them. Checked
-// in the database file itself, read with SQLite's own library after the program closed it.
+// that formula bars are refused and told, and no other record of his takes them; one he
+// leaves unsaved goes with its window. Checked in the database file itself, read with
+// SQLite's own library after the program closed it.
 
 #include <sqlite3.h>
 
@@ -117,6 +118,13 @@ class MemberNewRowsTest : public ProgramTest {
     m_login.QueueAttempt(U("张明"), "1234");
     return Open(m_database);
   }
+  // A copy of the database file `fresh`, Scratch(`name`), made the test's database and
+  // opened as the member.
+  CDataDoc* OpenCopyAsMember(const CString& fresh, const std::string& name) {
+    m_database = Scratch(name.c_str());
+    if (!QFile::copy(ToQString(fresh), ToQString(m_database))) return nullptr;
+    return OpenAsMember();
+  }
   // The orders as the database file holds them, read by SQLite: number, client, product,
   // quantity and flow number of each record, in record order, each row's values joined
   // by "|" (an empty value for a NULL).
@@ -227,9 +235,7 @@ TEST_F(MemberNewRowsTest, AnInputWindowsNewRecordStaysHisOrIsNotSaved) {
   int copy = 0;
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    m_database = Scratch(("orders" + std::to_string(++copy) + ".mdb").c_str());
-    ASSERT_TRUE(QFile::copy(ToQString(fresh), ToQString(m_database)));
-    CDataDoc* doc = OpenAsMember();
+    CDataDoc* doc = OpenCopyAsMember(fresh, "orders" + std::to_string(++copy) + ".mdb");
     ASSERT_NE(doc, nullptr);
     COTableDef* orders = doc->GetDatabase()->FindTable(U("订单"));
     ASSERT_NE(orders, nullptr);
@@ -282,6 +288,54 @@ TEST_F(MemberNewRowsTest, AnInputWindowsNewRecordStaysHisOrIsNotSaved) {
     }
     Close();
     ExpectOnlyAdded("D0009|王芳|ZZZ||-1");  // a record no flow numbered
+  }
+}
+
+// A new record he leaves without saving, with values his formula bars or none, goes with
+// the window that added it: the window closed, the table window's dialog cancelled, the
+// new flow's document closed.
+TEST_F(MemberNewRowsTest, ANewRecordHeLeavesUnsavedIsNotLeftInTheFile) {
+  const struct {
+    const char* name;
+    std::function<void(CDataDoc*)> leave;
+  } roads[] = {
+      {"the input window closed",
+       [this](CDataDoc* doc) {
+         ASSERT_TRUE(doc->OpenInputWindow(U("录入"), U("订单"), TRUE, 1));
+         ProcessEvents();
+         CInputView* view = Frame()->GetActiveChildFrame()->GetActiveInputView();
+         ASSERT_NE(view, nullptr);
+         ClickWindowButton(*view->m_design, "NewRecord()");
+         TypeProductOnly(view->m_design);
+         Close();
+       }},
+      {"the table's window cancelled",
+       [this](CDataDoc* doc) {
+         ASSERT_TRUE(doc->OpenTable(U("订单"), TRUE));
+         ProcessEvents();
+         WhenDialogShows(CWndRunDlg::kDialogId, [](QDialog* dialog) {
+           auto* window = dynamic_cast<CWndRunDlg*>(dialog);
+           ASSERT_NE(window, nullptr);
+           ClickWindowButton(*window->m_design, "NewRecord()");
+           dialog->reject();
+         });
+         ASSERT_TRUE(Frame()->SendCommand(ID_SHOW_INPUT_WINDOW));
+         Close();
+       }},
+      {"the new flow's document closed",
+       [this](CDataDoc*) {
+         ASSERT_NE(OpenTheOnlyNewFlow(Frame(), m_sink), nullptr);
+         Close();
+       }},
+  };
+  const CString fresh = m_database;
+  int copy = 0;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    CDataDoc* doc = OpenCopyAsMember(fresh, "left" + std::to_string(++copy) + ".mdb");
+    ASSERT_NE(doc, nullptr);
+    road.leave(doc);
+    EXPECT_EQ(StoredOrders(), m_before);
   }
 }
 

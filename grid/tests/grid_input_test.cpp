@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "grid/cell_edit_box.h"
 #include "grid/grid_cell.h"
@@ -56,11 +57,53 @@ TEST_F(GridInput, ArrowsSelectAndShiftExtendsFromTheStart) {
   EXPECT_EQ(m_grid->GetSelectedCellRange(), CCellRange(2, 1, 3, 2));
   Key(Qt::Key_Down);
   EXPECT_EQ(m_grid->GetFocusCell(), CCellID(4, 2));
-  EXPECT_EQ(m_grid->GetSelectedCellRange(), CCellRange(4, 2, 4, 2)) << "a plain move selects the new cell only";
+  EXPECT_EQ(m_grid->GetSelectedCellRange(), CCellRange(4, 2, 4, 2))
+      << "a plain move selects the new cell only";
   m_grid->SetListMode(TRUE);
   m_grid->SetFocusCell(CCellID(4, 2));
   Key(Qt::Key_Down);
   EXPECT_EQ(m_grid->GetSelectedCellRange(), CCellRange(5, 1, 5, 4)) << "in list mode the whole row";
+}
+
+// A grid whose focus may not leave row 2 (as a table grid keeps a row its user is adding).
+class CStayingGrid : public CGridCtrl {
+ public:
+  explicit CStayingGrid(QWidget* parent) : CGridCtrl(0, 0, 0, 0, parent) {}
+  bool MayLeaveRow(int row, int) override { return row != 2; }
+};
+
+TEST_F(GridInput, ARowTheGridMayNotLeaveKeepsTheFocusAndTheSelectionOnIt) {
+  CStayingGrid& grid = MakeGridOf<CStayingGrid>(10, 5);
+  const struct {
+    const char* how;
+    CCellID from;
+    std::function<void()> move;
+  } moves[] = {
+      {"a click", CCellID(2, 2), [this] { Click(5, 3); }},
+      {"a drag from another cell of the row", CCellID(2, 2),
+       [this, &grid] {
+         QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 3));
+         QTest::mouseMove(grid.viewport(), CellCentre(6, 3));
+         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(6, 3));
+       }},
+      {"an arrow", CCellID(2, 2), [this] { Key(Qt::Key_Down); }},
+      {"Shift and an arrow", CCellID(2, 2), [this] { Key(Qt::Key_Up, Qt::ShiftModifier); }},
+      {"Page Down", CCellID(2, 2), [this] { Key(Qt::Key_PageDown); }},
+      {"Tab past the row's end", CCellID(2, 4), [this] { Key(Qt::Key_Tab); }},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.how);
+    grid.SetFocusCell(move.from);
+    grid.SetSelectedRange(move.from.row, move.from.col, move.from.row, move.from.col);
+    move.move();
+    const CCellID focus = grid.GetFocusCell();
+    EXPECT_EQ(focus.row, 2);
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(focus.row, focus.col, focus.row, focus.col))
+        << "the focus cell alone";
+  }
+  grid.SetFocusCell(CCellID(2, 2));
+  Key(Qt::Key_Left);
+  EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 1)) << "within the row it moves";
 }
 
 TEST_F(GridInput, ArrowKeysStepOverMergedBlocksAndHiddenRows) {
@@ -72,12 +115,11 @@ TEST_F(GridInput, ArrowKeysStepOverMergedBlocksAndHiddenRows) {
     int key;
     CCellID to;
   } cases[] = {
-      {{3, 1}, Qt::Key_Down, {6, 1}},   // from inside the block: the row after it
-      {{6, 1}, Qt::Key_Up, {2, 1}},     // into the block: its master
-      {{6, 1}, Qt::Key_Down, {8, 1}},   // over the hidden row
-      {{8, 1}, Qt::Key_Up, {6, 1}},
-      {{1, 1}, Qt::Key_Up, {1, 1}},     // never into the fixed rows
-      {{3, 2}, Qt::Key_Left, {2, 1}},   // left into the block: its master
+      {{3, 1}, Qt::Key_Down, {6, 1}},  // from inside the block: the row after it
+      {{6, 1}, Qt::Key_Up, {2, 1}},    // into the block: its master
+      {{6, 1}, Qt::Key_Down, {8, 1}},  // over the hidden row
+      {{8, 1}, Qt::Key_Up, {6, 1}},      {{1, 1}, Qt::Key_Up, {1, 1}},  // never into the fixed rows
+      {{3, 2}, Qt::Key_Left, {2, 1}},                                   // left into the block: its master
       {{11, 3}, Qt::Key_Right, {11, 3}},
   };
   for (const Case& c : cases) {
@@ -148,9 +190,9 @@ TEST_F(GridInput, KeysThatStartEditing) {
     QString expected;  // the box's text after the key
     int selStart, selEnd;
   } cases[] = {
-      {Qt::Key_Space, " ", "old", 3, 3},  // caret at the end, nothing typed
-      {Qt::Key_X, "x", "x", 1, 1},        // typed over the selected text
-      {Qt::Key_F2, "", "old", 0, 3},      // all selected
+      {Qt::Key_Space, " ", "old", 3, 3},    // caret at the end, nothing typed
+      {Qt::Key_X, "x", "x", 1, 1},          // typed over the selected text
+      {Qt::Key_F2, "", "old", 0, 3},        // all selected
       {Qt::Key_ParenLeft, "(", "(", 1, 1},  // a character that shares its code with an arrow key
   };
   for (const Case& c : cases) {
@@ -258,7 +300,8 @@ TEST_F(GridInput, TheWheelScrollsThreeRowsANotch) {
   m_grid->SetRowHeight(5, 0);
   m_grid->OnVScroll(SB_LINEDOWN);
   m_grid->OnVScroll(SB_LINEDOWN);
-  EXPECT_EQ(m_grid->GetTopLeftCell().row, 7) << "two rows scrolled away: 4 and 6; the hidden 5 is passed over";
+  EXPECT_EQ(m_grid->GetTopLeftCell().row, 7)
+      << "two rows scrolled away: 4 and 6; the hidden 5 is passed over";
 }
 
 TEST_F(GridInput, TheAutoScrollTimerExtendsTheSelectionPastTheEdge) {

@@ -49,9 +49,7 @@ LRESULT CGridHost::OnGridNotify(CGridCtrl* grid, NMHDR* hdr) {
       if (m_cellText) info->item.strText = m_cellText(info->item.row, info->item.col);
       return 0;
     }
-    case LVN_ODCACHEHINT:
-      m_cacheHints.push_back(reinterpret_cast<GridCacheHint*>(hdr)->range);
-      return 0;
+    case LVN_ODCACHEHINT: m_cacheHints.push_back(reinterpret_cast<GridCacheHint*>(hdr)->range); return 0;
     case LVN_ENDLABELEDIT: {
       auto* info = reinterpret_cast<GridDispInfo*>(hdr);
       notice.row = info->item.row;
@@ -121,10 +119,19 @@ void GridTest::TearDown() {
 }
 
 CGridCtrl& GridTest::MakeGrid(int rows, int cols, int fixedRows, int fixedCols, QSize size) {
+  NewHost();
+  return PlaceGrid(MakeQtChild<CGridCtrl>(0, 0, 0, 0, m_host.get()), rows, cols, fixedRows, fixedCols, size);
+}
+
+void GridTest::NewHost() {
   m_host.reset();
   m_host = std::make_unique<CGridHost>();
+}
+
+CGridCtrl& GridTest::PlaceGrid(CGridCtrl* grid, int rows, int cols, int fixedRows, int fixedCols,
+                               QSize size) {
   m_host->resize(size);
-  m_grid = MakeQtChild<CGridCtrl>(0, 0, 0, 0, m_host.get());
+  m_grid = grid;
   m_grid->Create(CRect(0, 0, size.width(), size.height()), m_host.get(), 1000);
   m_grid->SetFont(TestFont());
   m_grid->SetRowCount(rows);
@@ -178,7 +185,9 @@ void GridTest::Click(int row, int col, Qt::KeyboardModifiers mods) {
   m_grid->SetKeyState(false, false);
 }
 
-void GridTest::Key(int key, Qt::KeyboardModifiers mods) { QTest::keyClick(m_grid, static_cast<Qt::Key>(key), mods); }
+void GridTest::Key(int key, Qt::KeyboardModifiers mods) {
+  QTest::keyClick(m_grid, static_cast<Qt::Key>(key), mods);
+}
 
 COLORREF PixelAt(const QImage& image, int x, int y) { return FromQColor(image.pixelColor(x, y)); }
 

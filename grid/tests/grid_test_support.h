@@ -16,15 +16,19 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/qt_owned.h"
 
 // Test failures show texts readably.
 #ifndef TV_CSTRING_PRINT_TO  // one printer of texts when several test helpers meet
 #define TV_CSTRING_PRINT_TO
 inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 #endif
-inline std::ostream& operator<<(std::ostream& os, const CCellID& c) { return os << "(" << c.row << ", " << c.col << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const CCellID& c) {
+  return os << "(" << c.row << ", " << c.col << ")";
+}
 inline std::ostream& operator<<(std::ostream& os, const CCellRange& r) {
-  return os << "(" << r.GetMinRow() << ", " << r.GetMinCol() << ", " << r.GetMaxRow() << ", " << r.GetMaxCol() << ")";
+  return os << "(" << r.GetMinRow() << ", " << r.GetMinCol() << ", " << r.GetMaxRow() << ", " << r.GetMaxCol()
+            << ")";
 }
 
 // The main window: counts the commands posted to it.
@@ -75,6 +79,15 @@ class GridTest : public ::testing::Test {
   void TearDown() override;
   // Replaces the grid by one of `rows` x `cols` with the fixed rows and columns.
   CGridCtrl& MakeGrid(int rows, int cols, int fixedRows = 1, int fixedCols = 1, QSize size = QSize(400, 300));
+  // The same with a grid of class `Grid` (made with its host as parent), for a test that
+  // answers a seam of the grid.
+  template <class Grid>
+  Grid& MakeGridOf(int rows, int cols) {
+    NewHost();
+    auto* grid = MakeQtChild<Grid>(m_host.get());
+    PlaceGrid(grid, rows, cols, 1, 1, QSize(400, 300));
+    return *grid;
+  }
   // Fills every stored cell with "r<row>c<col>".
   void FillTexts();
   // The grid's client area as the screen shows it.
@@ -90,6 +103,12 @@ class GridTest : public ::testing::Test {
   CGridCtrl* m_grid = nullptr;
   CRecordingUiSink m_sink;
   std::unique_ptr<CScopedUiSink> m_scopedSink;
+
+ private:
+  // A new host for the next grid, the old one (and its grid) gone.
+  void NewHost();
+  // Sets up `grid`, a child of the host, as MakeGrid describes.
+  CGridCtrl& PlaceGrid(CGridCtrl* grid, int rows, int cols, int fixedRows, int fixedCols, QSize size);
 };
 
 COLORREF PixelAt(const QImage& image, int x, int y);

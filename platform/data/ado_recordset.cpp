@@ -171,6 +171,10 @@ void CADORecordset::MoveNext() { Source().MoveNext(); }
 void CADORecordset::MovePrevious() { Source().MovePrevious(); }
 LONG CADORecordset::GetAbsolutePosition() const { return m_source ? ClampLong(m_source->Position()) : -1; }
 
+std::string CADORecordset::GetRecordKey(LONG index) {
+  return m_source && m_source->IsOpen() ? m_source->KeyText(index) : std::string();
+}
+
 BOOL CADORecordset::AddNew() {
   m_editMode = dbEditNone;
   Source().BeginAdd();

@@ -77,6 +77,10 @@ class CADORecordset {
   void MovePrevious();
   // The current position counted from 0; -1 before the first record.
   LONG GetAbsolutePosition() const;
+  // A text naming record `index` by its key, the same for that record in any record set
+  // opened on the table; empty for rows that are no table's records or no such record,
+  // and when the set is not open. Passes.
+  std::string GetRecordKey(LONG index);
 
   // Editing. AddNew passes and answers TRUE once a new record is pending; Edit makes no
   // engine call; Update catches (TRUE with nothing pending; a refused write cancels the

@@ -28,6 +28,7 @@ constexpr UINT IDS_DATA_NO_COLUMNS = 40121;
 constexpr UINT IDS_DATA_FILE_BUSY = 40122;     // %s path
 constexpr UINT IDS_DATA_FAILED_ON = 40123;     // %s database, %s reason
 constexpr UINT IDS_DATA_NOT_KEPT = 40124;      // %s database, %s reason: a commit failed
+constexpr UINT IDS_DATA_LOCKED = 40125;        // %s path: another session holds the file
 constexpr UINT IDS_DATA_LAYER_SOURCE = 40295;  // the source of the errors the layer raises itself
 // The system's messages for the result codes the layer raises (ErrorCodeMeaning).
 constexpr UINT IDS_DATA_MEANING_FAIL = 40296;

@@ -549,6 +549,14 @@ LONGLONG RecordSource::RecordCount() {
   return static_cast<LONGLONG>(Known());
 }
 
+std::string RecordSource::KeyText(LONGLONG index) {
+  EnsureOpen();
+  if (m_plan.kind == KeyPlan::none || index < 0) return {};
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return {};
+  return KeyStore::Encode(m_keys.At(static_cast<std::size_t>(index)));
+}
+
 void RecordSource::BeginAdd() {
   EnsureOpen();
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);

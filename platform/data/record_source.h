@@ -101,6 +101,9 @@ class RecordSource : public ConnectionParticipant {
   bool MoveTo(LONGLONG index);
   LONGLONG RecordCount();
   LONGLONG Position() const { return m_pos; }
+  // A text naming the record at `index` by its key, equal for the same record in any
+  // record set of the table; empty for a source without keys or no such record.
+  std::string KeyText(LONGLONG index);
 
   // The current record's statement and the result column of a field: valid until the
   // next move or change. Throws kResultNoCurrentRecord, or kResultRowNotFound when the

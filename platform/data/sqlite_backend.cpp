@@ -385,12 +385,14 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(
       db, 1000 * (options.busyTimeoutSeconds > 0 ? options.busyTimeoutSeconds : kDefaultBusySeconds));
-  try {
-    // Reading the schema tells a database from any other file.
-    backend->Execute("SELECT count(*) FROM sqlite_master");
-  } catch (const CDbException&) {
-    ThrowDbText(kResultFail, kSource, IDS_DATA_NOT_A_DATABASE, path);
-  }
+  // Reading the schema tells a database from any other file, and a file another session
+  // keeps locked past the busy timeout from both. The engine does not say who holds the
+  // lock, and the program keeps no record of its sessions: the text says only that.
+  const int read =
+      sqlite3_exec(backend->handle(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if ((read & 0xFF) == SQLITE_BUSY || (read & 0xFF) == SQLITE_LOCKED)
+    ThrowDbText(kResultFail, kSource, IDS_DATA_LOCKED, path);
+  if (read != SQLITE_OK) ThrowDbText(kResultFail, kSource, IDS_DATA_NOT_A_DATABASE, path);
   // The file keeps its own journal mode: a rollback journal (the engine's default) leaves
   // the file whole on disk between writes, works on shared folders, and lets a copy of
   // the file alone carry every row. Loops over many records batch their writes

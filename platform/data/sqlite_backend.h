@@ -16,8 +16,9 @@ struct SqliteOpenOptions {
 };
 
 // Opens (or creates) the database file at `path` (code page 936). Refuses a Jet file
-// with a clear description, a missing file (unless creating) and a file that is not a
-// database. Throws CDbException.
+// with a clear description, a missing file (unless creating), a file another session
+// keeps locked past the busy timeout (IDS_DATA_LOCKED) and a file that is not a database.
+// Throws CDbException.
 std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpenOptions& options);
 
 // A new database in memory that belongs to the connection alone: no file, nothing can be

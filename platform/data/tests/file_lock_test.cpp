@@ -80,6 +80,37 @@ TEST(FileLock, ADatabaseUnderCompactionIsRefusedWithAMessageNamingIt) {
   EXPECT_NE(db.GetLastError().Find(LoadResString(IDS_DATA_FILE_BUSY).Left(8)), -1);
 }
 
+// Another session (a connection of the engine's own, as another program's is) holds the
+// file locked: opening says so, not that the file is no database, and opens once it lets go.
+TEST(FileLock, ADatabaseAnotherSessionHoldsLockedIsSaidToBeLocked) {
+  const struct {
+    const char* how;
+    const char* sql;
+  } holds[] = {
+      {"an exclusive transaction", "BEGIN EXCLUSIVE"},
+      {"the exclusive locking mode after a write", "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE held(x)"},
+  };
+  for (const auto& hold : holds) {
+    SCOPED_TRACE(hold.how);
+    TempFolder folder;
+    CString path = MakeDatabase(folder, "held.mdb");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.GetString(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, hold.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    CADODataBase db;
+    db.SetConnectionTimeout(1);
+    EXPECT_FALSE(db.Open(JetText(path)));
+    CString locked;
+    locked.Format(LoadResString(IDS_DATA_LOCKED).GetString(), path.GetString());
+    CString foreign;
+    foreign.Format(LoadResString(IDS_DATA_NOT_A_DATABASE).GetString(), path.GetString());
+    EXPECT_NE(db.GetLastError().Find(locked), -1) << db.GetLastError().ToUtf8();
+    EXPECT_EQ(db.GetLastError().Find(foreign), -1);
+    sqlite3_close_v2(other);
+    EXPECT_TRUE(db.Open(JetText(path))) << "free again once the other session closes";
+  }
+}
+
 TEST(FileLock, TheLockFollowsTheFileThePathNamesNow) {
   TempFolder folder;
   CString path = MakeDatabase(folder, "moved.mdb");
