@@ -116,7 +116,7 @@ FieldType FieldTypeOfColumn(int adoType, short* editStyle, short* dateStyle) {
 BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit) {
   const FieldType type = field.GetType();
   if (type == kFieldBinary || type == kFieldInternalFile) return TRUE;
-  if (type == kFieldSubTable) return rs.SaveObject(column, kSubTableTag, field.GetSubTable(row, 0));
+  if (type == kFieldSubTable) return WriteSubTableCell(rs, column, field, row);
   CString text = field.GetCellText(row, 0);
   if (type == kFieldLogical) return rs.SetFieldValueBool(column, field.GetCellNumber(row, 0) != 0);
   if (IsTextFieldType(type)) {
@@ -135,6 +135,11 @@ BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field,
       return number != 0 ? rs.SetFieldValueDate(column, COleDateTime(number)) : rs.SetFieldEmpty(column);
     default: return TRUE;
   }
+}
+
+BOOL WriteSubTableCell(CADORecordset& rs, const CString& column, const COField& field, int row) {
+  const COTableDef* table = field.PeekSubTable(row);
+  return table ? rs.SaveObject(column, kSubTableTag, table) : rs.SetFieldEmpty(column);
 }
 
 BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written) {
