@@ -158,7 +158,7 @@ TEST_F(HeaderFontUnderCloseTest, TheFontChosenGoesToTheTableBeforeTheWindowClose
   EXPECT_TRUE(m_app->GetDocuments().empty());
   EXPECT_EQ(window, nullptr);
   // The font was stored in the table and saved with the document.
-  QueueLogin();
+  QueueLogin(path);
   CDataDoc* again = m_app->OpenDocumentFile(path);
   ASSERT_NE(again, nullptr);
   COTableDef* reopened = again->GetDatabase()->FindTable(tableName);
