@@ -35,6 +35,8 @@ class CTableLayout {
   // The first grid row after the records and group rows (RowCount when no summary rows).
   int FirstSummaryRow() const { return RowCount() - m_summaryRows; }
   int SummaryRowCount() const { return m_summaryRows; }
+  // The body rows that show a record: neither group rows nor summary rows.
+  int RecordRowCount() const { return m_recordRowCount; }
   int FilteredOutCount() const { return m_filteredOut; }
   int HiddenFieldCount() const { return m_hiddenFields; }
 
@@ -68,6 +70,7 @@ class CTableLayout {
   int m_headerRows = 0;
   int m_summaryRows = 0;
   int m_filteredOut = 0;
+  int m_recordRowCount = 0;
   int m_hiddenFields = 0;
   bool m_fromRecordList = false;
   std::vector<int> m_columnFields;  // column c at c - 1
