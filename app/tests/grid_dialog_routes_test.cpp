@@ -344,8 +344,10 @@ TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPla
 namespace {
 
 // The drop-down cells of the dialogs' grids open with the mouse: a click on the button of
-// the focused cell shows the list at once, the empty choice first; Tab past the last cell of
-// the relations grid adds a relation row to that grid, as its button does.
+// the focused cell shows the list at once, its options in their order (a field cell of the
+// relations grid: the field names, then the empty choice its empty text opens on; no blank
+// entry before them); Tab past the last cell of the relations grid adds a relation row to
+// that grid, as its button does.
 TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
   const struct Case {
     UINT command;
@@ -357,15 +359,24 @@ TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
     bool opened = false;
     ASSERT_TRUE(Run(c.command, c.idd, [&](QDialog* dialog) {
       for (CGridCtrl* grid : dialog->findChildren<CGridCtrl*>()) {
+        // A cell offering the empty choice where there is one, else the first drop-down cell.
         CCellID cell;
-        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !cell.IsValid(); ++row) {
-          for (int col = 0; col < grid->GetColumnCount() && !cell.IsValid(); ++col) {
-            if (dynamic_cast<CComboCell*>(grid->GetCell(row, col)) != nullptr &&
-                grid->IsCellEditable(row, col))
-              cell = CCellID(row, col);
+        for (const bool withEmpty : {true, false}) {
+          for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !cell.IsValid(); ++row) {
+            for (int col = 0; col < grid->GetColumnCount() && !cell.IsValid(); ++col) {
+              const auto* combo = dynamic_cast<CComboCell*>(grid->GetCell(row, col));
+              if (combo == nullptr || !grid->IsCellEditable(row, col)) continue;
+              const auto& options = combo->GetOptions();
+              if (!withEmpty || std::find(options.begin(), options.end(), CString()) != options.end())
+                cell = CCellID(row, col);
+            }
           }
         }
         if (!cell.IsValid()) continue;
+        const std::vector<CString> options =
+            static_cast<CComboCell*>(grid->GetCell(cell.row, cell.col))->GetOptions();
+        const bool textIsAnOption =
+            std::find(options.begin(), options.end(), grid->GetItemText(cell.row, cell.col)) != options.end();
         grid->EnsureVisible(cell.row, cell.col);
         CRect rect;
         ASSERT_TRUE(grid->GetCellRect(cell.row, cell.col, &rect));
@@ -379,8 +390,24 @@ TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
         auto* list = grid->viewport()->findChild<CCellComboList*>();
         ASSERT_NE(list, nullptr) << "the click opens the cell";
         EXPECT_TRUE(list->view()->isVisible()) << "with its list shown";
-        if (list->findText(QString()) >= 0)
-          EXPECT_EQ(list->itemText(0), QString()) << "the empty choice first";
+        if (textIsAnOption) {
+          std::vector<CString> shown;
+          for (int i = 0; i < list->count(); ++i) shown.push_back(FromQString(list->itemText(i)));
+          EXPECT_EQ(shown, options) << "the cell's options in their order, none added";
+          EXPECT_EQ(shown[static_cast<std::size_t>(list->currentIndex())],
+                    grid->GetItemText(cell.row, cell.col));
+        }
+        if (c.idd == CTableRelationDlg::IDD) {
+          EXPECT_EQ(cell.col, 1) << "a field cell, whose options end with the empty choice";
+          EXPECT_EQ(list->itemText(list->count() - 1), QString());
+          // The dialog with the field list open, painted where it drops.
+          QImage shot = dialog->grab().toImage();
+          QPainter painter(&shot);
+          QWidget* popup = list->view()->window();
+          painter.drawPixmap(dialog->mapFromGlobal(popup->pos()), popup->grab());
+          painter.end();
+          EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/relation_field_list.png")));
+        }
         opened = opened || list->view()->isVisible();
         list->hidePopup();
         QTest::keyClick(list, Qt::Key_Escape);
