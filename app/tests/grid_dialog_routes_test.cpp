@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,12 +39,15 @@
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/font.h"
+#include "platform/ui/font_dialog.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tests/modal_script.h"
 #include "reports/model/reporter_data.h"
 #include "tabletools/col_width_dlg.h"
+#include "tabletools/condition_format_dlg.h"
 #include "tabletools/fill_series_dlg.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/logic_style_dlg.h"
@@ -127,6 +133,92 @@ TEST_F(GridDialogRoutesTest, TheColumnWidthTypedOrFittedIsKept) {
     EXPECT_TRUE(Doc()->IsModified());
     auto saved = SavedDocument();
     EXPECT_EQ(saved->GetDatabase()->FindTable("Goods")->FindField(c.field)->m_columnWidth, width);
+  }
+}
+
+// The font dialog of 条件格式 opens on the font the grid draws its cells with: the family
+// that font is drawn with, at its size. Picking only the colour keeps that font exactly
+// (face name and height), so the cells it formats neither grow nor change face; a size
+// picked changes the height alone.
+TEST_F(GridDialogRoutesTest, TheConditionFontStartsOnTheGridFontAndKeepsWhatIsNotChanged) {
+  const LOGFONT gridFont = *Grid()->GetDefaultCell(FALSE, FALSE)->GetFont();
+  const QFontInfo drawn(LogFontToQFont(gridFont));
+  const struct Case {
+    const char* name;
+    double pointSize;  // picked in the dialog; 0: the size is left alone
+  } cases[] = {{"only the colour", 0}, {"a size", 20}};
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Focus("Name");
+    QFont shown;
+    int dpi = 0;
+    ASSERT_TRUE(Run(ID_CONDITION_FORMAT, CConditionFormatDlg::IDD, [&](QDialog* dialog) {
+      auto* dlg = dynamic_cast<CConditionFormatDlg*>(dialog);
+      ASSERT_NE(dlg, nullptr);
+      dlg->OnAdd();
+      dlg->GetDlgItem<QLineEdit>(CConditionFormatDlg::kCondition)->setText("[Name]<>\"\"");
+      dlg->OnConditionKillFocus();
+      dpi = dialog->logicalDpiY();
+      // The font dialog, nested in this one: read what it opened on, pick, and close it.
+      auto* watch = new QTimer(dialog);  // the dialog owns it
+      QObject::connect(watch, &QTimer::timeout, watch, [&, watch] {
+        auto* fontDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (fontDialog == nullptr || fontDialog->objectName() != QLatin1String(kFontDialogName)) return;
+        watch->stop();
+        auto* fonts = fontDialog->findChild<QFontDialog*>();
+        ASSERT_NE(fonts, nullptr);
+        shown = fonts->currentFont();
+        if (number++ == 0)
+          EXPECT_TRUE(fontDialog->grab().toImage().save(
+              QStringLiteral(TV_BINARY_DIR "/app/condition_font_dialog.png")));
+        if (c.pointSize > 0) {
+          QFont bigger = shown;
+          bigger.setPointSizeF(c.pointSize);
+          fonts->setCurrentFont(bigger);
+        } else {
+          // The colour button's own dialog picks red.
+          auto* colours = new QTimer(fontDialog);  // the font dialog owns it
+          QObject::connect(colours, &QTimer::timeout, colours, [colours] {
+            auto* pick = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (pick == nullptr) return;
+            colours->stop();
+            pick->setCurrentColor(Qt::red);
+            pick->accept();
+          });
+          colours->start(5);
+          for (QPushButton* button : fontDialog->findChildren<QPushButton*>()) {
+            if (button->text() == QColorDialog::tr("Select Color")) button->click();
+          }
+        }
+        fontDialog->accept();
+      });
+      watch->start(5);
+      dlg->GetDlgItem<QPushButton>(CConditionFormatDlg::kFormat)->click();
+      dialog->accept();
+    }));
+    EXPECT_EQ(shown.family(), drawn.family()) << "the family the grid's font is drawn with";
+    EXPECT_EQ(shown.pointSize(), qRound(drawn.pixelSize() * 72.0 / dpi));
+    const COField* name = Goods()->FindField("Name");
+    ASSERT_EQ(name->m_conditionFormats.size(), 1u);
+    ASSERT_NE(name->m_conditionFormats[0]->m_font, nullptr);
+    LOGFONT expected = gridFont;
+    if (c.pointSize > 0) expected.lfHeight = -std::lround(c.pointSize * dpi / 72.0);
+    const LOGFONT& kept = *name->m_conditionFormats[0]->m_font;
+    EXPECT_EQ(kept.GetFaceName(), expected.GetFaceName());
+    EXPECT_EQ(kept.lfHeight, expected.lfHeight);
+    EXPECT_EQ(kept.lfWeight, expected.lfWeight);
+    EXPECT_EQ(kept.lfItalic, expected.lfItalic);
+    EXPECT_EQ(kept.lfCharSet, expected.lfCharSet);
+    EXPECT_EQ(name->m_conditionFormats[0]->m_colour, c.pointSize > 0 ? COLORREF(0) : RGB(255, 0, 0));
+    auto saved = SavedDocument();
+    const COField* stored = saved->GetDatabase()->FindTable("Goods")->FindField("Name");
+    ASSERT_EQ(stored->m_conditionFormats.size(), 1u);
+    ASSERT_NE(stored->m_conditionFormats[0]->m_font, nullptr);
+    EXPECT_EQ(stored->m_conditionFormats[0]->m_font->lfHeight, expected.lfHeight);
+    EXPECT_EQ(stored->m_conditionFormats[0]->m_font->GetFaceName(), expected.GetFaceName());
+    // The next case starts from a column without conditions.
+    Goods()->FindField("Name")->m_conditionFormats.clear();
   }
 }
 
