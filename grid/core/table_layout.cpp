@@ -31,6 +31,8 @@ void CTableLayout::BuildColumns(COTableDef* table) {
     }
     m_columnFields.push_back(i);
     m_fieldColumns[static_cast<std::size_t>(i)] = static_cast<int>(m_columnFields.size());
+    // A column the user narrowed to nothing is laid out, but the user sees it hidden.
+    if (field->m_columnWidth == 0) ++m_hiddenFields;
   }
 }
 

@@ -17,7 +17,8 @@ class CTableLayout {
   // Lays out `table`, which must not be nullptr. With `groupRows` (display mode 2) the
   // table's group descriptors are rebuilt (BuildGroupStatRows). Records flagged
   // filtered-out and hidden fields are left out and counted (rows barred and columns hidden
-  // by the user's rights are left out, not counted). Without a visible field the
+  // by the user's rights are left out, not counted); a field of width 0 is laid out and
+  // counted hidden. Without a visible field the
   // grid is its header rows alone.
   void Build(COTableDef* table, bool groupRows);
   // One body row per record of `records` (in that order, each a record of the table),
