@@ -858,6 +858,7 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          ASSERT_GT(col, 0);
          EXPECT_EQ(Grid()->GetColumnWidth(col), 0) << "still hidden";
          EXPECT_EQ(Grid()->GetHiddenFieldCount(), 1) << "and counted so";
+         EXPECT_TRUE(Frame()->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/column_width_0_reopened.png")));
          Send(ID_SHOW_HIDDEN_FIELDS);
          EXPECT_EQ(Grid()->GetColumnWidth(Grid()->FindColumnByFieldName(U("金额"))), 88) << "取消隐藏列";
        }},
