@@ -40,7 +40,11 @@ BOOL CDataDoc::OpenDatabaseDocument(const CString& path, const CString& kind) {
   SetModifiedFlag(TRUE);
   GetDatabase();
   CTavelinApp* app = App();
-  const DocumentLoadOptions silentLogin = PendingLoginOptions();
+  // Unlike an archive, a database logs in without the dialog whoever it is opened as (the
+  // user typed in the login-system dialog, else the document's own "Admin") when that
+  // user's password is the one given with the open (none: the empty one).
+  DocumentLoadOptions silentLogin = PendingLoginOptions();
+  silentLogin.trySilentLogin = true;
   CString connection;
   CString password = FixedDatabasePassword();
   CString error;

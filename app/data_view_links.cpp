@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <vector>
 
 #include "app/data_doc.h"
 #include "app/data_view.h"
@@ -29,6 +30,9 @@ constexpr char kJumpsMenu[] = "tvRelationJumps";
 constexpr char kShowWindowsMenu[] = "tvShowWindows";
 constexpr char kDeleteWindowsMenu[] = "tvDeleteWindows";
 constexpr char kRuntimeItem[] = "tvRuntimeItem";
+// The items of "功能模块" before its reports: the three window items, the business-window
+// menus, 维数统计, 定制业务菜单 and the two report commands with their separators.
+constexpr qsizetype kModulesMenuItems = 12;
 
 // TRUE when `menu` itself (not a sub-menu) holds an item of command `id`.
 bool HoldsCommand(const QMenu* menu, UINT id) {
@@ -118,13 +122,18 @@ void CDataView::FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner)
   AppendMenuItems(show, showItems, owner);
   AppendMenuItems(remove, deleteItems, owner);
 
-  // The reports at the end of the menu, in place of the last ones listed.
+  // The reports follow the menu's own twelve items, in place of the last ones listed.
+  // What the menu holds beyond those (the workflow's items) keeps its place after them.
   for (QAction* action : menu->actions()) {
     if (!action->property(kRuntimeItem).toBool()) continue;
     menu->removeAction(action);
     delete action;
   }
   if (table->m_reports.empty()) return;
+  const QList<QAction*> own = menu->actions();
+  const std::vector<QAction*> beyond(own.begin() + std::min<qsizetype>(kModulesMenuItems, own.size()),
+                                     own.end());
+  for (QAction* action : beyond) menu->removeAction(action);
   MenuData reports{MenuItemData::Separator()};
   const MenuData items = ReportMenuItems();
   reports.insert(reports.end(), items.begin(), items.end());
@@ -132,6 +141,7 @@ void CDataView::FillBusinessMenus(QMenu* menu, QMenu* design, CCmdTarget* owner)
   AppendMenuItems(menu, reports, owner);
   const QList<QAction*> actions = menu->actions();
   for (int i = before; i < static_cast<int>(actions.size()); ++i) actions[i]->setProperty(kRuntimeItem, true);
+  for (QAction* action : beyond) menu->addAction(action);
 }
 
 MenuData CDataView::ReportMenuItems() const {

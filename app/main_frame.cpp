@@ -787,10 +787,10 @@ void CMainFrame::OnUpdatePaneRecords(CCmdUI* ui) {
     ui->SetText(" ");
     return;
   }
-  // The rows the grid shows, after its filters: what the user counts on the screen.
-  COTableDefCtrl* grid = view->GetGrid();
+  // The records the grid shows, after its filters: what the user counts on the screen.
+  // Summary and group rows sit among the grid's rows but are no records.
   CString text;
-  text.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), grid->GetRowCount() - grid->GetFixedRowCount());
+  text.Format(LoadResString(IDS_SHOWN_RECORDS).GetString(), view->GetGrid()->GetLayout().RecordRowCount());
   ui->SetText(text);
 }
 

@@ -15,8 +15,8 @@ DocumentLoadResult ReadDatabaseDocument(CADOXCatalog& catalog, CADODataBase& dat
         // The head is the document archive without tables: it logs the user in.
         CDocumentData read;
         read.m_currentUser = doc.m_currentUser;
-        // Only a user who typed name and password in the login-system dialog is let in
-        // without the login dialog, exactly as for an archive.
+        // The login follows `login`: the caller says whom the open may let in without
+        // the login dialog.
         if (LoadDocumentBytes(head, "Tavelin", read, login) == DocumentLoadResult::tooNew) {
           return DocumentLoadResult::tooNew;
         }

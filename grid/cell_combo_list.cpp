@@ -32,21 +32,12 @@ CCellComboList::CCellComboList(CGridCtrl* grid, const CRect& rect, DWORD style, 
   if (textColor != CLR_DEFAULT) pal.setColor(QPalette::Text, ToQColor(textColor));
   if (backColor != CLR_DEFAULT) pal.setColor(QPalette::Base, ToQColor(backColor));
   setPalette(pal);
-  // The empty choice goes first: last, it is where an empty cell's list opens, and the
-  // list shown around it looks empty.
-  std::vector<const CString*> ordered;
-  ordered.reserve(options.size());
-  for (const CString& option : options) {
-    if (option.IsEmpty()) ordered.push_back(&option);
-  }
-  if (ordered.size() > 1) ordered.resize(1);
-  for (const CString& option : options) {
-    if (!option.IsEmpty()) ordered.push_back(&option);
-  }
+  // The options in their owner's order (an empty choice where he put it); a text among
+  // none of them goes first.
   int index = -1;
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
-    addItem(ToQString(*ordered[i]));
-    if (index < 0 && *ordered[i] == text) index = static_cast<int>(i);
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    addItem(ToQString(options[i]));
+    if (index < 0 && options[i] == text) index = static_cast<int>(i);
   }
   if (index < 0) {
     insertItem(0, ToQString(text));

@@ -257,7 +257,9 @@ void COTableDefCtrl::RefreshGrid() {
   m_bMoneyColumn = FALSE;
   for (int col = 1; col < m_layout.ColumnCount(); ++col) {
     COField* field = table->GetField(m_layout.FieldOfColumn(col));
-    CODatabaseGridCtrl::SetColumnWidth(col, field->m_columnWidth < 1 ? 88 : field->m_columnWidth, FALSE);
+    // A field that never had a width shows the default one; 0 is a column the user
+    // narrowed to nothing, which stays hidden.
+    CODatabaseGridCtrl::SetColumnWidth(col, field->m_columnWidth < 0 ? 88 : field->m_columnWidth, FALSE);
     SetColumnData(col, m_layout.FieldOfColumn(col));
     if (field->m_editStyle == 7 && field->GetType() == kFieldDouble) m_bMoneyColumn = TRUE;
   }

@@ -154,6 +154,9 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void OnEditCell(int row, int col, CPoint point, UINT ch) override;
   void OnEndEditCell(int row, int col, const CString& text) override;
   BOOL SetRowHeight(int row, int height) override;
+  // The field of a data column keeps the width, 0 for a column narrowed to nothing (a drag
+  // to width 0): laid out again (reopened) it stays hidden, where the default width would
+  // bring it back.
   BOOL SetColumnWidth(int col, int width, BOOL resetScrollBars = TRUE) override;
   BOOL SetFixedColumnCount(int count = 1) override;
   void AutoSize(UINT style = AUTOSIZE_DEFAULT, BOOL resetScrollBars = TRUE) override;
@@ -173,6 +176,10 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   void InsertRecords(int record, int count);
   void DeleteGridRows(int first, int last);
   void HideField(const CString& name);
+  // Whether the bound table has a hidden column: a hidden field or one narrowed to nothing.
+  bool HasHiddenColumns() const;
+  // Shows every hidden column again: the hidden fields, and the columns narrowed to nothing
+  // at the default width.
   void ShowHiddenFields();
   void HideSelectedRows();
   // Flags filtered out every record whose row lies outside first .. last.

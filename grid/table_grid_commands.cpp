@@ -295,7 +295,7 @@ BOOL COTableDefCtrl::SetColumnWidth(int col, int width, BOOL resetScrollBars) {
   if (!CODatabaseGridCtrl::SetColumnWidth(col, width, resetScrollBars)) return FALSE;
   if (m_pTableDef && col > 0) {
     if (COField* field = m_pTableDef->GetField(m_layout.FieldOfColumn(col)))
-      field->m_columnWidth = width > 0 ? width : -1;
+      field->m_columnWidth = std::max(width, 0);
   }
   return TRUE;
 }

@@ -187,6 +187,13 @@ void COTableDefCtrl::HideField(const CString& name) {
   RefreshGrid();
 }
 
+bool COTableDefCtrl::HasHiddenColumns() const {
+  if (!m_pTableDef) return false;
+  return std::any_of(m_pTableDef->m_fields.begin(), m_pTableDef->m_fields.end(), [](const auto& field) {
+    return field && (field->IsHidden() || field->m_columnWidth == 0);
+  });
+}
+
 void COTableDefCtrl::ShowHiddenFields() {
   if (!m_pTableDef) return;
   setFocus();
@@ -194,6 +201,11 @@ void COTableDefCtrl::ShowHiddenFields() {
   for (auto& field : m_pTableDef->m_fields) {
     if (field && field->IsHidden()) {
       field->m_hidden = 0;
+      any = true;
+    }
+    // A column narrowed to nothing comes back at the default width.
+    if (field && field->m_columnWidth == 0) {
+      field->m_columnWidth = -1;
       any = true;
     }
   }

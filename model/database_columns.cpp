@@ -117,8 +117,9 @@ std::optional<CVariant> NewTableCellValue(COField& field, int row, LONG textLimi
   const FieldType type = field.GetType();
   if (type == kFieldBinary || type == kFieldInternalFile) return std::nullopt;
   if (type == kFieldSubTable) {
-    const COTableDef* sub = field.GetSubTable(row, 0);
-    return CVariant::FromBytes(ObjectBlob(kSubTableTag, sub));
+    // A cell without a sub-table of its own stores none: the column's template is no row's.
+    const COTableDef* sub = field.PeekSubTable(row);
+    return sub ? CVariant::FromBytes(ObjectBlob(kSubTableTag, sub)) : CVariant();
   }
   CString text = field.GetCellText(row, 0);
   if (type == kFieldLogical) return CVariant::FromBool(field.GetCellNumber(row, 0) != 0);
@@ -142,6 +143,11 @@ std::optional<CVariant> NewTableCellValue(COField& field, int row, LONG textLimi
 BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit) {
   const std::optional<CVariant> value = NewTableCellValue(field, row, textLimit);
   return value ? rs.PutFieldValue(column, *value) : TRUE;
+}
+
+BOOL WriteSubTableCell(CADORecordset& rs, const CString& column, const COField& field, int row) {
+  const COTableDef* table = field.PeekSubTable(row);
+  return table ? rs.SaveObject(column, kSubTableTag, table) : rs.SetFieldEmpty(column);
 }
 
 BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written) {

@@ -65,11 +65,18 @@ FieldType FieldTypeOfColumn(int adoType, short* editStyle, short* dateStyle);
 // The value of the cell of `row` as a new database table is filled with it: empty cells
 // as the empty value (logical cells as false), numbers by type, texts (cut to `textLimit`
 // bytes, whole characters only, when it is above 0), dates, sub-tables as "SubTable"
-// blobs; nothing for binary and internal-file cells, which are not written.
+// blobs (the empty value for a cell that holds none, as WriteSubTableCell writes it);
+// nothing for binary and internal-file cells, which are not written.
 std::optional<CVariant> NewTableCellValue(COField& field, int row, LONG textLimit);
 // Writes NewTableCellValue into the pending change of `rs`. The column setter's result
 // (TRUE when nothing was to be written).
 BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field, int row, LONG textLimit);
+
+// Writes the sub-table `row`'s cell of `field` holds as a "SubTable" blob, or the empty
+// value when the cell holds none: a cell never made is no table of its row's, and the
+// template's copy it would be made from reads back as data (a merge of the column's
+// sub-tables would count its empty rows). Makes no sub-table. The setter's result.
+BOOL WriteSubTableCell(CADORecordset& rs, const CString& column, const COField& field, int row);
 
 // Sets `column` of the pending change from a typed value: 1 boolean, 2 and 3 16-bit,
 // 4 32-bit, 7 and 21 double, 23 date, texts (the empty value for an empty text), 27 the

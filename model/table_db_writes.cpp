@@ -108,9 +108,7 @@ BOOL COTableDef::StoreColumn(COField* field) {
                             : m_recordset.SetFieldEmpty(column);
           break;
         }
-        case kFieldSubTable:
-          set = m_recordset.SaveObject(column, kSubTableTag, field->GetSubTable(row, 0));
-          break;
+        case kFieldSubTable: set = WriteSubTableCell(m_recordset, column, *field, row); break;
         default: break;
       }
       if (!set || !m_recordset.Update()) {

@@ -158,11 +158,7 @@ void CGridView::MapBodies() {
   });
   for (UINT id : {ID_HIDE_SELECTED_ROWS, ID_HIDE_OTHER_ROWS}) MapUpdate(id, dataFocusTest);
   // Offered while a column of the table is hidden.
-  auto anyHidden = [this] {
-    const COTableDef* table = m_pGrid != nullptr ? m_pGrid->GetTableDef() : nullptr;
-    return table != nullptr && std::any_of(table->m_fields.begin(), table->m_fields.end(),
-                                           [](const auto& field) { return field && field->IsHidden(); });
-  };
+  auto anyHidden = [this] { return m_pGrid != nullptr && m_pGrid->HasHiddenColumns(); };
   MapCommand(ID_SHOW_HIDDEN_FIELDS, [this, anyHidden] {
     if (!anyHidden()) return;
     m_pGrid->ShowHiddenFields();

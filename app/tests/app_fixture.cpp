@@ -189,6 +189,14 @@ void AppTest::SkipFirstRun(bool welcome) {
   m_profile->WriteProfileInt("Settings", "ShowWelcomeDlg", welcome ? 1 : 0);
 }
 
+void AppTest::QueueLoginAs(const CString& user, const CString& password, const CString& path) {
+  // The program opens a path that names an .mdb file as a database file.
+  const bool database = ToQString(path).toUpper().contains(QStringLiteral(".MDB"));
+  m_app->m_pendingUser = database ? user : CString();
+  m_app->m_pendingPassword = database ? password : CString();
+  if (!database) m_login.QueueAttempt(user, password);
+}
+
 BOOL AppTest::Start(const QStringList& arguments) {
   m_app = std::make_unique<CTavelinApp>(false);
   BOOL result = m_app->InitInstance(arguments, m_programFolder);
@@ -215,18 +223,18 @@ CDataDoc* ProgramTest::OpenSampleCopy(const char* name) {
                    ToQString(path)))
     return nullptr;
   QFile::setPermissions(ToQString(path), QFile::ReadOwner | QFile::WriteOwner);
-  m_login.QueueAttempt("Admin", "");
+  QueueLoginAs("Admin", "", path);
   return Open(path);
 }
 
 CDataDoc* ProgramTest::OpenAsDatabase(const CString& archive, const char* database) {
-  m_login.QueueAttempt("Admin", "");
+  QueueLoginAs("Admin", "", archive);
   CDataDoc* doc = Open(archive);
   const CString path = Scratch(database);
   if (doc == nullptr || !doc->ExportToAccessFile(path, FixedDatabasePassword(), CString())) return nullptr;
   m_app->CloseAllDocuments();
   ProcessEvents();
-  m_login.QueueAttempt("Admin", "");
+  QueueLoginAs("Admin", "", path);
   doc = Open(path);
   return doc != nullptr && doc->IsConnected() ? doc : nullptr;
 }

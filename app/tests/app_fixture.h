@@ -111,6 +111,11 @@ class AppTest : public ::testing::Test {
   // Answers the next file dialogs, in order (nullopt cancels); an answer can name the
   // file type chosen in the dialog's list.
   void QueueFileName(std::optional<FileDialogAnswer> answer) { m_fileNames.push_back(std::move(answer)); }
+  // Logs the next open of `path` in as `user` (the program started). A database file is
+  // given the name and password with the open, as the login-system dialog gives them: one
+  // whose "Admin" has no password lets "Admin" in without the login dialog. An archive
+  // asks the login dialog, which is answered so.
+  void QueueLoginAs(const CString& user, const CString& password, const CString& path);
 
   std::unique_ptr<QTemporaryDir> m_root;
   CString m_programFolder;

@@ -219,7 +219,7 @@ class BusinessWindowGridsTest : public ProgramTest {
   CDataDoc* Doc() const { return m_app->GetDocuments().empty() ? nullptr : m_app->GetDocuments().front(); }
   void OpenAs(const CString& path, const char* user) {
     m_login.Clear();
-    m_login.QueueAttempt(user, "");
+    QueueLoginAs(user, "", path);
     ASSERT_NE(Open(path), nullptr) << user;
   }
   void Close() {

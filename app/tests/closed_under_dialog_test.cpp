@@ -137,7 +137,8 @@ TEST_F(HeaderFontUnderCloseTest, TheFontChosenGoesToTheTableBeforeTheWindowClose
   const int dpi = view->logicalDpiY();
   bool shown = false;
   CModalCloser closer([&](QWidget* modal) {
-    auto* fonts = qobject_cast<QFontDialog*>(modal);
+    // The font dialog's window holds the font choice.
+    auto* fonts = modal->findChild<QFontDialog*>();
     ASSERT_NE(fonts, nullptr) << modal->metaObject()->className();
     shown = true;
     window->close();
@@ -146,7 +147,7 @@ TEST_F(HeaderFontUnderCloseTest, TheFontChosenGoesToTheTableBeforeTheWindowClose
     QFont font(QStringLiteral("Serif"));
     font.setPointSize(17);
     fonts->setCurrentFont(font);
-    fonts->accept();
+    qobject_cast<QDialog*>(modal)->accept();
   });
   m_sink.QueueAnswer(IDYES);  // save the changed document when it closes
   QAction* action = FindCommandAction(Frame()->menuBar(), ID_HEADER_FONT);
@@ -158,7 +159,7 @@ TEST_F(HeaderFontUnderCloseTest, TheFontChosenGoesToTheTableBeforeTheWindowClose
   EXPECT_TRUE(m_app->GetDocuments().empty());
   EXPECT_EQ(window, nullptr);
   // The font was stored in the table and saved with the document.
-  QueueLogin();
+  QueueLogin(path);
   CDataDoc* again = m_app->OpenDocumentFile(path);
   ASSERT_NE(again, nullptr);
   COTableDef* reopened = again->GetDatabase()->FindTable(tableName);

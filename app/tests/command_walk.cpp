@@ -280,7 +280,7 @@ CString CommandWalkTest::ExportedDocument(const CString& archivePath, const char
     const QString file = folder.filePath(old);
     if (file != cache && QFileInfo(file).lastModified() < program.lastModified()) QFile::remove(file);
   }
-  m_login.QueueAttempt("Admin", "");
+  QueueLoginAs("Admin", "", archivePath);
   CDataDoc* document = m_app->OpenDocumentFile(archivePath);
   if (document == nullptr) return CString();
   QDir().mkpath(ToQString(Scratch("database")));
@@ -316,7 +316,7 @@ CString CommandWalkTest::FreshDocument() {
   return m_kind == Kind::database ? FreshDatabaseCopy(path, "sample") : path;
 }
 
-void CommandWalkTest::QueueLogin() { m_login.QueueAttempt("Admin", ""); }
+void CommandWalkTest::QueueLogin(const CString& path) { QueueLoginAs("Admin", "", path); }
 
 void CommandWalkTest::OpenDocument() {
   m_app->CloseAllDocuments();
@@ -324,7 +324,7 @@ void CommandWalkTest::OpenDocument() {
   if (m_kind == Kind::none) return;
   const CString path = FreshDocument();
   ASSERT_FALSE(path.IsEmpty());
-  QueueLogin();
+  QueueLogin(path);
   ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
   ProcessEvents();
   if (CChildFrame* child = Frame()->GetActiveChildFrame()) child->showMaximized();

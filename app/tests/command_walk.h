@@ -122,8 +122,8 @@ class CommandWalkTest : public AppTest {
   CString FreshDatabaseCopy(const CString& archivePath, const char* prefix);
   // The document of the walk, as a fresh file to open (empty for none).
   virtual CString FreshDocument();
-  // Queues the login of the walk's user.
-  virtual void QueueLogin();
+  // Queues the login of the walk's user for the next open of `path`.
+  virtual void QueueLogin(const CString& path);
   // Opens the document of this walk again from a fresh copy (nothing for none).
   void OpenDocument();
 

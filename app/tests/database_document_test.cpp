@@ -320,8 +320,8 @@ TEST_F(DatabaseDocumentTest, SaveAsOverItsOwnDatabaseIsRefusedAndAnotherNameProp
 
 TEST_F(DatabaseDocumentTest, ADatabaseWithUsersAsksForTheLoginAsAnArchiveDoes) {
   CString source = Scratch("team.odb");
-  WriteDocument(source, Tables(MakeTable("Orders", 2)), {{"Admin", ""}, {"Li", "p"}});
-  m_login.QueueAttempt("Admin", "");
+  WriteDocument(source, Tables(MakeTable("Orders", 2)), {{"Admin", "a"}, {"Li", "p"}});
+  m_login.QueueAttempt("Admin", "a");
   CDataDoc* doc = Open(source);
   ASSERT_NE(doc, nullptr);
   CString target = Scratch("team.mdb");
@@ -351,6 +351,48 @@ TEST_F(DatabaseDocumentTest, ADatabaseWithUsersAsksForTheLoginAsAnArchiveDoes) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->GetCurrentUser(), "Li");
   EXPECT_TRUE(m_login.m_hintsShown.empty());
+}
+
+// Opened without a name given, a database logs its "Admin" in without the login dialog when
+// "Admin" has no password, also beside other users, where the archive of the same users
+// asks; any other first user, or an "Admin" with a password, brings the dialog.
+TEST_F(DatabaseDocumentTest, AnAdminWithoutPasswordOpensTheDatabaseWithoutTheLogin) {
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<CString, CString>> users;
+    const char* silently;  // the user let in without the dialog; null: the dialog shows
+  } cases[] = {
+      {"Admin without password, a second user", {{"Admin", ""}, {"Li", "p"}}, "Admin"},
+      {"Admin without password, not the first user", {{"Boss", "b"}, {"Admin", ""}}, "Admin"},
+      {"Admin with a password", {{"Admin", "a"}, {"Li", ""}}, nullptr},
+      {"no Admin", {{"Boss", ""}, {"Li", ""}}, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString archive = Scratch(FormatString("team%d.odb", n).GetString());
+    const CString database = Scratch(FormatString("team%d.mdb", n++).GetString());
+    WriteDocument(archive, Tables(MakeTable("Orders", 2)), c.users);
+    m_login.Clear();
+    m_login.QueueAttempt(c.users[0].first, c.users[0].second);
+    CDataDoc* doc = Open(archive);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(m_login.m_hintsShown.size(), 1u) << "an archive of two users always asks";
+    ASSERT_TRUE(doc->ExportToAccessFile(database, FixedDatabasePassword(), CString()));
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+
+    m_login.Clear();
+    m_login.QueueAttempt("Li", "");  // what the dialog, when it shows, is answered
+    doc = Open(database);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(m_login.m_hintsShown.size(), c.silently ? 0u : 1u);
+    EXPECT_EQ(doc->GetCurrentUser(), c.silently ? c.silently : "Li");
+    EXPECT_EQ(doc->GetDatabase()->m_currentUser, doc->GetCurrentUser());
+    m_sink.QueueAnswer(IDNO);  // no backup copy at close
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+  }
 }
 
 TEST_F(DatabaseDocumentTest, TheBackupOfferedAtCloseKeepsTheDatabaseExtension) {
@@ -464,8 +506,8 @@ TEST_F(DatabaseDocumentTest, OpeningAnOpenDatabaseAgainBringsItsWindowForward) {
   const CString source = Scratch("team.odb");
   auto orders = MakeTable("Orders", 2);
   orders->m_allowedUsers = {"Li"};  // whose edit marks the window
-  WriteDocument(source, Tables(std::move(orders)), {{"Admin", ""}, {"Li", "p"}});
-  m_login.QueueAttempt("Admin", "");
+  WriteDocument(source, Tables(std::move(orders)), {{"Admin", "a"}, {"Li", "p"}});
+  m_login.QueueAttempt("Admin", "a");
   CDataDoc* doc = Open(source);
   ASSERT_NE(doc, nullptr);
   const CString target = Scratch("team.mdb");
@@ -477,11 +519,11 @@ TEST_F(DatabaseDocumentTest, OpeningAnOpenDatabaseAgainBringsItsWindowForward) {
   CDataDoc* first = Open(target);
   ASSERT_NE(first, nullptr);
   first->GetDatabase()->GetTable(0)->SetCellText("Note", 0, "edited", 1);
-  m_login.QueueAttempt("Admin", "");
+  m_login.QueueAttempt("Admin", "a");
   CDataDoc* other = Open(Scratch("team.odb"));  // another window in front
   ASSERT_NE(other, nullptr);
   m_login.Clear();
-  m_login.QueueAttempt("Admin", "");
+  m_login.QueueAttempt("Admin", "a");
   // The same file by another name of it.
   EXPECT_EQ(Open(Scratch("./team.mdb")), first);
   EXPECT_TRUE(m_login.m_hintsShown.empty()) << "no login again";

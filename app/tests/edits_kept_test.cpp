@@ -840,6 +840,28 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          EXPECT_TRUE(QFile::exists(ToQString(pdf)));
        },
        [](CODatabase& db) { EXPECT_EQ(Table(db, "订单").GetRowCount(TRUE), 4); }, false},
+      // Narrowed to nothing, a column stays so: it does not come back at the default width.
+      // 取消隐藏列 brings it back. Last, as it leaves the column hidden.
+      {"a column dragged to width 0", kBoth,
+       [this] {
+         Show("订单");
+         const int col = Grid()->FindColumnByFieldName(U("金额"));
+         // Its right divider in view, where the mouse takes it.
+         Grid()->EnsureVisible(Grid()->GetFixedRowCount(), col);
+         ProcessEvents();
+         DragDivider(false, col, 1 - Grid()->GetColumnWidth(col));
+       },
+       [this](CODatabase& db) {
+         EXPECT_EQ(Table(db, "订单").FindField(U("金额"))->m_columnWidth, 0);
+         Show("订单");
+         const int col = Grid()->FindColumnByFieldName(U("金额"));
+         ASSERT_GT(col, 0);
+         EXPECT_EQ(Grid()->GetColumnWidth(col), 0) << "still hidden";
+         EXPECT_EQ(Grid()->GetHiddenFieldCount(), 1) << "and counted so";
+         EXPECT_TRUE(Frame()->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/column_width_0_reopened.png")));
+         Send(ID_SHOW_HIDDEN_FIELDS);
+         EXPECT_EQ(Grid()->GetColumnWidth(Grid()->FindColumnByFieldName(U("金额"))), 88) << "取消隐藏列";
+       }},
   };
 }
 

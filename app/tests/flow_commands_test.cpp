@@ -305,7 +305,7 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   const CString path = ExportAndClose(doc, "team.mdb");
 
   // A template whose approver is the first choice the design dialog offers.
-  m_login.QueueAttempt("Admin", "");
+  QueueLoginAs("Admin", "", path);
   doc = Open(path);
   ASSERT_NE(doc, nullptr);
   std::vector<std::unique_ptr<CFlowItem>> steps;
@@ -316,7 +316,7 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   ProcessEvents();
 
   // ann starts the flow from the template list.
-  m_login.QueueAttempt("ann", "");
+  QueueLoginAs("ann", "", path);
   doc = Open(path);
   ASSERT_NE(doc, nullptr);
   StartTheOnlyFlow();
@@ -325,7 +325,7 @@ TEST_F(FlowCommandsTest, AFlowStartedByAMemberReachesTheHeadOfItsDepartment) {
   ProcessEvents();
 
   // bob, the head, finds it in his in-box.
-  m_login.QueueAttempt("bob", "");
+  QueueLoginAs("bob", "", path);
   doc = Open(path);
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));

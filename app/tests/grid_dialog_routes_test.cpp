@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,6 +39,8 @@
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/font.h"
+#include "platform/ui/font_dialog.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
@@ -43,6 +48,7 @@
 #include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "tabletools/col_width_dlg.h"
+#include "tabletools/condition_format_dlg.h"
 #include "tabletools/fill_series_dlg.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/logic_style_dlg.h"
@@ -128,6 +134,92 @@ TEST_F(GridDialogRoutesTest, TheColumnWidthTypedOrFittedIsKept) {
     EXPECT_TRUE(Doc()->IsModified());
     auto saved = SavedDocument();
     EXPECT_EQ(saved->GetDatabase()->FindTable("Goods")->FindField(c.field)->m_columnWidth, width);
+  }
+}
+
+// The font dialog of 条件格式 opens on the font the grid draws its cells with: the family
+// that font is drawn with, at its size. Picking only the colour keeps that font exactly
+// (face name and height), so the cells it formats neither grow nor change face; a size
+// picked changes the height alone.
+TEST_F(GridDialogRoutesTest, TheConditionFontStartsOnTheGridFontAndKeepsWhatIsNotChanged) {
+  const LOGFONT gridFont = *Grid()->GetDefaultCell(FALSE, FALSE)->GetFont();
+  const QFontInfo drawn(LogFontToQFont(gridFont));
+  const struct Case {
+    const char* name;
+    double pointSize;  // picked in the dialog; 0: the size is left alone
+  } cases[] = {{"only the colour", 0}, {"a size", 20}};
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Focus("Name");
+    QFont shown;
+    int dpi = 0;
+    ASSERT_TRUE(Run(ID_CONDITION_FORMAT, CConditionFormatDlg::IDD, [&](QDialog* dialog) {
+      auto* dlg = dynamic_cast<CConditionFormatDlg*>(dialog);
+      ASSERT_NE(dlg, nullptr);
+      dlg->OnAdd();
+      dlg->GetDlgItem<QLineEdit>(CConditionFormatDlg::kCondition)->setText("[Name]<>\"\"");
+      dlg->OnConditionKillFocus();
+      dpi = dialog->logicalDpiY();
+      // The font dialog, nested in this one: read what it opened on, pick, and close it.
+      auto* watch = new QTimer(dialog);  // the dialog owns it
+      QObject::connect(watch, &QTimer::timeout, watch, [&, watch] {
+        auto* fontDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (fontDialog == nullptr || fontDialog->objectName() != QLatin1String(kFontDialogName)) return;
+        watch->stop();
+        auto* fonts = fontDialog->findChild<QFontDialog*>();
+        ASSERT_NE(fonts, nullptr);
+        shown = fonts->currentFont();
+        if (number++ == 0)
+          EXPECT_TRUE(fontDialog->grab().toImage().save(
+              QStringLiteral(TV_BINARY_DIR "/app/condition_font_dialog.png")));
+        if (c.pointSize > 0) {
+          QFont bigger = shown;
+          bigger.setPointSizeF(c.pointSize);
+          fonts->setCurrentFont(bigger);
+        } else {
+          // The colour button's own dialog picks red.
+          auto* colours = new QTimer(fontDialog);  // the font dialog owns it
+          QObject::connect(colours, &QTimer::timeout, colours, [colours] {
+            auto* pick = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (pick == nullptr) return;
+            colours->stop();
+            pick->setCurrentColor(Qt::red);
+            pick->accept();
+          });
+          colours->start(5);
+          for (QPushButton* button : fontDialog->findChildren<QPushButton*>()) {
+            if (button->text() == QColorDialog::tr("Select Color")) button->click();
+          }
+        }
+        fontDialog->accept();
+      });
+      watch->start(5);
+      dlg->GetDlgItem<QPushButton>(CConditionFormatDlg::kFormat)->click();
+      dialog->accept();
+    }));
+    EXPECT_EQ(shown.family(), drawn.family()) << "the family the grid's font is drawn with";
+    EXPECT_EQ(shown.pointSize(), qRound(drawn.pixelSize() * 72.0 / dpi));
+    const COField* name = Goods()->FindField("Name");
+    ASSERT_EQ(name->m_conditionFormats.size(), 1u);
+    ASSERT_NE(name->m_conditionFormats[0]->m_font, nullptr);
+    LOGFONT expected = gridFont;
+    if (c.pointSize > 0) expected.lfHeight = -std::lround(c.pointSize * dpi / 72.0);
+    const LOGFONT& kept = *name->m_conditionFormats[0]->m_font;
+    EXPECT_EQ(kept.GetFaceName(), expected.GetFaceName());
+    EXPECT_EQ(kept.lfHeight, expected.lfHeight);
+    EXPECT_EQ(kept.lfWeight, expected.lfWeight);
+    EXPECT_EQ(kept.lfItalic, expected.lfItalic);
+    EXPECT_EQ(kept.lfCharSet, expected.lfCharSet);
+    EXPECT_EQ(name->m_conditionFormats[0]->m_colour, c.pointSize > 0 ? COLORREF(0) : RGB(255, 0, 0));
+    auto saved = SavedDocument();
+    const COField* stored = saved->GetDatabase()->FindTable("Goods")->FindField("Name");
+    ASSERT_EQ(stored->m_conditionFormats.size(), 1u);
+    ASSERT_NE(stored->m_conditionFormats[0]->m_font, nullptr);
+    EXPECT_EQ(stored->m_conditionFormats[0]->m_font->lfHeight, expected.lfHeight);
+    EXPECT_EQ(stored->m_conditionFormats[0]->m_font->GetFaceName(), expected.GetFaceName());
+    // The next case starts from a column without conditions.
+    Goods()->FindField("Name")->m_conditionFormats.clear();
   }
 }
 
@@ -345,8 +437,10 @@ TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPla
 namespace {
 
 // The drop-down cells of the dialogs' grids open with the mouse: a click on the button of
-// the focused cell shows the list at once, the empty choice first; Tab past the last cell of
-// the relations grid adds a relation row to that grid, as its button does.
+// the focused cell shows the list at once, its options in their order (a field cell of the
+// relations grid: the field names, then the empty choice its empty text opens on; no blank
+// entry before them); Tab past the last cell of the relations grid adds a relation row to
+// that grid, as its button does.
 TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
   const struct Case {
     UINT command;
@@ -358,15 +452,24 @@ TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
     bool opened = false;
     ASSERT_TRUE(Run(c.command, c.idd, [&](QDialog* dialog) {
       for (CGridCtrl* grid : dialog->findChildren<CGridCtrl*>()) {
+        // A cell offering the empty choice where there is one, else the first drop-down cell.
         CCellID cell;
-        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !cell.IsValid(); ++row) {
-          for (int col = 0; col < grid->GetColumnCount() && !cell.IsValid(); ++col) {
-            if (dynamic_cast<CComboCell*>(grid->GetCell(row, col)) != nullptr &&
-                grid->IsCellEditable(row, col))
-              cell = CCellID(row, col);
+        for (const bool withEmpty : {true, false}) {
+          for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !cell.IsValid(); ++row) {
+            for (int col = 0; col < grid->GetColumnCount() && !cell.IsValid(); ++col) {
+              const auto* combo = dynamic_cast<CComboCell*>(grid->GetCell(row, col));
+              if (combo == nullptr || !grid->IsCellEditable(row, col)) continue;
+              const auto& options = combo->GetOptions();
+              if (!withEmpty || std::find(options.begin(), options.end(), CString()) != options.end())
+                cell = CCellID(row, col);
+            }
           }
         }
         if (!cell.IsValid()) continue;
+        const std::vector<CString> options =
+            static_cast<CComboCell*>(grid->GetCell(cell.row, cell.col))->GetOptions();
+        const bool textIsAnOption =
+            std::find(options.begin(), options.end(), grid->GetItemText(cell.row, cell.col)) != options.end();
         grid->EnsureVisible(cell.row, cell.col);
         CRect rect;
         ASSERT_TRUE(grid->GetCellRect(cell.row, cell.col, &rect));
@@ -380,8 +483,24 @@ TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
         auto* list = grid->viewport()->findChild<CCellComboList*>();
         ASSERT_NE(list, nullptr) << "the click opens the cell";
         EXPECT_TRUE(list->view()->isVisible()) << "with its list shown";
-        if (list->findText(QString()) >= 0)
-          EXPECT_EQ(list->itemText(0), QString()) << "the empty choice first";
+        if (textIsAnOption) {
+          std::vector<CString> shown;
+          for (int i = 0; i < list->count(); ++i) shown.push_back(FromQString(list->itemText(i)));
+          EXPECT_EQ(shown, options) << "the cell's options in their order, none added";
+          EXPECT_EQ(shown[static_cast<std::size_t>(list->currentIndex())],
+                    grid->GetItemText(cell.row, cell.col));
+        }
+        if (c.idd == CTableRelationDlg::IDD) {
+          EXPECT_EQ(cell.col, 1) << "a field cell, whose options end with the empty choice";
+          EXPECT_EQ(list->itemText(list->count() - 1), QString());
+          // The dialog with the field list open, painted where it drops.
+          QImage shot = dialog->grab().toImage();
+          QPainter painter(&shot);
+          QWidget* popup = list->view()->window();
+          painter.drawPixmap(dialog->mapFromGlobal(popup->pos()), popup->grab());
+          painter.end();
+          EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/relation_field_list.png")));
+        }
         opened = opened || list->view()->isVisible();
         list->hidePopup();
         QTest::keyClick(list, Qt::Key_Escape);

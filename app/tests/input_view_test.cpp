@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/app_ids.h"
@@ -145,6 +146,24 @@ TEST_F(InputViewTest, TheWindowTakesTheTableViewsPlaceAndBackAndForwardMoveBetwe
   Command(ID_NAVIGATE_BACK);
   EXPECT_EQ(ShownWindow(), kWindow);
   EXPECT_EQ(m_doc->m_forwardList, (CStringArray{"Table:Clients"}));
+}
+
+// A window replaced goes once control returns to the event loop; its document closing
+// before that takes the window's hold on the document's data with it, so the window that
+// goes afterwards reads no freed table.
+TEST_F(InputViewTest, AWindowReplacedLetsGoOfTheDocumentWhenTheDocumentClosesFirst) {
+  ASSERT_TRUE(m_doc->OpenInputWindow(kWindow, "Goods", TRUE, 1));
+  ProcessEvents();
+  const QPointer<CInputView> replaced(Input());
+  ASSERT_NE(replaced, nullptr);
+  ASSERT_NE(replaced->m_design, nullptr);
+  ASSERT_TRUE(m_doc->OpenTable("Clients", TRUE));  // the table view back in its place
+  ASSERT_FALSE(replaced.isNull()) << "it goes only when control returns to the loop";
+  m_app->CloseAllDocuments();
+  ASSERT_FALSE(replaced.isNull());
+  EXPECT_EQ(replaced->m_design, nullptr) << "it holds nothing of the closed document";
+  ProcessEvents();
+  EXPECT_TRUE(replaced.isNull());
 }
 
 TEST_F(InputViewTest, AWindowShownAlreadyChangesInPlaceAndAnEntryWithoutATableOpensTheWindowAlone) {

@@ -102,7 +102,7 @@ TEST_F(KeptFileRenameTest, TheCellMenusRenameAsksInTheRenamePrompt) {
   m_sink.QueueAnswer(IDNO);  // no dated copy
   m_app->CloseAllDocuments();
   ProcessEvents();
-  QueueLogin();
+  QueueLogin(path);
   ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
   ProcessEvents();
   CODatabase* again = m_app->GetDocuments().front()->GetDatabase();

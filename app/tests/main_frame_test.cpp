@@ -35,6 +35,7 @@
 #include "app/tests/app_fixture.h"
 #include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
+#include "model/collect_row.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/profile.h"
@@ -323,11 +324,21 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(5), " ");
 
-  // The count is of the rows the grid shows: a filtered-out row is not counted.
+  // The count is of the records the grid shows: a summary row is one of its rows, but no
+  // record; a filtered-out row is not counted.
+  auto total = std::make_unique<CCollectRow>(nullptr);
+  total->m_caption = "Sum";
+  goods->AddSummaryRow(std::move(total));
+  view->GetGrid()->RefreshGrid();
+  ASSERT_EQ(view->GetGrid()->GetRowCount() - view->GetGrid()->GetFixedRowCount(), 4)
+      << "three records, the sum";
+  RunIdleUpdates();
+  EXPECT_EQ(bar->GetPaneText(4), FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), 3));
   goods->SetRowsFiltered(1, 1, 1);
   view->GetGrid()->RefreshGrid();
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(4), FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), 2));
+  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/status_records.png")));
 
   m_app->CloseAllDocuments();
   ProcessEvents();

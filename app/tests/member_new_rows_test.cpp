@@ -86,7 +86,7 @@ class MemberNewRowsTest : public ProgramTest {
     ASSERT_TRUE(doc->ExportToAccessFile(m_database, FixedDatabasePassword(), CString()));
     Close();
 
-    m_login.QueueAttempt("Admin", "");
+    QueueLoginAs("Admin", "", m_database);
     doc = Open(m_database);
     ASSERT_NE(doc, nullptr);
     CFlowStore store;
@@ -115,7 +115,7 @@ class MemberNewRowsTest : public ProgramTest {
     m_sink.Clear();
   }
   CDataDoc* OpenAsMember() {
-    m_login.QueueAttempt(U("张明"), "1234");
+    QueueLoginAs(U("张明"), "1234", m_database);
     return Open(m_database);
   }
   // A copy of the database file `fresh`, Scratch(`name`), made the test's database and

@@ -371,7 +371,7 @@ class MemberNewTablesTest : public RightsTest,
     ProcessEvents();
     m_app->CloseAllDocuments();
     ProcessEvents();
-    QueueLogin();
+    QueueLogin(DocumentPath());
     EXPECT_NE(m_app->OpenDocumentFile(DocumentPath()), nullptr);
     ProcessEvents();
     if (Document() == nullptr) return nullptr;

@@ -68,14 +68,14 @@ class OrdersWindowTest : public ProgramTest {
     WriteDocument(archive, Tables(std::move(orders)), users);
     CString path = archive;
     if (kind == Kind::database) {
-      m_login.QueueAttempt("Admin", "");
+      QueueLoginAs("Admin", "", archive);
       CDataDoc* doc = Open(archive);
       path = Scratch("orders.mdb");
       ASSERT_TRUE(doc != nullptr && doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
       m_app->CloseAllDocuments();
       ProcessEvents();
     }
-    m_login.QueueAttempt(user, password);
+    QueueLoginAs(user, password, path);
     CDataDoc* doc = Open(path);
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->IsConnected() != FALSE, kind == Kind::database);

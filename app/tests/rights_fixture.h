@@ -493,7 +493,7 @@ class RightsTest : public CommandWalkTest {
     m_path = path;
     return m_kind == Kind::database ? FreshDatabaseCopy(path, "rights") : path;
   }
-  void QueueLogin() override { m_login.QueueAttempt(U(m_user), U(m_password)); }
+  void QueueLogin(const CString& path) override { QueueLoginAs(U(m_user), U(m_password), path); }
   // What a suite adds to the rights document.
   virtual void MoreRights(CODatabase* db) { (void)db; }
 
@@ -725,8 +725,8 @@ class RightsTest : public CommandWalkTest {
   void OpenAsAdministrator() {
     m_user = "Admin";
     m_password = "";
-    QueueLogin();
     const CString path = m_kind == Kind::archive ? m_path : Scratch("database/rights.mdb");
+    QueueLogin(path);
     ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
     ProcessEvents();
   }

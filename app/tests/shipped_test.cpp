@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -161,6 +163,57 @@ TEST_F(ShippedTest, TheHelpSaysRecoveredWorkAsksWhereToSave) {
     EXPECT_FALSE(text.contains(QStringLiteral("仍保存到原来的文件"))) << file;
     EXPECT_TRUE(text.contains(QStringLiteral("第一次保存时会询问保存到哪个文件"))) << file;
   }
+}
+
+// Every message that sends the user to the help ("请看帮助里的触发", "请参考帮助系统的“查询->范围查询”")
+// names a section the help has: a heading whose anchor is that name, and for a path
+// "A->B" a heading B within section A.
+TEST_F(ShippedTest, EveryMessageThatPointsIntoTheHelpFindsItsSection) {
+  QFile file(BuiltProgramFolder() + "Help.html");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString help = QString::fromUtf8(file.readAll());
+  struct Heading {
+    int level;
+    QString anchor;
+  };
+  std::vector<Heading> headings;
+  const QRegularExpression headingTag(QStringLiteral("<h([1-6])[^>]*\\sid=\"([^\"]+)\""));
+  for (auto it = headingTag.globalMatch(help); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    headings.push_back({m.captured(1).toInt(), m.captured(2)});
+  }
+  // Whether the headings hold the path: each name a heading below the one before it.
+  auto holds = [&headings](const QStringList& path) {
+    std::size_t from = 0, end = headings.size();
+    int level = 0;
+    for (const QString& name : path) {
+      std::size_t at = from;
+      while (at < end && !(headings[at].anchor == name && headings[at].level > level)) ++at;
+      if (at == end) return false;
+      level = headings[at].level;
+      from = at + 1;
+      end = from;
+      while (end < headings.size() && headings[end].level > level) ++end;
+    }
+    return true;
+  };
+
+  const QRegularExpression pointer(
+      QStringLiteral("帮助(?:里|系统|文件)?的(?:“([^”]+)”|\"([^\"]+)\"|([^。，；！？\\s]+))"));
+  std::vector<UINT> pointing;
+  for (UINT id = 1; id <= 0xFFFF; ++id) {
+    const CString* text = StringTable::Find(id);
+    if (text == nullptr) continue;
+    const QRegularExpressionMatch m = pointer.match(ToQString(*text));
+    if (!m.hasMatch()) continue;
+    pointing.push_back(id);
+    QString target;
+    for (int group = 1; group <= 3 && target.isEmpty(); ++group) target = m.captured(group);
+    const QStringList path = target.split(QStringLiteral("->"));
+    EXPECT_TRUE(holds(path)) << id << " points to a section the help lacks: " << target.toStdString();
+  }
+  for (UINT id : {34327u, 34217u})
+    EXPECT_NE(std::find(pointing.begin(), pointing.end(), id), pointing.end()) << id << " is found pointing";
 }
 
 TEST_F(ShippedTest, QtsOwnFileDialogSpeaksChinese) {

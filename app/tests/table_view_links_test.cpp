@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -574,12 +575,40 @@ TEST_F(TableViewLinksTest, TheModulesMenuListsWindowsAndReports) {
   EXPECT_EQ(MenuItems(show)[44].first, ID_SHOW_BUSINESS_WINDOW + 44);
   EXPECT_EQ(MenuItems(remove)[40], (std::pair<UINT, CString>{ID_DELETE_BUSINESS_WINDOW + 40, "W0"}));
 
-  auto reports = MenuItems(modules);
-  reports.erase(reports.begin(), reports.end() - 5);
+  ItemList reports;
+  for (const auto& item : MenuItems(modules)) {
+    if (ReportIndexOf(item.first) >= 0) reports.push_back(item);
+  }
   EXPECT_EQ(
       reports,
       (ItemList{
           {33657, CString::FromUtf8("报表0")}, {33658, "R1"}, {33659, "R2"}, {33661, "R3"}, {33660, "R4"}}));
+  // The reports follow the menu's own twelve items, behind a separator; the workflow's
+  // items keep their place after them.
+  auto layout = [modules] {
+    std::vector<UINT> ids;
+    for (const QAction* action : modules->actions())
+      ids.push_back(action->isSeparator() ? 0 : action->menu() != nullptr ? 1 : CommandIdOf(action));
+    return ids;
+  };
+  const std::vector<UINT> own{33745, 33477, 33478, 0, 1, 1, 1, 1, 33405, 0, 33635, 33667};
+  const std::vector<UINT> flows{0, 33510, 33479, 33538, 33490};
+  std::vector<UINT> expected = own;
+  expected.push_back(0);
+  for (const auto& item : reports) expected.push_back(item.first);
+  expected.insert(expected.end(), flows.begin(), flows.end());
+  EXPECT_EQ(layout(), expected);
+  // As the user sees it, opened below its title.
+  QMenuBar* bar = m_frame->menuBar();
+  modules->popup(bar->mapToGlobal(bar->actionGeometry(modules->menuAction()).bottomLeft()));
+  ProcessEvents();
+  QImage shot = m_frame->grab().toImage();
+  QPainter painter(&shot);
+  painter.drawPixmap(m_frame->mapFromGlobal(modules->pos()), modules->grab());
+  painter.end();
+  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/modules_menu_reports.png")));
+  modules->close();
+  ProcessEvents();
 
   // Opened again for a table without windows or reports: the lists are emptied.
   Database()->m_navigationWindows.clear();
@@ -588,6 +617,9 @@ TEST_F(TableViewLinksTest, TheModulesMenuListsWindowsAndReports) {
   EXPECT_EQ(MenuItems(design).size(), 3u);
   EXPECT_TRUE(MenuItems(show).empty());
   for (const auto& [id, text] : MenuItems(modules)) EXPECT_EQ(ReportIndexOf(id), -1) << text.ToUtf8();
+  expected = own;
+  expected.insert(expected.end(), flows.begin(), flows.end());
+  EXPECT_EQ(layout(), expected) << "the menu's own items, then the workflow's, each once";
 }
 
 TEST_F(TableViewLinksTest, AReportItemOpensTheReportItShows) {

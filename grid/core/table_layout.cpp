@@ -4,10 +4,11 @@
 
 #include "grid/core/group_rows.h"
 #include "grid/core/header_names.h"
+#include "model/field.h"
 #include "model/table_def.h"
 
 void CTableLayout::Clear() {
-  m_headerRows = m_summaryRows = m_filteredOut = m_hiddenFields = 0;
+  m_headerRows = m_summaryRows = m_filteredOut = m_hiddenFields = m_recordRowCount = 0;
   m_fromRecordList = false;
   m_columnFields.clear();
   m_fieldColumns.clear();
@@ -30,6 +31,8 @@ void CTableLayout::BuildColumns(COTableDef* table) {
     }
     m_columnFields.push_back(i);
     m_fieldColumns[static_cast<std::size_t>(i)] = static_cast<int>(m_columnFields.size());
+    // A column the user narrowed to nothing is laid out, but the user sees it hidden.
+    if (field->m_columnWidth == 0) ++m_hiddenFields;
   }
 }
 
@@ -76,10 +79,12 @@ void CTableLayout::BuildRecords(COTableDef* table, const std::vector<int>& recor
 void CTableLayout::IndexRows() {
   std::fill(m_recordRows.begin(), m_recordRows.end(), -1);
   m_groupRows.clear();
+  m_recordRowCount = 0;
   const int body = static_cast<int>(m_rowRecords.size()) - m_summaryRows;
   for (int i = 0; i < body; ++i) {
     const int record = m_rowRecords[static_cast<std::size_t>(i)];
     if (record >= 0) {
+      ++m_recordRowCount;
       if (record >= static_cast<int>(m_recordRows.size())) m_recordRows.resize(static_cast<std::size_t>(record) + 1, -1);
       // The first row of a record wins, as a scan from the top would find it.
       if (m_recordRows[static_cast<std::size_t>(record)] < 0)
@@ -129,6 +134,7 @@ void CTableLayout::AppendRecordRow(int record) {
   m_rowRecords.insert(m_rowRecords.end() - m_summaryRows, record);
   // Rows are appended one by one (the query dialog): index the new row alone.
   if (record >= 0) {
+    ++m_recordRowCount;
     if (record >= static_cast<int>(m_recordRows.size())) m_recordRows.resize(static_cast<std::size_t>(record) + 1, -1);
     if (m_recordRows[static_cast<std::size_t>(record)] < 0) m_recordRows[static_cast<std::size_t>(record)] = row;
   } else if (record <= kFirstGroupKey) {

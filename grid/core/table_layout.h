@@ -17,7 +17,8 @@ class CTableLayout {
   // Lays out `table`, which must not be nullptr. With `groupRows` (display mode 2) the
   // table's group descriptors are rebuilt (BuildGroupStatRows). Records flagged
   // filtered-out and hidden fields are left out and counted (rows barred and columns hidden
-  // by the user's rights are left out, not counted). Without a visible field the
+  // by the user's rights are left out, not counted); a field of width 0 is laid out and
+  // counted hidden. Without a visible field the
   // grid is its header rows alone.
   void Build(COTableDef* table, bool groupRows);
   // One body row per record of `records` (in that order, each a record of the table),
@@ -35,6 +36,8 @@ class CTableLayout {
   // The first grid row after the records and group rows (RowCount when no summary rows).
   int FirstSummaryRow() const { return RowCount() - m_summaryRows; }
   int SummaryRowCount() const { return m_summaryRows; }
+  // The body rows that show a record: neither group rows nor summary rows.
+  int RecordRowCount() const { return m_recordRowCount; }
   int FilteredOutCount() const { return m_filteredOut; }
   int HiddenFieldCount() const { return m_hiddenFields; }
 
@@ -68,6 +71,7 @@ class CTableLayout {
   int m_headerRows = 0;
   int m_summaryRows = 0;
   int m_filteredOut = 0;
+  int m_recordRowCount = 0;
   int m_hiddenFields = 0;
   bool m_fromRecordList = false;
   std::vector<int> m_columnFields;  // column c at c - 1

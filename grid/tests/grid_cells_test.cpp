@@ -102,8 +102,9 @@ TEST_F(GridCells, ComboCellButtonAndList) {
 }
 
 // A dialog's drop-down cell opens its list with the mouse: a click on the focused cell's
-// button shows the options at once, and the list stays open to take one of them; the empty
-// choice comes first, so an empty cell's open list shows the options below it.
+// button shows the options at once, and the list stays open to take one of them. The
+// options keep their order: an empty cell's list opens on the empty choice where the
+// options put it (last), with no blank entry added before them.
 TEST_F(GridCells, AComboCellsButtonOpensItsListWithTheMouse) {
   for (const DWORD style : {static_cast<DWORD>(CBS_DROPDOWNLIST), static_cast<DWORD>(CBS_DROPDOWN)}) {
     SCOPED_TRACE(style);
@@ -124,10 +125,12 @@ TEST_F(GridCells, AComboCellsButtonOpensItsListWithTheMouse) {
     const QPointer<CCellComboList> edit(list);
     ASSERT_TRUE(list->view()->isVisible()) << "with its list shown";
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->itemText(0), QString()) << "the empty choice first";
-    EXPECT_EQ(list->itemText(1), QString("one"));
+    EXPECT_EQ(list->itemText(0), QString("one")) << "the options in their order";
+    EXPECT_EQ(list->itemText(1), QString("two"));
+    EXPECT_EQ(list->itemText(2), QString());
+    EXPECT_EQ(list->currentIndex(), 2) << "the empty cell's own choice";
     // The open list takes the option chosen in it, and the cell takes it when the edit ends.
-    list->view()->setCurrentIndex(list->view()->model()->index(2, 0));
+    list->view()->setCurrentIndex(list->view()->model()->index(1, 0));
     QTest::keyClick(list->view(), Qt::Key_Return);
     ProcessEvents();
     EXPECT_FALSE(list->view()->isVisible());

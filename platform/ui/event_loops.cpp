@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDrag>
-#include <QFontDialog>
 #include <QMenu>
 #include <QProgressDialog>
 
@@ -18,11 +17,6 @@ int RunModal(QDialog& dialog, const char* what) {
 QColor RunColourDialog(const QColor& initial, QWidget* parent) {
   const CSuspendLiftedRights wait("colour dialog");
   return QColorDialog::getColor(initial, parent);
-}
-
-QFont RunFontDialog(bool* ok, const QFont& initial, QWidget* parent) {
-  const CSuspendLiftedRights wait("font dialog");
-  return QFontDialog::getFont(ok, initial, parent);
 }
 
 QAction* RunMenu(QMenu& menu, const QPoint& at) {

@@ -29,10 +29,6 @@ int RunModal(QDialog& dialog, const char* what);
 // chosen, invalid when cancelled.
 QColor RunColourDialog(const QColor& initial, QWidget* parent);
 
-// The font dialog started on `initial`, over `parent` (may be null). Returns the font
-// chosen; `*ok` says whether one was (false when cancelled).
-QFont RunFontDialog(bool* ok, const QFont& initial, QWidget* parent);
-
 // Pops `menu` up at the global point `at` and waits for a choice. Returns the action
 // chosen (owned by the menu), null when none was.
 QAction* RunMenu(QMenu& menu, const QPoint& at);

@@ -11,7 +11,12 @@
 
 class QWidget;
 
-// Shows the dialog on `font`; TRUE (and `font` replaced) on OK, FALSE on cancel.
+// The object name of the font dialogs' window.
+inline constexpr char kFontDialogName[] = "fontDialog";
+
+// Shows the dialog on `font` (the family it is drawn with, at its size); TRUE on OK, with
+// `font` changed in what the user changed (face, size, style, effects) and kept in the
+// rest, its exact height and face name included; FALSE on cancel.
 BOOL ChooseFont(LOGFONT* font, QWidget* parent = nullptr);
 
 // While a hook is set, ChooseFont asks it instead of showing the dialog. Null removes it.
@@ -23,8 +28,8 @@ struct FontChoice {
   COLORREF colour = 0;
 };
 
-// Shows the dialog with the colour button starting from `initial`; the choice after OK,
-// nullopt when cancelled.
+// Shows the dialog with the colour button starting from `initial`; the choice after OK
+// (the font as ChooseFont gives it), nullopt when cancelled.
 std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent = nullptr);
 
 // While a hook is set, ChooseFontAndColour asks it instead (nullopt: cancelled). Null

@@ -331,6 +331,24 @@ TEST_P(TableRowsDb, BulkStoresAndRowInformationReachTheRecords) {
   ExpectSameRows(*t, *reopened->FindTable("Bulk"));
 }
 
+// A sub-table cell that holds none is written as none, when the table is added and when
+// its column is stored again: read back, the row holds no sub-table, not the template's copy.
+TEST_P(TableRowsDb, ACellWithoutASubTableIsStoredAsNone) {
+  AddSample(*NewDocument(), "Subs");  // row 2 holds no sub-table
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable("Subs");
+  ASSERT_EQ(t->GetRowCount(TRUE), 3);
+  EXPECT_NE(t->FindField("Parts")->PeekSubTable(0), nullptr);
+  EXPECT_EQ(t->FindField("Parts")->PeekSubTable(2), nullptr) << "added without one";
+  ASSERT_TRUE(t->StoreColumnByName("Parts"));
+  EXPECT_EQ(t->FindField("Parts")->PeekSubTable(2), nullptr) << "the store made none";
+  auto again = ReopenDocument(Text());
+  COTableDef* stored = again->FindTable("Subs");
+  ASSERT_EQ(stored->GetRowCount(TRUE), 3);
+  EXPECT_NE(stored->FindField("Parts")->PeekSubTable(1), nullptr);
+  EXPECT_EQ(stored->FindField("Parts")->PeekSubTable(2), nullptr) << "stored again without one";
+}
+
 TEST_P(TableRowsDb, AppendedRowsAreFoundByTheirNumber) {
   AddSample(*NewDocument(), "Flows");
   auto doc = ReopenDocument(Text());

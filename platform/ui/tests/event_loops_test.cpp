@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/base/tests/counted_rule.h"
+#include "platform/ui/font_dialog.h"
 #include "platform/ui/qt_owned.h"
 
 namespace event_loops_test {
@@ -93,15 +94,14 @@ const Road kRoads[] = {
        });
        EXPECT_FALSE(RunColourDialog(Qt::red, nullptr).isValid());
      }},
-    {"RunFontDialog", "font dialog", true,
+    {"ChooseFont", "font dialog", true,
      [](Seen& seen) {
        WhenUp(Modal, [&seen](QWidget* w) {
          Look(seen);
          static_cast<QDialog*>(w)->reject();
        });
-       bool ok = true;
-       RunFontDialog(&ok, QFont(), nullptr);
-       EXPECT_FALSE(ok);
+       LOGFONT font{};
+       EXPECT_FALSE(ChooseFont(&font, nullptr));
      }},
     {"RunMenu", "menu", true,
      [](Seen& seen) {
