@@ -47,6 +47,7 @@
 #include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/reporter_data.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
@@ -387,7 +388,7 @@ class EditsKeptTest : public ProgramTest {
   }
 
   std::vector<EditCase> Cases();
-  int m_designers = 0;  // designers shown so far
+  int m_designers = 0;    // designers shown so far
   int m_draggedSize = 0;  // the size the last divider drag left
   CString m_topFolder;    // the sample's first top-level folder
   // Runs every case of `kind` on the document at `path`, opened already.
@@ -858,7 +859,8 @@ std::vector<EditCase> EditsKeptTest::Cases() {
          ASSERT_GT(col, 0);
          EXPECT_EQ(Grid()->GetColumnWidth(col), 0) << "still hidden";
          EXPECT_EQ(Grid()->GetHiddenFieldCount(), 1) << "and counted so";
-         EXPECT_TRUE(Frame()->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/column_width_0_reopened.png")));
+         EXPECT_TRUE(
+             SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("app/column_width_0_reopened.png")));
          Send(ID_SHOW_HIDDEN_FIELDS);
          EXPECT_EQ(Grid()->GetColumnWidth(Grid()->FindColumnByFieldName(U("金额"))), 88) << "取消隐藏列";
        }},

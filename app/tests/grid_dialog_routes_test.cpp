@@ -171,8 +171,8 @@ TEST_F(GridDialogRoutesTest, TheConditionFontStartsOnTheGridFontAndKeepsWhatIsNo
         ASSERT_NE(fonts, nullptr);
         shown = fonts->currentFont();
         if (number++ == 0)
-          EXPECT_TRUE(fontDialog->grab().toImage().save(
-              QStringLiteral(TV_BINARY_DIR "/app/condition_font_dialog.png")));
+          EXPECT_TRUE(
+              SaveScreenshot(fontDialog->grab().toImage(), QStringLiteral("app/condition_font_dialog.png")));
         if (c.pointSize > 0) {
           QFont bigger = shown;
           bigger.setPointSizeF(c.pointSize);
@@ -429,7 +429,8 @@ TEST_F(GridDialogRoutesTest, AColumnFormulaMayNotNameItsOwnColumnAndAppliesInPla
   EXPECT_EQ(okMessages, 2u) << "OK: the self-reference, then 公式有误！";
   EXPECT_EQ(applyMessages, 1u) << "Apply: the self-reference only";
   EXPECT_EQ(Goods()->FindField("Note")->GetFormula(), "[Name]");
-  EXPECT_EQ(ToQString(Grid()->GetItemText(1, Grid()->FindColumnByFieldName("Note"))), QStringLiteral("Goods 0"));
+  EXPECT_EQ(ToQString(Grid()->GetItemText(1, Grid()->FindColumnByFieldName("Note"))),
+            QStringLiteral("Goods 0"));
 }
 
 }  // namespace
@@ -499,7 +500,7 @@ TEST_F(GridDialogRoutesTest, TheDropDownCellsOfDialogGridsOpenWithTheMouse) {
           QWidget* popup = list->view()->window();
           painter.drawPixmap(dialog->mapFromGlobal(popup->pos()), popup->grab());
           painter.end();
-          EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/relation_field_list.png")));
+          EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/relation_field_list.png")));
         }
         opened = opened || list->view()->isVisible();
         list->hidePopup();

@@ -338,7 +338,7 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   view->GetGrid()->RefreshGrid();
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(4), FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), 2));
-  EXPECT_TRUE(m_frame->grab().toImage().save(QStringLiteral(TV_BINARY_DIR "/app/status_records.png")));
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/status_records.png")));
 
   m_app->CloseAllDocuments();
   ProcessEvents();

@@ -391,7 +391,8 @@ TEST_F(TableViewLinksTest, NewBusinessWindowsAreNumberedAfterTheirList) {
 
 QColor ColourOf(const QString& path) { return QImage(path).pixelColor(4, 4); }
 
-QString TableViewLinksTest::PickPictureInDesigner(const CString& path, const std::function<void()>& whilePicking) {
+QString TableViewLinksTest::PickPictureInDesigner(const CString& path,
+                                                  const std::function<void()>& whilePicking) {
   QString picked;
   WhenDialogShows(IDD_WND_DESIGN, [&](QDialog* dialog) {
     auto* designer = static_cast<CWndDesignDlg*>(dialog);
@@ -453,10 +454,12 @@ TEST_F(TableViewLinksTest, PickingAPictureWhoseNameTheFilesFolderHasAsksFirst) {
     m_sink.QueueAnswer(IDNO);
   });
   EXPECT_EQ(asked, folder + QString::fromUtf8("/照片.bmp？"));
-  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{FormatString(LoadResString(IDS_PICTURE_EXISTS).GetString(),
-                                                                 CString::FromUtf8("照片.bmp").GetString())});
+  EXPECT_EQ(m_sink.Messages(),
+            std::vector<CString>{FormatString(LoadResString(IDS_PICTURE_EXISTS).GetString(),
+                                              CString::FromUtf8("照片.bmp").GetString())});
   EXPECT_EQ(picked, QString::fromUtf8("照片_1.bmp"));
-  EXPECT_EQ(ColourOf(folder + QString::fromUtf8("/照片.bmp")), QColor(Qt::red)) << "the other record's picture stays";
+  EXPECT_EQ(ColourOf(folder + QString::fromUtf8("/照片.bmp")), QColor(Qt::red))
+      << "the other record's picture stays";
   EXPECT_EQ(ColourOf(folder + QString::fromUtf8("/照片_1.bmp")), QColor(Qt::blue));
 }
 
@@ -606,7 +609,7 @@ TEST_F(TableViewLinksTest, TheModulesMenuListsWindowsAndReports) {
   QPainter painter(&shot);
   painter.drawPixmap(m_frame->mapFromGlobal(modules->pos()), modules->grab());
   painter.end();
-  EXPECT_TRUE(shot.save(QStringLiteral(TV_BINARY_DIR "/app/modules_menu_reports.png")));
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/modules_menu_reports.png")));
   modules->close();
   ProcessEvents();
 
@@ -870,8 +873,8 @@ TEST_F(TableViewLinksTest, TheFolderTreeTakesRightClicks) {
   ASSERT_TRUE(m_frame->SendCommand(ID_INSERT_FOLDER_NAME));
   EXPECT_EQ(currentAfterItem, "/");
   EXPECT_EQ(afterItem, "/") << "the folder right-clicked is chosen";
-  EXPECT_EQ(menuTexts, QStringList({QString::fromUtf8("在文件管理器中打开(&O)"), QString::fromUtf8("新建文件夹(&N)..."),
-                                    QString::fromUtf8("刷新(&R)")}));
+  EXPECT_EQ(menuTexts, QStringList({QString::fromUtf8("在文件管理器中打开(&O)"),
+                                    QString::fromUtf8("新建文件夹(&N)..."), QString::fromUtf8("刷新(&R)")}));
   EXPECT_TRUE(clearedOnEmpty);
   EXPECT_FALSE(menuOnEmpty);
   EXPECT_EQ(View()->GetTableDef()->FindField("File")->GetCellText(0, 0), "/");
