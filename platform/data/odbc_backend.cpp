@@ -199,7 +199,7 @@ class OdbcStatement : public Statement {
     for (std::size_t i = 0; i < m_params.size(); ++i) BindOne(static_cast<SQLUSMALLINT>(i + 1), m_params[i]);
     SQLRETURN rc = m_prepared ? SQLExecute(m_stmt) : SQL_ERROR;
     if (rc == SQL_NEED_DATA) ThrowDb(kResultFail, m_source, "a parameter was not supplied");
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowOdbc(SQL_HANDLE_STMT, m_stmt, m_source);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) FailAndClose();
     SQLLEN count = 0;
     m_changes = SQL_SUCCEEDED(SQLRowCount(m_stmt, &count)) && count > 0 ? count : 0;
     ReadResult();
@@ -237,11 +237,22 @@ class OdbcStatement : public Statement {
     m_prepared = true;
   }
 
+  // The diagnostics are read before the cursor is closed, which drops them; closing
+  // lets the driver free the failed execution's result, which it otherwise keeps.
+  [[noreturn]] void FailAndClose() {
+    try {
+      ThrowOdbc(SQL_HANDLE_STMT, m_stmt, m_source);
+    } catch (...) {
+      SQLFreeStmt(m_stmt, SQL_CLOSE);
+      throw;
+    }
+  }
+
   // Catalog functions fill the statement as a query does.
   template <class Call>
   void RunCatalog(Call call) {
     Reset();
-    if (!SQL_SUCCEEDED(call(m_stmt))) ThrowOdbc(SQL_HANDLE_STMT, m_stmt, m_source);
+    if (!SQL_SUCCEEDED(call(m_stmt))) FailAndClose();
     ReadResult();
   }
 
@@ -251,9 +262,14 @@ class OdbcStatement : public Statement {
   void ReadResult() {
     SQLSMALLINT columns = 0;
     SQLNumResultCols(m_stmt, &columns);
-    if (columns > 0) {
-      Describe(columns);
-      ReadAll();
+    try {
+      if (columns > 0) {
+        Describe(columns);
+        ReadAll();
+      }
+    } catch (...) {
+      SQLFreeStmt(m_stmt, SQL_CLOSE);
+      throw;
     }
     SQLFreeStmt(m_stmt, SQL_CLOSE);
     m_next = 0;
