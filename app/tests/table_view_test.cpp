@@ -81,14 +81,19 @@ class TableViewTest : public AppTest {
     probe.DoUpdate(m_frame, true);
     return probe.enabled;
   }
-  // The values of the first field of `table` in the saved document, in table order.
-  std::vector<CString> SavedNames(const char* table) {
-    CDocumentData data;
+  // Table `table` of the saved document, read into `data` (which owns it); null when the
+  // document holds no such table.
+  COTableDef* SavedTable(CDocumentData& data, const char* table) {
     CScriptedLoginPrompt login;
     CScopedLoginPrompt scope(&login);
     LoadDocumentFile(m_path, data);
+    return data.m_database ? data.m_database->FindTable(table) : nullptr;
+  }
+  // The values of the first field of `table` in the saved document, in table order.
+  std::vector<CString> SavedNames(const char* table) {
+    CDocumentData data;
     std::vector<CString> names;
-    COTableDef* t = data.m_database ? data.m_database->FindTable(table) : nullptr;
+    COTableDef* t = SavedTable(data, table);
     if (t == nullptr) return names;
     for (int r = 0; r < t->GetRowCount(FALSE); ++r) names.push_back(t->m_fields[0]->GetCellText(r, 0));
     return names;
@@ -171,10 +176,7 @@ TEST_F(TableViewTest, TheVariablePromptTakesTheAnswerTypedAtOnceAndEnterGivesItT
   FormulaVariableCache::RemoveAll();
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
   CDocumentData data;
-  CScriptedLoginPrompt login;
-  CScopedLoginPrompt scope(&login);
-  LoadDocumentFile(m_path, data);
-  COTableDef* saved = data.m_database ? data.m_database->FindTable("Goods") : nullptr;
+  COTableDef* saved = SavedTable(data, "Goods");
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->FindField("Note")->GetCellText(0, 0), "14");
 }
@@ -214,10 +216,7 @@ TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColum
 
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
   CDocumentData data;
-  CScriptedLoginPrompt login;
-  CScopedLoginPrompt scope(&login);
-  LoadDocumentFile(m_path, data);
-  COTableDef* saved = data.m_database ? data.m_database->FindTable("Goods") : nullptr;
+  COTableDef* saved = SavedTable(data, "Goods");
   ASSERT_NE(saved, nullptr);
   const COField* field = saved->FindField("Lines");
   ASSERT_NE(field->m_subTableTemplate, nullptr);
