@@ -2,12 +2,13 @@
 // administrator (on the document's file) and as a member from whom one column is hidden
 // (in his private database, which first takes in his copy of the table): the member's
 // first statement of the session, which makes the copy (made again each time here, after
-// a change of the document), and his second, which finds it kept. The table's rows are in the document already (the member has it open), as the
-// administrator's session has them too. Argument 0: who (0 the administrator, 1 the
-// member's first statement, 2 his second); argument 1: the statement (0 reads every row,
-// 1 an aggregate over a condition).
+// a change of the document), and his second, which finds it kept. The table's rows are in the document
+// already (the member has it open), as the administrator's session has them too. Argument 0: who (0 the
+// administrator, 1 the member's first statement, 2 his second); argument 1: the statement (0 reads every row,
+// 1 an aggregate over a condition). Set TV_BENCH_ROWS to run on fewer rows.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "bench/stored_document.h"
@@ -19,7 +20,11 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+int Rows() {
+  const char* text = std::getenv("TV_BENCH_ROWS");
+  return text && std::atoi(text) > 0 ? std::atoi(text) : 1000000;
+}
+
 const char* const kStatements[] = {
     "SELECT \"Code\", \"Amount\" FROM \"T\"",
     "SELECT count(*), sum(\"Amount\") FROM \"T\" WHERE \"Qty\" < 10",
@@ -27,7 +32,7 @@ const char* const kStatements[] = {
 
 struct BenchDocument {
   bench_documents::TempDatabaseFile file{"tv-memberquery-"};
-  BenchDocument() { bench_documents::MakeEightColumnTable(file.text, kRows); }
+  BenchDocument() { bench_documents::MakeEightColumnTable(file.text, Rows()); }
   // The document in the session of `user`, its table's rows read; Price hidden from Li.
   std::unique_ptr<CODatabase> Session(const char* user) const {
     std::unique_ptr<CODatabase> doc = bench_documents::OpenStoredDocument(file.text);
