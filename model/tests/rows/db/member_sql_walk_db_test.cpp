@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,18 @@ class MemberSqlWalk : public DbDocTest {
     return doc;
   }
 
-  // Another session still reads and writes the database, after `doc`'s session wrote.
-  void ExpectAnotherSessionWorks(CODatabase& doc, const std::string& after) {
+  // Another session, open beside `doc`'s: a lock `doc`'s session kept after its write
+  // holds this one up as it would a session opened afterwards.
+  std::unique_ptr<CADODataBase> OtherSession() {
+    auto other = std::make_unique<CADODataBase>();
+    other->SetConnectionTimeout(1);
+    EXPECT_TRUE(other->Open(Text()));
+    return other;
+  }
+
+  // The other session still reads and writes the database, after `doc`'s session wrote.
+  void ExpectAnotherSessionWorks(CODatabase& doc, CADODataBase& other, const std::string& after) {
     EXPECT_TRUE(doc.m_connection.Execute("UPDATE \"Scratch\" SET \"N\" = 1")) << after;
-    CADODataBase other;
-    other.SetConnectionTimeout(1);
-    ASSERT_TRUE(other.Open(Text())) << after;
     CADORecordset rs(&other);
     EXPECT_TRUE(rs.Open("SELECT count(*) FROM " + other.QuoteName("Orders"), CADORecordset::openQuery))
         << after << ": " << rs.GetLastError();
@@ -262,6 +269,7 @@ TEST_P(MemberSqlWalk, NoStatementShowsMoreThanHisCopyAndNoneChangesAnything) {
   const bool sqlite = GetParam() == TestDatabase::sqlite;
   for (Who who : {Who::limited, Who::open, Who::admin}) {
     auto doc = Session(who);
+    std::unique_ptr<CADODataBase> other = OtherSession();
     for (const Hostile& h : kHostile) {
       SCOPED_TRACE(std::string(NameOf(who)) + ": " + h.sql);
       const std::string got = RunUserQuery(*doc, h.sql);
@@ -282,7 +290,7 @@ TEST_P(MemberSqlWalk, NoStatementShowsMoreThanHisCopyAndNoneChangesAnything) {
         for (const char* secret : kSecrets)
           EXPECT_EQ(got.find(secret), std::string::npos) << secret << " in " << got;
       }
-      ExpectAnotherSessionWorks(*doc, h.sql);
+      ExpectAnotherSessionWorks(*doc, *other, h.sql);
     }
   }
 }
