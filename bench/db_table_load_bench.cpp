@@ -2,7 +2,8 @@
 // keeps it: loading all its rows into a COTableDef on first use, and writing one changed
 // cell back (which touches one record, not the table). And a table whose every record
 // holds a sub-table, its rows read again with and without a window holding one of the
-// sub-tables (which keeps it through the reload).
+// sub-tables (which keeps it through the reload). And a table of rows added to such a
+// document. Set TV_BENCH_ROWS to run on fewer rows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = bench_documents::LargeTableRows();
 
 struct BenchDocument {
   bench_documents::TempDatabaseFile file{"tv-dbload-"};
@@ -60,6 +61,31 @@ void BM_WriteOneCellOfALoadedTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteOneCellOfALoadedTable)->Unit(benchmark::kMicrosecond);
+
+// A table of rows in memory added to a database-backed document, as an import or a set
+// operation adds its result: its database table is made and every row written.
+void BM_AddTableOfRowsToTheDatabase(benchmark::State& state) {
+  const int rows = bench_documents::LargeTableRows();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench_documents::TempDatabaseFile file{("tv-dbadd-" + std::to_string(round++) + "-").c_str()};
+    CODatabase doc;
+    doc.m_connectionString = file.text;
+    auto table = std::make_unique<COTableDef>("A");
+    table->AddField("Code", kFieldText, FALSE);
+    table->AddField("Amount", kFieldDouble, FALSE);
+    for (int r = 0; r < rows; ++r) {
+      table->AppendRow(-1);
+      table->SetCellText("Code", r, FormatString("C%d", r), 0);
+      table->SetCellDouble("Amount", r, r * 0.5, 0);
+    }
+    state.ResumeTiming();
+    if (!doc.AddTable(std::move(table))) state.SkipWithError("not added");
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_AddTableOfRowsToTheDatabase)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr int kSubTableRows = 20000;
 

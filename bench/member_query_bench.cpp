@@ -8,7 +8,6 @@
 // 1 an aggregate over a condition). Set TV_BENCH_ROWS to run on fewer rows.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "bench/stored_document.h"
@@ -20,11 +19,6 @@
 
 namespace {
 
-int Rows() {
-  const char* text = std::getenv("TV_BENCH_ROWS");
-  return text && std::atoi(text) > 0 ? std::atoi(text) : 1000000;
-}
-
 const char* const kStatements[] = {
     "SELECT \"Code\", \"Amount\" FROM \"T\"",
     "SELECT count(*), sum(\"Amount\") FROM \"T\" WHERE \"Qty\" < 10",
@@ -32,7 +26,7 @@ const char* const kStatements[] = {
 
 struct BenchDocument {
   bench_documents::TempDatabaseFile file{"tv-memberquery-"};
-  BenchDocument() { bench_documents::MakeEightColumnTable(file.text, Rows()); }
+  BenchDocument() { bench_documents::MakeEightColumnTable(file.text, bench_documents::LargeTableRows()); }
   // The document in the session of `user`, its table's rows read; Price hidden from Li.
   std::unique_ptr<CODatabase> Session(const char* user) const {
     std::unique_ptr<CODatabase> doc = bench_documents::OpenStoredDocument(file.text);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,13 @@
 #include "platform/data/adox_catalog.h"
 
 namespace bench_documents {
+
+// Rows of the large tables: 1,000,000, or TV_BENCH_ROWS where set (the brief pass of
+// every benchmark sets fewer).
+inline int LargeTableRows() {
+  const char* text = std::getenv("TV_BENCH_ROWS");
+  return text && std::atoi(text) > 0 ? std::atoi(text) : 1000000;
+}
 
 inline std::unique_ptr<CODatabase> OpenStoredDocument(const CString& text) {
   auto doc = std::make_unique<CODatabase>();
@@ -69,7 +77,8 @@ inline void MakeEightColumnTable(const CString& text, int rows) {
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
       ") INSERT INTO \"T\" (\"Code\", \"Name\", \"Amount\", \"Qty\", \"Day\", \"Flag\", \"Note\", \"Price\") "
       "SELECT printf('C%07d', i), '\xB2\xFA\xC6\xB7' || i, i * 0.25, i % 1000, "
-      "printf('2024-%02d-%02d 10:00:00', i % 12 + 1, i % 28 + 1), i % 2, 'note ' || (i % 97), i / 3.0 FROM n");
+      "printf('2024-%02d-%02d 10:00:00', i % 12 + 1, i % 28 + 1), i % 2, 'note ' || (i % 97), i / 3.0 FROM "
+      "n");
 }
 
 }  // namespace bench_documents

@@ -10,6 +10,7 @@
 #include "model/database_columns.h"
 #include "model/table_def.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/data/db_transaction.h"
 
 namespace {
 
@@ -24,8 +25,12 @@ bool CreateDatabaseTable(CADOXCatalog& catalog, COTableDef& table) {
 }
 
 // Copies every row of `table` with its row information into its new database table, in
-// row order. False at the first record the database refuses, or when `progress` stops it.
+// row order, in one transaction: a record committed on its own costs the engine a sync
+// of the file, which a million rows cannot afford. False at the first record the
+// database refuses, or when `progress` stops it; nothing of the rows is kept then.
 bool CopyRows(CADODataBase& connection, COTableDef& table, const OpsProgress& progress) {
+  // Where none can be started the records commit one by one.
+  CDbTransaction transaction(connection.GetActiveConnection().get());
   CADORecordset rs(&connection);
   if (!rs.Open(table.m_name, CADORecordset::openTable)) return false;
   const int rows = table.GetRowCount(FALSE);
@@ -54,7 +59,8 @@ bool CopyRows(CADODataBase& connection, COTableDef& table, const OpsProgress& pr
     rs.CancelUpdate();
     return false;
   }
-  return true;
+  rs.Close();
+  return !transaction.Started() || transaction.Commit() != FALSE;
 }
 
 }  // namespace
