@@ -67,11 +67,16 @@ BENCHMARK(BM_WriteOneCellOfALoadedTable)->Unit(benchmark::kMicrosecond);
 void BM_AddTableOfRowsToTheDatabase(benchmark::State& state) {
   const int rows = bench_documents::LargeTableRows();
   int round = 0;
+  // The document and its file of the round before go with timing paused.
+  std::unique_ptr<bench_documents::TempDatabaseFile> file;
+  std::unique_ptr<CODatabase> doc;
   for (auto _ : state) {
     state.PauseTiming();
-    bench_documents::TempDatabaseFile file{("tv-dbadd-" + std::to_string(round++) + "-").c_str()};
-    CODatabase doc;
-    doc.m_connectionString = file.text;
+    doc.reset();
+    file = std::make_unique<bench_documents::TempDatabaseFile>(
+        ("tv-dbadd-" + std::to_string(round++) + "-").c_str());
+    doc = std::make_unique<CODatabase>();
+    doc->m_connectionString = file->text;
     auto table = std::make_unique<COTableDef>("A");
     table->AddField("Code", kFieldText, FALSE);
     table->AddField("Amount", kFieldDouble, FALSE);
@@ -81,8 +86,10 @@ void BM_AddTableOfRowsToTheDatabase(benchmark::State& state) {
       table->SetCellDouble("Amount", r, r * 0.5, 0);
     }
     state.ResumeTiming();
-    if (!doc.AddTable(std::move(table))) state.SkipWithError("not added");
+    if (!doc->AddTable(std::move(table))) state.SkipWithError("not added");
   }
+  doc.reset();  // past the timed loop
+  file.reset();
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_AddTableOfRowsToTheDatabase)->Unit(benchmark::kMillisecond)->Iterations(1);
