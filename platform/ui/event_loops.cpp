@@ -9,6 +9,23 @@
 
 #include "platform/base/lifted_rights.h"
 
+namespace {
+
+int g_deliveries = 0;
+
+// Counts a delivery of events for its span.
+class CDelivering {
+ public:
+  CDelivering() { ++g_deliveries; }
+  ~CDelivering() { --g_deliveries; }
+  CDelivering(const CDelivering&) = delete;
+  CDelivering& operator=(const CDelivering&) = delete;
+};
+
+}  // namespace
+
+int NestedEventDeliveries() { return g_deliveries; }
+
 int RunModal(QDialog& dialog, const char* what) {
   const CSuspendLiftedRights wait(what);
   return dialog.exec();
@@ -41,6 +58,7 @@ int RunApplication() {
 
 void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
   const CSuspendLiftedRights wait("event loop");
+  const CDelivering delivering;
   if (maxMs > 0)
     QCoreApplication::processEvents(flags, maxMs);
   else
@@ -49,10 +67,12 @@ void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
 
 void DeliverPostedEvents(QObject* receiver, int type) {
   const CSuspendLiftedRights wait("event loop");
+  const CDelivering delivering;
   QCoreApplication::sendPostedEvents(receiver, type);
 }
 
 void SetProgressValue(QProgressDialog& dialog, int value) {
   const CSuspendLiftedRights wait("progress window");
+  const CDelivering delivering;
   dialog.setValue(value);
 }
