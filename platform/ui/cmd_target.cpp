@@ -8,7 +8,7 @@
 #include <cassert>
 
 #include "platform/ui/cmd_ui.h"
-#include "platform/ui/event_loops.h"
+#include "platform/ui/event_deliveries.h"
 
 namespace {
 

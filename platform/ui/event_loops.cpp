@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "platform/base/lifted_rights.h"
+#include "platform/ui/event_deliveries.h"
 
 namespace {
 

@@ -53,8 +53,3 @@ void DeliverPostedEvents(QObject* receiver, int type);
 // Moves a progress window's bar; a modal progress window delivers the waiting events as
 // it does.
 void SetProgressValue(QProgressDialog& dialog, int value);
-
-// How many of ProcessEvents, DeliverPostedEvents and SetProgressValue run on this thread
-// now, one inside another: work they deliver runs inside the caller (a long operation
-// between its steps) just as inside a nested event loop.
-int NestedEventDeliveries();
