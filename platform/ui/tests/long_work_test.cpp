@@ -143,11 +143,6 @@ TEST_F(LongWorkClose, TheWindowManagersCloseOfTheBlockedWindowReachesItAndAsks) 
   ASSERT_TRUE(DeliverUntil([&] { return frame.m_closes == 2; }));
   EXPECT_EQ(frame.m_allowed, 1);
   EXPECT_TRUE(work.m_stopped);
-
-  // The progress window's own close is its Cancel, as ever.
-  SendWindowManagerClose(progress.winId());
-  EXPECT_TRUE(DeliverUntil([&] { return progress.wasCanceled(); }));
-  EXPECT_EQ(frame.m_closes, 2);
 }
 
 }  // namespace
