@@ -11,6 +11,7 @@
 #include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/long_work.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -136,6 +137,12 @@ void CChildFrame::CloseForDocument() {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+  // Long work behind its progress window goes on unless the user stops it (then the close
+  // waits for its command, below).
+  if (!MayCloseDuringLongWork()) {
+    event->ignore();
+    return;
+  }
   // From inside a dialog a command of this window (or any) still shows, the window would
   // be freed under that command: it closes once the command has returned, asking to save
   // then as it would now.

@@ -8,10 +8,12 @@
 #include "app/app_ids.h"
 #include "app/data_doc.h"
 #include "app/doc_template.h"
+#include "app/main_frame.h"
 #include "app/table_rights.h"
 #include "app/tavelin_app.h"
 #include "document/database_read.h"
 #include "document/document_file.h"
+#include "grid/long_operation.h"
 #include "model/database.h"
 #include "model/database_document.h"
 #include "model/database_export.h"
@@ -243,26 +245,33 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
   }
   int result = 0;
   bool ran = false;
+  bool cancelled = false;
   WriteToNewFile(path, GetDatabase(), [&] {
     ran = true;
     CWaitCursor wait;
+    // A large document takes seconds: the progress window keeps the program painting and
+    // its Cancel stops the export, which then leaves no file.
+    CLongOperation operation(GetMainFrame(), LoadResString(IDS_EXPORTING));
     COwnedArray<CFolder>& folders = written->m_folders;
     try {
       // Made under a temporary name in the chosen folder and put at the chosen name only
       // whole, as private as this document: a kill leaves no partial database there.
       CAtomicFile file(path, AtomicPlacing::kNewName);
       file.SetMode(ModeFromSource(SourceFile()));
-      result = ExportDatabaseToAccess(connectionTo(FromFsName(file.TemporaryPath())), CDocumentData::kVersion,
-                                      written->m_charset, written->m_database.get(), written->m_loginHint,
-                                      written->m_lastUser,
-                                      [&folders](CArchive& ar) { WriteObArray(ar, folders); });
-      if (result == 1) file.Commit();
+      result = ExportDatabaseToAccess(
+          connectionTo(FromFsName(file.TemporaryPath())), CDocumentData::kVersion, written->m_charset,
+          written->m_database.get(), written->m_loginHint, written->m_lastUser,
+          [&folders](CArchive& ar) { WriteObArray(ar, folders); }, operation.Progress());
+      cancelled = operation.WasCancelled();
+      if (result == 1 && !cancelled) file.Commit();
     } catch (const CFileException&) {
       result = 0;
     }
-    return result == 1 ? TRUE : FALSE;
+    return result == 1 && !cancelled ? TRUE : FALSE;
   });
   if (!ran) return FALSE;  // refused, and said why
+  // The user stopped it and knows: nothing more to say.
+  if (cancelled) return FALSE;
   if (result == 1) {
     AfxMessageBox(IDS_EXPORTED_ACCESS, MB_OK | MB_ICONINFORMATION);
   } else {

@@ -54,6 +54,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/idle_update.h"
+#include "platform/ui/long_work.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
@@ -840,6 +841,12 @@ void CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Long work behind its progress window (an export) goes on unless the user stops it;
+  // stopped, it ends as its Cancel ends it, and the close waits for its command below.
+  if (!MayCloseDuringLongWork()) {
+    event->ignore();
+    return;
+  }
   // The documents close only once a command showing a dialog has returned: so does the
   // program.
   if (IsInsideRunningCommand()) {

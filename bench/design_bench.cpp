@@ -7,10 +7,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "bench/orders_table.h"
+#include "bench/progress_gaps.h"
 #include "bench/stored_document.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -59,6 +62,42 @@ void BM_ApplyFieldListArchive(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kArchiveRows);
 }
 BENCHMARK(BM_ApplyFieldListArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The table design's OK over a type change of three columns of a 1,000,000-row archive
+// table (TV_BENCH_ROWS to choose): Region and Month (texts) become a number and a date
+// (every text read, none of them one), Amount (double) a text. The conversions are worked out first behind
+// the progress (PrepareFieldList), then taken; "longest_gap_ms" is the longest the work went without asking
+// its progress, "prepare_ms" the share of the time spent before anything changed.
+void BM_TypeChangeThreeColumnsArchive(benchmark::State& state) {
+  const int rows = bench_documents::LargeTableRows();
+  double longestGap = 0;
+  double prepareMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = bench_orders::MakeOrders("A", 0, rows);
+    std::vector<FieldDesignItem> items;
+    for (const auto& field : table->m_fields) items.push_back(MakeFieldDesignItem(field.get()));
+    items[1].type = kFieldDouble;    // Region: its texts are read as numbers
+    items[2].type = kFieldDateTime;  // Month: its texts are read as dates
+    items[3].type = kFieldText;      // Amount
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    CProgressGaps gaps;
+    CFieldListPlan plan;
+    if (!PrepareFieldList(table.get(), items, plan, gaps.Progress())) state.SkipWithError("stopped");
+    prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ApplyFieldList(table.get(), items, nullptr, CString(), true, &plan);
+    longestGap = std::max(longestGap, gaps.LongestMs());
+    state.PauseTiming();
+    if (table->FindField("Amount")->GetType() != kFieldText) state.SkipWithError("design not applied");
+    table.reset();
+    state.ResumeTiming();
+  }
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["prepare_ms"] = prepareMs;
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_TypeChangeThreeColumnsArchive)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A rename that much of the table names: Amount becomes Price while a column formula and
 // a cell formula in every tenth row name it; each reference is rewritten.

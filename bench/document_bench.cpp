@@ -50,6 +50,17 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
+// The copy of the table an export into another document takes (导出数据 > 青格舟文件),
+// before it writes the copy as BM_SaveDocument writes a document.
+void BM_CloneTable(benchmark::State& state) {
+  std::unique_ptr<CDocumentData> doc = MakeDocument();
+  for (auto _ : state) {
+    std::unique_ptr<COTableDef> copy = doc->m_database->m_tables.front()->Clone();
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(BM_CloneTable)->Unit(benchmark::kMillisecond);
+
 void BM_OpenDocument(benchmark::State& state) {
   const CString path = ScratchPath();
   SaveDocumentFile(path, *MakeDocument());

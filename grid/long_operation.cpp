@@ -12,7 +12,7 @@ constexpr int kEventsEveryMs = 30;
 constexpr int kSteps = 1000;
 }  // namespace
 
-CLongOperation::CLongOperation(QWidget* parent, const CString& label) {
+CLongOperation::CLongOperation(QWidget* parent, const CString& label) : m_label(label) {
   m_dialog = MakeQtChild<QProgressDialog>(ToQString(label), QStringLiteral("取消"), 0, kSteps, parent);
   m_dialog->setObjectName(QStringLiteral("LongOperation"));
   m_dialog->setWindowModality(Qt::WindowModal);
@@ -20,9 +20,13 @@ CLongOperation::CLongOperation(QWidget* parent, const CString& label) {
   m_dialog->setAutoClose(false);
   m_dialog->setAutoReset(false);
   m_progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
+  m_running = std::make_unique<CLongWorkScope>(this);
 }
 
-CLongOperation::~CLongOperation() { delete m_dialog.data(); }
+CLongOperation::~CLongOperation() {
+  m_running.reset();
+  delete m_dialog.data();
+}
 
 bool CLongOperation::OnProgress(std::uint64_t done, std::uint64_t total) {
   if (m_dialog == nullptr) return !m_cancelled;

@@ -1,18 +1,21 @@
 #pragma once
 // CLongOperation: a progress window for an engine run started from a table view. The
 // window appears once the run has taken half a second, keeps the program painting while
-// the engine works, and its Cancel button stops the run where the engine allows it.
+// the engine works, and its Cancel button stops the run where the engine allows it. A
+// close of a window asked meanwhile asks whether to stop the run (platform/ui/long_work.h).
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <memory>
 
 #include "platform/base/cstring.h"
 #include "platform/base/progress.h"
+#include "platform/ui/long_work.h"
 
 class QProgressDialog;
 class QWidget;
 
-class CLongOperation {
+class CLongOperation : public ILongWork {
  public:
   // `label` is the window's text; `parent` the window it blocks while shown.
   CLongOperation(QWidget* parent, const CString& label);
@@ -25,6 +28,10 @@ class CLongOperation {
   // TRUE once the user cancelled.
   bool WasCancelled() const { return m_cancelled; }
 
+  void Stop() override { m_cancelled = true; }
+  bool IsStopping() const override { return m_cancelled; }
+  CString Label() const override { return m_label; }
+
  private:
   bool OnProgress(std::uint64_t done, std::uint64_t total);
 
@@ -34,4 +41,6 @@ class CLongOperation {
   OpsProgress m_progress;
   QElapsedTimer m_sinceEvents;
   bool m_cancelled = false;
+  CString m_label;
+  std::unique_ptr<CLongWorkScope> m_running;  // last: registered once the rest is made
 };

@@ -118,7 +118,9 @@ bool WriteMetadata(CADORecordset& rs, WORD version, BYTE charset, CODatabase& da
   return rs.Update() != FALSE;
 }
 
-bool WriteRows(CADORecordset& rs, COTableDef& table) {
+// Writes the rows of `table`, `ticker` hearing each as one more of the export's rows
+// (`before` of them written already); false when a write failed or the ticker stopped.
+bool WriteRows(CADORecordset& rs, COTableDef& table, CProgressTicker& ticker, std::uint64_t before) {
   if (!rs.Open(table.GetName(), CADORecordset::openTable)) return false;
   struct Column {
     COField* field;
@@ -133,6 +135,7 @@ bool WriteRows(CADORecordset& rs, COTableDef& table) {
   }
   const int rows = table.GetRowCount(TRUE);
   for (int row = 0; row < rows; ++row) {
+    if (!ticker.Tick(before + static_cast<std::uint64_t>(row))) return false;
     rs.AddNew();
     bool ok = true;
     for (const Column& column : columns)
@@ -168,7 +171,7 @@ char FindRefusedCharacter(const CString& name, const char* refused) {
 
 int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset, CODatabase* database,
                            const CString& loginHint, const CString& lastUser,
-                           const std::function<void(CArchive&)>& writeFolders) {
+                           const std::function<void(CArchive&)>& writeFolders, const OpsProgress& progress) {
   if (!database || connection.IsEmpty()) return 0;
   if (database->m_tables.empty()) {
     AfxMessageBox(kIdsNoTables, MB_OK);
@@ -189,12 +192,18 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
     CADORecordset rs;
     rs.SetConnection(catalog.GetActiveConnection());
     CDbWriteBatch batch(catalog.GetActiveConnection().get());
+    // Every row of every table is one item of the progress.
+    std::uint64_t total = 0;
+    for (auto& table : database->m_tables) total += static_cast<std::uint64_t>(table->GetRowCount(TRUE));
+    CProgressTicker ticker(progress, total);
     try {
-      ok = CreateTables(catalog, *database) &&
+      ok = ticker.Tick(0) && CreateTables(catalog, *database) &&
            WriteMetadata(rs, version, charset, *database, loginHint, lastUser, writeFolders);
+      std::uint64_t before = 0;
       for (auto& table : database->m_tables) {
         if (!ok) break;
-        ok = WriteRows(rs, *table);
+        ok = WriteRows(rs, *table, ticker, before);
+        before += static_cast<std::uint64_t>(table->GetRowCount(FALSE));
       }
     } catch (const CDbException&) {
       ok = false;

@@ -10,6 +10,7 @@
 #include "model/database.h"
 #include "platform/base/archive.h"
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 // Writes `database` into the new database that the Jet connection text `connection`
 // names (a new SQLite file; a file that exists is refused). `writeFolders` writes the
@@ -19,11 +20,13 @@
 // no database or connection text (no message), no tables (33980), a table name with one
 // of `~!@#$%^&*()-+=|\{[}]:;"'<,>.?/ (34162) or a field name with one of `!@|\[];"',.?/
 // (34163), or the file could not be created (33981); and 0, with the file removed
-// again, when any later step fails (the caller reports that). Fields may keep the text
-// width computed for their columns; nothing else in `database` changes.
+// again, when any later step fails (the caller reports that) or `progress` (may be
+// empty; asked with the rows written of all the tables' rows) stopped it. Fields may keep
+// the text width computed for their columns; nothing else in `database` changes.
 int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset, CODatabase* database,
                            const CString& loginHint, const CString& lastUser,
-                           const std::function<void(CArchive&)>& writeFolders);
+                           const std::function<void(CArchive&)>& writeFolders,
+                           const OpsProgress& progress = {});
 
 // The first character of `name` (a whole character, never a trail byte) that is one of
 // the bytes of `refused`; 0 when none.

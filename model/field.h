@@ -31,6 +31,8 @@ class CODatabase;
 class COTableDef;
 class CUser;
 
+struct CFieldTypeChange;
+
 class COField : public CObject {
   DECLARE_SERIAL(COField)
  public:
@@ -229,7 +231,9 @@ class COField : public CObject {
   // alignment of the new type. A text field's size is clamped to 2..255 (below 2: 50),
   // also when the type does not change. Memory only. A change of type the table's write
   // gate refuses the current user (ChangeFieldType) changes nothing; he is told.
-  void ChangeType(FieldType newType);
+  // `prepared` (PrepareTypeChange, model/field_type_change.h), when it was worked out for
+  // this change from the cells as they are now, is taken instead of converting again.
+  void ChangeType(FieldType newType, CFieldTypeChange* prepared = nullptr);
   // How many filled cells ChangeType(newType) would empty; 0 when the type stays. From a
   // sub-table or binary field every cell with a text or a made table counts.
   int CountCellsLostByTypeChange(FieldType newType) const;

@@ -2,6 +2,8 @@
 // cell's drop-down list, the table behind a table pick list, and the right to open a
 // sub-table or memo cell.
 
+#include "model/field_type_change.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -177,91 +179,128 @@ int COField::CountCellsLostByTypeChange(FieldType newType) const {
   return lost;
 }
 
-void COField::ChangeType(FieldType newType) {
-  if (newType != m_type && m_table != nullptr && !m_table->MayWrite(TableWrite::ChangeFieldType, this))
-    return;
-  const FieldType oldType = m_type;
-  m_type = newType;
-  if (newType == kFieldText) {
-    if (m_textSize < 2) m_textSize = 50;
-    if (m_textSize > 255) m_textSize = 255;
-  }
-  if (oldType == newType) return;
-  m_subTableCells.clear();
+bool PrepareTypeChange(const COField& field, FieldType newType, CFieldTypeChange& out,
+                       const OpsProgress& progress) {
+  out.from = field.m_type;
+  out.to = newType;
+  out.stamp = field.m_cellTexts.Stamp();
+  // Shared with the field until the first cell converted: the copy costs nothing.
+  out.cells = field.m_cellTexts;
+  out.subTableCells.clear();
+  out.editStyle = field.m_editStyle;
+  out.cellAlignment = field.m_cellAlignment;
+  out.valueList = field.m_valueList;
+  out.formula = field.m_formula;
+  out.lost = 0;
+  if (newType == field.m_type) return true;
+  // What a sub-table or binary cell holds goes whatever the new type: counted as
+  // CountCellsLostByTypeChange counts it.
+  const bool everyFilledCellGoes = field.m_type == kFieldSubTable || field.m_type == kFieldBinary;
+  if (everyFilledCellGoes) out.lost = field.CountCellsLostByTypeChange(newType);
 
-  const CTypeConversion conversion(oldType, newType, m_dateStyle);
+  const CTypeConversion conversion(field.m_type, newType, field.m_dateStyle);
   // The pairs of true and false characters, position by position; the quotation mark
   // at the end of the true characters has an empty partner.
   const std::vector<CString>& trueCharacters = conversion.TrueCharacters();
   const std::vector<CString>& falseCharacters = conversion.FalseCharacters();
-  const short listStyle = m_candidateKind == 1 ? 8 : 1;
+  const short listStyle = field.m_candidateKind == 1 ? 8 : 1;
 
-  for (std::size_t r = 0; r < m_cellTexts.size(); ++r) {
-    if (newType == kFieldSubTable) m_subTableCells.push_back(std::make_unique<COCell>());
-    const CString t = m_cellTexts[r];
+  CCellTexts& cells = out.cells;
+  CProgressTicker ticker(progress, cells.size());
+  for (std::size_t r = 0; r < cells.size(); ++r) {
+    if (!ticker.Tick(r)) return false;
+    if (newType == kFieldSubTable) out.subTableCells.push_back(std::make_unique<COCell>());
+    const CString t = cells[r];
     if (t.Left(2) == "$=") continue;
     if (t.IsEmpty()) {
       switch (newType) {
-        case kFieldLogical: m_cellAlignment = 1; break;
+        case kFieldLogical: out.cellAlignment = 1; break;
         // Whole numbers stand at the right like every other number, whichever row is
         // last, as their filled cells do.
         case kFieldByte:
         case kFieldInteger:
         case kFieldLong:
         case kFieldDouble:
-        case kFieldFloat: m_cellAlignment = 2; break;
+        case kFieldFloat: out.cellAlignment = 2; break;
         case kFieldBinary:
         case kFieldSubTable:
-          m_formula.Empty();
-          m_editStyle = 0;
-          m_cellAlignment = 0;
+          out.formula.Empty();
+          out.editStyle = 0;
+          out.cellAlignment = 0;
           break;
-        default: m_cellAlignment = 0; break;
+        default: out.cellAlignment = 0; break;
       }
       continue;
     }
     const CConvertedText converted = conversion.Convert(t);
+    if (converted.lost && !everyFilledCellGoes) ++out.lost;
     switch (newType) {
       case kFieldText:
       case kFieldMemo:
       case kFieldExternalFile:
       case kFieldPicture:
       case kFieldInternalFile:
-        m_editStyle = listStyle;
-        m_cellAlignment = 0;
+        out.editStyle = listStyle;
+        out.cellAlignment = 0;
         break;
       case kFieldBinary:
       case kFieldSubTable:
-        m_formula.Empty();
-        m_editStyle = 0;
-        m_cellAlignment = 0;
+        out.formula.Empty();
+        out.editStyle = 0;
+        out.cellAlignment = 0;
         break;
       case 8:
       case 22:
       case kFieldDateTime:
-        m_editStyle = 3;
-        m_cellAlignment = 0;
+        out.editStyle = 3;
+        out.cellAlignment = 0;
         break;
       case 9:
       case 11:
-      case 17: m_editStyle = 0; break;
+      case 17: out.editStyle = 0; break;
       case kFieldLogical:
-        m_editStyle = 2;
+        out.editStyle = 2;
         if (converted.logicalPair >= 0) {
           const auto position = static_cast<std::size_t>(converted.logicalPair);
-          m_valueList.clear();
-          m_valueList.push_back(trueCharacters[position]);
-          m_valueList.push_back(position < falseCharacters.size() ? falseCharacters[position] : CString());
+          out.valueList.clear();
+          out.valueList.push_back(trueCharacters[position]);
+          out.valueList.push_back(position < falseCharacters.size() ? falseCharacters[position] : CString());
         }
-        m_cellAlignment = 1;
+        out.cellAlignment = 1;
         break;
       default:
-        m_editStyle = listStyle;
-        m_cellAlignment = 2;
+        out.editStyle = listStyle;
+        out.cellAlignment = 2;
         break;
     }
-    m_cellTexts.Set(r, converted.lost ? std::string_view() : converted.text.view());
+    cells.Set(r, converted.lost ? std::string_view() : converted.text.view());
   }
+  return true;
+}
+
+void COField::ChangeType(FieldType newType, CFieldTypeChange* prepared) {
+  if (newType != m_type && m_table != nullptr && !m_table->MayWrite(TableWrite::ChangeFieldType, this))
+    return;
+  const FieldType oldType = m_type;
+  if (newType == kFieldText) {
+    if (m_textSize < 2) m_textSize = 50;
+    if (m_textSize > 255) m_textSize = 255;
+  }
+  if (oldType == newType) return;
+  // Worked out beforehand from the cells as they are now, or here.
+  CFieldTypeChange made;
+  CFieldTypeChange& change = prepared != nullptr && prepared->from == oldType && prepared->to == newType &&
+                                     prepared->stamp == m_cellTexts.Stamp()
+                                 ? *prepared
+                                 : made;
+  if (&change == &made) PrepareTypeChange(*this, newType, made, {});
+  m_type = newType;
+  m_cellTexts = std::move(change.cells);
+  m_subTableCells = std::move(change.subTableCells);
+  m_editStyle = change.editStyle;
+  m_cellAlignment = change.cellAlignment;
+  m_valueList = std::move(change.valueList);
+  m_formula = std::move(change.formula);
 }
 
 void COField::GetCandidateList(CStringArray& out, int row) {

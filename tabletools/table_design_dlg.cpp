@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "formula/db_expression.h"
+#include "grid/long_operation.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/qt_text.h"
 #include "tabletools/dialog_util.h"
 #include "tabletools/ops/design_names.h"
+#include "tabletools/ops/ops_progress.h"
 #include "tabletools/tabletools_strings.h"
 
 namespace {
@@ -439,18 +441,34 @@ void CTableDesignDlg::OnOK() {
       if (following.row >= 0) subTables.push_back(following.table);
     }
   }
+  // Type changes convert every cell of their columns, seconds on a large table: they are
+  // worked out first, for every table, behind a progress window whose Cancel leaves
+  // every table as it was and the dialog open.
+  std::vector<COTableDef*> tables{m_pTableDef};
+  tables.insert(tables.end(), subTables.begin(), subTables.end());
+  CFieldListPlan plan;
+  {
+    CLongOperation operation(this, LoadResString(IDS_DESIGN_RUNNING));
+    std::uint64_t total = 0;
+    for (COTableDef* table : tables) total += CountRowsConverted(table, m_items);
+    std::uint64_t before = 0;
+    for (COTableDef* table : tables) {
+      const std::uint64_t rows = CountRowsConverted(table, m_items);
+      if (!PrepareFieldList(table, m_items, plan, ProgressStep(operation.Progress(), before, rows, total)))
+        return;
+      before += rows;
+    }
+  }
   // Cells a type change would empty are said once, for every table; No leaves the
   // dialog open, to choose another type.
   CStringArray lostIn;
-  int lost = CountCellsLostByFieldList(m_pTableDef, m_items, &lostIn);
-  for (COTableDef* sub : subTables) lost += CountCellsLostByFieldList(sub, m_items, &lostIn);
-  if (!ConfirmCellsLost(lost, lostIn)) return;
+  if (!ConfirmCellsLost(plan.CountLost(&lostIn), lostIn)) return;
   // A formula the gate refuses is told once, not once per sub-table.
   const CWriteRefusals once;
   ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
-                 subTable ? m_strSubTableField : CString(), true);
+                 subTable ? m_strSubTableField : CString(), true, &plan);
   if (subTable) {
-    for (COTableDef* sub : subTables) ApplyFieldList(sub, m_items, nullptr, CString(), true);
+    for (COTableDef* sub : subTables) ApplyFieldList(sub, m_items, nullptr, CString(), true, &plan);
     m_pOwnerTable->StoreColumn(holder);
     m_pOwnerTable->SaveTableDef();
   }

@@ -114,6 +114,7 @@ constexpr UINT IDS_GRID_LOAD_FAILED = 61763;        // Unable to load grid data 
 constexpr UINT IDS_ODBC_CONNECT_FAILED = 40561;     // %s: what failed (odbc_import.h)
 constexpr UINT IDS_ODBC_READ_FAILED = 40562;        // %s: what failed (odbc_import.h)
 constexpr UINT IDS_IMPORTING = 40571;               // 正在导入......
+constexpr UINT IDS_DESIGN_RUNNING = 40681;          // 正在修改表结构......
 constexpr UINT IDS_CHARACTERS_REPLACED = 61790;     // %d characters, %d the first one's line
 constexpr UINT IDS_RELATION_TABLE1 = 33916;         // 表1
 constexpr UINT IDS_RELATION_TABLE2 = 33917;         // 表2

@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/event_deliveries.h"
 
 namespace {
 
@@ -21,16 +22,20 @@ class CTestCmdUI : public CCmdUI {
   void DoEnable(bool on) override { m_bEnabled = on; }
 };
 
-// The event loop level at which each running command started, the outermost first, and
-// the work waiting until none runs.
-std::vector<int> g_commandLoopLevels;
+// Where each running command started (its event loop level and the deliveries of
+// events it ran inside), the outermost first, and the work waiting until none runs.
+struct CommandStart {
+  int loopLevel;
+  int deliveries;
+};
+std::vector<CommandStart> g_commandLoopLevels;
 CDeferredWork g_waitingForCommands;
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
 class CCommandScope {
  public:
-  CCommandScope() { g_commandLoopLevels.push_back(LoopLevel()); }
+  CCommandScope() { g_commandLoopLevels.push_back({LoopLevel(), NestedEventDeliveries()}); }
   ~CCommandScope() {
     g_commandLoopLevels.pop_back();
     if (g_commandLoopLevels.empty()) g_waitingForCommands.HandToEventLoop();
@@ -59,8 +64,11 @@ void CDeferredWork::HandToEventLoop() {
 }
 
 bool IsInsideRunningCommand() {
+  // A command's own delivery of events between its steps (a long operation's) runs
+  // inside it as a dialog's loop does.
   return !g_commandLoopLevels.empty() && QCoreApplication::instance() != nullptr &&
-         LoopLevel() > g_commandLoopLevels.front();
+         (LoopLevel() > g_commandLoopLevels.front().loopLevel ||
+          NestedEventDeliveries() > g_commandLoopLevels.front().deliveries);
 }
 
 void WhenCommandsReturn(QObject* context, std::function<void()> work) {

@@ -83,6 +83,7 @@ constexpr UINT IDS_PDF_FILTER = 57347;                 // file dialog filter of 
 constexpr UINT IDS_PDF_PRINTER = 42631;                // the printer that writes PDF files
 constexpr UINT IDS_PRINT_PREVIEW = 34051;              // the preview window's caption
 constexpr UINT IDS_PRINTING = 42632;                   // a print job's progress while its pictures are drawn
+constexpr UINT IDS_STOP_LONG_WORK_TO_CLOSE = 40682;    // a close asked while long work runs
 constexpr UINT AFX_ID_PREVIEW_CLOSE = 58112;
 constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 58113;
 constexpr UINT AFX_ID_PREVIEW_NEXT = 58114;

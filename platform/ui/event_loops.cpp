@@ -8,6 +8,24 @@
 #include <QProgressDialog>
 
 #include "platform/base/lifted_rights.h"
+#include "platform/ui/event_deliveries.h"
+
+namespace {
+
+int g_deliveries = 0;
+
+// Counts a delivery of events for its span.
+class CDelivering {
+ public:
+  CDelivering() { ++g_deliveries; }
+  ~CDelivering() { --g_deliveries; }
+  CDelivering(const CDelivering&) = delete;
+  CDelivering& operator=(const CDelivering&) = delete;
+};
+
+}  // namespace
+
+int NestedEventDeliveries() { return g_deliveries; }
 
 int RunModal(QDialog& dialog, const char* what) {
   const CSuspendLiftedRights wait(what);
@@ -41,6 +59,7 @@ int RunApplication() {
 
 void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
   const CSuspendLiftedRights wait("event loop");
+  const CDelivering delivering;
   if (maxMs > 0)
     QCoreApplication::processEvents(flags, maxMs);
   else
@@ -49,10 +68,12 @@ void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
 
 void DeliverPostedEvents(QObject* receiver, int type) {
   const CSuspendLiftedRights wait("event loop");
+  const CDelivering delivering;
   QCoreApplication::sendPostedEvents(receiver, type);
 }
 
 void SetProgressValue(QProgressDialog& dialog, int value) {
   const CSuspendLiftedRights wait("progress window");
+  const CDelivering delivering;
   dialog.setValue(value);
 }

@@ -10,12 +10,14 @@
 #include "model/database_columns.h"
 #include "model/field.h"
 #include "model/field_rename.h"
+#include "model/field_type_change.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/column_types.h"
+#include "tabletools/ops/ops_progress.h"
 #include "tabletools/ops/ops_strings.h"
 
 namespace {
@@ -288,18 +290,39 @@ std::vector<COField*> ResolveEntries(const COTableDef* table, const std::vector<
   return fields;
 }
 
+// Whether the entry's type change reaches its (resolved) field's cells: a field the user
+// may not write keeps its type, and so does one whose change the gate refuses him.
+bool ConvertsCells(COTableDef* table, const FieldDesignItem& item, const COField* field) {
+  return field != nullptr && item.type != field->m_type && table->CanUserWriteField(field) &&
+         table->WouldAllowWrite(TableWrite::ChangeFieldType, field);
+}
+
+// The rows of the fields whose cells the entries' type changes reach.
+std::uint64_t RowsConverted(COTableDef* table, const std::vector<FieldDesignItem>& items,
+                            const std::vector<COField*>& fields) {
+  std::uint64_t rows = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (ConvertsCells(table, items[i], fields[i]))
+      rows += static_cast<std::uint64_t>(fields[i]->GetValueCount());
+  }
+  return rows;
+}
+
+void AddName(CStringArray* names, const COField* field) {
+  if (names && FindStringInArray(*names, field->GetName()) < 0) names->push_back(field->GetName());
+}
+
 // Adds up what the entries' type changes would empty in their (resolved) fields.
 int CountLost(COTableDef* table, const std::vector<FieldDesignItem>& items,
               const std::vector<COField*>& fields, CStringArray* names) {
   int count = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const COField* field = fields[i];
-    if (field == nullptr || !table->CanUserWriteField(field)) continue;
+    if (!ConvertsCells(table, items[i], field)) continue;
     const int lost = field->CountCellsLostByTypeChange(items[i].type);
-    // A change the gate refuses (rows barred to him) is not made: it loses nothing.
-    if (lost == 0 || !table->WouldAllowWrite(TableWrite::ChangeFieldType, field)) continue;
+    if (lost == 0) continue;
     count += lost;
-    if (names && FindStringInArray(*names, field->GetName()) < 0) names->push_back(field->GetName());
+    AddName(names, field);
   }
   return count;
 }
@@ -312,6 +335,54 @@ int CountCellsLostByFieldList(COTableDef* table, const std::vector<FieldDesignIt
   return CountLost(table, items, ResolveEntries(table, items), fields);
 }
 
+CFieldListPlan::CFieldListPlan() = default;
+CFieldListPlan::~CFieldListPlan() = default;
+
+CFieldTypeChange* CFieldListPlan::Find(const COField* field) {
+  for (auto& [owner, change] : m_changes) {
+    if (owner == field) return change.get();
+  }
+  return nullptr;
+}
+
+int CFieldListPlan::CountLost(CStringArray* fields) const {
+  int count = 0;
+  for (const auto& [field, change] : m_changes) {
+    if (change->lost == 0) continue;
+    count += change->lost;
+    AddName(fields, field);
+  }
+  return count;
+}
+
+void CFieldListPlan::Add(const COField* field, std::unique_ptr<CFieldTypeChange> change) {
+  m_changes.emplace_back(field, std::move(change));
+}
+
+std::uint64_t CountRowsConverted(COTableDef* table, const std::vector<FieldDesignItem>& items) {
+  if (table == nullptr) return 0;
+  return RowsConverted(table, items, ResolveEntries(table, items));
+}
+
+bool PrepareFieldList(COTableDef* table, const std::vector<FieldDesignItem>& items, CFieldListPlan& plan,
+                      const OpsProgress& progress) {
+  if (table == nullptr) return true;
+  const std::vector<COField*> fields = ResolveEntries(table, items);
+  const std::uint64_t total = RowsConverted(table, items, fields);
+  std::uint64_t before = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    COField* field = fields[i];
+    if (!ConvertsCells(table, items[i], field)) continue;
+    const auto rows = static_cast<std::uint64_t>(field->GetValueCount());
+    auto change = std::make_unique<CFieldTypeChange>();
+    if (!PrepareTypeChange(*field, items[i].type, *change, ProgressStep(progress, before, rows, total)))
+      return false;
+    before += rows;
+    plan.Add(field, std::move(change));
+  }
+  return true;
+}
+
 bool ConfirmCellsLost(int count, const CStringArray& fields) {
   if (count <= 0) return true;
   CString names;
@@ -322,7 +393,7 @@ bool ConfirmCellsLost(int count, const CStringArray& fields) {
 }
 
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items, COTableDef* holder,
-                            const CString& holderField, bool lossConfirmed) {
+                            const CString& holderField, bool lossConfirmed, CFieldListPlan* plan) {
   CStringArray refused;
   if (table == nullptr || items.empty() || !table->MayWrite(TableWrite::FieldList)) return refused;
   if (!lossConfirmed) {
@@ -473,7 +544,7 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     if (failed) refused.push_back(field.GetName());
     const FieldType oldType = field.m_type;
     if (item.name != field.GetName()) renamed.emplace_back(&field, item.name);
-    field.ChangeType(item.type);
+    field.ChangeType(item.type, plan != nullptr ? plan->Find(&field) : nullptr);
     CopySettings(item, field);
     field.m_editStyle = EditStyleOfExistingField(field);
     if (databaseTable && oldType != field.m_type) retypedColumns.push_back(&field);

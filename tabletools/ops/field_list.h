@@ -3,14 +3,20 @@
 // new order, and ApplyFieldList, which turns the list into the table's fields and, for a
 // table of a database-backed document, into the columns of its database table.
 
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/field_value.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 class COField;
 class COTableDef;
+class CFieldListPlan;
+struct CFieldTypeChange;
 
 // One line of the design dialog's field list.
 struct FieldDesignItem {
@@ -61,9 +67,43 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // field's cell in every row, so one the write gate refuses the user (ChangeFieldType,
 // RemoveField: while a row is barred to him) is not made: the field keeps its type
 // (written back into its entry) or stays, after the others; he is told once.
+// `plan` (PrepareFieldList, may be null) gives the type changes worked out beforehand;
+// a field it has none for (or whose cells changed since) is converted here.
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
                             COTableDef* holder = nullptr, const CString& holderField = CString(),
-                            bool lossConfirmed = false);
+                            bool lossConfirmed = false, CFieldListPlan* plan = nullptr);
+
+// The cell conversions of a field list's type changes, worked out before anything
+// changes: converting a large column takes seconds, which a progress can then show and
+// stop with nothing changed. Owns what it worked out.
+class CFieldListPlan {
+ public:
+  CFieldListPlan();
+  ~CFieldListPlan();
+  CFieldListPlan(const CFieldListPlan&) = delete;
+  CFieldListPlan& operator=(const CFieldListPlan&) = delete;
+
+  // What was worked out for `field`; null when nothing was.
+  CFieldTypeChange* Find(const COField* field);
+  // The filled cells the changes empty, as CountCellsLostByFieldList counts them; the
+  // names of the fields concerned are appended to `fields` (each once) when not null.
+  int CountLost(CStringArray* fields) const;
+  void Add(const COField* field, std::unique_ptr<CFieldTypeChange> change);
+
+ private:
+  std::vector<std::pair<const COField*, std::unique_ptr<CFieldTypeChange>>> m_changes;
+};
+
+// Works out into `plan` the type changes `items` ask of `table`'s fields (resolved as
+// ApplyFieldList resolves them; a field the current user may not write, or whose change
+// the write gate refuses him, is left out), `progress` (may be empty) hearing of the
+// rows converted of all of them. Changes nothing. FALSE when the progress stopped it.
+bool PrepareFieldList(COTableDef* table, const std::vector<FieldDesignItem>& items, CFieldListPlan& plan,
+                      const OpsProgress& progress = {});
+
+// The rows the type changes of `items` convert in `table` (as PrepareFieldList counts
+// them): what a progress over several tables' changes adds up.
+std::uint64_t CountRowsConverted(COTableDef* table, const std::vector<FieldDesignItem>& items);
 
 // How many filled cells of `table` the type changes of `items` would empty, with the
 // entries resolved as ApplyFieldList resolves them (by old name; a field the current

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
-#include "platform/base/atomic_file.h"
+#include "tabletools/ops/ops_progress.h"
+#include "tabletools/ops/zip_watch.h"
 
 namespace {
 
@@ -185,6 +188,8 @@ ExportStatus WriteHtmlPage(const CString& path, const CString& title, IExportRow
 namespace {
 
 constexpr std::size_t kMaxCellBytes = 32767;  // a cell's limit in characters, kept in bytes
+// The packing's share of a workbook export's progress, in rows per row written.
+constexpr std::uint64_t kPackingShare = 1;
 
 // `text` cut to at most `limit` bytes of UTF-8 without splitting a character.
 std::string CutUtf8(std::string text, std::size_t limit) {
@@ -288,10 +293,12 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
   bool ok = true;
   int sheetCount = 0;
   lxw_worksheet* sheet = nullptr;
+  std::vector<lxw_worksheet*> sheets;
   lxw_row_t sheetRow = lastRow;
   auto startSheet = [&]() {
     sheet = workbook_add_worksheet(workbook, SheetName(table->GetTableName(), ++sheetCount).c_str());
     if (!sheet) return false;
+    sheets.push_back(sheet);
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string name = CutUtf8(cp936::ToUtf8(columns[c].field->GetName().str()), kMaxCellBytes);
       if (worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), name.c_str(), nullptr) != LXW_NO_ERROR)
@@ -301,7 +308,12 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
     return true;
   };
   ok = startSheet();
-  CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
+  // The rows are written first; packing the sheets into the zip container, which
+  // compresses them, takes about as long again as writing them (bench/export_bench.cpp).
+  const auto rowUnits = static_cast<std::uint64_t>(rows);
+  const std::uint64_t packUnits = std::max<std::uint64_t>(rowUnits * kPackingShare, 1);
+  const OpsProgress rowsProgress = ProgressStep(progress, 0, rowUnits, rowUnits + packUnits);
+  CProgressTicker ticker(rowsProgress, rowUnits);
   bool stopped = false;
   for (int r = 0; ok && r < rows; ++r) {
     if (!ticker.Tick(static_cast<std::uint64_t>(r))) {
@@ -336,8 +348,23 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
     }
     ++sheetRow;
   }
-  // Closing also drops the library's scratch files; the temporary file goes with `file`.
-  const lxw_error closed = workbook_close(workbook);
+  // What the sheets hold now is what the close packs.
+  std::uint64_t sheetBytes = 0;
+  for (lxw_worksheet* written : sheets) {
+    if (written->optimize_tmpfile == nullptr) continue;
+    const long at = std::ftell(written->optimize_tmpfile);
+    if (at > 0) sheetBytes += static_cast<std::uint64_t>(at);
+  }
+  lxw_error closed = LXW_NO_ERROR;
+  {
+    // The close can take seconds: it shows its progress and stops, and a stopped export
+    // packs nothing. Closing also drops the library's scratch files; the temporary file
+    // goes with `file`.
+    const OpsProgress packProgress = ProgressStep(progress, rowUnits, packUnits, rowUnits + packUnits);
+    CZipWriteWatch watch(packProgress, sheetBytes, stopped);
+    closed = workbook_close(workbook);
+    stopped = watch.Stopped();
+  }
   if (stopped) return ExportStatus::kCancelled;
   if (!ok || closed != LXW_NO_ERROR) {
     // The library's reasons are English: the user is told which file failed.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/field_type_change.h"
 #include "model/number_text.h"
 #include "model/tests/rows/rows_fixture.h"
 #include "model/user.h"
@@ -191,9 +192,45 @@ TEST(ChangeType, TextsAreReadAsTypingReadsThemAndWhatCannotBeIsCounted) {
     }
     EXPECT_EQ(f->CountCellsLostByTypeChange(c.to), lost);
     EXPECT_EQ(f->CountCellsLostByTypeChange(c.from), 0) << "no change, nothing lost";
-    f->ChangeType(c.to);
+    // Worked out aside, the change counts the same loss and touches nothing yet; taken,
+    // it gives what a change converting itself gives.
+    const Lines before = Utf8(*f);
+    CFieldTypeChange prepared;
+    ASSERT_TRUE(PrepareTypeChange(*f, c.to, prepared, {}));
+    EXPECT_EQ(prepared.lost, lost);
+    EXPECT_EQ(f->GetType(), c.from);
+    EXPECT_EQ(Utf8(*f), before);
+    auto again = OneColumn(c.from, c.texts);
+    again->GetField(0)->ChangeType(c.to);
+    f->ChangeType(c.to, &prepared);
     EXPECT_EQ(Utf8(*f), c.converted);
+    EXPECT_EQ(Utf8(*again->GetField(0)), c.converted);
+    EXPECT_EQ(f->m_editStyle, again->GetField(0)->m_editStyle);
+    EXPECT_EQ(f->m_cellAlignment, again->GetField(0)->m_cellAlignment);
   }
+}
+
+// A change worked out with a progress that stops leaves the field as it was; one worked
+// out before the cells changed is not taken: the change converts the cells as they are.
+TEST(ChangeType, AStoppedOrOutdatedPreparedChangeIsNotTaken) {
+  auto t = OneColumn(kFieldText, {"1", "2", "x"});
+  COField* f = t->GetField(0);
+  CFieldTypeChange stopped;
+  int asked = 0;
+  EXPECT_FALSE(PrepareTypeChange(*f, kFieldDouble, stopped, [&](std::uint64_t, std::uint64_t total) {
+    EXPECT_EQ(total, 3u);
+    ++asked;
+    return false;
+  }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(f->GetType(), kFieldText);
+  EXPECT_EQ(Utf8(*f), (Lines{"1", "2", "x"}));
+
+  CFieldTypeChange outdated;
+  ASSERT_TRUE(PrepareTypeChange(*f, kFieldDouble, outdated, {}));
+  f->SetCellText(1, "7");
+  f->ChangeType(kFieldDouble, &outdated);
+  EXPECT_EQ(Utf8(*f), (Lines{"1", "7", ""})) << "the cell typed since is converted, not lost";
 }
 
 TEST(ChangeType, TextSizeIsClampedEvenWithoutAChange) {

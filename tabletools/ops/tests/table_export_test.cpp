@@ -1,10 +1,12 @@
 // Exports of a table read back by independent readers: Python's csv module, its HTML
 // parser and openpyxl for workbooks.
 
-#include <gtest/gtest.h>
+#include "tabletools/ops/table_export.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +20,6 @@
 #include "platform/base/codepage.h"
 #include "platform/base/date_time.h"
 #include "platform/base/fs_path.h"
-#include "tabletools/ops/table_export.h"
 #include "tabletools/ops/tests/engine_fixture.h"
 
 using engine_test::MakeTable;
@@ -258,18 +259,28 @@ TEST(VisibleTableRows, ShowsWhatTheUserSees) {
   EXPECT_EQ(rows.GetCellText(1, 1), "6");
 }
 
-// Every writer asked by a progress function that stops it part way: it says so, and the
-// target is as it was before (absent, or the old file), with no temporary file beside it.
-TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
-  const int rowCount = static_cast<int>(CProgressTicker::kStep) * 2 + 5;
+namespace {
+
+// A table of `rows` rows: its number as text, and 7.
+std::unique_ptr<COTableDef> NumberedRows(int rows) {
   auto t = std::make_unique<COTableDef>("T");
   t->AddField("k", kFieldText, FALSE);
   t->AddField("n", kFieldInteger, FALSE);
-  for (int r = 0; r < rowCount; ++r) {
+  for (int r = 0; r < rows; ++r) {
     t->AppendRow(-1);
     t->GetField(0)->SetCellText(r, CString(std::to_string(r)));
     t->GetField(1)->SetCellText(r, "7");
   }
+  return t;
+}
+
+}  // namespace
+
+// Every writer asked by a progress function that stops it part way: it says so, and the
+// target is as it was before (absent, or the old file), with no temporary file beside it.
+TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
+  const int rowCount = static_cast<int>(CProgressTicker::kStep) * 2 + 5;
+  auto t = NumberedRows(rowCount);
   CVisibleTableRows shown(t.get());
   using Writer = std::function<ExportStatus(const CString&, const OpsProgress&)>;
   const struct {
@@ -295,8 +306,11 @@ TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
       const std::string path = folder + "/out." + w.name;
       if (old) std::ofstream(path) << "old";
       std::vector<std::uint64_t> asked;
+      // A workbook's progress counts its packing after its rows, as much again.
+      const std::uint64_t expectedTotal =
+          static_cast<std::uint64_t>(rowCount) * (w.name == std::string("xlsx") ? 2 : 1);
       const OpsProgress stopSecond = [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, static_cast<std::uint64_t>(rowCount));
+        EXPECT_EQ(total, expectedTotal);
         asked.push_back(done);
         return asked.size() < 2;
       };
@@ -314,8 +328,62 @@ TEST(ExportProgress, AStoppedExportLeavesNoFileOrTheOldOne) {
         return true;
       };
       EXPECT_EQ(w.write(FromFsName(path), goOn), ExportStatus::kOk);
-      EXPECT_EQ(asked.size(), 3u);
+      EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                              [&](std::uint64_t d) { return d < static_cast<std::uint64_t>(rowCount); }),
+                3)
+          << "once per block of rows";
       EXPECT_NE(ReadFile(path), "old");
     }
+  }
+}
+
+// The workbook's last step packs its sheets into the zip container, seconds on a large
+// table: it reports its progress as it compresses, and a stop there leaves no file (or the
+// old one) and no workbook said to be written.
+TEST(ExportProgress, AWorkbookStoppedWhilePackedLeavesNoFile) {
+  // About three megabytes of sheet: the packing is asked more than once.
+  const int rowCount = static_cast<int>(CProgressTicker::kStep) * 2 + 5;
+  auto t = NumberedRows(rowCount);
+  const auto rows = static_cast<std::uint64_t>(rowCount);
+  const std::string folder = TempDir() + "/packing";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/out.xlsx";
+
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
+  const OpsProgress goOn = [&](std::uint64_t done, std::uint64_t total) {
+    asked.emplace_back(done, total);
+    return true;
+  };
+  ASSERT_EQ(WriteWorkbook(FromFsName(path), t.get(), nullptr, 0, goOn), ExportStatus::kOk);
+  const auto packing =
+      std::count_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first >= rows; });
+  EXPECT_GE(packing, 2) << "the packing is heard as it goes";
+  for (std::size_t i = 1; i < asked.size(); ++i) {
+    EXPECT_GE(asked[i].first, asked[i - 1].first) << "never backwards";
+    EXPECT_EQ(asked[i].second, 2 * rows);
+    EXPECT_LE(asked[i].first, asked[i].second);
+  }
+  EXPECT_NE(Python("import openpyxl,sys\nprint(openpyxl.load_workbook(sys.argv[1]).active.max_row)\n", path)
+                .find(std::to_string(rowCount + 1)),
+            std::string::npos);
+
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "over an old file" : "a new file");
+    if (old)
+      std::ofstream(path) << "old";
+    else
+      std::filesystem::remove(path);
+    // Stopped at its second look at the packing, the sheet half compressed.
+    int packed = 0;
+    const OpsProgress stopPacking = [&](std::uint64_t done, std::uint64_t) {
+      return done < rows || ++packed < 2;
+    };
+    EXPECT_EQ(WriteWorkbook(FromFsName(path), t.get(), nullptr, 0, stopPacking), ExportStatus::kCancelled);
+    EXPECT_EQ(packed, 2);
+    EXPECT_EQ(Exists(path), old);
+    if (old) EXPECT_EQ(ReadFile(path), "old");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries += entry.path() != path;
+    EXPECT_EQ(entries, 0) << "no temporary file is left";
   }
 }
