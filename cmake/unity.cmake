@@ -25,6 +25,8 @@ set(TV_UNITY_OWN_UNITS
   # Xlib's headers define short macro names (None, Status, FocusIn)
   app/tests/main_window_loss_test.cpp
   app/tests/table_view_links_test.cpp
+  # the design objects' edit styles beside the grid's edit box's
+  app/tests/new_flow.cpp
   # the rights fixture's U() beside other tests' own
   app/tests/member_cell_roads_test.cpp
   app/tests/rights_mirror_test.cpp

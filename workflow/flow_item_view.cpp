@@ -136,7 +136,7 @@ void CFlowItemView::ShowFlow(const CString& name, int id) {
   if (CWndDesignData* window = FirstInputWindow(table)) {
     window->m_inView = 1;
     window->m_filesFolder = m_filesFolder;
-    const int row = table->FindRowByMachineId(id);
+    const int row = table->FindFlowRow(name, id);
     // Without its row the form would show another flow's data: the flow stays forgotten.
     if (row < 0) return;
     // Nor is a row the row-rights formula bars to the user shown (the window would stand
@@ -154,11 +154,16 @@ void CFlowItemView::OnInitialUpdate() {
   COTableDef* table = m_database != nullptr ? m_database->FindTable(m_tableName) : nullptr;
   CWndDesignData* window = FirstInputWindow(table);
   if (window == nullptr || m_flowName.IsEmpty()) return;
+  // The row carries the name the flow's instance will be stored under: another flow on
+  // the table numbers its rows alike.
+  std::unique_ptr<CFlowMachine> flow = m_store->LoadTemplate(m_flowName);
+  if (!flow) return;
   window->m_inView = 1;
   window->m_filesFolder = m_filesFolder;
   int id = -1;
-  if (!m_store->AllocateMachineID(m_flowName, id) || !table->AppendRow(id)) return;
+  if (!m_store->AllocateMachineID(m_flowName, id) || !table->AppendFlowRow(flow->m_name, id)) return;
   m_newFlowNumber = id;
+  m_newFlowRowName = flow->m_name;
   // The row is the applicant's while he fills it in, whatever his row formula says of
   // its empty values: the form stays on it.
   const int row = table->GetRowCount(FALSE) - 1;
@@ -183,7 +188,8 @@ BOOL CFlowItemView::SaveForm() {
     COTableDef* table = m_design->GetTable();
     const int row = m_design->m_record;
     const int number = newFlow ? m_newFlowNumber : m_instanceNumber;
-    if (table == nullptr || number < 0 || table->FindRowByMachineId(number) != row) {
+    const CString& name = newFlow ? m_newFlowRowName : m_flowName;
+    if (table == nullptr || number < 0 || table->FindFlowRow(name, number) != row) {
       AfxMessageBox(IDS_NO_MODIFY, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }

@@ -39,8 +39,9 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // does a flow whose row no longer carries its number (its commands then stay disabled).
   void ShowFlow(const CString& name, int id);
   // The first update. In a new flow (mode 0, m_tableName and m_flowName set): takes the
-  // template's next number, appends the row that carries it and shows it in the table's
-  // first input window. A table without an input window gets no row.
+  // template's next number, appends the row that carries it with the flow's name
+  // (COTableDef::AppendFlowRow) and shows it in the table's first input window. A table
+  // without an input window gets no row.
   void OnInitialUpdate();
   // Destroys the controls of the shown window and forgets it (the window belongs to its
   // table definition).
@@ -76,6 +77,9 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // The number the new flow's row took (-1: none); submit and cancel use this one, never
   // the template's counter, which another user may have moved on meanwhile.
   int m_newFlowNumber = -1;
+  // The flow's name that row carries with its number: the name the flow's instance is
+  // stored under (the template's own).
+  CString m_newFlowRowName;
   // Told (flow name, number) whenever the view has written the shown flow (an answer,
   // an opinion, a judgement), so that what shows it follows at once.
   std::function<void(const CString&, int)> m_onFlowChanged;

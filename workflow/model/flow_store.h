@@ -158,10 +158,11 @@ class CFlowStore {
   JudgeResult Judge(const CString& name, int id, const CString& user);
 
   // Takes back a new flow that was never submitted, or whose start stopped at its first
-  // automatic step: deletes the first record of the template's table whose osysMachineID
-  // is `id`, with the flow's instance, task and list entries, all in one transaction,
-  // and reloads that table's rows. The number stays used. FALSE (nothing deleted) when
-  // there is no template, table or record, or a write fails.
+  // automatic step: deletes the first record of the template's table that carries the
+  // flow's name and `id` (COTableDef::AppendFlowRow), with the flow's instance, task and
+  // list entries, all in one transaction, and reloads that table's rows. The number
+  // stays used. FALSE (nothing deleted) when there is no template, table or such record,
+  // or a write fails.
   BOOL CancelNewFlow(const CString& flowName, int id);
 
   // ---- lists (flow_lists.cpp) -------------------------------------------------------------
