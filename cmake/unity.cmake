@@ -12,6 +12,7 @@ set(TV_UNITY_OWN_UNITS
   # added after the batches were set: in one they would move every later test to another
   app/tests/clipboard_owner_test.cpp
   app/tests/date_entry_test.cpp
+  app/tests/design_hosts_test.cpp
   app/tests/designer_keys_test.cpp
   app/tests/display_switches_test.cpp
   app/tests/document_bars_test.cpp
@@ -35,6 +36,8 @@ set(TV_UNITY_OWN_UNITS
   controls/wmf_render.cpp
   forms/designer/wnd_paint.cpp
   forms/model/wnd_design_run.cpp
+  # added after the batches were set
+  forms/model/wnd_run_hosts.cpp
   forms/model/wnd_field_run.cpp
   forms/model/wnd_query_condition.cpp
   forms/model/tests/run_window_test.cpp

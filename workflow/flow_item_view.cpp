@@ -104,6 +104,18 @@ void CFlowItemView::ForgetWindow() {
   m_design = nullptr;
 }
 
+void CFlowItemView::ReleaseDesign() {
+  ForgetWindow();
+  CWndHostCore::ReleaseDesign();
+  m_store = nullptr;
+  SetDocument(nullptr);
+}
+
+bool CFlowItemView::UsesDatabase(const CODatabase* database) const {
+  return CWndHostCore::UsesDatabase(database) ||
+         (database != nullptr && m_store != nullptr && m_store->GetDatabase() == database);
+}
+
 void CFlowItemView::ShowWindow(CWndDesignData* window, int record) {
   window->m_record = record;
   m_design = window;

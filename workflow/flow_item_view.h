@@ -46,6 +46,10 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // Destroys the controls of the shown window and forgets it (the window belongs to its
   // table definition).
   void ForgetWindow();
+  // The document closes: the form lets go of its window (ForgetWindow), the store, the
+  // database and the document, all of which go before the view does.
+  void ReleaseDesign() override;
+  bool UsesDatabase(const CODatabase* database) const override;
   // The first input window of `table`, which a flow's form shows (owned by the table);
   // nullptr for none or no table.
   static CWndDesignData* FirstInputWindow(COTableDef* table);
