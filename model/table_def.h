@@ -709,6 +709,9 @@ class COTableDef : public CObject {
   void EndEveryRowAdded();
   // Who holds row's added mark; nullptr for none or outside the data rows.
   const void* RowAddedBy(int row) const;
+  // Whether `row` is one `owner` is adding (MarkRowAdded) and still holds what it held
+  // when marked: nobody filled it in.
+  bool IsAddedRowAsAdded(int row, const void* owner) const;
   // Whether the formula, applied now, bars `row` by its values: for a row being added,
   // what it would say were the row not his yet. False when no formula applies.
   bool RowRightsBarByValues(int row);

@@ -95,6 +95,12 @@ CString CFlowItemView::CurrentUser() const {
 
 void CFlowItemView::ForgetWindow() {
   if (m_design == nullptr) return;
+  // Every road out of a new flow's form passes here: a row left as it came, its flow
+  // never started, goes with the form.
+  if (m_mode == kNewFlow && m_newFlowNumber >= 0 && m_store != nullptr &&
+      m_store->WithdrawNewFlow(m_flowName, m_newFlowNumber, m_design->GetTable(), m_design->m_record,
+                               m_design))
+    m_newFlowNumber = -1;
   // The window belongs to its table: another view may be showing it by now, with
   // controls of its own.
   if (m_design->m_host == this) {
@@ -280,12 +286,13 @@ void CFlowItemView::OnSubmit() {
 }
 
 void CFlowItemView::OnCancelNewFlow() {
-  if (m_store != nullptr && m_newFlowNumber >= 0) {
-    // The form shows the row about to go.
-    ForgetWindow();
-    m_store->CancelNewFlow(m_flowName, m_newFlowNumber);
-    m_newFlowNumber = -1;
-  }
+  const int number = m_newFlowNumber;
+  // Cancelled, not withdrawn: the number stays used, the instance goes too.
+  m_newFlowNumber = -1;
+  // The row goes before the window lets go of it: a row it was adding and that his
+  // row-rights formula bars would go with the window, and the cancel then find none.
+  if (m_store != nullptr && number >= 0) m_store->CancelNewFlow(m_flowName, number);
+  ForgetWindow();
   PostCommand(ID_FLOW_TEMPLATES);
 }
 

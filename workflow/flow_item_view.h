@@ -44,7 +44,9 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // without an input window gets no row.
   void OnInitialUpdate();
   // Destroys the controls of the shown window and forgets it (the window belongs to its
-  // table definition).
+  // table definition). A new flow's form leaving the row it appended unfilled and the
+  // flow unstarted takes the row back first (CFlowStore::WithdrawNewFlow), whatever road
+  // it leaves by: another view shown in its place, the document or the program closed.
   void ForgetWindow();
   // The document closes: the form lets go of its window (ForgetWindow), the store, the
   // database and the document, all of which go before the view does.

@@ -203,6 +203,10 @@ TEST_F(DesignHostsTest, EveryWindowRunningADesignLetsGoOfItWhenTheDocumentOrTheP
       if (program) Restart();
     }
   }
+  // Nothing a road left behind was written: the flow's row alone is stored.
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
+#include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
@@ -205,6 +207,68 @@ TEST_F(FlowCommandsTest, FlowsOfTwoTemplatesOnOneTableTouchOnlyTheirOwnRows) {
     EXPECT_EQ(waiting->CurrentItem()->m_completionTime, 0);
     EXPECT_EQ(store.LoadInstance("second", 1), nullptr);
   }
+}
+
+// A new flow's form left without a submit, whatever road it leaves by, takes back the
+// row it added and the number, as if the flow had never been opened; one submitted
+// keeps both.
+TEST_F(FlowCommandsTest, ANewFlowLeftUnsubmittedTakesBackItsRowAndNumberByEveryRoadOut) {
+  CString path;
+  CDataDoc* doc = OpenOrdersDatabase("left", &path);
+  ASSERT_NE(doc, nullptr);
+  SaveOneStepFlow(doc, "leave");
+  const struct {
+    const char* name;
+    bool typed;  // a value typed into the form, never submitted
+    std::function<void()> leave;
+  } roads[] = {
+      {"the in-box shown in its place", false,
+       [&] {
+         ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+         ProcessEvents();
+       }},
+      {"the table shown in its place", true,
+       [&] {
+         ASSERT_TRUE(doc->OpenTable("Orders", TRUE));
+         ProcessEvents();
+       }},
+      {"the document closed", true, [&] { CloseAnsweringNo(); }},
+      {"the program closed", true,
+       [&] {
+         for (int i = 0; i < 4; ++i) m_sink.QueueAnswer(IDNO);
+         Frame()->close();
+         ProcessEvents();
+         Restart();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    CNewFlowView* view = OpenTheOnlyNewFlow(Frame(), m_sink);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
+    ASSERT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1);
+    if (road.typed) FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name")->setText("typed");
+    road.leave();
+    const std::vector<CDataDoc*> open = m_app->GetDocTemplate()->GetDocuments();
+    doc = open.empty() ? Open(path) : open.front();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 0);
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    EXPECT_EQ(store.GetMaxMachineID("leave"), 0);
+  }
+  // Submitted, the flow keeps its row and number whatever follows.
+  CNewFlowView* view = OpenTheOnlyNewFlow(Frame(), m_sink);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+  ProcessEvents();
+  CloseAnsweringNo();
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(RowName(doc, "leave", 0), "");
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  EXPECT_EQ(store.GetMaxMachineID("leave"), 1);
 }
 
 TEST_F(FlowCommandsTest, TheHistoryFollowsEachAnswerOpinionAndJudgementAtOnce) {

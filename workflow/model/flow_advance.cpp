@@ -289,3 +289,15 @@ BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {
   table->LoadRows();
   return deleted;
 }
+
+BOOL CFlowStore::WithdrawNewFlow(const CString& flowName, int id, COTableDef* table, int row,
+                                 const void* adder) {
+  std::unique_ptr<CFlowMachine> flow = LoadTemplate(flowName);
+  if (!flow || !table || id < 0 || !IsConnected()) return FALSE;
+  // Started, the flow is the applicant's to cancel; filled in, the row holds his values.
+  if (LoadInstance(flow->m_name, id) || table->FindFlowRow(flow->m_name, id) != row ||
+      !table->IsAddedRowAsAdded(row, adder) || !table->WithdrawAddedRow(row))
+    return FALSE;
+  ReturnMachineID(flowName, id);
+  return TRUE;
+}

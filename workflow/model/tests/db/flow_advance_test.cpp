@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include "model/table_def.h"
@@ -351,6 +352,56 @@ TEST_P(FlowAdvanceDb, FlowsOfTwoTemplatesOnOneTableJudgeAndCancelOnlyTheirOwnRow
     EXPECT_EQ(orders->FindFlowRow("third", 0), -1);
   }
   EXPECT_EQ(m_store.GetMaxMachineID("third"), 1) << "a cancelled flow's number stays used";
+}
+
+TEST_P(FlowAdvanceDb, ANewFlowLeftUnfilledAndUnstartedGoesAndGivesItsNumberBack) {
+  SaveApproval();
+  ASSERT_TRUE(m_store.SaveTemplate(Template("other", Judge("judge", "Admin", {"", "", ""})).get()));
+  COTableDef* orders = m_doc->FindTable("Orders");
+  const int form = 0;  // the window that adds the rows: only its address counts
+  // Opens a new flow of `flow` as its form does: its number, its row, the row the form's.
+  auto open = [&](const CString& flow, int& id) {
+    EXPECT_TRUE(m_store.AllocateMachineID(flow, id));
+    EXPECT_TRUE(orders->AppendFlowRow(flow, id));
+    const int row = orders->GetRowCount(TRUE) - 1;
+    orders->MarkRowAdded(row, &form);
+    return row;
+  };
+  const struct {
+    const char* name;
+    std::function<void(int row, int id)> meanwhile;
+    bool withdrawn;
+    int nextNumber;  // the template's next number afterwards, counted from the flow's
+  } cases[] = {
+      {"left as it came", [](int, int) {}, true, 0},
+      {"filled in", [&](int row, int) { orders->SetCellText("Name", row, "paper", 1); }, false, 1},
+      {"started", [&](int, int id) { m_store.StartInstance("approval", id, "ann"); }, false, 1},
+      {"a later number taken",
+       [&](int, int) {
+         int later = -1;
+         m_store.AllocateMachineID("approval", later);
+       },
+       true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int id = -1;
+    const int row = open("approval", id);
+    c.meanwhile(row, id);
+    const int rows = orders->GetRowCount(TRUE);
+    EXPECT_EQ(m_store.WithdrawNewFlow("approval", id, orders, row, &form), c.withdrawn);
+    EXPECT_EQ(orders->GetRowCount(TRUE), c.withdrawn ? rows - 1 : rows);
+    EXPECT_EQ(orders->FindFlowRow("approval", id) >= 0, !c.withdrawn);
+    EXPECT_EQ(m_store.GetMaxMachineID("approval"), id + c.nextNumber);
+    orders->EndRowsAddedBy(&form);
+  }
+  // Another flow's row of the same number is never taken for this flow's.
+  int theirs = -1;
+  const int other = open("other", theirs);
+  ASSERT_EQ(theirs, 0);
+  ASSERT_GE(orders->FindFlowRow("approval", 0), 0);
+  EXPECT_FALSE(m_store.WithdrawNewFlow("approval", 0, orders, other, &form));
+  EXPECT_EQ(orders->FindFlowRow("other", 0), other);
 }
 
 TEST_P(FlowAdvanceDb, AStartStoppedAtItsFirstStepSaysWhyAndCancelsWhole) {
