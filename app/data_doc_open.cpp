@@ -18,6 +18,7 @@
 #include "document/document_file.h"
 #include "forms/model/wnd_runtime.h"
 #include "model/database.h"
+#include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
