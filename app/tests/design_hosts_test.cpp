@@ -192,10 +192,16 @@ TEST_F(DesignHostsTest, EveryWindowRunningADesignLetsGoOfItWhenTheDocumentOrTheP
       Host host = road.open(doc, close);
       if (!closed) close();
       // Whatever still stands until control returns to the event loop holds nothing of
-      // the document.
+      // the document: the host the road left, and any other a road made unasked.
       if (!host.widget.isNull()) {
         EXPECT_EQ(host.core->m_design, nullptr);
       }
+      int running = 0;
+      ForEachRunHost([&running](CWndRunHost& any) {
+        if (auto* core = dynamic_cast<CWndHostCore*>(&any); core != nullptr && core->m_design != nullptr)
+          ++running;
+      });
+      EXPECT_EQ(running, 0) << "a window still runs a design of the closed document";
       ProcessEvents();
       EXPECT_TRUE(host.widget.isNull());
       EXPECT_TRUE(m_app->GetDocTemplate()->GetDocuments().empty());

@@ -23,3 +23,5 @@ void ReleaseRunHostsOf(const CODatabase* database) {
 void TellDesignGoing(const CWndDesignData* design) {
   TheHosts().TellEach([design](CWndRunHost& host) { host.DesignGoing(design); });
 }
+
+void ForEachRunHost(const std::function<void(CWndRunHost&)>& visit) { TheHosts().TellEach(visit); }

@@ -155,6 +155,8 @@ class CWndRunHost {
 // meanwhile are handled.
 void ReleaseRunHostsOf(const CODatabase* database);
 void TellDesignGoing(const CWndDesignData* design);
+// Calls visit(host) for every registered host (tests walk them all).
+void ForEachRunHost(const std::function<void(CWndRunHost&)>& visit);
 
 // The table named by the last OPENTABLE command (g_OpenTableName).
 CString& OpenTableName();
