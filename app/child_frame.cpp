@@ -47,7 +47,7 @@ bool CChildFrame::ShowOtherView(QWidget* view, CView* route) {
   QWidget* old = m_otherView;
   setWidget(view);
   if (old != nullptr) {
-    Retire(old);
+    old->deleteLater();
   } else {
     m_view->setParent(this);  // the table view stays the frame's, out of sight
     m_view->hide();
@@ -62,12 +62,6 @@ bool CChildFrame::ShowOtherView(QWidget* view, CView* route) {
   return true;
 }
 
-void CChildFrame::Retire(QWidget* old) {
-  std::erase_if(m_leavingViews, [](const QPointer<QWidget>& view) { return view.isNull(); });
-  m_leavingViews.emplace_back(old);
-  old->deleteLater();
-}
-
 bool CChildFrame::ShowDataView() {
   if (m_otherView == nullptr) return true;
   if (!MayLeaveOtherView()) return false;
@@ -75,7 +69,7 @@ bool CChildFrame::ShowDataView() {
   m_otherView = nullptr;
   m_otherRoute = nullptr;
   setWidget(m_view);
-  Retire(old);
+  old->deleteLater();
   m_view->show();
   // The caption named the view that left; the table view names its table again.
   m_view->UpdateFrameTitle();
@@ -122,15 +116,11 @@ void CChildFrame::OnActivated() {
 }
 
 void CChildFrame::CloseForDocument() {
-  // The frame goes later, its document at once: a business window lets go of the
-  // document's data now, the one shown and those replaced that have not gone yet.
-  if (CInputView* input = GetActiveInputView()) input->ReleaseDesign();
-  for (const QPointer<QWidget>& leaving : m_leavingViews) {
-    if (auto* input = qobject_cast<CInputView*>(leaving.data())) input->ReleaseDesign();
-  }
-  m_leavingViews.clear();
-  // So do the main frame's bars that follow this window's grid (the sub-tables of its
-  // focus record): a paint before the frame goes would read freed tables.
+  // The frame goes later, its document at once: the business windows and flow forms it
+  // shows, or replaced and not gone yet, let go of the document's data as the document
+  // closes (ReleaseRunHostsOf). So do the main frame's bars that follow this window's
+  // grid (the sub-tables of its focus record): a paint before the frame goes would read
+  // freed tables.
   if (m_view != nullptr && m_mainFrame != nullptr) m_mainFrame->ForgetGrid(m_view->GetGrid());
   m_closingForDocument = true;
   close();

@@ -6,7 +6,6 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <vector>
 
 #include "platform/ui/frame_route.h"
 
@@ -58,15 +57,9 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Lets `old`, a view replaced, go once control returns to the event loop.
-  void Retire(QWidget* old);
-
   CMainFrame* m_mainFrame;
   CDataView* m_view;  // the frame's widget, or its hidden child while another view shows
   QPointer<QWidget> m_otherView;
-  // Views replaced, going once control returns to the event loop: a business window among
-  // them still holds the document's data until it goes.
-  std::vector<QPointer<QWidget>> m_leavingViews;
   CView* m_otherRoute = nullptr;  // m_otherView as a command target
   bool m_closingForDocument = false;
   bool m_closeWaiting = false;  // a close asked for under a running command waits for it

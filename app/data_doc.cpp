@@ -17,6 +17,7 @@
 #include "app/tavelin_app.h"
 #include "document/background_save.h"
 #include "document/side_files.h"
+#include "forms/model/wnd_runtime.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -57,6 +58,7 @@ CDataDoc::CDataDoc() : m_lastAutoSaveTick(GetTickCount()) {
 
 CDataDoc::~CDataDoc() {
   for (CDataView* view : m_views) view->SetDocument(nullptr);
+  ReleaseRunHostsOf(m_data.m_database.get());
 }
 
 void CDataDoc::SetTitle(const CString& title) {
@@ -141,7 +143,12 @@ BOOL CDataDoc::OnNewDocument() {
   return TRUE;
 }
 
-void CDataDoc::DeleteContents() { m_data.DeleteContents(); }
+void CDataDoc::DeleteContents() {
+  // Every window running one of the database's designs (a view of this document's, one
+  // replaced and not yet gone, a modal window, a flow's form) lets go of it first.
+  ReleaseRunHostsOf(m_data.m_database.get());
+  m_data.DeleteContents();
+}
 
 void CDataDoc::AddView(CDataView* view) {
   if (view != nullptr && std::find(m_views.begin(), m_views.end(), view) == m_views.end())

@@ -16,7 +16,9 @@
 #include "app/table_tree_view.h"
 #include "app/tavelin_app.h"
 #include "document/document_file.h"
+#include "forms/model/wnd_runtime.h"
 #include "model/database.h"
+#include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
@@ -223,6 +225,10 @@ void CDataDoc::OnCloseDocument() {
     return;
   }
   m_closing = true;
+  // The windows running the database's designs let go of them now, while everything is
+  // whole: a view goes later than the document, and a new flow's form takes back the row
+  // its applicant left unfilled.
+  ReleaseRunHostsOf(m_data.m_database.get());
   // Rows the windows are still adding for the user go before the windows do, which may
   // outlive the tables: one his row-rights formula bars is not left in the file.
   if (m_data.m_database != nullptr) {

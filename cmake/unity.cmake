@@ -12,6 +12,7 @@ set(TV_UNITY_OWN_UNITS
   # added after the batches were set: in one they would move every later test to another
   app/tests/clipboard_owner_test.cpp
   app/tests/date_entry_test.cpp
+  app/tests/design_hosts_test.cpp
   app/tests/designer_keys_test.cpp
   app/tests/display_switches_test.cpp
   app/tests/document_bars_test.cpp
@@ -25,6 +26,8 @@ set(TV_UNITY_OWN_UNITS
   # Xlib's headers define short macro names (None, Status, FocusIn)
   app/tests/main_window_loss_test.cpp
   app/tests/table_view_links_test.cpp
+  # the design objects' edit styles beside the grid's edit box's
+  app/tests/new_flow.cpp
   # the rights fixture's U() beside other tests' own
   app/tests/member_cell_roads_test.cpp
   app/tests/rights_mirror_test.cpp
@@ -33,6 +36,8 @@ set(TV_UNITY_OWN_UNITS
   controls/wmf_render.cpp
   forms/designer/wnd_paint.cpp
   forms/model/wnd_design_run.cpp
+  # added after the batches were set
+  forms/model/wnd_run_hosts.cpp
   forms/model/wnd_field_run.cpp
   forms/model/wnd_query_condition.cpp
   forms/model/tests/run_window_test.cpp

@@ -15,6 +15,9 @@
 // Hidden columns of every table of a database-backed document.
 inline constexpr char kRowInfoColumn[] = "ORowInfo";
 inline constexpr char kMachineIdColumn[] = "osysMachineID";
+// The flow a row's osysMachineID numbers an instance of; made when a table first gets a
+// flow's row (COTableDef::AppendFlowRow).
+inline constexpr char kMachineNameColumn[] = "osysMachineName";
 // The system table of a database-backed document and its metadata column.
 inline constexpr char kSystemTable[] = "Tavelin";
 inline constexpr char kDatabaseColumn[] = "ODatabase";

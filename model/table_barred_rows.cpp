@@ -327,6 +327,11 @@ const void* COTableDef::RowAddedBy(int row) const {
   return m_rowInfos[static_cast<std::size_t>(row)].AddedBy();
 }
 
+bool COTableDef::IsAddedRowAsAdded(int row, const void* owner) const {
+  return owner != nullptr && RowAddedBy(row) == owner &&
+         RowCellsDigest(row) == m_rowInfos[static_cast<std::size_t>(row)]->m_addedCells;
+}
+
 bool COTableDef::RowRightsBarByValues(int row) {
   if (!RowRightsApply() || row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
   const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];

@@ -1,6 +1,6 @@
 // Reading the rows of a database-backed table: opening its record set, loading every
-// record into the fields, reading single rows and cells again, and finding a row by the
-// number its record was appended with.
+// record into the fields, reading single rows and cells again, and finding a flow's row
+// by the name and number its record was appended with.
 //
 // The record set reads the table in the order of its record keys, never in the order of
 // the sort text: positions in that order survive reopening the record set (after a column
@@ -633,8 +633,13 @@ void COTableDef::RereadRowForWrite(int row) {
     LoadRowFromRecordset(row);
 }
 
-int COTableDef::FindRowByMachineId(int id) {
+bool COTableDef::HasFlowRowNames() {
+  return OpenRecordset(FALSE) && m_recordset.HasField(kMachineNameColumn);
+}
+
+int COTableDef::FindFlowRow(const CString& flowName, int number) {
   if (!OpenRecordset(FALSE) || !m_recordset.HasField(kMachineIdColumn)) return -1;
+  const bool named = m_recordset.HasField(kMachineNameColumn);
   const int rows = GetRowCount(TRUE);
   // Rows by record: the record order is the order rows were appended in.
   std::vector<int> rowOfRecord;
@@ -645,18 +650,22 @@ int COTableDef::FindRowByMachineId(int id) {
       rowOfRecord.resize(static_cast<std::size_t>(record) + 1, -1);
     rowOfRecord[record] = r;
   }
+  int unnamed = -1;
   try {
     for (std::size_t record = 0; record < rowOfRecord.size(); ++record) {
       if (rowOfRecord[record] < 0) continue;
       if (!m_recordset.MoveTo(static_cast<LONG>(record))) break;
       // Records appended without a number (null) are passed over, not the end of the search.
       if (m_recordset.IsFieldNull(kMachineIdColumn)) continue;
-      double number = 0;
-      if (m_recordset.GetFieldValueDouble(kMachineIdColumn, number) && Whole(number) == id) {
-        return rowOfRecord[record];
-      }
+      double value = 0;
+      if (!m_recordset.GetFieldValueDouble(kMachineIdColumn, value) || Whole(value) != number) continue;
+      CString name;
+      if (named && !m_recordset.IsFieldNull(kMachineNameColumn))
+        m_recordset.GetFieldValueText(kMachineNameColumn, name);
+      if (name == flowName) return rowOfRecord[record];
+      if (name.IsEmpty() && unnamed < 0) unnamed = rowOfRecord[record];
     }
   } catch (const CDbException&) {
   }
-  return -1;
+  return unnamed;
 }

@@ -180,11 +180,16 @@ std::unique_ptr<COTableDef> COTableDef::LoadSubTableFromRecord(const CString& fi
 
 // ---- records ---------------------------------------------------------------------------
 
-BOOL COTableDef::AppendRecord(int machineId, bool* refused) {
+BOOL COTableDef::AppendRecord(int machineId, const CString& flowName, bool* refused) {
   *refused = false;
   if (!OpenRecordset(FALSE)) return FALSE;
   try {
     const bool hasMachineId = m_recordset.HasField(kMachineIdColumn);
+    // A flow's row without its flow's name would be any flow's of that number.
+    if (!flowName.IsEmpty() && !m_recordset.HasField(kMachineNameColumn)) {
+      *refused = true;
+      return FALSE;
+    }
     m_recordset.AddNew();
     const int columns = m_recordset.GetFieldCount();
     for (int i = 0; i < columns; ++i) {
@@ -213,7 +218,8 @@ BOOL COTableDef::AppendRecord(int machineId, bool* refused) {
       }
     }
     // The number goes in whole: the column is a real, so no number is cut to 16 bits.
-    if (hasMachineId && !m_recordset.SetFieldValueDouble(kMachineIdColumn, machineId)) {
+    if ((hasMachineId && !m_recordset.SetFieldValueDouble(kMachineIdColumn, machineId)) ||
+        (!flowName.IsEmpty() && !m_recordset.SetFieldValueText(kMachineNameColumn, flowName))) {
       m_recordset.CancelUpdate();
       *refused = true;
       return FALSE;
@@ -230,6 +236,21 @@ BOOL COTableDef::AppendRecord(int machineId, bool* refused) {
   }
   *refused = true;
   return FALSE;
+}
+
+BOOL COTableDef::AppendFlowRow(const CString& flowName, int number) {
+  // A query table's rows are its statement's: none is added to it.
+  if (flowName.IsEmpty() || number < 0 || !m_queryText.IsEmpty() || !MayWrite(TableWrite::AppendRow) ||
+      !OpenRecordset(FALSE))
+    return FALSE;
+  if (!m_recordset.HasField(kMachineNameColumn)) {
+    m_recordset.Close();
+    const BOOL added = AddColumnToTable(m_owner->m_connection, m_name, kMachineNameColumn, adVarWChar, 100);
+    // Read again, the rows find their records in the record set that now has the column.
+    LoadRows();
+    if (!added || !m_recordset.IsOpen() || !m_recordset.HasField(kMachineNameColumn)) return FALSE;
+  }
+  return AppendNumberedRow(number, flowName);
 }
 
 BOOL COTableDef::DeleteRecord(int row) {

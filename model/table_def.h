@@ -154,6 +154,14 @@ class COTableDef : public CObject {
   COField* AddNewField(const CString& name, FieldType type, BOOL createColumn);
   // Appends one row in memory: a new cell in every field and a new CORowInfo.
   BOOL AppendRow(int machineId);
+  // AppendRow for the row of instance `number` of the flow `flowName` (a database-backed
+  // table only): its record carries the number in osysMachineID and the flow's name in
+  // osysMachineName, the column added first when the table has none (the rows are then
+  // read again). Instance numbers are counted per flow, so two flows on one table number
+  // their rows alike; the name keeps each flow to its own (FindFlowRow). FALSE for an
+  // empty name or a negative number, without a record set, when the column cannot be
+  // added, or as AppendRow.
+  BOOL AppendFlowRow(const CString& flowName, int number);
   // The field with exactly that name; nullptr for an empty name or none.
   COField* FindField(const CString& name) const;
   int GetFieldCount() const { return static_cast<int>(m_fields.size()); }
@@ -264,18 +272,25 @@ class COTableDef : public CObject {
   // Writes the CORowInfo of `row` (every row for -1) as an "ORowInfo" blob, adding the
   // column when missing.
   BOOL StoreRowInfo(int row);
-  // The row whose record's osysMachineID, truncated, equals `id`; -1 when none.
-  int FindRowByMachineId(int id);
+  // The row of instance `number` of the flow `flowName`: the first record whose
+  // osysMachineID, truncated, is `number` and whose osysMachineName is `flowName`
+  // (exactly); failing that, the first such record that names no flow, as every row did
+  // before rows carried their flow's name. A record naming another flow is never it.
+  // -1 when none.
+  int FindFlowRow(const CString& flowName, int number);
+  // Whether the records carry their flow's name (the table has osysMachineName).
+  bool HasFlowRowNames();
   // Drops the column of the field (trailing blanks removed) from the database table, then
   // removes the field and saves the definition. FALSE for an empty name, and (field kept)
   // when the column cannot be dropped. TRUE also when no field has that name.
   BOOL RemoveField(const CString& name);
   BOOL RemoveFieldAt(int index);  // FALSE out of range
   // The database side of appending a row: a new record holding the new-row values of
-  // the sub-table and logical columns and `machineId` in osysMachineID. TRUE when the
-  // record was written; FALSE without a record set (archive document) or when the
-  // database refused it (`refused` set, nothing written).
-  BOOL AppendRecord(int machineId, bool* refused);
+  // the sub-table and logical columns, `machineId` in osysMachineID and, when not empty,
+  // `flowName` in osysMachineName. TRUE when the record was written; FALSE without a
+  // record set (archive document) or when the database refused it (`refused` set,
+  // nothing written).
+  BOOL AppendRecord(int machineId, const CString& flowName, bool* refused);
   // Deletes the record of `row`; FALSE when there is none or the database refuses.
   BOOL DeleteRecord(int row);
   // The sub-table stored in the record of `row` under `field` ("SubTable" blob), owned
@@ -694,6 +709,9 @@ class COTableDef : public CObject {
   void EndEveryRowAdded();
   // Who holds row's added mark; nullptr for none or outside the data rows.
   const void* RowAddedBy(int row) const;
+  // Whether `row` is one `owner` is adding (MarkRowAdded) and still holds what it held
+  // when marked: nobody filled it in.
+  bool IsAddedRowAsAdded(int row, const void* owner) const;
   // Whether the formula, applied now, bars `row` by its values: for a row being added,
   // what it would say were the row not his yet. False when no formula applies.
   bool RowRightsBarByValues(int row);
@@ -920,6 +938,9 @@ class COTableDef : public CObject {
   int m_pauseCalculation = 0;
 
  private:
+  // AppendRow and AppendFlowRow: the record carries `flowName` when it is not empty.
+  BOOL AppendNumberedRow(int machineId, const CString& flowName);
+
   // What the barred marks were applied for (UpdateBarredRows); m_barredRows is how many
   // rows that application barred.
   struct BarredRowsStamp {

@@ -50,10 +50,12 @@ COField* COTableDef::AddNewField(const CString& name, FieldType type, BOOL creat
   return added;
 }
 
-BOOL COTableDef::AppendRow(int machineId) {
+BOOL COTableDef::AppendRow(int machineId) { return AppendNumberedRow(machineId, CString()); }
+
+BOOL COTableDef::AppendNumberedRow(int machineId, const CString& flowName) {
   if (!MayWrite(TableWrite::AppendRow)) return FALSE;
   bool refused = false;
-  const bool recorded = AppendRecord(machineId, &refused);
+  const bool recorded = AppendRecord(machineId, flowName, &refused);
   if (refused) return FALSE;  // memory stays as the database is
   const int rows = GetRowCount(FALSE);
   // The row information comes first, so the new-row values written while the fields

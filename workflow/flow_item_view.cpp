@@ -95,6 +95,12 @@ CString CFlowItemView::CurrentUser() const {
 
 void CFlowItemView::ForgetWindow() {
   if (m_design == nullptr) return;
+  // Every road out of a new flow's form passes here: a row left as it came, its flow
+  // never started, goes with the form.
+  if (m_mode == kNewFlow && m_newFlowNumber >= 0 && m_store != nullptr &&
+      m_store->WithdrawNewFlow(m_flowName, m_newFlowNumber, m_design->GetTable(), m_design->m_record,
+                               m_design))
+    m_newFlowNumber = -1;
   // The window belongs to its table: another view may be showing it by now, with
   // controls of its own.
   if (m_design->m_host == this) {
@@ -102,6 +108,18 @@ void CFlowItemView::ForgetWindow() {
     m_design->m_host = nullptr;
   }
   m_design = nullptr;
+}
+
+void CFlowItemView::ReleaseDesign() {
+  ForgetWindow();
+  CWndHostCore::ReleaseDesign();
+  m_store = nullptr;
+  SetDocument(nullptr);
+}
+
+bool CFlowItemView::UsesDatabase(const CODatabase* database) const {
+  return CWndHostCore::UsesDatabase(database) ||
+         (database != nullptr && m_store != nullptr && m_store->GetDatabase() == database);
 }
 
 void CFlowItemView::ShowWindow(CWndDesignData* window, int record) {
@@ -136,7 +154,7 @@ void CFlowItemView::ShowFlow(const CString& name, int id) {
   if (CWndDesignData* window = FirstInputWindow(table)) {
     window->m_inView = 1;
     window->m_filesFolder = m_filesFolder;
-    const int row = table->FindRowByMachineId(id);
+    const int row = table->FindFlowRow(name, id);
     // Without its row the form would show another flow's data: the flow stays forgotten.
     if (row < 0) return;
     // Nor is a row the row-rights formula bars to the user shown (the window would stand
@@ -154,11 +172,16 @@ void CFlowItemView::OnInitialUpdate() {
   COTableDef* table = m_database != nullptr ? m_database->FindTable(m_tableName) : nullptr;
   CWndDesignData* window = FirstInputWindow(table);
   if (window == nullptr || m_flowName.IsEmpty()) return;
+  // The row carries the name the flow's instance will be stored under: another flow on
+  // the table numbers its rows alike.
+  std::unique_ptr<CFlowMachine> flow = m_store->LoadTemplate(m_flowName);
+  if (!flow) return;
   window->m_inView = 1;
   window->m_filesFolder = m_filesFolder;
   int id = -1;
-  if (!m_store->AllocateMachineID(m_flowName, id) || !table->AppendRow(id)) return;
+  if (!m_store->AllocateMachineID(m_flowName, id) || !table->AppendFlowRow(flow->m_name, id)) return;
   m_newFlowNumber = id;
+  m_newFlowRowName = flow->m_name;
   // The row is the applicant's while he fills it in, whatever his row formula says of
   // its empty values: the form stays on it.
   const int row = table->GetRowCount(FALSE) - 1;
@@ -183,7 +206,8 @@ BOOL CFlowItemView::SaveForm() {
     COTableDef* table = m_design->GetTable();
     const int row = m_design->m_record;
     const int number = newFlow ? m_newFlowNumber : m_instanceNumber;
-    if (table == nullptr || number < 0 || table->FindRowByMachineId(number) != row) {
+    const CString& name = newFlow ? m_newFlowRowName : m_flowName;
+    if (table == nullptr || number < 0 || table->FindFlowRow(name, number) != row) {
       AfxMessageBox(IDS_NO_MODIFY, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }
@@ -262,12 +286,13 @@ void CFlowItemView::OnSubmit() {
 }
 
 void CFlowItemView::OnCancelNewFlow() {
-  if (m_store != nullptr && m_newFlowNumber >= 0) {
-    // The form shows the row about to go.
-    ForgetWindow();
-    m_store->CancelNewFlow(m_flowName, m_newFlowNumber);
-    m_newFlowNumber = -1;
-  }
+  const int number = m_newFlowNumber;
+  // Cancelled, not withdrawn: the number stays used, the instance goes too.
+  m_newFlowNumber = -1;
+  // The row goes before the window lets go of it: a row it was adding and that his
+  // row-rights formula bars would go with the window, and the cancel then find none.
+  if (m_store != nullptr && number >= 0) m_store->CancelNewFlow(m_flowName, number);
+  ForgetWindow();
   PostCommand(ID_FLOW_TEMPLATES);
 }
 

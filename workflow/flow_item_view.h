@@ -39,12 +39,19 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // does a flow whose row no longer carries its number (its commands then stay disabled).
   void ShowFlow(const CString& name, int id);
   // The first update. In a new flow (mode 0, m_tableName and m_flowName set): takes the
-  // template's next number, appends the row that carries it and shows it in the table's
-  // first input window. A table without an input window gets no row.
+  // template's next number, appends the row that carries it with the flow's name
+  // (COTableDef::AppendFlowRow) and shows it in the table's first input window. A table
+  // without an input window gets no row.
   void OnInitialUpdate();
   // Destroys the controls of the shown window and forgets it (the window belongs to its
-  // table definition).
+  // table definition). A new flow's form leaving the row it appended unfilled and the
+  // flow unstarted takes the row back first (CFlowStore::WithdrawNewFlow), whatever road
+  // it leaves by: another view shown in its place, the document or the program closed.
   void ForgetWindow();
+  // The document closes: the form lets go of its window (ForgetWindow), the store, the
+  // database and the document, all of which go before the view does.
+  void ReleaseDesign() override;
+  bool UsesDatabase(const CODatabase* database) const override;
   // The first input window of `table`, which a flow's form shows (owned by the table);
   // nullptr for none or no table.
   static CWndDesignData* FirstInputWindow(COTableDef* table);
@@ -76,6 +83,9 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // The number the new flow's row took (-1: none); submit and cancel use this one, never
   // the template's counter, which another user may have moved on meanwhile.
   int m_newFlowNumber = -1;
+  // The flow's name that row carries with its number: the name the flow's instance is
+  // stored under (the template's own).
+  CString m_newFlowRowName;
   // Told (flow name, number) whenever the view has written the shown flow (an answer,
   // an opinion, a judgement), so that what shows it follows at once.
   std::function<void(const CString&, int)> m_onFlowChanged;

@@ -4,20 +4,25 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/child_frame.h"
 #include "app/data_doc.h"
 #include "app/data_view.h"
+#include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "app/tests/new_flow.h"
 #include "model/database.h"
+#include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/database_password.h"
@@ -32,51 +37,8 @@
 
 namespace {
 
-// A "ManualJudge" step of a template, handled by `handler`.
-std::unique_ptr<CFlowItem> JudgeStep(const char* name, const CString& handler, CStringArray targets,
-                                     int endStep) {
-  auto step = std::make_unique<CFlowItem>();
-  step->m_name = name;
-  step->m_stepType = "ManualJudge";
-  step->m_handler = handler;
-  step->m_answerTargets = std::move(targets);
-  step->m_endStep = endStep;
-  return step;
-}
-
-class FlowCommandsTest : public ProgramTest {
+class FlowCommandsTest : public FlowProgramTest {
  protected:
-  // Exports the document as the database `file` of the scratch folder and closes it;
-  // the database's path.
-  CString ExportAndClose(CDataDoc* doc, const char* file) {
-    const CString path = Scratch(file);
-    EXPECT_TRUE(doc->ExportToAccessFile(path, FixedDatabasePassword(), CString()));
-    m_app->CloseAllDocuments();
-    ProcessEvents();
-    return path;
-  }
-  // A document of the table "Orders" with its input window, exported as the database
-  // `<name>.mdb` of the scratch folder and opened from there; its path goes to `path`.
-  CDataDoc* OpenOrdersDatabase(const char* name, CString* path = nullptr) {
-    const CString source = Scratch((std::string(name) + ".odb").c_str());
-    WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0)));
-    CDataDoc* doc = Open(source);
-    if (doc == nullptr) return nullptr;
-    const CString database = ExportAndClose(doc, (std::string(name) + ".mdb").c_str());
-    if (path != nullptr) *path = database;
-    return Open(database);
-  }
-  // Stores the template `name` on `table` with the steps in order.
-  static void SaveFlow(CDataDoc* doc, const char* name, std::vector<std::unique_ptr<CFlowItem>> steps,
-                       const char* table = "Orders") {
-    CFlowStore store;
-    store.SetDatabase(doc->GetDatabase());
-    CFlowMachine flow;
-    flow.m_name = name;
-    flow.m_tableName = table;
-    for (auto& step : steps) flow.Append(std::move(step));
-    ASSERT_TRUE(store.SaveTemplate(&flow));
-  }
   // Starts the only flow of the template list as the user logged in: double-clicked,
   // Yes to the question, and the form's tool bar submits it.
   void StartTheOnlyFlow() {
@@ -85,6 +47,34 @@ class FlowCommandsTest : public ProgramTest {
     ASSERT_GE(newFlow->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
     ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
     ProcessEvents();
+  }
+  // The in-box (待审公文) with the flow (name, id) selected, its form showing it; null
+  // when it is not listed.
+  CFlowFrame* SelectAwaiting(const char* name, int id) {
+    EXPECT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+    ProcessEvents();
+    auto* lists = qobject_cast<CFlowView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+    if (lists == nullptr) return nullptr;
+    CInBoxView* inBox = lists->Frame()->InBoxView();
+    for (int i = 0; i < inBox->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = inBox->topLevelItem(i);
+      if (item->text(0) != name || item->data(0, Qt::UserRole).toInt() != id) continue;
+      inBox->setCurrentItem(item);
+      item->setSelected(true);
+      ProcessEvents();
+      return lists->Frame();
+    }
+    return nullptr;
+  }
+  // The text of "Name" in the row of flow (name, id) of the document's "Orders"; "gone"
+  // when the flow has no row.
+  static QString RowName(CDataDoc* doc, const char* name, int id) {
+    COTableDef* orders = doc->GetDatabase()->FindTable("Orders");
+    const int row = orders != nullptr ? orders->FindFlowRow(name, id) : -1;
+    if (row < 0) return QStringLiteral("gone");
+    CString text;
+    orders->GetCellText("Name", row, &text, 0);
+    return ToQString(text);
   }
   // The orders database `name` (its path to `path`) with the flow `name` started: a
   // check, then the final judgement (同意 leads to no step, 不同意 back to the check),
@@ -140,6 +130,145 @@ TEST_F(FlowCommandsTest, ANewFlowWithNothingToFillInSaysSoAndShowsNoEmptyPage) {
     EXPECT_EQ(store.GetMaxMachineID(c.flow), 0) << "no number is used up";
   }
   EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1) << "no row was added";
+}
+
+// Two templates on one table number their flows alike: each flow is started, cancelled
+// and judged on its own row, and the other flow's row and numbers stay.
+TEST_F(FlowCommandsTest, FlowsOfTwoTemplatesOnOneTableTouchOnlyTheirOwnRows) {
+  CString path;
+  CDataDoc* doc = OpenOrdersDatabase("two", &path);
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"first", "second"}) SaveOneStepFlow(doc, name);
+
+  // Started from the template list, each with its own value typed into its own new row.
+  for (const auto& [flow, typed] :
+       {std::pair{"first", "first 0"}, {"second", "second 0"}, {"first", "first 1"}}) {
+    SCOPED_TRACE(typed);
+    CNewFlowView* view = OpenNewFlow(Frame(), m_sink, flow);
+    ASSERT_NE(view, nullptr);
+    QLineEdit* name = FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString()) << "its own new row";
+    name->setText(typed);
+    m_sink.Clear();
+    ASSERT_TRUE(view->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{}) << "started without a word";
+    ProcessEvents();
+  }
+  // The second template's next flow takes the number of the first's last one and is
+  // cancelled: its own empty row goes, and no other.
+  CNewFlowView* cancelled = OpenNewFlow(Frame(), m_sink, "second");
+  ASSERT_NE(cancelled, nullptr);
+  ASSERT_EQ(cancelled->JudgeFrame()->ItemView()->m_newFlowNumber, 1);
+  ASSERT_TRUE(cancelled->JudgeFrame()->SendCommand(ID_FLOW_CANCEL_NEW));
+  ProcessEvents();
+
+  // Judged from the in-box, the second template's flow shows and saves its own row.
+  CFlowFrame* lists = SelectAwaiting("second", 0);
+  ASSERT_NE(lists, nullptr);
+  QLineEdit* name = FieldEdit(lists->ItemView()->m_design, "Name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "second 0");
+  EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("app/flow_second_templates_row.png")));
+  name->setText("second 0 judged");
+  m_sink.Clear();
+  ASSERT_TRUE(lists->JudgeFrame()->SendCommand(ID_FLOW_SAVE));
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(lists->JudgeFrame()->SendCommand(ID_FLOW_AGREE));
+  EXPECT_EQ(m_sink.Messages(),
+            (std::vector<CString>{LoadResString(IDS_SUBMIT_QUESTION), LoadResString(IDS_SUBMITTED)}));
+  ProcessEvents();
+  lists = SelectAwaiting("first", 0);
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(FieldEdit(lists->ItemView()->m_design, "Name")->text(), "first 0");
+
+  // So it is stored, and read again after reopening.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "open" : "reopened");
+    if (pass == 1) {
+      CloseAnsweringNo();
+      doc = Open(path);
+      ASSERT_NE(doc, nullptr);
+    }
+    EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 3);
+    EXPECT_EQ(RowName(doc, "first", 0), "first 0");
+    EXPECT_EQ(RowName(doc, "second", 0), "second 0 judged");
+    EXPECT_EQ(RowName(doc, "first", 1), "first 1");
+    EXPECT_EQ(RowName(doc, "second", 1), "gone");
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    EXPECT_EQ(store.GetMaxMachineID("first"), 2);
+    EXPECT_EQ(store.GetMaxMachineID("second"), 2) << "the cancelled flow's number stays used";
+    std::unique_ptr<CFlowMachine> judged = store.LoadInstance("second", 0);
+    ASSERT_NE(judged, nullptr);
+    EXPECT_NE(judged->CurrentItem()->m_completionTime, 0);
+    std::unique_ptr<CFlowMachine> waiting = store.LoadInstance("first", 0);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->CurrentItem()->m_completionTime, 0);
+    EXPECT_EQ(store.LoadInstance("second", 1), nullptr);
+  }
+}
+
+// A new flow's form left without a submit, whatever road it leaves by, takes back the
+// row it added and the number, as if the flow had never been opened; one submitted
+// keeps both.
+TEST_F(FlowCommandsTest, ANewFlowLeftUnsubmittedTakesBackItsRowAndNumberByEveryRoadOut) {
+  CString path;
+  CDataDoc* doc = OpenOrdersDatabase("left", &path);
+  ASSERT_NE(doc, nullptr);
+  SaveOneStepFlow(doc, "leave");
+  const struct {
+    const char* name;
+    bool typed;  // a value typed into the form, never submitted
+    std::function<void()> leave;
+  } roads[] = {
+      {"the in-box shown in its place", false,
+       [&] {
+         ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_AWAITING));
+         ProcessEvents();
+       }},
+      {"the table shown in its place", true,
+       [&] {
+         ASSERT_TRUE(doc->OpenTable("Orders", TRUE));
+         ProcessEvents();
+       }},
+      {"the document closed", true, [&] { CloseAnsweringNo(); }},
+      {"the program closed", true,
+       [&] {
+         for (int i = 0; i < 4; ++i) m_sink.QueueAnswer(IDNO);
+         Frame()->close();
+         ProcessEvents();
+         Restart();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    CNewFlowView* view = OpenTheOnlyNewFlow(Frame(), m_sink);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
+    ASSERT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1);
+    if (road.typed) FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name")->setText("typed");
+    road.leave();
+    const std::vector<CDataDoc*> open = m_app->GetDocTemplate()->GetDocuments();
+    doc = open.empty() ? Open(path) : open.front();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 0);
+    CFlowStore store;
+    store.SetDatabase(doc->GetDatabase());
+    EXPECT_EQ(store.GetMaxMachineID("leave"), 0);
+  }
+  // Submitted, the flow keeps its row and number whatever follows.
+  CNewFlowView* view = OpenTheOnlyNewFlow(Frame(), m_sink);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+  ProcessEvents();
+  CloseAnsweringNo();
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(RowName(doc, "leave", 0), "");
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  EXPECT_EQ(store.GetMaxMachineID("leave"), 1);
 }
 
 TEST_F(FlowCommandsTest, TheHistoryFollowsEachAnswerOpinionAndJudgementAtOnce) {

@@ -43,18 +43,6 @@ constexpr UINT IDS_ADDED_ROW_BARRED = 40802;
 constexpr UINT IDS_RECORD_LEFT = 40803;
 const char* const kFlow = "订货";
 
-// The edit box of `field` in the running window `design`; null when it has none.
-QLineEdit* FieldEdit(const CWndDesignData* design, const char* field) {
-  if (design == nullptr) return nullptr;
-  for (int i = 0; i < design->GetObjectCount(); ++i) {
-    auto* edit = dynamic_cast<CWndEditBox*>(design->GetItem(i));
-    if (edit == nullptr || edit->m_fieldName != U(field)) continue;
-    auto* control = dynamic_cast<CWidgetControl*>(edit->GetControl());
-    return control != nullptr ? qobject_cast<QLineEdit*>(control->Widget()) : nullptr;
-  }
-  return nullptr;
-}
-
 // What the member types into a new order: a product only (his formula bars an order of
 // no client), then the client whose orders he may see, and a number.
 void TypeProductOnly(const CWndDesignData* design) {
@@ -186,7 +174,8 @@ TEST_F(MemberNewRowsTest, ANewFlowsFormStaysOnItsRowAndRefusesValuesThatWouldBar
   ASSERT_GE(id, 0);
   COTableDef* orders = doc->GetDatabase()->FindTable(U("订单"));
   ASSERT_NE(form->m_design, nullptr);
-  EXPECT_EQ(form->m_design->m_record, orders->FindRowByMachineId(id)) << "the form stands on the flow's row";
+  EXPECT_EQ(form->m_design->m_record, orders->FindFlowRow(form->m_newFlowRowName, id))
+      << "the form stands on the flow's row";
   ASSERT_NE(FieldEdit(form->m_design, "订单号"), nullptr);
   EXPECT_EQ(FieldEdit(form->m_design, "订单号")->text(), QString()) << "not another order";
 

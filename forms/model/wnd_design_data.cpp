@@ -1,6 +1,7 @@
 #include "forms/model/wnd_design_data.h"
 
 #include "forms/model/wnd_def_grid.h"
+#include "forms/model/wnd_runtime.h"
 #include "model/table_def.h"
 #include "platform/base/archive.h"
 #include "platform/base/string_table.h"
@@ -13,7 +14,13 @@ constexpr UINT kIdsInputWindowName = 33842;
 
 CWndDesignData::CWndDesignData() { m_name = LoadResString(kIdsInputWindowName); }
 
-CWndDesignData::~CWndDesignData() { DeleteAllObjects(); }
+CWndDesignData::~CWndDesignData() {
+  // Whatever deletes the design (its table or database going, the window deleted), a
+  // window still running it lets go first. Copies (a background save's, on its own
+  // thread) never ran and tell no one.
+  if (m_ran) TellDesignGoing(this);
+  DeleteAllObjects();
+}
 
 void CWndDesignData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {

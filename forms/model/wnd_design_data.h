@@ -143,4 +143,5 @@ class CWndDesignData : public CWndDesignDataBase {
  private:
   COwnedArray<CWndObj> m_objects;
   bool m_addingRow = false;  // run time: a row of the table is marked as added by this window
+  bool m_ran = false;        // a host ever made its controls: its hosts hear of it going
 };

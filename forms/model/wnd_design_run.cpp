@@ -40,6 +40,7 @@ void CWndObj::DestroyControl() { m_control.reset(); }
 // ---- designs -------------------------------------------------------------------------
 
 void CWndDesignData::CreateControls(CWndControlFactory& factory, BOOL visible) {
+  m_ran = true;
   for (int i = 0; i < GetObjectCount(); ++i) {
     CWndObj* obj = GetItem(i);
     obj->DestroyControl();
@@ -48,6 +49,7 @@ void CWndDesignData::CreateControls(CWndControlFactory& factory, BOOL visible) {
 }
 
 void CWndDesignData::CreateControlsHideButtons(CWndControlFactory& factory) {
+  m_ran = true;
   for (int i = 0; i < GetObjectCount(); ++i) {
     CWndObj* obj = GetItem(i);
     const BOOL visible = DynamicDowncast<CWndButton>(obj) ? FALSE : TRUE;

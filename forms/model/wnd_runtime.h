@@ -13,6 +13,7 @@
 
 #include "platform/base/cstring.h"
 
+class CODatabase;
 class COTableDef;
 class CReporterDataBase;
 class CWndDesignData;
@@ -108,10 +109,30 @@ class CWndControlFactory {
   virtual std::unique_ptr<CWndRunControl> CreateControl(CWndObj& obj, UINT id, COTableDef* table, BOOL visible) = 0;
 };
 
-// The window that runs a design: the modal host, the input view, a flow form.
+// The window that runs a design: the modal host, the input view, a flow form. Designs
+// belong to their tables and database, which many roads end while a window still runs
+// one (the document closed, a table or a window deleted elsewhere), so the hosts are
+// told at the places every road passes: every host is registered while it lives, a
+// design tells every host from its destructor, and the document tells every host
+// before its database goes (ReleaseRunHostsOf).
 class CWndRunHost {
  public:
-  virtual ~CWndRunHost() = default;
+  // Registers the host: it hears of every design going and every database let go until
+  // it is destroyed.
+  CWndRunHost();
+  virtual ~CWndRunHost();
+  CWndRunHost(const CWndRunHost&) = delete;
+  CWndRunHost& operator=(const CWndRunHost&) = delete;
+
+  // `design` is about to be deleted, perhaps in the middle of its table going: a host
+  // still showing it only drops its pointers to it, touching nothing of it or its table.
+  virtual void DesignGoing(const CWndDesignData* /*design*/) {}
+  // The document owning `database` closes and its tables, designs and rows are about to
+  // go, all still whole: a host showing one of its designs, or working on it, lets go of
+  // everything of it now (its controls, the rows it was adding, its pointers), so that
+  // it may go any time later without touching any of it.
+  virtual void DatabaseGoing(const CODatabase* /*database*/) {}
+
   // The host's data exchange (RunDataExchange): FALSE when a save was refused.
   virtual BOOL UpdateData(BOOL save) = 0;
   // Open the window of that name ("Back": go back where that means something).
@@ -128,6 +149,14 @@ class CWndRunHost {
   // The query dialog over table; the record chosen there, or -1 (cancelled, none).
   virtual int RunQueryDialog(COTableDef* /*table*/) { return -1; }
 };
+
+// Tells every registered host that `database` goes (CWndRunHost::DatabaseGoing), and
+// every host that `design` goes (CWndRunHost::DesignGoing). Hosts made or destroyed
+// meanwhile are handled.
+void ReleaseRunHostsOf(const CODatabase* database);
+void TellDesignGoing(const CWndDesignData* design);
+// Calls visit(host) for every registered host (tests walk them all).
+void ForEachRunHost(const std::function<void(CWndRunHost&)>& visit);
 
 // The table named by the last OPENTABLE command (g_OpenTableName).
 CString& OpenTableName();

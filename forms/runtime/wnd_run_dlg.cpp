@@ -116,6 +116,32 @@ BOOL CWndHostCore::MayLeaveInput() {
   }
 }
 
+void CWndHostCore::DesignGoing(const CWndDesignData* design) {
+  if (m_design == design) m_design = nullptr;
+}
+
+void CWndHostCore::DatabaseGoing(const CODatabase* database) {
+  if (UsesDatabase(database)) ReleaseDesign();
+}
+
+bool CWndHostCore::UsesDatabase(const CODatabase* database) const {
+  if (database == nullptr) return false;
+  const COTableDef* table = m_design ? m_design->GetTable() : nullptr;
+  return m_database == database || (table != nullptr && table->GetDatabase() == database);
+}
+
+void CWndHostCore::ReleaseDesign() {
+  if (m_design) {
+    // Another host may show the design by now, with controls of its own.
+    if (m_design->m_host == this) {
+      m_design->DestroyControls();
+      m_design->m_host = nullptr;
+    }
+  }
+  m_design = nullptr;
+  m_database = nullptr;
+}
+
 void CWndHostCore::RecordMoved(const CString& move) { SyncResultGrid(move); }
 
 int CWndHostCore::RunQueryDialog(COTableDef* table) {
@@ -200,11 +226,11 @@ CWndRunDlg::CWndRunDlg(QWidget* parent) : CDialog(kDialogId, parent) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-CWndRunDlg::~CWndRunDlg() {
-  if (m_design) {
-    m_design->DestroyControls();
-    m_design->m_host = nullptr;
-  }
+CWndRunDlg::~CWndRunDlg() { CWndHostCore::ReleaseDesign(); }
+
+void CWndRunDlg::ReleaseDesign() {
+  CWndHostCore::ReleaseDesign();
+  if (isVisible()) EndDialog(IDCANCEL);
 }
 
 int CWndRunDlg::DoModal() {
@@ -295,13 +321,13 @@ CInputView::CInputView(QWidget* parent) : QScrollArea(parent) {
 CInputView::~CInputView() { ReleaseDesign(); }
 
 void CInputView::ReleaseDesign() {
-  if (m_design) {
-    m_design->DestroyControls();
-    m_design->m_host = nullptr;
-  }
-  m_design = nullptr;
-  m_database = nullptr;
+  CWndHostCore::ReleaseDesign();
   SetDocument(nullptr);
+  // They reach the document.
+  m_goBack = nullptr;
+  m_openTable = nullptr;
+  m_setModified = nullptr;
+  m_addHistory = nullptr;
 }
 
 void CInputView::OnInitialUpdate() {

@@ -48,6 +48,17 @@ class CWndHostCore : public CWndRunHost {
   // Runs the command of the control with that id (a button's click).
   void OnCommand(UINT id);
 
+  // The design is being deleted: forgotten, untouched (its objects take their controls).
+  void DesignGoing(const CWndDesignData* design) override;
+  // ReleaseDesign when the host shows a design of `database` or works on it (UsesDatabase).
+  void DatabaseGoing(const CODatabase* database) override;
+  // Lets go of the shown design and its database: destroys the design's controls when
+  // this host made them (the design lets go of a row it was adding), then forgets both.
+  // A host adds what else of the document it holds.
+  virtual void ReleaseDesign();
+  // Whether the host shows a design of `database`'s tables or works on the database.
+  virtual bool UsesDatabase(const CODatabase* database) const;
+
   // Whether the controls hold input typed since the record was last loaded or saved, in
   // a window that could save it: an input window standing on a record of a table the
   // user may modify.
@@ -95,6 +106,8 @@ class CWndRunDlg : public CDialog, public CWndHostCore {
   void OpenWindowByName(const CString& name);
 
   BOOL UpdateData(BOOL save) override { return CWndHostCore::UpdateData(save); }
+  // The design goes, and so does a running modal loop: it would show nothing.
+  void ReleaseDesign() override;
   void OpenWindow(const CString& name) override { OpenWindowByName(name); }
   void OpenTableLater() override;
   void CloseWindow() override { OnCancel(); }
@@ -138,9 +151,9 @@ class CInputView : public QScrollArea, public CWndHostCore, public CView {
   // The record commands: whether one is enabled now, and running it.
   BOOL IsRecordCommandEnabled(UINT id);
   void RunRecordCommand(UINT id);
-  // Destroys the shown design's controls and lets go of the design and the database:
-  // the document that owns them is closing while the view waits to be deleted.
-  void ReleaseDesign();
+  // Destroys the shown design's controls and lets go of the design, the database and the
+  // document: the document that owns them is closing while the view waits to be deleted.
+  void ReleaseDesign() override;
   // Shows the window as one opened from a menu is shown: its background picture and its
   // name as the title (for a view first made with m_showControls 0).
   void LayOut();

@@ -35,7 +35,7 @@ BOOL FirstTrueCondition(const CFlowMachine& flow, const CFlowItem& step, int& po
   if (step.m_stepType != kConJudge || !flow.m_database) return FALSE;
   COTableDef* table = flow.m_database->FindTable(flow.m_tableName);
   if (!table || !table->OpenRecordset(FALSE)) return FALSE;
-  const int row = table->FindRowByMachineId(flow.m_instanceId);
+  const int row = table->FindFlowRow(flow.m_name, flow.m_instanceId);
   if (row < 0) return FALSE;
   // The conditions are the flow's own: who advances it does not choose its way.
   CReadAsTable scope(table, TableRead::kFlowCondition);
@@ -262,6 +262,9 @@ BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {
   std::unique_ptr<CFlowMachine> flow = LoadTemplate(flowName);
   if (!flow || flow->m_tableName.IsEmpty() || !IsConnected()) return FALSE;
   COTableDef* table = m_database->FindTable(flow->m_tableName);
+  // Only a row named by the flow is its own: another flow on the table numbers its rows
+  // alike, and a row that names no flow may be any flow's.
+  if (!table || !table->HasFlowRowNames()) return FALSE;
   CADODataBase& connection = m_database->m_connection;
   BOOL deleted = FALSE;
   {
@@ -271,9 +274,10 @@ BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {
     if (!transaction.Started() || !DeleteInstanceRows(flow->m_name, id)) return FALSE;
     CADORecordset rs(&connection);
     rs.SetShowErrors(TRUE);
-    const CString sql = "SELECT * FROM " + connection.QuoteName(table ? table->GetName() : flow->m_tableName) +
-                        " WHERE " + connection.QuoteName(kMachineIdColumn) + " = ?";
-    if (!rs.OpenQuery(sql, {CVariant::FromLong(id)})) return FALSE;
+    const CString sql = "SELECT * FROM " + connection.QuoteName(table->GetName()) + " WHERE " +
+                        connection.QuoteName(kMachineIdColumn) + " = ? AND " +
+                        connection.QuoteName(kMachineNameColumn) + " = ?";
+    if (!rs.OpenQuery(sql, {CVariant::FromLong(id), CVariant::FromText(flow->m_name)})) return FALSE;
     try {
       deleted = !rs.IsEOF() && rs.Delete();
     } catch (const CDbException&) {
@@ -282,6 +286,18 @@ BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {
     rs.Close();
     if (!deleted || !transaction.Commit()) deleted = FALSE;
   }
-  if (table) table->LoadRows();
+  table->LoadRows();
   return deleted;
+}
+
+BOOL CFlowStore::WithdrawNewFlow(const CString& flowName, int id, COTableDef* table, int row,
+                                 const void* adder) {
+  std::unique_ptr<CFlowMachine> flow = LoadTemplate(flowName);
+  if (!flow || !table || id < 0 || !IsConnected()) return FALSE;
+  // Started, the flow is the applicant's to cancel; filled in, the row holds his values.
+  if (LoadInstance(flow->m_name, id) || table->FindFlowRow(flow->m_name, id) != row ||
+      !table->IsAddedRowAsAdded(row, adder) || !table->WithdrawAddedRow(row))
+    return FALSE;
+  ReturnMachineID(flowName, id);
+  return TRUE;
 }

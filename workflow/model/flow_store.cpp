@@ -336,6 +336,18 @@ BOOL CFlowStore::AllocateMachineID(const CString& name, int& id) {
   return FALSE;
 }
 
+void CFlowStore::ReturnMachineID(const CString& name, int id) {
+  if (id < 0 || id == INT_MAX || !HasTable(kTemplates)) return;
+  CADODataBase& connection = m_database->m_connection;
+  const CString column = connection.QuoteName(kMaxIdColumn);
+  // Only while the template's next number is still the one after it: a number taken
+  // since by someone else keeps every number before it used.
+  const CString sql = "UPDATE " + connection.QuoteName(TableName(kTemplates)) + " SET " + column +
+                      " = ? WHERE " + connection.QuoteName(kNameColumn) + " = ? AND " + column + " = ?";
+  connection.Execute(sql, nullptr,
+                     {CVariant::FromLong(id), CVariant::FromText(name), CVariant::FromLong(id + 1)});
+}
+
 // ---- instances, tasks and lists -------------------------------------------------------------
 
 std::unique_ptr<CFlowMachine> CFlowStore::LoadInstance(const CString& name, int id) {

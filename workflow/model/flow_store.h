@@ -34,6 +34,7 @@ class CADORecordset;
 class CDbConnection;
 class CDbTransaction;
 class CODatabase;
+class COTableDef;
 class CVariant;
 
 class CFlowStore {
@@ -158,11 +159,20 @@ class CFlowStore {
   JudgeResult Judge(const CString& name, int id, const CString& user);
 
   // Takes back a new flow that was never submitted, or whose start stopped at its first
-  // automatic step: deletes the first record of the template's table whose osysMachineID
-  // is `id`, with the flow's instance, task and list entries, all in one transaction,
-  // and reloads that table's rows. The number stays used. FALSE (nothing deleted) when
-  // there is no template, table or record, or a write fails.
+  // automatic step: deletes the first record of the template's table that carries the
+  // flow's name and `id` (COTableDef::AppendFlowRow), with the flow's instance, task and
+  // list entries, all in one transaction, and reloads that table's rows. The number
+  // stays used. FALSE (nothing deleted) when there is no template, table or such record,
+  // or a write fails.
   BOOL CancelNewFlow(const CString& flowName, int id);
+  // A new flow its applicant leaves without starting it, its row as it came, goes as if
+  // never opened: `row` of `table`, appended for instance `id` of the template
+  // `flowName` and still held unfilled by `adder` (the window that added it,
+  // COTableDef::MarkRowAdded), is withdrawn (COTableDef::WithdrawAddedRow), and the
+  // template takes the number back unless a later one was taken since. FALSE, nothing
+  // done, when there is no such template, the flow was started (its instance is stored),
+  // or `row` is not the flow's row or was filled in.
+  BOOL WithdrawNewFlow(const CString& flowName, int id, COTableDef* table, int row, const void* adder);
 
   // ---- lists (flow_lists.cpp) -------------------------------------------------------------
   enum ListType { kAwaiting = 1, kNotifications = 2, kSubmittedFlows = 3, kJudgedFlows = 4 };
@@ -215,6 +225,10 @@ class CFlowStore {
   // Marks the instance as the running submit saved it "Error" and commits `transaction`;
   // FALSE always (kNotStored when the mark or the commit was refused: nothing stays).
   BOOL MarkError(const CString& name, int id, CDbTransaction& transaction);
+  // Makes `id` the template's next number again when the next number is still id + 1;
+  // nothing otherwise, nor when the database refuses (the number then stays used, as a
+  // cancelled flow's does).
+  void ReturnMachineID(const CString& name, int id);
   // Deletes the instance (name, id) and its rows in the task and list tables.
   BOOL DeleteInstanceRows(const CString& name, int id);
   // The database's connection; null without a database.

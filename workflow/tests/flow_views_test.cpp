@@ -151,7 +151,7 @@ TEST_F(FlowViewsTest, AFlowRunsFromTheTemplateListThroughTheInBoxToTheHistory) {
   COTableDef* orders = m_doc->FindTable("Orders");
   ASSERT_EQ(orders->GetRowCount(TRUE), 1);
   const int id = form->m_newFlowNumber;
-  EXPECT_EQ(orders->FindRowByMachineId(id), 0);
+  EXPECT_EQ(orders->FindFlowRow("approval", id), 0);
   EXPECT_EQ(m_store.GetMaxMachineID("approval"), id + 1);
   EXPECT_EQ(Probe(*newFlow->JudgeFrame(), ID_FLOW_AGREE), (CommandState{false, 0}));
   EXPECT_EQ(Probe(*newFlow->JudgeFrame(), ID_FLOW_SUBMIT), (CommandState{true, 0}));
@@ -399,12 +399,12 @@ TEST_F(FlowViewsTest, CancellingANewFlowDeletesItsRowAndKeepsItsNumberUsed) {
   int taken = -1;
   ASSERT_TRUE(m_store.AllocateMachineID("approval", taken));
   EXPECT_EQ(taken, number + 1);
-  ASSERT_TRUE(orders->AppendRow(taken));
+  ASSERT_TRUE(orders->AppendFlowRow("approval", taken));
 
   first->JudgeFrame()->SendCommand(ID_FLOW_CANCEL_NEW);
   EXPECT_EQ(orders->GetRowCount(TRUE), 1);
-  EXPECT_EQ(orders->FindRowByMachineId(number), -1);
-  EXPECT_EQ(orders->FindRowByMachineId(taken), 0) << "the other user's row stays";
+  EXPECT_EQ(orders->FindFlowRow("approval", number), -1);
+  EXPECT_EQ(orders->FindFlowRow("approval", taken), 0) << "the other user's row stays";
   QApplication::processEvents();
   EXPECT_EQ(m_document.m_commands, std::vector<UINT>{ID_FLOW_TEMPLATES});
   first.reset();

@@ -67,7 +67,7 @@ int WorkflowTest::StartFlow(const CString& flow, const CString& applicant) {
   int id = -1;
   if (!m_store.AllocateMachineID(flow, id)) return -1;
   COTableDef* orders = m_doc->FindTable("Orders");
-  EXPECT_TRUE(orders->AppendRow(id));
+  EXPECT_TRUE(orders->AppendFlowRow(flow, id));
   EXPECT_EQ(m_store.StartInstance(flow, id, applicant), CFlowStore::StartResult::started);
   return id;
 }

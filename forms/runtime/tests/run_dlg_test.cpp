@@ -445,6 +445,56 @@ TEST_F(RunDlgTest, TheInputViewRunsTheRecordCommands) {
   EXPECT_EQ(m_design.m_record, 2);
 }
 
+// Whatever ends a design, the windows running it let go of it first: a design deleted
+// tells every window showing it from its destructor, and a database about to go (its
+// document closing) has every window running one of its designs let go of the design's
+// controls and of the database, a modal window ending, while windows of another database
+// keep theirs.
+TEST_F(RunDlgTest, WindowsLetGoOfADesignThatGoesAndOfADatabaseThatGoes) {
+  auto doomed = std::make_unique<CWndDesignData>();
+  doomed->SetTable(&m_table);
+  doomed->GenerateInputWindow();
+  CInputView first;
+  CInputView second;
+  for (CInputView* view : {&first, &second}) {
+    view->m_design = doomed.get();
+    view->OnInitialUpdate();
+  }
+  doomed.reset();
+  EXPECT_EQ(first.m_design, nullptr);
+  EXPECT_EQ(second.m_design, nullptr);
+  EXPECT_FALSE(first.IsRecordCommandEnabled(CInputView::ID_NEXT_ROW));
+
+  MakeInputWindow();
+  CODatabase db;
+  CODatabase other;
+  m_table.SetDatabase(&db);
+  CInputView bound;
+  bound.m_design = &m_design;
+  bound.OnInitialUpdate();
+  ASSERT_NE(m_design.GetItem(EditOf("名称"))->GetControl(), nullptr);
+  CWndDesignData otherDesign;
+  otherDesign.GenerateInputWindow();
+  CInputView elsewhere;
+  elsewhere.m_database = &other;
+  elsewhere.m_design = &otherDesign;
+  ReleaseRunHostsOf(&db);
+  EXPECT_EQ(bound.m_design, nullptr);
+  EXPECT_EQ(m_design.GetItem(EditOf("名称"))->GetControl(), nullptr) << "its controls are gone";
+  EXPECT_EQ(elsewhere.m_design, &otherDesign) << "another database's window keeps it";
+
+  CWndRunDlg modal;
+  modal.m_database = &db;
+  modal.m_design = &m_design;
+  const int result = RunModal(modal, [&] {
+    ASSERT_NE(modal.m_design, nullptr);
+    ReleaseRunHostsOf(&db);
+    EXPECT_EQ(modal.m_design, nullptr);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  m_table.SetDatabase(nullptr);
+}
+
 TEST_F(RunDlgTest, TheInputViewPassesOverRowsTheRowRightsHide) {
   // Li may work on the table; the row-rights formula hides 梨 (row 1) from him.
   CODatabase db;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "model/check_info.h"
 #include "model/database_document.h"
 #include "model/tests/db/db_doc_support.h"
@@ -349,23 +351,54 @@ TEST_P(TableRowsDb, ACellWithoutASubTableIsStoredAsNone) {
   EXPECT_EQ(stored->FindField("Parts")->PeekSubTable(2), nullptr) << "stored again without one";
 }
 
-TEST_P(TableRowsDb, AppendedRowsAreFoundByTheirNumber) {
+TEST_P(TableRowsDb, AFlowsRowIsFoundByItsFlowAndNumberAndNeverByAnotherFlows) {
   AddSample(*NewDocument(), "Flows");
   auto doc = ReopenDocument(Text());
   COTableDef* t = doc->FindTable("Flows");
-  // The sample's records carry no number; the appended rows are found past them, and a
-  // number beyond 16 bits is kept whole.
-  ASSERT_TRUE(t->AppendRow(40001));
-  ASSERT_TRUE(t->AppendRow(-1));
-  ASSERT_TRUE(t->AppendRow(7));
-  EXPECT_EQ(t->FindRowByMachineId(40001), 3);
-  EXPECT_EQ(t->FindRowByMachineId(7), 5);
-  EXPECT_EQ(t->FindRowByMachineId(8), -1);
-  // A new row's sub-table cell holds the field's template in its record as well.
+  // The sample's records carry no number. Rows as an earlier version appended them name
+  // no flow; a number beyond 16 bits is kept whole.
+  ASSERT_TRUE(t->AppendRow(40001));  // 3
+  ASSERT_TRUE(t->AppendRow(-1));     // 4
+  ASSERT_TRUE(t->AppendRow(7));      // 5
+  EXPECT_FALSE(t->HasFlowRowNames());
+  // Two flows number their rows alike; the first flow's row gives the table the column
+  // of names, and the rows read again keep writing their own records.
+  ASSERT_TRUE(t->AppendFlowRow("first", 7));  // 6
+  EXPECT_TRUE(t->HasFlowRowNames());
+  ASSERT_TRUE(t->AppendFlowRow("second", 7));      // 7
+  ASSERT_TRUE(t->AppendFlowRow("second", 40001));  // 8
+  ASSERT_EQ(t->GetRowCount(TRUE), 9);
+  t->SetCellText("Name", 1, "kept", 1);
+  t->SetCellText("Name", 7, "second's", 1);
+  EXPECT_FALSE(t->AppendFlowRow("", 9));
+  EXPECT_FALSE(t->AppendFlowRow("first", -1));
+  ASSERT_EQ(t->GetRowCount(FALSE), 9);
+
+  const struct {
+    const char* flow;
+    int number;
+    int row;
+  } cases[] = {
+      {"first", 7, 6},       // each flow its own row
+      {"second", 7, 7},      //
+      {"second", 40001, 8},  // its own, before the earlier row that names no flow
+      {"first", 40001, 3},   // a row naming no flow: any flow's of that number
+      {"third", 7, 5},       //
+      {"First", 7, 5},       // names compare exactly
+      {"first", 8, -1},      //
+  };
   auto reopened = ReopenDocument(Text());
+  for (COTableDef* table : {t, reopened->FindTable("Flows")}) {
+    for (const auto& c : cases) EXPECT_EQ(table->FindFlowRow(c.flow, c.number), c.row) << c.flow << c.number;
+  }
   COTableDef* again = reopened->FindTable("Flows");
-  ASSERT_EQ(again->GetRowCount(TRUE), 6);
-  EXPECT_EQ(again->FindRowByMachineId(40001), 3);
+  ASSERT_EQ(again->GetRowCount(TRUE), 9);
+  for (const auto& [row, name] : {std::pair{1, "kept"}, {7, "second's"}}) {
+    CString text;
+    again->GetCellText("Name", row, &text, 0);
+    EXPECT_EQ(text, name);
+  }
+  // A new row's sub-table cell holds the field's template in its record as well.
   COTableDef* sub = again->GetSubTable("Parts", 4, 0);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->GetFieldCount(), 1);
@@ -466,7 +499,8 @@ TEST(TableRowsArchive, ArchiveDocumentsNeverReachADatabase) {
   EXPECT_EQ(t->GetRowCount(TRUE), 3);
   EXPECT_FALSE(t->SaveTableDef());
   EXPECT_FALSE(t->StoreRowInfo(-1));
-  EXPECT_EQ(t->FindRowByMachineId(1), -1);
+  EXPECT_EQ(t->FindFlowRow("flow", 1), -1);
+  EXPECT_FALSE(t->AppendFlowRow("flow", 1));
   EXPECT_EQ(t->LoadCheckInfo("Name", 0), nullptr);
   EXPECT_TRUE(t->AppendRow(5));
   EXPECT_EQ(t->GetRowCount(FALSE), 4);

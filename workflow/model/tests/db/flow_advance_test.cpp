@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
@@ -39,7 +42,7 @@ TEST_P(FlowAdvanceDb, AJudgedFlowNotifiesItsApplicantAndLeavesTheInBox) {
   const int id = StartFlow("approval", 120, "ann", &started);
   ASSERT_EQ(id, 0);
   EXPECT_EQ(started, CFlowStore::StartResult::started);
-  EXPECT_EQ(m_doc->FindTable("Orders")->FindRowByMachineId(id), 0);
+  EXPECT_EQ(m_doc->FindTable("Orders")->FindFlowRow("approval", id), 0);
   std::unique_ptr<CFlowMachine> instance = Instance("approval", id);
   ASSERT_EQ(instance->GetItemCount(), 1);
   EXPECT_EQ(instance->m_applicantName, "ann");
@@ -303,13 +306,102 @@ TEST_P(FlowAdvanceDb, ACancelledNewFlowLosesItsRowButKeepsItsNumber) {
   int id = -1;
   ASSERT_TRUE(m_store.AllocateMachineID("approval", id));
   COTableDef* orders = m_doc->FindTable("Orders");
-  ASSERT_TRUE(orders->AppendRow(id));
+  ASSERT_TRUE(orders->AppendFlowRow("approval", id));
   ASSERT_EQ(orders->GetRowCount(TRUE), 1);
   ASSERT_TRUE(m_store.CancelNewFlow("approval", id));
   EXPECT_EQ(orders->GetRowCount(TRUE), 0);
   EXPECT_FALSE(m_store.CancelNewFlow("approval", id));
   EXPECT_FALSE(m_store.CancelNewFlow("missing", id));
   EXPECT_EQ(StartFlow("approval", 1), id + 1);
+}
+
+TEST_P(FlowAdvanceDb, FlowsOfTwoTemplatesOnOneTableJudgeAndCancelOnlyTheirOwnRows) {
+  // Each template counts its own numbers, so their first flows are both number 0.
+  for (const char* name : {"first", "second", "third"}) {
+    ASSERT_TRUE(m_store.SaveTemplate(
+        Template(name, Conditions("check", {{"[Amount]>100", "big"}, {"[Amount]<=100", "small"}}),
+                 Judge("big", "Admin", {"", "", ""}), Judge("small", "bob", {"", "", ""}))
+            .get()));
+  }
+  ASSERT_EQ(StartFlow("first", 50), 0);
+  ASSERT_EQ(StartFlow("second", 150), 0);
+  EXPECT_EQ(Instance("first", 0)->GetItemName(1), "small") << "judged on its own row";
+  EXPECT_EQ(Instance("second", 0)->GetItemName(1), "big") << "judged on its own row";
+
+  // The third template's first flow, opened and cancelled, takes only its own row.
+  int id = -1;
+  ASSERT_TRUE(m_store.AllocateMachineID("third", id));
+  ASSERT_EQ(id, 0);
+  ASSERT_TRUE(m_doc->FindTable("Orders")->AppendFlowRow("third", id));
+  ASSERT_TRUE(m_store.CancelNewFlow("third", id));
+  EXPECT_FALSE(m_store.CancelNewFlow("third", id)) << "no row of its own left";
+
+  auto reopened = ReopenDocument(Text());
+  for (CODatabase* doc : {m_doc.get(), reopened.get()}) {
+    COTableDef* orders = doc->FindTable("Orders");
+    ASSERT_EQ(orders->GetRowCount(TRUE), 2);
+    for (const auto& [flow, amount] : {std::pair{"first", 50.0}, {"second", 150.0}}) {
+      const int row = orders->FindFlowRow(flow, 0);
+      ASSERT_GE(row, 0) << flow;
+      double stored = 0;
+      orders->GetCellDouble("Amount", row, &stored, 0);
+      EXPECT_EQ(stored, amount) << flow;
+      EXPECT_NE(m_store.LoadInstance(flow, 0), nullptr) << flow;
+      EXPECT_EQ(m_store.GetMaxMachineID(flow), 1) << flow;
+    }
+    EXPECT_EQ(orders->FindFlowRow("third", 0), -1);
+  }
+  EXPECT_EQ(m_store.GetMaxMachineID("third"), 1) << "a cancelled flow's number stays used";
+}
+
+TEST_P(FlowAdvanceDb, ANewFlowLeftUnfilledAndUnstartedGoesAndGivesItsNumberBack) {
+  SaveApproval();
+  ASSERT_TRUE(m_store.SaveTemplate(Template("other", Judge("judge", "Admin", {"", "", ""})).get()));
+  COTableDef* orders = m_doc->FindTable("Orders");
+  const int form = 0;  // the window that adds the rows: only its address counts
+  // Opens a new flow of `flow` as its form does: its number, its row, the row the form's.
+  auto open = [&](const CString& flow, int& id) {
+    EXPECT_TRUE(m_store.AllocateMachineID(flow, id));
+    EXPECT_TRUE(orders->AppendFlowRow(flow, id));
+    const int row = orders->GetRowCount(TRUE) - 1;
+    orders->MarkRowAdded(row, &form);
+    return row;
+  };
+  const struct {
+    const char* name;
+    std::function<void(int row, int id)> meanwhile;
+    bool withdrawn;
+    int nextNumber;  // the template's next number afterwards, counted from the flow's
+  } cases[] = {
+      {"left as it came", [](int, int) {}, true, 0},
+      {"filled in", [&](int row, int) { orders->SetCellText("Name", row, "paper", 1); }, false, 1},
+      {"started", [&](int, int id) { m_store.StartInstance("approval", id, "ann"); }, false, 1},
+      {"a later number taken",
+       [&](int, int) {
+         int later = -1;
+         m_store.AllocateMachineID("approval", later);
+       },
+       true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int id = -1;
+    const int row = open("approval", id);
+    c.meanwhile(row, id);
+    const int rows = orders->GetRowCount(TRUE);
+    EXPECT_EQ(m_store.WithdrawNewFlow("approval", id, orders, row, &form), c.withdrawn);
+    EXPECT_EQ(orders->GetRowCount(TRUE), c.withdrawn ? rows - 1 : rows);
+    EXPECT_EQ(orders->FindFlowRow("approval", id) >= 0, !c.withdrawn);
+    EXPECT_EQ(m_store.GetMaxMachineID("approval"), id + c.nextNumber);
+    orders->EndRowsAddedBy(&form);
+  }
+  // Another flow's row of the same number is never taken for this flow's.
+  int theirs = -1;
+  const int other = open("other", theirs);
+  ASSERT_EQ(theirs, 0);
+  ASSERT_GE(orders->FindFlowRow("approval", 0), 0);
+  EXPECT_FALSE(m_store.WithdrawNewFlow("approval", 0, orders, other, &form));
+  EXPECT_EQ(orders->FindFlowRow("other", 0), other);
 }
 
 TEST_P(FlowAdvanceDb, AStartStoppedAtItsFirstStepSaysWhyAndCancelsWhole) {
@@ -333,7 +425,7 @@ TEST_P(FlowAdvanceDb, AStartStoppedAtItsFirstStepSaysWhyAndCancelsWhole) {
     ASSERT_TRUE(m_store.CancelNewFlow(c.flow, id)) << c.flow;
     EXPECT_EQ(m_store.LoadInstance(c.flow, id), nullptr);
     EXPECT_TRUE(List(CFlowStore::kSubmittedFlows, "ann").empty());
-    EXPECT_EQ(m_doc->FindTable("Orders")->FindRowByMachineId(id), -1);
+    EXPECT_EQ(m_doc->FindTable("Orders")->FindFlowRow(c.flow, id), -1);
   }
 }
 
@@ -429,7 +521,7 @@ TEST_P(FlowAdvanceDb, ARefusedCommitLeavesTheFlowWhereItWasAndTheConnectionWrite
   // The connection writes at once again: another user sees a new row, and the judgement
   // goes through.
   ASSERT_TRUE(m_doc->FindTable("Orders")->AppendRow(77));
-  EXPECT_EQ(ReopenDocument(Text())->FindTable("Orders")->FindRowByMachineId(77), 1);
+  EXPECT_EQ(ReopenDocument(Text())->FindTable("Orders")->FindFlowRow("approval", 77), 1);
   EXPECT_EQ(m_store.Judge("approval", id, "Admin"), CFlowStore::JudgeResult::judged);
   CFlowStore theirs;
   std::unique_ptr<CODatabase> second = SecondDocument("ann");

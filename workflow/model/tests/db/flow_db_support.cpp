@@ -36,7 +36,7 @@ int FlowDbTest::StartFlow(const CString& flow, double amount, const CString& use
   int id = -1;
   if (!m_store.AllocateMachineID(flow, id)) return -1;
   COTableDef* orders = m_doc->FindTable("Orders");
-  EXPECT_TRUE(orders->AppendRow(id));
+  EXPECT_TRUE(orders->AppendFlowRow(flow, id));
   const int row = orders->GetRowCount(TRUE) - 1;
   orders->SetCellText("Name", row, flow, 1);
   orders->SetCellDouble("Amount", row, amount, 1);

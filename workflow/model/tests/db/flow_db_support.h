@@ -19,8 +19,8 @@ class FlowDbTest : public DbDocTest {
   std::unique_ptr<CODatabase> SecondDocument(const CString& currentUser) const;
 
   // Appends a row for a new flow of `flow` with `amount` and starts the flow as `user`:
-  // the number is allocated, the row appended under it, the instance started. The
-  // number taken, -1 when the allocation failed.
+  // the number is allocated, the row appended under it and the flow's name, the instance
+  // started. The number taken, -1 when the allocation failed.
   int StartFlow(const CString& flow, double amount, const CString& user = "ann",
                 CFlowStore::StartResult* result = nullptr);
   // Stores `answer` in the current step of the instance, as the answer buttons do.
