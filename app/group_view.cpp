@@ -40,6 +40,8 @@ CGroupView::CGroupView(QWidget* parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
 }
 
+CGridView* CGroupView::GetOwner() const { return m_pOwner.data(); }
+
 void CGroupView::SetOwner(CGridView* owner) { m_pOwner = owner; }
 
 COTableDef* CGroupView::OwnerTable() const {

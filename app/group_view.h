@@ -22,7 +22,7 @@ class CGroupView : public QTreeWidget {
   // The table view whose grid's table is grouped; null clears it. Not owned: a view that
   // goes away leaves the tree empty.
   void SetOwner(CGridView* owner);
-  CGridView* GetOwner() const { return m_pOwner.data(); }
+  CGridView* GetOwner() const;
   // TRUE when the owner's table has grouping columns.
   BOOL OwnerHasGroups() const;
 

@@ -5,8 +5,8 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QHash>
-#include <QLayout>
 #include <QIntValidator>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -55,6 +55,7 @@
 #include "platform/ui/event_loops.h"
 #include "platform/ui/idle_update.h"
 #include "platform/ui/long_work.h"
+#include "platform/ui/own_connections.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
@@ -140,6 +141,9 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  // Closing the frame hides its bars and deletes them after this body: what they say on
+  // the way must not reach the lambdas that read this frame's members.
+  CutOwnConnections(this);
   if (g_mainFrame == this) {
     g_mainFrame = nullptr;
     FollowClickedGrids(nullptr, nullptr);

@@ -84,6 +84,11 @@ function(tv_add_test name)
   target_compile_definitions(${name} PRIVATE
     TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+  # The window layers' cases carry a label, so that a run can take them apart from the
+  # Qt-free libraries' (scripts/test.sh --sanitize shares them out across runs).
+  if(ARG_QT)
+    list(APPEND props LABELS window)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
 endfunction()
@@ -97,5 +102,5 @@ function(tv_add_x11_test name program filter servernum)
   add_test(NAME ${name}
            COMMAND xvfb-run -a -n ${servernum} -s "-screen 0 1280x1024x24"
                    $<TARGET_FILE:${program}> --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS window)
 endfunction()

@@ -115,7 +115,9 @@ void UseBitmapPreviewButtons(CPrintPreviewWnd* preview) {
   QPointer<CMappedBitmapButton> pages;
   for (const auto& [id, bitmapId] : buttons) {
     auto button = std::make_unique<CMappedBitmapButton>();
-    const bool wasHidden = [&] {
+    // A structured binding is captured by an init-capture: clang before 16 refuses it
+    // otherwise.
+    const bool wasHidden = [bar, id = id] {
       QWidget* old = bar->findChild<QWidget*>(QString::number(id));
       return old != nullptr && old->isHidden();
     }();

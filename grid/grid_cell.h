@@ -5,6 +5,7 @@
 // format, font and the default row height and column width measured from the font.
 
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "grid/grid_cell_base.h"

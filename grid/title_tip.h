@@ -7,6 +7,7 @@
 // through its tip edits it). The grid hides it when the pointer leaves the cell's area, on
 // a key or a button, before scrolling and when an edit starts.
 
+#include <QEvent>
 #include <QWidget>
 
 #include "platform/base/cstring.h"

@@ -47,6 +47,8 @@ CSubGridView::CSubGridView(GridFactory factory, QWidget* parent) : QWidget(paren
   grid->show();
 }
 
+CGridCtrl* CSubGridView::GetGrid() const { return m_pGrid.data(); }
+
 void CSubGridView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FitGrid();

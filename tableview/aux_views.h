@@ -43,7 +43,7 @@ class CSubGridView : public QWidget, public IGridOwner {
   explicit CSubGridView(GridFactory factory = DefaultGrid(), QWidget* parent = nullptr);
 
   BOOL IsCreated() const { return m_bCreated; }
-  CGridCtrl* GetGrid() const { return m_pGrid.data(); }
+  CGridCtrl* GetGrid() const;
 
   // The grid that hears of this grid's edits; not owned (null: nobody).
   QPointer<CGridCtrl> m_pOwner;

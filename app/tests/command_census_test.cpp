@@ -553,9 +553,9 @@ TEST_F(CommandReachTest, EveryHandledCommandIsReachedOrSaidToBeUnseen) {
   for (const auto& [range, owners] : handled) {
     const auto [first, last] = range;
     const bool seen = reached.lower_bound(first) != reached.end() && *reached.lower_bound(first) <= last;
-    const auto said =
-        std::find_if(UnseenCommands().begin(), UnseenCommands().end(),
-                     [&](const UnseenCommand& u) { return u.first <= first && last <= u.last; });
+    const auto said = std::find_if(
+        UnseenCommands().begin(), UnseenCommands().end(),
+        [first = first, last = last](const UnseenCommand& u) { return u.first <= first && last <= u.last; });
     const QString ids = first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
     const QString by = QStringList(owners.begin(), owners.end()).join(',');
     QString result = seen ? QStringLiteral("reached") : QStringLiteral("UNREACHED");

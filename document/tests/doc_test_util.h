@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the document tests: a scratch folder, file bytes, scripted login and UI.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>

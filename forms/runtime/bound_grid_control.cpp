@@ -8,6 +8,8 @@
 
 CBoundGridControl::CBoundGridControl(CODatabaseGridCtrl* grid) : m_grid(grid) {}
 
+CODatabaseGridCtrl* CBoundGridControl::BoundGrid() const { return m_grid; }
+
 CBoundGridControl::~CBoundGridControl() {
   if (m_grid) {
     m_grid->hide();

@@ -28,7 +28,7 @@ class CBoundGridControl : public CWndGridControl {
 
  protected:
   explicit CBoundGridControl(CODatabaseGridCtrl* grid);
-  CODatabaseGridCtrl* BoundGrid() const { return m_grid; }
+  CODatabaseGridCtrl* BoundGrid() const;
 
  private:
   QPointer<CODatabaseGridCtrl> m_grid;
