@@ -18,6 +18,7 @@
 #include "document/background_save.h"
 #include "document/side_files.h"
 #include "forms/model/wnd_runtime.h"
+#include "model/adding_rows.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -194,6 +195,9 @@ BOOL CDataDoc::SaveModified() {
     auto* frame = qobject_cast<CChildFrame*>(view->parentWidget());
     if (frame != nullptr && !frame->MayLeaveOtherView()) return FALSE;
   }
+  // A new row he filled with values his row-rights formula bars is never kept: he hears
+  // why, and goes back to change it unless he lets it go.
+  if (!LetGoOfBarredNewRows(m_data.m_database.get(), nullptr)) return FALSE;
   if (IsConnected()) {
     // What the database refused so far is tried once more; what it still refuses is lost
     // with the document, which the user decides.

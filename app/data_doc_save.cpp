@@ -29,7 +29,10 @@
 #include "document/background_save.h"
 #include "document/document_file.h"
 #include "document/side_files.h"
+#include "model/adding_rows.h"
 #include "model/database.h"
+#include "model/member_copy.h"
+#include "model/model_strings.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/base/file.h"
@@ -42,7 +45,6 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
 #include "tabletools/new_table_name_dlg.h"
-#include "model/member_copy.h"
 
 CString CDataDoc::SaveFailureText(const CException& error, const CString& path) {
   return LoadResString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + DescribeFileError(error, path, false);
@@ -257,6 +259,10 @@ BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
 }
 
 BOOL CDataDoc::DoSave(const CString& path, BOOL replace) {
+  // The file takes no new row his row-rights formula bars (CopyDocumentForSave): he is
+  // told, and the row stays in his window for him to change and save again.
+  if (HasBarredNewRows(m_data.m_database.get()))
+    AfxMessageBox(IDS_NEW_ROW_BARRED, MB_OK | MB_ICONEXCLAMATION);
   ReleaseLock();
   UiSink().SetStatusText(LoadResString(IDS_SAVING));
   CString target = path;

@@ -1,7 +1,8 @@
 // The table engines over two tables of 1,000,000 rows each: the set operations (union,
 // intersection, difference, natural join), the group statistics table and the pivot
 // table; the set operations and the pivot also with a progress asked as a progress window
-// asks it; four of them in the administrator's session and in a member's.
+// asks it; four of them, and the append of one table's rows to the other, in the
+// administrator's session and in a member's.
 // Each case builds its inputs outside the timed region and runs once.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "bench/orders_table.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "tabletools/ops/append_rows.h"
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/item_stat_tables.h"
 #include "tabletools/ops/pivot_table.h"
@@ -147,6 +149,17 @@ void BM_SessionOneDimStat(benchmark::State& state, bool member) {
   });
 }
 
+// The rows of B he may see appended to A: a member's are judged by A's row-rights formula
+// before any is written and again as they stand, the administrator's are not.
+void BM_SessionAppend(benchmark::State& state, bool member) {
+  RunInSession(state, member, [&state](COTableDef* a, COTableDef* b) {
+    const int before = a->GetRowCount(FALSE);
+    AppendTableRows(a, b, FALSE);
+    state.counters["appended"] = a->GetRowCount(FALSE) - before;
+    return std::unique_ptr<COTableDef>();
+  });
+}
+
 using HeardOperation = std::unique_ptr<COTableDef> (*)(COTableDef*, COTableDef*, const OpsProgress&);
 
 // An operation under a progress that hears every question, as a progress window does:
@@ -227,3 +240,5 @@ BENCHMARK_CAPTURE(BM_SessionPivot, Administrator, false)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_SessionPivot, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SessionOneDimStat, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SessionOneDimStat, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionAppend, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionAppend, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);

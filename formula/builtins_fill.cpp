@@ -3,6 +3,7 @@
 // table by a cross table of another, DFILTERFILL shows a view of a table and filters its
 // rows. They work through the table's row operations.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,11 +14,15 @@
 #include "formula/formula_batch.h"
 #include "formula/row_condition.h"
 #include "formula/table_services.h"
+#include "model/adding_rows.h"
 #include "model/computing_cells.h"
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/member_copy.h"
+#include "model/model_strings.h"
 #include "model/table_def.h"
+#include "model/table_writes.h"
+#include "platform/base/string_table.h"
 
 namespace formula_internal {
 namespace {
@@ -163,18 +168,32 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
       return FormulaValue::Number(0);
   }
   const int rows = source->GetRowCount(TRUE);
+  CFormulaBatch batch;
+  // The rows to copy, read before anything is written: a row the user's row-rights formula
+  // would bar in the table refuses the whole fill while his rows are still there.
+  std::vector<std::vector<FieldValue>> copied;
+  {
+    CRowCondition test(source, condition);
+    std::vector<FieldValue> values(sourceFields.size());
+    source->UpdateBarredRows();
+    for (int row = 0; row < rows; ++row) {
+      if (source->IsRowBarred(row)) continue;
+      if (!condition.IsEmpty() && !test.Holds(row)) continue;
+      for (std::size_t i = 0; i < sourceFields.size(); ++i)
+        source->GetCellValue(sourceFields[i], row, &values[i], 0);
+      copied.push_back(values);
+    }
+  }
+  const std::vector<char> barred = target->RowsBarredAsNew(targetFields, copied);
+  if (std::find(barred.begin(), barred.end(), 1) != barred.end()) {
+    TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
+    return FormulaValue::Number(0);
+  }
   if (append == 0) target->DeleteAllRows();
 
-  CFormulaBatch batch;
-  CRowCondition test(source, condition);
+  CAddingRows adding(target);
   CFilledRows filled(target, targetFields);
-  std::vector<FieldValue> values(sourceFields.size());
-  source->UpdateBarredRows();
-  for (int row = 0; row < rows; ++row) {
-    if (source->IsRowBarred(row)) continue;
-    if (!condition.IsEmpty() && !test.Holds(row)) continue;
-    for (std::size_t i = 0; i < sourceFields.size(); ++i)
-      source->GetCellValue(sourceFields[i], row, &values[i], 0);
+  for (const std::vector<FieldValue>& values : copied) {
     if (!filled.Usable()) {
       target->AppendRowWithValues(&targetFields, &values, FALSE);
     } else if (!filled.Has(values)) {
@@ -182,6 +201,7 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
       filled.TakeNewRows();
     }
   }
+  adding.Keep();
   return FormulaValue::Number(0);
 }
 

@@ -11,17 +11,16 @@
 
 #include "model/database.h"
 #include "model/formula_hook.h"
+#include "model/model_strings.h"
 #include "model/read_scope.h"
 #include "model/row_order.h"
 #include "model/table_def.h"
+#include "model/table_writes.h"
 #include "model/user.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/db_exception.h"
 
 namespace {
-
-// 所填的内容使这条新记录不在你的行授权范围内，不能保存。请修改后再保存。
-constexpr UINT kIdsAddedRowBarred = 40802;
 
 // Whether `formula` calls one of the functions that show and hide rows (any case).
 bool CallsRowFunctions(const CString& formula) {
@@ -79,10 +78,10 @@ void COTableDef::ApplyUserFilter() {
     CORowInfoSlot& slot = m_rowInfos[row];
     bool bar = faulty || (row < hidden.size() && hidden[row] != 0);
     // A row being added stays with its author; what the formula says of it is kept for
-    // his save to ask.
-    if (slot.AddedBy() != nullptr) {
+    // his save to ask. One nobody holds for him leaves his rows like any other.
+    if (const void* adder = slot.AddedBy(); adder != nullptr) {
       slot->m_addedFails = bar;
-      bar = false;
+      if (adder != UnclaimedRowsOwner()) bar = false;
     }
     slot.SetBarred(bar);
     if (bar) ++barred;
@@ -223,7 +222,7 @@ COTableDef::AddedRowLeaving COTableDef::LeaveAddedRow(int row, const void* owner
     }
     return AddedRowLeaving::kAbandoned;
   }
-  AfxMessageBox(kIdsAddedRowBarred, MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox(IDS_NEW_ROW_BARRED, MB_OK | MB_ICONEXCLAMATION);
   return AddedRowLeaving::kRefused;
 }
 
@@ -273,6 +272,64 @@ bool COTableDef::WithdrawAddedRow(int row) {
   ForgetBarredRows();
   NoteRowsChange();
   return true;
+}
+
+int COTableDef::WithdrawRowsAddedBy(const void* owner) {
+  if (m_deletion) return 0;
+  std::vector<char> remove;
+  int withdrawn = 0;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    const void* adder = m_rowInfos[row].AddedBy();
+    if (adder == nullptr || (owner != nullptr && adder != owner)) continue;
+    if (GetRecordOfRow(static_cast<int>(row)) >= 0 && !DeleteRecord(static_cast<int>(row))) continue;
+    remove.resize(m_rowInfos.size(), 0);
+    remove[row] = 1;
+    ++withdrawn;
+  }
+  if (withdrawn == 0) return 0;
+  // Taken out in one pass: a refused operation of many rows costs one, not one per row.
+  RemoveMarkedRows(this, remove);
+  ForgetBarredRows();
+  NoteRowsChange();
+  return withdrawn;
+}
+
+const void* COTableDef::UnclaimedRowsOwner() {
+  static const char owner = 0;
+  return &owner;
+}
+
+void COTableDef::ClaimNewRows(int first, int end) {
+  end = std::min(end, static_cast<int>(m_rowInfos.size()));
+  if (first < 0 || first >= end || CWritesAsTable::IsOpen() || !RowRightsApply()) return;
+  const void* owner = m_addingOwner != nullptr ? m_addingOwner : UnclaimedRowsOwner();
+  for (std::size_t row = static_cast<std::size_t>(first); row < static_cast<std::size_t>(end); ++row) {
+    CORowInfo* info = m_rowInfos[row].get();
+    if (info->m_addedBy != nullptr) continue;
+    info->m_addedBy = owner;
+    info->m_addedCells = RowCellsDigest(static_cast<int>(row));
+    info->m_addedFails = false;
+    info->m_addedLeft = false;
+  }
+  // The marks are not applied afresh for it: a new row's slot is not barred, and applying
+  // the formula once per appended row would cost the table's rows each time.
+}
+
+std::vector<int> COTableDef::FilledBarredAddedRows(const void* owner) {
+  std::vector<int> rows;
+  if (!RowRightsApply()) return rows;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    const CORowInfoSlot& slot = m_rowInfos[row];
+    const void* adder = slot.AddedBy();
+    if (adder == nullptr || (owner != nullptr && adder != owner)) continue;
+    // One he left as it came holds nothing of his: it goes without a word.
+    if (RowCellsDigest(static_cast<int>(row)) != slot->m_addedCells) rows.push_back(static_cast<int>(row));
+  }
+  if (rows.empty()) return rows;
+  // Judged by their values as they are now, once for them all.
+  ApplyUserFilter();
+  std::erase_if(rows, [this](int row) { return !m_rowInfos[static_cast<std::size_t>(row)]->m_addedFails; });
+  return rows;
 }
 
 std::vector<char> COTableDef::BarredAddedRows() {

@@ -83,6 +83,7 @@ void COTableDef::GrowRows(int count, int writeThrough) {
       ReserveLargeArray(m_rowInfos, std::max(cells, m_rowInfos.capacity() * 2));
     m_rowInfos.resize(cells);
   }
+  ClaimNewRows(before, count);
 }
 
 void COTableDef::SetRowValues(int row, const std::vector<FieldValue>& values, int writeThrough) {

@@ -461,7 +461,9 @@ class COTableDef : public CObject {
   // Appends a row holding value i in field i (for i below both sizes); without
   // `allowDuplicate` FALSE (nothing appended) when HasRowWithValues. A database-backed
   // table writes the values into the new record. A sub-table value is copied: the
-  // caller keeps its table. FALSE also when the append fails.
+  // caller keeps its table. FALSE also when the append fails, and (nothing appended,
+  // 40802 told) when the current user's row-rights formula bars the row; inside a
+  // CAddingRows of the table the row is that operation's to judge.
   BOOL AppendRowWithValues(const CStringArray* fields, const std::vector<FieldValue>* values,
                            BOOL allowDuplicate);
   // TRUE when every one of the first k = min(sizes) values is null (also for k = 0), or
@@ -724,6 +726,39 @@ class COTableDef : public CObject {
   // bars: not the table's yet, so a save of the document leaves it out. Empty when
   // there is none.
   std::vector<char> BarredAddedRows();
+  // The rows being added (for `owner`, or for anyone with nullptr) that the user filled
+  // in with values the formula, applied now, bars: rows a save leaves out and a close
+  // withdraws, which he is to be told of before he loses what he typed. In row order.
+  std::vector<int> FilledBarredAddedRows(const void* owner);
+  // Withdraws every row being added for `owner` (WithdrawAddedRow, all at once, for any
+  // owner with nullptr); the number withdrawn. A record the database refuses to delete
+  // keeps its row.
+  int WithdrawRowsAddedBy(const void* owner);
+  // Every row appended for the current user under the row-rights formula, outside the
+  // writes a table makes as itself, is a row being added from its first cell (the rows'
+  // growth marks it). A window claims it (MarkRowAdded) and an operation adding many
+  // holds them (CAddingRows, model/adding_rows.h): the formula does not bar their empty
+  // values while they are written. One nobody claims is marked for this owner: the
+  // formula bars it like any other row, and the save leaves it out and the close
+  // withdraws it while it does, so a road that forgets to judge its rows stores none
+  // that he may not see.
+  static const void* UnclaimedRowsOwner();
+  // How the current user's row-rights formula would judge rows before they are written,
+  // as a row policy checks an insert: for each row `rows` lists of `values`, a new row of
+  // this table (its new-row values) whose fields take the value of the field of the same
+  // name and type in `values` (only those `names` lists, when not empty). One entry per
+  // listed row, 1 for a row the formula would bar; every entry 0 when it does not apply
+  // (RowRightsApply). A formula that cannot be used bars every row. The rows are judged
+  // in a table of their own: nothing of this table, or of `values`, changes.
+  std::vector<char> RowsBarredAsNew(COTableDef* values, const CStringArray& names,
+                                    const std::vector<int>& rows);
+  // The same for rows given as values: row k's field `fields`[i] takes `rows`[k][i] (a
+  // field this table lacks, or a sub-table value, takes nothing).
+  std::vector<char> RowsBarredAsNew(const CStringArray& fields,
+                                    const std::vector<std::vector<FieldValue>>& rows);
+  // The same for one new row (none of the values for null lists): true when the formula
+  // would bar it. False when the formula does not apply.
+  bool RowBarredAsNew(const CStringArray* fields, const std::vector<FieldValue>* values);
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
   bool IsRowInScope(int row, BOOL includeFiltered) const {
@@ -975,6 +1010,19 @@ class COTableDef : public CObject {
   bool CheckWrite(TableWrite write, const COField* field, int row, UINT* refusal);
   // Clears every barred mark.
   void ClearBarredRows();
+  // Marks rows `first` .. `end` - 1, just made, as being added for the current user
+  // (UnclaimedRowsOwner, or the operation holding the table's new rows) where the
+  // row-rights formula applies and the table does not write as itself.
+  void ClaimNewRows(int first, int end);
+  // A table of this one's definition, no part of the database, holding `count` new rows
+  // with their new-row values: rows to judge before they are written (RowsBarredAsNew).
+  std::unique_ptr<COTableDef> MakeTrialOfNewRows(int count);
+  // The current user's row-rights formula run over the rows of `trial`: 1 for each row
+  // it bars, every row for a formula that cannot be used.
+  std::vector<char> JudgeTrialRows(COTableDef& trial);
+  // Who holds the rows appended now (CAddingRows); nullptr for nobody.
+  friend class CAddingRows;
+  const void* m_addingOwner = nullptr;
   // A digest of what row's cells hold (their stored texts, and the rows of the sub-tables
   // made for them), to tell a row being added as it came from one its adder filled in.
   std::size_t RowCellsDigest(int row) const;

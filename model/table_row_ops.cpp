@@ -7,13 +7,16 @@
 // deletion one pass over the cells instead of one pass per row.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "model/adding_rows.h"
 #include "model/cell_numbers.h"
 #include "model/database.h"
 #include "model/formula_hook.h"
+#include "model/model_strings.h"
 #include "model/number_text.h"
 #include "model/related_rows.h"
 #include "model/row_order.h"
@@ -205,6 +208,7 @@ void COTableDef::InsertRow(int row, int writeThrough) {
     if (field->GetNewRowValue(row, &value) && NewRowText(field->GetType(), value, text))
       field->SetCellText(row, text);
   }
+  ClaimNewRows(row, row + 1);
 }
 
 BOOL COTableDef::HasRowWithValues(const CStringArray* fields, const std::vector<FieldValue>* values) {
@@ -245,14 +249,25 @@ BOOL COTableDef::AppendRowWithValues(const CStringArray* fields, const std::vect
     }
   }
   if (!allowDuplicate && HasRowWithValues(fields, values)) return FALSE;
+  // A row the user's row-rights formula would bar is not his to write: refused before
+  // anything is, as a row policy checks an insert. Inside an operation holding the
+  // table's new rows, that operation judges them all at once (CAddingRows::Keep).
+  const bool own = m_addingOwner == nullptr;
+  if (own && !CWritesAsTable::IsOpen() && RowBarredAsNew(fields, values)) {
+    TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
+    return FALSE;
+  }
+  std::optional<CAddingRows> adding;
+  if (own) adding.emplace(this);
   const int before = GetRowCount(TRUE);
   if (!AppendRow(-1) || GetRowCount(FALSE) != before + 1) return FALSE;
-  if (!fields || !values) return TRUE;
-  const std::size_t k = std::min(fields->size(), values->size());
-  // Written through: a database-backed table keeps the values in the new record, not
-  // only in memory where the next load would lose them.
-  for (std::size_t i = 0; i < k; ++i) SetCellValueCopy((*fields)[i], before, (*values)[i], 1);
-  return TRUE;
+  if (fields && values) {
+    const std::size_t k = std::min(fields->size(), values->size());
+    // Written through: a database-backed table keeps the values in the new record, not
+    // only in memory where the next load would lose them.
+    for (std::size_t i = 0; i < k; ++i) SetCellValueCopy((*fields)[i], before, (*values)[i], 1);
+  }
+  return !adding || adding->Keep() ? TRUE : FALSE;
 }
 
 // ---- deletion -------------------------------------------------------------------------------

@@ -76,6 +76,8 @@ UINT RefusalOf(TableRight right) {
 
 }  // namespace
 
+void TellWriteRefusal(const CString& text) { Tell(text); }
+
 CWritesAsTable::CWritesAsTable() : m_lifted(kWritingAsTable) { ++g_asTable; }
 CWritesAsTable::~CWritesAsTable() { --g_asTable; }
 bool CWritesAsTable::IsOpen() { return g_asTable > 0; }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/base/cstring.h"
 #include "platform/base/lifted_rights.h"
 
 enum class TableRight { modify, deleteRows, design };
@@ -140,6 +141,10 @@ class CWritesAsTable {
  private:
   CLiftedRights m_lifted;  // closes after the gate is back
 };
+
+// Tells `text` as the gate tells its refusals: once per formula operation or CWriteRefusals
+// scope, and only after any scope lifting the rights has closed.
+void TellWriteRefusal(const CString& text);
 
 // Refusals of writes told inside one command that makes many (a copy into many tables):
 // while one is open each refusal text is told once. Nests; the outermost decides. A

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "grid/record_ctrl.h"
+#include "model/adding_rows.h"
 #include "model/table_def.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
@@ -205,6 +206,11 @@ void CRecordWndDlg::OnSpin(int delta) {
   const int number = (ok ? typed : ShownNumber()) + delta;
   const int rows = m_pTable != nullptr ? m_pTable->UserRowCount() : 0;
   if (number >= 1 && number <= rows) MoveLeaving(RecordOfShown(number));
+}
+
+void CRecordWndDlg::OnCancel() {
+  if (m_pTable != nullptr && !LetGoOfBarredNewRows(m_pTable->GetDatabase(), this)) return;
+  CDialog::OnCancel();
 }
 
 void CRecordWndDlg::OnNewRecord() {

@@ -78,6 +78,9 @@ class CRecordWndDlg : public CDialog, public IGridOwner {
   void DoDataExchange(CDataExchange* dx) override;
   // Enter does nothing; only "关闭" (Cancel) closes.
   void OnOK() override {}
+  // Closes, but while a new record he filled in holds values his row-rights formula
+  // bars: he is told it is not kept, and the window stays unless he lets it go.
+  void OnCancel() override;
 
  private:
   int RowCount() const;

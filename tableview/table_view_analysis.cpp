@@ -1,8 +1,10 @@
 // The view's commands that build tables from others (pivot, the set operations, the
 // cascade) and that move or delete a scope of rows (transfer data, conditional delete).
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "grid/long_operation.h"
@@ -18,6 +20,7 @@
 #include "tabletools/ops/pivot_table.h"
 #include "tabletools/ops/row_scopes.h"
 #include "tabletools/ops/table_algebra.h"
+#include "tabletools/ops/table_copy.h"
 #include "tabletools/pivot_table_dlg.h"
 #include "tabletools/projection_dlg.h"
 #include "tabletools/table_arithmetic_dlg.h"
@@ -264,25 +267,37 @@ void CGridView::OnTransferData() {
   if (scope == kScopeListedRows && !GetSelectedRecords(rows)) return;
   const CString condition = scope == kScopeConditionRows ? dlg.m_condition : CString();
   std::unique_ptr<COTableDef> moved;
+  std::vector<int> extracted;  // the source row of each row moved
   {
     CWaitCursor wait;
     moved = ExtractTableRows(source, scope, dlg.m_includeHidden, condition,
-                             scope == kScopeListedRows ? &rows : nullptr, &dlg.m_fields);
+                             scope == kScopeListedRows ? &rows : nullptr, &dlg.m_fields, &extracted);
   }
   if (moved == nullptr) return;
   SetModified(TRUE);
   const size_t targetFields = target->m_fields.size();
   int appended = 0;
+  std::vector<int> written;  // the target row holding each row moved, read back
   {
     CWaitCursor wait;
-    appended = AppendTableRows(target, moved.get(), TRUE);
+    appended = AppendTableRows(target, moved.get(), TRUE, &written);
   }
-  moved.reset();
-  if (appended == 0) {
-    AfxMessageBox(IDS_TRANSFER_FAILED);
+  // Refused and told (-1): nothing was written.
+  if (appended <= 0) {
+    if (appended == 0) AfxMessageBox(IDS_TRANSFER_FAILED);
     return;
   }
   AnnounceTableChange(target, target->m_fields.size() != targetFields);
+  // Only the rows the target holds as they were moved may leave the source: a row the
+  // target did not take, or holds otherwise once read back, stays where it was.
+  std::vector<std::pair<int, int>> kept;  // row moved, source row
+  for (std::size_t k = 0; k < written.size() && k < extracted.size(); ++k) {
+    if (written[k] >= 0 && extracted[k] >= 0) kept.emplace_back(static_cast<int>(k), extracted[k]);
+  }
+  if (kept.empty() && !extracted.empty() && scope != kScopeSummaryRows) {
+    AfxMessageBox(IDS_TRANSFER_FAILED);
+    return;
+  }
   if (AfxMessageBox(IDS_TRANSFER_DONE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!source->CanDeleteRows(CString())) {
     AfxMessageBox(IDS_NO_DELETE_ROW_RIGHT);
@@ -293,13 +308,20 @@ void CGridView::OnTransferData() {
   const UINT deletion = ScopeQuestion(scope, IDS_DELETE_TRANSFERRED_ALL, IDS_DELETE_TRANSFERRED_ALL + 1, 0,
                                       IDS_DELETE_TRANSFERRED_ALL + 2);
   if (deletion == 0 || !Confirm(deletion, dlg.m_condition)) return;
-  // The selection is read again: the user may have answered after it changed.
-  if (scope == kScopeListedRows && !GetSelectedRecords(rows)) return;
+  // The rows moved, each still holding what it gave (the questions ran an event loop).
+  const CStringArray names = TableFieldNames(moved.get());
+  CDWordArray deleted;
+  for (const auto& [row, from] : kept) {
+    if (from < source->GetRowCount(FALSE) && RowHoldsValuesOf(source, from, moved.get(), row, names))
+      deleted.push_back(static_cast<DWORD>(from));
+  }
+  moved.reset();
+  std::sort(deleted.begin(), deleted.end());
   ClearUndo();
-  {
+  if (!deleted.empty()) {
     CWaitCursor wait;
-    DeleteRowsByScope(source, scope, dlg.m_includeHidden, condition,
-                      scope == kScopeListedRows ? &rows : nullptr);
+    // From the last: each number is still the row's own when its turn comes.
+    source->DeleteRows(&deleted);
   }
   m_pGrid->RefreshGrid();
   AnnounceTableChange(source, FALSE);

@@ -98,8 +98,9 @@ void CGridView::OnMergeTable() {
     CWaitCursor wait;
     appended = AppendTableRows(table, other, TRUE);
   }
-  if (appended == 0) {
-    AfxMessageBox(IDS_MERGE_TABLE_FAILED);
+  // Refused and told (-1): nothing was written.
+  if (appended <= 0) {
+    if (appended == 0) AfxMessageBox(IDS_MERGE_TABLE_FAILED);
     return;
   }
   m_pGrid->RefreshGrid();

@@ -41,17 +41,21 @@ void SetNumberMembers(FieldValue& value, double number) {
 
 std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL includeHidden,
                                              const CString& condition, const std::vector<UINT>* rows,
-                                             const CStringArray* fields) {
+                                             const CStringArray* fields, std::vector<int>* sourceRows) {
+  if (sourceRows) sourceRows->clear();
   if (!source || scope < kScopeAllRows || scope > kScopeConditionRows || (fields && fields->empty()))
     return nullptr;
   source->UpdateBarredRows();
   std::unique_ptr<COTableDef> result;
+  std::vector<int> taken;  // the source row of each result row
   switch (scope) {
     case kScopeAllRows: {
       const int n = source->GetRowCount(TRUE);
       std::vector<char> remove(static_cast<std::size_t>(n), 0);
-      for (int row = 0; row < n; ++row)
+      for (int row = 0; row < n; ++row) {
         remove[static_cast<std::size_t>(row)] = LeftOut(source, row, includeHidden);
+        if (!remove[static_cast<std::size_t>(row)]) taken.push_back(row);
+      }
       result = source->CloneRows(remove);
       if (!result) return nullptr;
       break;
@@ -66,6 +70,8 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
         const UINT row = (*rows)[i];
         if (row >= static_cast<UINT>(n) || source->IsRowBarred(static_cast<int>(row))) continue;
         CopyRowInto(source, names, static_cast<int>(row), result.get(), static_cast<int>(i), 0);
+        taken.resize(i + 1, -1);
+        taken[i] = static_cast<int>(row);
       }
       break;
     }
@@ -120,6 +126,7 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
         if (LeftOut(source, row, includeHidden)) continue;
         if (!ops_internal::Holds(ops_internal::EvaluateOnRow(source, condition, row))) continue;
         CopyRowInto(source, names, row, result.get(), next++, 0);
+        taken.push_back(row);
       }
       break;
     }
@@ -137,6 +144,12 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
         (!own || source->CanUserReadField(own)))
       continue;
     result->m_fields.erase(result->m_fields.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (sourceRows) {
+    // A summary row and the structure come from no row; rows past the last listed one
+    // that found no source row are none either.
+    taken.resize(static_cast<std::size_t>(result->GetRowCount(FALSE)), -1);
+    *sourceRows = std::move(taken);
   }
   return result;
 }

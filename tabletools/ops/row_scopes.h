@@ -37,12 +37,15 @@ constexpr int kScopeConditionRows = 4;
 //   4  the definition with every row where `condition` holds, in order (hidden rows only
 //      with `includeHidden`).
 // With `fields`, every field of the result not named there (exactly) is removed; a field
-// hidden from the current user is always removed.
+// hidden from the current user is always removed. With `sourceRows`, the source row each
+// row of the result was copied from (-1 for a row copied from none: summary rows, the
+// empty rows of scope 1).
 // nullptr when the source is missing, the scope is unknown, `fields` is given empty,
 // scope 1 has no list or scope 4 no condition.
 std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL includeHidden,
                                              const CString& condition, const std::vector<UINT>* rows,
-                                             const CStringArray* fields);
+                                             const CStringArray* fields,
+                                             std::vector<int>* sourceRows = nullptr);
 
 // Deletes from `table` through its row deletion (records, deletion triggers and cascades
 // included): 0 every row; 1 the listed rows, one after the other from the last entry to

@@ -6,13 +6,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/adding_rows.h"
 #include "model/cell_keys.h"
 #include "model/database.h"
 #include "model/field_name_index.h"
 #include "model/field_value.h"
 #include "model/member_copy.h"
+#include "model/model_strings.h"
 #include "model/stored_copy.h"
 #include "model/table_def.h"
+#include "model/table_writes.h"
+#include "model/text_utils.h"
+#include "model/user.h"
 #include "platform/base/large_arrays.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/ops_strings.h"
@@ -204,6 +209,43 @@ bool RowEqualityKeys(COTableDef* table, const CStringArray& names, const OpsProg
   for (int row = 0; row < rows; ++row) {
     if (!ticker.Tick(static_cast<std::uint64_t>(row))) return false;
     if (RowEqualityKey(table, names, row, key)) keys.insert(key);
+  }
+  return true;
+}
+
+// Whether the current user's right on the column `name` of `a` (there or to be added) lets
+// him write it.
+bool MayUserWriteColumn(const COTableDef* a, const CString& name) {
+  const CString right = a->GetFieldRight(name);
+  return right != kRightReadOnly && right != kRightStarHide;
+}
+
+// Whether the current user may make the natural join's writes into `a`: add the fields
+// `joined` (b's, into every row), write b's `joined` values into the rows of `a` that
+// join a row of `matched`, and append b's rows `left` with every field of `names`. A
+// column his right keeps him from writing may take no value, fields are added only where
+// he may design `a`, and no appended row may be one his row-rights formula bars. Told
+// when not.
+bool JoinMayWrite(COTableDef* a, COTableDef* b, const CStringArray& joined, const CStringArray& names,
+                  const std::vector<int>& matched, const std::vector<int>& left) {
+  if (!joined.empty() && !a->MayWrite(TableWrite::AddField)) return false;
+  auto holdsAValue = [b](const CString& name, const std::vector<int>& rows) {
+    const COField* field = b->FindField(name);
+    return field != nullptr &&
+           std::any_of(rows.begin(), rows.end(), [field](int row) { return !field->IsCellEmpty(row); });
+  };
+  for (const CString& name : names) {
+    if (MayUserWriteColumn(a, name)) continue;
+    const bool joinedField = FindStringInArray(joined, name) >= 0;
+    if (holdsAValue(name, left) || (joinedField && holdsAValue(name, matched))) {
+      TellWriteRefusal(LoadResString(IDS_MAY_NOT_MODIFY));
+      return false;
+    }
+  }
+  const std::vector<char> barred = a->RowsBarredAsNew(b, names, left);
+  if (std::find(barred.begin(), barred.end(), 1) != barred.end()) {
+    TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
+    return false;
   }
   return true;
 }
@@ -543,22 +585,18 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
   for (const CString& name : namesB) {
     if (!common.count(name.str())) joined.push_back(name);
   }
-  const BOOL inDatabase = a->GetDatabase() ? TRUE : FALSE;
-  CFieldNameIndex fieldIndex(a);
-  for (const CString& name : joined) fieldIndex.Add(name, copyOfB->GetFieldType(name), inDatabase);
-
   const int rowsB = copyOfB->GetRowCount(FALSE);
   const int rowsA = a->GetRowCount(TRUE);
-  // A row of `a` barred to the user joins nothing: the row of b meant for it is appended.
+  // Each of b's rows joins the first row of a with its key (b's keys are unique); a row of
+  // `a` barred to the user joins nothing, and the row of b meant for it is appended.
   a->UpdateBarredRows();
+  std::vector<int> from, to;  // b's row joined, the row of a joining it
+  std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
   std::vector<COField*> keyA = StoredFields(a, {key}), keyB = StoredFields(copyOfB.get(), {key});
   if (!keyA.empty() && !keyB.empty()) {
-    // Each of b's rows joins the first row of a with its key (b's keys are unique).
     const CRowKeys keysA(std::move(keyA), CellRule::value), keysB(std::move(keyB), CellRule::value);
     CRowSet rowsOfB(keysB, static_cast<std::size_t>(rowsB));
     ForEachHashedRow(keysB, rowsB, rowsOfB, [&](int j, std::uint64_t hash) { rowsOfB.Add(j, hash); });
-    std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
-    std::vector<int> from, to;
     ForEachHashedRow(keysA, rowsA, rowsOfB, [&](int i, std::uint64_t hash) {
       const int j = rowsOfB.Find(keysA, i, hash);
       if (j < 0 || used[static_cast<std::size_t>(j)] || a->IsRowBarred(i)) return;
@@ -566,40 +604,52 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
       from.push_back(j);
       to.push_back(i);
     });
-    CopyRowsInto(copyOfB.get(), joined, from, a, to, 1);
-    from.clear();
+  } else {
+    // The first row of b's copy for each key value.
+    std::unordered_map<std::string, int> rowOfKey;
+    std::string bytes;
     for (int j = 0; j < rowsB; ++j) {
-      if (!used[static_cast<std::size_t>(j)]) from.push_back(j);
+      FieldValue value;
+      copyOfB->GetCellValue(key, j, &value, 0);
+      bytes.clear();
+      if (AppendEqualityBytes(value, bytes)) rowOfKey.emplace(bytes, j);
     }
-    AppendRowsFrom(copyOfB.get(), namesB, from, a, 1);
-    return TRUE;
+    for (int i = 0; i < rowsA; ++i) {
+      if (a->IsRowBarred(i)) continue;
+      FieldValue value;
+      a->GetCellValue(key, i, &value, 0);
+      bytes.clear();
+      if (!AppendEqualityBytes(value, bytes)) continue;
+      auto it = rowOfKey.find(bytes);
+      if (it == rowOfKey.end() || used[static_cast<std::size_t>(it->second)]) continue;
+      used[static_cast<std::size_t>(it->second)] = 1;
+      from.push_back(it->second);
+      to.push_back(i);
+    }
   }
-  // The first row of b's copy for each key value; b's keys are unique.
-  std::unordered_map<std::string, int> rowOfKey;
-  std::string bytes;
+  std::vector<int> left;  // b's rows appended to `a`
   for (int j = 0; j < rowsB; ++j) {
-    FieldValue value;
-    copyOfB->GetCellValue(key, j, &value, 0);
-    bytes.clear();
-    if (AppendEqualityBytes(value, bytes)) rowOfKey.emplace(bytes, j);
+    if (!used[static_cast<std::size_t>(j)]) left.push_back(j);
   }
-  std::vector<char> used(static_cast<std::size_t>(rowsB), 0);
-  for (int i = 0; i < rowsA; ++i) {
-    if (a->IsRowBarred(i)) continue;
-    FieldValue value;
-    a->GetCellValue(key, i, &value, 0);
-    bytes.clear();
-    if (!AppendEqualityBytes(value, bytes)) continue;
-    auto it = rowOfKey.find(bytes);
-    if (it == rowOfKey.end() || used[static_cast<std::size_t>(it->second)]) continue;
-    used[static_cast<std::size_t>(it->second)] = 1;
-    CopyRowInto(copyOfB.get(), joined, it->second, a, i, 1);
-  }
-  for (int j = 0; j < rowsB; ++j) {
-    if (used[static_cast<std::size_t>(j)]) continue;
-    const int row = a->GetRowCount(FALSE);
-    a->AppendRow(-1);
-    CopyRowInto(copyOfB.get(), namesB, j, a, row, 1);
-  }
-  return TRUE;
+
+  // All or nothing: what the user may not write is refused before anything is written.
+  if (!JoinMayWrite(a, copyOfB.get(), joined, namesB, from, left)) return FALSE;
+
+  const BOOL inDatabase = a->GetDatabase() ? TRUE : FALSE;
+  CFieldNameIndex fieldIndex(a);
+  for (const CString& name : joined) fieldIndex.Add(name, copyOfB->GetFieldType(name), inDatabase);
+  // A column he may not write holds nothing of b's for him (JoinMayWrite): it is left as
+  // the rows have it.
+  auto writable = [a](const CStringArray& names) {
+    CStringArray out;
+    for (const CString& name : names) {
+      if (MayUserWriteColumn(a, name)) out.push_back(name);
+    }
+    return out;
+  };
+  // The rows appended are judged again as they stand, and go with a refusal.
+  CAddingRows adding(a);
+  CopyRowsInto(copyOfB.get(), writable(joined), from, a, to, 1);
+  AppendRowsFrom(copyOfB.get(), writable(namesB), left, a, 1);
+  return adding.Keep() ? TRUE : FALSE;
 }

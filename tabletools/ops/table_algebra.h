@@ -77,5 +77,8 @@ BOOL IsCartesianTooLarge(COTableDef* a, COTableDef* b);
 // of `b` left over is appended to `a` (all its fields), writing through. FALSE, with `a`
 // unchanged, when either table is missing, they have no same-type common field, the key
 // is missing from either (a different-type common field is known in `b` as
-// "<b's name>.<field>"), or the key repeats in `b`.
+// "<b's name>.<field>"), or the key repeats in `b`. For the current user, all or nothing:
+// FALSE with `a` unchanged, told before anything is written, also when fields would be
+// added and he may not design `a`, when a column he may not write would take a value,
+// or when `a`'s row-rights formula would bar a row appended for him.
 BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key);

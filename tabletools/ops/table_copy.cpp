@@ -30,6 +30,19 @@ void CopyRowInto(COTableDef* source, const CStringArray& names, int row, COTable
   }
 }
 
+bool RowHoldsValuesOf(COTableDef* table, int row, COTableDef* source, int sourceRow,
+                      const CStringArray& names) {
+  for (const CString& name : names) {
+    const COField* field = source->FindField(name);
+    if (!field || field->GetType() == kFieldSubTable || field->GetType() == kFieldBinary) continue;
+    FieldValue held, meant;
+    table->GetCellValue(name, row, &held, 0);
+    source->GetCellValue(name, sourceRow, &meant, 0);
+    if (!held.IsEqual(meant)) return false;
+  }
+  return true;
+}
+
 void StoreResultNumber(COField* field, int row, double number) {
   if (!field || (field->GetType() != kFieldDouble && field->GetType() != kFieldDateTime)) return;
   field->SetCellNumberText(row, number);

@@ -41,6 +41,12 @@ bool CopyRowsInto(COTableDef* source, const CStringArray& names, const std::vect
 void AppendRowsFrom(COTableDef* source, const CStringArray& names, const std::vector<int>& rows,
                     COTableDef* target, int writeThrough);
 
+// Whether row `row` of `table` holds, in each of `names` that `source` has, the value row
+// `sourceRow` of `source` holds (FieldValue::IsEqual; sub-table and binary cells are not
+// compared): a copy made by CopyRowInto, read back.
+bool RowHoldsValuesOf(COTableDef* table, int row, COTableDef* source, int sourceRow,
+                      const CStringArray& names);
+
 // Stores `number` into the cell of `field` (a field of a result table being built) at
 // `row`, a row the table has already, as COTableDef::SetCellDouble stores it: through the
 // field, as a setter naming the field looks at every field of the table for each cell,

@@ -22,6 +22,8 @@
 #include "model/related_index.h"
 #include "model/related_rows.h"
 #include "model/user.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 #include "tabletools/ops/append_rows.h"
 #include "tabletools/ops/candidate_values.h"
 #include "tabletools/ops/cascade_table.h"
@@ -644,6 +646,161 @@ TEST(UserRights, AProjectionAndAPivotOfHisRowsReadInPlaceHoldHisRowsInOrder) {
                              {{"a", "y", "1"}, {"c", "y", "3"}});
   EXPECT_EQ(Dump(BuildPivotTable(t.orders, "who", "k", "n").get()),
             Dump(BuildPivotTable(his.get(), "who", "k", "n").get()));
+}
+
+// DSELECTFILL of the table S, k and who of `rows`, into the orders, his rows emptied first;
+// whether the orders changed.
+bool SelectFill(Tables& t, std::initializer_list<std::vector<const char*>> rows) {
+  COTableDef* source = t.database.Add(MakeTable("S", {{"k", kFieldText}, {"who", kFieldText}}, rows));
+  source->m_allowedUsers = {"Li"};
+  auto keys = [&t] {
+    std::string out;
+    for (const auto& text : t.orders->GetField(0)->m_cellTexts) out += text.str() + "|";
+    return out;
+  };
+  const std::string before = keys();
+  CDBExpression expression(t.orders, 0);
+  expression.m_pDatabase = &t.database.database;
+  FormulaValue value;
+  expression.Evaluate("DSELECTFILL(\"S\",\"k\",\"k\",\"who\",\"who\",\"\")", value);
+  return keys() != before;
+}
+
+// Rows written into his table for him, by an append, a fill or a join, pass his row-rights formula
+// and column rights before any is written: refused whole and told, or written whole.
+TEST(UserRights, RowsWrittenIntoHisTablePassHisFormulaAndColumnRightsAllOrNothing) {
+  const std::string before = "a|BAR1|c|BAR2|";
+  const struct {
+    const char* name;
+    std::function<bool(Tables&)> run;  // whether the engine says it wrote
+    const char* keys;                  // O's keys afterwards
+    UINT told;                         // the refusal he hears, 0 for none
+  } cases[] = {
+      {"rows his formula allows",
+       [](Tables& t) {
+         auto s = MakeTable("S", {{"k", kFieldText}, {"who", kFieldText}}, {{"s1", "y"}, {"s2", ""}});
+         return AppendTableRows(t.orders, s.get(), FALSE) == 1;
+       },
+       "a|BAR1|c|BAR2|s1|s2|", 0},
+      {"a row his formula bars",
+       [](Tables& t) {
+         auto s = MakeTable("S", {{"k", kFieldText}, {"who", kFieldText}}, {{"s1", "y"}, {"s2", "x"}});
+         return AppendTableRows(t.orders, s.get(), FALSE) == 1;
+       },
+       "a|BAR1|c|BAR2|", 40802},
+      {"a value for the read-only column",
+       [](Tables& t) {
+         auto s = MakeTable("S", {{"k", kFieldText}, {"price", kFieldDouble}}, {{"s1", ""}, {"s2", "5"}});
+         return AppendTableRows(t.orders, s.get(), FALSE) == 1;
+       },
+       "a|BAR1|c|BAR2|", 34355},
+      {"the read-only column left empty",
+       [](Tables& t) {
+         auto s = MakeTable("S", {{"k", kFieldText}, {"price", kFieldDouble}}, {{"s1", ""}});
+         return AppendTableRows(t.orders, s.get(), FALSE) == 1;
+       },
+       "a|BAR1|c|BAR2|s1|", 0},
+      {"fields to add to a table he may not design",
+       [](Tables& t) {
+         t.orders->m_barredDesignUsers = {"Li"};
+         auto s = MakeTable("S", {{"k", kFieldText}, {"extra", kFieldText}}, {{"s1", "e"}});
+         return AppendTableRows(t.orders, s.get(), TRUE) == 1;
+       },
+       "a|BAR1|c|BAR2|", 34007},
+      {"a join appending a row his formula bars",
+       [](Tables& t) {
+         auto b = MakeTable("B", {{"k", kFieldText}, {"who", kFieldText}, {"extra", kFieldText}},
+                            {{"a", "y", "e1"}, {"new", "x", "e2"}});
+         return NaturalJoinTables(t.orders, b.get(), "k") == TRUE;
+       },
+       "a|BAR1|c|BAR2|", 40802},
+      {"a join appending a value for the read-only column",
+       [](Tables& t) {
+         auto b = MakeTable("B", {{"k", kFieldText}, {"price", kFieldDouble}, {"extra", kFieldText}},
+                            {{"a", "1", "e1"}, {"new", "5", "e2"}});
+         return NaturalJoinTables(t.orders, b.get(), "k") == TRUE;
+       },
+       "a|BAR1|c|BAR2|", 34355},
+      {"a join into a table he may not design",
+       [](Tables& t) {
+         t.orders->m_barredDesignUsers = {"Li"};
+         auto b = MakeTable("B", {{"k", kFieldText}, {"extra", kFieldText}}, {{"a", "e1"}});
+         return NaturalJoinTables(t.orders, b.get(), "k") == TRUE;
+       },
+       "a|BAR1|c|BAR2|", 34007},
+      {"a fill emptying his rows first, with a row his formula bars",
+       [](Tables& t) {
+         return SelectFill(t, {{"s1", "y"}, {"s2", "x"}});
+       },
+       "a|BAR1|c|BAR2|", 40802},
+      {"a fill of rows his formula allows",
+       [](Tables& t) {
+         return SelectFill(t, {{"s1", "y"}, {"s2", ""}});
+       },
+       "BAR1|BAR2|s1|s2|", 0},
+      {"a join his rights allow",
+       [](Tables& t) {
+         auto b = MakeTable("B", {{"k", kFieldText}, {"extra", kFieldText}}, {{"a", "e1"}, {"new", "e2"}});
+         return NaturalJoinTables(t.orders, b.get(), "k") == TRUE;
+       },
+       "a|BAR1|c|BAR2|new|", 0},
+  };
+  for (const auto& c : cases) {
+    Tables t;
+    CRecordingUiSink sink;
+    CScopedUiSink scope(&sink);
+    const int fields = t.orders->GetFieldCount();
+    const bool wrote = c.run(t);
+    std::string keys;
+    for (const auto& text : t.orders->GetField(0)->m_cellTexts) keys += text.str() + "|";
+    EXPECT_EQ(keys, c.keys) << c.name;
+    EXPECT_EQ(wrote, c.told == 0) << c.name;
+    if (c.told != 0) {
+      EXPECT_EQ(sink.Messages(), std::vector<CString>{LoadResString(c.told)}) << c.name;
+      EXPECT_EQ(t.orders->GetFieldCount(), fields) << c.name << ": no field added";
+      EXPECT_EQ(keys, before) << c.name;
+    } else {
+      EXPECT_EQ(sink.Messages(), std::vector<CString>{}) << c.name;
+    }
+    // Whatever stays is a row of his.
+    t.orders->UpdateBarredRows();
+    for (int row = 4; row < t.orders->GetRowCount(FALSE); ++row) {
+      EXPECT_FALSE(t.orders->IsRowBarred(row)) << c.name << " " << row;
+      EXPECT_EQ(t.orders->RowAddedBy(row), nullptr) << c.name << " " << row;
+    }
+  }
+}
+
+// What an append reports written is what the target holds: the rows of the source he may
+// see, each found in the target as it was; the rows a transfer may then delete.
+TEST(UserRights, AnAppendReportsTheTargetRowOfEachRowItWrote) {
+  Tables t;
+  auto target = MakeTable("T", {{"k", kFieldText}, {"n", kFieldDouble}}, {{"t1", "0"}});
+  COTableDef* into = t.database.Add(std::move(target));
+  into->m_allowedUsers = {"Li"};
+  std::vector<int> written;
+  ASSERT_EQ(AppendTableRows(into, t.orders, FALSE, &written), 1);
+  EXPECT_EQ(written, (std::vector<int>{1, -1, 2, -1})) << "the barred rows were not his to move";
+
+  // Rows extracted for a transfer know the rows they came from.
+  const std::vector<UINT> listed{2, 0, 9};
+  const struct {
+    int scope;
+    const std::vector<UINT>* rows;
+    const char* condition;
+    std::vector<int> from;
+  } scopes[] = {
+      {kScopeAllRows, nullptr, "", {0, 2}},
+      {kScopeListedRows, &listed, "", {2, 0}},
+      {kScopeConditionRows, nullptr, "[n]>2", {2}},
+      {kScopeStructure, nullptr, "", {}},
+  };
+  for (const auto& c : scopes) {
+    std::vector<int> from;
+    const auto moved = ExtractTableRows(t.orders, c.scope, TRUE, c.condition, c.rows, nullptr, &from);
+    ASSERT_NE(moved, nullptr) << c.scope;
+    EXPECT_EQ(from, c.from) << c.scope;
+  }
 }
 
 }  // namespace
