@@ -104,16 +104,19 @@ void SendWindowManagerClose(unsigned long window) {
   event.data.data32[0] = atom("WM_DELETE_WINDOW");
   event.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
+  // A round trip before hanging up: a connection closed with its last request unread can
+  // lose that request, and the close with it.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   xcb_disconnect(c);
 }
 
-// Delivers events until `done` holds (or five seconds pass, so a broken case ends).
+// Delivers events until `done` holds (or a minute passes, so a broken case ends rather
+// than hangs; a loaded machine must not fail it).
 template <class Done>
 bool DeliverUntil(Done done) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < 5000) ProcessEvents(QEventLoop::AllEvents, 20);
+  while (!done() && clock.elapsed() < 60000) ProcessEvents(QEventLoop::AllEvents, 20);
   return done();
 }
 
