@@ -197,6 +197,11 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void OnUpdatePaneTable(CCmdUI* ui);
   void OnUpdatePaneRecords(CCmdUI* ui);
   void OnUpdatePaneRecord(CCmdUI* ui);
+  // The user's own number of the record of the active table grid's focus cell; -1 with no
+  // table, no valid focus cell or a focus on a summary or group row.
+  int FocusRecordNumber() const;
+  // Makes the row box show the focus record when that changed since it last did.
+  void FollowFocusRecord();
 
   QMdiArea* m_mdiArea = nullptr;
   QTimer* m_autoSaveTimer = nullptr;
@@ -207,6 +212,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   QPointer<QMenu> m_recentItems;  // the recent-file items in the File menu
   QPointer<QMdiSubWindow> m_lastActive;
   bool m_barsSized = false;
+  // What the row box last followed (view, number), so that a number typed there stays
+  // until the focus moves.
+  std::pair<const void*, int> m_rowBoxShows{nullptr, -1};
   bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
   bool m_windowLost = false;          // another program destroyed the window
   std::unique_ptr<CMainWindowWatch> m_windowWatch;
