@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include "grid/check_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "grid/title_tip.h"
+#include "model/collect_row.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/number_text.h"
@@ -529,6 +531,31 @@ TEST_F(TableViewTest, ADoubleClickOnADividerSizesAsTheTableKeepsIt) {
   EXPECT_EQ(Grid()->GetColumnWidth(col), width);
   EXPECT_EQ(goods->FindField("Name")->m_columnWidth, width);
   EXPECT_FALSE(View()->GetDataDoc()->IsModified()) << "nothing changed, nothing to save";
+}
+
+// Exporting a table into a file of any kind writes the file and leaves the document as it
+// was: nothing in it changed, so nothing is left to save.
+TEST_F(TableViewTest, ExportingATableLeavesTheDocumentUnchanged) {
+  Show("Goods");
+  // A column computed by a formula, and a summary row, as the sample's orders have.
+  Table("Goods")->FindField("Note")->m_formula = "[Name]+\"!\"";
+  auto total = std::make_unique<CCollectRow>(nullptr);
+  total->m_caption = "Sum";
+  Table("Goods")->AddSummaryRow(std::move(total));
+  Grid()->RefreshGrid();
+  ProcessEvents();
+  for (const char* name : {"goods.xlsx", "goods.dbf", "goods.csv", "goods.htm"}) {
+    SCOPED_TRACE(name);
+    View()->GetDataDoc()->SetModifiedFlag(FALSE);
+    const CString path = Scratch(name);
+    QueueFileName(FileDialogAnswer(path, 0));
+    m_sink.QueueAnswer(IDOK);  // 导出成功
+    ASSERT_TRUE(m_frame->SendCommand(ID_EXPORT_TO_FILE));
+    ProcessEvents();
+    RunIdleUpdates();
+    EXPECT_TRUE(QFile::exists(ToQString(path)));
+    EXPECT_FALSE(View()->GetDataDoc()->IsModified());
+  }
 }
 
 // The tool bar's row box and the record pane follow the grid's focus record, however it
