@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/base/date_time.h"
-
 namespace tvdb {
 namespace {
 
@@ -87,10 +85,6 @@ std::optional<LONGLONG> IntegerOf(const CVariant& v) {
 
 bool SerialToParts(double serial, DateParts& p) {
   if (!(serial >= COleDateTime::kMinDate && serial <= COleDateTime::kMaxDate + 1)) return false;
-  // A date goes to a database as the whole second it shows, as the platform's date
-  // conversions give it: a cell keeps its serial to six decimals, and "10:11:12" would
-  // otherwise be written "10:11:11.962" and no longer equal what was typed.
-  serial = RoundDateToSecond(serial);
   // Days toward zero; the time of day counts forward from midnight also before 1899-12-30.
   double dayPart = std::trunc(serial);
   long long ms = std::llround(std::fabs(serial - dayPart) * 86400000.0);

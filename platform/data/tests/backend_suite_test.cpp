@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "platform/data/ado_recordset.h"
@@ -127,30 +126,6 @@ TEST_P(BackendTest, RowsRoundTripThroughAppendEditDeleteAndReload) {
   EXPECT_EQ(text, CString('m', 5000));
   rs.MoveNext();
   EXPECT_TRUE(rs.IsEOF());
-}
-
-// A date kept to six decimals of its serial, as a cell keeps it, is written as the whole
-// second it shows: the engine finds it by the time that was typed.
-TEST_P(BackendTest, ADateKeptToSixDecimalsIsWrittenAsItsSecond) {
-  MakeItems();
-  const double typed = COleDateTime(2024, 3, 5, 10, 11, 12).m_dt;
-  const COleDateTime kept(std::round(typed * 1e6) / 1e6);
-  ASSERT_NE(kept.m_dt, typed);
-  {
-    CADORecordset rs(&m_conn);
-    ASSERT_TRUE(rs.Open("Items", CADORecordset::openTable)) << rs.GetLastError();
-    ASSERT_TRUE(rs.AddNew());
-    ASSERT_TRUE(rs.SetFieldValueText("Name", "stamped"));
-    ASSERT_TRUE(rs.SetFieldValueDate("Stamp", kept));
-    ASSERT_TRUE(rs.Update()) << rs.GetLastError();
-  }
-  // SQLite's driver writes a timestamp with its milliseconds; the engine's datetime() reads
-  // it to the second, as it does the embedded engine's text.
-  const CString condition = GetParam() == TestDatabase::postgres
-                                ? Q("Stamp") + " = TIMESTAMP '2024-03-05 10:11:12'"
-                                : "datetime(" + Q("Stamp") + ") = '2024-03-05 10:11:12'";
-  EXPECT_EQ(Names("SELECT " + Q("Name") + " FROM " + Q("Items") + " WHERE " + condition),
-            std::vector<CString>{"stamped"});
 }
 
 TEST_P(BackendTest, AnUpdatedRecordReadsBackItsNewValues) {
