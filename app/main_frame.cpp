@@ -813,14 +813,24 @@ int CMainFrame::FocusRecordNumber() const {
   return record >= 0 ? table->UserRecordNumber(record) : -1;
 }
 
+void CMainFrame::ShowInRowBox(int number) {
+  m_rowBoxShows = {GetActiveDataView(), FocusRecordNumber()};
+  m_rowBoxText = number >= 0 ? ToQString(IntToText(number)) : QString();
+  if (m_wndRowEdit != nullptr) m_wndRowEdit->setText(m_rowBoxText);
+}
+
 void CMainFrame::FollowFocusRecord() {
-  // The box follows the focus wherever it went: a click, a key, rows deleted under it, the
-  // window or document closed.
-  const int number = m_wndRowEdit->isEnabled() ? FocusRecordNumber() : -1;
+  // The box follows the focus wherever it went: a key, rows deleted under it, the window
+  // or document closed. A number the user typed there stays while a table shows, until he
+  // goes to it or clicks a cell.
+  const bool shows = m_wndRowEdit->isEnabled();
+  const int number = shows ? FocusRecordNumber() : -1;
   const std::pair<const void*, int> now{GetActiveDataView(), number};
   if (now == m_rowBoxShows) return;
   m_rowBoxShows = now;
-  m_wndRowEdit->setText(number >= 0 ? ToQString(IntToText(number)) : QString());
+  if (shows && m_wndRowEdit->text() != m_rowBoxText) return;
+  m_rowBoxText = number >= 0 ? ToQString(IntToText(number)) : QString();
+  m_wndRowEdit->setText(m_rowBoxText);
 }
 
 void CMainFrame::OnUpdatePaneRecord(CCmdUI* ui) {

@@ -569,10 +569,6 @@ TEST_F(TableViewTest, TheRowBoxAndTheRecordPaneFollowTheFocusWhenItsRowGoes) {
   RunIdleUpdates();
   EXPECT_EQ(FromQString(box->text()), "2");
   EXPECT_EQ(bar->GetPaneText(5), pane(2));
-  // A number typed into the box stays until the focus moves.
-  box->setText("1");
-  RunIdleUpdates();
-  EXPECT_EQ(FromQString(box->text()), "1");
 
   Answer<CConditionDeleteDlg>(302, [](CConditionDeleteDlg& dlg) {
     dlg.m_scope = kScopeConditionRows;
@@ -587,6 +583,10 @@ TEST_F(TableViewTest, TheRowBoxAndTheRecordPaneFollowTheFocusWhenItsRowGoes) {
   EXPECT_LT(focus, 2) << "the grid's focus is on no deleted record";
   EXPECT_EQ(FromQString(box->text()), focus >= 0 ? IntToText(focus) : CString());
   EXPECT_EQ(bar->GetPaneText(5), focus >= 0 ? pane(focus) : CString(" "));
+  // A number typed into the box stays there until he goes to it.
+  box->setText("0");
+  RunIdleUpdates();
+  EXPECT_EQ(FromQString(box->text()), "0");
 
   m_app->CloseAllDocuments();
   ProcessEvents();
