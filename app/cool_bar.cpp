@@ -1,10 +1,12 @@
 #include "app/cool_bar.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include "app/app_ids.h"
@@ -202,6 +204,15 @@ BOOL CCoolBar::IsHorzDocked() const {
 QWidget* CCoolBar::CaptionWidget() const { return isFloating() ? nullptr : m_caption.data(); }
 
 QSize CCoolBar::sizeHint() const { return m_defaultSize; }
+
+void CCoolBar::resizeEvent(QResizeEvent* event) {
+  QDockWidget::resizeEvent(event);
+  // Only a size the user gives (dragging a bar's edge, the button held) is the bar's own:
+  // the frame stretches a bar into the room a hidden neighbour left, and that room is the
+  // neighbour's again when it comes back.
+  if (isVisible() && !isFloating() && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+    m_draggedSize = size();
+}
 
 void CCoolBar::SetClient(QWidget* client) { setWidget(client); }
 

@@ -40,6 +40,9 @@ class CCoolBar : public QDockWidget {
   void OnCloseButton() { hide(); }
 
   QSize sizeHint() const override;
+  // The size the bar takes beside the bars of its row or column when one of them is shown:
+  // its default size, or the size the user last dragged it to.
+  QSize OwnSize() const { return m_draggedSize.isValid() ? m_draggedSize : sizeHint(); }
 
   // Whether the caption area paints its gripper or caption bar and its close button (and
   // the button takes clicks). Every bar does; a collapsible tabbed bar only while wider
@@ -58,6 +61,7 @@ class CCoolBar : public QDockWidget {
   void SetClient(QWidget* client);
   // The caption area measures and paints itself again (after KeepsCaptionRoom changed).
   void UpdateCaption();
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnDockAreaChanged(Qt::DockWidgetArea area);
@@ -65,6 +69,7 @@ class CCoolBar : public QDockWidget {
 
   UINT m_id;
   QSize m_defaultSize;
+  QSize m_draggedSize;  // invalid until the user resizes the bar
   Qt::DockWidgetArea m_area = Qt::LeftDockWidgetArea;
   QPointer<CCoolBarCaption> m_caption;
 };

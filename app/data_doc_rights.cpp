@@ -55,8 +55,8 @@ void CDataDoc::OnEditUsers() {
 
 void CDataDoc::OnEditDepartments() {
   if (!IsAdministrator(GetDatabase())) return;
-  if (!EditDepartments(GetDatabase(), GetMainFrame())) return;
-  RebuildMenu();
+  if (EditDepartments(GetDatabase(), GetMainFrame())) RebuildMenu();
+  // Stored and marked whatever the answer.
   OnSaveDatabaseInfo();
 }
 

@@ -98,8 +98,7 @@ void CDataView::FollowCell(int row, int col) {
 
   // The box numbers the user's own rows, as the status pane does.
   const int number = record >= 0 ? table->UserRecordNumber(record) : -1;
-  if (frame->m_wndRowEdit != nullptr)
-    frame->m_wndRowEdit->setText(number >= 0 ? ToQString(IntToText(number)) : QString());
+  frame->ShowInRowBox(number);
 
   // The trees show this view's document and table.
   if (CTableTreeView* tree = frame->m_pTableTree; tree != nullptr && tree->GetActiveDataView() != this) {

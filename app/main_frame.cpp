@@ -44,6 +44,7 @@
 #include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"  // ID_SHOW_INPUT_WINDOW
 #include "model/database.h"
+#include "model/number_text.h"
 #include "model/table_def.h"
 #include "model/table_holders.h"
 #include "platform/base/profile.h"
@@ -231,6 +232,7 @@ void CMainFrame::CreateToolBars() {
       CWidgetCmdUI ui(m_wndRowEdit, ID_CURRENT_ROW);
       ui.DoUpdate(this, false);
       if (!ui.m_bEnableChanged) m_wndRowEdit->setEnabled(false);
+      FollowFocusRecord();
     });
   }
   // A business window shown in the active window hides the buttons that belong to a
@@ -702,14 +704,21 @@ void CMainFrame::ToggleBar(QWidget* bar) {
 void CMainFrame::ShowBar(QWidget* bar) {
   if (bar == nullptr || !bar->isHidden()) return;
   bar->show();
-  // A bar shown again takes its default size, not the sliver its empty client would get:
-  // its depth, and its length in the row (or column) of bars it joins, whose bars keep
-  // their lengths in proportion.
+  // A bar shown again takes its own size, not the sliver its empty client would get: its
+  // depth, and its length in the row (or column) of bars it joins, whose bars keep their
+  // own lengths in proportion.
   auto* dock = qobject_cast<QDockWidget*>(bar);
   if (dock == nullptr || dock->isHidden() || dock->isFloating()) return;
   const Qt::DockWidgetArea area = dockWidgetArea(dock);
   const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-  const QSize size = dock->sizeHint();
+  // Each bar of the line at its own size, the shown one included: lengths read off the
+  // bars now would be those the layout squeezed or stretched them to, and the line would
+  // be shared differently each time a bar comes.
+  auto own = [](const QDockWidget* d) {
+    const auto* cool = qobject_cast<const CCoolBar*>(d);
+    return cool != nullptr ? cool->OwnSize() : d->size();
+  };
+  const QSize size = own(dock);
   resizeDocks({dock}, {across ? size.height() : size.width()}, across ? Qt::Vertical : Qt::Horizontal);
   // The layout places the shown bar, so that its neighbours in the line are known.
   if (QLayout* frameLayout = layout()) frameLayout->activate();
@@ -724,7 +733,7 @@ void CMainFrame::ShowBar(QWidget* bar) {
     const auto [otherFrom, otherTo] = span(other);
     if (otherTo <= from || otherFrom >= to) continue;  // another row or column
     line.append(other);
-    lengths.append(across ? other->width() : other->height());
+    lengths.append(across ? own(other).width() : own(other).height());
   }
   line.append(dock);
   lengths.append(across ? size.width() : size.height());
@@ -799,19 +808,45 @@ void CMainFrame::OnUpdatePaneRecords(CCmdUI* ui) {
   ui->SetText(text);
 }
 
+int CMainFrame::FocusRecordNumber() const {
+  CDataView* view = GetActiveDataView();
+  COTableDef* table = view != nullptr ? view->GetTableDef() : nullptr;
+  COTableDefCtrl* grid = view != nullptr ? view->GetGrid() : nullptr;
+  if (table == nullptr || grid == nullptr || grid->GetTableDef() != table) return -1;
+  const int record = grid->GetFocusRecordIndex();
+  // The user's own number of the record: rows barred to him are not part of his table.
+  return record >= 0 ? table->UserRecordNumber(record) : -1;
+}
+
+void CMainFrame::ShowInRowBox(int number) {
+  m_rowBoxShows = {GetActiveDataView(), FocusRecordNumber()};
+  m_rowBoxText = number >= 0 ? ToQString(IntToText(number)) : QString();
+  if (m_wndRowEdit != nullptr) m_wndRowEdit->setText(m_rowBoxText);
+}
+
+void CMainFrame::FollowFocusRecord() {
+  // The box follows the focus wherever it went: a key, rows deleted under it, the window
+  // or document closed. A number the user typed there stays while a table shows, until he
+  // goes to it or clicks a cell.
+  const bool shows = m_wndRowEdit->isEnabled();
+  const int number = shows ? FocusRecordNumber() : -1;
+  const std::pair<const void*, int> now{GetActiveDataView(), number};
+  if (now == m_rowBoxShows) return;
+  m_rowBoxShows = now;
+  if (shows && m_wndRowEdit->text() != m_rowBoxText) return;
+  m_rowBoxText = number >= 0 ? ToQString(IntToText(number)) : QString();
+  m_wndRowEdit->setText(m_rowBoxText);
+}
+
 void CMainFrame::OnUpdatePaneRecord(CCmdUI* ui) {
   if (!IsPaneUpdate(ui)) return;
-  CDataView* view = GetActiveDataView();
-  CString field;
-  int record = -1;
-  // The user's own number of the record: rows barred to him are not part of his table.
-  if (view == nullptr || !view->GetFocusCell(field, record) ||
-      (record = view->GetTableDef()->UserRecordNumber(record)) < 0) {
+  const int number = FocusRecordNumber();
+  if (number < 0) {
     ui->SetText(" ");
     return;
   }
   CString text;
-  text.Format(LoadResString(IDS_RECORD_NUMBER).GetString(), record);
+  text.Format(LoadResString(IDS_RECORD_NUMBER).GetString(), number);
   ui->SetText(text);
 }
 

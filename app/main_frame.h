@@ -149,6 +149,9 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The view filling grid bar `index` (0 to 3); null outside them.
   CSubGridView* GetGridBarView(int index) const;
   CORecordCtrl* GetRecordGrid() const;
+  // Shows the user's record number `number` (none when negative) in the tool bar's row box,
+  // as a click on a cell does.
+  void ShowInRowBox(int number);
 
   // Members other windows use.
   CStatusBar* m_wndStatusBar = nullptr;
@@ -197,6 +200,11 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void OnUpdatePaneTable(CCmdUI* ui);
   void OnUpdatePaneRecords(CCmdUI* ui);
   void OnUpdatePaneRecord(CCmdUI* ui);
+  // The user's own number of the record of the active table grid's focus cell; -1 with no
+  // table, no valid focus cell or a focus on a summary or group row.
+  int FocusRecordNumber() const;
+  // Makes the row box show the focus record when that changed since it last did.
+  void FollowFocusRecord();
 
   QMdiArea* m_mdiArea = nullptr;
   QTimer* m_autoSaveTimer = nullptr;
@@ -207,6 +215,10 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   QPointer<QMenu> m_recentItems;  // the recent-file items in the File menu
   QPointer<QMdiSubWindow> m_lastActive;
   bool m_barsSized = false;
+  // What the row box last followed (view, number) and the text it put there, so that a
+  // number typed there stays until the user goes to it.
+  std::pair<const void*, int> m_rowBoxShows{nullptr, -1};
+  QString m_rowBoxText;
   bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
   bool m_windowLost = false;          // another program destroyed the window
   std::unique_ptr<CMainWindowWatch> m_windowWatch;

@@ -64,7 +64,8 @@ CMiniCalendarCtrl::CMiniCalendarCtrl(DWORD style, QWidget* parent) : QWidget(par
   m_otherMonthColor = GetSysColor(COLOR_GRAYTEXT);
   for (FontRecord* f : {&m_header, &m_weekdays, &m_days, &m_special}) f->color = GetSysColor(COLOR_BTNTEXT);
   m_header.bold = m_special.bold = true;
-  for (int m = 1; m <= 12; ++m) m_monthNames[m - 1] = FromQString(QLocale::system().standaloneMonthName(m));
+  // In the program's language (the default locale the program sets), not the desktop's.
+  for (int m = 1; m <= 12; ++m) m_monthNames[m - 1] = FromQString(QLocale().monthName(m));
   m_multiSelect = style & MCS_MULTISELECT;
   m_highlightToday = !(style & MCS_NOHIGHLIGHTTODAY);
   m_todayButton = style & MCS_TODAYBUTTON;

@@ -58,7 +58,6 @@ constexpr UINT IDS_NOT_A_DATE = 61765;       // a date field's text that is no d
 constexpr UINT IDS_NOT_A_BYTE = 61766;       // a byte field's value outside 0..255
 
 constexpr int kFileIconWidth = 17;
-constexpr int kMaxCellWidth = 460;
 constexpr int kLongTextBytes = 36;
 
 const CRuntimeClass* g_tablePickClass = nullptr;
@@ -135,7 +134,7 @@ CSize CDataCell::GetCellExtent(CDC* dc) {
     size = CGridCell::GetCellExtent(dc);
     if (grid) size.cy = grid->GetDefaultCell(FALSE, FALSE)->GetHeight();
   }
-  size.cx = std::min<LONG>(size.cx, kMaxCellWidth);
+  size.cx = std::min<LONG>(size.cx, kMaxExtentWidth);
   return size;
 }
 

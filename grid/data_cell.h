@@ -25,6 +25,8 @@ class CDataCell : public CGridCell {
   static constexpr short kTimeOfDayStyle = 9;
   // The width of a cell whose field has no column width of its own.
   static constexpr int kDefaultWidth = 88;
+  // The widest extent a cell gives for sizing its column.
+  static constexpr int kMaxExtentWidth = 460;
 
   CDataCell() = default;
 

@@ -251,7 +251,13 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event) {
 void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
   SetKeyState(event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier);
   if (event->button() == Qt::LeftButton) {
-    OnLButtonDblClk(MouseFlags(event->buttons(), event->modifiers()), ToCPoint(event->position()));
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    const CPoint point = ToCPoint(event->position());
+    // A first click made through the title tip let go while the tip, hidden by its press,
+    // still held the pointer: the window system gave that release to no window. It is
+    // taken as having come, so that the double click finds the grid at rest.
+    if (m_bLMouseButtonDown) OnLButtonUp(flags, point);
+    OnLButtonDblClk(flags, point);
   }
   event->accept();
 }
@@ -626,7 +632,10 @@ void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
       while (col >= 0 && GetColumnWidth(col) == 0) --col;
       if (col < 0) return;
     }
+    const int before = GetColumnWidth(col);
     AutoSizeColumn(col, m_nAutoSizeColumnStyle, TRUE);
+    // A new width is reported as a dragged one is: the owner has a change to store.
+    if (GetColumnWidth(col) != before) PostGridMessage(WM_GRID_COLUMNSIZED, static_cast<WPARAM>(col), 0);
     Refresh();
   } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
     CPoint start;
@@ -637,7 +646,9 @@ void CGridCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
       while (row >= 0 && GetRowHeight(row) == 0) --row;
       if (row < 0) return;
     }
+    const int before = GetRowHeight(row);
     AutoSizeRow(row, TRUE);
+    if (GetRowHeight(row) != before) PostGridMessage(WM_GRID_ROWINFOCHANGED, 0, GetRowRecordIndex(row));
     Refresh();
   } else if (m_MouseMode == MOUSE_NOTHING) {
     const CPoint relative = GetPointClicked(cell.row, cell.col, point);

@@ -20,7 +20,10 @@ BOOL CGridCtrl::SortTextItems(int col, BOOL ascending, LPARAM data) {
   if (col < 0 || col >= m_nCols) return FALSE;
   const int low = m_nFixedRows, high = m_nRows - 1;
   if (high - low < 1) return FALSE;
-  // Each row's text is read once; texts compare byte by byte.
+  // Each row's text is read once; texts compare byte by byte. A row without a cell sorts
+  // as an empty text: "equal to every text" is no order a sort can keep (it would make
+  // "a" and "b" both equal to it and so to each other), and every grid that sorts by text
+  // here makes all its cells.
   std::vector<CString> keys(static_cast<std::size_t>(high - low + 1));
   if (m_bVirtualMode) SendCacheHint(CCellRange(low, col, high, col));
   for (int row = low; row <= high; ++row) {
@@ -110,8 +113,9 @@ BOOL CGridCtrl::AutoSizeColumn(int col, UINT style, BOOL resetScrollBars) {
     width = std::max<int>(width, size.cx);
   }
   if (m_bVirtualMode) SendCacheHint(CCellRange());
-  m_arColWidths.SetSize(col, width);
-  if (resetScrollBars) ResetScrollBars();
+  // Through the overridable setter: a grid that keeps its widths elsewhere (a table grid
+  // keeps them in its fields and lays its columns out from there) keeps this one too.
+  SetColumnWidth(col, width, resetScrollBars);
   return TRUE;
 }
 
@@ -126,7 +130,9 @@ BOOL CGridCtrl::AutoSizeRow(int row, BOOL resetScrollBars) {
     height = std::max<int>(height, size.cy);
   }
   if (m_bVirtualMode) SendCacheHint(CCellRange());
-  m_arRowHeights.SetSize(row, height);
+  // Through the overridable setter, as a width is (a table grid keeps its rows' heights
+  // in their rows' information).
+  SetRowHeight(row, height);
   if (resetScrollBars) ResetScrollBars();
   return TRUE;
 }

@@ -94,7 +94,10 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   Q_OBJECT
 
  public:
-  // Greatest width a column takes when sized to its texts.
+  // Greatest width a column takes when sized to its contents: the widest extent a data
+  // cell gives (CDataCell::kMaxExtentWidth), held for the heading too, whose text is
+  // measured as it stands, so that a long field name sizes its column no wider than the
+  // cells beneath it could.
   static constexpr int kMaxAutoWidth = 460;
   static constexpr int kAutoWidthRows = 1000;  // body rows an auto width measures
   // Above this many records a database-backed table (not in merge mode) is shown on

@@ -5,6 +5,7 @@
 #include "formula/db_expression.h"
 #include "formula/formula_variables.h"
 #include "grid/core/fill_series.h"
+#include "grid/data_cell.h"
 #include "grid/grid_cell_base.h"
 #include "grid/grid_dialogs.h"
 #include "grid/grid_ids.h"
@@ -299,6 +300,9 @@ BOOL COTableDefCtrl::SetColumnWidth(int col, int width, BOOL resetScrollBars) {
   }
   return TRUE;
 }
+
+static_assert(COTableDefCtrl::kMaxAutoWidth == CDataCell::kMaxExtentWidth,
+              "a column sized to its contents keeps to the cells' own bound");
 
 BOOL COTableDefCtrl::AutoSizeTableColumn(int col) {
   if (!m_pTableDef || col < 1 || col >= GetColumnCount()) return FALSE;

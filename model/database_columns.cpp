@@ -5,6 +5,7 @@
 
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/date_time.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/column_types.h"
 
@@ -135,7 +136,9 @@ std::optional<CVariant> NewTableCellValue(COField& field, int row, LONG textLimi
     case kFieldLong: return CVariant::FromLong(Whole(number));
     case kFieldDouble:
     case kFieldFloat: return CVariant::FromDouble(number);
-    case kFieldDateTime: return number != 0 ? CVariant::FromDate(number) : CVariant();
+    // The second the cell shows: a cell keeps its serial to six decimals, which would put
+    // "10:11:11.962" in the database for a time typed as 10:11:12.
+    case kFieldDateTime: return number != 0 ? CVariant::FromDate(RoundDateToSecond(number)) : CVariant();
     default: return std::nullopt;
   }
 }
@@ -165,7 +168,8 @@ BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue
     case kFieldLong: return rs.SetFieldValueLong(column, value.m_long);
     case kFieldDouble: return rs.SetFieldValueDouble(column, value.m_double);
     case kFieldFloat: return rs.SetFieldValueDouble(column, static_cast<double>(value.m_float));
-    case kFieldDateTime: return rs.SetFieldValueDate(column, COleDateTime(value.m_dateSerial));
+    case kFieldDateTime:
+      return rs.SetFieldValueDate(column, COleDateTime(RoundDateToSecond(value.m_dateSerial)));
     case kFieldText:
     case kFieldMemo:
     case kFieldExternalFile:

@@ -10,6 +10,7 @@
 #include "model/database.h"
 #include "model/database_columns.h"
 #include "model/table_def.h"
+#include "platform/base/date_time.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/column_types.h"
 
@@ -104,7 +105,7 @@ BOOL COTableDef::StoreColumn(COField* field) {
           break;
         case kFieldDateTime: {
           const double serial = field->GetCellNumber(row, 0);
-          set = serial != 0 ? m_recordset.SetFieldValueDate(column, COleDateTime(serial))
+          set = serial != 0 ? m_recordset.SetFieldValueDate(column, COleDateTime(RoundDateToSecond(serial)))
                             : m_recordset.SetFieldEmpty(column);
           break;
         }

@@ -70,14 +70,10 @@ CSetDbPasswordDlg::CSetDbPasswordDlg(QWidget* parent) : CDialog(IDD, parent) {
 }
 
 BOOL CSetDbPasswordDlg::OnInitDialog() {
-  // Neither radio is shown chosen at first.
-  for (UINT id : {1014u, 1015u}) {
-    auto* radio = GetDlgItem<QRadioButton>(id);
-    radio->setAutoExclusive(false);
-    radio->setChecked(false);
-    radio->setAutoExclusive(true);
-  }
-  GetDlgItem(1079)->setEnabled(true);
+  // The choice the dialog starts with shows as chosen: with neither radio marked, OK
+  // would still take the typed password, an empty one too, unseen.
+  GetDlgItem<QRadioButton>(m_useTypedPassword != 0 ? 1014 : 1015)->setChecked(true);
+  GetDlgItem(1079)->setEnabled(m_useTypedPassword != 0);
   return CDialog::OnInitDialog();
 }
 

@@ -33,8 +33,8 @@ class CDbPasswordPromptDlg : public CDialog {
 };
 
 // "设置数据库密码": a typed password (radio 1014, edit 1079) or the fixed database password
-// (radio 1015, which disables the edit). Neither radio is shown chosen at first, yet the
-// typed password is the starting choice.
+// (radio 1015, which disables the edit). The typed password is the starting choice, and
+// shows as chosen.
 class CSetDbPasswordDlg : public CDialog {
   Q_OBJECT
  public:

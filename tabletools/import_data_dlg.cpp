@@ -8,19 +8,19 @@
 #include <QVBoxLayout>
 
 #include "grid/long_operation.h"
+#include "grid/table_def_ctrl.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/ui_sink.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/dialog_util.h"
-#include "tabletools/table_preview_grid.h"
 #include "tabletools/tabletools_strings.h"
 
 CImportDataDlg::CImportDataDlg(QWidget* parent) : CDialog(IDD, parent) {
   setWindowTitle(QStringLiteral("导入数据"));
   auto* top = MakeQtChild<QHBoxLayout>(this);
-  m_pGrid = MakeQtChild<CTablePreviewGrid>();
+  m_pGrid = MakeQtChild<COTableDefCtrl>(0, 0, 0, 0);
   SetControlId(m_pGrid, kGrid);
   m_pGrid->setMinimumSize(420, 300);
   top->addWidget(m_pGrid, 1);
@@ -46,7 +46,7 @@ CImportDataDlg::CImportDataDlg(QWidget* parent) : CDialog(IDD, parent) {
 }
 
 CImportDataDlg::~CImportDataDlg() {
-  if (m_pGrid != nullptr) m_pGrid->SetTable(nullptr);
+  if (m_pGrid != nullptr) m_pGrid->SetTableDef(nullptr);
 }
 
 BOOL CImportDataDlg::OnInitDialog() {
@@ -55,6 +55,8 @@ BOOL CImportDataDlg::OnInitDialog() {
   for (const CString& name : ListOdbcDataSources()) source->addItem(ToQString(name));
   source->setEditText(ToQString(m_strConnection));
   GetDlgItem<QPushButton>(IDOK)->setEnabled(false);
+  m_pGrid->SetCellMenuId(0);
+  m_pGrid->SetEditable(FALSE);
   return TRUE;
 }
 
@@ -62,8 +64,10 @@ void CImportDataDlg::OnSelectSource() {
   m_strConnection = FromQString(GetDlgItem<QComboBox>(kSource)->currentText()).Trim();
   // A bare name is a data source of the driver manager.
   const CString text = m_strConnection.Find('=') >= 0 ? m_strConnection : "DSN=" + m_strConnection;
-  m_pGrid->SetTable(nullptr);
+  m_pGrid->SetTableDef(nullptr);
   m_pList->clear();
+  // Until a source answers there is nothing to import.
+  GetDlgItem<QPushButton>(IDOK)->setEnabled(false);
   m_names.clear();
   m_flags.clear();
   m_catalog.clear();
@@ -120,7 +124,8 @@ void CImportDataDlg::OnSelectionChanged() {
     ShowMessage(IDS_TABLE_MISSING, name);
     return;
   }
-  m_pGrid->SetTable(TableOf(static_cast<std::size_t>(index)));
+  m_pGrid->SetTableDef(TableOf(static_cast<std::size_t>(index)), 0);
+  m_pGrid->SetEditable(FALSE);
 }
 
 void CImportDataDlg::OnOK() {

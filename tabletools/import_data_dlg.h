@@ -2,7 +2,8 @@
 // CImportDataDlg (dialog 216, "导入数据"): tables imported from an ODBC data source. The
 // user chooses a data source of the driver manager or types a connection text (combo
 // 1494; Linux has no driver-manager prompt) and connects (9 "&S.选择数据源"); the
-// source's tables are listed, checked (1493), and the selected one is previewed (1303).
+// source's tables are listed, checked (1493), and the selected one is previewed (1303) in
+// a table grid, read-only: row numbers, numbers aligned as the table shows them.
 // Only the catalog is read on connecting: a table's rows are read when it is previewed
 // or, after OK, imported. After OK the tables of the checked names are in m_database,
 // under those names, for the caller to clone into the document.
@@ -14,7 +15,7 @@
 #include "platform/ui/dialog.h"
 #include "tabletools/ops/odbc_import.h"
 
-class CTablePreviewGrid;
+class COTableDefCtrl;
 class QListWidget;
 
 class CImportDataDlg : public CDialog {
@@ -36,7 +37,7 @@ class CImportDataDlg : public CDialog {
   void OnSelectSource();
   // Previews the table selected in 1493, reading it first when needed.
   void OnSelectionChanged();
-  CTablePreviewGrid* PreviewGrid() const { return m_pGrid; }
+  COTableDefCtrl* PreviewGrid() const { return m_pGrid; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -50,6 +51,6 @@ class CImportDataDlg : public CDialog {
 
   COdbcSource m_source;
   std::vector<CTableCatalogRow> m_catalog;
-  CTablePreviewGrid* m_pGrid = nullptr;
+  COTableDefCtrl* m_pGrid = nullptr;
   QListWidget* m_pList = nullptr;
 };

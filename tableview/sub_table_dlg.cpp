@@ -25,7 +25,6 @@
 #include "platform/ui/qt_text.h"
 #include "tabletools/candidate_list_dlg.h"
 #include "tabletools/date_time_style_dlg.h"
-#include "tabletools/summary_mode_dlg.h"
 #include "tableview/table_view_ids.h"
 #include "tableview/table_view_link_ids.h"
 
@@ -38,6 +37,7 @@ constexpr short kRenminbiStyle = 2;
 constexpr short kEditBox = 0;
 constexpr short kMoneyLedger = 7;
 constexpr int kDefaultColumnWidth = 88;
+constexpr UINT kAlwaysEnabled = 33109;
 
 // The two tool bars: print and edit, table and window commands; column styles and rows.
 const std::array<UINT, 25> kBar1 = {57609, 57607, 33600, 0,     57635, 57634, 57637, 0, 57643,
@@ -285,10 +285,8 @@ void CSubTableDlg::MapCommands() {
   });
   MapCommand(ID_SUMMARY_MODE, [this] {
     if (m_pSubTable == nullptr) return;
-    CSummaryModeDlg dlg(this);
-    dlg.m_pTable = m_pSubTable;
-    if (dlg.DoModal() != IDOK) return;
-    m_pGrid->RefreshGrid();
+    // The grid's own command, with its dialog; the siblings follow whatever came of it.
+    m_pGrid->OnSummaryMode();
     CopyToTables([this](COTableDef* table) {
       table->DeleteAllSummaryRows();
       for (const auto& row : m_pSubTable->m_summaryRows)
@@ -300,6 +298,8 @@ void CSubTableDlg::MapCommands() {
     m_pGrid->OnMergeMode();
     CopyToTables([this](COTableDef* table) { table->m_displayMode = m_pSubTable->m_displayMode; });
   });
+  // Enabled whenever the window shows: it has no handler of its own here.
+  MapUpdate(kAlwaysEnabled, [](CCmdUI* ui) { ui->Enable(TRUE); });
   MapUpdate(ID_MERGE_MODE,
             [this](CCmdUI* ui) { ui->SetCheck(m_pSubTable && m_pSubTable->m_displayMode == 1); });
   MapUpdate(ID_GROUP_STAT_MODE,

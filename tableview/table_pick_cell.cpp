@@ -106,6 +106,8 @@ BOOL TableDropDownWnd::Create(const CRect& rect, UINT id, int row, int col, COLO
   raise();
   m_pListGrid->show();
   m_pListGrid->setFocus(Qt::PopupFocusReason);
+  // The cell draws blank while its list is open: what it drew before must go now.
+  if (m_pGrid != nullptr) m_pGrid->InvalidateCellRect(row, col);
   return TRUE;
 }
 
@@ -170,6 +172,8 @@ void TableDropDownWnd::Finish(int code, const CString& text, LPARAM data, int re
   }
   if (!alive) return;
   if (m_pListGrid != nullptr) m_pListGrid->SetTableDef(nullptr);
+  // And shows its text and button again once the list has gone.
+  if (CGridCtrl* grid = m_pGrid.data()) grid->InvalidateCellRect(m_nRow, m_nCol);
   hide();
   deleteLater();  // the list grid, a child, goes with the window
 }

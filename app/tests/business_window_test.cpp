@@ -114,6 +114,26 @@ TEST_F(BusinessWindowTest, TheShowCommandRunsTheTablesWindowOnTheFocusRecord) {
   EXPECT_EQ(shown.back(), "Goods 2");
 }
 
+// A record added in the generated window and typed into is kept by its 关闭 button, which
+// saves before it closes, whatever record came before.
+TEST_F(BusinessWindowTest, ANewRecordTypedIntoIsKeptByTheCloseButton) {
+  COTableDef* goods = m_frame->GetActiveDataView()->GetTableDef();
+  const int rows = goods->GetRowCount(FALSE);
+  WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {
+    ClickWindowButton(*Window(), "NewRecord()");
+    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+    ASSERT_FALSE(edits.isEmpty());
+    edits.front()->setText(QStringLiteral("Goods new"));
+    ClickWindowButton(*Window(), "OK()");
+    EXPECT_FALSE(dialog->isVisible()) << "closed";
+    if (dialog->isVisible()) dialog->reject();
+  });
+  ASSERT_TRUE(m_frame->SendCommand(kShowInputWindow));
+  ProcessEvents();
+  ASSERT_EQ(goods->GetRowCount(FALSE), rows + 1);
+  EXPECT_EQ(goods->FindField("Name")->GetCellText(rows, 0), "Goods new");
+}
+
 TEST_F(BusinessWindowTest, AnInputWindowChosenInTheTreeOpens) {
   bool shown = false;
   WhenDialogShows(CWndRunDlg::kDialogId, [&](QDialog* dialog) {

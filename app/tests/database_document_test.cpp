@@ -37,6 +37,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "tabletools/db_dialogs.h"
+#include "platform/ui/tests/screenshot.h"
 #include "tabletools/first_table_dlg.h"
 #include "tabletools/refresh_col_dlg.h"
 
@@ -170,6 +171,30 @@ TEST_F(DatabaseDocumentTest, SavedIntoAFileItBecomesAnArchiveWithAllItsRows) {
   ASSERT_NE(read.m_database, nullptr);
   ASSERT_EQ(read.m_database->GetTableCount(), 1);
   EXPECT_EQ(read.m_database->GetTable(0)->GetRowCount(FALSE), 2);
+}
+
+// The password question of the Access export shows the choice it starts with, the typed
+// password, chosen; cancelled, nothing is written.
+TEST_F(DatabaseDocumentTest, TheAccessExportsPasswordQuestionShowsItsStartingChoice) {
+  CString path = Scratch("shop.odb");
+  WriteDocument(path, Tables(MakeTable("Orders", 3)));
+  ASSERT_NE(Open(path), nullptr);
+  bool asked = false;
+  WhenDialogShows(IDD_SET_DB_PASSWORD, [&asked](QDialog* dialog) {
+    asked = true;
+    auto* dlg = static_cast<CSetDbPasswordDlg*>(dialog);
+    EXPECT_TRUE(dlg->GetDlgItem<QAbstractButton>(1014)->isChecked());
+    EXPECT_FALSE(dlg->GetDlgItem<QAbstractButton>(1015)->isChecked());
+    EXPECT_TRUE(dlg->GetDlgItem(1079)->isEnabled());
+    EXPECT_TRUE(SaveScreenshot(dialog->grab(), QStringLiteral("app/access_export_password.png")));
+    dialog->reject();
+  });
+  const CString target = Scratch("shop.mdb");
+  QueueFileName(target);
+  Frame()->SendCommand(ID_EXPORT_ACCESS);
+  ProcessEvents();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(QFile::exists(ToQString(target)));
 }
 
 TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {

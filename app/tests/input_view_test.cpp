@@ -421,6 +421,28 @@ TEST_F(InputViewTest, LeavingTypedUnsavedInputAsksWhetherToSaveIt) {
   m_doc->SetModifiedFlag(FALSE);
 }
 
+// 部门设置 stores the database's information and marks the document whatever the list's
+// answer.
+TEST_F(InputViewTest, TheDepartmentsCommandMarksTheDocumentWhateverTheAnswer) {
+  for (bool confirmed : {true, false}) {
+    SCOPED_TRACE(confirmed ? "确定" : "取消");
+    m_doc->SetModifiedFlag(FALSE);
+    bool shown = false;
+    WhenDialogShows(404, [&shown, confirmed](QDialog* list) {
+      shown = true;
+      if (confirmed) {
+        list->accept();
+      } else {
+        list->reject();
+      }
+    });
+    Command(33448);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(m_doc->IsModified());
+  }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(InputViewTest, OnlyTheAdministratorRunsTheUserAndRightsCommands) {
   BecomeClerk();
   // Users 33447, departments 33448, table rights 33455, general rights 33459.

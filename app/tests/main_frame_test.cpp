@@ -30,6 +30,7 @@
 #include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/doc_template.h"
+#include "app/group_view.h"
 #include "app/tab_sizing_bar.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
@@ -309,6 +310,9 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
       {"Note", "[Note]=[Name]+\"!\""},
       {"Missing", ""},  // no such field: the pane keeps its text
   };
+  // The record pane shows the grid's focus record.
+  COTableDefCtrl* grid = view->GetGrid();
+  grid->SetFocusCellAt(grid->FindRowOfRecord(2), grid->FindColumnByFieldName("Name"));
   for (const auto& c : cases) {
     view->SetFocusCell(c.field, 2);
     bar->SetPaneText(1, "old");
@@ -320,9 +324,6 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   view->SetFocusCell("Note", 2);
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(1), "") << "a cell without formulas";
-  view->SetFocusCell("", -1);
-  RunIdleUpdates();
-  EXPECT_EQ(bar->GetPaneText(5), " ");
 
   // The count is of the records the grid shows: a summary row is one of its rows, but no
   // record; a filtered-out row is not counted.
@@ -334,6 +335,9 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
       << "three records, the sum";
   RunIdleUpdates();
   EXPECT_EQ(bar->GetPaneText(4), FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), 3));
+  grid->SetFocusCellAt(grid->GetRowCount() - 1, 1);
+  RunIdleUpdates();
+  EXPECT_EQ(bar->GetPaneText(5), " ") << "the focus on the summary row: no record";
   goods->SetRowsFiltered(1, 1, 1);
   view->GetGrid()->RefreshGrid();
   RunIdleUpdates();
@@ -619,7 +623,47 @@ TEST_F(MainFrameTest, ABarShownTakesItsOwnSizeBesideTheBarsOfItsRow) {
   }
   EXPECT_GE(m_frame->m_wndNoteBar->width(), 100) << "its neighbours keep room";
   EXPECT_GE(m_frame->m_wndWorkSpace->height(), 200);
+  // The group tree shows its root and the three names, not one line of them.
+  auto* tree = qobject_cast<QTreeWidget*>(m_frame->m_pGroupView);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  const int line = tree->visualItemRect(tree->topLevelItem(0)).height();
+  EXPECT_GE(tree->viewport()->height(), 4 * line);
   EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/main_frame_bars_shown.png")));
+}
+
+// A bar shown after its neighbours leaves them the lengths they had: the find bar shown
+// after the sub-grid bar does not squeeze it, and showing the bars again and again shares
+// the row the same way each time.
+TEST_F(MainFrameTest, ABarShownLaterLeavesItsRowNeighboursTheirLengths) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  m_frame->SetNoteText("a note");
+  ProcessEvents();
+  CCoolBar* subGrid = m_frame->m_wndSubGridBar;
+  m_frame->ShowBar(subGrid);
+  ProcessEvents();
+  const int own = subGrid->sizeHint().width();
+  ASSERT_GE(subGrid->width(), own * 2 / 3);
+  auto widths = [&] {
+    return std::vector<int>{m_frame->m_wndNoteBar->width(), subGrid->width(), m_frame->m_wndFindBar->width()};
+  };
+  std::vector<std::vector<int>> rounds;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_FINDBAR));  // shown
+    ProcessEvents();
+    ASSERT_FALSE(m_frame->m_wndFindBar->isHidden());
+    EXPECT_GE(subGrid->width(), own * 2 / 3) << "round " << round;
+    rounds.push_back(widths());
+    if (round == 0)
+      EXPECT_TRUE(
+          SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/find_bar_after_sub_grid.png")));
+    ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_FINDBAR));  // hidden
+    ProcessEvents();
+  }
+  EXPECT_EQ(rounds[1], rounds[0]);
+  EXPECT_EQ(rounds[2], rounds[0]);
 }
 
 // The record window shows a record's names and values whole: a date is not cut.

@@ -165,6 +165,16 @@ TEST_F(ShippedTest, TheHelpSaysRecoveredWorkAsksWhereToSave) {
   }
 }
 
+// The help says what the program does with a column hidden from a user: his grid leaves it
+// out (it shows no "***" in its place).
+TEST_F(ShippedTest, TheHelpSaysAHiddenColumnIsLeftOut) {
+  QFile help(BuiltProgramFolder() + "Help.html");
+  ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(help.readAll());
+  EXPECT_FALSE(text.contains(QStringLiteral("***")));
+  EXPECT_TRUE(text.contains(QStringLiteral("不显示这一列")));
+}
+
 // Every message that sends the user to the help ("请看帮助里的触发", "请参考帮助系统的“查询->范围查询”")
 // names a section the help has: a heading whose anchor is that name, and for a path
 // "A->B" a heading B within section A.

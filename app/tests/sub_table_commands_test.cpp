@@ -5,10 +5,12 @@
 
 #include <QApplication>
 
+#include "app/tests/app_fixture.h"
 #include "forms/model/wnd_design_data.h"
 #include "grid/grid_dialogs.h"
 #include "grid/table_def_ctrl.h"
 #include "model/cell.h"
+#include "model/collect_row.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -43,6 +45,16 @@ struct ScriptedGridDialogs : IGridDialogs {
     text = "Yes/No";
     return true;
   }
+  // Adds a summary row "Total" to the table, then answers as set.
+  bool EditSummaryMode(QWidget*, COTableDef* table) override {
+    ++m_summaryDialogs;
+    auto total = std::make_unique<CCollectRow>(nullptr);
+    total->m_caption = "Total";
+    table->AddSummaryRow(std::move(total));
+    return m_summaryAnswer;
+  }
+  int m_summaryDialogs = 0;
+  bool m_summaryAnswer = true;
   CString m_columnFormula = "[Amount]*2";
   CString m_cellFormula = "1+1";
 };
@@ -130,6 +142,30 @@ TEST_F(SubTableCommandsTest, GroupStatisticsSettingsAreReplacedInEverySibling) {
     EXPECT_EQ(table->m_displayMode, Sub(0)->m_displayMode);
   }
   EXPECT_TRUE(m_dlg.m_bStructureChanged);
+}
+
+// The summary command is the grid's, with the grid's dialog; the siblings and the template
+// take the shown table's summary rows whatever came of it.
+TEST_F(SubTableCommandsTest, SummaryRowsFollowWhateverTheGridsDialogAnswered) {
+  for (bool answer : {true, false}) {
+    SCOPED_TRACE(answer ? "confirmed" : "cancelled");
+    m_dialogs.m_summaryAnswer = answer;
+    m_dlg.m_bStructureChanged = FALSE;
+    const int dialogs = m_dialogs.m_summaryDialogs;
+    Run(2, [this] {
+      EXPECT_TRUE(IsCommandEnabled(&m_dlg, 33109)) << "always enabled";
+      m_dlg.SendCommand(33506);
+    });
+    EXPECT_EQ(m_dialogs.m_summaryDialogs, dialogs + 1) << "the grid's own dialog ran";
+    const auto& shown = Sub(0)->m_summaryRows;
+    for (COTableDef* table : {Sub(1), Template()}) {
+      ASSERT_EQ(table->m_summaryRows.size(), shown.size());
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(table->m_summaryRows[i]->m_caption, shown[i]->m_caption);
+    }
+    EXPECT_TRUE(m_dlg.m_bStructureChanged);
+  }
+  EXPECT_EQ(Sub(1)->m_summaryRows.size(), 2u) << "both runs' rows";
 }
 
 TEST_F(SubTableCommandsTest, TheDateTimeStyleFollowsWhetherOrNotTheDialogWasConfirmed) {

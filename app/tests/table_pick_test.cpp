@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSet>
@@ -351,6 +352,38 @@ TEST_F(TablePickTest, TheCellIsBlankWhileItsListIsOpen) {
     EXPECT_GT(cellColours(grid, cell), 1) << "closed, the cell shows its text and its button";
     EXPECT_EQ(Cell("Item", 0), "Old");
   }
+}
+
+// Opening the list repaints the cell at once (it then draws blank), and closing it
+// repaints it again: a window only paints what is asked of it, so a cell nobody asks for
+// keeps showing its old text and button under and beside the list.
+TEST_F(TablePickTest, TheCellIsRepaintedAsItsListOpensAndCloses) {
+  m_frame->resize(1000, 700);
+  m_frame->show();
+  ProcessEvents();
+  const int col = Grid()->FindColumnByFieldName("Item");
+  const int row = Grid()->FindRowOfRecord(0);
+  CRect cell;
+  ASSERT_TRUE(Grid()->GetCellRect(row, col, &cell));
+  // The regions the grid's window paints from now on.
+  class PaintLog : public QObject {
+   public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } log;
+  Grid()->viewport()->installEventFilter(&log);
+  const QRect cellArea(cell.left + 1, cell.top + 1, cell.Width() - 2, cell.Height() - 2);
+  TableDropDownWnd* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE((QRegion(cellArea) - log.painted).isEmpty()) << "opened: the cell was not repainted";
+  log.painted = QRegion();
+  list->EndDropDown();
+  ProcessEvents();
+  EXPECT_TRUE((QRegion(cellArea) - log.painted).isEmpty()) << "closed: the cell was not repainted";
+  Grid()->viewport()->removeEventFilter(&log);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,16 +25,20 @@
 #include "grid/check_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "grid/title_tip.h"
+#include "model/collect_row.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/number_text.h"
 #include "model/row_info.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/idle_update.h"
 #include "platform/ui/menu_builder.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/tests/modal_script.h"
 #include "platform/ui/tests/screenshot.h"
 #include "tabletools/condition_delete_dlg.h"
@@ -41,6 +46,7 @@
 #include "tabletools/custom_sort_dlg.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/new_table_name_dlg.h"
+#include "tabletools/ops/row_scopes.h"
 #include "tabletools/pivot_table_dlg.h"
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
@@ -481,6 +487,112 @@ TEST_F(TableViewTest, DeletingSelectedRowsDeletesTheirRecordsAndCascades) {
   EXPECT_EQ(Names(Table("Goods")), left);
   EXPECT_EQ(Names(Table("Orders")), left) << "the related rows went with them";
   EXPECT_EQ(Grid()->GetRowCount(), 1 + 1);
+}
+
+// A double click on a divider sizes through the table grid's own setters, as a drag does:
+// a row's height goes into its row's information and the document has a change to save; a
+// column keeps the width its cells measure (a data cell's extent is its field's width).
+TEST_F(TableViewTest, ADoubleClickOnADividerSizesAsTheTableKeepsIt) {
+  m_frame->resize(1000, 700);
+  m_frame->show();
+  Show("Goods");
+  COTableDef* goods = Table("Goods");
+  const int row = Grid()->FindRowOfRecord(1);
+  const int normal = Grid()->GetRowHeight(row);
+  ASSERT_TRUE(Grid()->SetRowHeight(row, normal * 3));
+  View()->GetDataDoc()->SetModifiedFlag(FALSE);
+  ulong time = 5000;
+  auto doubleClick = [&](QPoint at) {
+    QWidget* viewport = Grid()->viewport();
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+      const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+      QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                        pressed ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      event.setTimestamp(time += 20);
+      QApplication::sendEvent(viewport, &event);
+    }
+    ProcessEvents();
+  };
+  CRect rect;
+  ASSERT_TRUE(Grid()->GetCellRect(row, 0, &rect));
+  doubleClick(QPoint(rect.left + 3, rect.bottom));  // the row's bottom divider
+  const int sized = Grid()->GetRowHeight(row);
+  EXPECT_LT(sized, normal * 3) << "sized to its cells";
+  EXPECT_EQ(goods->GetRowInfo(1)->m_height, sized) << "kept in the row's information";
+  EXPECT_TRUE(View()->GetDataDoc()->IsModified());
+
+  View()->GetDataDoc()->SetModifiedFlag(FALSE);
+  const int col = Grid()->FindColumnByFieldName("Name");
+  const int width = Grid()->GetColumnWidth(col);
+  ASSERT_TRUE(Grid()->GetCellRect(0, col, &rect));
+  doubleClick(QPoint(rect.right, rect.top + 3));  // the column's right divider
+  EXPECT_EQ(Grid()->GetColumnWidth(col), width);
+  EXPECT_EQ(goods->FindField("Name")->m_columnWidth, width);
+  EXPECT_FALSE(View()->GetDataDoc()->IsModified()) << "nothing changed, nothing to save";
+}
+
+// Exporting a table into a file of any kind writes the file and leaves the document as it
+// was: nothing in it changed, so nothing is left to save.
+TEST_F(TableViewTest, ExportingATableLeavesTheDocumentUnchanged) {
+  Show("Goods");
+  // A column computed by a formula, and a summary row, as the sample's orders have.
+  Table("Goods")->FindField("Note")->m_formula = "[Name]+\"!\"";
+  auto total = std::make_unique<CCollectRow>(nullptr);
+  total->m_caption = "Sum";
+  Table("Goods")->AddSummaryRow(std::move(total));
+  Grid()->RefreshGrid();
+  ProcessEvents();
+  for (const char* name : {"goods.xlsx", "goods.dbf", "goods.csv", "goods.htm"}) {
+    SCOPED_TRACE(name);
+    View()->GetDataDoc()->SetModifiedFlag(FALSE);
+    const CString path = Scratch(name);
+    QueueFileName(FileDialogAnswer(path, 0));
+    m_sink.QueueAnswer(IDOK);  // 导出成功
+    ASSERT_TRUE(m_frame->SendCommand(ID_EXPORT_TO_FILE));
+    ProcessEvents();
+    RunIdleUpdates();
+    EXPECT_TRUE(QFile::exists(ToQString(path)));
+    EXPECT_FALSE(View()->GetDataDoc()->IsModified());
+  }
+}
+
+// The tool bar's row box and the record pane follow the grid's focus record, however it
+// moved: a click, its row deleted under it, its document closed.
+TEST_F(TableViewTest, TheRowBoxAndTheRecordPaneFollowTheFocusWhenItsRowGoes) {
+  Show("Goods");
+  QLineEdit* box = m_frame->m_wndRowEdit;
+  CStatusBar* bar = m_frame->m_wndStatusBar;
+  auto pane = [](int record) { return FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), record); };
+  ClickCell(Grid(), Grid()->FindRowOfRecord(2), 1);
+  RunIdleUpdates();
+  EXPECT_EQ(FromQString(box->text()), "2");
+  EXPECT_EQ(bar->GetPaneText(5), pane(2));
+
+  Answer<CConditionDeleteDlg>(302, [](CConditionDeleteDlg& dlg) {
+    dlg.m_scope = kScopeConditionRows;
+    dlg.m_condition = "[Name]==\"Goods 2\"";
+  });
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(m_frame->SendCommand(ID_CONDITION_DELETE));
+  ProcessEvents();
+  RunIdleUpdates();
+  ASSERT_EQ(Names(Table("Goods")), (std::vector<CString>{"Goods 0", "Goods 1"}));
+  const int focus = Grid()->GetFocusRecordIndex();
+  EXPECT_LT(focus, 2) << "the grid's focus is on no deleted record";
+  EXPECT_EQ(FromQString(box->text()), focus >= 0 ? IntToText(focus) : CString());
+  EXPECT_EQ(bar->GetPaneText(5), focus >= 0 ? pane(focus) : CString(" "));
+  // A number typed into the box stays there until he goes to it.
+  box->setText("0");
+  RunIdleUpdates();
+  EXPECT_EQ(FromQString(box->text()), "0");
+
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+  RunIdleUpdates();
+  EXPECT_EQ(FromQString(box->text()), "") << "no document, no record";
+  EXPECT_EQ(bar->GetPaneText(5), " ");
 }
 
 TEST_F(TableViewTest, ATableDeletedWhileTwoWindowsShowItLeavesBothEmptyAndIsGoneAfterSaving) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QTest>
 
@@ -255,6 +256,25 @@ TEST(MiniCalendar, MonthListUsesTheDaysFontInsideAThinBorder) {
   EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::white)) << "the first row lies inside the border";
   SaveScreenshot(shot, QStringLiteral("controls/month_list.png"));
   QTest::mouseRelease(&calendar, Qt::LeftButton, {}, at);
+}
+
+// The month names are the program's language's: the program makes Chinese the default
+// locale at start, whatever the desktop speaks, so the header and the month list read
+// "三月 2024", not "March 2024".
+TEST(MiniCalendar, MonthNamesSpeakTheProgramsLanguage) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  CMiniCalendarCtrl calendar(0);
+  calendar.SetCurrentMonthAndYear(3, 2024);
+  EXPECT_EQ(calendar.GetMonthName(3), CString::FromUtf8("三月"));
+  EXPECT_EQ(calendar.GetMonthName(12), CString::FromUtf8("十二月"));
+  const QPoint at = PressOnHeader(calendar);
+  ASSERT_NE(calendar.GetMonthList(), nullptr);
+  SaveScreenshot(calendar.grab().toImage(), QStringLiteral("controls/calendar_chinese_header.png"));
+  SaveScreenshot(calendar.GetMonthList()->grab().toImage(),
+                 QStringLiteral("controls/month_list_chinese.png"));
+  QTest::mouseRelease(&calendar, Qt::LeftButton, {}, at);
+  QLocale::setDefault(before);
 }
 
 }  // namespace

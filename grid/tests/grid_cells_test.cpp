@@ -196,12 +196,17 @@ TEST_F(GridCells, ClicksOnATitleTipReachTheCellBeneath) {
   EXPECT_EQ(m_host->Of(NM_CLICK).size(), 1u);
 
   // A double click: the window system gives the tip the first click (and hides it from
-  // the pointer then) or both.
+  // the pointer then) or both. The tip, hidden by its press, may never get the first
+  // click's release: the window system gives it to no window, and the double click
+  // comes to the grid without a second press.
   struct Case {
     const char* what;
     int row;
     bool secondOnTip;
-  } cases[] = {{"the first click on the tip", 4, false}, {"both clicks on the tip", 6, true}};
+    bool releaseLost;
+  } cases[] = {{"the first click on the tip", 4, false, false},
+               {"both clicks on the tip", 6, true, false},
+               {"the first click's release lost with the tip", 8, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_grid->EndEditing();
@@ -217,9 +222,9 @@ TEST_F(GridCells, ClicksOnATitleTipReachTheCellBeneath) {
       QApplication::sendEvent(to, &event);
     };
     send(tip, QEvent::MouseButtonPress, Qt::LeftButton);
-    send(tip, QEvent::MouseButtonRelease, Qt::NoButton);
+    if (!c.releaseLost) send(tip, QEvent::MouseButtonRelease, Qt::NoButton);
     QWidget* second = c.secondOnTip ? static_cast<QWidget*>(tip) : m_grid->viewport();
-    send(second, QEvent::MouseButtonPress, Qt::LeftButton);
+    if (!c.releaseLost) send(second, QEvent::MouseButtonPress, Qt::LeftButton);
     send(second, QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(second, QEvent::MouseButtonRelease, Qt::NoButton);
     ProcessEvents();

@@ -139,6 +139,18 @@ int DaysInMonth(int year, int month) {
   return month == 2 && year != 0 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+double RoundDateToSecond(double serial) {
+  if (!std::isfinite(serial)) return serial;
+  // The time of day counts forward from midnight also before 1899-12-30 (negative days).
+  double days = std::trunc(serial);
+  double seconds = std::round(std::fabs(serial - days) * 86400.0);
+  if (seconds >= 86400.0) {
+    seconds -= 86400.0;
+    days += serial < 0 ? -1 : 1;
+  }
+  return days < 0 || (days == 0 && serial < 0) ? days - seconds / 86400.0 : days + seconds / 86400.0;
+}
+
 LONG DaysFromCivil(int year, int month, int day) {
   // Days from 1970-01-01 in the proleptic Gregorian calendar, then shifted to OLE days.
   int y = year - (month <= 2 ? 1 : 0);

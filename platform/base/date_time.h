@@ -160,3 +160,8 @@ void CivilFromDays(LONG days, int& year, int& month, int& day);
 bool IsLeapYear(int year);
 // 0 for a month outside 1..12; February of year 0 (no year) has 28 days.
 int DaysInMonth(int year, int month);
+// The date serial of the whole second `serial` shows, as COleDateTime reads it: cells keep
+// a date serial to six decimals, up to 43 ms off the second it was made from, and a date
+// handed outside (a database, a workbook) is the date and time the user sees. A serial
+// that is not finite comes back as it is.
+double RoundDateToSecond(double serial);

@@ -6,9 +6,12 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 #include <utility>
 #include <vector>
 
@@ -138,6 +141,49 @@ FileDialogRequest WithFolder(const FileDialogRequest& request) {
   return shown;
 }
 
+// Keeps the columns of a file list within its width by narrowing the name column, never
+// below `least`.
+class CFitNameColumn : public QObject {
+ public:
+  CFitNameColumn(QObject* parent, QTreeView* view, int least)
+      : QObject(parent), m_view(view), m_least(least) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == m_view->viewport()) {
+      QHeaderView* header = m_view->header();
+      const int over = header->length() - m_view->viewport()->width();
+      if (over > 0) header->resizeSection(0, std::max(m_least, header->sectionSize(0) - over));
+    }
+    return false;
+  }
+
+ private:
+  QTreeView* m_view;
+  int m_least;
+};
+
+// Qt's dialog sizes its date column for its own short dates: the longest date of the
+// program's locale (two-digit month and day) would show cut. The name column gives the
+// room, so that the columns still fit the list as before.
+void WidenDateColumn(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (view == nullptr) return;
+  constexpr int kName = 0, kDate = 3;
+  const QString longest =
+      QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  // The item's text margins on both sides, and a little air.
+  const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
+  const int needed = view->fontMetrics().horizontalAdvance(longest) + margin;
+  QHeaderView* header = view->header();
+  const int more = needed - header->sectionSize(kDate);
+  if (more <= 0) return;
+  header->resizeSection(kDate, needed);
+  const int leastName = view->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 12;
+  header->resizeSection(kName, std::max(leastName, header->sectionSize(kName) - more));
+  // The list's width is known once the dialog lays itself out, and changes with it: what
+  // overflows the list comes off the name column too.
+  view->viewport()->installEventFilter(MakeQtChild<CFitNameColumn>(view, view, leastName));
+}
+
 CString Chosen(const FileDialogRequest& request, const FileDialogAnswer& answer) {
   CString path = WithTypeExtension(answer.path, request, answer.filterIndex);
   if (!path.IsEmpty()) LastFolder() = FromQString(QFileInfo(ToQString(path)).absolutePath());
@@ -189,6 +235,7 @@ CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, false);
   dialog.setIconProvider(&typeNames);
   dialog.setProxyModel(MakeQtChild<CLocalFileColumns>(&dialog));
+  WidenDateColumn(dialog);
   const QString filter = ToQtFilter(request.filter);
   const QStringList types = filter.split(QStringLiteral(";;"));
   dialog.setNameFilter(filter);

@@ -11,6 +11,7 @@
 #include "model/table_def.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/codepage.h"
+#include "platform/base/date_time.h"
 #include "platform/base/exceptions.h"
 #include "tabletools/ops/ops_progress.h"
 #include "tabletools/ops/zip_watch.h"
@@ -335,7 +336,9 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
         case CellKind::kDate: {
           if (column.field->GetCellText(r, 0).IsEmpty()) break;
           const double serial = column.field->GetCellNumber(r, 0);
-          if (std::isfinite(serial)) rc = worksheet_write_number(sheet, sheetRow, col, serial, column.format);
+          // The second the cell shows: its serial is kept to six decimals.
+          if (std::isfinite(serial))
+            rc = worksheet_write_number(sheet, sheetRow, col, RoundDateToSecond(serial), column.format);
           break;
         }
         case CellKind::kText: {

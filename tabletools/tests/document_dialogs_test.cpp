@@ -78,7 +78,7 @@ TEST_F(DocumentDialogTest, TheSummaryPageKeepsEveryTextInItsPlaceAlsoTheHiddenOn
 TEST_F(DocumentDialogTest, TheDatabasePasswordDialogStartsWithTheTypedPasswordChoice) {
   CSetDbPasswordDlg dlg;
   int result = RunModal(dlg, [&dlg] {
-    EXPECT_FALSE(dlg.GetDlgItem<QAbstractButton>(1014)->isChecked());
+    EXPECT_TRUE(dlg.GetDlgItem<QAbstractButton>(1014)->isChecked()) << "the choice it starts with shows";
     EXPECT_FALSE(dlg.GetDlgItem<QAbstractButton>(1015)->isChecked());
     dlg.accept();
   });

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "model/tests/db/db_doc_support.h"
@@ -234,8 +235,14 @@ TEST_P(OdbcImportDialogTest, ListsPreviewsAndImportsTheCheckedTables) {
     list->setCurrentRow(later);
     EXPECT_NE(dlg.m_database.FindTable(FromQString(items[later])), nullptr);
     list->setCurrentRow(people);
-    EXPECT_EQ(dlg.PreviewGrid()->GetItemText(0, 1), CString("age"));
-    EXPECT_EQ(dlg.PreviewGrid()->GetItemText(1, 0), CString("O'Neil"));
+    // The table grid: row numbers first, then the fields; numbers kept to the right.
+    COTableDefCtrl* preview = dlg.PreviewGrid();
+    EXPECT_EQ(preview->GetItemText(0, 2), CString("age"));
+    EXPECT_EQ(preview->GetFixedColumnCount(), 1) << "the row numbers' column";
+    EXPECT_EQ(preview->GetItemText(1, 1), CString("O'Neil"));
+    EXPECT_EQ(preview->GetItemText(1, 2), CString("40"));
+    EXPECT_TRUE(preview->GetItemFormat(1, 2) & DT_RIGHT);
+    EXPECT_FALSE(preview->IsEditable()) << "a preview";
     list->item(empty)->setCheckState(Qt::Unchecked);
     if (GetParam() == TestDatabase::postgres) {
       EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/import_odbc.png")));
@@ -274,6 +281,22 @@ TEST_P(OdbcImportDialogTest, CancelWhileReadingKeepsTheDialogWithoutThatTable) {
   ASSERT_EQ(result, IDOK);
   for (const QString& item : Items(dlg.GetDlgItem<QListWidget>(CImportDataDlg::kTables)))
     EXPECT_NE(dlg.m_database.FindTable(FromQString(item)), nullptr) << item.toStdString();
+}
+
+// A second source that refuses leaves nothing to import: the list is empty and OK is off.
+TEST_P(OdbcImportDialogTest, ASecondSourceRefusedLeavesNothingToImport) {
+  CImportDataDlg dlg;
+  dlg.m_strConnection = Text();
+  RunModal(dlg, [&] {
+    dlg.OnSelectSource();
+    ASSERT_TRUE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled());
+    dlg.GetDlgItem<QComboBox>(CImportDataDlg::kSource)->setEditText(QStringLiteral("NoSuchSource"));
+    dlg.OnSelectSource();
+    EXPECT_EQ(m_sink.Messages().size(), 1u);
+    EXPECT_EQ(dlg.GetDlgItem<QListWidget>(CImportDataDlg::kTables)->count(), 0);
+    EXPECT_FALSE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled());
+    dlg.reject();
+  });
 }
 
 TEST_P(OdbcImportDialogTest, ARefusedSourceIsSaidAndListsNothing) {

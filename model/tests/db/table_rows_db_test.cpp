@@ -134,6 +134,37 @@ TEST_P(TableRowsDb, NumbersLoadAsTheTypedSettersStoreThem) {
   }
 }
 
+// A date goes into the database as the second it shows: a cell keeps its serial to six
+// decimals, 43 ms at most off the second it was made from, and the database's own
+// statements find the row by the time that was typed, whether the table was added with
+// it or the cell was written later.
+TEST_P(TableRowsDb, ADateIsWrittenAsTheSecondItShows) {
+  auto doc = NewDocument();
+  auto table = std::make_unique<COTableDef>("Stamps");
+  table->AddField("n", kFieldText, FALSE);
+  table->AddField("d", kFieldDateTime, FALSE);
+  const double typed = COleDateTime(2024, 3, 5, 10, 11, 12).m_dt;
+  for (int r = 0; r < 2; ++r) {
+    table->AppendRow(-1);
+    table->SetCellText("n", r, r == 0 ? "added" : "edited", 0);
+  }
+  table->SetCellDouble("d", 0, typed, 0);
+  COTableDef* t = table.get();
+  ASSERT_TRUE(doc->AddTable(std::move(table)));
+  ASSERT_EQ(t->GetRowCount(TRUE), 2);
+  t->SetCellDouble("d", 1, typed, 1);
+  ASSERT_NE(t->FindField("d")->GetCellNumber(0, 0), typed) << "the cell keeps six decimals";
+
+  CADODataBase check;
+  ASSERT_TRUE(check.Open(Text()));
+  const CString condition = GetParam() == TestDatabase::postgres ? "\"d\" = TIMESTAMP '2024-03-05 10:11:12'"
+                                                                 : "datetime(\"d\") = '2024-03-05 10:11:12'";
+  CADORecordset rs(&check);
+  ASSERT_TRUE(rs.Open("SELECT \"n\" FROM \"Stamps\" WHERE " + condition, CADORecordset::openQuery))
+      << rs.GetLastError().ToUtf8();
+  EXPECT_EQ(rs.GetRecordCount(), 2);
+}
+
 TEST_P(TableRowsDb, LoadingAllRowsReadsWhatOthersWroteSince) {
   auto doc = NewDocument();
   auto table = std::make_unique<COTableDef>("Shared");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/base/archive.h"
@@ -155,4 +156,29 @@ TEST(CalendarClock, AFixedClockIsWhatEveryReadingGives) {
     EXPECT_EQ(CalendarNow(), at) << "an inner clock gives the outer one back";
   }
   EXPECT_GT(CalendarNow(), at) << "the system's clock again";
+}
+
+// A serial kept to six decimals, as a cell keeps it, comes back to the whole second it
+// shows; a serial already on a second, a day, or no number at all stays.
+TEST(OleDateTime, RoundToTheSecondItShows) {
+  const double typed = COleDateTime(2024, 3, 5, 10, 11, 12).m_dt;
+  const double kept = std::round(typed * 1e6) / 1e6;  // what a cell's text keeps
+  ASSERT_NE(kept, typed);
+  const struct {
+    const char* what;
+    double serial;
+    double expected;
+  } cases[] = {
+      {"six decimals of 10:11:12", kept, typed},
+      {"on the second", typed, typed},
+      {"a day", 45356.0, 45356.0},
+      {"half a second before midnight", 45356.0 + 86399.6 / 86400.0, 45357.0},
+      {"before 1899-12-30: the time counts forward", COleDateTime(1899, 12, 29, 6, 0, 1).m_dt - 1e-7,
+       COleDateTime(1899, 12, 29, 6, 0, 1).m_dt},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundDateToSecond(c.serial), c.expected) << c.what;
+  EXPECT_TRUE(std::isnan(RoundDateToSecond(std::nan(""))));
+  int year, month, day, hour, minute, second;
+  ASSERT_TRUE(COleDateTime(RoundDateToSecond(kept)).GetParts(year, month, day, hour, minute, second));
+  EXPECT_EQ(second, 12);
 }

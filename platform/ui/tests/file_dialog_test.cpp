@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -107,7 +108,8 @@ TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(2048, 'x'));
   ASSERT_TRUE(file.flush());  // the write is done before its time is set
-  const QDateTime changed(QDate(2024, 3, 5), QTime(14, 22));
+  // Two-digit month and day: the longest date the locale writes.
+  const QDateTime changed(QDate(2026, 12, 17), QTime(9, 14));
   ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
   file.close();
   FileDialogRequest request;
@@ -133,9 +135,12 @@ TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
     for (int column = 0; column < 4; ++column) {
       headings << model->headerData(column, Qt::Horizontal).toString();
       row << model->index(0, column, view->rootIndex()).data().toString();
-      const int needed = view->fontMetrics().horizontalAdvance(row.back());
+      // The item's text margins count: a text that needs them is drawn cut.
+      const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+      const int needed = view->fontMetrics().horizontalAdvance(row.back()) + margins;
       EXPECT_LE(needed, view->header()->sectionSize(column)) << row.back().toStdString();
     }
+    EXPECT_LE(view->header()->length(), view->viewport()->width()) << "the columns fit the list";
     SaveScreenshot(dialog->grab(), QStringLiteral("platform/ui/file_dialog.png"));
     dialog->reject();
   });

@@ -197,14 +197,16 @@ TEST(WorkbookExport, ValuesAndTypesAsAReaderSeesThem) {
                       {"b", kFieldByte}},
                      {{"<b>", "1.5", "", "1", "", "", "7"}, {"a\"b", "", "-3", "0", "", "", "8"}});
   t->GetField(0)->m_name = U("名称");
-  t->SetCellDouble("d", 0, COleDateTime(2024, 1, 5, 0, 0, 0).m_dt, 0);
+  // A time of day to the second: the cell keeps six decimals of its serial, the workbook
+  // holds the second it shows.
+  t->SetCellDouble("d", 0, COleDateTime(2024, 1, 5, 10, 11, 12).m_dt, 0);
   t->GetRowInfo(1)->m_filteredOut = 1;  // a filter hides it; the workbook holds every row
   const std::string path = TempDir() + "/book.xlsx";
   ASSERT_EQ(WriteWorkbook(FromFsName(path), t.get()), ExportStatus::kOk);
   EXPECT_EQ(Python(kWorkbookReader, path),
             "库存\n"
             "[('str', '名称'), ('str', 'n'), ('str', 'i'), ('str', 'ok'), ('str', 'd')]\n"
-            "[('str', '<b>'), ('float', '1.5'), ('int', '0'), ('int', '1'), ('datetime', '2024-01-05 00:00:00')]\n"
+            "[('str', '<b>'), ('float', '1.5'), ('int', '0'), ('int', '1'), ('datetime', '2024-01-05 10:11:12')]\n"
             "[('str', 'a\"b'), ('int', '0'), ('int', '-3'), ('int', '0'), ('NoneType', 'None')]\n");
 }
 
