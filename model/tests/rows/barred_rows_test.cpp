@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "model/tests/rows/rows_fixture.h"
 #include "model/trigger.h"
 #include "model/user.h"
+#include "platform/base/date_time.h"
 #include "platform/base/ui_sink.h"
 
 namespace {
@@ -158,6 +160,32 @@ TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
     step.change(*this);
     orders->UpdateBarredRows();
     EXPECT_EQ(BarredMarks(), step.marks) << step.why;
+  }
+}
+
+TEST_F(Barred, AFormulaReadingTheClockIsJudgedAgainOnTheNextDay) {
+  // Noon of 10 March 2024, local time; DAY() of the date is 10 there.
+  std::tm noon{};
+  noon.tm_year = 124;
+  noon.tm_mon = 2;
+  noon.tm_mday = 10;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  const std::time_t tenth = std::mktime(&noon);
+  for (const char* formula : {"[n]<(DAY(TODAY())-7)", "[n]<(DAY(NOW())-7)"}) {
+    SCOPED_TRACE(formula);
+    CFixedCalendarClock clock(tenth);
+    orders->m_userFilter = formula;
+    orders->UpdateBarredRows();
+    EXPECT_EQ(BarredMarks(), "00111") << "n below 3 on the 10th";
+    {
+      CFixedCalendarClock night(tenth + 11 * 60 * 60);
+      orders->UpdateBarredRows();
+      EXPECT_EQ(BarredMarks(), "00111") << "the same day";
+    }
+    CFixedCalendarClock next(tenth + 24 * 60 * 60);
+    orders->UpdateBarredRows();
+    EXPECT_EQ(BarredMarks(), "00011") << "n below 4 on the 11th, though nothing was stored";
   }
 }
 
