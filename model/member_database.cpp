@@ -11,6 +11,7 @@
 #include "model/formula_hook.h"
 #include "model/member_copy.h"
 #include "model/table_def.h"
+#include "model/user_query.h"
 #include "platform/base/codepage.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -59,13 +60,6 @@ class CMemberBelt : public CReadGuard {
  private:
   CODatabase& m_database;
 };
-
-// 40115, and below it the engine's reason when it gave one.
-void TellNotRun(const CString& reason) {
-  CString text = LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY);
-  if (!reason.IsEmpty()) text += "\n" + reason;
-  AfxMessageBox(text, MB_OK | MB_ICONSTOP);
-}
 
 // The table of `database` a refusal "no such table: <name>" names (written with the main
 // schema or without); nullptr when the reason says otherwise or names none of its tables.
@@ -263,7 +257,7 @@ bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table, bool withR
 
 BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CString& sql) {
   if (!Prepare(database)) {
-    TellNotRun(CString());
+    TellUserQueryNotRun(CString(), TRUE);
     return FALSE;
   }
   DropChanged(database);
@@ -273,11 +267,13 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
   // told why.
   for (int copies = 0;; ++copies) {
     CString reason;
+    BOOL refused = FALSE;
     belt.m_reads.clear();
-    if (m_private.CheckUserQuery(sql, &reason, &belt)) break;
-    COTableDef* missing = copies <= database.GetTableCount() ? MissingTable(database, reason) : nullptr;
+    if (m_private.CheckUserQuery(sql, &reason, &belt, &refused)) break;
+    COTableDef* missing =
+        !refused && copies <= database.GetTableCount() ? MissingTable(database, reason) : nullptr;
     if (missing == nullptr || m_kept.count(missing->GetName()) != 0) {
-      TellNotRun(reason);
+      TellUserQueryNotRun(reason, refused);
       return FALSE;
     }
     if (!missing->CanView(CString())) {
@@ -287,7 +283,7 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
       return FALSE;
     }
     if (!CopyIn(database, *missing, false, nullptr)) {
-      TellNotRun(reason);
+      TellUserQueryNotRun(reason, refused);
       return FALSE;
     }
   }
@@ -310,7 +306,7 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
     }
     COTableDef* table = database.FindTableExact(name);
     if (table == nullptr || !CopyIn(database, *table, true, every ? nullptr : &columns)) {
-      TellNotRun(CString());
+      TellUserQueryNotRun(CString(), TRUE);
       return FALSE;
     }
     it = m_kept.upper_bound(name);

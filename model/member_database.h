@@ -36,8 +36,8 @@ class CMemberDatabase {
   // Opens `rs` on `sql` in the private database of `database`'s current user, copying in
   // the tables of `database` the statement names first. TRUE when open; its rows cannot be
   // changed. FALSE, having told why through the UI sink: 34271 naming a table he may not
-  // open; 40115 followed by the engine's own reason for a statement that does not prepare
-  // there (a name that is no table of his copy: "no such table: ..."), or is not one
+  // open; else as TellUserQueryNotRun tells (user_query.h) a statement that does not
+  // prepare there (a name that is no table of his copy: "no such table: ..."), is not one
   // statement that only reads, or does what no user's statement may (a PRAGMA, ATTACH, a
   // write, a pragma function, the catalog).
   BOOL Open(CODatabase& database, CADORecordset& rs, const CString& sql);

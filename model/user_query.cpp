@@ -10,17 +10,23 @@
 namespace {
 
 constexpr UINT IDS_QUERY_NOT_LIMITED = 40371;  // 这个数据库不能按你的权限限制查询语句...
+constexpr UINT IDS_QUERY_FAULTY = 40372;       // SQL语句有错误。
 
 }  // namespace
+
+void TellUserQueryNotRun(const CString& reason, BOOL refused) {
+  CString text = LoadResString(refused ? IDS_DATA_NOT_READ_ONLY_QUERY : IDS_QUERY_FAULTY);
+  if (!reason.IsEmpty()) text += "\n" + reason;
+  AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+}
 
 BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) {
   CADODataBase& connection = database.m_connection;
   if (database.IsCurrentUserAdministrator()) {
     CString reason;
-    if (!connection.CheckUserQuery(sql, &reason)) {
-      CString text = LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY);
-      if (!reason.IsEmpty()) text += "\n" + reason;
-      AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+    BOOL refused = FALSE;
+    if (!connection.CheckUserQuery(sql, &reason, nullptr, &refused)) {
+      TellUserQueryNotRun(reason, refused);
       return FALSE;
     }
     return rs.Open(sql, CADORecordset::openQuery);
