@@ -164,14 +164,7 @@ TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
 }
 
 TEST_F(Barred, AFormulaReadingTheClockIsJudgedAgainOnTheNextDay) {
-  // Noon of 10 March 2024, local time; DAY() of the date is 10 there.
-  std::tm noon{};
-  noon.tm_year = 124;
-  noon.tm_mon = 2;
-  noon.tm_mday = 10;
-  noon.tm_hour = 12;
-  noon.tm_isdst = -1;
-  const std::time_t tenth = std::mktime(&noon);
+  const std::time_t tenth = rows_test::LocalNoon(2024, 3, 10);  // DAY() is 10 there
   for (const char* formula : {"[n]<(DAY(TODAY())-7)", "[n]<(DAY(NOW())-7)"}) {
     SCOPED_TRACE(formula);
     CFixedCalendarClock clock(tenth);

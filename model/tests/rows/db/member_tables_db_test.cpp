@@ -1,0 +1,129 @@
+// A member's tables in his private database, read in place: a statement being read keeps
+// its rows whatever the session changes, deletes or takes from him meanwhile, and the next
+// statement reads as things stand; a row-rights formula that reads the date judges his
+// rows again on a new day.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/field.h"
+#include "model/member_database.h"
+#include "model/tests/db/db_doc_support.h"
+#include "model/tests/rows/rows_fixture.h"
+#include "model/user.h"
+#include "model/user_query.h"
+#include "platform/base/date_time.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/ado_recordset.h"
+
+namespace member_tables {
+namespace {
+
+class MemberTables : public DbDocTest {
+ protected:
+  void SetUp() override {
+    DbDocTest::SetUp();
+    if (m_db == nullptr) return;
+    auto doc = NewDocument();
+    auto goods = std::make_unique<COTableDef>("Goods");
+    goods->AddField("Txt", kFieldText, FALSE);
+    goods->AddField("Num", kFieldDouble, FALSE);
+    goods->AddField("Qty", kFieldLong, FALSE);
+    goods->AddField("Flag", kFieldLogical, FALSE);
+    goods->AddField("Memo", kFieldMemo, FALSE);
+    goods->m_allowedUsers = {"Li"};
+    auto codes = std::make_unique<COTableDef>("Codes");
+    codes->AddField("Code", kFieldText, FALSE);
+    codes->AddField("Num", kFieldDouble, FALSE);
+    codes->AddField("Qty", kFieldLong, FALSE);
+    codes->m_allowedUsers = {"Li"};
+    // Tasks 1 to 5: the member sees those numbered below the day of the month less 7.
+    auto tasks = std::make_unique<COTableDef>("Tasks");
+    tasks->AddField("N", kFieldLong, FALSE);
+    for (int row = 0; row < 5; ++row) tasks->SetCellLong("N", row, row + 1, 0);
+    tasks->m_allowedUsers = {"Li"};
+    tasks->m_userFilter = "[N]<(DAY(TODAY())-7)";
+    for (auto* table : {&goods, &codes, &tasks}) ASSERT_TRUE(doc->AddTable(std::move(*table)));
+    // Written as another program would: what a cell takes less of.
+    ASSERT_TRUE(doc->m_connection.Execute(
+        "INSERT INTO \"Goods\" (\"Txt\", \"Num\", \"Qty\", \"Flag\", \"Memo\") VALUES "
+        "(' padded ', 1.23456789, 7, 1, 'm1'), ('tail  ', 0.30000000000000004, 3.7, 0, 'm2  '), "
+        "('05', 1e-7, 5, 0, '   '), ('5', 2.5, 5, 1, NULL), ('\xD6\xD0\xCE\xC4 ', 1e15 + 0.5, "
+        "2147483648, 1, '\xD6\xD0')"));
+    ASSERT_TRUE(doc->m_connection.Execute(
+        "INSERT INTO \"Codes\" (\"Code\", \"Num\", \"Qty\") VALUES ('5', 2.5, 5), ('05', 1.23456789, 7), "
+        "(' padded ', 0.30000000000000004, 2147483648), ('tail', 1e-7, 3), ('\xD6\xD0\xCE\xC4 ', 0, 0)"));
+  }
+
+  // The session of `user`: the administrator, or Li, from whom nothing is barred.
+  std::unique_ptr<CODatabase> Session(const char* user) {
+    auto doc = ReopenSession(Text(), user);
+    EXPECT_TRUE(doc->EnsureConnection(FALSE));
+    return doc;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, MemberTables, ::testing::Values(TestDatabase::sqlite), BackendName);
+
+TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand) {
+  const struct {
+    const char* what;
+    std::function<void(CODatabase&)> change;
+    const char* next;  // what the next statement gives
+  } changes[] = {
+      {"a cell written", [](CODatabase& doc) { doc.FindTable("Goods")->SetCellText("Txt", 2, "written", 1); },
+       "5;"},
+      {"a row deleted", [](CODatabase& doc) { doc.FindTable("Goods")->DeleteRow(3, TRUE); }, "4;"},
+      {"the table closed to him", [](CODatabase& doc) { doc.FindTable("Goods")->m_allowedUsers.clear(); },
+       "told 34271 Goods;"},
+      {"the table gone", [](CODatabase& doc) { doc.DeleteTable("Goods"); },
+       "told 40372: no such table: Goods;"},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto doc = Session("Li");
+    CRecordingUiSink ui;
+    CScopedUiSink scope(&ui);
+    const std::string before = RunUserQuery(*doc, "SELECT Txt FROM Goods");
+    CADORecordset rs(&doc->m_connection);
+    ASSERT_TRUE(OpenUserQuery(*doc, rs, "SELECT Txt FROM Goods"));
+    std::string read;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      if (read.empty()) c.change(*doc);
+      CString text;
+      rs.GetFieldValueText(0, text);
+      read += text.str() + ";";
+    }
+    EXPECT_EQ(read, before) << "the statement reads the rows it started on";
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM Goods"), c.next);
+    // Read again from its start, as a query table's rows are, it reads as things stand.
+    int again = 0;
+    try {
+      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        CString text;
+        if (rs.GetFieldValueText(0, text)) ++again;
+      }
+    } catch (const CDbException&) {
+    }
+    if (std::string(c.next).rfind("told", 0) == 0) {
+      EXPECT_EQ(again, 0) << "no row of a table he may not open or that is gone";
+    } else {
+      EXPECT_EQ(std::to_string(again) + ";", c.next);
+    }
+  }
+}
+
+TEST_P(MemberTables, ARowRightsFormulaReadingTheDateJudgesHisRowsAgainOnANewDay) {
+  const std::time_t tenth = rows_test::LocalNoon(2024, 3, 10);  // DAY() is 10 there
+  CFixedCalendarClock clock(tenth);
+  auto doc = Session("Li");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tasks ORDER BY N"), "1;2;");
+  CFixedCalendarClock next(tenth + 24 * 60 * 60);
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tasks ORDER BY N"), "1;2;3;") << "nothing stored meanwhile";
+}
+
+}  // namespace
+}  // namespace member_tables
