@@ -15,6 +15,7 @@
 #include "model/formula_hook.h"
 #include "model/member_copy.h"
 #include "model/model_strings.h"
+#include "model/stored_originals.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/string_table.h"
@@ -104,6 +105,7 @@ struct SnapshotColumn {
   bool inPlace = false;
   FieldType type = 0;
   CCellTexts cells;                      // in place: the field's cells, shared until it changes
+  CStoredOriginals::Snapshot originals;  // in place: what the records hold beyond the cells
   std::vector<Worked> worked;            // otherwise: one per row of the snapshot
   // A look-up of equal values, made on first use: the rows by the hash of their values.
   bool indexed = false;
@@ -167,6 +169,7 @@ class CMemberScan : public CRowScan {
 
   std::vector<SnapshotColumn> m_columns;
   std::vector<int> m_rows;     // the table's rows he may see, when not all
+  std::vector<int> m_records;  // the record of each row, where a column keeps originals
   bool m_all = false;          // every row of the table, 0 .. m_count - 1
   std::size_t m_count = 0;
 
@@ -215,18 +218,43 @@ class CMemberScan : public CRowScan {
     }
     return value;
   }
+  // A number the record holds as it is: whole ones as integers, as the file gives them.
+  static Served Original(double number) {
+    Served value;
+    if (number == std::trunc(number) && std::fabs(number) < 9.2e18) {
+      value.kind = Served::kInteger;
+      value.integer = static_cast<LONGLONG>(number);
+    } else {
+      value.kind = Served::kReal;
+      value.real = number;
+    }
+    return value;
+  }
 
-  // Row `row`'s value in the in-place column `c`, as his copy would hold it.
+  // Row `row`'s value in the in-place column `c`, as his copy would hold it: the cell, or
+  // what the record holds where the reading of it into the cell took less.
   Served Serve(std::size_t row, const SnapshotColumn& c) {
     const auto i = static_cast<std::size_t>(m_all ? static_cast<int>(row) : m_rows[row]);
+    const int record = c.originals.IsEmpty() ? -1 : m_records[row];
     Served value;
     if (c.feed == Feed::text) {
       const std::string_view text = c.cells.View(i, m_numberText);
+      if (const CString* original = record >= 0 ? c.originals.TextOf(record, text) : nullptr)
+        return Text(original->view());
       return text.empty() ? value : Text(text);
     }
     if (c.cells.IsEmpty(i) && c.type != kFieldLogical) return value;
     double number = 0;
     c.cells.Number(i, &number);
+    double original = 0;
+    if (record >= 0 && c.originals.NumberOf(record, number, &original)) {
+      if (c.feed == Feed::number) {
+        value.kind = Served::kReal;
+        value.real = original;
+        return value;
+      }
+      return Original(original);
+    }
     if (c.feed == Feed::number) {
       value.kind = Served::kReal;
       value.real = number;
@@ -427,6 +455,13 @@ std::shared_ptr<CRowScan> CMemberRows::MakeScan(COTableDef& table, std::uint64_t
     if (ReadsInPlace(feeds[i])) {
       column.inPlace = true;
       column.cells = field->m_cellTexts;
+      column.originals = field->m_originals.Take();
+      if (!column.originals.IsEmpty() && scan->m_records.empty()) {
+        scan->m_records.reserve(scan->Count());
+        for (std::size_t row = 0; row < scan->Count(); ++row)
+          scan->m_records.push_back(
+              table.GetRecordOfRow(scan->m_all ? static_cast<int>(row) : scan->m_rows[row]));
+      }
       continue;
     }
     COField* mine = view->get()->FindField(m_columns[i].field);

@@ -1,7 +1,10 @@
-// A member's tables in his private database, read in place: a statement being read keeps
-// its rows whatever the session changes, deletes or takes from him meanwhile, and the next
-// statement reads as things stand; a row-rights formula that reads the date judges his
-// rows again on a new day.
+// A member's tables in his private database, read in place: a member from whom nothing
+// is barred gets what the administrator gets from the file, statement for statement (a
+// text's trailing blanks, a number's every digit, lookups of equal values in joins and
+// correlated subqueries, comparisons across types), although the cells his session reads
+// took less of it; a statement being read keeps its rows whatever the session changes,
+// deletes or takes from him meanwhile, and the next statement reads as things stand; a
+// row-rights formula that reads the date judges his rows again on a new day.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,52 @@ class MemberTables : public DbDocTest {
   }
 };
 INSTANTIATE_TEST_SUITE_P(Backends, MemberTables, ::testing::Values(TestDatabase::sqlite), BackendName);
+
+TEST_P(MemberTables, AMemberWithNothingBarredReadsWhatTheFileHolds) {
+  auto admin = Session("Admin");
+  auto member = Session("Li");
+  // What his session's cells took less of.
+  EXPECT_EQ(CellOf(*member->FindTable("Goods"), "Txt", 0), " padded");
+  EXPECT_EQ(CellOf(*member->FindTable("Goods"), "Num", 0), "1.234568");
+  const char* const statements[] = {
+      "SELECT '[' || Txt || ']' FROM Goods ORDER BY Txt",
+      "SELECT count(*) FROM Goods WHERE Txt = ' padded '",
+      "SELECT count(*) FROM Goods WHERE Txt LIKE '% '",
+      "SELECT '[' || Memo || ']' FROM Goods ORDER BY Memo",
+      "SELECT typeof(Num) || ':' || Num FROM Goods ORDER BY Num",
+      "SELECT count(*) FROM Goods WHERE Num = 1.23456789",
+      "SELECT sum(Num) * 1e7 FROM Goods WHERE Num < 1",
+      "SELECT typeof(Qty) || ':' || Qty FROM Goods ORDER BY Qty",
+      "SELECT Flag FROM Goods ORDER BY Txt",
+      // Equal values looked up, the engine comparing across types as it does.
+      "SELECT g.Txt FROM Codes c JOIN Goods g ON g.Txt = c.Code ORDER BY 1",
+      "SELECT c.Code FROM Goods g JOIN Codes c ON c.Code = g.Txt ORDER BY 1",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Num = c.Num",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Qty = c.Qty",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Qty = c.Num",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Txt = c.Qty",
+      "SELECT count(*) FROM Goods WHERE Txt = 5",
+      "SELECT count(*) FROM Goods WHERE Qty = '5'",
+      "SELECT count(*) FROM Goods WHERE Qty = 5.0",
+      "SELECT count(*) FROM Goods WHERE Txt = 'TAIL  ' COLLATE NOCASE",
+      "SELECT count(*) FROM Goods g WHERE EXISTS (SELECT 1 FROM Codes c WHERE c.Code = g.Txt)",
+      "SELECT count(*) FROM Goods a JOIN Goods b ON a.Txt = b.Txt",
+      "SELECT count(*) FROM Goods a JOIN Goods b ON a.Num = b.Num AND a.Qty = b.Qty",
+  };
+  for (const char* sql : statements) {
+    const std::string expected = RunUserQuery(*admin, sql);
+    EXPECT_EQ(expected.find("told"), std::string::npos) << sql << ": " << expected;
+    EXPECT_EQ(RunUserQuery(*member, sql), expected) << sql;
+  }
+  // A cell he writes is what the file holds from then on, for both; a row he deletes
+  // moves the records after it, and what they hold with them.
+  COTableDef* goods = member->FindTable("Goods");
+  goods->SetCellText("Txt", 0, "plain", 1);
+  goods->SetCellDouble("Num", 3, 0.25, 1);
+  ASSERT_TRUE(goods->DeleteRow(1, TRUE));
+  admin = Session("Admin");
+  for (const char* sql : statements) EXPECT_EQ(RunUserQuery(*member, sql), RunUserQuery(*admin, sql)) << sql;
+}
 
 TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand) {
   const struct {
