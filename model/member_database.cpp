@@ -9,6 +9,7 @@
 #include "model/model_strings.h"
 #include "model/table_def.h"
 #include "model/user_query.h"
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+// 查询语句读取数据表的时候，不能为另一条查询语句准备数据表。
+constexpr UINT IDS_STATEMENT_WHILE_READING = 40374;
 // The engine's words for a name it does not know as a table.
 constexpr char kNoSuchTable[] = "no such table: ";
 
@@ -127,12 +130,22 @@ bool CMemberDatabase::Make(CODatabase& database, COTableDef& table) {
 }
 
 BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CString& sql) {
-  if (!Prepare(database)) {
+  // Asked by what a reading of his table works out (a formula reading a query table), the
+  // statement runs on the tables made: making or dropping one now would change the
+  // database under that reading.
+  const bool nested = m_session && m_session->reading > 0;
+  if (nested) {
+    if (!m_private.IsOpen() || m_session->database != &database ||
+        m_session->user != database.m_currentUser) {
+      TellAfterLiftedRights(LoadResString(IDS_STATEMENT_WHILE_READING), MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+  } else if (!Prepare(database)) {
     TellUserQueryNotRun(CString(), TRUE);
     return FALSE;
   }
   ++m_session->statement;
-  DropChanged(database);
+  if (!nested) DropChanged(database);
   CMemberBelt belt(database);
   // The engine names each table the statement reaches that is not there yet; each comes
   // in once, and a statement that still cannot be prepared is told why.
@@ -147,9 +160,13 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
       return FALSE;
     }
     if (!missing->CanView(CString())) {
-      AfxMessageBox(
+      TellAfterLiftedRights(
           FormatString(LoadResString(IDS_NO_RIGHT_TO_OPEN_TABLE).GetString(), missing->GetName().GetString()),
           MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+    if (nested) {
+      TellAfterLiftedRights(LoadResString(IDS_STATEMENT_WHILE_READING), MB_OK | MB_ICONSTOP);
       return FALSE;
     }
     made.insert(missing->GetName());

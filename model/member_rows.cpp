@@ -354,7 +354,7 @@ std::vector<CMemberColumn> MemberColumns(CODatabase& database, COTableDef& table
   return columns;
 }
 
-CMemberRows::CMemberRows(std::shared_ptr<const CMemberSession> session, const CString& table,
+CMemberRows::CMemberRows(std::shared_ptr<CMemberSession> session, const CString& table,
                          std::vector<CMemberColumn> columns)
     : m_session(std::move(session)), m_table(table), m_columns(std::move(columns)) {}
 
@@ -396,7 +396,15 @@ std::shared_ptr<CRowScan> CMemberRows::Scan(std::uint64_t used, std::string& err
         m_lastTable == table && (used & ~m_lastUsed) == 0)
       return last;
   }
-  std::shared_ptr<CRowScan> scan = MakeScan(*table, used, error);
+  ++m_session->reading;
+  std::shared_ptr<CRowScan> scan;
+  try {
+    scan = MakeScan(*table, used, error);
+  } catch (...) {
+    --m_session->reading;
+    throw;
+  }
+  --m_session->reading;
   if (scan) {
     m_last = scan;
     m_lastStatement = m_session->statement;

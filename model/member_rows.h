@@ -28,6 +28,9 @@ struct CMemberSession {
   CODatabase* database = nullptr;
   CString user;
   std::uint64_t statement = 0;
+  // Readings of his tables under way: what they work out (a formula reading a query table)
+  // runs no statement of his meanwhile, which would change the database being read.
+  int reading = 0;
 };
 
 // A column of his table: as the document's table has it in the file (name, type), and the
@@ -47,7 +50,7 @@ std::vector<CMemberColumn> MemberColumns(CODatabase& database, COTableDef& table
 
 class CMemberRows : public CRowSource {
  public:
-  CMemberRows(std::shared_ptr<const CMemberSession> session, const CString& table,
+  CMemberRows(std::shared_ptr<CMemberSession> session, const CString& table,
               std::vector<CMemberColumn> columns);
   ~CMemberRows() override;
 
@@ -63,7 +66,7 @@ class CMemberRows : public CRowSource {
  private:
   std::shared_ptr<CRowScan> MakeScan(COTableDef& table, std::uint64_t used, std::string& error);
 
-  std::shared_ptr<const CMemberSession> m_session;
+  std::shared_ptr<CMemberSession> m_session;
   CString m_table;
   std::vector<CMemberColumn> m_columns;
   // The last snapshot, while a statement still reads it.

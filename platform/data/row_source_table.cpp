@@ -295,7 +295,7 @@ sqlite3_module MakeModule() {
 
 const sqlite3_module kRowSourceModule = MakeModule();
 
-int RegisterModule(sqlite3* db, const char**, const sqlite3_api_routines*) {
+int RegisterModule(sqlite3* db, char**, const sqlite3_api_routines*) {
   return sqlite3_create_module_v2(db, kModule, &kRowSourceModule, nullptr, nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "model/user.h"
 #include "model/user_query.h"
 #include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
 
@@ -50,7 +51,18 @@ class MemberTables : public DbDocTest {
     for (int row = 0; row < 5; ++row) tasks->SetCellLong("N", row, row + 1, 0);
     tasks->m_allowedUsers = {"Li"};
     tasks->m_userFilter = "[N]<(DAY(TODAY())-7)";
-    for (auto* table : {&goods, &codes, &tasks}) ASSERT_TRUE(doc->AddTable(std::move(*table)));
+    // A query of the goods, and a table whose column formula counts its rows.
+    auto query = std::make_unique<COTableDef>("Q");
+    query->AddField("Txt", kFieldText, FALSE);
+    query->m_queryText = "SELECT Txt FROM Goods";
+    query->m_allowedUsers = {"Li"};
+    auto tally = std::make_unique<COTableDef>("Tally");
+    tally->AddField("N", kFieldLong, FALSE);
+    tally->SetCellLong("N", 0, 0, 0);
+    tally->FindField("N")->SetFormula("DCOUNT(\"Q\")");
+    tally->m_allowedUsers = {"Li"};
+    for (auto* table : {&goods, &codes, &tasks, &query, &tally})
+      ASSERT_TRUE(doc->AddTable(std::move(*table)));
     // Written as another program would: what a cell takes less of.
     ASSERT_TRUE(doc->m_connection.Execute(
         "INSERT INTO \"Goods\" (\"Txt\", \"Num\", \"Qty\", \"Flag\", \"Memo\") VALUES "
@@ -163,6 +175,25 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       EXPECT_EQ(std::to_string(again) + ";", c.next);
     }
   }
+}
+
+TEST_P(MemberTables, AStatementAskedForWhileHisTableIsReadRunsOnTheTablesMade) {
+  auto doc = Session("Li");
+  COTableDef* query = doc->FindTable("Q");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM Goods"), "5;");
+  // Reading the tally works out its formula, which reads the query's rows anew: a
+  // statement of his while his table is being read, on the goods, made already.
+  query->m_rowsLoaded = 0;
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;");
+  // One that would need a table made for it now is told, and the query keeps its rows.
+  query->m_queryText = "SELECT Code FROM Codes WHERE Qty < 5";
+  query->m_rowsLoaded = 0;
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  query->m_rowsLoaded = 0;
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  // Outside a reading it is made, and the tally counts its rows the next time.
+  query->LoadRows();
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "2;");
 }
 
 TEST_P(MemberTables, ARowRightsFormulaReadingTheDateJudgesHisRowsAgainOnANewDay) {
