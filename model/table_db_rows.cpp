@@ -74,6 +74,9 @@ struct ColumnPlan {
   int index = -1;     // of the column in the record set: read by it, not by its name
   int adoType = 0;    // of the column
   CString checkInfo;  // internal-file fields: the check-record column, when present
+  // Whether what the records hold beyond the cells is kept (COField::m_originals): only a
+  // member's SQL reads it, and only of the columns he may read.
+  bool originals = false;
 };
 
 // The user the file of an internal-file cell is checked out to, from the current record.
@@ -186,8 +189,9 @@ void StoreCellValue(COField& field, int row, CellValue& value) {
 }
 
 // Keeps what record `record` holds where the cell of `row`, just read from it, took less.
-void NoteOriginal(COField& field, int record, int row, const CellValue& value) {
-  if (!value.store) return;
+void NoteOriginal(const ColumnPlan& plan, int record, int row, const CellValue& value) {
+  if (!plan.originals || !value.store) return;
+  COField& field = *plan.field;
   if (!value.untrimmed.IsEmpty()) {
     field.m_originals.NoteText(record, value.untrimmed);
   } else if (value.numeric) {
@@ -203,13 +207,17 @@ void ReadCell(CADORecordset& rs, const ColumnPlan& plan, int row, int record, co
   ReadCellValue(rs, plan, currentUser, value);
   StoreCellValue(*plan.field, row, value);
   plan.field->m_originals.Drop(record);
-  NoteOriginal(*plan.field, record, row, value);
+  NoteOriginal(plan, record, row, value);
 }
 
 // The column of `field` in the open record set, with its type; empty when none.
 ColumnPlan PlanColumn(CADORecordset& rs, COField* field) {
   ColumnPlan plan;
   plan.field = field;
+  const COTableDef* table = field->m_table;
+  const CODatabase* database = table != nullptr ? table->GetDatabase() : nullptr;
+  plan.originals =
+      database != nullptr && !database->IsCurrentUserAdministrator() && table->CanUserReadField(field);
   const CString column = ColumnNameOf(field->GetName());
   if (column.IsEmpty() || !rs.HasField(column)) return plan;
   // The record set's own spelling: names may differ in the case of their letters.
@@ -466,7 +474,7 @@ void COTableDef::LoadRows() {
         } else {
           field.m_cellTexts.push_back(value.store ? std::move(value.text) : CString());
         }
-        NoteOriginal(field, row, row, value);
+        NoteOriginal(plan, row, row, value);
       }
     }
   } catch (const CDbException& e) {

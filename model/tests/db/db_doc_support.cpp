@@ -59,10 +59,12 @@ std::unique_ptr<CODatabase> OpenDocumentUnread(const CString& text, const CStrin
 }
 
 std::unique_ptr<CODatabase> ReopenSession(const CString& text, const char* user) {
-  auto doc = ReopenDocument(text, user);
+  // The users are the document's before its rows are read, as when it opens.
+  auto doc = OpenDocumentUnread(text, user);
   doc->AddUser("Admin", "");
   doc->AddUser("Li", "");
   doc->m_currentUser = user;
+  doc->LoadAllRows();
   return doc;
 }
 
