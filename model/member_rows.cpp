@@ -88,12 +88,13 @@ bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether the engine could read `text` as a number when it compares it with a number
-// column (then a look-up by its letters could miss a row).
-bool LooksNumeric(std::string_view text) {
+// Whether `text` reads as a number, as the engine reads a text it compares with a number
+// column (blanks around it allowed); the number. A text read so here and not by the
+// engine only makes a look-up find more rows, which the engine's own test drops.
+bool ReadsAsNumber(std::string_view text, double* number) {
   const std::string copy(text);
   char* end = nullptr;
-  std::strtod(copy.c_str(), &end);
+  *number = std::strtod(copy.c_str(), &end);
   if (end == copy.c_str()) return false;
   while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r' || *end == '\f' || *end == '\v') ++end;
   return *end == '\0';
@@ -107,10 +108,15 @@ struct SnapshotColumn {
   CCellTexts cells;                      // in place: the field's cells, shared until it changes
   CStoredOriginals::Snapshot originals;  // in place: what the records hold beyond the cells
   std::vector<Worked> worked;            // otherwise: one per row of the snapshot
-  // A look-up of equal values, made on first use: the rows by the hash of their values.
-  bool indexed = false;
-  std::vector<std::uint64_t> hashes;
-  std::vector<std::uint32_t> order;
+  // Look-ups of equal values, each made on first use: the rows by the hash of their
+  // values, and (a text column) those whose text reads as a number by that number.
+  struct Lookup {
+    bool made = false;
+    std::vector<std::uint64_t> hashes;  // by row; unused where `order` leaves a row out
+    std::vector<std::uint32_t> order;   // rows by hash
+  };
+  Lookup byValue;
+  Lookup byNumber;
 };
 
 // A value as a column of his table gives it.
@@ -147,23 +153,23 @@ class CMemberScan : public CRowScan {
   bool Matches(int column, const CLookupValue& value, std::vector<std::uint32_t>& rows) override {
     if (column < 0 || static_cast<std::size_t>(column) >= m_columns.size()) return false;
     SnapshotColumn& c = m_columns[static_cast<std::size_t>(column)];
-    if (!c.inPlace) return false;
-    std::uint64_t key = 0;
+    if (!c.inPlace || value.kind == CLookupValue::other) return false;
+    double number = 0;
+    const bool numeric = value.kind == CLookupValue::integer
+                             ? (number = static_cast<double>(value.integer_), true)
+                         : value.kind == CLookupValue::real ? (number = value.real_, true)
+                                                            : ReadsAsNumber(value.text_, &number);
     if (c.feed == Feed::text) {
-      // A number, or a text the engine may read as one, can equal a text otherwise spelt.
-      if (value.kind != CLookupValue::text || LooksNumeric(value.text_)) return false;
-      key = TextHash(value.text_);
-    } else if (value.kind == CLookupValue::real && c.feed == Feed::number) {
-      key = NumberHash(value.real_);
-    } else if (value.kind == CLookupValue::integer && std::llabs(value.integer_) <= (1LL << 53)) {
-      key = NumberHash(static_cast<double>(value.integer_));
-    } else {
-      return false;
+      // The engine compares a text column with a text, or a number it writes as one, as
+      // texts; and as numbers, where the text reads as one, with what comes from a column
+      // of numbers. The rows found under either reading are given; its own test keeps the
+      // equal ones.
+      Find(c, c.byValue, false, TextHash(value.text_), rows);
+      if (numeric) Find(c, c.byNumber, true, NumberHash(number), rows);
+      return true;
     }
-    if (!c.indexed) Index(c);
-    const auto [first, last] = std::equal_range(c.order.begin(), c.order.end(), key, Less{&c.hashes});
-    rows.assign(first, last);
-    std::sort(rows.begin(), rows.end());
+    // A column of numbers compares as numbers: a text that reads as none equals no row.
+    if (numeric) Find(c, c.byValue, false, NumberHash(number), rows);
     return true;
   }
 
@@ -276,18 +282,38 @@ class CMemberScan : public CRowScan {
     }
   }
 
-  void Index(SnapshotColumn& c) {
-    const std::size_t count = Count();
-    c.hashes.resize(count);
-    c.order.resize(count);
-    for (std::size_t row = 0; row < count; ++row) {
-      c.hashes[row] = HashOf(row, c);
-      c.order[row] = static_cast<std::uint32_t>(row);
+  // Adds to `rows` (ascending, as it was) the rows `lookup` of `c` finds under `key`,
+  // making it first when it was not: by the hash of each row's value, or with `numbers`
+  // by the hash of the number each row's text reads as (rows whose text reads as none are
+  // left out).
+  void Find(SnapshotColumn& c, SnapshotColumn::Lookup& lookup, bool numbers, std::uint64_t key,
+            std::vector<std::uint32_t>& rows) {
+    if (!lookup.made) {
+      const std::size_t count = Count();
+      lookup.hashes.resize(count);
+      lookup.order.reserve(count);
+      for (std::size_t row = 0; row < count; ++row) {
+        double number = 0;
+        if (!numbers) {
+          lookup.hashes[row] = HashOf(row, c);
+        } else if (const Served value = Serve(row, c);
+                   value.kind == Served::kText && ReadsAsNumber(value.text, &number)) {
+          lookup.hashes[row] = NumberHash(number);
+        } else {
+          continue;
+        }
+        lookup.order.push_back(static_cast<std::uint32_t>(row));
+      }
+      std::sort(lookup.order.begin(), lookup.order.end(), [&lookup](std::uint32_t a, std::uint32_t b) {
+        return lookup.hashes[a] != lookup.hashes[b] ? lookup.hashes[a] < lookup.hashes[b] : a < b;
+      });
+      lookup.made = true;
     }
-    std::sort(c.order.begin(), c.order.end(), [&c](std::uint32_t a, std::uint32_t b) {
-      return c.hashes[a] != c.hashes[b] ? c.hashes[a] < c.hashes[b] : a < b;
-    });
-    c.indexed = true;
+    const auto [first, last] =
+        std::equal_range(lookup.order.begin(), lookup.order.end(), key, Less{&lookup.hashes});
+    rows.insert(rows.end(), first, last);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   }
 
   CCellTexts::Buffer m_numberText;

@@ -217,14 +217,14 @@ int Filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc, 
           value.kind = CLookupValue::real;
           value.real_ = sqlite3_value_double(argv[0]);
           break;
-        case SQLITE_TEXT: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-          value.kind = CLookupValue::text;
-          value.text_ = std::string_view(text != nullptr ? text : "",
-                                         static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
-          break;
-        }
+        case SQLITE_TEXT: value.kind = CLookupValue::text; break;
         default: break;
+      }
+      if (value.kind != CLookupValue::other) {
+        // The text, or the number as the engine writes it when it compares it as a text.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        value.text_ = std::string_view(text != nullptr ? text : "",
+                                       static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
       }
       cursor->matches.clear();
       cursor->lookup = cursor->scan->Matches(idxNum - 1, value, cursor->matches);

@@ -44,7 +44,9 @@ struct CLookupValue {
   Kind kind = other;
   LONGLONG integer_ = 0;
   double real_ = 0;
-  std::string_view text_;  // UTF-8; valid during the call
+  // UTF-8, valid during the call: the text, or the number as the engine writes it where
+  // it compares it as a text.
+  std::string_view text_;
 };
 
 class CRowScan {
