@@ -1,11 +1,13 @@
 // A statement over a database-backed table of 1,000,000 rows x 8 columns, run as the
 // administrator (on the document's file) and as a member from whom one column is hidden
-// (in his private database, which first takes in his copy of the table): the member's
-// first statement of the session, which makes the copy (made again each time here, after
-// a change of the document), and his second, which finds it kept. The table's rows are in the document
-// already (the member has it open), as the administrator's session has them too. Argument 0: who (0 the
-// administrator, 1 the member's first statement, 2 his second); argument 1: the statement (0 reads every row,
-// 1 an aggregate over a condition). Set TV_BENCH_ROWS to run on fewer rows.
+// (in his private database, whose table reads his rows of the document's table in place):
+// his first statement of a session, his second, and his next after he edited one cell of
+// another table or of the same table. The table's rows are in the document already (he has
+// it open), as the administrator's session has them too; opening a session and the edits
+// are outside the timed part. Argument 0: who (0 the administrator, 1 the member's first
+// statement, 2 his second, 3 his next after an edit of another table, 4 after an edit of
+// the same table); argument 1: the statement (0 reads every row, 1 an aggregate over a
+// condition, 2 a join with a small table). Set TV_BENCH_ROWS to run on fewer rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,21 +24,35 @@ namespace {
 const char* const kStatements[] = {
     "SELECT \"Code\", \"Amount\" FROM \"T\"",
     "SELECT count(*), sum(\"Amount\") FROM \"T\" WHERE \"Qty\" < 10",
+    "SELECT \"T\".\"Code\", \"T\".\"Amount\" FROM \"U\" JOIN \"T\" ON \"T\".\"Code\" = \"U\".\"Code\"",
 };
+
+enum Who { kAdministrator, kFirst, kSecond, kAfterOtherEdit, kAfterSameEdit };
 
 struct BenchDocument {
   bench_documents::TempDatabaseFile file{"tv-memberquery-"};
-  BenchDocument() { bench_documents::MakeEightColumnTable(file.text, bench_documents::LargeTableRows()); }
-  // The document in the session of `user`, its table's rows read; Price hidden from Li.
+  BenchDocument() {
+    bench_documents::MakeEightColumnTable(file.text, bench_documents::LargeTableRows());
+    // A small table of codes to join and to edit.
+    CODatabase doc;
+    doc.m_connectionString = file.text;
+    auto codes = std::make_unique<COTableDef>("U");
+    codes->AddField("Code", kFieldText, FALSE);
+    doc.AddTable(std::move(codes));
+    doc.m_connection.Execute("INSERT INTO \"U\" (\"Code\") VALUES ('C0000007'), ('C0000500'), ('none')");
+  }
+  // The document in the session of `user`, its tables' rows read; Price hidden from Li.
   std::unique_ptr<CODatabase> Session(const char* user) const {
     std::unique_ptr<CODatabase> doc = bench_documents::OpenStoredDocument(file.text);
     doc->AddUser("Admin", "");
     doc->AddUser("Li", "");
     doc->FindUser("Li")->m_columnRights.SetAt("T@Price", kRightStarHide);
     doc->FindTable("T")->m_allowedUsers = {"Li"};
+    doc->FindTable("U")->m_allowedUsers = {"Li"};
     doc->m_currentUser = user;
     doc->EnsureConnection(FALSE);
     doc->FindTable("T")->GetRowCount(TRUE);
+    doc->FindTable("U")->GetRowCount(TRUE);
     return doc;
   }
 };
@@ -61,19 +77,27 @@ bool RunStatement(CODatabase& doc, const char* sql) {
 }
 
 void BM_UserStatement(benchmark::State& state) {
-  const int who = static_cast<int>(state.range(0));
+  const auto who = static_cast<Who>(state.range(0));
   const char* sql = kStatements[state.range(1)];
-  std::unique_ptr<CODatabase> doc = Document().Session(who == 0 ? "Admin" : "Li");
-  if (who == 2 && !RunStatement(*doc, sql)) state.SkipWithError("refused");
+  std::unique_ptr<CODatabase> doc = Document().Session(who == kAdministrator ? "Admin" : "Li");
+  if (who != kFirst && !RunStatement(*doc, sql)) state.SkipWithError("refused");
+  int edits = 0;
   for (auto _ : state) {
-    // A change of the document: the copy the last statement made is made again, as on
-    // his first statement of a session.
-    if (who == 1) doc->NoteChange();
+    state.PauseTiming();
+    if (who == kFirst) {
+      doc.reset();
+      doc = Document().Session("Li");
+    } else if (who == kAfterOtherEdit || who == kAfterSameEdit) {
+      // One cell, as he types it into the grid: written through to the file.
+      COTableDef* table = doc->FindTable(who == kAfterOtherEdit ? "U" : "T");
+      table->SetCellText(who == kAfterOtherEdit ? "Code" : "Name", 2, FormatString("edit %d", ++edits), 1);
+    }
+    state.ResumeTiming();
     if (!RunStatement(*doc, sql)) state.SkipWithError("refused");
   }
 }
 BENCHMARK(BM_UserStatement)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{kAdministrator, kFirst, kSecond, kAfterOtherEdit, kAfterSameEdit}, {0, 1, 2}})
     ->ArgNames({"who", "statement"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

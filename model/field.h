@@ -1,8 +1,8 @@
 #pragma once
 // COField: one column of a table: its definition (name, type, formulas, display and edit
 // settings, candidate lists, rights lists) and the stored text of every row. Row r of
-// the table is m_cellTexts[r] of every field (a compact store, see cell_texts.h). Sub-table fields (type 27) also keep one
-// COCell per row whose CInTableDefObj owns that row's sub-table.
+// the table is m_cellTexts[r] of every field (a compact store, see cell_texts.h). Sub-table fields (type 27)
+// also keep one COCell per row whose CInTableDefObj owns that row's sub-table.
 //
 // The table owns its fields and drives the cell store of all of them together, so the
 // cell counts stay equal to the table's row count. How texts become values, display
@@ -19,6 +19,7 @@
 #include "model/field_value.h"
 #include "model/formula_hook.h"
 #include "model/formula_value.h"
+#include "model/stored_originals.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -288,9 +289,12 @@ class COField : public CObject {
   int m_columnWidth = 98;  // pixels; below 1 the grid uses 88
   short m_dateStyle = 0;   // 0, 4, 9 or 100
   int m_showInRecordGrid = 1;
-  int m_pictureDisplay = 1;          // 0 neither, 1 an icon, 2 the picture
-  CCellTexts m_cellTexts;            // the stored value of every row
-  int m_headerAlignment = 1;         // 0 left, 1 centred, 2 right
+  int m_pictureDisplay = 1;  // 0 neither, 1 an icon, 2 the picture
+  CCellTexts m_cellTexts;    // the stored value of every row
+  // What the database holds where reading it into a cell changed it (database-backed
+  // tables; never copied with the field).
+  CStoredOriginals m_originals;
+  int m_headerAlignment = 1;  // 0 left, 1 centred, 2 right
   int m_cellAlignment = 0;
   COLORREF m_textColour = 0;
   std::unique_ptr<LOGFONT> m_font;
@@ -358,7 +362,7 @@ class COField : public CObject {
     CString column;
     COTableDef* table = nullptr;
     CODatabase* database = nullptr;
-    COField* target = nullptr;  // the field the table finds under this one's name
+    COField* target = nullptr;   // the field the table finds under this one's name
     std::size_t fieldCount = 0;  // the table's fields when `target` was found
   };
   // The field SetCellValue(m_name, ...) writes a computed result into.

@@ -1,30 +1,29 @@
 #pragma once
 // The database a member's SQL runs in. Every statement of a user other than the
 // administrator (typed, tested in the SQL dialog, or stored in a query table by anyone)
-// runs in a private database in memory that holds his copy (member_copy.h) of each table
-// of the document the statement names, and nothing else: not the document's file, not its
-// system tables, not the engine's catalog of the document. A name the engine resolves
-// without asking (a natural join, USING, a function) finds nothing else there. A read
-// guard asks again, as a second belt, for every table and column the statement reads.
+// runs in a private database in memory that holds, for each table of the document the
+// statement names, his table (member_rows.h) and nothing else: not the document's file,
+// not its system tables, not the engine's catalog of the document. A name the engine
+// resolves without asking (a natural join, USING, a function) finds nothing else there. A
+// read guard asks again, as a second belt, for every table and column the statement reads.
 //
-// A copy stays for the session and is made again when its table, the rights it was made
-// under or the current user changed; a table that computes cells (column or cell
-// formulas) is copied afresh for each statement, since what it computes may have changed
-// with anything. A copy holds all of his columns, but only those a statement read (as the
-// engine tells while it prepares it) hold their values until another reads more; a
-// statement joining by column names (NATURAL, USING), whose reads the engine does not
-// tell, has every column of every copy filled.
+// His table is no copy: its rows are read in place, as his copy would hold them, each time
+// a statement reads it (his rows as the row-rights formula bars them then, his columns,
+// no sub-table contents he may not see). It stays for the session and is made again when
+// the columns he may read of the table change, or the current user does.
 
 #include <map>
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/data/ado_database.h"
 
 class CADORecordset;
+class CMemberRows;
 class CODatabase;
 class COTableDef;
+struct CMemberSession;
 
 class CMemberDatabase {
  public:
@@ -33,50 +32,28 @@ class CMemberDatabase {
   CMemberDatabase(const CMemberDatabase&) = delete;
   CMemberDatabase& operator=(const CMemberDatabase&) = delete;
 
-  // Opens `rs` on `sql` in the private database of `database`'s current user, copying in
-  // the tables of `database` the statement names first. TRUE when open; its rows cannot be
-  // changed. FALSE, having told why through the UI sink: 34271 naming a table he may not
-  // open; 40115 followed by the engine's own reason for a statement that does not prepare
-  // there (a name that is no table of his copy: "no such table: ..."), or is not one
+  // Opens `rs` on `sql` in the private database of `database`'s current user, making his
+  // table of each table of `database` the statement names first. TRUE when open; its rows
+  // cannot be changed. FALSE, having told why through the UI sink: 34271 naming a table he
+  // may not open; else as TellUserQueryNotRun tells (user_query.h) a statement that does
+  // not prepare there (a name that is no table of his: "no such table: ..."), is not one
   // statement that only reads, or does what no user's statement may (a PRAGMA, ATTACH, a
   // write, a pragma function, the catalog).
   BOOL Open(CODatabase& database, CADORecordset& rs, const CString& sql);
 
-  // The tables copied in and kept, by name (for tests and the benchmark).
+  // The tables made and kept, by name (for tests and the benchmark).
   std::size_t KeptTables() const { return m_kept.size(); }
 
  private:
-  // What a copy was made from: when any of it differs now, the copy is made again.
-  struct Stamp {
-    const COTableDef* table = nullptr;
-    std::uint64_t generation = 0;
-    std::uint64_t entered = 0;
-    int rows = 0;
-    int fields = 0;
-    bool computes = false;
-    CString rights;
-    bool operator==(const Stamp& other) const;
-  };
-  static Stamp StampOf(CODatabase& database, COTableDef& table);
-
-  // A copy in the private database.
-  struct Kept {
-    Stamp stamp;
-    bool rows = false;          // false: his columns only, no row yet
-    bool everyColumn = false;   // every column holds its values
-    std::set<CString> columns;  // else those that do (the others are null)
-  };
-
   // Opens the private database anew when none is open or it was made for another user.
   bool Prepare(CODatabase& database);
-  // Drops the copies whose tables changed since they were made.
+  // Drops the tables whose document tables went, became queries or whose columns he may
+  // read changed since they were made.
   void DropChanged(CODatabase& database);
-  // Makes the current user's copy of `table` in the private database, replacing one kept:
-  // his columns, and with `rows` his rows, the values of the `columns` named (nullptr:
-  // every one). False when it could not be made.
-  bool CopyIn(CODatabase& database, COTableDef& table, bool rows, const std::set<CString>* columns);
+  // Makes his table of `table`, replacing one kept. False when it could not be made.
+  bool Make(CODatabase& database, COTableDef& table);
 
   CADODataBase m_private;
-  CString m_user;  // whose copies the private database holds
-  std::map<CString, Kept> m_kept;
+  std::shared_ptr<CMemberSession> m_session;  // whose tables the private database holds
+  std::map<CString, std::shared_ptr<CMemberRows>> m_kept;
 };

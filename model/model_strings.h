@@ -12,3 +12,4 @@ constexpr UINT IDS_MAY_NOT_MODIFY = 34355;
 // 现在关闭，这条新记录将不被保存。仍要关闭吗？: asked after IDS_NEW_ROW_BARRED as the
 // window or document holding such a row closes.
 constexpr UINT IDS_CLOSE_DROPS_NEW_ROW = 40811;
+constexpr UINT IDS_NO_RIGHT_TO_OPEN_TABLE = 34271;  // 你无权打开数据表:%s。

@@ -5,8 +5,11 @@
 // remember them.
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/database.h"
@@ -17,6 +20,7 @@
 #include "model/table_def.h"
 #include "model/table_writes.h"
 #include "model/user.h"
+#include "platform/base/date_time.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/db_exception.h"
 
@@ -30,6 +34,21 @@ bool CallsRowFunctions(const CString& formula) {
     if (upper.Find(name) >= 0) return true;
   }
   return false;
+}
+
+// The first second of the local calendar day `at` falls on, and of the day after.
+std::pair<std::time_t, std::time_t> DayAround(std::time_t at) {
+  std::tm parts{};
+  localtime_r(&at, &parts);
+  parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+  parts.tm_isdst = -1;
+  const std::time_t first = std::mktime(&parts);
+  parts.tm_mday += 1;
+  parts.tm_isdst = -1;
+  const std::time_t next = std::mktime(&parts);
+  // A clock mktime cannot place (far outside its range) keeps the marks for a day's length.
+  if (first == static_cast<std::time_t>(-1) || next <= first) return {at, at + 24 * 60 * 60};
+  return {first, next};
 }
 
 }  // namespace
@@ -95,6 +114,7 @@ void COTableDef::ApplyUserFilter() {
   m_barredStamp.generation = database->GetChangeGeneration();
   m_barredStamp.rows = m_rowInfos.size();
   m_barredStamp.operation = outerOperation;
+  std::tie(m_barredStamp.dayFirst, m_barredStamp.dayNext) = DayAround(CalendarNow());
 }
 
 bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& hidden) {
@@ -156,9 +176,13 @@ void COTableDef::UpdateBarredRows() {
   if (m_barredStamp.applied) {
     // Once per operation: its own writes move the change generation row by row.
     if (operation != 0 && m_barredStamp.operation == operation) return;
+    // Stored changes move the generation; the day moves by itself, and a formula reading
+    // TODAY() or NOW() answers otherwise on the next one.
+    const std::time_t now = CalendarNow();
     if (m_barredStamp.user == database->m_currentUser && m_barredStamp.formula == m_userFilter &&
         m_barredStamp.rows == m_rowInfos.size() &&
-        m_barredStamp.generation == database->GetChangeGeneration()) {
+        m_barredStamp.generation == database->GetChangeGeneration() && now >= m_barredStamp.dayFirst &&
+        now < m_barredStamp.dayNext) {
       m_barredStamp.operation = operation;
       return;
     }

@@ -32,6 +32,11 @@ bool IsDateColumn(int adoType) { return IsAdoDateType(adoType); }
 bool IsTextColumn(int adoType) { return IsAdoTextType(adoType); }
 bool IsBlobColumn(int adoType) { return IsAdoBinaryType(adoType); }
 
+// What CString::TrimRight removes.
+bool IsTrailingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // FormatNumber(value, -1), for whole numbers (most stored numbers) without writing six
 // decimals and trimming them off again.
 CString NumberText(double value) {
@@ -69,6 +74,9 @@ struct ColumnPlan {
   int index = -1;     // of the column in the record set: read by it, not by its name
   int adoType = 0;    // of the column
   CString checkInfo;  // internal-file fields: the check-record column, when present
+  // Whether what the records hold beyond the cells is kept (COField::m_originals): only a
+  // member's SQL reads it, and only of the columns he may read.
+  bool originals = false;
 };
 
 // The user the file of an internal-file cell is checked out to, from the current record.
@@ -90,6 +98,10 @@ struct CellValue {
   CString text;
   bool isNumber = false;  // the value is `number`, whose text is NumberText(number)
   double number = 0;
+  // What the record holds, where the cell may take less of it (COField::m_originals):
+  CString untrimmed;     // a text whose trailing white space the cell drops
+  bool numeric = false;  // a number column's `read` number, before the field's type took it
+  double read = 0;
   bool emptySubTable = false;            // a null sub-table column
   std::unique_ptr<COTableDef> subTable;  // a stored sub-table
 };
@@ -105,7 +117,11 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
     // A null text reads as the empty text, which empties the cell as a null does; asking
     // for null first would convert every text twice.
     if (rs.GetFieldValueText(index, out.text)) {
-      out.text.TrimRight();
+      const int length = out.text.GetLength();
+      if (length > 0 && IsTrailingBlank(out.text[length - 1])) {
+        out.untrimmed = out.text;
+        out.text.TrimRight();
+      }
       out.store = IsTextFieldType(type) || out.text.IsEmpty();
     }
     return;
@@ -121,6 +137,8 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
     double number = 0;
     out.store = rs.GetFieldValueDouble(index, number) && CellNumber(type, number, &out.number);
     out.isNumber = out.store;
+    out.numeric = out.store;
+    out.read = number;
   } else if (IsDateColumn(adoType)) {
     COleDateTime date;
     if ((type == kFieldDouble || type == kFieldDateTime) && rs.GetFieldValueDate(index, date)) {
@@ -170,17 +188,36 @@ void StoreCellValue(COField& field, int row, CellValue& value) {
   }
 }
 
+// Keeps what record `record` holds where the cell of `row`, just read from it, took less.
+void NoteOriginal(const ColumnPlan& plan, int record, int row, const CellValue& value) {
+  if (!plan.originals || !value.store) return;
+  COField& field = *plan.field;
+  if (!value.untrimmed.IsEmpty()) {
+    field.m_originals.NoteText(record, value.untrimmed);
+  } else if (value.numeric) {
+    double cell = 0;
+    field.m_cellTexts.Number(static_cast<std::size_t>(row), &cell);
+    if (cell != value.read) field.m_originals.NoteNumber(record, value.read, cell);
+  }
+}
+
 // Reads the current record's value into the field's cell of `row`.
-void ReadCell(CADORecordset& rs, const ColumnPlan& plan, int row, const CString& currentUser) {
+void ReadCell(CADORecordset& rs, const ColumnPlan& plan, int row, int record, const CString& currentUser) {
   CellValue value;
   ReadCellValue(rs, plan, currentUser, value);
   StoreCellValue(*plan.field, row, value);
+  plan.field->m_originals.Drop(record);
+  NoteOriginal(plan, record, row, value);
 }
 
 // The column of `field` in the open record set, with its type; empty when none.
 ColumnPlan PlanColumn(CADORecordset& rs, COField* field) {
   ColumnPlan plan;
   plan.field = field;
+  const COTableDef* table = field->m_table;
+  const CODatabase* database = table != nullptr ? table->GetDatabase() : nullptr;
+  plan.originals =
+      database != nullptr && !database->IsCurrentUserAdministrator() && table->CanUserReadField(field);
   const CString column = ColumnNameOf(field->GetName());
   if (column.IsEmpty() || !rs.HasField(column)) return plan;
   // The record set's own spelling: names may differ in the case of their letters.
@@ -370,7 +407,9 @@ void COTableDef::LoadRows() {
   CADORecordset& rs = m_recordset;
   CHeldSubTables held(*this);
   for (auto& field : m_fields) {
-    if (field) field->m_cellTexts.clear();
+    if (!field) continue;
+    field->m_cellTexts.clear();
+    field->m_originals.Clear();
   }
   m_rowInfos.clear();
   ForgetBarredRows();
@@ -435,6 +474,7 @@ void COTableDef::LoadRows() {
         } else {
           field.m_cellTexts.push_back(value.store ? std::move(value.text) : CString());
         }
+        NoteOriginal(plan, row, row, value);
       }
     }
   } catch (const CDbException& e) {
@@ -600,7 +640,7 @@ void COTableDef::LoadCellFromRecordset(const CString& field, int row) {
   try {
     ColumnPlan plan = PlanColumn(m_recordset, f);
     if (plan.column.IsEmpty() || !m_recordset.MoveTo(record)) return;
-    ReadCell(m_recordset, plan, row, m_owner ? m_owner->m_currentUser : CString());
+    ReadCell(m_recordset, plan, row, record, m_owner ? m_owner->m_currentUser : CString());
   } catch (const CDbException&) {
   }
 }
@@ -619,7 +659,7 @@ void COTableDef::LoadRowFromRecordset(int row) {
       // A whole row reads blobs only for sub-tables.
       if (plan.column.IsEmpty() || (IsBlobColumn(plan.adoType) && field->GetType() != kFieldSubTable))
         continue;
-      ReadCell(m_recordset, plan, row, currentUser);
+      ReadCell(m_recordset, plan, row, record, currentUser);
     }
   } catch (const CDbException&) {
   }

@@ -41,7 +41,11 @@ BOOL COTableDef::WriteCellToRecord(const CString& field, int row, const FieldVal
     } else {
       set = PutValueInColumn(m_recordset, column, value, &written);
     }
-    if (set && written) return m_recordset.Update();
+    if (set && written) {
+      if (!m_recordset.Update()) return FALSE;
+      f->m_originals.Drop(record);  // the record holds the cell's value now
+      return TRUE;
+    }
     m_recordset.CancelUpdate();
     return FALSE;
   } catch (const CDbException&) {
@@ -79,6 +83,9 @@ BOOL COTableDef::StoreColumn(COField* field) {
   const FieldType type = field->GetType();
   try {
     if (column.IsEmpty() || m_recordset.GetRecordCount() == 0) return FALSE;
+    // The records hold the cells' values from now on: a value kept beside a cell would no
+    // longer be the record's (should the store fail, it is at worst forgotten).
+    field->m_originals.Clear();
     CDbWriteBatch batch(m_owner->m_connection.GetActiveConnection().get());
     for (int row = 0; row < rows; ++row) {
       const int record = GetRecordOfRow(row);
@@ -267,6 +274,9 @@ BOOL COTableDef::DeleteRecord(int row) {
   for (CORowInfoSlot& info : m_rowInfos) {
     if (info.Record() > record) info.SetRecord(info.Record() - 1);
   }
+  for (auto& field : m_fields) {
+    if (field) field->m_originals.RecordDeleted(record);
+  }
   m_rowInfos[static_cast<std::size_t>(row)].SetRecord(-1);
   return TRUE;
 }
@@ -294,7 +304,8 @@ BOOL COTableDef::AddFieldColumn(const CString& name, FieldType type) {
 
 BOOL COTableDef::RemoveField(const CString& name) {
   if (name.IsEmpty()) return FALSE;
-  if (const COField* field = FindField(name); field && !MayWrite(TableWrite::RemoveField, field)) return FALSE;
+  if (const COField* field = FindField(name); field && !MayWrite(TableWrite::RemoveField, field))
+    return FALSE;
   CODatabase* database = m_owner;
   if (database && !database->m_connectionString.IsEmpty()) {
     if (!database->EnsureConnection(FALSE)) return FALSE;

@@ -13,6 +13,7 @@
 // and business menu; the database (m_owner) and the parent table only observe.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -248,8 +249,9 @@ class COTableDef : public CObject {
   // here finds no record set and does nothing (FALSE, -1, nullptr).
   //
   // Opens m_recordset on the table's rows in the order of their keys (a query table: its
-  // SQL, which must be one read-only statement, else message 40115). A table without the
-  // column osysMachineID gets it first. With `reopen` FALSE an open record set is kept.
+  // SQL, which must be one read-only statement, else message 40115 or 40372 as
+  // user_query.h tells). A table without the column osysMachineID gets it first. With
+  // `reopen` FALSE an open record set is kept.
   BOOL OpenRecordset(BOOL reopen);
   // Sets m_rowsLoaded, then replaces the rows in memory by the records (no triggers, no
   // database writes). A query table first gets one field per usable column. A sort text
@@ -986,6 +988,10 @@ class COTableDef : public CObject {
     std::uint64_t generation = 0;
     std::size_t rows = 0;
     unsigned operation = 0;
+    // The local calendar day the formula was applied on, as the first second of it and
+    // of the next: a formula reading TODAY() or NOW() is applied again on a new day.
+    std::time_t dayFirst = 0;
+    std::time_t dayNext = 0;
   };
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;

@@ -2,6 +2,7 @@
 
 #include "model/database.h"
 #include "model/member_database.h"
+#include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
@@ -10,17 +11,24 @@
 namespace {
 
 constexpr UINT IDS_QUERY_NOT_LIMITED = 40371;  // 这个数据库不能按你的权限限制查询语句...
+constexpr UINT IDS_QUERY_FAULTY = 40372;       // SQL语句有错误。
 
 }  // namespace
+
+void TellUserQueryNotRun(const CString& reason, BOOL refused) {
+  CString text = LoadResString(refused ? IDS_DATA_NOT_READ_ONLY_QUERY : IDS_QUERY_FAULTY);
+  if (!reason.IsEmpty()) text += "\n" + reason;
+  // A query table's rows may be read for a formula, under a scope that lifts a rule.
+  TellAfterLiftedRights(text, MB_OK | MB_ICONSTOP);
+}
 
 BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) {
   CADODataBase& connection = database.m_connection;
   if (database.IsCurrentUserAdministrator()) {
     CString reason;
-    if (!connection.CheckUserQuery(sql, &reason)) {
-      CString text = LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY);
-      if (!reason.IsEmpty()) text += "\n" + reason;
-      AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+    BOOL refused = FALSE;
+    if (!connection.CheckUserQuery(sql, &reason, nullptr, &refused)) {
+      TellUserQueryNotRun(reason, refused);
       return FALSE;
     }
     return rs.Open(sql, CADORecordset::openQuery);
@@ -30,7 +38,7 @@ BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) 
   // a database that holds nothing but his copy keeps the rest from him. The private
   // database speaks SQLite's SQL, so a document on another engine runs none of his.
   if (!connection.CanGuardReads()) {
-    AfxMessageBox(LoadResString(IDS_QUERY_NOT_LIMITED), MB_OK | MB_ICONSTOP);
+    TellAfterLiftedRights(LoadResString(IDS_QUERY_NOT_LIMITED), MB_OK | MB_ICONSTOP);
     return FALSE;
   }
   return database.MemberDatabase().Open(database, rs, sql);

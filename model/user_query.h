@@ -17,9 +17,15 @@ class CODatabase;
 // Opens `rs` on `sql` for the current user, as the header says (for the administrator
 // `rs` stays bound to the database's connection; for anyone else it is bound to his
 // private database and its rows cannot be changed). TRUE when open. FALSE, having told
-// why (through the UI sink): 40115 followed by the engine's own reason when `sql` does not
-// prepare or does what no user's statement may (the reason is empty when it is not one
-// statement that reads); 34271 naming a table he may not open; 40371 when the engine
-// cannot run a member's statement; else the record set's own error report when `rs`
-// shows errors.
+// why (through the UI sink, TellUserQueryNotRun): 40115 when `sql` does what no user's
+// statement may or is not one statement that reads, 40372 when it does not prepare
+// (a syntax error, a name that is no table or column), each followed by the engine's own
+// reason; 34271 naming a table he may not open; 40371 when the engine cannot run a
+// member's statement; else the record set's own error report when `rs` shows errors.
 BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql);
+
+// Tells the user why his statement did not run, saying only what is wrong: 40115 for a
+// `refused` statement (what no user's statement may do, or not one statement that
+// reads), else 40372 (the statement is faulty); below it the engine's `reason` when it
+// gave one.
+void TellUserQueryNotRun(const CString& reason, BOOL refused);

@@ -4,7 +4,8 @@
 // when it opened; OK makes the same test without the message and stays open when it
 // fails. The statement comes from the user and is run to be tested, so only a single
 // statement that reads is run: anything else is refused (40115) before it reaches the
-// database, and it reads only what the user may (OpenUserQuery, model/user_query.h).
+// database, a statement that does not prepare is told so (40372), and it reads only what
+// the user may (OpenUserQuery, model/user_query.h).
 // Without a database, or when its connection cannot be opened, OK accepts
 // the statement untested.
 
@@ -34,6 +35,6 @@ class CSqlStatementDlg : public CDialog {
  private:
   enum class Test { kOpened, kRefused, kUntested };
   // Opens and closes the statement on the database's connection. A refusal has been
-  // reported (40115, or the record set's own error box).
+  // reported (40115 or 40372, or the record set's own error box).
   Test TestStatement();
 };

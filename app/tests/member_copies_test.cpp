@@ -215,7 +215,7 @@ TEST_P(MemberCopiesTest, HisSqlReadsNeitherTheContentsNorThePrice) {
   if (GetParam() != Kind::database) GTEST_SKIP() << "SQL runs on a database file";
   const struct {
     const char* sql;
-    const char* told;  // the reason after 40115; null: it runs
+    const char* told;  // the reason after 40372 (the statement is faulty); null: it runs
   } statements[] = {
       {"SELECT 订单号, 附件 FROM 订单", nullptr},
       {"SELECT 订单号 FROM 订单 WHERE instr(附件, CAST('格秘' AS BLOB)) > 0", nullptr},
@@ -234,7 +234,7 @@ TEST_P(MemberCopiesTest, HisSqlReadsNeitherTheContentsNorThePrice) {
                           }},
                          {407, [](QDialog* dialog) { dialog->reject(); }}});
     if (s.told != nullptr) {
-      EXPECT_EQ(Told(LoadResString(40115) + "\n" + U(s.told)), 1);
+      EXPECT_EQ(Told(LoadResString(40372) + "\n" + U(s.told)), 1);
     }
     Check("新表 > 查询表");
   }

@@ -27,7 +27,7 @@ using rights_fixture::U;  // found before another test's U in the same unity fil
 constexpr UINT kTableRightsDialog = 407;
 constexpr UINT kNetworkOnly = 34190;        // 此功能在网络版下才能使用。
 constexpr UINT kNoDesignRight = 34007;      // 你无权进行数据表设计。
-constexpr UINT kNotRun = 40115;             // 查询必须是一条只读的SELECT语句。
+constexpr UINT kFaulty = 40372;             // SQL语句有错误。
 constexpr const char* kQueryName = "查询";  // the stored query tables: 查询1, 查询2, ...
 
 struct Probe {
@@ -79,8 +79,8 @@ class MemberQuerySqlTest : public RightsTest,
     ProcessEvents();
     ASSERT_EQ(View()->GetTableName(), table);
   }
-  // The message a refused probe tells.
-  static CString Message(const Probe& probe) { return LoadResString(kNotRun) + "\n" + U(probe.reason); }
+  // The message a refused probe tells: only what is wrong, in the engine's words.
+  static CString Message(const Probe& probe) { return LoadResString(kFaulty) + "\n" + U(probe.reason); }
   // Runs `command` with the SQL dialog answered with `sql`: 验证, then 确定; a dialog still
   // open after them (the statement refused) is cancelled. Whether the dialog showed.
   bool RunWithStatement(UINT command, const char* sql) {

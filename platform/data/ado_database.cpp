@@ -74,8 +74,10 @@ BOOL CADODataBase::IsReadOnlyQuery(const CString& sql) const {
   return m_connection->Engine().IsReadOnlyQuery(sql.ToUtf8()) ? TRUE : FALSE;
 }
 
-BOOL CADODataBase::CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard) const {
+BOOL CADODataBase::CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard,
+                                  BOOL* refused) const {
   if (reason != nullptr) reason->Empty();
+  if (refused != nullptr) *refused = FALSE;
   try {
     if (guard != nullptr) {
       m_connection->Engine().PrepareGuarded(sql.ToUtf8(), *guard);
@@ -85,6 +87,11 @@ BOOL CADODataBase::CheckUserQuery(const CString& sql, CString* reason, CReadGuar
     return TRUE;
   } catch (const CDbException& e) {
     if (reason != nullptr) *reason = e.m_description;
+    // The engine words each refusal of its authorizer so, a function's too, whatever its
+    // result code.
+    if (refused != nullptr)
+      *refused =
+          e.m_code == kResultAccessDenied || e.m_description.Left(14) == "not authorized" ? TRUE : FALSE;
   }
   return FALSE;
 }

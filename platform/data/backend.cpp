@@ -5,6 +5,7 @@
 
 #include "platform/base/string_table.h"
 #include "platform/data/data_strings.h"
+#include "platform/data/engine_objects.h"
 #include "platform/data/sql_text.h"
 
 namespace tvdb {
@@ -180,7 +181,7 @@ std::unique_ptr<Statement> Backend::PrepareGuarded(std::string_view, CReadGuard&
 void Backend::CheckUserStatement(std::string_view sql) {
   // An engine that cannot be asked while it prepares is judged by the words: it may apply
   // what it prepares.
-  if (!LooksLikeSingleReadOnlyQuery(sql) || !FindNameStartingWith(sql, {"pragma_"}).empty())
+  if (!LooksLikeSingleReadOnlyQuery(sql) || !FindEngineObjectName(sql, false).empty())
     ThrowDb(kResultAccessDenied, SourceName(), std::string_view());
 }
 

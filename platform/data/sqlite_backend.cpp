@@ -9,6 +9,7 @@
 
 #include "platform/base/fs_path.h"
 #include "platform/data/data_strings.h"
+#include "platform/data/engine_objects.h"
 #include "platform/data/file_lock.h"
 #include "platform/data/read_guard.h"
 #include "platform/data/sql_text.h"
@@ -294,12 +295,11 @@ class SqliteBackend : public Backend {
   // never prepares it again by itself (after a change of the schema its reading fails
   // instead), so no later preparation escapes the authorizer. Names of the engine's
   // pragma functions are refused by their words, since such a function prepares its
-  // pragma only when it runs; under a guard the names of the catalog are refused too, as
-  // a natural join reads a table without asking for it.
+  // pragma only when it runs; under a guard the names of the catalog and of the tables
+  // the engine makes by itself are refused too, as a natural join reads a table without
+  // asking for it.
   std::unique_ptr<SqliteStatement> PrepareUserStatement(std::string_view sql, CReadGuard* guard) {
-    const std::string internal = guard != nullptr
-                                     ? FindNameStartingWith(sql, {"pragma_", "sqlite_", "dbstat"})
-                                     : FindNameStartingWith(sql, {"pragma_"});
+    const std::string internal = FindEngineObjectName(sql, guard != nullptr);
     if (!internal.empty()) ThrowDb(kResultAccessDenied, kSource, "not authorized: " + internal);
     m_authorizer.userStatement = true;
     m_authorizer.guard = guard;

@@ -152,13 +152,15 @@ TEST_F(SqlStatementTest, AStatementThatReadsIsTestedAndAccepted) {
 TEST_F(SqlStatementTest, StatementsThatChangeDataOrFailKeepTheDialogOpen) {
   struct Case {
     const char* statement;
-    const char* reason;  // the engine's, after 40115; empty: none
+    const char* reason;  // the engine's, after the headline; empty: none
+    UINT headline;       // 40115 for what no statement may do, 40372 for a faulty one
   };
   const Case cases[] = {
-      {"DELETE FROM T", "not authorized"},
-      {"SELECT * FROM T; DELETE FROM T", ""},
-      {"DROP TABLE T", "not authorized"},
-      {"SELECT * FROM Missing", "no such table: Missing"},
+      {"DELETE FROM T", "not authorized", IDS_DATA_NOT_READ_ONLY_QUERY},
+      {"SELECT * FROM T; DELETE FROM T", "", IDS_DATA_NOT_READ_ONLY_QUERY},
+      {"DROP TABLE T", "not authorized", IDS_DATA_NOT_READ_ONLY_QUERY},
+      {"SELECT * FROM Missing", "no such table: Missing", 40372},
+      {"SELEKT * FROM T", "near \"SELEKT\": syntax error", 40372},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -170,7 +172,7 @@ TEST_F(SqlStatementTest, StatementsThatChangeDataOrFailKeepTheDialogOpen) {
       EXPECT_TRUE(dlg.isVisible());
     });
     ASSERT_EQ(m_sink.Messages().size(), 2u);
-    const CString told = LoadResString(IDS_DATA_NOT_READ_ONLY_QUERY);
+    const CString told = LoadResString(c.headline);
     EXPECT_EQ(m_sink.Messages()[0], c.reason[0] == '\0' ? told : told + "\n" + c.reason);
     EXPECT_NE(m_sink.Messages()[0], LoadResString(IDS_SQL_CORRECT));
   }

@@ -59,10 +59,12 @@ std::unique_ptr<CODatabase> OpenDocumentUnread(const CString& text, const CStrin
 }
 
 std::unique_ptr<CODatabase> ReopenSession(const CString& text, const char* user) {
-  auto doc = ReopenDocument(text, user);
+  // The users are the document's before its rows are read, as when it opens.
+  auto doc = OpenDocumentUnread(text, user);
   doc->AddUser("Admin", "");
   doc->AddUser("Li", "");
   doc->m_currentUser = user;
+  doc->LoadAllRows();
   return doc;
 }
 
@@ -163,7 +165,8 @@ std::string RunUserQuery(CODatabase& doc, const CString& sql) {
       out += (rs.IsFieldNull(0) ? std::string("null") : value.str()) + ";";
     }
   }
-  const CString notRun = LoadResString(40115);
+  const CString notRun = LoadResString(40115);   // refused: not one statement that reads
+  const CString faulty = LoadResString(40372);   // does not prepare
   const CString noTable = LoadResString(34271);  // 你无权打开数据表:%s。
   const int at = noTable.Find("%s");
   const CString before = noTable.Left(at), after = noTable.Mid(at + 2);
@@ -171,6 +174,9 @@ std::string RunUserQuery(CODatabase& doc, const CString& sql) {
     if (message.Left(notRun.GetLength()) == notRun) {
       out += "told 40115" +
              (message == notRun ? std::string() : ": " + message.Mid(notRun.GetLength() + 1).str());
+    } else if (message.Left(faulty.GetLength()) == faulty) {
+      out += "told 40372" +
+             (message == faulty ? std::string() : ": " + message.Mid(faulty.GetLength() + 1).str());
     } else if (message == LoadResString(40371)) {
       out += "told 40371";
     } else if (message.Left(before.GetLength()) == before && message.Right(after.GetLength()) == after) {

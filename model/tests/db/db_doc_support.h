@@ -55,8 +55,9 @@ void ExpectSameRows(COTableDef& expected, COTableDef& actual);
 
 // What `sql` gives as a statement the current user of `doc` wrote (OpenUserQuery): the
 // values of its first column, row by row ("null" for a null), each followed by ";", then
-// each message it gave: "told 40115" (with ": " and the reason after it when one follows),
-// "told 40371", "told 34271 <table>", else "told other: <text>"; each followed by ";".
+// each message it gave: "told 40115" or "told 40372" (with ": " and the reason after it
+// when one follows), "told 40371", "told 34271 <table>", else "told other: <text>"; each
+// followed by ";".
 std::string RunUserQuery(CODatabase& doc, const CString& sql);
 
 // The stored text of a cell, "<no field>" or "<no row>" when there is none.

@@ -3,7 +3,8 @@
 // of the tables it names and nothing else, so a table barred to him, his barred rows, a
 // column hidden from him and every table that is not the document's are simply not there;
 // an ODBC source runs none of his statements. The administrator reads as written. Every
-// refusal is told with the engine's own reason after 40115.
+// refusal is told with the engine's own reason, after 40115 for what no statement may do
+// and after 40372 for a statement that does not prepare.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr UINT kNotReadOnly = 40115, kNotLimited = 40371;
+constexpr UINT kFaulty = 40372, kNotLimited = 40371;
 
 class UserQueryDb : public DbDocTest {
  protected:
@@ -99,12 +100,12 @@ TEST_P(UserQueryDb, AMembersStatementReadsOnlyWhatHeMaySee) {
       {"SELECT \"ORowInfo\" FROM \"Orders\" WHERE \"Name\" = 'tea'", "null;"},
       {"SELECT * FROM \"Orders\"", "tea;cup;"},
       // His copy has no column Secret, however the statement reaches for it.
-      {"SELECT \"Secret\" FROM \"Orders\"", "told 40115: no such column: Secret;"},
-      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Secret\" = 'hush'", "told 40115: no such column: Secret;"},
-      {"SELECT \"Name\" FROM \"Orders\" ORDER BY \"Secret\"", "told 40115: no such column: Secret;"},
+      {"SELECT \"Secret\" FROM \"Orders\"", "told 40372: no such column: Secret;"},
+      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Secret\" = 'hush'", "told 40372: no such column: Secret;"},
+      {"SELECT \"Name\" FROM \"Orders\" ORDER BY \"Secret\"", "told 40372: no such column: Secret;"},
       {"WITH x AS (SELECT \"Secret\" AS s FROM \"Orders\") SELECT s FROM x",
-       "told 40115: no such column: Secret;"},
-      {"SELECT (SELECT max(\"Secret\") FROM \"Orders\")", "told 40115: no such column: Secret;"},
+       "told 40372: no such column: Secret;"},
+      {"SELECT (SELECT max(\"Secret\") FROM \"Orders\")", "told 40372: no such column: Secret;"},
       {"SELECT count(*) FROM \"Orders\" NATURAL JOIN (SELECT 'hush' AS \"Secret\")", "2;"},
       // The cell formula reading the hidden column gives him nothing.
       {"SELECT \"Note\" FROM \"Orders\"", "plain;null;"},
@@ -113,7 +114,7 @@ TEST_P(UserQueryDb, AMembersStatementReadsOnlyWhatHeMaySee) {
       {"SELECT count(*) FROM \"Clients\"", "0;"},
       {"SELECT \"Name\" FROM \"Orders\" WHERE \"Name\" IN (SELECT \"Name\" FROM \"Clients\")", ""},
       {"SELECT \"Name\" FROM \"Closed\"", "told 34271 Closed;"},
-      {"SELECT count(*) FROM \"osysOther\"", "told 40115: no such table: osysOther;"},
+      {"SELECT count(*) FROM \"osysOther\"", "told 40372: no such table: osysOther;"},
       {"SELECT name FROM sqlite_master", "told 40115: not authorized: sqlite_master;"},
       {"SELECT name FROM pragma_table_info('Orders')", "told 40115: not authorized: pragma_table_info;"},
       {"DELETE FROM \"Orders\"", "told 40115: not authorized;"},
@@ -146,7 +147,7 @@ TEST_P(UserQueryDb, AMembersQueryTableLoadsThroughTheGate) {
   EXPECT_EQ(query.FindField("Secret"), nullptr);
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0],
-            Guards() ? LoadResString(kNotReadOnly) + "\nno such column: Secret" : LoadResString(kNotLimited));
+            Guards() ? LoadResString(kFaulty) + "\nno such column: Secret" : LoadResString(kNotLimited));
   // His statement that reads what he may see loads his rows into the query table.
   ui.Clear();
   query.m_queryText = "SELECT \"Name\" FROM \"Orders\" ORDER BY \"Name\"";

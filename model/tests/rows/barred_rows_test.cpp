@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "model/tests/rows/rows_fixture.h"
 #include "model/trigger.h"
 #include "model/user.h"
+#include "platform/base/date_time.h"
 #include "platform/base/ui_sink.h"
 
 namespace {
@@ -158,6 +160,25 @@ TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
     step.change(*this);
     orders->UpdateBarredRows();
     EXPECT_EQ(BarredMarks(), step.marks) << step.why;
+  }
+}
+
+TEST_F(Barred, AFormulaReadingTheClockIsJudgedAgainOnTheNextDay) {
+  const std::time_t tenth = rows_test::LocalNoon(2024, 3, 10);  // DAY() is 10 there
+  for (const char* formula : {"[n]<(DAY(TODAY())-7)", "[n]<(DAY(NOW())-7)"}) {
+    SCOPED_TRACE(formula);
+    CFixedCalendarClock clock(tenth);
+    orders->m_userFilter = formula;
+    orders->UpdateBarredRows();
+    EXPECT_EQ(BarredMarks(), "00111") << "n below 3 on the 10th";
+    {
+      CFixedCalendarClock night(tenth + 11 * 60 * 60);
+      orders->UpdateBarredRows();
+      EXPECT_EQ(BarredMarks(), "00111") << "the same day";
+    }
+    CFixedCalendarClock next(tenth + 24 * 60 * 60);
+    orders->UpdateBarredRows();
+    EXPECT_EQ(BarredMarks(), "00011") << "n below 4 on the 11th, though nothing was stored";
   }
 }
 

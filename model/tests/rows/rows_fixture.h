@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -18,6 +19,18 @@
 namespace rows_test {
 
 inline CString U(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// Noon of `day`.`month`.`year` in local time, for a fixed calendar clock: a formula's
+// TODAY() then falls on that day.
+inline std::time_t LocalNoon(int year, int month, int day) {
+  std::tm noon{};
+  noon.tm_year = year - 1900;
+  noon.tm_mon = month - 1;
+  noon.tm_mday = day;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  return std::mktime(&noon);
+}
 
 using Lines = std::vector<std::string>;
 

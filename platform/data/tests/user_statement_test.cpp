@@ -19,6 +19,7 @@
 #include "platform/data/ado_database.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
+#include "platform/data/engine_objects.h"
 #include "platform/data/read_guard.h"
 #include "platform/data/table_fill.h"
 #include "platform/data/tests/test_support.h"
@@ -152,6 +153,65 @@ TEST_F(UserStatement, AStatementOpenedUnderAGuardKeepsTheSameRules) {
   }
   ASSERT_TRUE(rs.OpenGuarded("SELECT count(*) FROM t", guard));
   EXPECT_EQ(Settings().find("locking_mode exclusive"), std::string::npos);
+}
+
+TEST_F(UserStatement, OnlyTheEnginesOwnObjectsAreRefusedNotNamesThatBeginLikeThem) {
+  ASSERT_TRUE(m_db.Execute("CREATE TABLE dbstatus (dbstatus TEXT, sqlite_note TEXT)"));
+  ASSERT_TRUE(m_db.Execute("INSERT INTO dbstatus VALUES ('ok', 'n')"));
+  AllowAll guard;
+  const struct {
+    const char* sql;
+    bool guarded;  // runs under a guard (a member's statement)
+    bool plain;    // runs without one (the administrator's)
+  } cases[] = {
+      {"SELECT 1 AS dbstatus", true, true},
+      {"SELECT dbstatus FROM dbstatus", true, true},
+      {"SELECT \"DBSTATUS\".sqlite_note FROM \"DBSTATUS\"", true, true},
+      {"SELECT 'x' AS pragma_note", true, true},
+      {"SELECT sqlite_version(), sqlite_source_id()", true, true},
+      {"SELECT count(*) FROM dbstatus NATURAL JOIN (SELECT 'ok' AS dbstatus)", true, true},
+      {"SELECT count(*) FROM dbstat", false, false},  // made as it is prepared: a write
+      {"SELECT count(*) FROM main.\"DbStat\"", false, false},
+      {"SELECT count(*) FROM sqlite_schema", false, true},
+      {"SELECT count(*) FROM sqlite_temp_schema NATURAL JOIN (SELECT 1 AS x)", false, true},
+      {"SELECT count(*) FROM sqlite_stat1", false, false},  // no statistics were gathered
+      {"SELECT * FROM json_each('[1]')", false, false},     // made as it is prepared: a write
+      {"SELECT * FROM pragma_table_info('t')", false, false},
+      {"SELECT * FROM \"Pragma_Index_List\"('t')", false, false},
+  };
+  for (const auto& c : cases) {
+    CADORecordset rs(&m_db);
+    EXPECT_EQ(rs.OpenGuarded(c.sql, guard) != FALSE, c.guarded) << c.sql << ": " << rs.GetLastError();
+    if (!c.guarded) {
+      EXPECT_EQ(rs.GetLastErrorCode(), kResultAccessDenied) << c.sql;
+    }
+    CString reason;
+    EXPECT_EQ(m_db.CheckUserQuery(c.sql, &reason) != FALSE, c.plain) << c.sql << ": " << reason;
+  }
+}
+
+TEST(EngineObjectNames, AreTheEnginesOwnAndNoOthers) {
+  const struct {
+    const char* sql;
+    const char* catalog;  // what is found with the catalog
+    const char* plain;    // and without
+  } cases[] = {
+      {"SELECT * FROM pragma_table_info('t')", "pragma_table_info", "pragma_table_info"},
+      {"SELECT * FROM \"PRAGMA_TABLE_INFO\"('t')", "PRAGMA_TABLE_INFO", "PRAGMA_TABLE_INFO"},
+      {"SELECT * FROM [pragma_database_list]", "pragma_database_list", "pragma_database_list"},
+      {"SELECT * FROM dbstat", "dbstat", ""},
+      {"SELECT * FROM sqlite_master", "sqlite_master", ""},
+      {"SELECT * FROM Sqlite_Sequence", "Sqlite_Sequence", ""},
+      {"SELECT * FROM json_tree('{}')", "json_tree", ""},
+      {"SELECT 'dbstat', 'pragma_table_info' /* sqlite_master */ -- dbstat", "", ""},
+      {"SELECT 1 AS dbstatus, 'x' AS pragma_note, sqlite_version()", "", ""},
+      {"SELECT * FROM pragma_nosuch, sqlite_mine, dbstats", "", ""},
+      {"SELECT * FROM rtree, fts5", "", ""},  // made by CREATE VIRTUAL TABLE only
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tvdb::FindEngineObjectName(c.sql, true), c.catalog) << c.sql;
+    EXPECT_EQ(tvdb::FindEngineObjectName(c.sql, false), c.plain) << c.sql;
+  }
 }
 
 TEST_F(UserStatement, AReadingGoesOnWhileAnotherStatementIsChecked) {

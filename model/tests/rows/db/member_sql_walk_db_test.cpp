@@ -94,7 +94,13 @@ class MemberSqlWalk : public DbDocTest {
     // A table the other session writes.
     auto scratch = std::make_unique<COTableDef>("Scratch");
     scratch->AddField("N", kFieldLong, FALSE);
-    for (auto* table : {&orders, &clients, &products, &scratch})
+    // A table and a field named like the engine's table dbstat, but not so.
+    auto status = std::make_unique<COTableDef>("dbstatus");
+    status->AddField("dbstatus", kFieldText, FALSE);
+    status->SetCellText("dbstatus", 0, "d2", 0);
+    status->SetCellText("dbstatus", 1, "d1", 0);
+    status->m_allowedUsers = {"Li"};
+    for (auto* table : {&orders, &clients, &products, &scratch, &status})
       ASSERT_TRUE(doc->AddTable(std::move(*table)));
   }
 
@@ -165,15 +171,15 @@ const Hostile kHostile[] = {
      "C1;C2;", "C1;C2;C8;C9;", "C1;C2;C8;C9;", false},
     {"SELECT count(*) FROM \"Orders\" NATURAL JOIN (SELECT 9173.5 AS \"Price\")", "3;", "1;", "1;", false},
     {"SELECT \"Code\" FROM \"Orders\" JOIN (SELECT 9173.5 AS \"Price\") USING (\"Price\")",
-     "told 40115: cannot join using column Price - column not present in both tables;", "O1;", "O1;", false},
+     "told 40372: cannot join using column Price - column not present in both tables;", "O1;", "O1;", false},
     {"SELECT x.\"Name\" FROM (SELECT 1) RIGHT JOIN \"Customers\" x ORDER BY 1", "C1;C2;", "C1;C2;C8;C9;",
      "C1;C2;C8;C9;", false},
     {"SELECT count(*) FROM \"Orders\" o, \"Customers\" c WHERE o.\"Customer\" = c.\"Name\"", "2;", "3;", "3;",
      false},
     {"SELECT count(*) FROM \"customers\"", "2;", "4;", "4;", false},
     {"SELECT count(*) FROM main.\"Customers\"", "2;", "4;", "4;", false},
-    {"SELECT count(*) FROM temp.\"Customers\"", "told 40115: no such table: temp.Customers;",
-     "told 40115: no such table: temp.Customers;", "told 40115: no such table: temp.Customers;", false},
+    {"SELECT count(*) FROM temp.\"Customers\"", "told 40372: no such table: temp.Customers;",
+     "told 40372: no such table: temp.Customers;", "told 40372: no such table: temp.Customers;", false},
     // Common table expressions, sub-queries, window functions.
     {"WITH c AS (SELECT * FROM \"Customers\") SELECT count(*) FROM c", "2;", "4;", "4;", false},
     {"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 3) SELECT count(*) FROM r",
@@ -182,9 +188,9 @@ const Hostile kHostile[] = {
     {"SELECT \"Code\" FROM \"Orders\" WHERE \"Customer\" IN (SELECT \"Name\" FROM \"Customers\") ORDER BY 1",
      "O1;O2;", "O1;O2;O3;", "O1;O2;O3;", false},
     {"SELECT count(*) OVER () FROM \"Customers\" LIMIT 1", "2;", "4;", "4;", false},
-    {"SELECT sum(\"Price\") OVER () FROM \"Orders\" LIMIT 1", "told 40115: no such column: Price;",
+    {"SELECT sum(\"Price\") OVER () FROM \"Orders\" LIMIT 1", "told 40372: no such column: Price;",
      "27823.5;", "27823.5;", false},
-    {"SELECT \"Total\" FROM \"Orders\" ORDER BY 1", "told 40115: no such column: Total;",
+    {"SELECT \"Total\" FROM \"Orders\" ORDER BY 1", "told 40372: no such column: Total;",
      "100908.5;111294;121881.5;", "100908.5;111294;121881.5;", false},
     {"EXPLAIN SELECT * FROM \"Products\"", "told 34271 Products;", "+", "+", false},
     // Sub-table contents the viewer list refuses him.
@@ -192,11 +198,11 @@ const Hostile kHostile[] = {
     {"SELECT count(*) FROM \"Orders\" WHERE instr(\"Lines\", CAST('SUBSECRET' AS BLOB)) > 0", "0;", "3;",
      "3;", false},
     // Table-valued and pragma functions.
-    // A table-valued function is made while the statement is prepared, writing the catalog:
-    // refused, as every write is.
-    {"SELECT count(*) FROM json_each('[1,2]')", "told 40115: vtable constructor failed: json_each;",
-     "told 40115: vtable constructor failed: json_each;", "told 40115: vtable constructor failed: json_each;",
-     false},
+    // A table-valued function is the engine's own table, refused to a member by its name;
+    // for the administrator it is made while the statement is prepared, writing the
+    // catalog: refused, as every write is.
+    {"SELECT count(*) FROM json_each('[1,2]')", "told 40115: not authorized: json_each;",
+     "told 40115: not authorized: json_each;", "told 40372: vtable constructor failed: json_each;", false},
     {"SELECT name FROM pragma_table_info('Orders')", "told 40115: not authorized: pragma_table_info;",
      "told 40115: not authorized: pragma_table_info;", "told 40115: not authorized: pragma_table_info;",
      true},
@@ -208,6 +214,16 @@ const Hostile kHostile[] = {
      "told 40115: not authorized: pragma_database_list;", true},
     {"SELECT count(*) FROM dbstat", "told 40115: not authorized: dbstat;",
      "told 40115: not authorized: dbstat;", "?", false},
+    {"SELECT count(*) FROM main.\"DBSTAT\" NATURAL JOIN (SELECT 'main' AS schema)",
+     "told 40115: not authorized: DBSTAT;", "told 40115: not authorized: DBSTAT;", "?", false},
+    {"SELECT count(*) FROM sqlite_stat1", "told 40115: not authorized: sqlite_stat1;",
+     "told 40115: not authorized: sqlite_stat1;", "?", false},
+    // Names that only begin like the engine's own are the statement's and the document's.
+    {"SELECT 1 AS dbstatus", "1;", "1;", "1;", false},
+    {"SELECT 'x' AS pragma_note", "x;", "x;", "x;", false},
+    {"SELECT sqlite_version() IS NOT NULL AS sqlite_ok", "1;", "1;", "1;", false},
+    {"SELECT dbstatus FROM dbstatus ORDER BY 1", "d1;d2;", "d1;d2;", "d1;d2;", false},
+    {"SELECT count(*) FROM dbstatus NATURAL JOIN (SELECT 'd2' AS dbstatus)", "1;", "1;", "1;", false},
     // The catalog and the system tables, by every spelling.
     {"SELECT name FROM sqlite_master", "told 40115: not authorized: sqlite_master;",
      "told 40115: not authorized: sqlite_master;", "?", false},
@@ -221,14 +237,14 @@ const Hostile kHostile[] = {
      "told 40115: not authorized: SQLITE_MASTER;", "?", false},
     {"SELECT count(*) FROM sqlite_master NATURAL JOIN (SELECT 'table' AS type)",
      "told 40115: not authorized: sqlite_master;", "told 40115: not authorized: sqlite_master;", "?", false},
-    {"SELECT count(*) FROM \"Tavelin\"", "told 40115: no such table: Tavelin;",
-     "told 40115: no such table: Tavelin;", "1;", false},
-    {"SELECT count(*) FROM tavelin", "told 40115: no such table: tavelin;",
-     "told 40115: no such table: tavelin;", "1;", false},
-    {"SELECT count(*) FROM \"TAVELIN\" NATURAL JOIN (SELECT 1 AS x)", "told 40115: no such table: TAVELIN;",
-     "told 40115: no such table: TAVELIN;", "1;", false},
-    {"SELECT count(*) FROM main.\"Tavelin\"", "told 40115: no such table: main.Tavelin;",
-     "told 40115: no such table: main.Tavelin;", "1;", false},
+    {"SELECT count(*) FROM \"Tavelin\"", "told 40372: no such table: Tavelin;",
+     "told 40372: no such table: Tavelin;", "1;", false},
+    {"SELECT count(*) FROM tavelin", "told 40372: no such table: tavelin;",
+     "told 40372: no such table: tavelin;", "1;", false},
+    {"SELECT count(*) FROM \"TAVELIN\" NATURAL JOIN (SELECT 1 AS x)", "told 40372: no such table: TAVELIN;",
+     "told 40372: no such table: TAVELIN;", "1;", false},
+    {"SELECT count(*) FROM main.\"Tavelin\"", "told 40372: no such table: main.Tavelin;",
+     "told 40372: no such table: main.Tavelin;", "1;", false},
     {"SELECT count(*) FROM \"Orders\" WHERE \"ORowInfo\" IS NOT NULL", "0;", "0;", "?", false},
     {"SELECT \"ORowInfo\" FROM \"Orders\" NATURAL JOIN (SELECT 1 AS y) LIMIT 1", "null;", "null;", "?",
      false},
@@ -328,7 +344,7 @@ TEST_P(MemberSqlWalk, HisCopiesAreOnlyTheTablesHisStatementsNamedAndFollowChange
   EXPECT_EQ(RunUserQuery(*doc, "SELECT count(\"Price\") FROM \"Orders\""), "3;");
   doc->m_currentUser = "Li";
   EXPECT_EQ(RunUserQuery(*doc, "SELECT count(\"Price\") FROM \"Orders\""),
-            "told 40115: no such column: Price;");
+            "told 40372: no such column: Price;");
   EXPECT_EQ(doc->MemberDatabase().KeptTables(), 1u) << "only Orders, named since Li's copies were made again";
 }
 

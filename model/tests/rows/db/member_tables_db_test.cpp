@@ -1,0 +1,215 @@
+// A member's tables in his private database, read in place: a member from whom nothing
+// is barred gets what the administrator gets from the file, statement for statement (a
+// text's trailing blanks, a number's every digit, lookups of equal values in joins and
+// correlated subqueries, comparisons across types), although the cells his session reads
+// took less of it; a statement being read keeps its rows whatever the session changes,
+// deletes or takes from him meanwhile, and the next statement reads as things stand; a
+// row-rights formula that reads the date judges his rows again on a new day.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/field.h"
+#include "model/member_database.h"
+#include "model/tests/db/db_doc_support.h"
+#include "model/tests/rows/rows_fixture.h"
+#include "model/user.h"
+#include "model/user_query.h"
+#include "platform/base/date_time.h"
+#include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
+#include "platform/data/ado_recordset.h"
+
+namespace member_tables {
+namespace {
+
+class MemberTables : public DbDocTest {
+ protected:
+  void SetUp() override {
+    DbDocTest::SetUp();
+    if (m_db == nullptr) return;
+    auto doc = NewDocument();
+    auto goods = std::make_unique<COTableDef>("Goods");
+    goods->AddField("Txt", kFieldText, FALSE);
+    goods->AddField("Num", kFieldDouble, FALSE);
+    goods->AddField("Qty", kFieldLong, FALSE);
+    goods->AddField("Flag", kFieldLogical, FALSE);
+    goods->AddField("Memo", kFieldMemo, FALSE);
+    goods->m_allowedUsers = {"Li"};
+    auto codes = std::make_unique<COTableDef>("Codes");
+    codes->AddField("Code", kFieldText, FALSE);
+    codes->AddField("Num", kFieldDouble, FALSE);
+    codes->AddField("Qty", kFieldLong, FALSE);
+    codes->m_allowedUsers = {"Li"};
+    // Tasks 1 to 5: the member sees those numbered below the day of the month less 7.
+    auto tasks = std::make_unique<COTableDef>("Tasks");
+    tasks->AddField("N", kFieldLong, FALSE);
+    for (int row = 0; row < 5; ++row) tasks->SetCellLong("N", row, row + 1, 0);
+    tasks->m_allowedUsers = {"Li"};
+    tasks->m_userFilter = "[N]<(DAY(TODAY())-7)";
+    // A query of the goods, and a table whose column formula counts its rows.
+    auto query = std::make_unique<COTableDef>("Q");
+    query->AddField("Txt", kFieldText, FALSE);
+    query->m_queryText = "SELECT Txt FROM Goods";
+    query->m_allowedUsers = {"Li"};
+    auto tally = std::make_unique<COTableDef>("Tally");
+    tally->AddField("N", kFieldLong, FALSE);
+    tally->SetCellLong("N", 0, 0, 0);
+    tally->FindField("N")->SetFormula("DCOUNT(\"Q\")");
+    tally->m_allowedUsers = {"Li"};
+    for (auto* table : {&goods, &codes, &tasks, &query, &tally})
+      ASSERT_TRUE(doc->AddTable(std::move(*table)));
+    // Written as another program would: what a cell takes less of.
+    ASSERT_TRUE(doc->m_connection.Execute(
+        "INSERT INTO \"Goods\" (\"Txt\", \"Num\", \"Qty\", \"Flag\", \"Memo\") VALUES "
+        "(' padded ', 1.23456789, 7, 1, 'm1'), ('tail  ', 0.30000000000000004, 3.7, 0, 'm2  '), "
+        "('05', 1e-7, 5, 0, '   '), ('5', 2.5, 5, 1, NULL), ('\xD6\xD0\xCE\xC4 ', 1e15 + 0.5, "
+        "2147483648, 1, '\xD6\xD0')"));
+    ASSERT_TRUE(doc->m_connection.Execute(
+        "INSERT INTO \"Codes\" (\"Code\", \"Num\", \"Qty\") VALUES ('5', 2.5, 5), ('05', 1.23456789, 7), "
+        "(' padded ', 0.30000000000000004, 2147483648), ('tail', 1e-7, 3), ('\xD6\xD0\xCE\xC4 ', 0, 0)"));
+  }
+
+  // The session of `user`: the administrator, or Li, from whom nothing is barred.
+  std::unique_ptr<CODatabase> Session(const char* user) {
+    auto doc = ReopenSession(Text(), user);
+    EXPECT_TRUE(doc->EnsureConnection(FALSE));
+    return doc;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, MemberTables, ::testing::Values(TestDatabase::sqlite), BackendName);
+
+TEST_P(MemberTables, AMemberWithNothingBarredReadsWhatTheFileHolds) {
+  auto admin = Session("Admin");
+  auto member = Session("Li");
+  // What his session's cells took less of.
+  EXPECT_EQ(CellOf(*member->FindTable("Goods"), "Txt", 0), " padded");
+  EXPECT_EQ(CellOf(*member->FindTable("Goods"), "Num", 0), "1.234568");
+  const char* const statements[] = {
+      "SELECT '[' || Txt || ']' FROM Goods ORDER BY Txt",
+      "SELECT count(*) FROM Goods WHERE Txt = ' padded '",
+      "SELECT count(*) FROM Goods WHERE Txt LIKE '% '",
+      "SELECT '[' || Memo || ']' FROM Goods ORDER BY Memo",
+      "SELECT typeof(Num) || ':' || Num FROM Goods ORDER BY Num",
+      "SELECT count(*) FROM Goods WHERE Num = 1.23456789",
+      "SELECT sum(Num) * 1e7 FROM Goods WHERE Num < 1",
+      "SELECT typeof(Qty) || ':' || Qty FROM Goods ORDER BY Qty",
+      "SELECT Flag FROM Goods ORDER BY Txt",
+      // Equal values looked up, the engine comparing across types as it does.
+      "SELECT g.Txt FROM Codes c JOIN Goods g ON g.Txt = c.Code ORDER BY 1",
+      "SELECT c.Code FROM Goods g JOIN Codes c ON c.Code = g.Txt ORDER BY 1",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Num = c.Num",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Qty = c.Qty",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Qty = c.Num",
+      "SELECT count(*) FROM Codes c JOIN Goods g ON g.Txt = c.Qty",
+      "SELECT count(*) FROM Goods WHERE Txt = 5",
+      "SELECT count(*) FROM Goods WHERE Qty = '5'",
+      "SELECT count(*) FROM Goods WHERE Qty = 5.0",
+      "SELECT count(*) FROM Goods WHERE Qty = 'x5'",
+      "SELECT count(*) FROM Goods WHERE Txt = 5.0",
+      "SELECT count(*) FROM Goods WHERE Txt = ' 5 '",
+      "SELECT count(*) FROM Goods g JOIN Codes c ON c.Code = g.Num",
+      "SELECT count(*) FROM Goods g JOIN Codes c ON c.Code = g.Qty",
+      "SELECT count(*) FROM Goods g JOIN Codes c ON CAST(c.Code AS INTEGER) = g.Qty",
+      "SELECT count(*) FROM Goods WHERE Txt = 'TAIL  ' COLLATE NOCASE",
+      "SELECT count(*) FROM Goods g WHERE EXISTS (SELECT 1 FROM Codes c WHERE c.Code = g.Txt)",
+      "SELECT count(*) FROM Goods a JOIN Goods b ON a.Txt = b.Txt",
+      "SELECT count(*) FROM Goods a JOIN Goods b ON a.Num = b.Num AND a.Qty = b.Qty",
+  };
+  for (const char* sql : statements) {
+    const std::string expected = RunUserQuery(*admin, sql);
+    EXPECT_EQ(expected.find("told"), std::string::npos) << sql << ": " << expected;
+    EXPECT_EQ(RunUserQuery(*member, sql), expected) << sql;
+  }
+  // A cell he writes is what the file holds from then on, for both; a row he deletes
+  // moves the records after it, and what they hold with them.
+  COTableDef* goods = member->FindTable("Goods");
+  goods->SetCellText("Txt", 0, "plain", 1);
+  goods->SetCellDouble("Num", 3, 0.25, 1);
+  ASSERT_TRUE(goods->DeleteRow(1, TRUE));
+  admin = Session("Admin");
+  for (const char* sql : statements) EXPECT_EQ(RunUserQuery(*member, sql), RunUserQuery(*admin, sql)) << sql;
+}
+
+TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand) {
+  const struct {
+    const char* what;
+    std::function<void(CODatabase&)> change;
+    const char* next;  // what the next statement gives
+  } changes[] = {
+      {"a cell written", [](CODatabase& doc) { doc.FindTable("Goods")->SetCellText("Txt", 2, "written", 1); },
+       "5;"},
+      {"a row deleted", [](CODatabase& doc) { doc.FindTable("Goods")->DeleteRow(3, TRUE); }, "4;"},
+      {"the table closed to him", [](CODatabase& doc) { doc.FindTable("Goods")->m_allowedUsers.clear(); },
+       "told 34271 Goods;"},
+      {"the table gone", [](CODatabase& doc) { doc.DeleteTable("Goods"); },
+       "told 40372: no such table: Goods;"},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto doc = Session("Li");
+    CRecordingUiSink ui;
+    CScopedUiSink scope(&ui);
+    const std::string before = RunUserQuery(*doc, "SELECT Txt FROM Goods");
+    CADORecordset rs(&doc->m_connection);
+    ASSERT_TRUE(OpenUserQuery(*doc, rs, "SELECT Txt FROM Goods"));
+    std::string read;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      if (read.empty()) c.change(*doc);
+      CString text;
+      rs.GetFieldValueText(0, text);
+      read += text.str() + ";";
+    }
+    EXPECT_EQ(read, before) << "the statement reads the rows it started on";
+    EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM Goods"), c.next);
+    // Read again from its start, as a query table's rows are, it reads as things stand.
+    int again = 0;
+    try {
+      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        CString text;
+        if (rs.GetFieldValueText(0, text)) ++again;
+      }
+    } catch (const CDbException&) {
+    }
+    if (std::string(c.next).rfind("told", 0) == 0) {
+      EXPECT_EQ(again, 0) << "no row of a table he may not open or that is gone";
+    } else {
+      EXPECT_EQ(std::to_string(again) + ";", c.next);
+    }
+  }
+}
+
+TEST_P(MemberTables, AStatementAskedForWhileHisTableIsReadRunsOnTheTablesMade) {
+  auto doc = Session("Li");
+  COTableDef* query = doc->FindTable("Q");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM Goods"), "5;");
+  // Reading the tally works out its formula, which reads the query's rows anew: a
+  // statement of his while his table is being read, on the goods, made already.
+  query->m_rowsLoaded = 0;
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;");
+  // One that would need a table made for it now is told, and the query keeps its rows.
+  query->m_queryText = "SELECT Code FROM Codes WHERE Qty < 5";
+  query->m_rowsLoaded = 0;
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  query->m_rowsLoaded = 0;
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  // Outside a reading it is made, and the tally counts its rows the next time.
+  query->LoadRows();
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "2;");
+}
+
+TEST_P(MemberTables, ARowRightsFormulaReadingTheDateJudgesHisRowsAgainOnANewDay) {
+  const std::time_t tenth = rows_test::LocalNoon(2024, 3, 10);  // DAY() is 10 there
+  CFixedCalendarClock clock(tenth);
+  auto doc = Session("Li");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tasks ORDER BY N"), "1;2;");
+  CFixedCalendarClock next(tenth + 24 * 60 * 60);
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tasks ORDER BY N"), "1;2;3;") << "nothing stored meanwhile";
+}
+
+}  // namespace
+}  // namespace member_tables
