@@ -26,6 +26,7 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields) {
   // the sub-table contents he may see.
   const CUserTableView view(source);
   source = view.get();
+  if (view.IsClosed()) return 0;
   const int sourceRows = source->GetRowCount(TRUE);
   if (addFields) {
     if (!ShareAFieldOfSameType(target, source)) return 0;
