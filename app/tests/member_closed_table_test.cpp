@@ -2,7 +2,7 @@
 // driven through the program: the related-table tab beside his record, a drop-down whose
 // options come from the table's column, his formulas naming it (GROUPCOUNT and a look-up
 // through the relation), and the dialogs of the table engines, which neither offer it nor
-// take it when he names it anyway. The rights document with 秘单档案 closed to 张明
+// take it when he names it anyway. The rights document with 机密档案 closed to 张明
 // (rights fixture), as an archive and as a database file; the administrator, on the same
 // document, finds the table on every one of these roads.
 
@@ -161,12 +161,11 @@ TEST_P(ClosedTableTest, TheEnginesDialogsOfferNoTableHeMayNotOpen) {
 }
 
 TEST_P(ClosedTableTest, TheNaturalJoinTakesNoTableHeMayNotOpenNamedAnyway) {
-  if (!Closed()) GTEST_SKIP() << "the member's road";
   ASSERT_TRUE(View()->ShowTable(Document()->m_data.GetDatabase(), U(kOrders)));
   ProcessEvents();
   const int fields = Orders()->GetFieldCount();
-  // The name reaches the dialog as if chosen from its list (one shown before the rights
-  // changed, say).
+  // The name reaches the dialog as if chosen from its list (for the member, a list shown
+  // before his rights changed, say).
   Run(ID_NATURAL_JOIN, {{CNaturalJoinDlg::IDD, [](QDialog* dialog) {
                            auto* list = DialogItem<QComboBox>(dialog, CNaturalJoinDlg::kTable);
                            list->addItem(QString::fromUtf8(kClosed));
@@ -175,10 +174,15 @@ TEST_P(ClosedTableTest, TheNaturalJoinTakesNoTableHeMayNotOpenNamedAnyway) {
                            Ok(dialog);
                            if (dialog->isVisible()) dialog->reject();
                          }}});
+  if (!Closed()) {
+    // The administrator's orders take its names and numbers by client.
+    EXPECT_EQ(Orders()->GetFieldCount(), fields + 2);
+    return;
+  }
   // Told of the name he gave, as of a name no table bears; his table gains nothing.
   EXPECT_EQ(Told(FormatResString(kTableMissing, U(kClosed))), 1) << "to him it is not there";
   EXPECT_EQ(Orders()->GetFieldCount(), fields);
-  ExpectBarredRowsKept(QStringLiteral("自然连接 naming 秘单档案"));
+  ExpectBarredRowsKept(QStringLiteral("自然连接 naming 机密档案"));
   EXPECT_TRUE(MarksShown().isEmpty()) << MarksShown().join('|').toStdString();
 }
 
