@@ -46,11 +46,7 @@ bool COTableDef::BarsEveryRow() const {
   // The table's own definitions (a trigger keeping it in step, its column formulas, a
   // cascade) find its rows, whoever's session they run in: they read and write as the
   // table, and what they find is never shown to him.
-  if (CWritesAsTable::IsOpen() || ReadsAsTable(this)) return false;
-  const COTableDef* top = this;
-  for (int depth = 0; !top->m_owner && top->m_parentTable && depth < CArchive::kMaxDepth * 4; ++depth)
-    top = top->m_parentTable;
-  return !ReadsAsTable(top);
+  return !CWritesAsTable::IsOpen() && !ReadsAsTable(this) && !ReadsAsTable(RightsTable());
 }
 
 void COTableDef::ClearBarredRows() {

@@ -429,6 +429,7 @@ class COTableDef : public CObject {
   // The table whose rights a sub-table takes: the one at the top of its parents (this
   // table for a table of the database or one outside any).
   COTableDef* RightsTable();
+  const COTableDef* RightsTable() const;
   // The column and row of m_parentTable whose cell holds this sub-table; false when
   // none does (a template, a copy).
   bool FindHoldingCell(COField*& field, int& row) const;

@@ -96,10 +96,7 @@ BOOL COTableDef::IsOwnerWithFullRights(const CString& user) {
 bool COTableDef::IsClosedToUser() const {
   const CODatabase* database = GetDatabase();
   if (database == nullptr || database->IsCurrentUserAdministrator()) return false;
-  const COTableDef* top = this;
-  // Bounded as GetDatabase is: a chain of parents looping back ends.
-  for (int depth = 0; !top->m_owner && top->m_parentTable && depth < CArchive::kMaxDepth * 4; ++depth)
-    top = top->m_parentTable;
+  const COTableDef* top = RightsTable();
   // Only the document's own tables are opened or not: a copy or a result being made has
   // the rows and columns it was made with, already his.
   if (top->OwningDatabase() == nullptr) return false;

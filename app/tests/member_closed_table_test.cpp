@@ -186,6 +186,62 @@ TEST_P(ClosedTableTest, TheNaturalJoinTakesNoTableHeMayNotOpenNamedAnyway) {
   EXPECT_TRUE(MarksShown().isEmpty()) << MarksShown().join('|').toStdString();
 }
 
+// Every list of tables in every engine's dialog, in turn, given the table he may not open
+// as if chosen from it (a list shown before his rights changed, say), the others their
+// first table: whichever place it takes, no engine reads it or writes into it for him.
+TEST_P(ClosedTableTest, NoEngineTakesATableHeMayNotOpenInAnyPlaceOfItsDialog) {
+  if (!Closed()) GTEST_SKIP() << "the administrator's runs are the engines' own tests";
+  CODatabase* db = Document()->m_data.GetDatabase();
+  const CString closedTexts = TableTexts(*db->FindTable(U(kClosed)));
+  const CStringArray readable = db->TableNamesToRead();
+  // The lists of `dialog` that offer tables: two or more of his tables among their items
+  // (a list of fields may hold one name a table bears too).
+  const auto tableLists = [&](QDialog* dialog) {
+    std::vector<QComboBox*> lists;
+    for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+      int tables = 0;
+      for (const CString& name : readable) tables += combo->findText(ToQString(name)) >= 0 ? 1 : 0;
+      if (tables >= 2) lists.push_back(combo);
+    }
+    return lists;
+  };
+  for (const EngineRoad& road : kEngineRoads) {
+    for (std::size_t place = 0;; ++place) {
+      ASSERT_TRUE(View()->ShowTable(db, U(kOrders)));
+      ProcessEvents();
+      const int fields = Orders()->GetFieldCount();
+      const int tables = db->GetTableCount();
+      std::size_t places = 0;
+      Run(road.command, {{road.dialog, [&](QDialog* dialog) {
+                            const std::vector<QComboBox*> lists = tableLists(dialog);
+                            places = lists.size();
+                            if (place >= places) {
+                              dialog->reject();
+                              return;
+                            }
+                            for (std::size_t i = 0; i < lists.size(); ++i) {
+                              QComboBox* list = lists[i];
+                              if (i == place) list->addItem(QString::fromUtf8(kClosed));
+                              const int index = i == place ? list->count() - 1 : 0;
+                              list->setCurrentIndex(index);
+                              emit list->activated(index);
+                            }
+                            Ok(dialog);
+                            if (dialog->isVisible()) dialog->reject();
+                          }}});
+      const std::string at = std::string(road.name) + ", place " + std::to_string(place);
+      if (place >= places) {
+        EXPECT_GT(places, 0u) << road.name << " offers no list of tables";
+        break;
+      }
+      EXPECT_EQ(Orders()->GetFieldCount(), fields) << at;
+      EXPECT_EQ(db->GetTableCount(), tables) << at << ": a table made of it";
+      EXPECT_EQ(TableTexts(*db->FindTable(U(kClosed))), closedTexts) << at << ": written into";
+      Check(at.c_str());
+    }
+  }
+}
+
 std::vector<Param> Params() {
   std::vector<Param> params;
   for (const Kind kind : {Kind::archive, Kind::database})

@@ -15,6 +15,7 @@
 #include "model/tests/rows/rows_fixture.h"
 #include "model/trigger.h"
 #include "model/user.h"
+#include "platform/base/tests/object_bytes.h"
 #include "platform/base/ui_sink.h"
 
 namespace closed_tables_test {
@@ -180,6 +181,18 @@ TEST(ClosedTable, OpensAndClosesWithHisRightsInTheSameSession) {
   EXPECT_EQ(RowsInScope(s.stock), "");
   // The table itself keeps every row and cell: a save writes them all.
   EXPECT_EQ(Rows(*s.stock), (Lines{"SEC1|100|SECnote1|P", "SEC2|7|SECnote2|"}));
+}
+
+TEST(ClosedTable, ASaveInHisSessionKeepsEveryRowAndCellOfIt) {
+  Session s;
+  s.stock->UpdateBarredRows();
+  ASSERT_EQ(RowsInScope(s.stock), "");
+  auto reopened = LoadObject<CODatabase>(StoreObject(&s.db));
+  ASSERT_NE(reopened, nullptr);
+  COTableDef* stock = reopened->FindTable("S");
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(Rows(*stock), (Lines{"SEC1|100|SECnote1|P", "SEC2|7|SECnote2|"}));
+  EXPECT_EQ(Rows(*stock->FindField("parts")->PeekSubTable(0)), (Lines{"SECpart"}));
 }
 
 TEST(ClosedTable, OnlyTheDocumentsOwnTablesAreOpenedOrNot) {
