@@ -52,7 +52,9 @@ void CDataDoc::OnSetFirstTable() {
   CODatabase* db = m_data.m_database.get();
   if (db == nullptr) return;
   CFirstTableDlg dlg(GetMainFrame());
-  for (int i = 0; i < db->GetTableCount(); ++i) dlg.m_names.push_back(db->GetTableName(i));
+  // A table he may not open is not offered; one stored as the first stays unless he
+  // chooses another.
+  dlg.m_names = db->TableNamesToRead();
   dlg.m_firstTable = db->GetFirstTableName();
   if (dlg.DoModal() != IDOK) return;
   db->m_firstTable = dlg.m_firstTable;

@@ -242,7 +242,8 @@ void CDataView::HandleCell(int row, int col) {
     CStringArray related;
     database->GetRelatedTables(table->GetName(), related, FALSE);
     for (const CString& name : related) {
-      COTableDef* other = database->FindTable(name);
+      // A table he may not open shows no tab: to him it is not there.
+      COTableDef* other = database->FindTableToRead(name);
       if (other == nullptr || std::find(table->m_reservedTexts.begin(), table->m_reservedTexts.end(), name) ==
                                   table->m_reservedTexts.end())
         continue;

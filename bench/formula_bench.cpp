@@ -1,7 +1,8 @@
 // Formula evaluation over a table of 1,000,000 rows: a column formula [单价]*[数量]
 // evaluated row by row with a fresh expression each time (the way every caller builds
 // one), the computed column read through its field (evaluation plus write-back of the
-// result), and a condition formula tested on every row.
+// result), a condition formula tested on every row, and a look-up of another table in the
+// administrator's and in a member's session.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -95,5 +96,44 @@ void BM_ConditionPerRow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ConditionPerRow)->Unit(benchmark::kMillisecond);
+
+// A look-up of another table, as a formula of the member's own table makes it once a row:
+// the administrator's session against the member's, who may open both tables (each
+// look-up asks whether he may read the table, its row and its column).
+struct Session {
+  Session() {
+    database.AddUser("Admin", "");
+    database.AddUser("Li", "");
+    database.m_currentUser = "Admin";
+    for (const char* name : {"Goods", "Rates"}) {
+      auto table = std::make_unique<COTableDef>(name);
+      table->AddField("rate", kFieldDouble, FALSE);
+      for (int r = 0; r < 100; ++r) table->SetCellDouble("rate", r, r / 100.0, 0);
+      table->m_allowedUsers = {"Li"};
+      database.AddTable(std::move(table));
+    }
+  }
+  CODatabase database;
+};
+
+void BM_SessionLookUp(benchmark::State& state, bool member) {
+  static Session session;
+  session.database.m_currentUser = member ? "Li" : "Admin";
+  COTableDef* goods = session.database.FindTable("Goods");
+  for (auto _ : state) {
+    CFormulaBatch batch;
+    double total = 0;
+    for (int r = 0; r < kRows; ++r) {
+      CDBExpression expr(goods, 0);
+      expr.m_pDatabase = &session.database;
+      FormulaValue value;
+      if (expr.Evaluate("CELL(5,\"rate\",\"Rates\")", value)) total += value.m_dNumber;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK_CAPTURE(BM_SessionLookUp, Administrator, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SessionLookUp, Member, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

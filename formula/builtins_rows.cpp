@@ -68,7 +68,7 @@ FormulaValue RowsByCondition(CDBExpression& expr, const FormulaNode* call) {
 FormulaValue GetRelationRow(CDBExpression& expr, const FormulaNode* call) {
   const FormulaValue none = FormulaValue::Number(-1);
   if (!ListArguments(call) || !expr.m_pDatabase) return none;
-  COTableDef* other = expr.m_pDatabase->FindTable(ArgumentText(expr, call, 0));
+  COTableDef* other = expr.m_pDatabase->FindTableToRead(ArgumentText(expr, call, 0));
   const int row = ArgumentInt(expr, call, 1);
   if (!other || row < 0 || !expr.m_pTableDef) return none;
   const int nth = ArgumentCount(call) >= 3 ? ArgumentInt(expr, call, 2) : 1;

@@ -63,7 +63,7 @@ FormulaValue GroupCount(CDBExpression& expr, const FormulaNode* call) {
   const CString field = ArgumentText(expr, call, 0);
   const CString name = ArgumentText(expr, call, 1);
   const CODatabase* database = expr.m_pTableDef ? expr.m_pTableDef->m_owner : nullptr;
-  COTableDef* table = database ? database->FindTableExact(name) : nullptr;
+  COTableDef* table = database ? database->FindTableToRead(name, true) : nullptr;
   return FormulaValue::Number(table ? table->CountDistinctValues(field) : 0);
 }
 

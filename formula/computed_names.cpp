@@ -165,7 +165,7 @@ bool IsNumber(const FormulaNode* node, const COTableDef* table, const CODatabase
         case FormulaName::otherTable: {
           const CString& name = node->Name();
           const int at = name.Find('@');
-          const COTableDef* other = database && at > 0 ? database->FindTable(name.Left(at)) : nullptr;
+          const COTableDef* other = database && at > 0 ? database->FindTableToRead(name.Left(at)) : nullptr;
           const COField* field = other ? other->FindField(name.Mid(at + 1)) : nullptr;
           return field != nullptr && IsNumberFieldType(field->GetType());
         }

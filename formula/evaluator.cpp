@@ -190,7 +190,7 @@ FormulaValue CDBExpression::ResolveOtherTable(const CString& name) {
   int at = name.Find('@');
   CString tableName = name.Left(at);
   CString columnName = name.Mid(at + 1);
-  COTableDef* other = m_pDatabase->FindTable(tableName);
+  COTableDef* other = m_pDatabase->FindTableToRead(tableName);
   if (!other) {
     m_nStatus = kStatusUnknownReference;
     return FormulaValue::Text(CString());

@@ -16,11 +16,11 @@ COTableDef* CDBExpression::FindTableByName(const CString& name) {
     return m_pTableDef->GetSubTable(name, m_nRow, 0);
   }
   // Exactly that name: FindTable ignores case and could answer another table whose name
-  // differs only in case.
-  COTableDef* table = m_pDatabase ? m_pDatabase->FindTableExact(name) : nullptr;
+  // differs only in case. A table closed to the user is none to his formulas.
+  COTableDef* table = m_pDatabase ? m_pDatabase->FindTableToRead(name, true) : nullptr;
   if (table == nullptr) {
     CODatabase* own = m_pTableDef ? m_pTableDef->GetDatabase() : nullptr;
-    table = own ? own->FindTableExact(name) : nullptr;
+    table = own ? own->FindTableToRead(name, true) : nullptr;
   }
   // Every built-in that names a table reads it through here: a database-backed table
   // reads its rows on first use, so that a formula sees them before anything showed it.

@@ -302,7 +302,7 @@ std::vector<CString> CGridCellCombo::CandidateOptions() const {
       CString column = at < 0 ? CString() : source.Mid(at + 1);
       if (column.IsEmpty() && !field->m_candidateFormula.IsEmpty()) column = evaluate(field->m_candidateFormula);
       CODatabase* database = table->GetDatabase();
-      COTableDef* other = database && !tableName.IsEmpty() ? database->FindTable(tableName) : nullptr;
+      COTableDef* other = database && !tableName.IsEmpty() ? database->FindTableToRead(tableName) : nullptr;
       COField* otherField = other ? other->FindField(column) : nullptr;
       // Offered to the user: no column hidden from him, no row barred to him.
       if (otherField && MayReadColumn(other, otherField)) {

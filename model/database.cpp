@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/member_database.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
 #include "platform/base/string_map.h"
 #include "platform/base/ui_sink.h"
@@ -251,6 +252,20 @@ COTableDef* CODatabase::FindTable(const CString& name) const {
     if (table->GetName().CompareNoCase(name) == 0) return table.get();
   }
   return nullptr;
+}
+
+COTableDef* CODatabase::FindTableToRead(const CString& name, bool exact) const {
+  COTableDef* table = exact ? FindTableExact(name) : FindTable(name);
+  if (table == nullptr || !table->IsClosedToUser() || ReadsAsTable(table)) return table;
+  return nullptr;
+}
+
+CStringArray CODatabase::TableNamesToRead() const {
+  CStringArray names;
+  for (const auto& table : m_tables) {
+    if (!table->IsClosedToUser()) names.push_back(table->GetName());
+  }
+  return names;
 }
 
 BOOL CODatabase::DeleteTable(const CString& name) {

@@ -64,6 +64,16 @@ class CODatabase : public CObject {
   // `name` ignoring case; nullptr for an empty name or none. Names may differ only in
   // case, and then the exact one is the table meant.
   COTableDef* FindTable(const CString& name) const;
+  // The table a reader in this session finds by `name`, as FindTable (FindTableExact
+  // with `exact`) finds it, but nullptr for a table closed to the current user
+  // (COTableDef::IsClosedToUser): to him it is not there. Every road that resolves a
+  // table named by a user, a formula or a design in order to read it asks here
+  // (look-ups, candidate lists, related rows, the engines' second table); what reads as
+  // that table (its own definitions, model/read_scope.h) finds it.
+  COTableDef* FindTableToRead(const CString& name, bool exact = false) const;
+  // The names of the tables the current user may open, in order: what a dialog offers
+  // him to read from, join, merge or transfer into.
+  CStringArray TableNamesToRead() const;
   // Removes and deletes the table FindTable finds; FALSE when none.
   BOOL DeleteTable(const CString& name);
   // Every table reads its rows from the database.

@@ -327,7 +327,7 @@ void COField::GetCandidateList(CStringArray& out, int row) {
         if (EvaluateText(this, row, m_candidateFormula, named)) tableName = named;
       }
       if (!database->HasTable(tableName)) return;
-      COTableDef* source = database->FindTable(tableName);
+      COTableDef* source = database->FindTableToRead(tableName, true);
       COField* field = source ? source->FindField(fieldName) : nullptr;
       // The list is offered to the user: no column hidden from him, no row barred to him.
       if (!field || !MayReadColumn(source, field)) return;
@@ -353,10 +353,11 @@ void COField::GetCandidateList(CStringArray& out, int row) {
 COTableDef* COField::GetLookupTable(int row) {
   CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
   if (!database) return nullptr;
-  if (database->HasTable(m_candidateSource)) return database->FindTable(m_candidateSource);
+  // A table closed to the current user offers him nothing to pick.
+  if (database->HasTable(m_candidateSource)) return database->FindTableToRead(m_candidateSource, true);
   CString named;
   if (m_candidateFormula.IsEmpty() || !EvaluateText(this, row, m_candidateFormula, named)) return nullptr;
-  return database->HasTable(named) ? database->FindTable(named) : nullptr;
+  return database->FindTableToRead(named, true);
 }
 
 BOOL COField::CanViewContent(const COwnedArray<CUser>* users, const CString& name) const {

@@ -265,6 +265,7 @@ void CUserTableView::Open(const CStringArray* reads) {
   table->GetRowCount(TRUE);
   CFormulaOperation operation;
   table->UpdateBarredRows();
+  m_closed = table->IsClosedToUser();
   const std::vector<int> hidden = HiddenFields(table);
   const bool refused = HoldsRefusedContents(*table);
   const bool opens = Opens(table);

@@ -51,6 +51,10 @@ class CUserTableView {
   COTableDef* get() const { return m_table; }
   // Whether the view is a copy (something was left out).
   bool IsRestricted() const { return m_copy != nullptr; }
+  // Whether the table is one the current user may not open (COTableDef::IsClosedToUser):
+  // get() is then a copy without a row or a column, and an engine given the table
+  // refuses it rather than make something of nothing.
+  bool IsClosed() const { return m_closed; }
   // The rows of get() the current user may see, in order, when the view reads its table in
   // place with rows barred; nullptr when every row of get() is his. An engine given a list
   // reads no other row of get() and no field but those it named.
@@ -65,6 +69,7 @@ class CUserTableView {
 
   std::vector<int> m_rows;
   bool m_inPlace = false;
+  bool m_closed = false;
   std::unique_ptr<COTableDef> m_copy;
   COTableDef* m_table = nullptr;
 };

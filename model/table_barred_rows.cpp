@@ -54,12 +54,20 @@ std::pair<std::time_t, std::time_t> DayAround(std::time_t at) {
 }  // namespace
 
 bool COTableDef::RowRightsApply() const {
-  if (m_userFilter.IsEmpty()) return false;
   const CODatabase* database = GetDatabase();
-  return database && !database->IsCurrentUserAdministrator();
+  if (!database || database->IsCurrentUserAdministrator()) return false;
+  return !m_userFilter.IsEmpty() || IsClosedToUser();
+}
+
+bool COTableDef::BarsEveryRow() const {
+  // The table's own definitions (a trigger keeping it in step, its column formulas, a
+  // cascade) find its rows, whoever's session they run in: they read and write as the
+  // table, and what they find is never shown to him.
+  return !CWritesAsTable::IsOpen() && !ReadsAsTable(this) && !ReadsAsTable(RightsTable());
 }
 
 void COTableDef::ClearBarredRows() {
+  m_closedRows = false;
   m_barredListRows = -1;
   if (m_barredRows > 0) {
     for (CORowInfoSlot& slot : m_rowInfos) slot.SetBarred(false);
@@ -85,6 +93,14 @@ void COTableDef::ApplyUserFilter() {
     m_barredStamp.formula = m_userFilter;
     return;
   }
+  // A table he may not open has no rows for him: there is nothing for the formula to
+  // judge, and the marks stay clear.
+  if (IsClosedToUser()) {
+    ClearBarredRows();
+    m_closedRows = true;
+    StampBarredRows(*database, outerOperation);
+    return;
+  }
   m_barredStamp.applying = true;
   // While the formula runs no row is barred, so what it reads sees the whole table.
   ClearBarredRows();
@@ -107,13 +123,17 @@ void COTableDef::ApplyUserFilter() {
   }
   m_barredRows = barred;
   m_barredListRows = -1;
-  m_barredStamp.applied = true;
   m_barredStamp.applying = false;
-  m_barredStamp.user = database->m_currentUser;
+  StampBarredRows(*database, outerOperation);
+}
+
+void COTableDef::StampBarredRows(const CODatabase& database, unsigned operation) {
+  m_barredStamp.applied = true;
+  m_barredStamp.user = database.m_currentUser;
   m_barredStamp.formula = m_userFilter;
-  m_barredStamp.generation = database->GetChangeGeneration();
+  m_barredStamp.generation = database.GetChangeGeneration();
   m_barredStamp.rows = m_rowInfos.size();
-  m_barredStamp.operation = outerOperation;
+  m_barredStamp.operation = operation;
   std::tie(m_barredStamp.dayFirst, m_barredStamp.dayNext) = DayAround(CalendarNow());
 }
 
@@ -169,7 +189,7 @@ void COTableDef::UpdateBarredRows() {
     // this user's from now on.
     const bool current = m_barredStamp.applied && database && m_barredStamp.user == database->m_currentUser &&
                          m_barredStamp.formula == m_userFilter;
-    if (m_barredRows > 0 || !current) ApplyUserFilter();
+    if (m_barredRows > 0 || m_closedRows || !current) ApplyUserFilter();
     return;
   }
   const unsigned operation = FormulaOperationId();
@@ -177,12 +197,13 @@ void COTableDef::UpdateBarredRows() {
     // Once per operation: its own writes move the change generation row by row.
     if (operation != 0 && m_barredStamp.operation == operation) return;
     // Stored changes move the generation; the day moves by itself, and a formula reading
-    // TODAY() or NOW() answers otherwise on the next one.
+    // TODAY() or NOW() answers otherwise on the next one. Opened or closed to him since
+    // (his rights lists changed): applied afresh.
     const std::time_t now = CalendarNow();
     if (m_barredStamp.user == database->m_currentUser && m_barredStamp.formula == m_userFilter &&
         m_barredStamp.rows == m_rowInfos.size() &&
         m_barredStamp.generation == database->GetChangeGeneration() && now >= m_barredStamp.dayFirst &&
-        now < m_barredStamp.dayNext) {
+        now < m_barredStamp.dayNext && m_closedRows == IsClosedToUser()) {
       m_barredStamp.operation = operation;
       return;
     }
@@ -427,7 +448,7 @@ bool COTableDef::RowRightsBarByValues(int row) {
 }
 
 bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {
-  if (m_userFilter.IsEmpty() && m_barredRows == 0) return false;
+  if (m_userFilter.IsEmpty() && m_barredRows == 0 && !m_closedRows) return false;
   // A write that goes to the database judges the row as the database holds it now.
   if (writeThrough == 1) RereadRowForWrite(row);
   const CODatabase* database = GetDatabase();
@@ -454,6 +475,7 @@ const std::vector<int>& COTableDef::BarredList() {
 
 int COTableDef::UserRecordNumber(int row) {
   const std::vector<int>& barred = BarredList();
+  if (m_closedRows && BarsEveryRow()) return -1;
   if (barred.empty()) return row;
   if (row < 0 || row >= GetRowCount(TRUE)) return -1;
   const auto before = std::lower_bound(barred.begin(), barred.end(), row);
@@ -463,6 +485,7 @@ int COTableDef::UserRecordNumber(int row) {
 
 int COTableDef::RowOfUserRecordNumber(int number) {
   const std::vector<int>& barred = BarredList();
+  if (m_closedRows && BarsEveryRow()) return -1;
   if (barred.empty()) return number;
   if (number < 0) return -1;
   const int rows = GetRowCount(TRUE);
@@ -475,10 +498,14 @@ int COTableDef::RowOfUserRecordNumber(int number) {
   return row < rows ? row : -1;
 }
 
-int COTableDef::UserRowCount() { return GetRowCount(TRUE) - static_cast<int>(BarredList().size()); }
+int COTableDef::UserRowCount() {
+  const int rows = GetRowCount(TRUE) - static_cast<int>(BarredList().size());
+  return m_closedRows && BarsEveryRow() ? 0 : rows;
+}
 
 std::vector<char> COTableDef::BarredRowMarks() const {
   std::vector<char> marks(m_rowInfos.size(), 0);
+  if (m_closedRows && BarsEveryRow()) marks.assign(m_rowInfos.size(), 1);
   if (m_barredRows == 0) return marks;
   for (std::size_t row = 0; row < m_rowInfos.size(); ++row) marks[row] = m_rowInfos[row].Barred() ? 1 : 0;
   return marks;

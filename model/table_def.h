@@ -363,6 +363,13 @@ class COTableDef : public CObject {
   // The creator (or the administrator) when CanView, CanDesign, CanModify and
   // CanDeleteRows all hold for the name.
   BOOL IsOwnerWithFullRights(const CString& user);
+  // Whether the table is closed to the current user: a table of the database (or a
+  // sub-table or template below one) that CanView refuses him. In his session such a
+  // table has no rows and no columns for every reader, however it reached the table: every
+  // row is barred to him (IsRowBarred) and his right on every column is "StarHide"
+  // (GetFieldRight). False for the administrator, outside a database and for a table
+  // bound to a database without being one of its tables (a copy, a result being made).
+  bool IsClosedToUser() const;
   // Makes `change`, which replaces this table's rights lists (the allowed departments and
   // users, the users barred from viewing and design, the departments and users barred from
   // modifying and from deleting rows, the user views), when the current user may. The
@@ -439,6 +446,7 @@ class COTableDef : public CObject {
   // The table whose rights a sub-table takes: the one at the top of its parents (this
   // table for a table of the database or one outside any).
   COTableDef* RightsTable();
+  const COTableDef* RightsTable() const;
   // The column and row of m_parentTable whose cell holds this sub-table; false when
   // none does (a template, a copy).
   bool FindHoldingCell(COField*& field, int& row) const;
@@ -647,8 +655,9 @@ class COTableDef : public CObject {
   // "StarHide" is never read for him, and neither it nor a "ReadOnly" one is written by
   // his commands (CanUserWriteField).
   //
-  // Whether the row-rights formula applies: it is not empty, the table is in a database
-  // and the current user is not the administrator.
+  // Whether rows may be barred to the current user: the table is in a database, he is not
+  // the administrator, and the row-rights formula is not empty or the table is closed to
+  // him (IsClosedToUser).
   bool RowRightsApply() const;
   // Applies the row-rights formula to the current user now: a formula calling the row
   // functions (HideRow and the others) is evaluated once, for row 0, and the rows they
@@ -657,7 +666,10 @@ class COTableDef : public CObject {
   // faulty formula (one that does not parse, or a condition it applies that does not, or
   // one naming a column the table lacks) bars every row. The filter marks stay as they
   // were. Without a formula, outside a database or for the administrator (his name
-  // matched ignoring case, as every user check does) no row is barred.
+  // matched ignoring case, as every user check does) no row is barred. A table closed to
+  // him bars every row without running the formula; reading as the table
+  // (model/read_scope.h) and the writes the table makes for itself (CWritesAsTable, a
+  // trigger keeping it in step) find its rows all the same, as its own definitions.
   void ApplyUserFilter();
   // Whether `formula`, as this table's row-rights formula, would be faulty and so bar
   // every row (see ApplyUserFilter): it is run over the rows for the check, the filter
@@ -670,11 +682,14 @@ class COTableDef : public CObject {
   void UpdateBarredRows();
   // The mark as last applied, in constant time; FALSE outside the data rows.
   bool IsRowBarred(int row) const {
-    return m_barredRows > 0 && row >= 0 && static_cast<std::size_t>(row) < m_rowInfos.size() &&
-           m_rowInfos[static_cast<std::size_t>(row)].Barred();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+    if (m_closedRows) return BarsEveryRow();
+    return m_barredRows > 0 && m_rowInfos[static_cast<std::size_t>(row)].Barred();
   }
   // Whether the last application barred any row.
-  bool HasBarredRows() const { return m_barredRows > 0; }
+  bool HasBarredRows() const {
+    return m_barredRows > 0 || (m_closedRows && !m_rowInfos.empty() && BarsEveryRow());
+  }
   // A row a window has just appended for its user stays his while he fills it in: the
   // formula does not bar it, whatever it says of its empty values, so the window neither
   // leaves it nor loses his writes to it. Marks `row` as added by `owner` (a window; only
@@ -765,6 +780,7 @@ class COTableDef : public CObject {
   // barred, and is not filtered out unless `includeFiltered`.
   bool IsRowInScope(int row, BOOL includeFiltered) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+    if (m_closedRows && BarsEveryRow()) return false;
     // Most tables bar nothing: a walk that takes every row reads no row's slot.
     if (includeFiltered && m_barredRows == 0) return true;
     const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
@@ -779,6 +795,7 @@ class COTableDef : public CObject {
   void ForEachRowInScope(int first, int last, BOOL includeFiltered, Visit visit) const {
     if (first < 0) first = 0;
     if (static_cast<std::size_t>(last) >= m_rowInfos.size()) last = static_cast<int>(m_rowInfos.size()) - 1;
+    if (m_closedRows && BarsEveryRow()) return;
     if (includeFiltered && m_barredRows == 0) {
       for (int row = first; row <= last; ++row) visit(row);
       return;
@@ -863,7 +880,8 @@ class COTableDef : public CObject {
   // effect.
   BOOL InsertField(int position, const CString& name, FieldType type, int unused);
   // The current user's right on the column: "Modify", "ReadOnly" or "StarHide";
-  // "Modify" outside a database or for a user the database does not know.
+  // "Modify" outside a database or for a user the database does not know; "StarHide" for
+  // every column of a table closed to him (IsClosedToUser).
   CString GetFieldRight(const CString& field) const;
   // Ignores an empty name while the table belongs to a database.
   void SetTableName(const CString& name);
@@ -995,6 +1013,15 @@ class COTableDef : public CObject {
   };
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
+  // The last application found the table closed to the user: every row is barred to
+  // him (the marks stay clear), but to a read as the table or a write the table makes
+  // for itself (BarsEveryRow). Forgetting the marks keeps it until they are applied again.
+  bool m_closedRows = false;
+  // Whether a table found closed bars every row to what runs now on this thread.
+  bool BarsEveryRow() const;
+  // Notes the marks as applied now, for the current user of `database`, inside the
+  // formula operation `operation`.
+  void StampBarredRows(const CODatabase& database, unsigned operation);
   // The barred rows in ascending order, for numbering the user's rows; valid while
   // m_barredListRows equals the row count (-1: to be gathered from the marks again).
   std::vector<int> m_barredList;

@@ -9,6 +9,7 @@
 #include "model/computed_numbers.h"
 #include "model/database.h"
 #include "model/formula_hook.h"
+#include "model/read_scope.h"
 #include "model/related_rows.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
@@ -276,6 +277,9 @@ int COTableDef::FindRelatedRowOfTrigger(const CString& otherTable, int row, int 
     values.push_back(value);
   }
   int found = -1;
+  // The trigger keeps the other table in step as that table: a table closed to the user
+  // is searched all the same, so that its row is found, not appended again.
+  CReadAsTable scope(other, TableRead::kTrigger);
   for (int start = 0, match = 0; match < nth; ++match, start = found + 1) {
     found = other->FindRowWithValues(&values, &otherFields, start);
     if (found < 0) return -1;

@@ -71,6 +71,8 @@ CString COTableDef::GetFieldRight(const CString& field) const {
   const CODatabase* database = GetDatabase();
   const CUser* user = database ? database->FindUser(database->m_currentUser) : nullptr;
   if (!user) return kRightModify;
+  // A table he may not open has no column he may see, whatever his rights on each.
+  if (IsClosedToUser()) return kRightStarHide;
   return user->GetColumnRight(m_name + "@" + field);
 }
 

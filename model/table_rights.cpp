@@ -93,6 +93,16 @@ BOOL COTableDef::IsOwnerWithFullRights(const CString& user) {
   return CanView(name) && CanDesign(name) && CanModify(name) && CanDeleteRows(name);
 }
 
+bool COTableDef::IsClosedToUser() const {
+  const CODatabase* database = GetDatabase();
+  if (database == nullptr || database->IsCurrentUserAdministrator()) return false;
+  const COTableDef* top = RightsTable();
+  // Only the document's own tables are opened or not: a copy or a result being made has
+  // the rows and columns it was made with, already his.
+  if (top->OwningDatabase() == nullptr) return false;
+  return !const_cast<COTableDef*>(top)->CanView(CString());
+}
+
 namespace {
 
 constexpr UINT kIdsRightsAdministratorOnly = 34257;  // 只有管理员才可以进行权限设置。

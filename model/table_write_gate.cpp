@@ -92,8 +92,10 @@ CWriteRefusals::~CWriteRefusals() {
   }
 }
 
-COTableDef* COTableDef::RightsTable() {
-  COTableDef* table = this;
+COTableDef* COTableDef::RightsTable() { return const_cast<COTableDef*>(std::as_const(*this).RightsTable()); }
+
+const COTableDef* COTableDef::RightsTable() const {
+  const COTableDef* table = this;
   // Bounded as GetDatabase is: a chain of parents looping back ends.
   for (int depth = 0; !table->m_owner && table->m_parentTable && depth < CArchive::kMaxDepth * 4; ++depth)
     table = table->m_parentTable;

@@ -94,9 +94,11 @@ void CCandidateListDlg::CheckKind(int kind) {
 void CCandidateListDlg::FillColumns(const CString& table) {
   QComboBox* columns = Combo(kColumnList);
   columns->clear();
-  COTableDef* source = m_pDatabase != nullptr ? m_pDatabase->FindTableExact(table) : nullptr;
+  COTableDef* source = m_pDatabase != nullptr ? m_pDatabase->FindTableToRead(table, true) : nullptr;
   if (source != nullptr) {
-    for (const auto& field : source->m_fields) columns->addItem(ToQString(field->GetName()));
+    for (const auto& field : source->m_fields) {
+      if (source->CanUserReadField(field.get())) columns->addItem(ToQString(field->GetName()));
+    }
   }
   columns->addItem(ToQString(LoadResString(IDS_FIELD_BY_FORMULA)));
   columns->setCurrentIndex(-1);
@@ -105,12 +107,15 @@ void CCandidateListDlg::FillColumns(const CString& table) {
 BOOL CCandidateListDlg::OnInitDialog() {
   for (UINT id : {kTableList, kColumnTableList, kColumnList}) Combo(id)->clear();
   if (m_pDatabase != nullptr) {
-    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i) {
-      Combo(kTableList)->addItem(ToQString(m_pDatabase->GetTableName(i)));
-      Combo(kColumnTableList)->addItem(ToQString(m_pDatabase->GetTableName(i)));
+    const CStringArray names = m_pDatabase->TableNamesToRead();
+    for (const CString& name : names) {
+      Combo(kTableList)->addItem(ToQString(name));
+      Combo(kColumnTableList)->addItem(ToQString(name));
     }
-    if (COTableDef* first = m_pDatabase->GetTable(0)) {
-      for (const auto& field : first->m_fields) Combo(kColumnList)->addItem(ToQString(field->GetName()));
+    if (COTableDef* first = names.empty() ? nullptr : m_pDatabase->FindTableExact(names.front())) {
+      for (const auto& field : first->m_fields) {
+        if (first->CanUserReadField(field.get())) Combo(kColumnList)->addItem(ToQString(field->GetName()));
+      }
     }
     Combo(kTableList)->addItem(ToQString(LoadResString(IDS_TABLE_BY_FORMULA)));
     Combo(kColumnList)->addItem(ToQString(LoadResString(IDS_FIELD_BY_FORMULA)));

@@ -23,10 +23,10 @@ BOOL CMergeTableDlg::OnInitDialog() {
   auto* list = GetDlgItem<QComboBox>(kList);
   list->clear();
   if (m_pDatabase != nullptr) {
-    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i)
-      list->addItem(ToQString(m_pDatabase->GetTableName(i)));
-    if (list->count() > 0) {
-      m_tableName = m_pDatabase->GetTableName(0);
+    const CStringArray names = m_pDatabase->TableNamesToRead();
+    for (const CString& name : names) list->addItem(ToQString(name));
+    if (!names.empty()) {
+      m_tableName = names.front();
       list->setCurrentIndex(0);
     }
   }

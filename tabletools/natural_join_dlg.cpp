@@ -26,7 +26,7 @@ BOOL CNaturalJoinDlg::OnInitDialog() {
   auto* list = GetDlgItem<QComboBox>(kTable);
   list->clear();
   if (m_pDatabase != nullptr) {
-    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i) list->addItem(ToQString(m_pDatabase->GetTableName(i)));
+    for (const CString& name : m_pDatabase->TableNamesToRead()) list->addItem(ToQString(name));
   }
   list->setCurrentIndex(-1);
   if (!m_prompt.IsEmpty()) GetDlgItem<QLabel>(kPrompt)->setText(ToQString(m_prompt));
@@ -39,7 +39,7 @@ void CNaturalJoinDlg::OnOK() {
     return;
   }
   if (m_pDatabase != nullptr) {
-    COTableDef* other = m_pDatabase->FindTableExact(m_joinTable);
+    COTableDef* other = m_pDatabase->FindTableToRead(m_joinTable, true);
     if (other == nullptr) {
       ShowMessage(IDS_TABLE_MISSING, m_joinTable);
       return;

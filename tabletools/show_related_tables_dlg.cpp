@@ -22,7 +22,10 @@ BOOL CShowRelatedTablesDlg::OnInitDialog() {
   auto* list = GetDlgItem<QListWidget>(kList);
   list->clear();
   if (m_pDatabase != nullptr && m_pTableDef != nullptr) {
-    CStringArray names = ExactlyRelatedTables(*m_pDatabase, m_pTableDef->GetName());
+    CStringArray names;
+    for (const CString& name : ExactlyRelatedTables(*m_pDatabase, m_pTableDef->GetName())) {
+      if (m_pDatabase->FindTableToRead(name, true) != nullptr) names.push_back(name);
+    }
     const CStringArray& shown = m_pTableDef->m_reservedTexts;
     std::vector<UINT> checked;
     for (const CString& name : names)
@@ -33,6 +36,14 @@ BOOL CShowRelatedTablesDlg::OnInitDialog() {
 }
 
 void CShowRelatedTablesDlg::OnOK() {
-  if (m_pTableDef != nullptr) m_pTableDef->m_reservedTexts = CheckedItems(GetDlgItem<QListWidget>(kList));
+  if (m_pTableDef != nullptr) {
+    CStringArray checked = CheckedItems(GetDlgItem<QListWidget>(kList));
+    // A table the user may not open was not offered: whether it shows stays as it was.
+    for (const CString& name : m_pTableDef->m_reservedTexts) {
+      const COTableDef* table = m_pDatabase != nullptr ? m_pDatabase->FindTableExact(name) : nullptr;
+      if (table != nullptr && table->IsClosedToUser()) checked.push_back(name);
+    }
+    m_pTableDef->m_reservedTexts = checked;
+  }
   EndDialog(IDOK);
 }

@@ -53,9 +53,7 @@ BOOL CTableArithmeticDlg::OnInitDialog() {
   m_operation = 0;
   // Both table lists keep their entries sorted.
   CStringArray names;
-  if (m_pDatabase != nullptr) {
-    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i) names.push_back(m_pDatabase->GetTableName(i));
-  }
+  if (m_pDatabase != nullptr) names = m_pDatabase->TableNamesToRead();
   std::stable_sort(names.begin(), names.end(),
                    [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
   for (UINT id : {kTable1, kTable2}) {
@@ -85,8 +83,8 @@ void CTableArithmeticDlg::OnTableChosen() {
     ShowMessage(IDS_TABLES_NOT_RELATED);
     return;
   }
-  COTableDef* table1 = m_pDatabase->FindTableExact(m_table1);
-  COTableDef* table2 = m_pDatabase->FindTableExact(m_table2);
+  COTableDef* table1 = m_pDatabase->FindTableToRead(m_table1, true);
+  COTableDef* table2 = m_pDatabase->FindTableToRead(m_table2, true);
   if (table1 == nullptr || table2 == nullptr || !HaveSameStructure(table1, table2)) {
     ShowMessage(IDS_CASCADE_STRUCTURES_DIFFER);
     return;

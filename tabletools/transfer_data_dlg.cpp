@@ -59,8 +59,7 @@ BOOL CTransferDataDlg::OnInitDialog() {
   target->clear();
   CStringArray names;
   if (m_pDatabase != nullptr && m_pSource != nullptr) {
-    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i) {
-      CString name = m_pDatabase->GetTableName(i);
+    for (const CString& name : m_pDatabase->TableNamesToRead()) {
       if (name != m_pSource->GetName()) target->addItem(ToQString(name));
     }
     for (const auto& field : m_pSource->m_fields) {
@@ -84,7 +83,7 @@ void CTransferDataDlg::DoDataExchange(CDataExchange* dx) {
 void CTransferDataDlg::OnTargetChosen(int index) {
   auto* target = GetDlgItem<QComboBox>(kTarget);
   CString name = index >= 0 ? FromQString(target->itemText(index)) : CString();
-  COTableDef* table = m_pDatabase != nullptr ? m_pDatabase->FindTableExact(name) : nullptr;
+  COTableDef* table = m_pDatabase != nullptr ? m_pDatabase->FindTableToRead(name, true) : nullptr;
   CStringArray same;
   if (table != nullptr) GetCommonFields(m_pSource, table, &same, nullptr);
   if (!same.empty()) {

@@ -52,7 +52,7 @@ BOOL CTwoTableDlg::OnInitDialog() {
     auto* list = GetDlgItem<QComboBox>(id);
     list->clear();
     if (m_pDatabase != nullptr) {
-      for (int i = 0; i < m_pDatabase->GetTableCount(); ++i) list->addItem(ToQString(m_pDatabase->GetTableName(i)));
+      for (const CString& name : m_pDatabase->TableNamesToRead()) list->addItem(ToQString(name));
     }
     list->setCurrentIndex(-1);
   }
@@ -65,8 +65,8 @@ void CTwoTableDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, m_resultId, 
 
 void CTwoTableDlg::OnOK() {
   if (m_needsSameStructure && m_pDatabase != nullptr) {
-    COTableDef* a = m_pDatabase->FindTableExact(m_table1);
-    COTableDef* b = m_pDatabase->FindTableExact(m_table2);
+    COTableDef* a = m_pDatabase->FindTableToRead(m_table1, true);
+    COTableDef* b = m_pDatabase->FindTableToRead(m_table2, true);
     if (a == nullptr || b == nullptr || !HaveSameStructure(a, b)) {
       ShowMessage(IDS_STRUCTURES_DIFFER);
       return;

@@ -250,7 +250,8 @@ void CGridView::OnTransferData() {
   dlg.m_pDatabase = db;
   dlg.m_pSource = source;
   if (dlg.DoModal() != IDOK) return;
-  COTableDef* target = db->FindTable(dlg.m_targetName);
+  // A table he may not open is no target to him, even named past the dialog's list.
+  COTableDef* target = db->FindTableToRead(dlg.m_targetName);
   if (target == nullptr) {
     AfxMessageBox(IDS_NO_TARGET);
     return;

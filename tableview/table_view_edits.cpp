@@ -90,7 +90,7 @@ void CGridView::OnMergeTable() {
   CMergeTableDlg dlg(this);
   dlg.m_pDatabase = db;
   if (dlg.DoModal() != IDOK) return;
-  COTableDef* other = db->FindTable(dlg.m_tableName);
+  COTableDef* other = db->FindTableToRead(dlg.m_tableName);
   if (other == nullptr || other == table) return;
   const size_t fields = table->m_fields.size();
   int appended = 0;
@@ -118,7 +118,8 @@ void CGridView::OnNaturalJoin() {
   dlg.m_pTable = table;
   dlg.m_prompt = Formatted(IDS_JOIN_PROMPT, table->GetName());
   if (dlg.DoModal() != IDOK) return;
-  COTableDef* other = db->FindTable(dlg.m_joinTable);
+  // A table he may not open is none to him: refused as a name no table bears.
+  COTableDef* other = db->FindTableToRead(dlg.m_joinTable);
   if (other == nullptr) {
     AfxMessageBox(Formatted(IDS_NO_SUCH_TABLE, dlg.m_joinTable));
     return;

@@ -198,6 +198,41 @@ inline void AddRefusedContents(CODatabase* db) {
   orders->FindField(U(kContents))->m_contentViewers1 = {U("李四")};
 }
 
+// A table closed to the member: its rights lists name no one, and only the
+// administrator opens every table. Its texts hold marks; its name is offered to him
+// nowhere (the checks look for it). It is related to the orders and to the clients by
+// client, each order shows it in a tab beside the record, and the clients read it in two
+// formula columns: 档案数, the number of its names (GROUPCOUNT), and 档案号, a client's
+// number through the relation.
+inline const char* const kClosed = "机密档案";
+inline void AddClosedTable(CODatabase* db) {
+  auto closed = std::make_unique<COTableDef>(U(kClosed));
+  for (const char* field : {"Name", "客户", "编号"}) closed->AddField(U(field), kFieldText, FALSE);
+  const char* rows[][3] = {
+      {"秘单甲", "王芳", "秘单A1"}, {"秘单乙", "李强", "秘单B2"}, {"秘单丙", "陈静", "秘单C3"}};
+  for (int row = 0; row < 3; ++row) {
+    for (int f = 0; f < 3; ++f) closed->SetCellText(closed->GetFieldName(f), row, U(rows[row][f]), 0);
+  }
+  ASSERT_TRUE(db->AddTable(std::move(closed)));
+  db->AddRelation(U(kOrders) + "@" + U("客户"), U(kClosed) + "@" + U("客户"), FALSE);
+  db->AddRelation(U("客户@姓名"), U(kClosed) + "@" + U("客户"), FALSE);
+  COTableDef* orders = db->FindTable(U(kOrders));
+  ASSERT_NE(orders, nullptr);
+  orders->m_reservedTexts.push_back(U(kClosed));
+  COTableDef* clients = db->FindTable(U("客户"));
+  ASSERT_NE(clients, nullptr);
+  const struct {
+    const char* name;
+    FieldType type;
+    const char* formula;
+  } reads[] = {{"档案数", kFieldDouble, "GROUPCOUNT(\"Name\",\"机密档案\")"},
+               {"档案号", kFieldText, "[机密档案@编号]"}};
+  for (const auto& read : reads) {
+    clients->AddField(U(read.name), read.type, FALSE);
+    clients->FindField(U(read.name))->SetFormula(U(read.formula));
+  }
+}
+
 // The archive at `path` loaded into `data` as the administrator reads it.
 inline void LoadAsAdministrator(const CString& path, CDocumentData& data) {
   DocumentLoadOptions login;
@@ -597,7 +632,8 @@ class RightsTest : public CommandWalkTest {
       CODatabase* db = doc->m_data.GetDatabase();
       for (int t = 0; t < db->GetTableCount(); ++t) {
         COTableDef* table = db->GetTable(t);
-        if (table == nullptr || table->GetName() == U(kOrders)) continue;
+        // A table closed to him holds its own marks; nothing of it is his to be shown.
+        if (table == nullptr || table->GetName() == U(kOrders) || table->IsClosedToUser()) continue;
         EXPECT_FALSE(HoldsBarred(table->GetName())) << at;
         for (int i = 0; i < table->GetFieldCount(); ++i) {
           COField* field = table->GetField(i);
@@ -625,14 +661,19 @@ class RightsTest : public CommandWalkTest {
     }
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (!top->isVisible()) continue;
-      for (const QString& text : ShownTexts(top))
+      for (const QString& text : ShownTexts(top)) {
         EXPECT_FALSE(HoldsBarred(text)) << at << ": shown " << text.toStdString();
+        EXPECT_FALSE(IsClosedTableName(text)) << at << ": shown " << text.toStdString();
+      }
     }
     for (const QString& text : shown) {
       EXPECT_FALSE(HoldsBarred(text)) << at << ": a dialog showed " << text.toStdString();
-      // A column hidden from the member is in no list he chooses from.
+      // A column hidden from the member is in no list he chooses from, nor a table he may
+      // not open.
       EXPECT_NE(text, QStringLiteral("offers ") + QString::fromUtf8(kRemarks))
           << at << ": a dialog offers it";
+      EXPECT_FALSE(text.startsWith(QStringLiteral("offers ")) && IsClosedTableName(text.mid(7)))
+          << at << ": a dialog " << text.toStdString();
     }
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     if (clip != nullptr) {
@@ -660,6 +701,13 @@ class RightsTest : public CommandWalkTest {
       EXPECT_FALSE(HoldsBarred(text)) << at << ": file " << path.toStdString();
     }
     qputenv("PATH", programPath);
+  }
+
+  // Whether `name` is the name of a table of the document closed to the session's user.
+  bool IsClosedTableName(const QString& name) const {
+    CDataDoc* doc = Document();
+    COTableDef* table = doc != nullptr ? doc->m_data.GetDatabase()->FindTableExact(FromQString(name)) : nullptr;
+    return table != nullptr && table->IsClosedToUser();
   }
 
   COTableDefCtrl* Grid() const { return View()->GetGrid(); }

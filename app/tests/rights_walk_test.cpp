@@ -1,5 +1,6 @@
 // Rights on every road. The sample, with a row-rights formula on 订单 that bars 王芳's orders
-// to the member 张明, the price column 只读 to him and a remarks column 隐藏, is walked as
+// to the member 张明, the price column 只读 to him, a remarks column 隐藏 and a table he may
+// not open (机密档案, related to the orders and read by the clients' formulas), is walked as
 // 张明 through every menu item, tool bar button, cell-menu and tree-menu item, every dialog
 // answered with its widest choice (全部, 包括隐藏行, every field) and OK, every file
 // question with a file in an export folder; as an archive and as a database file. After
@@ -45,6 +46,9 @@ constexpr UINT kGroupStatisticsMode = 33107;  // 数据表 > 显示模式 > 分�
 
 class RightsWalkTest : public RightsTest, public ::testing::WithParamInterface<Share> {
  protected:
+  // A table closed to him, its name and texts marked: no road may show it, offer it or
+  // write it out.
+  void MoreRights(CODatabase* db) override { AddClosedTable(db); }
   std::set<CString> TableNames() const {
     std::set<CString> names;
     CDataDoc* doc = Document();

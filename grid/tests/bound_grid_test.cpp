@@ -8,8 +8,11 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "grid/cell_combo_list.h"
 #include "grid/record_ctrl.h"
@@ -17,6 +20,7 @@
 #include "grid/tests/bound_grid_support.h"
 #include "model/database_document.h"
 #include "model/desktop_services.h"
+#include "model/read_scope.h"
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
@@ -347,6 +351,91 @@ TEST_F(BoundGrid, ComboOptionsComeFromTheCandidateSource) {
   QTest::keyClick(list, Qt::Key_Return);
   ProcessEvents();
   EXPECT_EQ(Stored("F", 0), CString("cup"));
+}
+
+// Every way a column's candidates can name another table, read by every reader of
+// candidates (the grid's drop-down, the record window's list, the pick list's table), for
+// a member who may open that table and one who may not: to him it offers nothing.
+TEST_F(BoundGrid, NoCandidateSourceOffersATableTheUserMayNotOpen) {
+  const struct Source {
+    const char* name;
+    short kind;
+    const char* source;
+    const char* formula;
+  } sources[] = {
+      {"a column of a table", 2, "Goods@Name", ""},
+      {"a column named by a formula", 2, "Goods@", "\"Name\""},
+      {"a table named by a formula", 2, "@Name", "\"Goods\""},
+      {"a table to pick from", 1, "Goods", ""},
+      {"a table to pick from named by a formula", 1, "", "\"Goods\""},
+  };
+  using Reader = std::function<std::vector<CString>(COField*)>;
+  const struct {
+    const char* name;
+    Reader read;
+  } readers[] = {
+      {"the grid's drop-down",
+       [this](COField*) {
+         const CCellID cell = CellOf("F", 0);
+         return DynamicDowncast<CGridCellCombo>(m_bound->GetCell(cell.row, cell.col))->CandidateOptions();
+       }},
+      {"the record window's list",
+       [](COField* field) {
+         CStringArray list;
+         field->GetCandidateList(list, 0);
+         return std::vector<CString>(list.begin(), list.end());
+       }},
+      {"the pick list's table",
+       [](COField* field) {
+         std::vector<CString> rows;
+         COTableDef* lookup = field->GetLookupTable(0);
+         if (lookup == nullptr) return rows;
+         lookup->UpdateBarredRows();
+         for (int i = 0; i < lookup->GetFieldCount(); ++i) {
+           if (!MayReadColumn(lookup, lookup->GetField(i))) continue;
+           lookup->ForEachRowInScope(0, lookup->GetRowCount(TRUE) - 1, TRUE, [&](int row) {
+             rows.push_back(lookup->GetField(i)->GetCellText(row, 0));
+           });
+         }
+         return rows;
+       }},
+  };
+  const auto holdsGoods = [](const std::vector<CString>& options) {
+    return std::find(options.begin(), options.end(), CString("pen")) != options.end();
+  };
+  for (const Source& source : sources) {
+    int reading = 0;
+    for (const char* user : {"Li", "Wang", "Admin"}) {
+      auto table = MakeTable({{"F", kFieldText}}, 1);
+      COField* field = table->FindField("F");
+      field->m_editStyle = 1;
+      field->m_candidateKind = source.kind;
+      field->m_candidateSource = source.source;
+      field->m_candidateFormula = source.formula;
+      table->m_allowedUsers = {"Li", "Wang"};
+      Bind(std::move(table));
+      auto goods = MakeTable({{"Name", kFieldText}}, 2);
+      goods->SetTableName("Goods");
+      goods->SetCellText("Name", 0, "pen", 0);
+      goods->SetCellText("Name", 1, "ink", 0);
+      goods->m_allowedUsers = {"Wang"};  // closed to Li
+      m_database->AddTable(std::move(goods));
+      for (const char* name : {"Admin", "Li", "Wang"}) m_database->AddUser(name, "");
+      m_database->m_currentUser = user;
+      m_bound->RefreshGrid();
+      const bool closed = std::string(user) == "Li";
+      for (const auto& reader : readers) {
+        const std::vector<CString> options = reader.read(m_table->FindField("F"));
+        if (closed) {
+          EXPECT_TRUE(options.empty())
+              << source.name << ", " << reader.name << ": " << options.front().ToUtf8();
+        } else {
+          reading += holdsGoods(options);
+        }
+      }
+    }
+    EXPECT_GT(reading, 0) << source.name << ": no reader offers the table to those who may open it";
+  }
 }
 
 // A plain date cell opened without a typed key shows its date, not the stored serial:

@@ -43,6 +43,7 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields, std:
   const CUserTableView view(source);
   COTableDef* const given = source;
   source = view.get();
+  if (view.IsClosed()) return 0;
   const int sourceRows = source->GetRowCount(TRUE);
   if (addFields && !ShareAFieldOfSameType(target, source)) return 0;
   // Every row of his copy, and the given table's row of each: the copy keeps his rows in

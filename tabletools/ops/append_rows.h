@@ -14,8 +14,9 @@ class COTableDef;
 // nothing happens (0) unless the tables share a field of equal name and type; then every
 // field of `source` the target lacks is first added to the target as the target adds a
 // field (a database column in a database-backed document) with `source`'s settings but
-// without its column formula. 0 when either table is missing or the database refuses a
-// column or a record (no row is left then), 1 when the rows are appended.
+// without its column formula. 0 when either table is missing, the current user may not
+// open `source` (COTableDef::IsClosedToUser) or the database refuses a column or a record
+// (no row is left then), 1 when the rows are appended.
 //
 // The current user's rights hold for every row, all or nothing: the rows of `source`
 // barred to him are not appended, a field hidden from him in `source` is neither read nor

@@ -37,7 +37,8 @@ std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStr
   const CUserTableView viewA(a), viewB(b);
   a = viewA.get();
   b = viewB.get();
-  if (!a || !b || !columns || !HaveSameStructure(a, b)) return nullptr;
+  if (!a || !b || viewA.IsClosed() || viewB.IsClosed() || !columns || !HaveSameStructure(a, b))
+    return nullptr;
   for (std::size_t i = columns->size(); i-- > 0;) {
     const COField* field = a->FindField((*columns)[i]);
     if (!field || field->GetType() != kFieldDouble) columns->erase(columns->begin() + static_cast<long>(i));

@@ -22,7 +22,8 @@ constexpr UINT IDS_CASCADE_TABLE_NAME = 34057;  // %s和%s的层叠表
 // empty before stays empty; dividing by zero or by an empty cell empties the cell; an
 // unknown operation leaves the value) or, when no row has its key, appended with an
 // empty key. `columns` loses (in the caller's list) every name that is not a double
-// field of `a`. Null when either table is missing, the structures differ, no column is
+// field of `a`. Null when either table is missing or closed to the current user
+// (COTableDef::IsClosedToUser), the structures differ, no column is
 // left, or the key is missing from either table or repeats in either.
 std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStringArray* columns,
                                               const CString& key, short operation);

@@ -290,7 +290,7 @@ std::unique_ptr<COTableDef> UnionTables(COTableDef* a, COTableDef* b, const OpsP
   const CUserTableView viewA(a), viewB(b);
   a = viewA.get();
   b = viewB.get();
-  if (!a || !b) return nullptr;
+  if (!a || !b || viewA.IsClosed() || viewB.IsClosed()) return nullptr;
   bool shared = false;
   for (int i = 0; i < a->GetFieldCount() && !shared; ++i) shared = b->FindField(a->GetField(i)->GetName());
   if (!shared) return nullptr;
@@ -356,7 +356,7 @@ std::unique_ptr<COTableDef> IntersectTables(COTableDef* a, COTableDef* b, const 
   const CUserTableView viewA(a), viewB(b);
   a = viewA.get();
   b = viewB.get();
-  if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
+  if (!a || !b || viewA.IsClosed() || viewB.IsClosed() || !HaveSameStructure(a, b)) return nullptr;
   auto result =
       std::make_unique<COTableDef>(FormatString("%sn%s", a->GetName().GetString(), b->GetName().GetString()));
   AddFieldsOf(result.get(), a);
@@ -405,7 +405,7 @@ std::unique_ptr<COTableDef> SubtractTables(COTableDef* a, COTableDef* b, const O
   const CUserTableView viewA(a), viewB(b);
   a = viewA.get();
   b = viewB.get();
-  if (!a || !b || !HaveSameStructure(a, b)) return nullptr;
+  if (!a || !b || viewA.IsClosed() || viewB.IsClosed() || !HaveSameStructure(a, b)) return nullptr;
   // b's rows hashed (or keyed), then a's rows looked up.
   const auto countB =
       static_cast<std::uint64_t>(b->GetRowCount(TRUE));  // rows are read before their formulas are looked for
@@ -504,7 +504,7 @@ std::unique_ptr<COTableDef> CartesianTables(COTableDef* a, COTableDef* b, const 
   const CUserTableView viewA(a), viewB(b);
   a = viewA.get();
   b = viewB.get();
-  if (!a || !b || IsCartesianTooLarge(a, b)) return nullptr;
+  if (!a || !b || viewA.IsClosed() || viewB.IsClosed() || IsCartesianTooLarge(a, b)) return nullptr;
   // The progress hears b's rows read, then the rows made.
   const auto countB = static_cast<std::uint64_t>(b->GetRowCount(TRUE));
   const std::uint64_t made = static_cast<std::uint64_t>(a->GetRowCount(TRUE)) * countB;
@@ -565,7 +565,7 @@ BOOL NaturalJoinTables(COTableDef* a, COTableDef* b, const CString& key) {
   const CUserTableView viewB(b);
   b = viewB.get();
   CStringArray sameType, otherType;
-  if (!a || !b || !GetCommonFields(a, b, &sameType, &otherType)) return FALSE;
+  if (!a || !b || viewB.IsClosed() || !GetCommonFields(a, b, &sameType, &otherType)) return FALSE;
   std::unique_ptr<COTableDef> copyOfB = b->Clone();
   if (!copyOfB) return FALSE;
   ClearColumnFormulas(copyOfB.get());

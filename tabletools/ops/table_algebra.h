@@ -10,7 +10,8 @@
 // Every operation hashes rows, so two tables of a million rows take seconds, not hours.
 // A copied picture or sub-table cell gets a copy of its own (COTableDef::SetCellValueCopy).
 // Every operation reads its tables as the current user may (CUserTableView): rows barred
-// to him and columns hidden from him take no part, and no result holds them.
+// to him and columns hidden from him take no part, and no result holds them. A table he
+// may not open (COTableDef::IsClosedToUser) is refused: nullptr or FALSE, nothing made.
 //
 // The operations that build a table take an optional progress (ops_progress.h) that
 // hears the rows walked and may stop the run; the operation then returns nullptr.
@@ -75,7 +76,8 @@ BOOL IsCartesianTooLarge(COTableDef* a, COTableDef* b);
 // are added to `a` (with database columns when `a` is stored in a database); each row of
 // `a` gets those values from the first unused row of `b` with an equal key, and every row
 // of `b` left over is appended to `a` (all its fields), writing through. FALSE, with `a`
-// unchanged, when either table is missing, they have no same-type common field, the key
+// unchanged, when either table is missing, `b` is closed to the current user, they have
+// no same-type common field, the key
 // is missing from either (a different-type common field is known in `b` as
 // "<b's name>.<field>"), or the key repeats in `b`. For the current user, all or nothing:
 // FALSE with `a` unchanged, told before anything is written, also when fields would be

@@ -117,6 +117,26 @@ TEST_F(CascadeTest, ArithmeticOffersTheDoubleFieldsOfTwoRelatedTablesOfOneStruct
   EXPECT_EQ(dlg.m_newTableName, "Sum");
 }
 
+TEST_F(CascadeTest, ARelatedTableTheUserMayNotOpenIsNotOfferedAndKeepsItsPlace) {
+  m_db.AddUser("Admin", "");
+  m_db.AddUser("Li", "");
+  for (const char* name : {"A", "B"}) m_db.FindTable(name)->m_allowedUsers = {"Li"};
+  m_db.m_currentUser = "Li";  // C is closed to him
+  COTableDef* a = m_db.FindTable("A");
+  a->m_reservedTexts = {"C"};
+  CShowRelatedTablesDlg dlg;
+  dlg.m_pDatabase = &m_db;
+  dlg.m_pTableDef = a;
+  int result = RunModal(dlg, [&] {
+    auto* list = dlg.GetDlgItem<QListWidget>(CShowRelatedTablesDlg::kList);
+    ASSERT_EQ(Items(list), (QStringList{"B"}));
+    list->item(0)->setCheckState(Qt::Checked);
+    dlg.accept();
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(a->m_reservedTexts, (CStringArray{"B", "C"})) << "whether C shows is not his to change";
+}
+
 TEST_F(CascadeTest, TheRelatedTablesToShowFollowTheChecksAndDropGoneRelations) {
   COTableDef* a = m_db.FindTable("A");
   a->m_reservedTexts = {"C", "D", "Gone"};

@@ -40,6 +40,7 @@ TEST_F(ColumnRightsTest, ChoosingARightStoresItInTheUserAtOnce) {
   EXPECT_FALSE(db->m_users[0]->m_columnRights.PLookup("Orders@Name")) << "\"修改\" removes the entry";
   EXPECT_EQ(db->m_users[1]->GetColumnRight("Orders@Name"), "ReadOnly");
   db->m_currentUser = "Li";
+  db->GetTable(0)->m_allowedUsers.push_back("Li");  // he may open the orders
   EXPECT_EQ(db->GetTable(0)->GetFieldRight("Name"), "ReadOnly");
   EXPECT_EQ(db->GetTable(0)->GetFieldRight("Amount"), "Modify");
 }

@@ -220,6 +220,7 @@ TEST(VisibleRows, APlainRowRightsConditionNamesTheRowsToShow) {
   db.AddUser("Admin", "");
   db.AddUser("Li", "");
   COTableDef* t = AddTable(db, "V", {{"k", kFieldText}}, {{"a"}, {"b"}, {"c"}, {"b"}});
+  t->m_allowedUsers = {"Li"};
   const struct {
     const char* user;
     const char* filter;
@@ -251,6 +252,7 @@ TEST(VisibleRows, UserFilterAppliesToAnyoneButTheAdministrator) {
   db.AddUser("Admin", "");
   db.AddUser("Li", "");
   COTableDef* t = AddTable(db, "V", {{"k", kFieldText}}, {{"a"}, {"b"}, {"c"}, {"d"}});
+  t->m_allowedUsers = {"Li"};
   // Row 0 hidden by a filter; the formula bars row 2 to Li.
   t->SetRowsFiltered(0, 0, 1);
   const struct {

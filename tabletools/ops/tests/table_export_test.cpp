@@ -216,6 +216,7 @@ TEST(WorkbookExport, RowAndColumnRightsHoldForUsersButNotTheAdministrator) {
   db.database.AddUser("Li", "");
   COTableDef* t = db.Add(MakeTable("T", {{"k", kFieldText}, {"secret", kFieldText}}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}));
   t->m_userFilter = "SHOWROW(\"[k]!=\\\"b\\\"\")";
+  t->m_allowedUsers = {"Li"};
   t->GetRowInfo(2)->m_filteredOut = 1;  // an ordinary filter: written anyway
   // Li may not see the column "secret".
   db.database.FindUser("Li")->SetColumnRight("T@secret", "StarHide");

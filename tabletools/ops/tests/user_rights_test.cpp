@@ -329,6 +329,74 @@ TEST(UserRights, NoEngineGivesTheUserSubTableContentsHisViewerListsRefuse) {
   EXPECT_NE(parts.find("part|p|p|"), std::string::npos) << parts;
 }
 
+// Variant B of the orders: every text and number cell holds another value (sub-tables
+// aside), as the administrator would write it.
+void Alter(COTableDef* orders) {
+  const CWritesAsTable asTable;
+  for (int i = 0; i < orders->GetFieldCount(); ++i) {
+    COField* field = orders->GetField(i);
+    for (int row = 0; row < orders->GetRowCount(FALSE); ++row) {
+      const CString text = field->m_cellTexts[static_cast<std::size_t>(row)];
+      if (field->GetType() == kFieldText) field->SetCellText(row, text + "Q");
+      if (field->GetType() == kFieldDouble) field->SetCellText(row, "7" + text);
+    }
+  }
+}
+
+// The orders closed to Li: every engine given them, as his table or as the second one,
+// gives him the same whatever they hold (nothing of them), and a two-table engine refuses
+// them. Opened to him, the same engines read them (those that read only what he may not
+// see aside).
+TEST(UserRights, NoEngineGivesTheUserATableHeMayNotOpen) {
+  std::vector<Engine> engines = Engines();
+  engines.insert(engines.end(), ContentEngines().begin(), ContentEngines().end());
+  std::size_t reading = 0;
+  for (const bool closed : {true, false}) {
+    for (const Engine& engine : engines) {
+      std::string results[2];
+      for (int variant = 0; variant < 2; ++variant) {
+        Tables li(true);
+        if (variant == 1) Alter(li.orders);
+        if (closed) li.orders->m_allowedUsers = {"Wang"};
+        results[variant] = engine.run(li);
+      }
+      if (closed) EXPECT_EQ(results[0], results[1]) << engine.name << " reads the orders closed to Li";
+      if (!closed && results[0] != results[1]) ++reading;
+    }
+  }
+  EXPECT_GT(reading, engines.size() / 2) << "the engines read the orders once he may open them";
+  const struct {
+    const char* name;
+    std::function<bool(Tables&)> refused;
+  } twoTables[] = {
+      {"union", [](Tables& t) { return UnionTables(t.other, t.orders) == nullptr; }},
+      {"intersection", [](Tables& t) { return IntersectTables(t.other, t.orders) == nullptr; }},
+      {"difference", [](Tables& t) { return SubtractTables(t.other, t.orders) == nullptr; }},
+      {"product", [](Tables& t) { return CartesianTables(t.customers, t.orders) == nullptr; }},
+      {"cascade table",
+       [](Tables& t) {
+         CStringArray columns{"n"};
+         return BuildCascadeTable(t.other, t.orders, &columns, "k", kCascadeAdd) == nullptr;
+       }},
+      {"natural join",
+       [](Tables& t) {
+         auto target = MakeTable("J", {{"k", kFieldText}}, {{"a"}, {"c"}});
+         return !NaturalJoinTables(target.get(), t.orders, "k") && engine_test::Header(*target) == "k";
+       }},
+      {"rows appended to another table",
+       [](Tables& t) {
+         return AppendTableRows(t.other, t.orders, TRUE) == 0 && t.other->GetRowCount(FALSE) == 2;
+       }},
+  };
+  for (const auto& engine : twoTables) {
+    Tables li;
+    li.orders->m_allowedUsers = {"Wang"};
+    EXPECT_TRUE(engine.refused(li)) << engine.name;
+    Tables open;
+    EXPECT_FALSE(engine.refused(open)) << engine.name << " joins the orders he may open";
+  }
+}
+
 // A formula evaluated in the customers' table.
 std::string Evaluate(Tables& t, const char* formula, int row) {
   CDBExpression expression(t.customers, row);

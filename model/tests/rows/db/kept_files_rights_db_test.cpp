@@ -35,6 +35,7 @@ class KeptFilesRights : public DbDocTest, protected CInternalFileSandbox {
     }
     t->SetCellText("Who", 0, "y", 0);
     t->SetCellText("Who", 1, "x", 0);
+    t->m_allowedUsers = {"Li"};
     COTableDef* table = t.get();
     EXPECT_TRUE(doc.AddTable(std::move(t)));
     for (const char* name : kColumns) {

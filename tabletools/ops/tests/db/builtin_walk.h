@@ -15,10 +15,10 @@ namespace builtin_walk {
 // bound or flag, F a comparison (condition column, operator, value).
 inline const std::vector<std::string>& Shapes() {
   static const std::vector<std::string> shapes = {
-      "",   "C",   "X",    "Q",    "R",    "S",     "XN",    "XX",   "CT",   "QT",    "CQ",  "CQT",
-      "CR", "CRT", "RC",   "RCT",  "RX",   "NcS",   "NcSR",  "RT",   "TR",   "TRN",   "F",   "FT",
-      "FC", "FCT", "FNNT", "CF",   "CFT",  "CFNNT", "cS",    "cST",  "ST",   "SRQ",   "SNq", "SRq",
-      "TF", "TCF", "TCC",  "TCCQ", "TCCN", "TQC",   "NTCCC", "CTNN", "QTNN", "CQTNN",
+      "",    "C",  "X",   "Q",    "R",    "S",    "T",     "XN",    "XX",   "CT",   "QT",    "CQ",
+      "CQT", "CR", "CRT", "RC",   "RCT",  "RX",   "NcS",   "NcSR",  "RT",   "TR",   "TRN",   "F",
+      "FT",  "FC", "FCT", "FNNT", "CF",   "CFT",  "CFNNT", "cS",    "cST",  "ST",   "SRQ",   "SNq",
+      "SRq", "TF", "TCF", "TCC",  "TCCQ", "TCCN", "TQC",   "NTCCC", "CTNN", "QTNN", "CQTNN",
   };
   return shapes;
 }
