@@ -10,18 +10,11 @@
 
 #include "grid/grid_defs.h"
 #include "grid/inplace_editor.h"
+#include "platform/base/edit_styles.h"
 #include "platform/base/geometry.h"
 
 class CGridCtrl;
 
-// Edit styles.
-constexpr DWORD ES_LEFT = 0x0000;
-constexpr DWORD ES_CENTER = 0x0001;
-constexpr DWORD ES_RIGHT = 0x0002;
-constexpr DWORD ES_MULTILINE = 0x0004;
-constexpr DWORD ES_AUTOVSCROLL = 0x0040;
-constexpr DWORD ES_AUTOHSCROLL = 0x0080;
-constexpr DWORD ES_WANTRETURN = 0x1000;
 
 class CCellEditBox : public QPlainTextEdit, public IInPlaceEditor {
   Q_OBJECT

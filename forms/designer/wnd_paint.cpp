@@ -23,6 +23,7 @@
 #include "forms/model/wnd_tab_ctrl.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
+#include "platform/base/edit_styles.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
@@ -214,7 +215,6 @@ void DrawCheckLike(CWndDesignCtrl* canvas, CDC* dc, const CRect& rect, const CSt
 }
 
 void DrawEditBox(CWndDesignCtrl* canvas, CDC* dc, CWndEditBox* edit) {
-  constexpr DWORD ES_READONLY = 0x0800;
   const CRect r = edit->GetRect().Normalized();
   dc->FillSolidRect(r, (edit->m_style & ES_READONLY) ? GetSysColor(COLOR_BTNFACE) : RGB(255, 255, 255));
   DrawEdge(dc, r, Edge::sunken);

@@ -14,6 +14,7 @@
 #include "formula/builder/function_catalog.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "platform/base/edit_styles.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
@@ -261,9 +262,7 @@ void CBtnGenPage::DoDataExchange(CDataExchange* dx) {
 // ---- edit style page ------------------------------------------------------------------------
 
 namespace {
-constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_UPPERCASE = 0x0008,
-                ES_LOWERCASE = 0x0010, ES_PASSWORD = 0x0020, ES_AUTOVSCROLL = 0x0040,
-                ES_AUTOHSCROLL_BIT = 0x0080, ES_READONLY = 0x0800, ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000;
+constexpr DWORD ES_AUTOHSCROLL_BIT = ES_AUTOHSCROLL;
 constexpr DWORD kWsBorder = 0x00800000, kWsVScroll = 0x00200000, kWsHScroll = 0x00100000;
 }  // namespace
 

@@ -11,8 +11,8 @@
 // design read back from an archive has it empty.
 
 #include "forms/model/wnd_font_fields.h"
+#include "platform/base/edit_styles.h"
 
-constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 

@@ -33,6 +33,7 @@
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
+#include "platform/base/edit_styles.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
 #include "platform/ui/qt_owned.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-constexpr DWORD ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004, ES_PASSWORD = 0x0020,
-                ES_READONLY = 0x0800;
 constexpr int kDropButtonRoom = 17;
 constexpr int kCalendarButtonRoom = 16;
 
