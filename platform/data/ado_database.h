@@ -60,7 +60,8 @@ class CADODataBase {
   // ATTACH, a write, a pragma function), empty when it is not one statement that reads.
   // On SQLite it is prepared with everything but reading refused while it is prepared, so
   // a refused statement has changed nothing (SQLite applies some pragmas as it prepares
-  // them). With `guard`, every table and column the statement reads is asked of it as
+  // them); an ODBC driver prepares a statement whose words pass and tells its columns.
+  // Either way none of it runs, however long it would. With `guard`, every table and column the statement reads is asked of it as
   // CADORecordset::OpenGuarded asks (read_guard.h), and the names of the engine's catalog
   // are refused too. Nothing is shown or recorded.
   BOOL CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard = nullptr) const;
