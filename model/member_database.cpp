@@ -261,7 +261,7 @@ bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table, bool withR
   }
 }
 
-BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CString& sql) {
+BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset* rs, const CString& sql) {
   if (!Prepare(database)) {
     TellNotRun(CString());
     return FALSE;
@@ -291,6 +291,7 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
       return FALSE;
     }
   }
+  if (rs == nullptr) return TRUE;
   // Then his rows, with the values of the columns the statement reads; every column of
   // every copy where the engine does not tell what it reads.
   const bool untold = JoinsByColumnNames(sql);
@@ -315,6 +316,6 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
     }
     it = m_kept.upper_bound(name);
   }
-  rs.SetConnection(m_private.GetActiveConnection());
-  return rs.OpenGuarded(sql, belt);
+  rs->SetConnection(m_private.GetActiveConnection());
+  return rs->OpenGuarded(sql, belt);
 }

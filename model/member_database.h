@@ -39,8 +39,9 @@ class CMemberDatabase {
   // open; 40115 followed by the engine's own reason for a statement that does not prepare
   // there (a name that is no table of his copy: "no such table: ..."), or is not one
   // statement that only reads, or does what no user's statement may (a PRAGMA, ATTACH, a
-  // write, a pragma function, the catalog).
-  BOOL Open(CODatabase& database, CADORecordset& rs, const CString& sql);
+  // write, a pragma function, the catalog). With `rs` null the statement is only checked:
+  // prepared there, the tables it names taken in without rows, nothing run.
+  BOOL Open(CODatabase& database, CADORecordset* rs, const CString& sql);
 
   // The tables copied in and kept, by name (for tests and the benchmark).
   std::size_t KeptTables() const { return m_kept.size(); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "model/check_info.h"
 #include "model/database.h"
@@ -366,8 +367,25 @@ void COTableDef::LoadRows() {
   // Opening may say why it failed: before the scope below, which no box may outlast.
   if (!OpenRecordset(TRUE)) return;
   // The rows the database holds come in whoever asks first: no write of a user.
-  const CWritesAsTable asTable;
+  std::optional<CWritesAsTable> asTable(std::in_place);
+  // A query table's rows come from a statement a user wrote, whose progress window may
+  // show while it reads on: no lifted scope stays open over that (lifted_rights.h).
+  const bool userStatement = !m_queryText.IsEmpty();
+  struct ReadingOn {
+    ReadingOn(std::optional<CWritesAsTable>& lift, bool setAside) : m_lift(lift), m_setAside(setAside) {
+      if (m_setAside) m_lift.reset();
+    }
+    ~ReadingOn() {
+      if (m_setAside) m_lift.emplace();
+    }
+    std::optional<CWritesAsTable>& m_lift;
+    bool m_setAside;
+  };
   CADORecordset& rs = m_recordset;
+  auto atEnd = [&] {
+    const ReadingOn reading(asTable, userStatement);
+    return rs.IsEOF() != FALSE;
+  };
   CHeldSubTables held(*this);
   for (auto& field : m_fields) {
     if (field) field->m_cellTexts.clear();
@@ -381,8 +399,11 @@ void COTableDef::LoadRows() {
   int row = 0;
   try {
     if (!m_queryText.IsEmpty()) AddQueryFields();
-    if (rs.IsEOF()) return;
-    rs.MoveFirst();
+    if (atEnd()) return;
+    {
+      const ReadingOn reading(asTable, userStatement);
+      rs.MoveFirst();
+    }
     const bool hasRowInfo = rs.HasField(kRowInfoColumn);
     // Most rows store no information of their own: a null is seen by position first.
     const int rowInfoIndex = hasRowInfo ? RowInfoColumnIndex(rs) : -1;
@@ -394,7 +415,7 @@ void COTableDef::LoadRows() {
     }
     const LONG records = m_queryText.IsEmpty() ? CountRecords(*m_owner, m_name) : 0;
     ReserveRows(records);
-    for (; !rs.IsEOF(); rs.MoveNext(), ++row) {
+    for (; !atEnd(); ++row) {
       // The long texts of the first rows tell how much room the rest will want: made
       // once, rather than by doubling, which copies the texts and touches their memory
       // twice.
@@ -436,8 +457,18 @@ void COTableDef::LoadRows() {
           field.m_cellTexts.push_back(value.store ? std::move(value.text) : CString());
         }
       }
+      const ReadingOn reading(asTable, userStatement);
+      rs.MoveNext();
     }
   } catch (const CDbException& e) {
+    if (e.m_code == kResultCancelled) {
+      // The user stopped the query table's statement: no part of its result stands for the
+      // whole, and he asked for the stop, so nothing is said.
+      EqualizeLoadedRows(0);
+      PutBackAddedMarks(added);
+      held.PutBack();
+      return;
+    }
     // The rows read so far stay; each keeps its record, so writes still reach them.
     EqualizeLoadedRows(row);
     PutBackAddedMarks(added);

@@ -11,9 +11,9 @@ namespace {
 
 constexpr UINT IDS_QUERY_NOT_LIMITED = 40371;  // 这个数据库不能按你的权限限制查询语句...
 
-}  // namespace
-
-BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) {
+// Opens `rs` on `sql` for the current user, or with `rs` null only checks it (OpenUserQuery
+// and TestUserQuery).
+BOOL ReachUserQuery(CODatabase& database, CADORecordset* rs, const CString& sql) {
   CADODataBase& connection = database.m_connection;
   if (database.IsCurrentUserAdministrator()) {
     CString reason;
@@ -23,7 +23,7 @@ BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) 
       AfxMessageBox(text, MB_OK | MB_ICONSTOP);
       return FALSE;
     }
-    return rs.Open(sql, CADORecordset::openQuery);
+    return rs == nullptr || rs->OpenWritten(sql);
   }
   // A member's statement never runs on the document's file, whatever his rights: the
   // engine resolves some names without asking any guard (a natural join, USING), so only
@@ -34,4 +34,14 @@ BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) 
     return FALSE;
   }
   return database.MemberDatabase().Open(database, rs, sql);
+}
+
+}  // namespace
+
+BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) {
+  return ReachUserQuery(database, &rs, sql);
+}
+
+BOOL TestUserQuery(CODatabase& database, const CString& sql) {
+  return ReachUserQuery(database, nullptr, sql);
 }

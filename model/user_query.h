@@ -22,4 +22,13 @@ class CODatabase;
 // statement that reads); 34271 naming a table he may not open; 40371 when the engine
 // cannot run a member's statement; else the record set's own error report when `rs`
 // shows errors.
+// While the statement runs (the open, and each move that reads on) the user can stop it
+// from the progress window (CADORecordset::OpenWritten): the open answers FALSE, a move
+// throws CDbException kResultCancelled, and nothing says so.
 BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql);
+
+// Checks `sql` as OpenUserQuery would open it for the current user, without running it:
+// it is prepared, and its result columns described, where it would run (a member's in his
+// private database, which takes in his columns of the tables it names, no rows). TRUE when
+// OpenUserQuery would open it; FALSE, having told why as OpenUserQuery tells.
+BOOL TestUserQuery(CODatabase& database, const CString& sql);
