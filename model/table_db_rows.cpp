@@ -365,7 +365,12 @@ void COTableDef::LoadRows() {
   const std::vector<AddedRowMark> added =
       m_recordset.IsOpen() ? TakeAddedMarks() : std::vector<AddedRowMark>();
   // Opening may say why it failed: before the scope below, which no box may outlast.
-  if (!OpenRecordset(TRUE)) return;
+  if (!OpenRecordset(TRUE)) {
+    // A query table whose statement the user stopped before its first row shows no rows,
+    // as one stopped later does.
+    if (!m_queryText.IsEmpty() && m_recordset.GetLastErrorCode() == kResultCancelled) EqualizeLoadedRows(0);
+    return;
+  }
   // The rows the database holds come in whoever asks first: no write of a user.
   std::optional<CWritesAsTable> asTable(std::in_place);
   // A query table's rows come from a statement a user wrote, whose progress window may

@@ -55,6 +55,9 @@ TEST_P(StoppedQueryDb, AQueryTableWithoutEndIsStoppedAndHoldsNoRows) {
       auto doc = ReopenSession(Text(), user);
       COTableDef query("Q");
       query.m_owner = doc.get();
+      // It showed a whole result before.
+      query.m_queryText = "SELECT \"Name\" FROM \"Items\" ORDER BY \"Name\"";
+      ASSERT_EQ(query.GetRowCount(TRUE), 2);
       query.m_queryText = sql;
       const std::uint64_t generation = doc->GetChangeGeneration();
       CRecordingUiSink ui;
@@ -62,7 +65,8 @@ TEST_P(StoppedQueryDb, AQueryTableWithoutEndIsStoppedAndHoldsNoRows) {
       {
         CScopedUiSink uiScope(&ui);
         CScopedWorkProgress scope(&stopper);
-        EXPECT_EQ(query.GetRowCount(TRUE), 0);
+        query.LoadRows();
+        EXPECT_EQ(query.GetRowCount(FALSE), 0) << "no part of a stopped result, nor the one before";
       }
       EXPECT_GT(stopper.m_asked, kPatience);
       EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().str();
