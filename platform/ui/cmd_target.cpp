@@ -21,10 +21,13 @@ class CTestCmdUI : public CCmdUI {
   void DoEnable(bool on) override { m_bEnabled = on; }
 };
 
-// The event loop level at which each running command started, the outermost first, and
-// the work waiting until none runs.
+// The event loop level at which each running command started, the outermost first, the
+// work answering events now (CAnsweringWork), and the work waiting until none runs.
 std::vector<int> g_commandLoopLevels;
+int g_answeringWork = 0;
 CDeferredWork g_waitingForCommands;
+
+bool NothingRuns() { return g_commandLoopLevels.empty() && g_answeringWork == 0; }
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
@@ -33,7 +36,7 @@ class CCommandScope {
   CCommandScope() { g_commandLoopLevels.push_back(LoopLevel()); }
   ~CCommandScope() {
     g_commandLoopLevels.pop_back();
-    if (g_commandLoopLevels.empty()) g_waitingForCommands.HandToEventLoop();
+    if (NothingRuns()) g_waitingForCommands.HandToEventLoop();
   }
   CCommandScope(const CCommandScope&) = delete;
   CCommandScope& operator=(const CCommandScope&) = delete;
@@ -59,13 +62,19 @@ void CDeferredWork::HandToEventLoop() {
 }
 
 bool IsInsideRunningCommand() {
-  return !g_commandLoopLevels.empty() && QCoreApplication::instance() != nullptr &&
-         LoopLevel() > g_commandLoopLevels.front();
+  if (QCoreApplication::instance() == nullptr) return false;
+  return g_answeringWork > 0 || (!g_commandLoopLevels.empty() && LoopLevel() > g_commandLoopLevels.front());
+}
+
+CAnsweringWork::CAnsweringWork() { ++g_answeringWork; }
+
+CAnsweringWork::~CAnsweringWork() {
+  if (--g_answeringWork == 0 && NothingRuns()) g_waitingForCommands.HandToEventLoop();
 }
 
 void WhenCommandsReturn(QObject* context, std::function<void()> work) {
   assert(context);
-  if (g_commandLoopLevels.empty()) {
+  if (NothingRuns()) {
     RunFromEventLoop(context, std::move(work));
   } else {
     g_waitingForCommands.Add(context, std::move(work));

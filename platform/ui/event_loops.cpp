@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "platform/base/lifted_rights.h"
+#include "platform/ui/cmd_target.h"
 
 int RunModal(QDialog& dialog, const char* what) {
   const CSuspendLiftedRights wait(what);
@@ -41,6 +42,7 @@ int RunApplication() {
 
 void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
   const CSuspendLiftedRights wait("event loop");
+  const CAnsweringWork answering;
   if (maxMs > 0)
     QCoreApplication::processEvents(flags, maxMs);
   else
@@ -49,10 +51,12 @@ void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
 
 void DeliverPostedEvents(QObject* receiver, int type) {
   const CSuspendLiftedRights wait("event loop");
+  const CAnsweringWork answering;
   QCoreApplication::sendPostedEvents(receiver, type);
 }
 
 void SetProgressValue(QProgressDialog& dialog, int value) {
   const CSuspendLiftedRights wait("progress window");
+  const CAnsweringWork answering;
   dialog.setValue(value);
 }
