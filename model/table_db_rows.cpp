@@ -360,6 +360,12 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 // ---- loading -------------------------------------------------------------------------
 
 void COTableDef::LoadRows() {
+  if (m_loadingRows) return;
+  m_loadingRows = true;
+  struct Loading {
+    bool& flag;
+    ~Loading() { flag = false; }
+  } loading{m_loadingRows};
   m_rowsLoaded = 1;
   // A row a window is adding stays its own: found again by its record.
   const std::vector<AddedRowMark> added =

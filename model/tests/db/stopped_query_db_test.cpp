@@ -1,9 +1,10 @@
 // A query table whose statement never ends, or gives rows without end, opened by the
 // administrator (on every backend) or by a member (in his own database, where a member's
-// statements run: SQLite), reports its run until the user stops it. The table then holds
-// no rows, nothing is said, the document and its database are as they were, and the
-// table runs its statement again when it next loads. The SQL dialog's test of such a
-// statement runs none of it.
+// statements run: SQLite), reports its run until the user stops it; a load asked
+// meanwhile leaves the running one alone. The table then holds no rows (neither of the
+// stopped result nor of the one before), nothing is said, the document and its database
+// are as they were, and the table runs its statement again when it next loads. The SQL dialog's test of such
+// a statement runs none of it.
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,9 @@ TEST_P(StoppedQueryDb, AQueryTableWithoutEndIsStoppedAndHoldsNoRows) {
       query.m_queryText = sql;
       const std::uint64_t generation = doc->GetChangeGeneration();
       CRecordingUiSink ui;
-      CWorkStopScript stopper(kPatience);
+      // What the windows do while the progress window shows: the table asked to load
+      // again (a refresh of its grid), which must leave the running load alone.
+      CWorkStopScript stopper(kPatience, [&query] { query.LoadRows(); });
       {
         CScopedUiSink uiScope(&ui);
         CScopedWorkProgress scope(&stopper);
