@@ -61,9 +61,10 @@ class CADODataBase {
   // On SQLite it is prepared with everything but reading refused while it is prepared, so
   // a refused statement has changed nothing (SQLite applies some pragmas as it prepares
   // them); an ODBC driver prepares a statement whose words pass and tells its columns.
-  // Either way none of it runs, however long it would. With `guard`, every table and column the statement reads is asked of it as
-  // CADORecordset::OpenGuarded asks (read_guard.h), and the names of the engine's catalog
-  // are refused too. Nothing is shown or recorded.
+  // Either way none of it runs, however long it would. With `guard`, every table and
+  // column the statement reads is asked of it as CADORecordset::OpenGuarded asks
+  // (read_guard.h), and the names of the engine's catalog are refused too. Nothing is
+  // shown or recorded.
   BOOL CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard = nullptr) const;
   // TRUE when the open engine can ask a read guard what a user's statement reads
   // (CADORecordset::OpenGuarded): SQLite; FALSE for ODBC sources and when closed.

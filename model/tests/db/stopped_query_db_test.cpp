@@ -3,8 +3,8 @@
 // statements run: SQLite), reports its run until the user stops it; a load asked
 // meanwhile leaves the running one alone. The table then holds no rows (neither of the
 // stopped result nor of the one before), nothing is said, the document and its database
-// are as they were, and the table runs its statement again when it next loads. The SQL dialog's test of such
-// a statement runs none of it.
+// are as they were, and the table runs its statement again when it next loads. The SQL
+// dialog's test of such a statement runs none of it.
 
 #include <gtest/gtest.h>
 
