@@ -31,6 +31,9 @@ constexpr UINT kTableRightsDialog = 407;
 constexpr UINT kSqlCorrect = 34193;        // SQL语句正确！
 constexpr UINT kRunningStatement = 40128;  // 正在执行查询语句......
 constexpr UINT kSavingNewTable = 34987;    // 正在保存新表......
+// As a user types it, naming no table; and the administrator's stored one, naming a
+// table the member's own database takes in first.
+const char* const kTyped = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM r) SELECT count(*) FROM r";
 const char* const kNeverEnds =
     "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM r) SELECT count(*) AS n FROM r, 产品";
 const char* const kStoredQuery = "无尽查询";  // the administrator's, which the member may open
@@ -169,7 +172,7 @@ TEST_P(StoppedQueryTableTest, AStatementWithoutEndIsStoppedFromItsProgressWindow
     CProgressWatcher watcher([](QProgressDialog*, int) { return false; });
     Run(kNewQueryTable, {{CSqlStatementDlg::IDD,
                           [](QDialog* dialog) {
-                            SetText(dialog, CSqlStatementDlg::kStatement, QString::fromUtf8(kNeverEnds));
+                            SetText(dialog, CSqlStatementDlg::kStatement, QString::fromUtf8(kTyped));
                             DialogItem<QPushButton>(dialog, CSqlStatementDlg::kVerify)->click();
                             Ok(dialog);
                             if (dialog->isVisible()) dialog->reject();
@@ -182,7 +185,7 @@ TEST_P(StoppedQueryTableTest, AStatementWithoutEndIsStoppedFromItsProgressWindow
   for (const CString& name : TableNames())
     if (before.count(name) == 0) made.push_back(name);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(db->FindTable(made.front())->m_queryText, U(kNeverEnds));
+  EXPECT_EQ(db->FindTable(made.front())->m_queryText, U(kTyped));
 
   // Shown, each query table runs its statement until the user stops it.
   Show(U(kOrders));
