@@ -33,7 +33,8 @@ constexpr UINT kRunningStatement = 40128;  // 正在执行查询语句......
 constexpr UINT kSavingNewTable = 34987;    // 正在保存新表......
 // As a user types it, naming no table; and the administrator's stored one, naming a
 // table the member's own database takes in first.
-const char* const kTyped = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM r) SELECT count(*) FROM r";
+const char* const kTyped =
+    "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM r) SELECT count(*) FROM r";
 const char* const kNeverEnds =
     "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM r) SELECT count(*) AS n FROM r, 产品";
 const char* const kStoredQuery = "无尽查询";  // the administrator's, which the member may open
