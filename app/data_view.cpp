@@ -184,7 +184,10 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
   }
   table->m_masterTable.Empty();
   table->m_masterRow = -1;
-  table->GetRowCount(TRUE);  // a database-backed table reads its rows when first shown
+  // A database-backed table reads its rows when first shown; a query table runs its
+  // statement as the grid binds it, and only there: a statement the user waits for (or
+  // stops) runs once.
+  if (table->m_queryText.IsEmpty()) table->GetRowCount(TRUE);
   m_tableName = table->GetName();
   BindTable(table);
   UpdateFrameTitle();

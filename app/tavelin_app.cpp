@@ -66,6 +66,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/qt_translations.h"
 #include "platform/ui/qt_ui_sink.h"
+#include "platform/ui/work_progress_window.h"
 #include "reports/ui/print_range_question.h"
 #include "tableview/table_pick_register.h"
 #include "workflow/model/flow_field_rename.h"
@@ -120,6 +121,7 @@ CTavelinApp::~CTavelinApp() {
   if (m_qtTranslator) QCoreApplication::removeTranslator(m_qtTranslator.get());
   m_template.reset();
   if (m_uiSink) SetUiSink(nullptr);
+  if (m_workProgress) SetWorkProgress(nullptr);
   if (m_desktop) SetDesktopServices(nullptr);
   if (m_loginPrompt) SetLoginPrompt(nullptr);
   InstallVariablePrompt(false);
@@ -199,6 +201,10 @@ BOOL CTavelinApp::InitInstance(const QStringList& arguments, const CString& prog
     m_loginPrompt = std::make_unique<CDialogLoginPrompt>();
     SetLoginPrompt(m_loginPrompt.get());
   }
+
+  // A statement a user wrote shows its progress and can be stopped, in the tests too.
+  m_workProgress = std::make_unique<CWorkProgressWindow>();
+  SetWorkProgress(m_workProgress.get());
 
   // What the picture helpers of a run that was killed left in the temporary folder goes.
   RemoveStaleHelperFolders();
@@ -589,9 +595,9 @@ BOOL CTavelinApp::RecoverAutoSavedDocuments() {
   for (const LeftOver& copy : left) {
     CString question = LoadResString(IDS_ASK_RECOVER_OR_DISCARD);
     if (!copy.document.IsEmpty()) {
-      question =
-          FormatString(LoadResString(IDS_ASK_RECOVER_DOCUMENT_OR_DISCARD).GetString(), copy.document.GetString(),
-                       FromQString(copy.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))).GetString());
+      question = FormatString(
+          LoadResString(IDS_ASK_RECOVER_DOCUMENT_OR_DISCARD).GetString(), copy.document.GetString(),
+          FromQString(copy.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))).GetString());
     }
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       // The copy the user gave up goes, and its number with it; the later copies stay

@@ -21,6 +21,7 @@ class CDocTemplate;
 class CMainFrame;
 class CDocumentServer;
 class CQtUiSink;
+class CWorkProgressWindow;
 class IDesktopServices;
 class ILoginPrompt;
 
@@ -130,6 +131,7 @@ class CTavelinApp : public CWinApp {
   bool m_installDesktop;
   std::unique_ptr<QTranslator> m_qtTranslator;  // Qt's own texts in Chinese
   std::unique_ptr<CQtUiSink> m_uiSink;
+  std::unique_ptr<CWorkProgressWindow> m_workProgress;  // installed for the program's life
   std::unique_ptr<IDesktopServices> m_desktop;
   std::unique_ptr<ILoginPrompt> m_loginPrompt;
   std::unique_ptr<CDocTemplate> m_template;

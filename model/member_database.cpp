@@ -129,7 +129,7 @@ bool CMemberDatabase::Make(CODatabase& database, COTableDef& table) {
   }
 }
 
-BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CString& sql) {
+BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset* rs, const CString& sql) {
   // Asked by what a reading of his table works out (a formula reading a query table), the
   // statement runs on the tables made: making or dropping one now would change the
   // database under that reading.
@@ -175,6 +175,8 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset& rs, const CStrin
       return FALSE;
     }
   }
-  rs.SetConnection(m_private.GetActiveConnection());
-  return rs.OpenGuarded(sql, belt);
+  // A test of the statement ends here: it prepared where it would run, and ran none of it.
+  if (rs == nullptr) return TRUE;
+  rs->SetConnection(m_private.GetActiveConnection());
+  return rs->OpenGuarded(sql, belt);
 }

@@ -38,8 +38,9 @@ class CMemberDatabase {
   // may not open; else as TellUserQueryNotRun tells (user_query.h) a statement that does
   // not prepare there (a name that is no table of his: "no such table: ..."), is not one
   // statement that only reads, or does what no user's statement may (a PRAGMA, ATTACH, a
-  // write, a pragma function, the catalog).
-  BOOL Open(CODatabase& database, CADORecordset& rs, const CString& sql);
+  // write, a pragma function, the catalog). With `rs` null the statement is only checked:
+  // prepared there, the tables it names made, nothing run.
+  BOOL Open(CODatabase& database, CADORecordset* rs, const CString& sql);
 
   // The tables made and kept, by name (for tests and the benchmark).
   std::size_t KeptTables() const { return m_kept.size(); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "model/check_info.h"
 #include "model/database.h"
@@ -396,15 +397,43 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 // ---- loading -------------------------------------------------------------------------
 
 void COTableDef::LoadRows() {
+  if (m_loadingRows) return;
+  m_loadingRows = true;
+  struct Loading {
+    bool& flag;
+    ~Loading() { flag = false; }
+  } loading{m_loadingRows};
   m_rowsLoaded = 1;
   // A row a window is adding stays its own: found again by its record.
   const std::vector<AddedRowMark> added =
       m_recordset.IsOpen() ? TakeAddedMarks() : std::vector<AddedRowMark>();
   // Opening may say why it failed: before the scope below, which no box may outlast.
-  if (!OpenRecordset(TRUE)) return;
+  if (!OpenRecordset(TRUE)) {
+    // A query table whose statement the user stopped before its first row shows no rows,
+    // as one stopped later does.
+    if (!m_queryText.IsEmpty() && m_recordset.GetLastErrorCode() == kResultCancelled) EqualizeLoadedRows(0);
+    return;
+  }
   // The rows the database holds come in whoever asks first: no write of a user.
-  const CWritesAsTable asTable;
+  std::optional<CWritesAsTable> asTable(std::in_place);
+  // A query table's rows come from a statement a user wrote, whose progress window may
+  // show while it reads on: no lifted scope stays open over that (lifted_rights.h).
+  const bool userStatement = !m_queryText.IsEmpty();
+  struct ReadingOn {
+    ReadingOn(std::optional<CWritesAsTable>& lift, bool setAside) : m_lift(lift), m_setAside(setAside) {
+      if (m_setAside) m_lift.reset();
+    }
+    ~ReadingOn() {
+      if (m_setAside) m_lift.emplace();
+    }
+    std::optional<CWritesAsTable>& m_lift;
+    bool m_setAside;
+  };
   CADORecordset& rs = m_recordset;
+  auto atEnd = [&] {
+    const ReadingOn reading(asTable, userStatement);
+    return rs.IsEOF() != FALSE;
+  };
   CHeldSubTables held(*this);
   for (auto& field : m_fields) {
     if (!field) continue;
@@ -420,8 +449,11 @@ void COTableDef::LoadRows() {
   int row = 0;
   try {
     if (!m_queryText.IsEmpty()) AddQueryFields();
-    if (rs.IsEOF()) return;
-    rs.MoveFirst();
+    if (atEnd()) return;
+    {
+      const ReadingOn reading(asTable, userStatement);
+      rs.MoveFirst();
+    }
     const bool hasRowInfo = rs.HasField(kRowInfoColumn);
     // Most rows store no information of their own: a null is seen by position first.
     const int rowInfoIndex = hasRowInfo ? RowInfoColumnIndex(rs) : -1;
@@ -433,7 +465,7 @@ void COTableDef::LoadRows() {
     }
     const LONG records = m_queryText.IsEmpty() ? CountRecords(*m_owner, m_name) : 0;
     ReserveRows(records);
-    for (; !rs.IsEOF(); rs.MoveNext(), ++row) {
+    for (; !atEnd(); ++row) {
       // The long texts of the first rows tell how much room the rest will want: made
       // once, rather than by doubling, which copies the texts and touches their memory
       // twice.
@@ -476,8 +508,18 @@ void COTableDef::LoadRows() {
         }
         NoteOriginal(plan, row, row, value);
       }
+      const ReadingOn reading(asTable, userStatement);
+      rs.MoveNext();
     }
   } catch (const CDbException& e) {
+    if (e.m_code == kResultCancelled) {
+      // The user stopped the query table's statement: no part of its result stands for the
+      // whole, and he asked for the stop, so nothing is said.
+      EqualizeLoadedRows(0);
+      PutBackAddedMarks(added);
+      held.PutBack();
+      return;
+    }
     // The rows read so far stay; each keeps its record, so writes still reach them.
     EqualizeLoadedRows(row);
     PutBackAddedMarks(added);

@@ -258,7 +258,10 @@ class COTableDef : public CObject {
   // that is a list of the table's field names, each with an optional ASC or DESC, orders
   // the rows in memory (stable); any other sort text leaves them in record order. A
   // record set that does not open leaves the rows as they were; a failure while reading
-  // keeps the rows read so far and shows the error.
+  // keeps the rows read so far and shows the error. A query table's statement can run long
+  // and be stopped by the user: stopped, the table holds no rows and nothing is said. A
+  // load asked while one runs (by an event its progress window lets through) does nothing:
+  // it would free the record set the running one reads.
   void LoadRows();
   // Loads the rows first when they were never loaded; the number of CORowInfo entries.
   int GetRowInfoCount();
@@ -939,6 +942,7 @@ class COTableDef : public CObject {
   int m_writeCells = 1;                 // 0: the next store writes no cell values
   CADORecordset m_recordset;            // the rows of a database-backed table; never copied
   int m_rowsLoaded = 0;                 // set when the rows were first read from the database
+  bool m_loadingRows = false;           // LoadRows runs
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
   CStringArray m_reservedTexts;            // the related tables shown beside the current record

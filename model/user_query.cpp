@@ -22,7 +22,11 @@ void TellUserQueryNotRun(const CString& reason, BOOL refused) {
   TellAfterLiftedRights(text, MB_OK | MB_ICONSTOP);
 }
 
-BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) {
+namespace {
+
+// Opens `rs` on `sql` for the current user, or with `rs` null only checks it (OpenUserQuery
+// and TestUserQuery).
+BOOL ReachUserQuery(CODatabase& database, CADORecordset* rs, const CString& sql) {
   CADODataBase& connection = database.m_connection;
   if (database.IsCurrentUserAdministrator()) {
     CString reason;
@@ -31,7 +35,7 @@ BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) 
       TellUserQueryNotRun(reason, refused);
       return FALSE;
     }
-    return rs.Open(sql, CADORecordset::openQuery);
+    return rs == nullptr || rs->OpenWritten(sql);
   }
   // A member's statement never runs on the document's file, whatever his rights: the
   // engine resolves some names without asking any guard (a natural join, USING), so only
@@ -42,4 +46,14 @@ BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) 
     return FALSE;
   }
   return database.MemberDatabase().Open(database, rs, sql);
+}
+
+}  // namespace
+
+BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql) {
+  return ReachUserQuery(database, &rs, sql);
+}
+
+BOOL TestUserQuery(CODatabase& database, const CString& sql) {
+  return ReachUserQuery(database, nullptr, sql);
 }

@@ -22,7 +22,16 @@ class CODatabase;
 // (a syntax error, a name that is no table or column), each followed by the engine's own
 // reason; 34271 naming a table he may not open; 40371 when the engine cannot run a
 // member's statement; else the record set's own error report when `rs` shows errors.
+// While the statement runs (the open, and each move that reads on) the user can stop it
+// from the progress window (CADORecordset::OpenWritten): the open answers FALSE, a move
+// throws CDbException kResultCancelled, and nothing says so.
 BOOL OpenUserQuery(CODatabase& database, CADORecordset& rs, const CString& sql);
+
+// Checks `sql` as OpenUserQuery would open it for the current user, without running it:
+// it is prepared, and its result columns described, where it would run (a member's in his
+// private database, which takes in his columns of the tables it names, no rows). TRUE when
+// OpenUserQuery would open it; FALSE, having told why as OpenUserQuery tells.
+BOOL TestUserQuery(CODatabase& database, const CString& sql);
 
 // Tells the user why his statement did not run, saying only what is wrong: 40115 for a
 // `refused` statement (what no user's statement may do, or not one statement that

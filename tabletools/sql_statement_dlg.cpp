@@ -9,7 +9,6 @@
 #include "model/database.h"
 #include "model/user_query.h"
 #include "platform/base/ui_sink.h"
-#include "platform/data/ado_recordset.h"
 #include "platform/ui/qt_owned.h"
 #include "tabletools/dialog_util.h"
 #include "tabletools/tabletools_strings.h"
@@ -32,21 +31,16 @@ void CSqlStatementDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kStateme
 
 CSqlStatementDlg::Test CSqlStatementDlg::TestStatement() {
   if (m_pDatabase == nullptr || !m_pDatabase->EnsureConnection(FALSE)) return Test::kUntested;
-  CADORecordset records(&m_pDatabase->m_connection);
-  records.SetShowErrors(TRUE);
-  // Run as the user may read, as the query table will be.
-  if (!OpenUserQuery(*m_pDatabase, records, m_statement)) return Test::kRefused;
-  try {
-    records.Close();
-  } catch (const CDbException&) {
-    // The statement opened; closing it cannot make it wrong.
-  }
-  return Test::kOpened;
+  // Checked where and as the user may read, as the query table will run it, but not run:
+  // a statement may take as long as it likes (or never end) once the table opens, where
+  // it can be stopped; the test only tells whether it would open.
+  return TestUserQuery(*m_pDatabase, m_statement) ? Test::kOpened : Test::kRefused;
 }
 
 void CSqlStatementDlg::OnVerify() {
   if (!UpdateData(TRUE)) return;
-  if (TestStatement() == Test::kOpened) AfxMessageBox(IDS_SQL_CORRECT, MB_OK | MB_ICONINFORMATION);  // good news
+  if (TestStatement() == Test::kOpened)
+    AfxMessageBox(IDS_SQL_CORRECT, MB_OK | MB_ICONINFORMATION);  // good news
 }
 
 void CSqlStatementDlg::OnOK() {

@@ -1,13 +1,13 @@
 #pragma once
 // CSqlStatementDlg (dialog 371, "SQL"): the SQL statement of a query table (multi-line
-// edit 1079). 验证 (3) opens the statement on the database's connection and says 34193
-// when it opened; OK makes the same test without the message and stays open when it
-// fails. The statement comes from the user and is run to be tested, so only a single
-// statement that reads is run: anything else is refused (40115) before it reaches the
-// database, a statement that does not prepare is told so (40372), and it reads only what
-// the user may (OpenUserQuery, model/user_query.h).
-// Without a database, or when its connection cannot be opened, OK accepts
-// the statement untested.
+// edit 1079). 验证 (3) tests the statement on the database's connection and says 34193
+// when it would open; OK makes the same test without the message and stays open when it
+// fails. The test prepares the statement where the query table will run it and describes
+// its columns without running it (TestUserQuery, model/user_query.h), so a statement that
+// takes long, or never ends, keeps no dialog waiting: only a single statement that reads
+// passes, anything else is refused (40115) before it reaches the database, a statement
+// that does not prepare is told so (40372), and it reads only what the user may. Without
+// a database, or when its connection cannot be opened, OK accepts the statement untested.
 
 #include "platform/ui/dialog.h"
 
@@ -34,7 +34,7 @@ class CSqlStatementDlg : public CDialog {
 
  private:
   enum class Test { kOpened, kRefused, kUntested };
-  // Opens and closes the statement on the database's connection. A refusal has been
-  // reported (40115 or 40372, or the record set's own error box).
+  // Tests the statement without running it. A refusal has been reported (40115 or 40372
+  // with the engine's reason, 34271, 40371).
   Test TestStatement();
 };

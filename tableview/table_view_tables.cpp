@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -31,7 +32,8 @@ constexpr UINT IDS_QUERY_TABLE_STRUCTURE = 34192;
 constexpr UINT IDS_REALLY_DELETE = 34274;
 constexpr UINT IDS_SET_NEW_TABLE_RIGHTS = 34342;
 constexpr UINT IDS_DESIGN_SUB_TABLE = 33961;
-constexpr UINT IDS_NEW_COLUMN = 34278;  // 列%d
+constexpr UINT IDS_SAVING_NEW_TABLE = 34987;  // 正在保存新表......
+constexpr UINT IDS_NEW_COLUMN = 34278;        // 列%d
 constexpr int kTemplateColumns = 8;
 constexpr int kTemplateColumnWidth = 80;
 
@@ -88,7 +90,14 @@ BOOL CGridView::AddNewTable(std::unique_ptr<COTableDef> table, bool focusFirstCe
     table->SetTableName(dlg.m_name);
   }
   COTableDef* made = table.get();
-  if (!db->AddNewTable(std::move(table))) return FALSE;
+  {
+    // A database-backed document writes the new table's rows into its file, which for
+    // the result of an engine can take long: shown and stoppable, and stopped it leaves
+    // no table (CODatabase::AddNewTable).
+    CWaitCursor wait;
+    CLongOperation operation(this, LoadResString(IDS_SAVING_NEW_TABLE));
+    if (!db->AddNewTable(std::move(table), operation.Progress())) return FALSE;
+  }
   ShowNewTable(made);
   if (focusFirstCell) {
     m_pGrid->SetSelectedRange(1, 1, 1, 1, FALSE);

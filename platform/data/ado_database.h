@@ -60,12 +60,13 @@ class CADODataBase {
   // ATTACH, a write, a pragma function), empty when it is not one statement that reads.
   // On SQLite it is prepared with everything but reading refused while it is prepared, so
   // a refused statement has changed nothing (SQLite applies some pragmas as it prepares
-  // them). With `guard`, every table and column the statement reads is asked of it as
-  // CADORecordset::OpenGuarded asks (read_guard.h), and the names of the engine's catalog
-  // are refused too. With `refused`, it tells whether a FALSE was such a refusal (what no
-  // user's statement may do, or not one statement that reads) rather than a statement
-  // that does not prepare (a syntax error, no such table or column). Nothing is shown or
-  // recorded.
+  // them); an ODBC driver prepares a statement whose words pass and tells its columns.
+  // Either way none of it runs, however long it would. With `guard`, every table and
+  // column the statement reads is asked of it as CADORecordset::OpenGuarded asks
+  // (read_guard.h), and the names of the engine's catalog are refused too. With
+  // `refused`, it tells whether a FALSE was such a refusal (what no user's statement may
+  // do, or not one statement that reads) rather than a statement that does not prepare (a
+  // syntax error, no such table or column). Nothing is shown or recorded.
   BOOL CheckUserQuery(const CString& sql, CString* reason, CReadGuard* guard = nullptr,
                       BOOL* refused = nullptr) const;
   // TRUE when the open engine can ask a read guard what a user's statement reads

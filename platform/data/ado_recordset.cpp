@@ -74,8 +74,9 @@ void CADORecordset::ReportComError(const CDbException& e) {
   m_lastErrorCode = e.m_code;
   CString report = BuildErrorReport("CADORecordset", e);
   m_lastError = "Query = " + m_query + "\n" + report;
-  // A read guard's refusal is its caller's to tell, in the caller's words.
-  if (m_showErrors && e.m_code != kResultAccessDenied) {
+  // A read guard's refusal is its caller's to tell, in the caller's words; a statement the
+  // user stopped ended as he asked.
+  if (m_showErrors && e.m_code != kResultAccessDenied && e.m_code != kResultCancelled) {
     CString connection = m_source ? m_source->ConnectionText() : CString();
     AfxMessageBox(BuildUserErrorText(IDS_DATA_FAILED_ON, connection, e.m_description, report),
                   MB_OK | MB_ICONSTOP);
@@ -127,6 +128,10 @@ BOOL CADORecordset::OpenQuery(const CString& sql, const std::vector<CVariant>& p
 BOOL CADORecordset::OpenGuarded(const CString& sql, CReadGuard& guard) {
   return OpenWith(sql,
                   [&guard](tvdb::RecordSource& s, const std::string& text) { s.OpenGuarded(text, guard); });
+}
+
+BOOL CADORecordset::OpenWritten(const CString& sql) {
+  return OpenWith(sql, [](tvdb::RecordSource& s, const std::string& text) { s.OpenWritten(text); });
 }
 
 BOOL CADORecordset::OpenWith(const CString& query,

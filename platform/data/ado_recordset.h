@@ -60,6 +60,14 @@ class CADORecordset {
   // kResultAccessDenied and shows no box (the caller says why in its words), an engine
   // that cannot ask a guard FALSE with kResultFail.
   BOOL OpenGuarded(const CString& sql, CReadGuard& guard);
+  // Runs `sql`, a statement a user wrote, on the connection as written: refused unless it
+  // is one statement that only reads (CADODataBase::CheckUserQuery's rules, FALSE with
+  // kResultAccessDenied). Closes first. Catches.
+  BOOL OpenWritten(const CString& sql);
+  // The runs of a user's statement (OpenGuarded, OpenWritten) can be stopped: one that
+  // keeps the window thread away past half a second shows the progress window
+  // (platform/base/work_progress.h), whose 取消 ends the open or the move under way with
+  // kResultCancelled; the user asked for that, so no box says it.
   // Cancels a pending addition or edit, then closes. Passes.
   void Close();
   BOOL IsOpen() const;

@@ -185,6 +185,15 @@ void Backend::CheckUserStatement(std::string_view sql) {
     ThrowDb(kResultAccessDenied, SourceName(), std::string_view());
 }
 
+std::unique_ptr<Statement> Backend::PrepareWritten(std::string_view sql) {
+  // The words alone: an engine that checks more when asked to (by preparing) finds the
+  // rest when the statement runs.
+  Backend::CheckUserStatement(sql);
+  std::unique_ptr<Statement> statement = Prepare(sql);
+  statement->Watch();
+  return statement;
+}
+
 bool Backend::IsReadOnlyQuery(std::string_view sql) {
   try {
     CheckUserStatement(sql);

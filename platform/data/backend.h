@@ -11,6 +11,7 @@
 
 #include "platform/data/ado_types.h"
 #include "platform/data/db_exception.h"
+#include "platform/data/statement_watch.h"
 
 class CReadGuard;
 
@@ -96,6 +97,15 @@ class Statement {
   virtual bool IsReading() const = 0;
 
   Value ValueAt(int column);
+
+  // Makes the runs of a statement a user wrote stoppable (statement_watch.h): a run that
+  // keeps the window thread away past half a second shows the progress window, and its
+  // 取消 ends Execute or Fetch with kResultCancelled, the statement reset.
+  void Watch() { m_watched = true; }
+  bool IsWatched() const { return m_watched; }
+
+ protected:
+  bool m_watched = false;
 };
 
 // How an engine spells what the layer needs.
@@ -148,11 +158,15 @@ class Backend {
   // Checks `sql`, a statement a user wrote, without running it: it must be one statement
   // that only reads and calls no pragma function. SQLite prepares it with everything but
   // reading refused while it is prepared (a PRAGMA, ATTACH, a write, load_extension), so a
-  // refused statement has changed nothing; other engines read its words. Throws
+  // refused statement has changed nothing; other engines read its words (ODBC drivers then
+  // prepare it and describe its columns). None of it runs. Throws
   // kResultAccessDenied for a refusal (the description is the engine's reason, or empty
   // when the statement prepared but is not one that only reads), else what the engine
   // threw when it would not prepare.
   virtual void CheckUserStatement(std::string_view sql);
+  // Prepares `sql`, a statement a user wrote, as CheckUserStatement checks it, watched
+  // (Statement::Watch): the user can stop its runs. Throws as CheckUserStatement does.
+  virtual std::unique_ptr<Statement> PrepareWritten(std::string_view sql);
   // Whether PrepareGuarded can ask a guard on this engine.
   virtual bool CanGuardReads() const { return false; }
   // Prepares, runs and releases one statement; returns the rows it changed.
@@ -183,8 +197,13 @@ class Backend {
   // True while a transaction runs on the connection (its writes wait for a commit).
   virtual bool InTransaction() = 0;
 
+  // The stop of the watched statements of this connection and its rule while one waits
+  // (statement_watch.h); the statements share it.
+  StatementWatch& Watcher() { return *m_watch; }
+
  protected:
   Dialect m_dialect;
+  std::shared_ptr<StatementWatch> m_watch = std::make_shared<StatementWatch>();
 
  private:
   std::optional<Savepoint> m_atomic;  // the transaction of Begin/Commit on engines reached by SQL

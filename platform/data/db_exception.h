@@ -17,6 +17,7 @@ constexpr DWORD kResultNoTable = 0x80040E37;          // no such table
 constexpr DWORD kResultRowNotFound = 0x80040E38;      // the record is gone (deleted by someone)
 constexpr DWORD kResultAuthFailed = 0x80040E4D;       // wrong password or login
 constexpr DWORD kResultAccessDenied = 0x80040E09;     // a read guard refused the statement
+constexpr DWORD kResultCancelled = 0x80040E4E;        // the user stopped the statement
 constexpr DWORD kResultNoCurrentRecord = 0x800A0BCD;  // at the beginning or the end
 constexpr DWORD kResultInvalidArgument = 0x800A0BB9;
 constexpr DWORD kResultReadOnly = 0x800A0CB3;      // the record set cannot be changed

@@ -3,10 +3,17 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/data/data_strings.h"
 #include "platform/data/sql_text.h"
@@ -180,9 +187,14 @@ double SerialOf(const Value& v) {
 
 class OdbcBackend;
 
+// How long the caller of a watched statement waits for it before it asks again whether
+// the user still wants it.
+constexpr std::chrono::milliseconds kWaitSlice{10};
+
 class OdbcStatement : public Statement {
  public:
-  OdbcStatement(SQLHSTMT stmt, CString source) : m_stmt(stmt), m_source(std::move(source)) {}
+  OdbcStatement(SQLHSTMT stmt, CString source, std::shared_ptr<StatementWatch> watch)
+      : m_stmt(stmt), m_source(std::move(source)), m_watch(std::move(watch)) {}
   ~OdbcStatement() override { SQLFreeHandle(SQL_HANDLE_STMT, m_stmt); }
 
   void Bind(int index, const Value& value, const ColumnInfo* dest) override {
@@ -194,15 +206,32 @@ class OdbcStatement : public Statement {
   }
 
   void Execute() override {
+    m_watch->CheckFree();
     Reset();
     SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
     for (std::size_t i = 0; i < m_params.size(); ++i) BindOne(static_cast<SQLUSMALLINT>(i + 1), m_params[i]);
-    SQLRETURN rc = m_prepared ? SQLExecute(m_stmt) : SQL_ERROR;
-    if (rc == SQL_NEED_DATA) ThrowDb(kResultFail, m_source, "a parameter was not supplied");
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) FailAndClose();
-    SQLLEN count = 0;
-    m_changes = SQL_SUCCEEDED(SQLRowCount(m_stmt, &count)) && count > 0 ? count : 0;
-    ReadResult();
+    Run([this] {
+      SQLRETURN rc = m_prepared ? Cancellable([this] { return SQLExecute(m_stmt); }) : SQL_ERROR;
+      if (rc == SQL_NEED_DATA) ThrowDb(kResultFail, m_source, "a parameter was not supplied");
+      if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) FailAndClose();
+      SQLLEN count = 0;
+      m_changes = SQL_SUCCEEDED(SQLRowCount(m_stmt, &count)) && count > 0 ? count : 0;
+      ReadResult();
+    });
+  }
+
+  // The result columns of the prepared statement, asked of the driver without running it
+  // (as watched as a run: a driver may run it to tell). Throws the driver's refusal, and
+  // kResultAccessDenied for a statement that gives no rows.
+  void DescribeUnrun() {
+    m_watch->CheckFree();
+    Run([this] {
+      SQLSMALLINT columns = 0;
+      if (!SQL_SUCCEEDED(Cancellable([&] { return SQLNumResultCols(m_stmt, &columns); })))
+        ThrowOdbc(SQL_HANDLE_STMT, m_stmt, m_source);
+      if (columns <= 0) ThrowDb(kResultAccessDenied, m_source, std::string_view());
+      Describe(columns);
+    });
   }
 
   bool Fetch() override {
@@ -251,12 +280,90 @@ class OdbcStatement : public Statement {
   // Catalog functions fill the statement as a query does.
   template <class Call>
   void RunCatalog(Call call) {
+    m_watch->CheckFree();
     Reset();
     if (!SQL_SUCCEEDED(call(m_stmt))) FailAndClose();
     ReadResult();
   }
 
  private:
+  // Runs `work` (the driver's calls of a run): here, or for a watched statement on a
+  // thread of its own, this thread waiting and asking the window layer meanwhile, the
+  // connection busy. Stopped by the user, the call under way is cancelled (SQLCancel is
+  // meant to come from another thread), the reading ends between two rows, and the run
+  // ends with kResultCancelled holding no rows.
+  void Run(const std::function<void()>& work) {
+    if (!m_watched) {
+      work();
+      return;
+    }
+    const StatementWatch::Busy busy(*m_watch);
+    std::exception_ptr failure;
+    bool done = false;
+    m_stop = false;
+    std::thread worker([&] {
+      try {
+        work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      done = true;
+      m_ended.notify_one();
+    });
+    bool stopped = false;
+    try {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      while (!m_ended.wait_for(lock, kWaitSlice, [&] { return done; })) {
+        lock.unlock();
+        const bool goesOn = m_watch->Ask();
+        lock.lock();
+        // Asked again after a stop, the user's 取消 cancels again: a driver may have
+        // missed the first.
+        if (!goesOn && !done) {
+          stopped = true;
+          StopLocked();
+        }
+      }
+    } catch (...) {
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        StopLocked();
+      }
+      worker.join();
+      throw;
+    }
+    worker.join();
+    if (stopped) {
+      Reset();
+      SQLFreeStmt(m_stmt, SQL_CLOSE);
+      ThrowStopped();
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  // A driver call that a stop cancels while it runs. Only then: once it has returned, the
+  // reading stops by itself between rows (a cancel with nothing running would close the
+  // cursor under the reading on some drivers).
+  SQLRETURN Cancellable(const std::function<SQLRETURN()>& call) {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_stop) ThrowStopped();
+      m_inCall = true;
+    }
+    const SQLRETURN rc = call();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_inCall = false;
+    if (m_stop) ThrowStopped();
+    return rc;
+  }
+
+  // With m_mutex held: the run is to stop.
+  void StopLocked() {
+    m_stop = true;
+    if (m_inCall) SQLCancel(m_stmt);
+  }
+
   // Rows are read whole and the cursor closed at once: some drivers serve one open
   // result per connection, and a record set keeps its statement between reads.
   void ReadResult() {
@@ -490,6 +597,7 @@ class OdbcStatement : public Statement {
 
   void ReadAll() {
     for (;;) {
+      if (m_stop) ThrowStopped();
       SQLRETURN rc = SQLFetch(m_stmt);
       if (rc == SQL_NO_DATA) break;
       if (!SQL_SUCCEEDED(rc)) ThrowOdbc(SQL_HANDLE_STMT, m_stmt, m_source);
@@ -511,6 +619,12 @@ class OdbcStatement : public Statement {
 
   SQLHSTMT m_stmt;
   CString m_source;
+  std::shared_ptr<StatementWatch> m_watch;  // the connection's
+  // A watched run on its thread: the stop, whether a driver call is under way, and the end.
+  std::mutex m_mutex;
+  std::condition_variable m_ended;
+  std::atomic<bool> m_stop{false};
+  bool m_inCall = false;
   bool m_prepared = false;
   std::vector<Param> m_params;
   std::vector<ColumnInfo> m_columns;
@@ -607,6 +721,16 @@ class OdbcBackend : public Backend {
     return st;
   }
 
+  // The words first; then the driver prepares the statement and tells its columns, which
+  // finds what the words cannot (a name that is no column), without running it.
+  void CheckUserStatement(std::string_view sql) override {
+    Backend::CheckUserStatement(sql);
+    auto st = NewStatement();
+    st->Prepare(sql);
+    st->Watch();
+    st->DescribeUnrun();
+  }
+
   CString SourceName() const override { return m_source; }
 
   std::vector<std::string> ListTables() override {
@@ -686,6 +810,7 @@ class OdbcBackend : public Backend {
 
  private:
   void SetAutoCommit(bool on) {
+    m_watch->CheckFree();
     const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0)))
       ThrowOdbc(SQL_HANDLE_DBC, m_dbc, m_source);
@@ -695,6 +820,7 @@ class OdbcBackend : public Backend {
   // Ends the transaction and goes back to committing each statement, also when the end
   // fails (the driver has then rolled back or will on the next statement).
   void EndTransaction(SQLSMALLINT completion) {
+    m_watch->CheckFree();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion);
     if (!SQL_SUCCEEDED(rc)) {
       try {
@@ -725,10 +851,11 @@ class OdbcBackend : public Backend {
   }
 
   std::unique_ptr<OdbcStatement> NewStatement() {
+    m_watch->CheckFree();
     SQLHSTMT h = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &h)))
       ThrowOdbc(SQL_HANDLE_DBC, m_dbc, m_source);
-    return std::make_unique<OdbcStatement>(h, m_source);
+    return std::make_unique<OdbcStatement>(h, m_source, m_watch);
   }
 
   SQLHDBC m_dbc = SQL_NULL_HDBC;

@@ -195,6 +195,13 @@ void RecordSource::EnsureOpen() const {
 }
 
 void RecordSource::Open(const std::string& source, bool isTable, const std::vector<Value>& params) {
+  OpenSource(source, isTable, params, false);
+}
+
+void RecordSource::OpenWritten(const std::string& sql) { OpenSource(sql, false, {}, true); }
+
+void RecordSource::OpenSource(const std::string& source, bool isTable, const std::vector<Value>& params,
+                              bool written) {
   Reset();
   Backend& b = m_connection->Engine();
   const Dialect& d = b.dialect();
@@ -246,7 +253,7 @@ void RecordSource::Open(const std::string& source, bool isTable, const std::vect
       table.clear();
     }
   }
-  std::unique_ptr<Statement> stream = b.Prepare(sql);
+  std::unique_ptr<Statement> stream = written ? b.PrepareWritten(sql) : b.Prepare(sql);
   // The rowid and the key order go in after the select list and at the end, never
   // before a "?" of the caller's, so the marks keep their numbers.
   for (std::size_t i = 0; i < params.size(); ++i) stream->Bind(static_cast<int>(i) + 1, params[i], nullptr);

@@ -70,6 +70,10 @@ class RecordSource : public ConnectionParticipant {
   // Runs a query (`isTable`: `source` is a table name) with `params` bound to its "?"
   // marks in order (they stay bound when the query runs again). Throws CDbException.
   void Open(const std::string& source, bool isTable, const std::vector<Value>& params = {});
+  // Runs `sql`, a statement a user wrote, as Open runs a query, prepared by
+  // Backend::PrepareWritten: refused unless it only reads, and the user can stop its runs
+  // (kResultCancelled). Throws CDbException.
+  void OpenWritten(const std::string& sql);
   // Runs `sql`, a statement a user wrote, prepared under `guard` (Backend::PrepareGuarded):
   // its rows are read from that statement alone, never read again by key through another
   // one, and cannot be changed. Throws CDbException.
@@ -137,6 +141,7 @@ class RecordSource : public ConnectionParticipant {
   enum class RowFrom { none, stream, point };
 
   void Reset();
+  void OpenSource(const std::string& source, bool isTable, const std::vector<Value>& params, bool written);
   void SetUp(std::unique_ptr<Statement> stream, std::string table, KeyPlan plan, bool hasRowidPrefix);
   std::vector<Value> KeyFromStream();
   std::size_t Known() const { return m_plan.kind == KeyPlan::none ? m_count : m_keys.size(); }

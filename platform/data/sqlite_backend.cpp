@@ -19,6 +19,11 @@ namespace {
 
 const CString kSource = "SQLite";
 constexpr int kDefaultBusySeconds = 10;
+// Steps of the engine between two calls of the progress handler: a test each, and for a
+// watched run a reading of the clock (a step is a few nanoseconds to a microsecond).
+constexpr int kProgressSteps = 1000;
+
+int TickWatch(void* watch) { return static_cast<StatementWatch*>(watch)->Tick() ? 0 : 1; }
 
 DWORD CodeOf(int rc, std::string_view message) {
   switch (rc & 0xFF) {
@@ -110,7 +115,8 @@ int AuthorizeInContext(void* context, int action, const char* a, const char* b, 
 
 class SqliteStatement : public Statement {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementWatch> watch)
+      : m_db(db), m_stmt(stmt), m_watch(std::move(watch)) {}
   ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
 
   void Bind(int index, const Value& v, const ColumnInfo*) override {
@@ -136,9 +142,10 @@ class SqliteStatement : public Statement {
   }
 
   void Execute() override {
+    m_watch->CheckFree();
     sqlite3_reset(m_stmt);
     m_state = State::idle;
-    int rc = sqlite3_step(m_stmt);
+    int rc = Step();
     if (rc == SQLITE_ROW) {
       m_state = State::pending;
     } else if (rc == SQLITE_DONE) {
@@ -152,10 +159,11 @@ class SqliteStatement : public Statement {
   }
 
   bool Fetch() override {
+    m_watch->CheckFree();
     switch (m_state) {
       case State::pending: m_state = State::row; return true;
       case State::row: {
-        int rc = sqlite3_step(m_stmt);
+        int rc = Step();
         if (rc == SQLITE_ROW) return true;
         m_state = State::done;
         sqlite3_reset(m_stmt);  // ends the read at once, so it holds no lock
@@ -167,7 +175,9 @@ class SqliteStatement : public Statement {
   }
 
   void Reset() override {
-    sqlite3_reset(m_stmt);
+    // Inside the progress handler of a statement that waits for the user, the connection
+    // is not to be touched: the next Execute resets this one first.
+    if (m_watch->IsFree()) sqlite3_reset(m_stmt);
     m_state = State::idle;
   }
 
@@ -210,8 +220,24 @@ class SqliteStatement : public Statement {
 
  private:
   enum class State { idle, pending, row, done };
+
+  // One step. The steps of a watched statement are a run the user can stop: stopped, the
+  // engine was interrupted, and the statement ends here, reset, holding nothing.
+  int Step() {
+    if (!m_watched) return sqlite3_step(m_stmt);
+    const StatementWatch::Run run(*m_watch);
+    const int rc = sqlite3_step(m_stmt);
+    if (run.Stopped()) {
+      sqlite3_reset(m_stmt);
+      m_state = State::idle;
+      ThrowStopped();
+    }
+    return rc;
+  }
+
   sqlite3* m_db;
   sqlite3_stmt* m_stmt;
+  std::shared_ptr<StatementWatch> m_watch;  // the connection's
   State m_state = State::idle;
   LONGLONG m_changes = 0;
   std::vector<ColumnInfo> m_columns;
@@ -222,6 +248,9 @@ class SqliteBackend : public Backend {
   explicit SqliteBackend(sqlite3* db) : m_db(db) {
     m_dialect.kind = Dialect::sqlite;
     sqlite3_set_authorizer(m_db, AuthorizeInContext, &m_authorizer);
+    // The runs of watched statements hear of the user here (statement_watch.h); others
+    // pay a test every kProgressSteps steps of the engine.
+    sqlite3_progress_handler(m_db, kProgressSteps, TickWatch, m_watch.get());
   }
   // The connection closes before its file lock goes.
   ~SqliteBackend() override { sqlite3_close_v2(m_db); }
@@ -235,15 +264,19 @@ class SqliteBackend : public Backend {
   }
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override {
+    m_watch->CheckFree();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
     if (!stmt) ThrowDb(kResultErrorsInCommand, kSource, "empty statement");
-    return std::make_unique<SqliteStatement>(m_db, stmt);
+    return std::make_unique<SqliteStatement>(m_db, stmt, m_watch);
   }
 
   std::unique_ptr<Statement> PrepareGuarded(std::string_view sql, CReadGuard& guard) override {
     return PrepareUserStatement(sql, &guard);
+  }
+  std::unique_ptr<Statement> PrepareWritten(std::string_view sql) override {
+    return PrepareUserStatement(sql, nullptr);
   }
   void CheckUserStatement(std::string_view sql) override { PrepareUserStatement(sql, nullptr); }
   bool CanGuardReads() const override { return true; }
@@ -299,6 +332,7 @@ class SqliteBackend : public Backend {
   // the engine makes by itself are refused too, as a natural join reads a table without
   // asking for it.
   std::unique_ptr<SqliteStatement> PrepareUserStatement(std::string_view sql, CReadGuard* guard) {
+    m_watch->CheckFree();
     const std::string internal = FindEngineObjectName(sql, guard != nullptr);
     if (!internal.empty()) ThrowDb(kResultAccessDenied, kSource, "not authorized: " + internal);
     m_authorizer.userStatement = true;
@@ -314,7 +348,8 @@ class SqliteBackend : public Backend {
       ThrowSqlite(m_db, rc);
     }
     if (!stmt) ThrowDb(kResultAccessDenied, kSource, std::string_view());
-    auto statement = std::make_unique<SqliteStatement>(m_db, stmt);
+    auto statement = std::make_unique<SqliteStatement>(m_db, stmt, m_watch);
+    statement->Watch();
     bool single = true;
     for (const SqlToken& t : TokenizeSql(std::string_view(tail, sql.data() + sql.size() - tail)))
       single = single && t.kind == SqlToken::symbol && t.text == ";";

@@ -29,7 +29,12 @@ struct CommandStart {
   int deliveries;
 };
 std::vector<CommandStart> g_commandLoopLevels;
+// The work answering events now (CAnsweringWork): a statement's progress window, say,
+// outside any command.
+int g_answeringWork = 0;
 CDeferredWork g_waitingForCommands;
+
+bool NothingRuns() { return g_commandLoopLevels.empty() && g_answeringWork == 0; }
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
@@ -38,7 +43,7 @@ class CCommandScope {
   CCommandScope() { g_commandLoopLevels.push_back({LoopLevel(), NestedEventDeliveries()}); }
   ~CCommandScope() {
     g_commandLoopLevels.pop_back();
-    if (g_commandLoopLevels.empty()) g_waitingForCommands.HandToEventLoop();
+    if (NothingRuns()) g_waitingForCommands.HandToEventLoop();
   }
   CCommandScope(const CCommandScope&) = delete;
   CCommandScope& operator=(const CCommandScope&) = delete;
@@ -64,16 +69,23 @@ void CDeferredWork::HandToEventLoop() {
 }
 
 bool IsInsideRunningCommand() {
-  // A command's own delivery of events between its steps (a long operation's) runs
-  // inside it as a dialog's loop does.
-  return !g_commandLoopLevels.empty() && QCoreApplication::instance() != nullptr &&
-         (LoopLevel() > g_commandLoopLevels.front().loopLevel ||
-          NestedEventDeliveries() > g_commandLoopLevels.front().deliveries);
+  if (QCoreApplication::instance() == nullptr) return false;
+  // Work answering events runs the events it lets through inside it; so does a command's
+  // own delivery of events between its steps (a long operation's), as a dialog's loop does.
+  if (g_answeringWork > 0) return true;
+  return !g_commandLoopLevels.empty() && (LoopLevel() > g_commandLoopLevels.front().loopLevel ||
+                                          NestedEventDeliveries() > g_commandLoopLevels.front().deliveries);
+}
+
+CAnsweringWork::CAnsweringWork() { ++g_answeringWork; }
+
+CAnsweringWork::~CAnsweringWork() {
+  if (--g_answeringWork == 0 && NothingRuns()) g_waitingForCommands.HandToEventLoop();
 }
 
 void WhenCommandsReturn(QObject* context, std::function<void()> work) {
   assert(context);
-  if (g_commandLoopLevels.empty()) {
+  if (NothingRuns()) {
     RunFromEventLoop(context, std::move(work));
   } else {
     g_waitingForCommands.Add(context, std::move(work));

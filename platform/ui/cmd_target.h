@@ -119,10 +119,24 @@ class CDeferredWork {
 };
 
 // Whether the caller runs inside an event loop (a dialog's, a question's) started while a
-// command sent through SendCommand runs: a window or document closed there would be
-// freed under that command, which goes on using them (and the dialog parented to them)
-// once the loop returns. Closing one waits then (WhenCommandsReturn) and is done after.
+// command sent through SendCommand runs, or inside the events that work answers while it
+// goes on (CAnsweringWork): a window or document closed there would be freed under that
+// command or work, which goes on using them (and the dialog parented to them) once the
+// loop returns. Closing one waits then (WhenCommandsReturn) and is done after.
 bool IsInsideRunningCommand();
-// Runs `work` from the event loop once no command sent through SendCommand runs; at once
-// (from the event loop) when none runs. Dropped when `context` is destroyed first.
+// Runs `work` from the event loop once no command sent through SendCommand runs and no
+// work answers events; at once (from the event loop) when none does. Dropped when
+// `context` is destroyed first.
 void WhenCommandsReturn(QObject* context, std::function<void()> work);
+
+// Work that lets the windows answer while it goes on, for the time it does so (the roads
+// of event_loops.h that deliver events without a loop of their own: a progress window's
+// steps, a long operation's pauses). It counts as a running command: closes asked
+// meanwhile wait for its end, whether or not a command started it.
+class CAnsweringWork {
+ public:
+  CAnsweringWork();
+  ~CAnsweringWork();
+  CAnsweringWork(const CAnsweringWork&) = delete;
+  CAnsweringWork& operator=(const CAnsweringWork&) = delete;
+};

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "platform/base/lifted_rights.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/event_deliveries.h"
 
 namespace {
@@ -60,6 +61,7 @@ int RunApplication() {
 void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
   const CSuspendLiftedRights wait("event loop");
   const CDelivering delivering;
+  const CAnsweringWork answering;
   if (maxMs > 0)
     QCoreApplication::processEvents(flags, maxMs);
   else
@@ -69,11 +71,13 @@ void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxMs) {
 void DeliverPostedEvents(QObject* receiver, int type) {
   const CSuspendLiftedRights wait("event loop");
   const CDelivering delivering;
+  const CAnsweringWork answering;
   QCoreApplication::sendPostedEvents(receiver, type);
 }
 
 void SetProgressValue(QProgressDialog& dialog, int value) {
   const CSuspendLiftedRights wait("progress window");
   const CDelivering delivering;
+  const CAnsweringWork answering;
   dialog.setValue(value);
 }

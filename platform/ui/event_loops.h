@@ -44,7 +44,8 @@ int RunEventLoop(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags = QEvent
 int RunApplication();
 
 // Delivers the events waiting on this thread (for at most `maxMs` milliseconds when it
-// is positive).
+// is positive). These three are work answering events (CAnsweringWork, cmd_target.h):
+// a close asked meanwhile waits for the work's end.
 void ProcessEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, int maxMs = 0);
 
 // Delivers now the events of `type` posted to `receiver` (all receivers when null).
