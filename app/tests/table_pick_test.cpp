@@ -24,6 +24,7 @@
 #include "model/row_info.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/idle_update.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/tests/modal_script.h"
