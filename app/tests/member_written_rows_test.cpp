@@ -400,22 +400,8 @@ class WritingRoadsWalk : public WrittenRowsTest {
          }},
         {"the record window's 新记录",
          [this](const char* client) {
-           Run(kRecordWindow, {{CRecordWndDlg::IDD, [client](QDialog* dialog) {
-                                  auto* records = static_cast<CRecordWndDlg*>(dialog);
-                                  auto button = [dialog](UINT id) {
-                                    dialog->findChild<QPushButton*>(QString::number(id))->click();
-                                    ProcessEvents();
-                                  };
-                                  button(CRecordWndDlg::kNewRecord);
-                                  CORecordCtrl* grid = records->RecordGrid();
-                                  for (int row = 0; row < grid->GetRowCount(); ++row) {
-                                    const CString field = grid->GetItemText(row, 0);
-                                    if (field == U("订单号")) grid->SetCellTextAsEdited(row, 1, U(kWalked));
-                                    if (field == U("客户")) grid->SetCellTextAsEdited(row, 1, U(client));
-                                  }
-                                  button(CRecordWndDlg::kPrevious);
-                                  dialog->reject();
-                                }}});
+           InRecordWindow(CRecordWndDlg::kNewRecord, {{"订单号", kWalked}, {"客户", client}},
+                          CRecordWndDlg::kPrevious);
          }},
         {"转移数据 into 订单",
          [this](const char* client) {
@@ -437,6 +423,26 @@ class WritingRoadsWalk : public WrittenRowsTest {
            RunPicking(kNaturalJoin, CNaturalJoinDlg::IDD, CNaturalJoinDlg::kTable, kArchive);
          }},
     };
+  }
+  // The record window opened from the table, its button `to` clicked, the texts given to
+  // the fields named (name, text), the button `leave` clicked and the window closed.
+  void InRecordWindow(UINT to, const std::vector<std::pair<const char*, const char*>>& texts, UINT leave) {
+    Run(kRecordWindow, {{CRecordWndDlg::IDD, [&](QDialog* dialog) {
+                           auto button = [dialog](UINT id) {
+                             dialog->findChild<QPushButton*>(QString::number(id))->click();
+                             ProcessEvents();
+                           };
+                           button(to);
+                           CORecordCtrl* grid = static_cast<CRecordWndDlg*>(dialog)->RecordGrid();
+                           for (int row = 0; row < grid->GetRowCount(); ++row) {
+                             for (const auto& [field, text] : texts) {
+                               if (grid->GetItemText(row, 0) == U(field))
+                                 grid->SetCellTextAsEdited(row, 1, U(text));
+                             }
+                           }
+                           button(leave);
+                           dialog->reject();
+                         }}});
   }
   // The cell of `field` in the grid row `row` takes `text` as an edit ending there.
   void Type(int row, const char* field, const char* text) {
@@ -536,21 +542,7 @@ class WritingRoadsWalk : public WrittenRowsTest {
          }},
         {"the record window, moving on",
          [this](const char* client) {
-           Run(kRecordWindow, {{CRecordWndDlg::IDD, [client](QDialog* dialog) {
-                                  auto* records = static_cast<CRecordWndDlg*>(dialog);
-                                  auto button = [dialog](UINT id) {
-                                    dialog->findChild<QPushButton*>(QString::number(id))->click();
-                                    ProcessEvents();
-                                  };
-                                  button(CRecordWndDlg::kFirst);
-                                  CORecordCtrl* grid = records->RecordGrid();
-                                  for (int row = 0; row < grid->GetRowCount(); ++row) {
-                                    if (grid->GetItemText(row, 0) == U("客户"))
-                                      grid->SetCellTextAsEdited(row, 1, U(client));
-                                  }
-                                  button(CRecordWndDlg::kNext);
-                                  dialog->reject();
-                                }}});
+           InRecordWindow(CRecordWndDlg::kFirst, {{"客户", client}}, CRecordWndDlg::kNext);
          }},
     };
   }
