@@ -1,7 +1,8 @@
 // The table engines over two tables of 1,000,000 rows each: the set operations (union,
 // intersection, difference, natural join), the group statistics table and the pivot
 // table; the set operations and the pivot also with a progress asked as a progress window
-// asks it; four of them, and the append of one table's rows to the other, in the
+// asks it; four of them, the append of one table's rows to the other, a column filled
+// by a formula over every row and a thousand cells written one by one, in the
 // administrator's session and in a member's.
 // Each case builds its inputs outside the timed region and runs once.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "tabletools/ops/group_stat_table.h"
 #include "tabletools/ops/item_stat_tables.h"
 #include "tabletools/ops/pivot_table.h"
+#include "tabletools/ops/row_scopes.h"
 #include "tabletools/ops/table_algebra.h"
 
 namespace {
@@ -160,6 +162,32 @@ void BM_SessionAppend(benchmark::State& state, bool member) {
   });
 }
 
+// A column of A filled by a formula over every row the user may see (刷新列): a member's
+// changed rows stay his only while his row-rights formula lets them be his, so they are
+// judged by it, together, once the fill has written them.
+void BM_SessionFillColumn(benchmark::State& state, bool member) {
+  RunInSession(state, member, [&state](COTableDef* a, COTableDef*) {
+    FillColumnByFormula(a, "Region", kScopeAllRows, "[Month]", TRUE, CString(), nullptr);
+    state.counters["filled"] = a->GetField(1)->GetCellText(1, 0) == "M02" ? 1 : 0;
+    return std::unique_ptr<COTableDef>();
+  });
+}
+
+// A thousand single cells of his rows written one by one, as the cell editor writes them:
+// a member's each judged with its row's other values before it is written.
+void BM_SessionEditCells(benchmark::State& state, bool member) {
+  RunInSession(state, member, [&state](COTableDef* a, COTableDef*) {
+    int written = 0;
+    for (int row = 0; row < a->GetRowCount(FALSE) && written < 1000; ++row) {
+      if (a->IsRowBarred(row)) continue;
+      a->SetCellText("Region", row, "R", 0);
+      ++written;
+    }
+    state.counters["written"] = written;
+    return std::unique_ptr<COTableDef>();
+  });
+}
+
 using HeardOperation = std::unique_ptr<COTableDef> (*)(COTableDef*, COTableDef*, const OpsProgress&);
 
 // An operation under a progress that hears every question, as a progress window does:
@@ -242,3 +270,7 @@ BENCHMARK_CAPTURE(BM_SessionOneDimStat, Administrator, false)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_SessionOneDimStat, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SessionAppend, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SessionAppend, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionFillColumn, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionFillColumn, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionEditCells, Administrator, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionEditCells, Member, true)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -149,6 +149,7 @@ void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const
 }
 
 void CODatabaseGridCtrl::LetGoOfTable() {
+  m_blockRows.reset();  // judged while the table is still whole
   m_pTableDef = nullptr;
   m_UndoManager.ClearUndo();
   m_UndoManager.ClearRedo();
@@ -538,6 +539,18 @@ BOOL CODatabaseGridCtrl::PasteTextToGrid(CCellID target, const QMimeData* data) 
   Refresh();
   SendCommand(ID_RECALC_GRID);
   return TRUE;
+}
+
+void CODatabaseGridCtrl::OnBlockEdit(bool begin) {
+  if (begin) {
+    m_blockRows = std::make_unique<CEditingRows>(GetTableDef());
+    return;
+  }
+  if (!m_blockRows) return;
+  const bool kept = m_blockRows->Keep();
+  m_blockRows.reset();
+  // The cells show what was pasted: the table holds what it held.
+  if (!kept) PostCommand(ID_FILL_GRID_DATA);
 }
 
 void CODatabaseGridCtrl::Undo() {

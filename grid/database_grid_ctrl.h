@@ -13,12 +13,14 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "grid/grid_ctrl.h"
 #include "grid/undo_manager.h"
+#include "model/editing_rows.h"
 #include "model/table_holders.h"
 #include "platform/ui/file_into_folder.h"
 
@@ -146,6 +148,10 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   void OnEndEditCell(int row, int col, const CString& text) override;
   void ClearCells(int minRow, int minCol, int maxRow, int maxCol) override;
   BOOL PasteTextToGrid(CCellID cell, const QMimeData* data) override;
+  // A block edit's changed rows of the bound table are judged together by the user's
+  // row-rights formula as it ends (CEditingRows): refused, every cell it changed is as
+  // it was and the grid shows the table again.
+  void OnBlockEdit(bool begin) override;
   // The saved values an edit of (row, col) can change: its merged block's field cells,
   // or the cell alone; none for a summary or group row, nor for a cell the user may not
   // write (its undo would be refused). The second form adds them to the
@@ -218,6 +224,7 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   void TrackedWrite(COField* field, int record, Write write);
 
   std::unordered_map<const COField*, ValueIndex> m_valueIndexes;
+  std::unique_ptr<CEditingRows> m_blockRows;  // the open block edit's rows (OnBlockEdit)
   BOOL m_bLetGo = FALSE;
   std::uint64_t m_shownStamp = 0;  // TableRowsStamp of the table when the grid last showed it
   int m_shownRows = 0;             // and its row count

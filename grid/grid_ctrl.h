@@ -371,11 +371,14 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   virtual void OnEndEditCell(int row, int col, const CString& text);
   virtual BOOL ValidateEdit(int row, int col, const CString& text);
   virtual void EndEditing();
+  // The outermost CBlockEdit begins (`begin`) or ends; the base does nothing.
+  virtual void OnBlockEdit(bool begin) { (void)begin; }
   // Sets a cell's text as if the user had typed it (the owner may refuse, the cell
   // validates).
   void SetCellTextAsEdited(int row, int col, const CString& text);
   // While one lives, the cells its block edit (a clear, a paste) writes tell the
-  // document once, when it ends, that it was modified, rather than once per cell.
+  // document once, when it ends, that it was modified, rather than once per cell, and
+  // the owner sees the outermost begin and end (OnBlockEdit).
   class CBlockEdit {
    public:
     explicit CBlockEdit(CGridCtrl* grid);

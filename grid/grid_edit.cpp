@@ -99,10 +99,14 @@ BOOL CGridCtrl::ValidateEdit(int row, int col, const CString& text) {
   return TRUE;
 }
 
-CGridCtrl::CBlockEdit::CBlockEdit(CGridCtrl* grid) : m_pGrid(grid) { ++m_pGrid->m_nBlockEdits; }
+CGridCtrl::CBlockEdit::CBlockEdit(CGridCtrl* grid) : m_pGrid(grid) {
+  if (m_pGrid->m_nBlockEdits++ == 0) m_pGrid->OnBlockEdit(true);
+}
 
 CGridCtrl::CBlockEdit::~CBlockEdit() {
-  if (--m_pGrid->m_nBlockEdits > 0 || !std::exchange(m_pGrid->m_bBlockModified, false)) return;
+  if (--m_pGrid->m_nBlockEdits > 0) return;
+  m_pGrid->OnBlockEdit(false);
+  if (!std::exchange(m_pGrid->m_bBlockModified, false)) return;
   if (CCmdTarget* main = AfxGetMainWnd()) main->PostCommand(ID_SET_MODIFIED);
 }
 

@@ -2,7 +2,8 @@
 // data row, whole-row forms, and sub-table cells. Every setter stores the value's text
 // form in the field; with write-through (1) a database-backed table also writes the
 // record. Writing past the last row grows the table first. No setter writes a row barred
-// to the current user, a column he may only read or a table he may not modify (MayWrite).
+// to the current user, a column he may only read or a table he may not modify (MayWrite),
+// nor a row his row-rights formula would bar once written (MayEditCell).
 
 #include <algorithm>
 #include <memory>
@@ -121,6 +122,11 @@ void COTableDef::SetCellValue(const CString& field, int row, FieldValue* value, 
 void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int writeThrough) {
   if (!f || !value || !AcceptsValue(f, row, value->m_type)) return;
   if (!MayWrite(TableWrite::SetCellValue, f, row) || IsRowBarredForWrite(row, writeThrough)) return;
+  if (!MayEditCell(f, row, [&](COTableDef& trial) {
+        FieldValue copy = *value;
+        trial.SetFieldValue(trial.FindField(f->m_name), 0, &copy, 0);
+      }))
+    return;
   const CellChangeNote note(this, f, row);
   const CString& field = f->m_name;
 
@@ -182,6 +188,7 @@ void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int write
 void COTableDef::SetCellBinary(const CString& field, int row, const void* /*data*/, int writeThrough) {
   COField* f = CellField(field, row);
   if (!f || f->GetType() != kFieldBinary || !MayWrite(TableWrite::SetCellBinary, f, row)) return;
+  if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.SetCellBinary(field, 0, nullptr, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, CString());
@@ -195,6 +202,9 @@ void COTableDef::SetCellNumberText(const CString& field, int row, double number,
   bool accepted = false;
   for (FieldType type : types) accepted = accepted || f->GetType() == type;
   if (!accepted || !MayWrite(TableWrite::SetCellNumber, f, row)) return;
+  if (!MayEditCell(f, row,
+                   [&](COTableDef& trial) { trial.SetCellNumberText(field, 0, number, 0, types, false); }))
+    return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellNumberText(row, number);
@@ -234,6 +244,7 @@ void COTableDef::SetCellShort(const CString& field, int row, short value, int wr
 void COTableDef::SetCellText(const CString& field, int row, const CString& text, int writeThrough) {
   COField* f = CellField(field, row);
   if (!f || !IsTextFieldType(f->GetType()) || !MayWrite(TableWrite::SetCellText, f, row)) return;
+  if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.SetCellText(field, 0, text, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, text);
@@ -249,6 +260,7 @@ void COTableDef::SetCellText(const CString& field, int row, const CString& text,
 void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
   COField* f = CellField(field, row);
   if (!f || !MayWrite(TableWrite::ClearCell, f, row)) return;
+  if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.ClearCell(field, 0, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, false)) return;
   f->SetCellText(row, CString());
@@ -258,6 +270,7 @@ void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
 void COTableDef::SetCellEmpty(const CString& field, int row, int writeThrough) {
   COField* f = CellField(field, row);
   if (!f || !MayWrite(TableWrite::SetCellEmpty, f, row)) return;
+  if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.SetCellEmpty(field, 0, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
   f->SetCellText(row, CString());

@@ -39,6 +39,7 @@
 
 class CODatabase;
 class COMenuItem;
+class CEditingRows;
 
 class COTableDef : public CObject {
   DECLARE_SERIAL(COTableDef)
@@ -779,6 +780,21 @@ class COTableDef : public CObject {
   // The same for one new row (none of the values for null lists): true when the formula
   // would bar it. False when the formula does not apply.
   bool RowBarredAsNew(const CStringArray* fields, const std::vector<FieldValue>* values);
+  // How the current user's row-rights formula judges existing rows once changed, as a
+  // row policy checks an update: rows `rows` lists as they stand, each in a table of
+  // their own, with `change` (may be empty) made there as the table's own to the trial
+  // row k standing for rows[k]. One entry per listed row, 1 for a row the formula would
+  // bar; every entry 0 when it does not apply. Nothing of this table changes.
+  std::vector<char> RowsBarredAsEdited(const std::vector<int>& rows,
+                                       const std::function<void(COTableDef&)>& change);
+  // Whether the current user's write of the cell of `field` in `row` leaves the row his:
+  // `write` makes the same write in a one-row table standing for the row (row 0, field
+  // of the same name) before this one is written. False, 40802 told, when his row-rights
+  // formula would bar the row so changed. Inside a CEditingRows of the table the cell is
+  // noted for it to judge (true). True for a row being added (its adder judges it), a
+  // row past the end, a sub-table or kept-file cell, and where the formula does not
+  // apply or the table writes as itself. Every cell setter asks it after MayWrite.
+  bool MayEditCell(COField* field, int row, const std::function<void(COTableDef&)>& write);
   // Whether a data row takes part in an operation of the current user: it exists, is not
   // barred, and is not filtered out unless `includeFiltered`.
   bool IsRowInScope(int row, BOOL includeFiltered) const {
@@ -1060,6 +1076,9 @@ class COTableDef : public CObject {
   // Who holds the rows appended now (CAddingRows); nullptr for nobody.
   friend class CAddingRows;
   const void* m_addingOwner = nullptr;
+  // The operation whose changed cells are judged together (CEditingRows); nullptr for none.
+  friend class CEditingRows;
+  CEditingRows* m_editing = nullptr;
   // A digest of what row's cells hold (their stored texts, and the rows of the sub-tables
   // made for them), to tell a row being added as it came from one its adder filled in.
   std::size_t RowCellsDigest(int row) const;

@@ -1,7 +1,8 @@
 // Rows written for the member pass his row-rights formula and column rights before they
 // are his, on the roads that write many rows (转移数据, 合并数据表, 自然连接) and on the
 // cell editor's keys of a row he adds; a new row he filled with values his formula bars
-// is not saved without his hearing it, and closing over it asks. And a transfer, the
+// is not saved without his hearing it, and closing over it asks; a row of his he changes
+// stays his on every road, or the change is not made. And a transfer, the
 // administrator's as much as his, takes from the source only what the target holds: the
 // fields the target lacked are made as it makes its own, columns in a database file. On
 // the rights document (its formula bars 王芳's orders to 张明, 单价 is 只读 to him) as an
@@ -19,12 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
 #include "app/tests/rights_fixture.h"
 #include "grid/record_ctrl.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "tabletools/find_replace_dlg.h"
 #include "tabletools/merge_table_dlg.h"
 #include "tabletools/natural_join_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
+#include "tabletools/refresh_col_dlg.h"
 
 namespace member_written_rows {
 namespace {
@@ -395,22 +400,8 @@ class WritingRoadsWalk : public WrittenRowsTest {
          }},
         {"the record window's 新记录",
          [this](const char* client) {
-           Run(kRecordWindow, {{CRecordWndDlg::IDD, [client](QDialog* dialog) {
-                                  auto* records = static_cast<CRecordWndDlg*>(dialog);
-                                  auto button = [dialog](UINT id) {
-                                    dialog->findChild<QPushButton*>(QString::number(id))->click();
-                                    ProcessEvents();
-                                  };
-                                  button(CRecordWndDlg::kNewRecord);
-                                  CORecordCtrl* grid = records->RecordGrid();
-                                  for (int row = 0; row < grid->GetRowCount(); ++row) {
-                                    const CString field = grid->GetItemText(row, 0);
-                                    if (field == U("订单号")) grid->SetCellTextAsEdited(row, 1, U(kWalked));
-                                    if (field == U("客户")) grid->SetCellTextAsEdited(row, 1, U(client));
-                                  }
-                                  button(CRecordWndDlg::kPrevious);
-                                  dialog->reject();
-                                }}});
+           InRecordWindow(CRecordWndDlg::kNewRecord, {{"订单号", kWalked}, {"客户", client}},
+                          CRecordWndDlg::kPrevious);
          }},
         {"转移数据 into 订单",
          [this](const char* client) {
@@ -433,6 +424,26 @@ class WritingRoadsWalk : public WrittenRowsTest {
          }},
     };
   }
+  // The record window opened from the table, its button `to` clicked, the texts given to
+  // the fields named (name, text), the button `leave` clicked and the window closed.
+  void InRecordWindow(UINT to, const std::vector<std::pair<const char*, const char*>>& texts, UINT leave) {
+    Run(kRecordWindow, {{CRecordWndDlg::IDD, [&](QDialog* dialog) {
+                           auto button = [dialog](UINT id) {
+                             dialog->findChild<QPushButton*>(QString::number(id))->click();
+                             ProcessEvents();
+                           };
+                           button(to);
+                           CORecordCtrl* grid = static_cast<CRecordWndDlg*>(dialog)->RecordGrid();
+                           for (int row = 0; row < grid->GetRowCount(); ++row) {
+                             for (const auto& [field, text] : texts) {
+                               if (grid->GetItemText(row, 0) == U(field))
+                                 grid->SetCellTextAsEdited(row, 1, U(text));
+                             }
+                           }
+                           button(leave);
+                           dialog->reject();
+                         }}});
+  }
   // The cell of `field` in the grid row `row` takes `text` as an edit ending there.
   void Type(int row, const char* field, const char* text) {
     const int col = Grid()->FindColumnByFieldName(U(field));
@@ -452,37 +463,148 @@ class WritingRoadsWalk : public WrittenRowsTest {
     ClickCell(Grid(), Grid()->GetFixedRowCount(), 1);
     ProcessEvents();
   }
+
+  // Every road by which he changes a row of his that stands in 订单 (D0002, 李强's, his
+  // first row in the grid), each giving its 客户 the client named.
+  std::vector<Road> EditRoads() {
+    auto editor = [this](Qt::Key key) {
+      return [this, key](const char* client) {
+        TypeWithEditor(Grid()->GetFixedRowCount(), "客户", client, key);
+      };
+    };
+    auto paste = [this](const QString& text) {
+      COTableDefCtrl* grid = Grid();
+      const int row = grid->GetFixedRowCount();
+      const int col = grid->FindColumnByFieldName(U("客户"));
+      grid->SetFocusCell(CCellID(row, col));
+      grid->SetSelectedRange(row, col, row, col);
+      QApplication::clipboard()->setText(text);
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+      ProcessEvents();
+    };
+    return {
+        {"the cell editor's Enter", editor(Qt::Key_Return)},
+        {"the cell editor's Tab", editor(Qt::Key_Tab)},
+        {"the cell editor, a click on another row",
+         [this](const char* client) {
+           COTableDefCtrl* grid = Grid();
+           const int row = grid->GetFixedRowCount();
+           grid->setFocus();
+           grid->SetFocusCell(CCellID(row, grid->FindColumnByFieldName(U("客户"))));
+           QTest::keyClick(grid, Qt::Key_F2);
+           ProcessEvents();
+           auto* box = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+           ASSERT_NE(box, nullptr) << "the cell editor opened";
+           box->setPlainText(QString::fromUtf8(client));
+           ClickCell(grid, row + 1, 1);
+           ProcessEvents();
+         }},
+        {"a paste into the cell", [paste](const char* client) { paste(QString::fromUtf8(client)); }},
+        // His second row (陈静's) takes 李强 in the same paste: all of it stands or none.
+        {"a block paste over his two rows",
+         [paste](const char* client) {
+           paste(QString::fromUtf8(client) + QStringLiteral("\n") + QString::fromUtf8("李强"));
+         }},
+        {"刷新列 of 客户 over his rows",
+         [this](const char* client) {
+           FocusColumn("客户");
+           Run(ID_REFRESH_COLUMN,
+               {{CRefreshColDlg::IDD, [client](QDialog* dialog) {
+                   SetText(dialog, CRefreshColDlg::kFormula,
+                           QStringLiteral("\"") + QString::fromUtf8(client) + QStringLiteral("\""));
+                   Ok(dialog);
+                 }}});
+         }},
+        {"替换 in 客户",
+         [this](const char* client) {
+           // The command shows the bar or hides it.
+           if (Frame()->m_wndFindBar == nullptr || !Frame()->m_wndFindBar->isVisible()) {
+             Frame()->SendCommand(ID_VIEW_FINDBAR);
+             ProcessEvents();
+           }
+           // The bar follows the grid clicked.
+           FocusColumn("客户");
+           ClickCell(Grid(), Grid()->GetFocusCell().row, Grid()->GetFocusCell().col);
+           ProcessEvents();
+           CFindReplaceDlg* bar = Frame()->m_wndFindBar->GetForm();
+           ASSERT_NE(bar, nullptr);
+           for (const UINT id : {CFindReplaceDlg::kFindField, CFindReplaceDlg::kReplaceField}) {
+             auto* field = bar->findChild<QComboBox*>(QString::number(id));
+             field->setCurrentIndex(field->findText(QString::fromUtf8("客户")));
+           }
+           SetText(bar, CFindReplaceDlg::kFindText, QString::fromUtf8("李强"));
+           SetText(bar, CFindReplaceDlg::kReplaceText, QString::fromUtf8(client));
+           // Found from the first order on: his first row.
+           bar->m_currentRecord = 0;
+           bar->findChild<QPushButton*>(QString::number(CFindReplaceDlg::kReplace))->click();
+           ProcessEvents();
+         }},
+        {"the record window, moving on",
+         [this](const char* client) {
+           InRecordWindow(CRecordWndDlg::kFirst, {{"客户", client}}, CRecordWndDlg::kNext);
+         }},
+    };
+  }
+  // Each road × his formula allowing the client `allowed` or barring 王芳's: he is told
+  // 40802 exactly when barred (once), never 34355, and `check` reads 订单号|客户 of the
+  // orders stored once the document is saved (a database file holds its rows already)
+  // and closed. The first road's refusal is photographed.
+  void Walk(const std::vector<Road>& roads, const char* allowed,
+            const std::function<void(const std::vector<std::string>&, const char*, bool)>& check) {
+    const struct {
+      const char* client;
+      bool allowed;
+    } verdicts[] = {{allowed, true}, {"王芳", false}};
+    bool started = false;
+    for (const Road& road : roads) {
+      for (const auto& verdict : verdicts) {
+        SCOPED_TRACE(std::string(road.name) + (verdict.allowed ? ", allowed" : ", barred"));
+        if (!started) {
+          StartAs(GetParam(), "张明", "1234");
+          started = true;
+        } else {
+          OpenDocument();
+        }
+        ASSERT_NE(Document(), nullptr);
+        m_calls = m_sink.m_calls.size();
+        road.write(verdict.client);
+        EXPECT_EQ(Said(kNewRowBarred), verdict.allowed ? 0 : 1) << "told exactly when barred, once";
+        EXPECT_EQ(Said(kNoModify), 0);
+        if (!verdict.allowed && &road == &roads.front())
+          EXPECT_TRUE(Frame()->grab().save(QStringLiteral(TV_BINARY_DIR "/app/member_walk_refused_") +
+                                           (GetParam() == Kind::archive ? "archive.png" : "database.png")));
+        Frame()->SendCommand(ID_FILE_SAVE);
+        ProcessEvents();
+        CloseAll();
+        check(StoredRows(kOrders, {"订单号", "客户"}), verdict.client, verdict.allowed);
+      }
+    }
+  }
+  // 订单号|客户 of every order as the rights document holds them.
+  static std::vector<std::string> FirstOrders() {
+    return {"秘单一|王芳", "D0002|李强", "秘单三|王芳", "D0004|陈静"};
+  }
 };
 
 TEST_P(WritingRoadsWalk, EveryRoadWritesHisRowAndNoRowHisFormulaBars) {
-  const struct {
-    const char* client;
-    bool allowed;
-  } verdicts[] = {{"李强", true}, {"王芳", false}};
-  bool started = false;
-  for (const Road& road : Roads()) {
-    for (const auto& verdict : verdicts) {
-      SCOPED_TRACE(std::string(road.name) + (verdict.allowed ? ", allowed" : ", barred"));
-      if (!started) {
-        StartAs(GetParam(), "张明", "1234");
-        started = true;
-      } else {
-        OpenDocument();
-      }
-      ASSERT_NE(Document(), nullptr);
-      m_calls = m_sink.m_calls.size();
-      road.write(verdict.client);
-      EXPECT_EQ(Said(kNewRowBarred) > 0, !verdict.allowed) << "told exactly when barred";
-      EXPECT_EQ(Said(kNoModify), 0);
-      // Saved (a database file holds its rows already) and closed.
-      Frame()->SendCommand(ID_FILE_SAVE);
-      ProcessEvents();
-      CloseAll();
-      const std::vector<std::string> stored = StoredRows(kOrders, {"订单号", "客户"});
-      const std::string row = std::string(kWalked) + "|" + verdict.client;
-      EXPECT_EQ(std::count(stored.begin(), stored.end(), row), verdict.allowed ? 1 : 0);
+  Walk(Roads(), "李强", [](const std::vector<std::string>& stored, const char* client, bool allowed) {
+    const std::string row = std::string(kWalked) + "|" + client;
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), row), allowed ? 1 : 0);
+  });
+}
+
+// Every road by which he changes a row of his × the client it gives the row allowing it
+// (陈静) or barring it (王芳): allowed, the file holds the change once the document is
+// closed; barred, he is told 40802 once and the file holds every order as it was.
+TEST_P(WritingRoadsWalk, EveryRoadChangesHisRowOnlyIntoOneHisFormulaAllows) {
+  Walk(EditRoads(), "陈静", [](const std::vector<std::string>& stored, const char* client, bool allowed) {
+    if (allowed) {
+      EXPECT_EQ(std::count(stored.begin(), stored.end(), std::string("D0002|") + client), 1);
+    } else {
+      EXPECT_EQ(stored, FirstOrders()) << "nothing of the change stays";
     }
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WritingRoadsWalk, ::testing::Values(Kind::archive, Kind::database),

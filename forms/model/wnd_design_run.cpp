@@ -7,6 +7,7 @@
 #include "forms/model/wnd_button.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_obj.h"
+#include "model/editing_rows.h"
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/table_def.h"
@@ -178,6 +179,8 @@ BOOL RunDataExchange(CWndDesignData& design, BOOL save) {
   if (!table) return FALSE;
   const int record = design.m_record;
   CRowSnapshot snapshot(table, record);
+  // The record's fields are written one by one: the row is judged by all of them.
+  CEditingRows editing(table);
   if (!design.ValidateData(dx)) {
     snapshot.Restore();
     return FALSE;
@@ -188,6 +191,11 @@ BOOL RunDataExchange(CWndDesignData& design, BOOL save) {
     return FALSE;
   }
   table->RecalcRow(record);
+  // A record of his stays his: values his row-rights formula bars are given back (told).
+  if (!editing.Keep()) {
+    table->RecalcRow(record);
+    return FALSE;
+  }
   // A row he is adding stays his or is not saved: values his row-rights formula bars are
   // refused, as row security refuses an insert that fails its check.
   if (design.IsOnAddedRow() && table->RowRightsBarByValues(record)) {

@@ -5,6 +5,7 @@
 
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
+#include "model/editing_rows.h"
 #include "model/field_name_index.h"
 #include "model/member_copy.h"
 #include "model/number_text.h"
@@ -213,6 +214,8 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
 
   CFormulaBatch batch;
   table->UpdateBarredRows();
+  // The rows filled stay the user's or none is filled: judged together once written.
+  CEditingRows editing(table);
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
   for (int row : targets) {

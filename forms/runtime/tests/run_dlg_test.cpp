@@ -576,6 +576,33 @@ TEST_F(RunDlgTest, ABusinessWindowReachesNoRowTheRowRightsBar) {
   m_table.SetDatabase(nullptr);
 }
 
+TEST_F(RunDlgTest, ARecordOfHisTakesNoValuesThatWouldBarIt) {
+  // Li's first record (苹果) given the barred name and a price in one save: neither stays.
+  CODatabase db;
+  BarPearToLi(db);
+  MakeInputWindow();
+  m_design.m_record = 0;
+  const CString price = Cell("价格", 0);
+  CWndRunDlg dialog;
+  dialog.m_design = &m_design;
+  RunModal(dialog, [&] {
+    Control<QLineEdit>(EditOf("名称"))->setText(QString::fromUtf8("梨"));
+    Control<QLineEdit>(EditOf("价格"))->setText("77");
+    m_sink.Clear();
+    Click("Save()");
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(40802)});
+    EXPECT_EQ(Cell("名称", 0), U("苹果")) << "the refused values are taken back";
+    EXPECT_EQ(Cell("价格", 0), price);
+    Control<QLineEdit>(EditOf("名称"))->setText(QString::fromUtf8("杏"));
+    m_sink.Clear();
+    Click("Save()");
+    EXPECT_TRUE(m_sink.Messages().empty());
+  });
+  EXPECT_EQ(Cell("名称", 0), U("杏"));
+  EXPECT_EQ(Cell("价格", 0), "77");
+  m_table.SetDatabase(nullptr);
+}
+
 TEST_F(RunDlgTest, ANewRecordStaysHisAndTakesNoValuesThatWouldBarIt) {
   // Li sees the goods that have a name; the record he adds has none yet.
   CODatabase db;

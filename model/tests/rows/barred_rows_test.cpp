@@ -145,7 +145,13 @@ TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
       {[](Session& t) { t.orders->m_userFilter = "[n]>3"; }, "11100", "a new formula"},
       {[](Session& t) { t.orders->m_userFilter = "SHOWROW(\"[n]<3\")"; }, "00111",
        "a formula of row functions"},
-      {[](Session& t) { t.orders->SetCellLong("n", 1, 9, 0); }, "01111", "a cell changed"},
+      {[](Session& t) { t.orders->SetCellLong("n", 1, 9, 0); }, "00111",
+       "his change that would bar his row is not written"},
+      {[](Session& t) {
+         const CWritesAsTable asTable;
+         t.orders->SetCellLong("n", 1, 9, 0);
+       },
+       "01111", "a cell changed"},
       {[](Session& t) { t.orders->SetCellLong("n", 2, 0, 0); }, "01111", "a barred row is not written"},
       {[](Session& t) {
          t.orders->AppendRow(-1);
