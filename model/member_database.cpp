@@ -236,8 +236,9 @@ bool CMemberDatabase::CopyIn(CODatabase& database, COTableDef& table, bool withR
             }
             break;
           case Feed::subTable:
-            // As the cell reads, without making its table from the template.
-            fill.Set(index, CVariant::FromBytes(ObjectBlob(kSubTableTag, field->SubTableToRead(row))));
+            // The table the cell holds; an empty cell is NULL, as the file holds nothing.
+            if (const COTableDef* sub = field->PeekSubTable(row))
+              fill.Set(index, CVariant::FromBytes(ObjectBlob(kSubTableTag, sub)));
             break;
           case Feed::value:
             if (const std::optional<CVariant> value = NewTableCellValue(*field, row, 0))
