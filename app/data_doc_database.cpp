@@ -243,6 +243,7 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
   }
   int result = 0;
   bool ran = false;
+  CString failure;  // why, when the engine or the file system said it
   WriteToNewFile(path, GetDatabase(), [&] {
     ran = true;
     CWaitCursor wait;
@@ -252,13 +253,14 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
       // whole, as private as this document: a kill leaves no partial database there.
       CAtomicFile file(path, AtomicPlacing::kNewName);
       file.SetMode(ModeFromSource(SourceFile()));
-      result = ExportDatabaseToAccess(connectionTo(FromFsName(file.TemporaryPath())), CDocumentData::kVersion,
-                                      written->m_charset, written->m_database.get(), written->m_loginHint,
-                                      written->m_lastUser,
-                                      [&folders](CArchive& ar) { WriteObArray(ar, folders); });
+      result = ExportDatabaseToAccess(
+          connectionTo(FromFsName(file.TemporaryPath())), CDocumentData::kVersion, written->m_charset,
+          written->m_database.get(), written->m_loginHint, written->m_lastUser,
+          [&folders](CArchive& ar) { WriteObArray(ar, folders); }, &failure);
       if (result == 1) file.Commit();
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
       result = 0;
+      failure = FileErrorText(e, path);
     }
     return result == 1 ? TRUE : FALSE;
   });
@@ -266,7 +268,8 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
   if (result == 1) {
     AfxMessageBox(IDS_EXPORTED_ACCESS, MB_OK | MB_ICONINFORMATION);
   } else {
-    AfxMessageBox(IDS_EXPORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(LoadResString(IDS_EXPORT_FAILED) + (failure.IsEmpty() ? CString() : "\n" + failure),
+                  MB_OK | MB_ICONEXCLAMATION);
   }
   return result == 1 ? TRUE : FALSE;
 }

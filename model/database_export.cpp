@@ -168,7 +168,7 @@ char FindRefusedCharacter(const CString& name, const char* refused) {
 
 int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset, CODatabase* database,
                            const CString& loginHint, const CString& lastUser,
-                           const std::function<void(CArchive&)>& writeFolders) {
+                           const std::function<void(CArchive&)>& writeFolders, CString* failure) {
   if (!database || connection.IsEmpty()) return 0;
   if (database->m_tables.empty()) {
     AfxMessageBox(kIdsNoTables, MB_OK);
@@ -196,8 +196,9 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
         if (!ok) break;
         ok = WriteRows(rs, *table);
       }
-    } catch (const CDbException&) {
+    } catch (const CDbException& e) {
       ok = false;
+      if (failure) *failure = e.m_description;
     } catch (const CArchiveException&) {
       ok = false;
     }

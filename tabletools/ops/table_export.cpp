@@ -3,14 +3,15 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 
 #include "model/database.h"
 #include "model/table_def.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
-#include "platform/base/atomic_file.h"
 
 namespace {
 
@@ -234,6 +235,24 @@ struct WorkbookCloser {
   }
 };
 
+// Why the workbook at `path` could not be written. The library's reasons are English and
+// name none of the system's: the error its last failing write left (`closeErrno`), when
+// it is a file system's, else what a write into `file` meets now; the read or write error
+// when neither tells.
+CFileException WorkbookFailure(int closeErrno, CAtomicFile& file, const CString& path) {
+  int err = 0;
+  switch (closeErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EIO: err = closeErrno; break;
+    default: err = file.ProbeWriteError(); break;
+  }
+  return CFileException(err != 0 ? CFileException::CauseFromErrno(err) : CFileException::genericException,
+                        err, path);
+}
+
 }  // namespace
 
 ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error, int sheetRows,
@@ -337,11 +356,12 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
     ++sheetRow;
   }
   // Closing also drops the library's scratch files; the temporary file goes with `file`.
+  errno = 0;
   const lxw_error closed = workbook_close(workbook);
+  const int closeErrno = errno;
   if (stopped) return ExportStatus::kCancelled;
   if (!ok || closed != LXW_NO_ERROR) {
-    // The library's reasons are English: the user is told which file failed.
-    if (error) *error = FileErrorText(CFileException(CFileException::genericException, 0, path), path);
+    if (error) *error = FileErrorText(WorkbookFailure(closeErrno, *file, path), path);
     return ExportStatus::kWriteFailed;
   }
   try {
