@@ -88,8 +88,9 @@ class CDataDoc : public CDocument {
   // (IsInsideRunningCommand), it closes once that command has returned.
   void OnCloseDocument();
   // Writes a copy of a database-backed document's database file to `target` (a new file,
-  // the same database password). FALSE when there is no database file or the copy failed.
-  BOOL CopyDatabaseTo(const CString& target);
+  // the same database password). FALSE when there is no database file or the copy failed,
+  // with the engine's or the file system's reason in `failure` when one came.
+  BOOL CopyDatabaseTo(const CString& target, CString* failure = nullptr);
   // Deletes the database and the folders.
   void DeleteContents();
 

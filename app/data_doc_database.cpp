@@ -246,6 +246,7 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
   int result = 0;
   bool ran = false;
   bool cancelled = false;
+  CString failure;  // why, when the engine or the file system said it
   WriteToNewFile(path, GetDatabase(), [&] {
     ran = true;
     CWaitCursor wait;
@@ -261,11 +262,12 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
       result = ExportDatabaseToAccess(
           connectionTo(FromFsName(file.TemporaryPath())), CDocumentData::kVersion, written->m_charset,
           written->m_database.get(), written->m_loginHint, written->m_lastUser,
-          [&folders](CArchive& ar) { WriteObArray(ar, folders); }, operation.Progress());
+          [&folders](CArchive& ar) { WriteObArray(ar, folders); }, operation.Progress(), &failure);
       cancelled = operation.WasCancelled();
       if (result == 1 && !cancelled) file.Commit();
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
       result = 0;
+      failure = FileErrorText(e, path);
     }
     return result == 1 && !cancelled ? TRUE : FALSE;
   });
@@ -275,7 +277,8 @@ BOOL CDataDoc::ExportToAccessFile(const CString& givenPath, const CString& given
   if (result == 1) {
     AfxMessageBox(IDS_EXPORTED_ACCESS, MB_OK | MB_ICONINFORMATION);
   } else {
-    AfxMessageBox(IDS_EXPORT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(LoadResString(IDS_EXPORT_FAILED) + (failure.IsEmpty() ? CString() : "\n" + failure),
+                  MB_OK | MB_ICONEXCLAMATION);
   }
   return result == 1 ? TRUE : FALSE;
 }

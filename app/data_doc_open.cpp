@@ -192,7 +192,7 @@ void CDataDoc::MarkRecovered(const CString& document, const CString& copyFile) {
   SetModifiedFlag(TRUE);
 }
 
-BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
+BOOL CDataDoc::CopyDatabaseTo(const CString& target, CString* failure) {
   // The engine writes the copy: the open database keeps recent changes beside its file
   // (write-ahead log), so a copy of the file alone can lack rows or whole tables.
   const CString source = m_data.m_database != nullptr ? m_data.m_database->m_connectionString : CString();
@@ -201,7 +201,8 @@ BOOL CDataDoc::CopyDatabaseTo(const CString& target) {
     CWaitCursor wait;
     CopyOpenDatabase(source, JetConnectionText(target, ParseConnectionText(source).password));
     return TRUE;
-  } catch (const CDbException&) {
+  } catch (const CDbException& e) {
+    if (failure) *failure = e.m_description;
     return FALSE;
   }
 }
@@ -269,10 +270,13 @@ void CDataDoc::OnCloseDocument() {
           if (AfxMessageBox(IDS_FILE_EXISTS_RENAME, MB_YESNO | MB_ICONQUESTION) == IDYES) continue;
           break;
         }
-        if (WriteToNewFile(target, m_data.m_database.get(), [&] { return CopyDatabaseTo(target); })) {
+        CString failure;  // why, as the engine or the file system said it
+        if (WriteToNewFile(target, m_data.m_database.get(),
+                           [&] { return CopyDatabaseTo(target, &failure); })) {
           AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
         } else {
-          AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
+          AfxMessageBox(LoadResString(IDS_BACKUP_FAILED) + (failure.IsEmpty() ? CString() : "\n" + failure),
+                        MB_OK | MB_ICONEXCLAMATION);
         }
         break;
       }

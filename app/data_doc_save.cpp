@@ -2,6 +2,8 @@
 // documents. Every file is written through a temporary file renamed over the target, so
 // a failure never leaves a half-written document behind.
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -231,6 +233,8 @@ BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
   RemoveStaleTemporaryFiles(FromQString(place.absolutePath()));
   RemoveStaleTemporaryFiles(to, AtomicFolder::kNoLink);
   std::vector<CString> left, made;
+  // A files folder this write makes goes again with the write that failed.
+  const bool filesFolderThere = QFileInfo::exists(ToQString(to)) || QFileInfo(ToQString(to)).isSymLink();
   if (written != nullptr && !from.IsEmpty() && from != to && QFileInfo(ToQString(from)).isDir()) {
     // Rows a database has not given yet name files too.
     written->LoadAllRows();
@@ -239,8 +243,10 @@ BOOL CDataDoc::WriteToNewFile(const CString& target, CODatabase* written,
     left = CarrySideFiles(NamedSideFiles(*written), from, to, &made);
   }
   if (!write()) {
-    // Copies made for a file that was not written would only lie about.
+    // Copies made for a file that was not written would only lie about, and so would the
+    // folder made for them: rmdir takes only an empty folder, never a link.
     for (const CString& copy : made) QFile::remove(ToQString(copy));
+    if (!filesFolderThere) ::rmdir(ToFsName(to).c_str());
     return FALSE;
   }
   if (!left.empty()) {
@@ -389,10 +395,14 @@ void CDataDoc::OnBackup() {
   // The backup folder is the program's, beside the document: as private as the document,
   // and never a link, which would put the backup and its files where it points.
   const CString folder = FromQString(QFileInfo(ToQString(target)).absolutePath());
-  if (const int made = MakeFolder(folder, FolderModeFromSource(SourceFile())); made != 0) {
-    const CFileException refused(CFileException::CauseFromErrno(made), made, folder);
-    AfxMessageBox(made == ELOOP ? FileErrorText(refused, folder) : LoadResString(IDS_BACKUP_FAILED),
+  // Why the backup failed, as a save says it.
+  auto tell = [](const CException& error, const CString& path) {
+    AfxMessageBox(WriteFailureText(LoadResString(IDS_BACKUP_FAILED), error, path),
                   MB_OK | MB_ICONEXCLAMATION);
+  };
+  bool madeFolder = false;
+  if (const int made = MakeFolder(folder, FolderModeFromSource(SourceFile()), &madeFolder); made != 0) {
+    tell(CFileException(CFileException::CauseFromErrno(made), made, folder), folder);
     return;
   }
   const BOOL written = WriteToNewFile(target, m_data.m_database.get(), [&] {
@@ -405,16 +415,18 @@ void CDataDoc::OnBackup() {
                            generation, marks, AtomicFolder::kNoLink);
     } catch (const CFileException& e) {
       // A link put at the backup folder or its name meanwhile is refused as one.
-      AfxMessageBox(e.m_lOsError == ELOOP ? FileErrorText(e, IsLink(folder) ? folder : target)
-                                          : LoadResString(IDS_BACKUP_FAILED),
-                    MB_OK | MB_ICONEXCLAMATION);
+      tell(e, e.m_lOsError == ELOOP && IsLink(folder) ? folder : target);
       return FALSE;
-    } catch (const CException&) {
-      AfxMessageBox(IDS_BACKUP_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    } catch (const CException& e) {
+      tell(e, target);
       return FALSE;
     }
     return TRUE;
   });
+  // The folder this backup made goes again when nothing is in it (its files folder went with
+  // the write): rmdir removes only an empty folder, never a link or what another hand put
+  // there meanwhile.
+  if (!written && madeFolder) ::rmdir(ToFsName(folder).c_str());
   if (written) AfxMessageBox(LoadResString(IDS_BACKUP_DONE) + target, MB_OK | MB_ICONINFORMATION);
 }
 
@@ -480,8 +492,8 @@ void CDataDoc::OnExportToDocument() {
     try {
       CWaitCursor wait;
       SaveDocumentFile(dlg.m_fileName, out, ModeFromSource(SourceFile(), dlg.m_fileName));
-    } catch (const CException&) {
-      AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
+    } catch (const CException& e) {
+      AfxMessageBox(WriteFailureText(failed, e, dlg.m_fileName), MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }
     return TRUE;

@@ -17,6 +17,7 @@ set(TV_UNITY_OWN_UNITS
   app/tests/display_switches_test.cpp
   app/tests/document_bars_test.cpp
   app/tests/edits_kept_test.cpp
+  app/tests/empty_sub_table_cells_test.cpp
   # U() of the tests: a CString here, a QString in the file-name tests
   app/tests/field_rename_test.cpp
   app/tests/file_dialogs_test.cpp
@@ -52,6 +53,9 @@ set(TV_UNITY_OWN_UNITS
   grid/tests/table_grid_print_test.cpp
   grid/tests/table_grid_test.cpp
   grid/tests/table_grid_tools_test.cpp
+  # added after the batches were set
+  model/sub_table_template.cpp
+  model/tests/sub_table_cells_test.cpp
   model/table_db_rows.cpp
   model/table_filters.cpp
   platform/base/string_table.cpp

@@ -467,7 +467,6 @@ void CDataCell::OnDblClick(CPoint point) {
           templ->AddField(name, kFieldText, FALSE);
           if (COField* f = templ->FindField(name)) f->m_columnWidth = 80;
         }
-        templ->AppendRow(-1);
         field->m_subTableTemplate = std::move(templ);
         GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE), table,
                                   field->GetName());
@@ -481,7 +480,10 @@ void CDataCell::OnDblClick(CPoint point) {
         table->StoreColumnByName(field->GetName());
         table->SaveTableDef();
       }
-      if (!result.name.IsEmpty()) {
+      // A name typed in the window is written into the sub-table, which then is the
+      // cell's; the name a table shown for an empty cell came with writes nothing.
+      if (!result.name.IsEmpty() && (result.name != sub->GetName() || field->PeekSubTable(record) == sub)) {
+        sub->KeepPendingTables();
         sub->SetTableName(result.name);
         field->SetCellText(record, result.name);
         SetText(result.name);

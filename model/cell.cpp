@@ -130,7 +130,38 @@ void COCell::SetValue(std::unique_ptr<CDataObj> value) {
     held->SetTable(std::move(given->m_table));
     return;
   }
+  if (m_pending && given && given->m_table) {
+    // The table a window shows for the empty cell takes what the cell is given.
+    std::unique_ptr<COTableDef> pending = std::move(m_pending);
+    pending->TakeContentsOf(std::move(given->m_table));
+    pending->m_pendingInCell = false;
+    given->m_table = std::move(pending);
+  }
   m_value = std::move(value);
+}
+
+void COCell::SetPendingTable(std::unique_ptr<COTableDef> table) { m_pending = std::move(table); }
+
+COTableDef* COCell::KeepPendingTable() {
+  if (!m_pending) return nullptr;
+  auto* holder = DynamicDowncast<CInTableDefObj>(m_value.get());
+  if (m_value && !holder) return nullptr;
+  if (holder && holder->m_table) return nullptr;
+  COTableDef* kept = m_pending.get();
+  kept->m_pendingInCell = false;
+  if (holder) {
+    holder->m_table = std::move(m_pending);
+  } else {
+    m_value = std::make_unique<CInTableDefObj>(std::move(m_pending));
+  }
+  return kept;
+}
+
+bool COCell::HoldsTable(const COTableDef* table) const {
+  if (table == nullptr) return false;
+  if (m_pending.get() == table) return true;
+  const auto* holder = DynamicDowncast<CInTableDefObj>(m_value.get());
+  return holder && holder->m_table.get() == table;
 }
 
 void COCell::CopyFrom(const COCell* other) {

@@ -160,7 +160,25 @@ class COCell : public CObject {
   // Takes `value` (may be nullptr), deleting the old one; but a sub-table value given to
   // a cell whose sub-table value holds a table goes into that table
   // (CInTableDefObj::SetTable), which stays.
+  // A sub-table value holding a table, given to a cell with a pending table and no table
+  // of its own, goes into the pending table, which becomes the cell's.
   void SetValue(std::unique_ptr<CDataObj> value);
 
+  // The sub-table made for a window to show while the cell holds none (COField::
+  // GetSubTable), or nullptr. It is no value of the cell: nothing reads, copies, compares
+  // or stores it as the cell's, so showing an empty cell changes nothing. The first write
+  // into it makes it the cell's (KeepPendingTable); until then it goes with the cell.
+  COTableDef* GetPendingTable() const { return m_pending.get(); }
+  void SetPendingTable(std::unique_ptr<COTableDef> table);
+  // Makes the pending table the cell's own sub-table, the value of a CInTableDefObj (the
+  // cell's, when it holds one without a table). The table; nullptr (nothing changed)
+  // without a pending table, or when the cell holds another value.
+  COTableDef* KeepPendingTable();
+  // Whether `table` is the cell's sub-table, held or pending.
+  bool HoldsTable(const COTableDef* table) const;
+
   std::unique_ptr<CDataObj> m_value;
+
+ private:
+  std::unique_ptr<COTableDef> m_pending;
 };

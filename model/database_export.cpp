@@ -171,7 +171,8 @@ char FindRefusedCharacter(const CString& name, const char* refused) {
 
 int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset, CODatabase* database,
                            const CString& loginHint, const CString& lastUser,
-                           const std::function<void(CArchive&)>& writeFolders, const OpsProgress& progress) {
+                           const std::function<void(CArchive&)>& writeFolders, const OpsProgress& progress,
+                           CString* failure) {
   if (!database || connection.IsEmpty()) return 0;
   if (database->m_tables.empty()) {
     AfxMessageBox(kIdsNoTables, MB_OK);
@@ -205,8 +206,9 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
         ok = WriteRows(rs, *table, ticker, before);
         before += static_cast<std::uint64_t>(table->GetRowCount(FALSE));
       }
-    } catch (const CDbException&) {
+    } catch (const CDbException& e) {
       ok = false;
+      if (failure) *failure = e.m_description;
     } catch (const CArchiveException&) {
       ok = false;
     }

@@ -20,13 +20,14 @@
 // no database or connection text (no message), no tables (33980), a table name with one
 // of `~!@#$%^&*()-+=|\{[}]:;"'<,>.?/ (34162) or a field name with one of `!@|\[];"',.?/
 // (34163), or the file could not be created (33981); and 0, with the file removed
-// again, when any later step fails (the caller reports that) or `progress` (may be
-// empty; asked with the rows written of all the tables' rows) stopped it. Fields may keep
-// the text width computed for their columns; nothing else in `database` changes.
+// again, when any later step fails (the caller reports that, with the engine's reason
+// put into `failure` when one came) or `progress` (may be empty; asked with the rows
+// written of all the tables' rows) stopped it. Fields may keep the text width computed
+// for their columns; nothing else in `database` changes.
 int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset, CODatabase* database,
                            const CString& loginHint, const CString& lastUser,
                            const std::function<void(CArchive&)>& writeFolders,
-                           const OpsProgress& progress = {});
+                           const OpsProgress& progress = {}, CString* failure = nullptr);
 
 // The first character of `name` (a whole character, never a trail byte) that is one of
 // the bytes of `refused`; 0 when none.

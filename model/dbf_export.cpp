@@ -143,7 +143,11 @@ BOOL COTableDef::ExportToDbf(const CString& path, const OpsProgress& progress, C
     ok = records.Close() && ok;
   }
   if (stopped) return FALSE;
-  if (!ok) return fail(unwritable);
+  if (!ok) {
+    // The writer keeps the system's reason to itself: a write where it wrote tells it.
+    const int err = file->ProbeWriteError();
+    return fail(err != 0 ? CFileException(CFileException::CauseFromErrno(err), err, path) : unwritable);
+  }
   try {
     file->Commit();
   } catch (const CFileException& e) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "model/copy_or_null.h"
 #include "model/display_format.h"
@@ -22,7 +23,7 @@ constexpr int kTemplateColumns = 5;
 int DrawFieldId() { return static_cast<int>(RandomBetween(10, 10000)); }
 
 // The template a sub-table field without one gets on first use: five text columns
-// "列1" to "列5" and one empty row.
+// "列1" to "列5". A template is structure only: an empty cell reads as it, with no rows.
 std::unique_ptr<COTableDef> MakeDefaultTemplate() {
   auto table = std::make_unique<COTableDef>();
   CString pattern = LoadResString(kTemplateColumnText);
@@ -31,8 +32,16 @@ std::unique_ptr<COTableDef> MakeDefaultTemplate() {
     name.Replace("%d", FormatString("%d", i).GetString());
     table->AddField(name, kFieldText, FALSE);
   }
-  table->AppendRow(-1);
   return table;
+}
+
+// A copy of `table` without its rows: the structure a column's template takes.
+std::unique_ptr<COTableDef> StructureOf(const COTableDef& table) {
+  std::size_t rows = table.m_rowInfos.size();
+  for (const auto& field : table.m_fields) {
+    if (field) rows = std::max(rows, static_cast<std::size_t>(field->GetValueCount()));
+  }
+  return table.CloneRows(std::vector<char>(rows, 1));
 }
 
 }  // namespace
@@ -146,9 +155,8 @@ void COField::SetTableDef(COTableDef* table) {
   // with this parent, on its first GetSubTable. Making them all here would copy the
   // template into every row at every level of nested sub-table fields while a document
   // is read: a few kilobytes of nested templates would grow without bound.
-  for (const auto& cell : m_subTableCells) {
-    auto* holder = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
-    if (holder && holder->m_table) holder->m_table->m_parentTable = table;
+  for (int row = 0; row < static_cast<int>(m_subTableCells.size()); ++row) {
+    if (COTableDef* sub = ShownSubTable(row)) sub->m_parentTable = table;
   }
 }
 
@@ -218,45 +226,41 @@ COCell* COField::GetSubTableCell(int row) const {
 COTableDef* COField::GetSubTable(int row, int load) {
   COCell* cell = GetSubTableCell(row);
   if (!cell) return nullptr;
-  COTableDef* answer = nullptr;
+  auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
+  if (cell->GetValue() && !holder) return nullptr;  // another kind of value holds no table
+  COTableDef* answer = holder ? holder->m_table.get() : nullptr;
+  if (!answer) answer = cell->GetPendingTable();
   bool created = false;
-  if (cell->GetValue()) {
-    auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
-    if (!holder) return nullptr;
-    if (holder->m_table) {
-      answer = holder->m_table.get();
-      if (!answer->m_parentTable) answer->m_parentTable = m_table;
-    } else if (m_subTableTemplate) {
-      holder->m_table = m_subTableTemplate->Clone();
-      answer = holder->m_table.get();
-      if (answer) answer->m_parentTable = m_table;
-      created = true;
-    }
-  } else {
+  if (!answer) {
+    // A value without a table has one only from a template of the column's.
+    if (holder && !m_subTableTemplate) return nullptr;
+    // An empty cell: the window gets a table made from the template, pending beside the
+    // cell. A click, a look at the record or a formula that reads the cell's table makes
+    // no sub-table of the row: only a write into it does.
     if (!m_subTableTemplate) m_subTableTemplate = MakeDefaultTemplate();
     std::unique_ptr<COTableDef> table = m_subTableTemplate->Clone();
     if (!table) return nullptr;
-    table->m_parentTable = m_table;
+    table->m_pendingInCell = true;
     answer = table.get();
-    cell->SetValue(std::make_unique<CInTableDefObj>(std::move(table)));
+    cell->SetPendingTable(std::move(table));
     created = true;
   }
+  if (!answer->m_parentTable) answer->m_parentTable = m_table;
   // A database-backed table reads the sub-table stored in the row's record. The cell's
   // table takes what was read and stays the same object: windows may be showing it.
-  if (load && !created && answer && m_formula.IsEmpty() && m_table) {
-    auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
-    if (std::unique_ptr<COTableDef> stored = m_table->LoadSubTableFromRecord(m_name, row); stored && holder) {
+  if (load && !created && m_formula.IsEmpty() && m_table) {
+    if (std::unique_ptr<COTableDef> stored = m_table->LoadSubTableFromRecord(m_name, row)) {
       // Read into the cell's own table, which windows showing it (the sub-table bar of
-      // the record) keep: the held table takes the stored contents and tells its holders.
+      // the record) keep: the held table, or the pending one, which then is the cell's,
+      // takes the stored contents and tells its holders.
       const CWritesAsTable asTable;
-      answer = holder->SetTable(std::move(stored));
+      cell->SetValue(std::make_unique<CInTableDefObj>(std::move(stored)));
+      if (COTableDef* kept = PeekSubTable(row)) answer = kept;
       answer->m_parentTable = m_table;
     }
   }
-  if (answer) {
-    answer->m_owner = nullptr;  // a sub-table belongs to no database
-    answer->SetHoldingRowHint(row);
-  }
+  answer->m_owner = nullptr;  // a sub-table belongs to no database
+  answer->SetHoldingRowHint(row);
   return answer;
 }
 
@@ -266,16 +270,23 @@ COTableDef* COField::PeekSubTable(int row) const {
   return holder ? holder->m_table.get() : nullptr;
 }
 
+COTableDef* COField::ShownSubTable(int row) const {
+  if (COTableDef* held = PeekSubTable(row)) return held;
+  const COCell* cell = GetSubTableCell(row);
+  return cell ? cell->GetPendingTable() : nullptr;
+}
+
 const COTableDef* COField::SubTableToRead(int row) const {
   const COCell* cell = GetSubTableCell(row);
   if (!cell) return nullptr;
   if (cell->GetValue()) {
-    // As GetSubTable answers: another kind of value has no table, and a holder without
-    // one gets a copy of the template, when there is one.
+    // As GetSubTable answers: another kind of value has no table.
     const auto* holder = DynamicDowncast<CInTableDefObj>(cell->GetValue());
     if (!holder) return nullptr;
-    return holder->m_table ? holder->m_table.get() : m_subTableTemplate.get();
+    if (holder->m_table) return holder->m_table.get();
+    if (!m_subTableTemplate) return nullptr;
   }
+  // An empty cell reads as the structure it would be made from, without rows.
   if (m_subTableTemplate) return m_subTableTemplate.get();
   static const std::unique_ptr<COTableDef> kDefault = MakeDefaultTemplate();
   return kDefault.get();
@@ -284,7 +295,8 @@ const COTableDef* COField::SubTableToRead(int row) const {
 BOOL COField::SetSubTable(int row, std::unique_ptr<COTableDef> table) {
   COCell* cell = GetSubTableCell(row);
   if (!cell || !table) return FALSE;
-  if (!m_subTableTemplate) m_subTableTemplate = table->Clone();
+  // The column's structure, never the rows of the record that happened to come first.
+  if (!m_subTableTemplate) m_subTableTemplate = StructureOf(*table);
   table->m_parentTable = m_table;
   CString name = table->m_name;
   // A cell that holds a table keeps it, with the given one's contents (COCell::SetValue).

@@ -20,6 +20,7 @@
 #include "model/formula_hook.h"
 #include "model/formula_value.h"
 #include "model/stored_originals.h"
+#include "model/sub_table_template.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -67,8 +68,9 @@ class COField : public CObject {
   // with room for `room` more; only the kept cells are copied.
   std::unique_ptr<COField> CloneRows(const std::vector<char>& remove, std::size_t room) const;
 
-  // Binds the field to its table; the sub-tables of a sub-table field take `table` as
-  // their parent (rows without one get it, with that parent, on first GetSubTable).
+  // Binds the field to its table; the sub-tables of a sub-table field, held or pending,
+  // take `table` as their parent (rows without one get it, with that parent, on first
+  // GetSubTable).
   void SetTableDef(COTableDef* table);
   COTableDef* GetTableDef() const { return m_table; }
 
@@ -118,25 +120,33 @@ class COField : public CObject {
 
   // Cells of type 24 hold no data in a field: always nullptr.
   virtual void* GetBinary(int /*row*/) const { return nullptr; }
-  // The sub-table of `row`, owned by its cell (created from the template on first use);
-  // nullptr for a row without a COCell. The answer belongs to no database. With `load`
-  // a database-backed table's stored sub-table replaces the contents of the cell's
-  // (unless the field has a column formula or the cell's table was just made): the
-  // cell's table stays the same object while its row lives, whatever is read into it.
+  // The sub-table of `row` for a window to show and fill; nullptr for a row without a
+  // COCell or one holding another kind of value. The answer belongs to no database. A
+  // cell without a sub-table gets one made from the template (the default five text
+  // columns while the field has none), pending: no value of the cell (COCell::
+  // GetPendingTable), so showing it changes nothing; the first write into it makes it the
+  // cell's (COTableDef::MayWrite). With `load` a database-backed table's stored sub-table
+  // replaces the contents of the cell's (unless the field has a column formula or the
+  // table was just made): the cell's table stays the same object while its row lives,
+  // whatever is read into it.
   virtual COTableDef* GetSubTable(int row, int load);
-  // The table `row`'s cell holds when one was made (or read), else nullptr, also for a row
-  // without a COCell. Makes nothing: a walk that only looks at the made sub-tables of a
-  // column (a rename, a design given to every sub-table) uses it, as a table made from
-  // the template for each empty cell would be stored with the document.
+  // The table `row`'s cell holds when one was written (or read) into it, else nullptr,
+  // also for a row without a COCell. Makes nothing; a pending table is none: a walk that
+  // reads or stores the sub-tables of a column uses it.
   COTableDef* PeekSubTable(int row) const;
-  // What `row`'s sub-table holds, for reading only: the made table, else the template the
-  // cell would be made from (or the default template while the field has none); nullptr
-  // where GetSubTable answers nullptr. Makes nothing; the answer is not to be changed.
+  // PeekSubTable, else the pending table a window shows for the empty cell: for a walk
+  // that keeps the shown tables in step with the column (a rename). Makes nothing.
+  COTableDef* ShownSubTable(int row) const;
+  // What `row`'s sub-table holds, for reading only: the cell's table, else the template
+  // the cell would be made from (or the default template while the field has none),
+  // which holds no rows; nullptr where GetSubTable answers nullptr. Makes nothing; the
+  // answer is not to be changed.
   const COTableDef* SubTableToRead(int row) const;
   // Gives `table` to the row's cell and names the row by it: a cell that holds a table
-  // keeps that table, which takes `table`'s contents (and `table` goes). FALSE (and
-  // `table` dropped) for a row without a COCell. The first table set also becomes the
-  // template. `table` must not be nullptr.
+  // (or shows a pending one) keeps that table, which takes `table`'s contents (and
+  // `table` goes). FALSE (and `table` dropped) for a row without a COCell. The first
+  // table set also gives the column its template, the table's structure without its
+  // rows. `table` must not be nullptr.
   virtual BOOL SetSubTable(int row, std::unique_ptr<COTableDef> table);
 
   // ---- cell values, formulas and display (field_cells.cpp) ----------------------------
@@ -316,7 +326,7 @@ class COField : public CObject {
   CString m_spareText;
   int m_flags = 0;  // kLockedColumnFlag marks a locked column
   short m_required = 0;
-  std::unique_ptr<COTableDef> m_subTableTemplate;
+  CSubTableTemplate m_subTableTemplate;  // structure only (sub_table_template.h)
   int m_lockAfterInput = 0;
   CStringArray m_customSortOrder;
   // The indexes of the cells that relation lookups made (link_index.h); remade when the

@@ -388,7 +388,10 @@ int COField::GetCellValue(int row, FieldValue* out, int writeThrough) {
     case kFieldPicture:
     case kFieldInternalFile: out->m_text = GetCellText(row, writeThrough); break;
     case kFieldBinary: out->m_binaryHandle = 0; break;
-    case kFieldSubTable: out->m_subTable = GetSubTable(row, writeThrough); break;
+    case kFieldSubTable:
+      // The cell's own table; an empty cell holds none, and reading it makes none.
+      out->m_subTable = PeekSubTable(row) != nullptr ? GetSubTable(row, writeThrough) : nullptr;
+      break;
     default: break;
   }
   out->m_null =

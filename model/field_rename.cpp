@@ -102,10 +102,16 @@ void CRenamePass::Field(COField& field, COTableDef& table, bool& changed) {
   if (field.GetType() != kFieldSubTable) return;
   if (field.m_subTableTemplate) SubTable(*field.m_subTableTemplate, changed);
   // Only the sub-tables made so far: an empty cell is made from the template, renamed
-  // above, and making one here would store a copy of it with every empty cell.
+  // above, and making one here would store a copy of it with every empty cell. A table a
+  // window shows for an empty cell follows too, and stays no value of its cell.
   bool cells = false;
   for (int row = 0; row < static_cast<int>(field.m_subTableCells.size()); ++row) {
-    if (COTableDef* sub = field.PeekSubTable(row)) SubTable(*sub, cells);
+    if (COTableDef* sub = field.PeekSubTable(row)) {
+      SubTable(*sub, cells);
+    } else if (COTableDef* shown = field.ShownSubTable(row)) {
+      bool pending = false;
+      SubTable(*shown, pending);
+    }
   }
   // The sub-tables are the column's values: a database keeps them in its records.
   if (cells && table.IsDatabaseBacked()) table.StoreColumn(&field);
@@ -243,7 +249,7 @@ CString HoldingField(const COTableDef& parent, const COTableDef* table) {
   for (const auto& field : parent.m_fields) {
     if (field == nullptr || field->GetType() != kFieldSubTable) continue;
     for (int row = 0; row < static_cast<int>(field->m_subTableCells.size()); ++row) {
-      if (field->PeekSubTable(row) == table) return field->GetName();
+      if (field->ShownSubTable(row) == table) return field->GetName();
     }
   }
   return CString();

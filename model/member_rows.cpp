@@ -336,8 +336,9 @@ Worked WorkOut(COField& field, int row, Feed feed) {
       if (field.IsCellEmpty(row)) return {};
       return WholeNumber(field.GetCellNumber(row, 0));
     case Feed::subTable:
-      // As the cell reads, without making its table from the template.
-      return CVariant::FromBytes(ObjectBlob(kSubTableTag, field.SubTableToRead(row)));
+      // The table the cell holds; an empty cell is NULL, as the file holds nothing for it.
+      if (const COTableDef* sub = field.PeekSubTable(row)) return CVariant::FromBytes(ObjectBlob(kSubTableTag, sub));
+      return {};
     case Feed::value:
       if (const std::optional<CVariant> value = NewTableCellValue(field, row, 0)) return *value;
       return {};

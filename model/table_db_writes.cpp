@@ -202,23 +202,12 @@ BOOL COTableDef::AppendRecord(int machineId, const CString& flowName, bool* refu
     const int columns = m_recordset.GetFieldCount();
     for (int i = 0; i < columns; ++i) {
       const CString column = m_recordset.GetFieldName(i);
-      COField* field = nullptr;
-      for (auto& f : m_fields) {
-        if (f && ColumnNameOf(f->GetName()) == column) field = f.get();
-      }
       BOOL set = TRUE;
-      if (field && field->GetType() == kFieldSubTable) {
-        if (!field->m_subTableTemplate) {
-          auto subTable = std::make_unique<COTableDef>();
-          subTable->AddField("Col1", kFieldText, FALSE);
-          field->m_subTableTemplate = std::move(subTable);
-        }
-        set = m_recordset.SaveObject(column, kSubTableTag, field->m_subTableTemplate.get());
-      } else if (m_recordset.GetFieldType(i) == adBoolean) {
-        set = m_recordset.SetFieldValueBool(column, false);
-      }
+      if (m_recordset.GetFieldType(i) == adBoolean) set = m_recordset.SetFieldValueBool(column, false);
       // Other columns keep what the database gives a new record (null, or the default
-      // of a key column).
+      // of a key column). A sub-table column stays empty, as the new row's cell is: a
+      // sub-table comes into being only when something is written into it, and the
+      // column's template is no row's.
       if (!set) {
         m_recordset.CancelUpdate();
         *refused = true;

@@ -292,10 +292,10 @@ class COTableDef : public CObject {
   BOOL RemoveField(const CString& name);
   BOOL RemoveFieldAt(int index);  // FALSE out of range
   // The database side of appending a row: a new record holding the new-row values of
-  // the sub-table and logical columns, `machineId` in osysMachineID and, when not empty,
-  // `flowName` in osysMachineName. TRUE when the record was written; FALSE without a
-  // record set (archive document) or when the database refused it (`refused` set,
-  // nothing written).
+  // the logical columns (an empty sub-table column, as the row's cell is), `machineId` in
+  // osysMachineID and, when not empty, `flowName` in osysMachineName. TRUE when the record
+  // was written; FALSE without a record set (archive document) or when the database
+  // refused it (`refused` set, nothing written).
   BOOL AppendRecord(int machineId, const CString& flowName, bool* refused);
   // Deletes the record of `row`; FALSE when there is none or the database refuses.
   BOOL DeleteRecord(int row);
@@ -457,6 +457,10 @@ class COTableDef : public CObject {
   // Tells FindHoldingCell where to look first (it checks the row before it trusts it):
   // COField::GetSubTable, which hands the sub-table of a row to windows, names the row.
   void SetHoldingRowHint(int row) const { m_holdingRowHint = row; }
+  // Makes this table, when it is pending in the cell of its parent, and every pending
+  // table above it the cells' own: a write into a sub-table brings it, and the tables
+  // holding it, into being (MayWrite). Nothing for tables no cell holds.
+  void KeepPendingTables();
 
   // ---- row insertion, deletion and ordering (table_row_ops.cpp, table_row_order.cpp) ---
   // Row numbers: 0 and above data rows, -2 to -99 summary rows (by their key), -100 and
@@ -955,6 +959,9 @@ class COTableDef : public CObject {
   int m_hideZero = 0;                   // formula cells whose result is 0 show empty
   CString m_sortText;                   // row order when read from a database
   COTableDef* m_parentTable = nullptr;  // for a sub-table: the table whose cell holds it
+  // A sub-table made for an empty cell that nothing has written into yet: pending in its
+  // cell (COCell::GetPendingTable), no value of it. Identity, never copied or stored.
+  bool m_pendingInCell = false;
   int m_writeCells = 1;                 // 0: the next store writes no cell values
   CADORecordset m_recordset;            // the rows of a database-backed table; never copied
   int m_rowsLoaded = 0;                 // set when the rows were first read from the database

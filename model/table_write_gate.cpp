@@ -105,10 +105,10 @@ const COTableDef* COTableDef::RightsTable() const {
 bool COTableDef::FindHoldingCell(COField*& field, int& row) const {
   const COTableDef* parent = m_parentTable;
   if (!parent) return false;
+  // A pending table is checked as the cell's: what is written into it becomes the cell's.
   auto holds = [this](COField* column, int r) {
     const COCell* cell = column->GetSubTableCell(r);
-    const auto* held = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
-    return held && held->m_table.get() == this;
+    return cell && cell->HoldsTable(this);
   };
   for (const auto& column : parent->m_fields) {
     if (!column || column->GetType() != kFieldSubTable) continue;
@@ -199,9 +199,29 @@ bool COTableDef::WouldAllowWrite(TableWrite write, const COField* field, int row
   return CheckWrite(write, field, row, &refusal);
 }
 
+void COTableDef::KeepPendingTables() {
+  COTableDef* table = this;
+  for (int depth = 0; table && depth < CArchive::kMaxDepth * 4; ++depth) {
+    if (table->m_pendingInCell) {
+      COField* holding = nullptr;
+      int row = -1;
+      if (table->FindHoldingCell(holding, row)) {
+        if (COCell* cell = holding->GetSubTableCell(row)) cell->KeepPendingTable();
+      }
+      table->m_pendingInCell = false;
+    }
+    table = table->m_parentTable;
+  }
+}
+
 bool COTableDef::MayWrite(TableWrite write, const COField* field, int row) {
   UINT refusal = 0;
-  if (CheckWrite(write, field, row, &refusal)) return true;
+  if (CheckWrite(write, field, row, &refusal)) {
+    // What the user writes into a sub-table shown for an empty cell makes it the cell's;
+    // what a table computes as itself (CWritesAsTable) while it is shown does not.
+    if (!CWritesAsTable::IsOpen()) KeepPendingTables();
+    return true;
+  }
   Tell(LoadResString(refusal));
   return false;
 }
@@ -256,10 +276,13 @@ std::vector<COTableDef::FollowingSubTable> COTableDef::SubTablesFollowing(COFiel
     // A barred row's sub-table is none of the user's. Without `makeMissing` a change
     // to follow makes no sub-table.
     if (IsRowBarred(row)) continue;
-    const COCell* cell = field->GetSubTableCell(row);
-    if (!makeMissing && (cell == nullptr || cell->GetValue() == nullptr)) continue;
+    if (!makeMissing && field->PeekSubTable(row) == nullptr) continue;
     COTableDef* table = field->GetSubTable(row, FALSE);
     if (table == nullptr || table == shown) continue;
+    // What follows into it is written into it: a made one is the cell's.
+    if (makeMissing) {
+      if (COCell* cell = field->GetSubTableCell(row)) cell->KeepPendingTable();
+    }
     if (!column.IsEmpty()) {
       const COField* same = table->FindField(column);
       if (same && !table->WouldAllowWrite(TableWrite::SubTableSiblings, same)) continue;

@@ -237,7 +237,7 @@ void CGridView::OnDesignSubTable() {
       made->AddField(name, kFieldText, TRUE);
       if (COField* column = made->FindField(name)) column->m_columnWidth = kTemplateColumnWidth;
     }
-    for (int i = 0; i < kTemplateColumns; ++i) made->AppendRow(-1);
+    // Structure only: an empty cell of the column reads as the template, with no rows.
     field->m_subTableTemplate = std::move(made);
   }
   // The design changes the fields of every sub-table of the column: the bars showing one

@@ -215,7 +215,10 @@ TEST_F(DatabaseDocumentTest, ADocumentExportedToADatabaseFileOpensAgain) {
   QueueFileName(Scratch("missing/shop.mdb"));
   Frame()->SendCommand(ID_EXPORT_ACCESS);
   ASSERT_FALSE(m_sink.Messages().empty());
-  EXPECT_EQ(m_sink.Messages().back(), LoadResString(34147));  // 导出失败！
+  // 导出失败！ and why: the folder is not found.
+  EXPECT_EQ(m_sink.Messages().back(),
+            LoadResString(34147) + "\n" +
+                FormatString(LoadResString(40311).GetString(), Scratch("missing/shop.mdb").GetString()));
   EXPECT_EQ(m_sink.m_calls.back().style & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
 
   m_sink.Clear();
@@ -524,7 +527,8 @@ TEST_F(DatabaseDocumentTest, TheBackupOnClosingHoldsEveryRecentChange) {
   QueueFileName(Scratch("no-such-folder/copy.mdb"));
   m_app->CloseAllDocuments();
   ProcessEvents();
-  EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_BACKUP_FAILED));
+  EXPECT_EQ(m_sink.Messages().back(), LoadResString(IDS_BACKUP_FAILED) + "\n" + LoadResString(42612))
+      << "and why: the folder is not found";
 }
 
 TEST_F(DatabaseDocumentTest, OpeningAnOpenDatabaseAgainBringsItsWindowForward) {

@@ -32,6 +32,7 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
+#include "app/tests/small_file_system.h"
 #include "document/document_file.h"
 #include "document/side_files.h"
 #include "forms/model/wnd_design_data.h"
@@ -848,6 +849,64 @@ TEST_F(WritingRoadsTest, EveryRoadWritesOnlyWhereChosenAsPrivateAsItsSourceOnAny
     }
   }
   ::umask(saved);
+}
+
+// Every road that makes a file, on a file system with no room left and on one mounted
+// read-only: the user is told why (磁盘已满, 文件系统是只读的), as a save into the same place
+// tells it, and the road leaves nothing behind: no file, no folder it made.
+TEST_F(WritingRoadsTest, EveryRoadOnAFullOrReadOnlyFileSystemSaysWhyAndLeavesNothing) {
+  const struct {
+    const char* name;
+    bool readOnly;
+    UINT cause;  // what the message names
+  } columns[] = {{"a full file system", false, 42614}, {"a read-only file system", true, 42613}};
+  int n = 0;
+  for (const auto& column : columns) {
+    SCOPED_TRACE(column.name);
+    const std::string name = "满 " + std::to_string(n++);
+    CSmallFileSystem small(ToQString(Scratch(name.c_str())), 8192);
+    if (!small.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    Prepare(name.c_str(), false);
+    // The folders the roads write into are there, as the user chose them.
+    for (const WritingRoad& road : Roads()) {
+      const QString folder = QFileInfo(ToQString(road.made.IsEmpty() ? road.file : road.made)).absolutePath();
+      ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    ASSERT_TRUE(column.readOnly ? small.MakeReadOnly() : small.Fill());
+    auto entries = [this] {
+      QStringList found;
+      QDirIterator walk(ToQString(m_dir),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+      while (walk.hasNext()) found << walk.next();
+      found.sort();
+      return found;
+    };
+    const QStringList before = entries();
+    for (const WritingRoad& road : Roads()) {
+      // The autosave copy goes to the program's own folder, elsewhere.
+      if (road.file.Left(m_dir.GetLength()) != m_dir) continue;
+      SCOPED_TRACE(road.name);
+      m_sink.Clear();
+      road.run();
+      ProcessEvents();
+      EXPECT_FALSE(QFileInfo::exists(ToQString(road.file)));
+      const std::vector<CString> messages = m_sink.Messages();
+      const CString cause = LoadResString(column.cause);
+      std::string said;
+      for (const CString& message : messages) said += "[" + message.ToUtf8() + "] ";
+      EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                              [&cause](const CString& message) { return message.Find(cause) >= 0; }))
+          << "the cause is said; said: " << said;
+      QStringList left;
+      for (const QString& entry : entries()) {
+        if (!before.contains(entry)) left << entry.mid(ToQString(m_dir).size());
+      }
+      EXPECT_TRUE(left.isEmpty()) << "left behind: " << left.join(QStringLiteral(", ")).toStdString();
+    }
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+  }
 }
 
 }  // namespace

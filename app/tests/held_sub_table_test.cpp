@@ -47,7 +47,8 @@ using namespace orders_window;
 
 constexpr UINT kShowInputWindow = 32791;
 
-// The document's tables and, at any depth, the sub-tables their cells hold now.
+// The document's tables and, at any depth, the sub-tables their cells hold now (or show
+// for an empty cell).
 void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
   if (table == nullptr || !live.insert(table).second) return;
   for (int f = 0; f < table->GetFieldCount(); ++f) {
@@ -57,6 +58,8 @@ void CollectLive(const COTableDef* table, std::set<const COTableDef*>& live) {
       const COCell* cell = field->GetSubTableCell(r);
       const auto* holder = cell != nullptr ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
       if (holder != nullptr) CollectLive(holder->m_table.get(), live);
+      // What a window shows for an empty cell lives with the cell too.
+      if (cell != nullptr) CollectLive(cell->GetPendingTable(), live);
     }
   }
 }

@@ -187,10 +187,10 @@ TEST_F(TableViewTest, TheVariablePromptTakesTheAnswerTypedAtOnceAndEnterGivesItT
   EXPECT_EQ(saved->FindField("Note")->GetCellText(0, 0), "14");
 }
 
-// 设计格中表 on a sub-table column never designed starts from columns 列1 to 列8 with eight
-// rows, also after a click on one of its cells showed the record in the bars; the design
-// is kept in the file.
-TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColumnsAndRows) {
+// 设计格中表 on a sub-table column never designed starts from columns 列1 to 列8, also after
+// a click on one of its cells showed the record in the bars; the design is kept in the
+// file. The template is structure only: rows in it would be what every empty cell reads.
+TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColumns) {
   std::unique_ptr<COTableDef> goods = MakeTable("Goods", 2);
   goods->AddField("Lines", kFieldSubTable, FALSE);
   m_app->CloseAllDocuments();
@@ -218,7 +218,7 @@ TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColum
   COTableDef* made = Table("Goods")->FindField("Lines")->m_subTableTemplate.get();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetFieldCount(), 8);
-  EXPECT_EQ(made->GetRowCount(FALSE), 8);
+  EXPECT_EQ(made->GetRowCount(FALSE), 0);
 
   ASSERT_TRUE(m_frame->SendCommand(ID_FILE_SAVE));
   CDocumentData data;
@@ -227,7 +227,7 @@ TEST_F(TableViewTest, DesigningANewSubTableColumnAfterAClickStartsFromEightColum
   const COField* field = saved->FindField("Lines");
   ASSERT_NE(field->m_subTableTemplate, nullptr);
   EXPECT_EQ(field->m_subTableTemplate->GetFieldCount(), 8);
-  EXPECT_EQ(field->m_subTableTemplate->GetRowCount(FALSE), 8);
+  EXPECT_EQ(field->m_subTableTemplate->GetRowCount(FALSE), 0);
 }
 
 TEST_F(TableViewTest, ATableChosenInTheTreeShowsInTheGridOfTheWindow) {

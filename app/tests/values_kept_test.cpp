@@ -236,8 +236,11 @@ TEST_F(ValuesKeptTest, ASubTableOrBinaryColumnMadeTextSaysItsFilledCellsGo) {
   templ->AppendRow(-1);
   orders->FindField(U("明细"))->m_subTableTemplate = std::move(templ);
   // Two orders hold lines; the others' cells were never opened.
-  for (int row : {0, 2})
-    orders->GetSubTable(U("明细"), row, 0)->FindField(U("商品"))->SetCellText(0, U("笔"));
+  for (int row : {0, 2}) {
+    COTableDef* lines = orders->GetSubTable(U("明细"), row, 0);
+    lines->AppendRow(-1);
+    lines->SetCellText(U("商品"), 0, U("笔"), 0);
+  }
   orders->FindField(U("原件"))->SetCellText(1, "blob");
   ASSERT_NO_FATAL_FAILURE(OpenDocument(Tables(std::move(orders))));
   Show("订单");
@@ -278,7 +281,10 @@ TEST_F(ValuesKeptTest, RenamingAFieldMakesNoSubTableInAnEmptyCell) {
     orders->FindField(U("客户"))->SetCellText(r, U("零售"));
   }
   // One row holds a sub-table of its own; the others were never opened.
-  orders->GetSubTable(U("明细"), 0, 0)->FindField(U("商品"))->SetCellText(0, U("笔"));
+  auto own = lines->m_subTableTemplate->Clone();
+  own->AppendRow(-1);
+  own->SetCellText(U("商品"), 0, U("笔"), 0);
+  orders->SetSubTable(U("明细"), 0, std::move(own), 0);
   const int rows = orders->GetRowCount(FALSE);
   ASSERT_NO_FATAL_FAILURE(OpenDocument(Tables(std::move(orders))));
   const qint64 before = QFileInfo(ToQString(m_path)).size();

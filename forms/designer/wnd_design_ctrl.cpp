@@ -371,11 +371,11 @@ BOOL CWndDesignCtrl::ExportDesign(const CString& path) {
   try {
     ExportInwFile(*GetDesign(), path);
   } catch (const CFileException& e) {
-    // A link at the name is refused as one.
-    AfxMessageBox(e.m_lOsError == ELOOP
-                      ? FileErrorText(e, path)
-                      : FormatString(LoadResString(IDS_CANNOT_WRITE_FILE).GetString(), path.GetString()),
-                  MB_OK | MB_ICONEXCLAMATION);
+    // Why, below the designer's own message; a link at the name is refused as one.
+    AfxMessageBox(
+        WriteFailureText(FormatString(LoadResString(IDS_CANNOT_WRITE_FILE).GetString(), path.GetString()), e,
+                         path),
+        MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   return TRUE;

@@ -142,9 +142,8 @@ TEST_F(BoundGrid, UndoOfAPasteIntoAMergedBlockRestoresEveryCellOfIt) {
 TEST_F(BoundGrid, UndoRestoresASubTableAfterItChangedAgain) {
   auto table = MakeTable({{"S", kFieldSubTable}}, 1);
   Bind(std::move(table));
-  COTableDef* sub = m_table->GetSubTable("S", 0, 1);
-  ASSERT_NE(sub, nullptr);
-  sub->SetTableName("first");
+  m_table->SetSubTable("S", 0, std::make_unique<COTableDef>("first"), 1);
+  ASSERT_NE(m_table->GetSubTable("S", 0, 1), nullptr);
   const CCellID s = CellOf("S", 0);
   m_bound->SetSelectedRange(s.row, s.col, s.row, s.col);
   m_bound->ClearCells(s.row, s.col, s.row, s.col);  // saves the cell (a copy of its sub-table)

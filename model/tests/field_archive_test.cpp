@@ -118,6 +118,16 @@ std::vector<BYTE> FieldBytes(const COField& f, UINT schema) {
   });
 }
 
+// Gives `row` of the sub-table field `f` a sub-table of five text columns whose first row
+// holds `text` in column `column`.
+void GiveSubTable(COField& f, int row, int column, const char* text) {
+  auto table = std::make_unique<COTableDef>("T");
+  for (int c = 1; c <= 5; ++c) table->AddField(FormatString("C%d", c), kFieldText, FALSE);
+  table->AppendRow(-1);
+  table->m_fields[static_cast<std::size_t>(column)]->SetCellText(0, text);
+  f.SetSubTable(row, std::move(table));
+}
+
 TEST(FieldArchive, WritesSchemaTenInTheDocumentedOrder) {
   std::unique_ptr<COField> f = SampleField();
   EXPECT_EQ(StoreObject(f.get()), FieldBytes(*f, 10));
@@ -286,7 +296,7 @@ TEST(FieldArchive, SubTableCellsRoundTrip) {
   COField f("S", kFieldSubTable);
   f.AppendCell("");
   f.AppendCell("");
-  f.GetSubTable(1, 0)->m_fields[2]->SetCellText(0, "deep");
+  GiveSubTable(f, 1, 2, "deep");
   std::unique_ptr<COField> back = ArchiveRoundTrip(f);
   ASSERT_TRUE(back);
   ASSERT_EQ(back->m_subTableCells.size(), 2u);
@@ -303,7 +313,7 @@ TEST(FieldArchive, SubTableCellsMatchTheRowsAfterReading) {
     COField f("S", kFieldSubTable);
     f.m_cellTexts = {"a", "b", "c"};
     for (std::size_t i = 0; i < cells; ++i) f.m_subTableCells.push_back(i == 0 ? std::make_unique<COCell>() : nullptr);
-    f.GetSubTable(0, 0)->m_fields[0]->SetCellText(0, "first");
+    GiveSubTable(f, 0, 0, "first");
     std::unique_ptr<COField> back = LoadObject<COField>(StoreObject(&f));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->m_subTableCells.size(), 3u);

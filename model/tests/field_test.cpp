@@ -108,10 +108,11 @@ TEST(Field, SubTableTemplateIsMadeOnFirstUse) {
     EXPECT_EQ(tmpl.GetField(i)->m_name, G("列") + FormatString("%d", i + 1));
     EXPECT_EQ(tmpl.GetField(i)->m_type, kFieldText);
   }
-  EXPECT_EQ(tmpl.m_rowInfos.size(), 1u);
+  EXPECT_EQ(tmpl.m_rowInfos.size(), 0u) << "structure only";
   EXPECT_NE(sub, f->m_subTableTemplate.get());
   EXPECT_EQ(sub->GetFieldCount(), 5);
-  EXPECT_EQ(sub->GetRowCount(FALSE), 1);
+  EXPECT_EQ(sub->GetRowCount(FALSE), 0);
+  EXPECT_EQ(f->PeekSubTable(0), nullptr) << "shown, not yet the cell's";
   EXPECT_EQ(sub->m_parentTable, &owner);
   EXPECT_EQ(sub->GetDatabase(), nullptr);
   EXPECT_EQ(f->GetSubTable(0, 0), sub);  // the same table the second time
@@ -161,7 +162,8 @@ TEST(Field, SetTableDefMakesTheTableEverySubTablesParent) {
 TEST(Field, NestedSubTableTemplatesAreNotExpandedWhileRead) {
   // Each level: a sub-table field with three empty rows whose template is the next
   // level. Copying the template into every row of every level would need 4^n tables
-  // for n levels, so a small document could hold a table bomb.
+  // for n levels, so a small document could hold a table bomb. (A template keeps no rows
+  // besides: the levels below the top have none.)
   std::unique_ptr<COTableDef> top;
   for (int level = 0; level < 6; ++level) {
     auto table = std::make_unique<COTableDef>("L");
@@ -178,7 +180,7 @@ TEST(Field, NestedSubTableTemplatesAreNotExpandedWhileRead) {
   COTableDef* sub = field->GetSubTable(0, 0);  // one copy of the template, made on demand
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->m_parentTable, back.get());
-  EXPECT_EQ(sub->m_fields[0]->m_subTableCells[0]->GetValue(), nullptr);
+  EXPECT_TRUE(sub->m_fields[0]->m_subTableCells.empty());
   std::unique_ptr<COTableDef> clone = back->Clone();
   ASSERT_TRUE(clone);
 }
@@ -193,6 +195,8 @@ TEST(Field, SetSubTable) {
 
   auto table = std::make_unique<COTableDef>("Parts");
   table->AddField("No", kFieldText, FALSE);
+  table->AppendRow(-1);
+  table->SetCellText("No", 0, "bolt", 0);
   COTableDef* raw = table.get();
   EXPECT_TRUE(f.SetSubTable(0, std::move(table)));
   EXPECT_EQ(f.m_cellTexts[0], CString("Parts"));
@@ -201,6 +205,8 @@ TEST(Field, SetSubTable) {
   ASSERT_TRUE(f.m_subTableTemplate);  // the first table set becomes the template
   EXPECT_NE(f.m_subTableTemplate.get(), raw);
   EXPECT_EQ(f.m_subTableTemplate->m_name, CString("Parts"));
+  EXPECT_EQ(f.m_subTableTemplate->GetFieldCount(), 1);
+  EXPECT_EQ(f.m_subTableTemplate->GetRowCount(FALSE), 0) << "the structure, not the rows";
 
   EXPECT_TRUE(f.SetSubTable(0, std::make_unique<COTableDef>("Other")));
   EXPECT_EQ(f.m_subTableTemplate->m_name, CString("Parts"));  // kept
@@ -337,7 +343,11 @@ TEST(Field, CloneCopiesCellsAndSubTables) {
 
   COField sub("S", kFieldSubTable);
   sub.AppendCell("");
-  COTableDef* original = sub.GetSubTable(0, 0);
+  auto made = std::make_unique<COTableDef>("T");
+  made->AddField("A", kFieldText, FALSE);
+  made->AppendRow(-1);
+  COTableDef* original = made.get();
+  ASSERT_TRUE(sub.SetSubTable(0, std::move(made)));
   original->m_fields[0]->SetCellText(0, "x");
   std::unique_ptr<COField> subClone = sub.Clone();
   ASSERT_EQ(subClone->m_subTableCells.size(), 1u);

@@ -236,6 +236,7 @@ TEST(TableRights, ASubTableIsSeenOnlyThroughTheColumnHoldingIt) {
   COTableDef* sub = items->GetSubTable(0, 0);
   ASSERT_NE(sub, nullptr);
   sub->AddField("Parts", kFieldSubTable, FALSE);
+  sub->AppendRow(-1);
   COField* parts = sub->FindField("Parts");
   COTableDef* nested = parts->GetSubTable(0, 0);
   ASSERT_NE(nested, nullptr);

@@ -427,6 +427,23 @@ void CAtomicFile::Flush() {
   m_buffer.clear();
 }
 
+int CAtomicFile::ProbeWriteError() {
+  if (m_fd < 0) return EBADF;
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return errno;
+  // More than a page, so that the last page's spare bytes do not take it.
+  static const std::string kProbe(1 << 16, '\0');
+  int err = 0;
+  for (;;) {
+    const ssize_t n = ::pwrite(m_fd, kProbe.data(), kProbe.size(), st.st_size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    break;
+  }
+  if (::ftruncate(m_fd, st.st_size) != 0 && err == 0) err = errno;
+  return err;
+}
+
 void CAtomicFile::Write(const void* data, std::size_t count) {
   constexpr std::size_t kBufferSize = 1 << 16;
   if (m_fd < 0) ThrowPlacingError(m_path, EBADF);
@@ -503,9 +520,13 @@ int FolderModeFromSource(const CString& source) {
   return static_cast<int>((mode | S_IRWXU) & ~ProcessUmask());
 }
 
-int MakeFolder(const CString& path, int mode) {
+int MakeFolder(const CString& path, int mode, bool* made) {
   const std::string native = ToFsName(path);
-  if (::mkdir(native.c_str(), static_cast<mode_t>(mode & 0777)) == 0) return 0;
+  if (made) *made = false;
+  if (::mkdir(native.c_str(), static_cast<mode_t>(mode & 0777)) == 0) {
+    if (made) *made = true;
+    return 0;
+  }
   const int err = errno;
   struct stat st {};
   if (err != EEXIST || ::lstat(native.c_str(), &st) != 0) return err;

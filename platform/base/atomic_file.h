@@ -68,6 +68,11 @@ class CAtomicFile {
   // for a new one); any other takes ModeFromSource's from the write source and the file it
   // replaces, or, with no write source, the replaced regular file's, else NewFileMode.
   void SetMode(int mode) { m_mode = mode; }
+  // The system's error a write into the temporary file meets now (ENOSPC on a full disk,
+  // EDQUOT, EIO), 0 when one succeeds: the cause, for a writer that filled the file by
+  // name and failed, or ended it short, without saying why (a library, Qt's PDF writer).
+  // What the probe wrote is taken away again; the file is to be dropped.
+  int ProbeWriteError();
   // Flushes, syncs and puts the file in place; throws CFileException naming `path` (the
   // temporary file removed, `path` as it was). Then removes the temporary files that
   // interrupted writes left in the folder.

@@ -63,7 +63,9 @@ CString FileErrorText(const CFileException& error, const CString& path) {
   switch (error.m_cause) {
     case CFileException::fileNotFound:
     case CFileException::badPath: id = 40311; break;
-    case CFileException::accessDenied: id = 40312; break;
+    // A file system mounted read-only refuses everyone alike: no right of the user's
+    // would let him write there.
+    case CFileException::accessDenied: id = error.m_lOsError == EROFS ? 40317 : 40312; break;
     case CFileException::sharingViolation:
     case CFileException::lockViolation: id = 40313; break;
     case CFileException::diskFull: id = 40315; break;
@@ -72,6 +74,13 @@ CString FileErrorText(const CFileException& error, const CString& path) {
   CString text;
   text.Format(LoadResString(id).GetString(), path.GetString());
   return text;
+}
+
+CString WriteFailureText(const CString& failed, const CException& error, const CString& path) {
+  const auto* file = dynamic_cast<const CFileException*>(&error);
+  const CString cause = file ? FileErrorText(*file, path)
+                             : FileErrorText(CFileException(CFileException::genericException, 0, path), path);
+  return file && file->m_lOsError == ELOOP ? cause : failed + "\n" + cause;
 }
 
 CString SystemErrorText(int error) {

@@ -60,9 +60,14 @@ class CFileException : public CException {
 };
 
 // The text that tells the user a file error: which file and why (not found, no access,
-// in use, disk full, a link where a file was to be written, or a read or write error),
-// from the string table.
+// a read-only file system, in use, disk full, a link where a file was to be written, or
+// a read or write error), from the string table.
 CString FileErrorText(const CFileException& error, const CString& path);
+
+// What the user is told when writing `path` failed: `failed`, the operation's own message,
+// and on the next line why (FileErrorText for a file error, else the read or write error);
+// a link at the name alone, as nothing was written there.
+CString WriteFailureText(const CString& failed, const CException& error, const CString& path);
 
 // The system's reason for the error number `error` (errno), in the interface's language
 // whatever the system's: no access, not found, read-only, disk full, in use, a disk error,

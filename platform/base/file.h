@@ -124,7 +124,8 @@ int FolderModeFromSource(const CString& source);
 // Makes the folder `path` (its parent must exist) with the permissions `mode` less the
 // umask, never through a link: 0 when it is a folder now (one already there is left as it
 // is), ELOOP when a link has the name, ENOTDIR when another file has it, else the errno.
-int MakeFolder(const CString& path, int mode);
+// `made` (when given) tells whether this call made it.
+int MakeFolder(const CString& path, int mode, bool* made = nullptr);
 // Whether `path` itself is a symbolic link (whatever it leads to, or nothing).
 bool IsLink(const CString& path);
 // Removes from `folder` the temporary files interrupted writes left there: names of

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/base/exceptions.h"
 #include "platform/base/fs_path.h"
 #include "platform/data/data_strings.h"
 #include "platform/data/engine_objects.h"
@@ -41,8 +42,23 @@ DWORD CodeOf(int rc, std::string_view message) {
   }
 }
 
+// The file system's refusals the user can act on, which the engine's texts do not name.
+bool IsFileSystemCause(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO;
+}
+
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // A full disk or one mounted read-only is said as the system says it, in the interface's
+  // language: the engine's English ("database or disk is full") tells no cause.
+  // The system's error number is asked only of a failure of the file's input or output,
+  // which set it.
+  const int primary = rc & 0xFF;
+  const bool io = primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+                  primary == SQLITE_CANTOPEN;
+  const int system = io && db ? sqlite3_system_errno(db) : 0;
+  if (IsFileSystemCause(system) || primary == SQLITE_FULL)
+    ThrowDb(CodeOf(rc, msg), kSource, SystemErrorText(IsFileSystemCause(system) ? system : ENOSPC).ToUtf8());
   ThrowDb(CodeOf(rc, msg), kSource, msg);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
@@ -24,31 +25,33 @@ bool IsPlainFile(const CString& path) {
   return fs::symlink_status(ToFsPath(path), ec).type() == fs::file_type::regular;
 }
 
-// `replace`: the user gave up the regular file of that name.
-bool CopyInto(const CString& from, const CString& to, bool replace) {
+// `replace`: the user gave up the regular file of that name. 0, or the system's error the
+// copy met (EACCES for a source that is no plain file).
+int CopyInto(const CString& from, const CString& to, bool replace) {
   try {
     CopyFileAtomically(from, to, replace ? AtomicPlacing::kReplaceFile : AtomicPlacing::kNewName,
                        AtomicFolder::kNoLink);
-    return true;
-  } catch (const CFileException&) {
-    return false;
+    return 0;
+  } catch (const CFileException& e) {
+    return e.m_lOsError != 0 ? e.m_lOsError : EIO;
   }
 }
 
 // `replace`: the user gave up the regular file of that name, which the move takes the
-// place of.
-bool MoveInto(const CString& from, const CString& to, bool replace) {
+// place of. 0, or the system's error the move met.
+int MoveInto(const CString& from, const CString& to, bool replace) {
   // A link moved in would show a file from elsewhere as the document's own.
-  if (!IsPlainFile(from)) return false;
+  if (!IsPlainFile(from)) return EACCES;
   int error = 0;
   if (MoveFile(from, to, &error, replace ? AtomicPlacing::kReplaceFile : AtomicPlacing::kNewName,
                AtomicFolder::kNoLink))
-    return true;
+    return 0;
   // Across file systems a move is a copy and a removal.
-  if (error != EXDEV || !CopyInto(from, to, replace)) return false;
+  if (error != EXDEV) return error != 0 ? error : EIO;
+  if (const int copied = CopyInto(from, to, replace); copied != 0) return copied;
   std::error_code ec;
   fs::remove(ToFsPath(from), ec);
-  return true;
+  return 0;
 }
 
 // Says that `path` is a link, which nothing is written through.
@@ -103,8 +106,14 @@ CString PlaceFileInFolder(const CString& source, const CString& folder, const Co
       target = FromFsPath(ToFsPath(folder) / ToFsPath(placed));
     }
   }
-  if (!(*move ? MoveInto(source, target, replace) : CopyInto(source, target, replace))) {
-    AfxMessageBox(*move ? IDS_MOVE_FAILED : IDS_COPY_FAILED);
+  if (const int error = *move ? MoveInto(source, target, replace) : CopyInto(source, target, replace);
+      error != 0) {
+    // The file system's reason where it gave one that the user can act on (a full disk,
+    // one mounted read-only); else the program's guess, an open file.
+    const CFileException failed(CFileException::CauseFromErrno(error), error, target);
+    const bool known = error == ENOSPC || error == EDQUOT || error == EROFS || error == ELOOP;
+    AfxMessageBox(known ? FileErrorText(failed, target)
+                        : LoadResString(*move ? IDS_MOVE_FAILED : IDS_COPY_FAILED));
     return source;
   }
   return placed;

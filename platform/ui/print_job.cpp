@@ -7,7 +7,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/exceptions.h"
@@ -32,6 +35,24 @@ PrintDialogHook& DialogHook() {
 CRect FromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
 int g_directPrints = 0;
+
+// Tells that the printout into `path` failed, and why.
+void TellFileFailure(const CFileException& error, const CString& path) {
+  AfxMessageBox(WriteFailureText(LoadResString(AFX_IDP_FAILED_TO_START_PRINT), error, path),
+                MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Whether the file at `path` (native) ends as every PDF does, with its trailer's "%%EOF".
+bool EndsAsPdf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  constexpr std::streamoff kTail = 1024;
+  in.seekg(size > kTail ? size - kTail : 0);
+  const std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return tail.find("%%EOF") != std::string::npos;
+}
 
 }  // namespace
 
@@ -76,9 +97,7 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
       file = std::make_unique<CAtomicFile>(FromQString(chosen));
       printer->setOutputFileName(QString::fromStdString(file->TemporaryPath()));
     } catch (const CFileException& e) {
-      AfxMessageBox(e.m_lOsError == ELOOP ? FileErrorText(e, FromQString(chosen))
-                                          : LoadResString(AFX_IDP_FAILED_TO_START_PRINT),
-                    MB_OK | MB_ICONEXCLAMATION);
+      TellFileFailure(e, FromQString(chosen));
       return FALSE;
     }
   }
@@ -148,9 +167,18 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
   painter.end();
   if (ok && file) {
     try {
+      // Qt's writer says nothing of a write that failed: a printout that does not end is
+      // one, and a write where it wrote tells why.
+      if (printer->outputFormat() == QPrinter::PdfFormat && !EndsAsPdf(file->TemporaryPath())) {
+        const int err = file->ProbeWriteError();
+        throw CFileException(
+            err != 0 ? CFileException::CauseFromErrno(err) : CFileException::genericException, err,
+            FromQString(chosen));
+      }
       file->Commit();
-    } catch (const CFileException&) {
-      ok = false;
+    } catch (const CFileException& e) {
+      TellFileFailure(e, FromQString(chosen));
+      return FALSE;
     }
   }
   if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -240,6 +241,24 @@ struct WorkbookCloser {
   }
 };
 
+// Why the workbook at `path` could not be written. The library's reasons are English and
+// name none of the system's: the error its last failing write left (`closeErrno`), when
+// it is a file system's, else what a write into `file` meets now; the read or write error
+// when neither tells.
+CFileException WorkbookFailure(int closeErrno, CAtomicFile& file, const CString& path) {
+  int err = 0;
+  switch (closeErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EIO: err = closeErrno; break;
+    default: err = file.ProbeWriteError(); break;
+  }
+  return CFileException(err != 0 ? CFileException::CauseFromErrno(err) : CFileException::genericException,
+                        err, path);
+}
+
 }  // namespace
 
 ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* error, int sheetRows,
@@ -359,19 +378,21 @@ ExportStatus WriteWorkbook(const CString& path, COTableDef* table, CString* erro
     if (at > 0) sheetBytes += static_cast<std::uint64_t>(at);
   }
   lxw_error closed = LXW_NO_ERROR;
+  int closeErrno = 0;
   {
     // The close can take seconds: it shows its progress and stops, and a stopped export
     // packs nothing. Closing also drops the library's scratch files; the temporary file
     // goes with `file`.
     const OpsProgress packProgress = ProgressStep(progress, rowUnits, packUnits, rowUnits + packUnits);
     CZipWriteWatch watch(packProgress, sheetBytes, stopped);
+    errno = 0;
     closed = workbook_close(workbook);
+    closeErrno = errno;
     stopped = watch.Stopped();
   }
   if (stopped) return ExportStatus::kCancelled;
   if (!ok || closed != LXW_NO_ERROR) {
-    // The library's reasons are English: the user is told which file failed.
-    if (error) *error = FileErrorText(CFileException(CFileException::genericException, 0, path), path);
+    if (error) *error = FileErrorText(WorkbookFailure(closeErrno, *file, path), path);
     return ExportStatus::kWriteFailed;
   }
   try {

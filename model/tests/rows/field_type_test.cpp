@@ -123,8 +123,10 @@ TEST(ChangeType, EveryFilledSubTableOrBinaryCellCountsAsLost) {
     auto t = OneColumn(c.from, {"", "", "", ""});
     COField* f = t->GetField(0);
     if (c.from == kFieldSubTable) {
-      // A made table without a name, and one named by its cell.
-      f->GetSubTable(1, 0);
+      // A table written into without a name, and one named by its cell; a table only
+      // shown for an empty cell is none of the cell's.
+      f->GetSubTable(0, 0);
+      f->GetSubTable(1, 0)->AppendRow(-1);
       auto named = std::make_unique<COTableDef>("lines");
       named->AddField("item", kFieldText, FALSE);
       f->SetSubTable(3, std::move(named));

@@ -163,25 +163,26 @@ TEST(SubTableStatistics, OverEverySubTableOfTheField) {
   EXPECT_EQ(t->FindRowInSubTable("id", 0, "[what]==\"y\""), -1) << "no sub-table field";
 }
 
-// An empty cell reads as the template it would be made from, and reading makes no
-// sub-table: one made for every empty cell would be stored with the document.
-TEST(SubTableStatistics, AnEmptyCellReadsAsItsTemplateAndStaysEmpty) {
+// An empty cell reads as empty, whatever rows came into its template (the template is
+// the column's structure, never another record's rows), and reading makes no sub-table:
+// one made for every empty cell would be stored with the document.
+TEST(SubTableStatistics, AnEmptyCellReadsAsEmptyAndStaysEmpty) {
   auto t = MakeTable("Orders", {{"id", kFieldText}, {"lines", kFieldSubTable}}, {{"1"}, {"2"}, {"3"}});
   COField* lines = t->FindField("lines");
   lines->m_subTableTemplate = MakeTable("L", {{"qty", kFieldDouble}, {"what", kFieldText}}, {{"2", "t"}});
   t->SetSubTable("lines", 0, MakeTable("L", {{"qty", kFieldDouble}, {"what", kFieldText}}, {{"5", "x"}}), 0);
-  EXPECT_EQ(t->SubTableSum("qty", "lines"), 9);
-  EXPECT_EQ(t->SubTableRowCount("lines"), 3);
+  EXPECT_EQ(t->SubTableSum("qty", "lines"), 5);
+  EXPECT_EQ(t->SubTableRowCount("lines"), 1);
   EXPECT_EQ(t->SubTableMax("qty", "lines"), 5);
-  EXPECT_EQ(t->FindRowInSubTable("lines", 2, "[what]==\"t\""), 0);
+  EXPECT_EQ(t->FindRowInSubTable("lines", 2, "[what]==\"t\""), -1);
   EXPECT_EQ(lines->PeekSubTable(1), nullptr);
   EXPECT_EQ(lines->PeekSubTable(2), nullptr);
   EXPECT_EQ(lines->SubTableToRead(1), lines->m_subTableTemplate.get());
 
-  // Without a template an empty cell reads as the default one (five text columns, one
-  // empty row), and the field still gets none.
+  // Without a template an empty cell reads as the default one (five text columns, no
+  // row), and the field still gets none.
   lines->m_subTableTemplate.reset();
-  EXPECT_EQ(t->SubTableRowCount("lines"), 3);
+  EXPECT_EQ(t->SubTableRowCount("lines"), 1);
   EXPECT_EQ(lines->m_subTableTemplate, nullptr);
   EXPECT_EQ(lines->PeekSubTable(1), nullptr);
 }

@@ -231,6 +231,31 @@ TEST(File, EachPlacingPutsTheFileOnlyWhereItMay) {
   EXPECT_EQ(FileErrorText(link, "/d/doc.odb"), FormatString(LoadResString(40316).GetString(), "/d/doc.odb"));
 }
 
+// A write that failed tells its cause as the system gave it: a file system mounted
+// read-only is no missing right of the user's, a full disk is said as one.
+TEST(File, AFailedWriteSaysTheSystemsCause) {
+  const CString path = "/d/doc.odb";
+  const CString failed = "The backup failed.";
+  const struct {
+    int err;
+    UINT text;
+  } cases[] = {{EACCES, 40312}, {EPERM, 40312},  {EROFS, 40317}, {ENOSPC, 40315},
+               {EDQUOT, 40315}, {ENOENT, 40311}, {EIO, 40314},   {0, 40314}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const CFileException error(CFileException::CauseFromErrno(c.err), c.err, path);
+    const CString cause = FormatString(LoadResString(c.text).GetString(), path.GetString());
+    EXPECT_EQ(FileErrorText(error, path), cause);
+    EXPECT_EQ(WriteFailureText(failed, error, path), failed + "\n" + cause);
+  }
+  // A link at the name is said alone: nothing was written; another failure is a write error.
+  const CFileException link(CFileException::genericException, ELOOP, path);
+  EXPECT_EQ(WriteFailureText(failed, link, path),
+            FormatString(LoadResString(40316).GetString(), path.GetString()));
+  EXPECT_EQ(WriteFailureText(failed, CArchiveException(CArchiveException::badSchema), path),
+            failed + "\n" + FormatString(LoadResString(40314).GetString(), path.GetString()));
+}
+
 // A files folder is the document's own: a link at its name is no folder to write into,
 // whatever it leads to; a folder the user chose is taken as named, links on the way too.
 TEST(File, AFilesFolderThatIsALinkTakesNothing) {

@@ -191,12 +191,15 @@ class CFailingWriter : public QPdfWriter {
 TEST_F(PrintTest, FailedStartOrPageEndsTheJobWithAMessage) {
   const CString failed = LoadResString(AFX_IDP_FAILED_TO_START_PRINT);
   {
-    // The document cannot start: nothing is laid out or printed.
+    // The document cannot start: nothing is laid out or printed, and the message says why.
     CPagesSource source(2);
-    EXPECT_FALSE(Print(&source, PathOf("missing-folder/out.pdf")));
+    const CString missing = PathOf("missing-folder/out.pdf");
+    EXPECT_FALSE(Print(&source, missing));
     EXPECT_EQ(source.begun, 0);
     EXPECT_TRUE(source.printed.empty());
-    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{failed});
+    EXPECT_EQ(m_sink.Messages(),
+              std::vector<CString>{failed + "\n" +
+                                   FormatString(LoadResString(40311).GetString(), missing.GetString())});
   }
   m_sink.Clear();
   {

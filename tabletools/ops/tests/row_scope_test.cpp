@@ -205,13 +205,13 @@ TEST(MergeSubTables, AppendsEveryRowsSubTableWithItsOwnerValues) {
 }
 
 TEST(MergeSubTables, ACellHoldingNoTableAddsNoRows) {
-  // The template keeps the first table set, rows and all; an empty cell must not add them.
+  // The template takes the first table set without its rows; an empty cell adds none.
   auto t = MakeTable("Orders", {{"no", kFieldText}, {"lines", kFieldSubTable}},
                      {{"o1", ""}, {"o2", ""}, {"o3", ""}});
   COField* lines = t->FindField("lines");
   lines->SetSubTable(1, MakeTable("L", {{"item", kFieldText}}, {{"pen"}}));
   ASSERT_TRUE(lines->m_subTableTemplate);
-  ASSERT_EQ(lines->m_subTableTemplate->GetRowCount(FALSE), 1);
+  ASSERT_EQ(lines->m_subTableTemplate->GetRowCount(FALSE), 0);
   CStringArray owners{"no"};
   auto m = MergeSubTables(t.get(), "lines", &owners, 0, -1);
   ASSERT_TRUE(m);
