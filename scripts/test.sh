@@ -7,7 +7,10 @@
 #                              (scripts/fuzz.sh runs those); then the cases of what threads
 #                              share with ThreadSanitizer in build-tsan/
 # The sanitized run takes every case of every library: the Qt-free libraries' one process a
-# case, the window layers' one process a test program (ctest label window_program).
+# case, the window layers' one process a test program (ctest label window_program). With
+# TV_SANITIZE_SHARDS=n (1 by default) each window program runs one share of its cases
+# (GoogleTest's sharding), chosen by the commit, so that n successive commits go through
+# them all; TV_SANITIZE_SHARD picks one (1 to n).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -33,6 +36,17 @@ if [ "${1:-}" = "--sanitize" ]; then
     # A window test program's start under the sanitizers costs more than most of its cases:
     # one process a program runs them all in a fraction of the time one process a case
     # takes.
+    shards=${TV_SANITIZE_SHARDS:-1}
+    if [ -n "${TV_SANITIZE_SHARD:-}" ]; then
+      shard=$TV_SANITIZE_SHARD
+    else
+      commit=$(git -C "$here" rev-parse --short=8 HEAD 2>/dev/null || echo 0)
+      shard=$(( (16#${commit:0:8} % shards) + 1 ))
+    fi
+    if [ "$shards" -gt 1 ]; then
+      echo "sanitized window tests: share $shard of $shards"
+      export GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$((shard - 1))
+    fi
     ctest --test-dir "$build" -j "$jobs" --output-on-failure -L window_program
   )
   # ThreadSanitizer over the cases of what threads share (a column copy read on one
