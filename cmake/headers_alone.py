@@ -5,17 +5,27 @@ compile_commands.json). A header that leans on what an earlier include brought i
 inside a unity batch and fails where a source includes it first, or in a build with one
 unit per file, as an IDE configures it.
 
-    headers_alone.py <build-dir> <source-dir> [jobs [header...]]
+    headers_alone.py [--launcher=PROGRAM] [--rotate] <build-dir> <source-dir> [jobs [header...]]
 
-Each header is compiled from a unit of its own in <build-dir>/headers_alone/, through the
-build's compiler launcher: ccache answers a header whose text and includes it has seen
-compile before at once, so only a cold cache pays for parsing each header's includes
-(mostly Qt's), and a failure is never cached. Headers of directories this build leaves out
-(the window layers in a build without Qt, bench/ without the benchmarks) are passed over.
+Each header is compiled from a unit of its own in <build-dir>/headers_alone/, through
+--launcher (the build's compiler launcher, ccache: compile_commands.json leaves it out), so
+that a header whose text and includes ccache has seen compile before is answered at once;
+a failure is never cached. Headers of directories this build leaves out (the window layers
+in a build without Qt, bench/ without the benchmarks) are passed over.
+
+With --rotate (the ctest run) only a share of the headers is compiled, since each costs a
+parse of its includes (mostly Qt's, seconds apiece) and all of them half an hour of
+processor time on a cold cache: share k of TV_HEADER_SHARES (8 by default; 1 takes them
+all), k following from the commit's id, or
+TV_HEADER_SHARE; successive commits go through all of them. Besides the share, every header
+the last commit or the working tree changes, and every header that includes one of those
+directly, is compiled: a change is checked by the commit that makes it.
+
 Exits 1 naming each header that does not compile alone, with the compiler's first lines; 0
 when all do.
 """
 
+import argparse
 import concurrent.futures
 import json
 import os
@@ -90,18 +100,75 @@ def tree_headers(source):
     return found
 
 
+def git_lines(source, *args):
+    """The words git prints for `args` in the source tree; none when it fails (no git, not
+    a clone, no previous commit)."""
+    try:
+        run = subprocess.run(["git", "-C", source, *args], capture_output=True, text=True)
+    except OSError:
+        return []
+    return run.stdout.split() if run.returncode == 0 else []
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def changed_headers(source, headers):
+    """The headers the last commit (against its first parent: main's previous commit for a
+    merge) and the working tree change, with the headers that include one of them directly:
+    a header that drops an include can break those that relied on it."""
+    changed = set(git_lines(source, "diff", "--name-only", "HEAD^", "HEAD"))
+    changed |= set(git_lines(source, "diff", "--name-only", "HEAD"))
+    changed |= set(git_lines(source, "ls-files", "--others", "--exclude-standard"))
+    changed &= set(headers)
+    picked = set(changed)
+    for rel in headers:
+        try:
+            with open(os.path.join(source, rel), encoding="utf-8", errors="replace") as f:
+                if changed & set(INCLUDE.findall(f.read())):
+                    picked.add(rel)
+        except OSError:
+            pass
+    return picked
+
+
+def rotated(source, headers):
+    """This commit's share of `headers`, and those its change touches (see above)."""
+    shares = max(1, int(os.environ.get("TV_HEADER_SHARES") or 8))
+    share = os.environ.get("TV_HEADER_SHARE")
+    if share:
+        share = int(share)
+    else:
+        commit = git_lines(source, "rev-parse", "--short=8", "HEAD")
+        share = int(commit[0][:8], 16) % shares + 1 if commit else 1
+    if not 1 <= share <= shares:
+        raise SystemExit(f"headers_alone: TV_HEADER_SHARE {share} is not between 1 and {shares}")
+    picked = {h for i, h in enumerate(headers) if i % shares == share - 1}
+    touched = changed_headers(source, headers)
+    print(f"headers alone: share {share} of {shares} ({len(picked)} headers), and "
+          f"{len(touched - picked)} more the last commit or the working tree touches")
+    return sorted(picked | touched)
+
+
 def main():
-    if len(sys.argv) < 3:
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("--rotate", action="store_true")
+    options, args = parser.parse_known_args()
+    if len(args) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(sys.argv[1])
-    source = os.path.abspath(sys.argv[2])
-    jobs = int(sys.argv[3]) if len(sys.argv) > 3 else len(os.sched_getaffinity(0))
+    build = os.path.abspath(args[0])
+    source = os.path.abspath(args[1])
+    jobs = int(args[2]) if len(args) > 2 else len(os.sched_getaffinity(0))
+    launcher = [options.launcher] if options.launcher else []
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     by_source, by_dir = owners(entries, source)
 
-    headers = sys.argv[4:] or tree_headers(source)
+    headers = args[3:] or tree_headers(source)
+    if options.rotate and not args[3:]:
+        headers = rotated(source, headers)
     work = []
     for rel in headers:
         # A header takes the command of the source of its own name, else its folder's; a
@@ -133,7 +200,7 @@ def main():
         if not same:
             with open(unit, "w", encoding="utf-8") as f:
                 f.write(text)
-        command = compile_command(entry) + ["-c", unit, "-o", unit + ".o"]
+        command = launcher + compile_command(entry) + ["-c", unit, "-o", unit + ".o"]
         run = subprocess.run(command, capture_output=True, text=True, cwd=entry["directory"], env=env)
         return rel, run.returncode, run.stderr
 

@@ -91,6 +91,17 @@ function(tv_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
+  # Under the sanitizers the start of a window test program (loading it, the sanitizers'
+  # set-up, Qt's) costs more than most of its cases, so scripts/test.sh --sanitize runs each
+  # such program whole, in one process, instead of one process a case. A program of many
+  # sources costs more and starts first (until ctest has timed the programs), so that it
+  # does not run on alone after the others.
+  if(ARG_QT AND TAVELIN_SANITIZE)
+    list(LENGTH sources cost)
+    add_test(NAME ${name}_whole COMMAND ${name})
+    set_tests_properties(${name}_whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                         ${ARG_PROPERTIES} LABELS window_program TIMEOUT 3600 COST ${cost})
+  endif()
 endfunction()
 
 # tv_add_x11_test(<name> <test program> <gtest filter> <server number>)
@@ -103,4 +114,8 @@ function(tv_add_x11_test name program filter servernum)
            COMMAND xvfb-run -a -n ${servernum} -s "-screen 0 1280x1024x24"
                    $<TARGET_FILE:${program}> --gtest_filter=${filter})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS window)
+  # One process already: the sanitized run takes it with the whole programs (see above).
+  if(TAVELIN_SANITIZE)
+    set_tests_properties(${name} PROPERTIES LABELS window_program)
+  endif()
 endfunction()

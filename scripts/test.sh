@@ -6,10 +6,11 @@
 #                              clang with the libFuzzer targets beside the tests
 #                              (scripts/fuzz.sh runs those); then the cases of what threads
 #                              share with ThreadSanitizer in build-tsan/
-# The sanitized run takes every case of the Qt-free libraries and one share of the window
-# layers' (TV_SANITIZE_SHARDS shares, 4 by default; 1 runs them all): which share follows
-# from the commit, so successive commits go through all of them. TV_SANITIZE_SHARD picks
-# one (1 to the number of shares).
+# The sanitized run takes every case of every library: the Qt-free libraries' one process a
+# case, the window layers' one process a test program (ctest label window_program). With
+# TV_SANITIZE_SHARDS=n (1 by default) each window program runs one share of its cases
+# (GoogleTest's sharding), chosen by the commit, so that n successive commits go through
+# them all; TV_SANITIZE_SHARD picks one (1 to n).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -24,13 +25,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   # the Qt-free libraries are compiled once for both.
   CC=clang CXX=clang++ "$here/scripts/setup.sh" "$build" -DTAVELIN_SANITIZE=ON -DTAVELIN_FUZZ=ON \
     -DTAVELIN_QT=ON -DTAVELIN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  shards=${TV_SANITIZE_SHARDS:-4}
-  if [ -n "${TV_SANITIZE_SHARD:-}" ]; then
-    shard=$TV_SANITIZE_SHARD
-  else
-    commit=$(git -C "$here" rev-parse --short=8 HEAD 2>/dev/null || echo 0)
-    shard=$(( (16#${commit:0:8} % shards) + 1 ))
-  fi
   (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export LSAN_OPTIONS=suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0
@@ -39,11 +33,21 @@ if [ "${1:-}" = "--sanitize" ]; then
     # formulas over fresh documents: the regular build runs it; in this Debug build with
     # the sanitizers its archive half outlasts the whole run's budget.
     ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -E 'MemberBuiltins' -LE window
-    # The window layers' cases take as long again as the rest under the sanitizers: one
-    # share of them a run (every shards-th case from the shard-th) keeps CI's run in its
-    # budget.
-    echo "sanitized window tests: share $shard of $shards"
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -L window -I "$shard,,$shards"
+    # A window test program's start under the sanitizers costs more than most of its cases:
+    # one process a program runs them all in a fraction of the time one process a case
+    # takes.
+    shards=${TV_SANITIZE_SHARDS:-1}
+    if [ -n "${TV_SANITIZE_SHARD:-}" ]; then
+      shard=$TV_SANITIZE_SHARD
+    else
+      commit=$(git -C "$here" rev-parse --short=8 HEAD 2>/dev/null || echo 0)
+      shard=$(( (16#${commit:0:8} % shards) + 1 ))
+    fi
+    if [ "$shards" -gt 1 ]; then
+      echo "sanitized window tests: share $shard of $shards"
+      export GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$((shard - 1))
+    fi
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure -L window_program
   )
   # ThreadSanitizer over the cases of what threads share (a column copy read on one
   # thread while its original changes on another, the background save): one program
