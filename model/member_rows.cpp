@@ -337,7 +337,8 @@ Worked WorkOut(COField& field, int row, Feed feed) {
       return WholeNumber(field.GetCellNumber(row, 0));
     case Feed::subTable:
       // The table the cell holds; an empty cell is NULL, as the file holds nothing for it.
-      if (const COTableDef* sub = field.PeekSubTable(row)) return CVariant::FromBytes(ObjectBlob(kSubTableTag, sub));
+      if (const COTableDef* sub = field.PeekSubTable(row))
+        return CVariant::FromBytes(ObjectBlob(kSubTableTag, sub));
       return {};
     case Feed::value:
       if (const std::optional<CVariant> value = NewTableCellValue(field, row, 0)) return *value;
