@@ -112,13 +112,15 @@ std::vector<ClipboardCase> PasteCases() {
 // clipboard, the next window the next.
 bool RotatePasteCases() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// Items whose command makes something before its first dialog shows, with the reason:
-// that dialog, closed unanswered, leaves what was made (the change the user asked for).
+// Items whose command makes something before its first dialog shows, or stores what it
+// shows whatever the dialog answers, with the reason: that dialog, closed unanswered,
+// leaves the document changed (the change the user asked for).
 const std::map<UINT, const char*>& MakingItems() {
   static const std::map<UINT, const char*> making = {
       {33439, "新表 > 数据表 makes the table, then asks whether to design it"},
       {33419, "新导航窗口 makes the window, then opens it in the designer"},
       {33425, "新查询窗口 makes the window with its query controls, then opens it in the designer"},
+      {33448, "部门设置 stores the departments and marks the document whatever its dialog answers"},
   };
   return making;
 }
