@@ -226,6 +226,12 @@ class OdbcStatement : public Statement {
   void DescribeUnrun() {
     m_watch->CheckFree();
     Run([this] {
+      // A driver may run part of the statement to tell its columns, and keeps what that
+      // gave until the cursor is closed, whatever it then answers.
+      struct Closing {
+        SQLHSTMT stmt;
+        ~Closing() { SQLFreeStmt(stmt, SQL_CLOSE); }
+      } closing{m_stmt};
       SQLSMALLINT columns = 0;
       if (!SQL_SUCCEEDED(Cancellable([&] { return SQLNumResultCols(m_stmt, &columns); })))
         ThrowOdbc(SQL_HANDLE_STMT, m_stmt, m_source);
