@@ -174,13 +174,15 @@ void WidenDateColumn(QFileDialog& dialog) {
   const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
   const int needed = view->fontMetrics().horizontalAdvance(longest) + margin;
   QHeaderView* header = view->header();
-  const int more = needed - header->sectionSize(kDate);
-  if (more <= 0) return;
-  header->resizeSection(kDate, needed);
   const int leastName = view->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 12;
-  header->resizeSection(kName, std::max(leastName, header->sectionSize(kName) - more));
+  const int more = needed - header->sectionSize(kDate);
+  if (more > 0) {
+    header->resizeSection(kDate, needed);
+    header->resizeSection(kName, std::max(leastName, header->sectionSize(kName) - more));
+  }
   // The list's width is known once the dialog lays itself out, and changes with it: what
-  // overflows the list comes off the name column too.
+  // overflows the list comes off the name column too. So also when the columns came back
+  // as an earlier dialog left them, which Qt keeps for the next.
   view->viewport()->installEventFilter(MakeQtChild<CFitNameColumn>(view, view, leastName));
 }
 
