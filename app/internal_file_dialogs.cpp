@@ -19,6 +19,7 @@
 #include "model/check_info.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
+#include "platform/base/ui_sink.h"
 #include "tabletools/rename_dlg.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_owned.h"

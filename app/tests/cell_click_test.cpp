@@ -15,6 +15,7 @@
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
+#include "app/data_doc.h"
 #include "app/cool_bar.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"

@@ -24,6 +24,7 @@
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tests/app_fixture.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"

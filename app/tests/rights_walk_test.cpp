@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
 
 #include "app/app_ids.h"
