@@ -118,10 +118,10 @@ bool CMemberDatabase::Make(CODatabase& database, COTableDef& table) {
     table.GetRowCount(TRUE);  // a database-backed table reads its rows on first use
     std::vector<CMemberColumn> columns = MemberColumns(database, table);
     if (columns.empty()) return false;
-    std::vector<CDbColumnSpec> specs;
-    for (const CMemberColumn& column : columns) specs.push_back(column.spec);
+    std::vector<CDbColumnSpec> definitions;
+    for (const CMemberColumn& column : columns) definitions.push_back(column.definition);
     auto rows = std::make_shared<CMemberRows>(m_session, table.GetName(), std::move(columns));
-    CreateRowSourceTable(*m_private.GetActiveConnection(), table.GetName(), specs, rows);
+    CreateRowSourceTable(*m_private.GetActiveConnection(), table.GetName(), definitions, rows);
     m_kept[table.GetName()] = std::move(rows);
     return true;
   } catch (const CDbException&) {

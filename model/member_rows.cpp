@@ -65,7 +65,7 @@ bool FeedNow(COTableDef& table, const CMemberColumn& column, Feed* feed) {
   const COField* field = table.FindField(column.field);
   if (field == nullptr || !table.CanUserReadField(field)) return false;
   const bool refused = field->GetType() == kFieldSubTable && !table.MayViewFieldContent(field);
-  *feed = FeedOf(field, refused, column.spec);
+  *feed = FeedOf(field, refused, column.definition);
   return true;
 }
 
@@ -354,20 +354,20 @@ std::string Utf8Message(UINT id, const CString& table) {
 }  // namespace
 
 bool CMemberColumn::operator==(const CMemberColumn& other) const {
-  return spec.name == other.spec.name && spec.adoType == other.spec.adoType && spec.size == other.spec.size &&
-         field == other.field && lookUp == other.lookUp;
+  return definition.name == other.definition.name && definition.adoType == other.definition.adoType &&
+         definition.size == other.definition.size && field == other.field && lookUp == other.lookUp;
 }
 
 std::vector<CMemberColumn> MemberColumns(CODatabase& database, COTableDef& table) {
   std::vector<CMemberColumn> columns;
-  for (const CDbColumnSpec& spec :
+  for (const CDbColumnSpec& definition :
        ListTableColumns(*database.m_connection.GetActiveConnection(), table.GetName())) {
     CMemberColumn column;
-    column.spec = spec;
+    column.definition = definition;
     const COField* own = nullptr;
     for (int i = 0; i < table.GetFieldCount() && own == nullptr; ++i) {
       const COField* field = table.GetField(i);
-      if (field != nullptr && ColumnNameOf(field->GetName()).CompareNoCase(spec.name) == 0) own = field;
+      if (field != nullptr && ColumnNameOf(field->GetName()).CompareNoCase(definition.name) == 0) own = field;
     }
     if (own != nullptr) {
       // A column hidden from him is no column of his table.
@@ -502,7 +502,7 @@ std::shared_ptr<CRowScan> CMemberRows::MakeScan(COTableDef& table, std::uint64_t
     }
     COField* mine = view->get()->FindField(m_columns[i].field);
     const bool refused = column.type == kFieldSubTable && !table.MayViewFieldContent(field);
-    const Feed feed = FeedOf(mine, refused, m_columns[i].spec);
+    const Feed feed = FeedOf(mine, refused, m_columns[i].definition);
     const std::vector<int>* viewRows = view->Rows();
     column.worked.reserve(scan->Count());
     for (std::size_t row = 0; row < scan->Count(); ++row) {

@@ -37,7 +37,7 @@ struct CMemberSession {
 // field it reads; no field for a column of the document's own (row information, machine
 // numbers), which reads as null.
 struct CMemberColumn {
-  CDbColumnSpec spec;
+  CDbColumnSpec definition;
   CString field;
   bool lookUp = false;  // stored cells he may read: equal values are found without a scan
   bool operator==(const CMemberColumn& other) const;
