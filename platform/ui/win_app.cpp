@@ -17,6 +17,9 @@ CWinApp::CWinApp(const QString& profileName)
           ".ini")) {
   assert(g_app == nullptr && "one application object at a time");
   g_app = this;
+  // The direction belongs to a run of the program: a program (or test) that starts another
+  // application object after one whose user turned Enter to the right starts at the start.
+  g_enterDirection = 0;
   // Every program's text boxes paste through the gate.
   InstallPasteGate();
 }

@@ -56,6 +56,6 @@ CWinApp* AfxGetApp();
 CCmdTarget* AfxGetMainWnd();
 
 // The program-wide Enter-key direction the grids follow: 0 (the start) moves the current
-// cell down, any other value moves it right.
+// cell down, any other value moves it right. Each application object starts at 0.
 int GetEnterDirection();
 void SetEnterDirection(int direction);

@@ -103,4 +103,15 @@ TEST(AppProfile, TheApplicationKeepsItsRegistryUnderItsKeyInTheConfigFolder) {
   EXPECT_EQ(AfxGetApp()->GetProfileInt("Settings", "IsFirstRun", 1), 0);
 }
 
+// A test program runs many application objects in one process: the direction one of them
+// was turned to must not steer the grids of the next.
+TEST(AppProfile, EachApplicationObjectStartsWithEnterMovingDown) {
+  {
+    CWinApp earlier("platform_ui_tests");
+    SetEnterDirection(1);
+  }
+  CWinApp app("platform_ui_tests");
+  EXPECT_EQ(GetEnterDirection(), 0);
+}
+
 }  // namespace
