@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,9 @@ TEST(ClosedTableBuiltins, NoCallReadsATableHeMayNotOpen) {
   std::map<std::string, int> leaking, reading;
   int faults = 0;
   const auto function = [](const std::string& call) { return call.substr(0, call.find('(')); };
+  // Built-ins naming a table, and a look-up, which read it once he may open it.
+  const std::set<std::string> readers = {"CELL",     "DSUM",       "DCOUNT",    "DFINDTEXT",
+                                         "DLISTFOR", "GROUPCOUNT", "DSUBCOUNT", "[Z@v]"};
   for (const std::string& call : calls) {
     for (const Road& road : Roads()) {
       bool changedA = false, changedB = false;
@@ -219,7 +223,12 @@ TEST(ClosedTableBuiltins, NoCallReadsATableHeMayNotOpen) {
           ADD_FAILURE() << road.name << ": " << call << "\n  A: " << a << "\n  B: " << b
                         << (changedA || changedB ? "\n  and Z changed" : "");
       }
-      if (RunCall(road, call, kA, Z::open) != RunCall(road, call, kB, Z::open)) ++reading[function(call)];
+      // Once a reader is seen reading the opened table, its other calls need not show it
+      // again: this half of the walk would otherwise cost as much as the other.
+      const std::string name = function(call);
+      if (readers.count(name) != 0 && reading[name] == 0 &&
+          RunCall(road, call, kA, Z::open) != RunCall(road, call, kB, Z::open))
+        ++reading[name];
     }
   }
   std::string list;
@@ -228,7 +237,7 @@ TEST(ClosedTableBuiltins, NoCallReadsATableHeMayNotOpen) {
                                << " calls, these read a table Li may not open:" << list;
   // The walk reaches the table: opened to him, the built-ins naming a table and the
   // look-ups read it.
-  for (const char* name : {"CELL", "DSUM", "DCOUNT", "DFINDTEXT", "DLISTFOR", "GROUPCOUNT", "DSUBCOUNT"})
+  for (const std::string& name : readers)
     EXPECT_GT(reading[name], 0) << name << " reads nothing of Z even when Li may open it";
 }
 

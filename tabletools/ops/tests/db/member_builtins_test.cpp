@@ -321,15 +321,19 @@ std::string Reformed(const std::string& call, NameForm form) {
 std::string MemberView(COTableDef* table) {
   std::string out;
   table->UpdateBarredRows();
+  // His rights are the same in every row: asked once, not once a cell.
+  std::vector<COField*> readable;
+  for (int f = 0; f < table->GetFieldCount(); ++f) {
+    COField* field = table->GetField(f);
+    // The fills' column holds the last answer, compared on its own.
+    if (table->CanUserReadField(field) && field->GetName() != "out") readable.push_back(field);
+  }
   for (int row = 0; row < table->GetRowCount(TRUE); ++row) {
     if (table->IsRowBarred(row)) continue;
     // Whether the row is shown and locked is his to see too.
     out += table->IsRowFiltered(row) ? "hidden|" : "shown|";
     out += table->IsRowPicked(row) ? "locked|" : "open|";
-    for (int f = 0; f < table->GetFieldCount(); ++f) {
-      COField* field = table->GetField(f);
-      // The fills' column holds the last answer, compared on its own.
-      if (!table->CanUserReadField(field) || field->GetName() == "out") continue;
+    for (COField* field : readable) {
       if (field->GetType() == kFieldSubTable) {
         COTableDef* sub = field->GetSubTable(row, 0);
         for (int sf = 0; sub && sf < sub->GetFieldCount(); ++sf)
@@ -353,16 +357,21 @@ std::string Protected(CODatabase& db) {
   COTableDef* o = db.FindTable("O");
   for (int f = 0; o && f < o->GetFieldCount(); ++f) out += o->GetField(f)->GetName().str() + ",";
   out += "\n";
+  // The columns asked for in every row, looked up once.
+  COField* who = o ? o->FindField("who") : nullptr;
+  std::vector<bool> guarded;
+  for (int f = 0; o && f < o->GetFieldCount(); ++f) {
+    const CString& name = o->GetField(f)->GetName();
+    guarded.push_back(name == "price" || name == "noteHID" || name == "subHID");
+  }
   for (int row = 0; o && row < o->GetRowCount(TRUE); ++row) {
-    const bool barred = o->FindField("who") && o->FindField("who")->m_cellTexts[row] == "x";
+    const bool barred = who && who->m_cellTexts[row] == "x";
     const bool appended = row >= kOrderRows && !barred;
     std::string line;
     bool written = !appended;
     for (int f = 0; f < o->GetFieldCount(); ++f) {
       COField* field = o->GetField(f);
-      if (!barred && field->GetName() != "price" && field->GetName() != "noteHID" &&
-          field->GetName() != "subHID")
-        continue;
+      if (!barred && !guarded[static_cast<std::size_t>(f)]) continue;
       if (field->GetType() == kFieldSubTable) {
         COTableDef* sub = appended ? nullptr : field->GetSubTable(row, 0);
         for (int sf = 0; sub && sf < sub->GetFieldCount(); ++sf)
