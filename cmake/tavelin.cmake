@@ -95,12 +95,24 @@ function(tv_add_test name)
   # set-up, Qt's) costs more than most of its cases, so scripts/test.sh --sanitize runs each
   # such program whole, in one process, instead of one process a case. A program of many
   # sources costs more and starts first (until ctest has timed the programs), so that it
-  # does not run on alone after the others.
+  # does not run on alone after the others; one of more than 25 sources is run as a
+  # process for each 25, side by side, each taking its part of the cases.
   if(ARG_QT AND TAVELIN_SANITIZE)
     list(LENGTH sources cost)
-    add_test(NAME ${name}_whole COMMAND ${name})
-    set_tests_properties(${name}_whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                         ${ARG_PROPERTIES} LABELS window_program TIMEOUT 3600 COST ${cost})
+    math(EXPR parts "(${cost} + 24) / 25")
+    math(EXPR last "${parts} - 1")
+    math(EXPR cost "${cost} / ${parts} + 1")
+    foreach(part RANGE ${last})
+      if(parts EQUAL 1)
+        set(test ${name}_whole)
+      else()
+        math(EXPR shown "${part} + 1")
+        set(test ${name}_part${shown}of${parts})
+      endif()
+      add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/cmake/window_share.sh ${part} ${parts} $<TARGET_FILE:${name}>)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                           ${ARG_PROPERTIES} LABELS window_program TIMEOUT 3600 COST ${cost})
+    endforeach()
   endif()
 endfunction()
 

@@ -45,8 +45,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     fi
     if [ "$shards" -gt 1 ]; then
       echo "sanitized window tests: share $shard of $shards"
-      export GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$((shard - 1))
     fi
+    # cmake/window_share.sh hands each program's process its cases of the share.
+    export TV_WINDOW_SHARES=$shards TV_WINDOW_SHARE_INDEX=$((shard - 1))
     ctest --test-dir "$build" -j "$jobs" --output-on-failure -L window_program
   )
   # ThreadSanitizer over the cases of what threads share (a column copy read on one
