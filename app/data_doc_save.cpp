@@ -41,6 +41,7 @@
 #include "platform/base/fs_path.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/base/work_progress.h"
 #include "platform/data/sqlite_backend.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
@@ -529,8 +530,15 @@ void CDataDoc::OnImportFromDocument() {
       copy->m_name = nameDlg.m_name;
     }
     CString name = copy->GetName();
-    // The table comes as the importer's, whatever users the other document named.
-    if (!db->AddNewTable(std::move(copy))) continue;
+    // The table comes as the importer's, whatever users the other document named. Its
+    // rows are written under the progress window, whose 取消 ends the import there.
+    bool userStopped = false;
+    if (!db->AddNewTable(std::move(copy),
+                         WorkProgressFor(LoadResString(IDS_SAVING_NEW_TABLE), &userStopped))) {
+      if (!userStopped) continue;
+      stopped = true;
+      break;
+    }
     added = true;
     view->ShowTable(db, name);
     tree->AddTableToFolder(name, TRUE);

@@ -103,7 +103,9 @@ class CODatabase : public CObject {
   std::unique_ptr<COTableDef> MakeTable(const CString& name);
   // AddTable for a table the current user makes: GiveToCurrentUser first, so that the
   // table is his before the database writes any of it. Answers and takes the table as
-  // AddTable does.
+  // AddTable does. Without `progress`, a database-backed document reports the writing of
+  // the rows to the program's progress window (platform/base/work_progress.h), whose 取消
+  // leaves no table: FALSE then, as for any failure.
   BOOL AddNewTable(std::unique_ptr<COTableDef>&& table, const OpsProgress& progress = {});
 
   // FALSE for an archive document (no connection string). Otherwise opens m_connection

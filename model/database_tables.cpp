@@ -8,7 +8,10 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/model_strings.h"
 #include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/base/work_progress.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/db_transaction.h"
 
@@ -134,5 +137,10 @@ std::unique_ptr<COTableDef> CODatabase::MakeTable(const CString& name) {
 
 BOOL CODatabase::AddNewTable(std::unique_ptr<COTableDef>&& table, const OpsProgress& progress) {
   GiveToCurrentUser(table.get());
+  // Writing a large new table into the database takes seconds: a road that brings no
+  // progress of its own (saving a query's or a statistics' result, a merge, a new empty
+  // table) still shows it and can stop it.
+  if (!progress && !m_connectionString.IsEmpty())
+    return AddTable(std::move(table), WorkProgressFor(LoadResString(IDS_SAVING_NEW_TABLE)));
   return AddTable(std::move(table), progress);
 }

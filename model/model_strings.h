@@ -13,3 +13,4 @@ constexpr UINT IDS_MAY_NOT_MODIFY = 34355;
 // window or document holding such a row closes.
 constexpr UINT IDS_CLOSE_DROPS_NEW_ROW = 40811;
 constexpr UINT IDS_NO_RIGHT_TO_OPEN_TABLE = 34271;  // 你无权打开数据表:%s。
+constexpr UINT IDS_SAVING_NEW_TABLE = 34987;        // 正在保存新表......

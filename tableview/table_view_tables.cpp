@@ -8,6 +8,7 @@
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
+#include "model/model_strings.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -32,8 +33,7 @@ constexpr UINT IDS_QUERY_TABLE_STRUCTURE = 34192;
 constexpr UINT IDS_REALLY_DELETE = 34274;
 constexpr UINT IDS_SET_NEW_TABLE_RIGHTS = 34342;
 constexpr UINT IDS_DESIGN_SUB_TABLE = 33961;
-constexpr UINT IDS_SAVING_NEW_TABLE = 34987;  // 正在保存新表......
-constexpr UINT IDS_NEW_COLUMN = 34278;        // 列%d
+constexpr UINT IDS_NEW_COLUMN = 34278;  // 列%d
 constexpr int kTemplateColumns = 8;
 constexpr int kTemplateColumnWidth = 80;
 

@@ -16,6 +16,7 @@
 #include "app/document_dialogs.h"
 #include "app/tests/rights_fixture.h"
 #include "platform/base/string_table.h"
+#include "platform/base/work_progress.h"
 #include "platform/data/ado_database.h"
 #include "tabletools/group_stat_dlg.h"
 #include "tabletools/import_data_dlg.h"
@@ -43,6 +44,7 @@ constexpr UINT kNoCopyRight = 34008;         // 你无权进行复制数据表�
 const char* const kSecondOrders = "订单二";  // the orders' fields: D0002 again and D0009
 const char* const kShipments = "发货单";     // with a sub-table column 明细
 const char* const kNewName = "新做之表";     // the name given where a command asks for one
+constexpr UINT kSavingNewTable = 34987;      // 正在保存新表......
 
 // A table as its user reads it: its name, its columns with their types, its rows and what
 // the rows of their sub-tables hold.
@@ -470,6 +472,61 @@ TEST_P(MemberNewTablesTest, TheTableHeMakesIsWholeAndHisFromItsFirstLine) {
   EXPECT_EQ(column(made, added), sevens) << "the cells kept";
   ExpectHis(made, "designed, edited and reopened");
   ExpectBarredRowsKept(QString::fromUtf8(Command().name));
+}
+
+// The commands whose table is written under a progress window of their own.
+bool HasItsOwnProgressWindow(UINT id) {
+  for (const UINT own : {kImportText, kImportDatabase, kGroupStatistics, kPivotTable, kUnion, kIntersection,
+                         kDifference, kProjection, kCartesianProduct, kCascade}) {
+    if (id == own) return true;
+  }
+  return false;
+}
+
+// The program's progress window while a new table's rows are written into the database:
+// it stops them at once. Other work (a statement) goes on.
+class StoppingProgress : public IWorkProgress {
+ public:
+  bool GoesOn(const CString& what) override {
+    if (what != LoadResString(kSavingNewTable)) return true;
+    ++m_stops;
+    return false;
+  }
+  int m_stops = 0;
+};
+
+// Every command that makes a table, on the database file: writing the table's rows is
+// work he can stop. The commands with a progress window of their own (the engines run
+// from the table view, which stop from it) aside, each meets the program's window, and
+// stopped there it leaves no table, in the document or its file, and says nothing.
+TEST_P(MemberNewTablesTest, ATableHeStopsWhileItIsWrittenIsNowhere) {
+  if (m_kind != Kind::database) GTEST_SKIP() << "an archive writes its tables when it is saved";
+  const UINT id = Command().id;
+  OpenDocument();
+  ASSERT_NE(Document(), nullptr);
+  const std::set<CString> before = TableNames();
+  const QString inFile = FileTables();
+  FocusFirstCells();
+  m_calls = m_sink.m_calls.size();
+  StoppingProgress window;
+  {
+    CScopedWorkProgress scope(&window);
+    Drive();
+  }
+  if (id == kCopyTable) return;  // the administrator's: he gets none anyway
+  if (window.m_stops == 0) {
+    EXPECT_TRUE(HasItsOwnProgressWindow(id)) << "writes a table with nothing to stop it";
+    return;
+  }
+  EXPECT_FALSE(HasItsOwnProgressWindow(id));
+  EXPECT_EQ(TableNames(), before);
+  EXPECT_EQ(FileTables(), inFile);
+  std::vector<std::string> said;
+  for (std::size_t i = m_calls; i < m_sink.m_calls.size(); ++i) {
+    if (m_sink.m_calls[i].kind == CRecordingUiSink::Kind::message)
+      said.push_back(m_sink.m_calls[i].text.ToUtf8());
+  }
+  EXPECT_EQ(said, std::vector<std::string>{}) << "stopped as asked: nothing to tell";
 }
 
 std::vector<std::tuple<Kind, TableMakingCommand>> Cases() {

@@ -22,8 +22,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -43,8 +45,8 @@
 #include "grid/grid_ctrl.h"
 #include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
-#include "model/cell.h"
 #include "minizip/unzip.h"
+#include "model/cell.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -522,6 +524,26 @@ class RightsTest : public CommandWalkTest {
     CommandWalkTest::TearDown();
   }
 
+  // The tables of the database file a database document was made into (FreshDatabaseCopy
+  // "rights"), as another reader of SQLite files (Python's) lists them.
+  QString FileTables() const {
+    // The walk's fixture keeps the desktop's programs off the path: the reader is found
+    // where the system installs it.
+    const QString python = QStandardPaths::findExecutable(
+        QStringLiteral("python3"), {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
+    EXPECT_FALSE(python.isEmpty());
+    QProcess reader;
+    reader.start(
+        python, {QStringLiteral("-c"),
+                 QStringLiteral("import sqlite3, sys\n"
+                                "c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                                "for (n,) in c.execute(\"SELECT name FROM sqlite_master WHERE type = 'table' "
+                                "ORDER BY name\"): print(n)\n"),
+                 ToQString(Scratch("database/rights.mdb"))});
+    EXPECT_TRUE(reader.waitForFinished(30000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
+  }
   CString FreshDocument() override {
     const CString path = CopySample("archive");
     MakeRightsDocument(path, [this](CODatabase* db) { MoreRights(db); });
@@ -706,7 +728,8 @@ class RightsTest : public CommandWalkTest {
   // Whether `name` is the name of a table of the document closed to the session's user.
   bool IsClosedTableName(const QString& name) const {
     CDataDoc* doc = Document();
-    COTableDef* table = doc != nullptr ? doc->m_data.GetDatabase()->FindTableExact(FromQString(name)) : nullptr;
+    COTableDef* table =
+        doc != nullptr ? doc->m_data.GetDatabase()->FindTableExact(FromQString(name)) : nullptr;
     return table != nullptr && table->IsClosedToUser();
   }
 

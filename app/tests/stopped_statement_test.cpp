@@ -120,26 +120,6 @@ class StoppedStatementTest : public RightsTest {
     for (int t = 0; t < db->GetTableCount(); ++t) names.insert(db->GetTableName(t));
     return names;
   }
-  // The tables of the document's database file, as another reader of SQLite files
-  // (Python's) lists them.
-  QString FileTables() const {
-    // The walk's fixture keeps the desktop's programs off the path: the reader is found
-    // where the system installs it.
-    const QString python = QStandardPaths::findExecutable(
-        QStringLiteral("python3"), {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
-    EXPECT_FALSE(python.isEmpty());
-    QProcess reader;
-    reader.start(
-        python, {QStringLiteral("-c"),
-                 QStringLiteral("import sqlite3, sys\n"
-                                "c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
-                                "for (n,) in c.execute(\"SELECT name FROM sqlite_master WHERE type = 'table' "
-                                "ORDER BY name\"): print(n)\n"),
-                 ToQString(Scratch("database/rights.mdb"))});
-    EXPECT_TRUE(reader.waitForFinished(30000));
-    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    return QString::fromUtf8(reader.readAllStandardOutput());
-  }
   void Show(const CString& table) {
     ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, table, nullptr, TRUE, TRUE)) << table.str();
     ProcessEvents();

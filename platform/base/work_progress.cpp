@@ -8,6 +8,14 @@ void SetWorkProgress(IWorkProgress* progress) { g_progress = progress; }
 
 bool WorkGoesOn(const CString& what) { return g_progress == nullptr || g_progress->GoesOn(what); }
 
+OpsProgress WorkProgressFor(const CString& what, bool* stopped) {
+  return [what, stopped](std::uint64_t, std::uint64_t) {
+    if (WorkGoesOn(what)) return true;
+    if (stopped != nullptr) *stopped = true;
+    return false;
+  };
+}
+
 CScopedWorkProgress::CScopedWorkProgress(IWorkProgress* progress) : m_previous(g_progress) {
   g_progress = progress;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Work the window thread does below the window layers, away from its event loop, that the
-// user must be able to stop: a statement a user wrote running on a database. The layer
-// doing it reports it every few milliseconds while it goes on; the program installs the
-// window that answers (platform/ui/work_progress_window.h), which shows a progress window
-// with 取消 once the window thread has been away from its event loop for about half a
-// second and keeps the windows answering while it shows. Without one installed the work
-// runs to its end.
+// user must be able to stop: a statement a user wrote running on a database, the rows of a
+// new table written into one. The layer doing it reports it every few milliseconds while
+// it goes on; the program installs the window that answers
+// (platform/ui/work_progress_window.h), which shows a progress window with 取消 once the
+// window thread has been away from its event loop for about half a second and keeps the
+// windows answering while it shows. Without one installed the work runs to its end.
 
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 class IWorkProgress {
  public:
@@ -22,6 +23,11 @@ class IWorkProgress {
 void SetWorkProgress(IWorkProgress* progress);
 // Asks the installed window. TRUE (go on) when none is installed.
 bool WorkGoesOn(const CString& what);
+
+// An engine's progress function that asks the installed window, for the work `what`, at
+// each report; it answers FALSE once the user stopped the work, and then sets `*stopped`
+// when given (which must outlive the function).
+OpsProgress WorkProgressFor(const CString& what, bool* stopped = nullptr);
 
 // Installs a window for the life of the scope (tests), putting back the one before.
 class CScopedWorkProgress {

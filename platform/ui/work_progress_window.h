@@ -1,13 +1,13 @@
 #pragma once
 // CWorkProgressWindow: how the program shows work below the window layers that the user
-// can stop (platform/base/work_progress.h; a statement a user wrote). Once such work has
-// gone on for about half a second without the window thread getting back to its event
-// loop, a progress window ("WorkProgress", the work's text, a busy bar and 取消) shows
-// over the active window. It is application-modal: while it shows, the windows paint
-// and timers and posted work run between two reports of the work, and what the user
-// does goes to it alone; closes asked meanwhile wait for the work (CAnsweringWork). It
-// goes once 取消 was heard, or once the window thread waits in an event loop again (the
-// work is over).
+// can stop (platform/base/work_progress.h; a statement a user wrote, a new table written
+// into a database). Once such work has gone on for about half a second without the window
+// thread getting back to its event loop, a progress window ("WorkProgress", the work's
+// text, a busy bar and 取消) shows over the active window. It is application-modal: while it
+// shows, the windows paint and timers and posted work run between two reports of the work,
+// and what the user does goes to it alone; closes asked meanwhile wait for the work
+// (CAnsweringWork). It goes once 取消 was heard, or once the window thread waits in an event
+// loop again (the work is over).
 
 #include <QElapsedTimer>
 #include <QMetaObject>

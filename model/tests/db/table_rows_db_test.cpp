@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "model/check_info.h"
 #include "model/database_document.h"
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/base/work_progress.h"
 #include "platform/data/ado_database.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
@@ -624,6 +626,61 @@ TEST_P(TableRowsDb, AStoppedAddLeavesNoTable) {
   // The same table goes in whole when nothing stops it.
   EXPECT_TRUE(doc->AddTable(std::move(table), [](std::uint64_t, std::uint64_t) { return true; }));
   EXPECT_NE(ReopenDocument(Text())->FindTable("Stopped"), nullptr);
+}
+
+// The program's progress window as a road that brings none of its own meets it: it hears
+// the work's name and answers as `goOn` says.
+class ProgressWindowStandIn : public IWorkProgress {
+ public:
+  explicit ProgressWindowStandIn(bool goOn) : m_goOn(goOn) {}
+  bool GoesOn(const CString& what) override {
+    m_heard.push_back(what);
+    return m_goOn;
+  }
+  bool m_goOn;
+  std::vector<CString> m_heard;
+};
+
+// Saving a query's or a statistics' result, a merge, an import: every road adding a table
+// the user made to a database document without a progress of its own is stoppable, and
+// stopped it leaves no table, in the document, its database or the file read again.
+TEST_P(TableRowsDb, ANewTableOfARoadWithoutAProgressOfItsOwnIsStoppedFromTheProgressWindow) {
+  auto doc = NewDocument();
+  std::unique_ptr<COTableDef> table = SampleTable("Saved");
+  ProgressWindowStandIn window(false);
+  {
+    CScopedWorkProgress scope(&window);
+    EXPECT_FALSE(doc->AddNewTable(std::move(table)));
+  }
+  EXPECT_EQ(window.m_heard, std::vector<CString>{LoadResString(34987)}) << "正在保存新表......";
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(doc->HasTable("Saved"));
+  {
+    CADOXCatalog catalog;
+    ASSERT_TRUE(catalog.Open(Text()));
+    EXPECT_FALSE(catalog.HasTable("Saved")) << "no half table in the database";
+  }
+  EXPECT_EQ(ReopenDocument(Text())->FindTable("Saved"), nullptr);
+
+  // A road that tells a stop from a failure hears of it.
+  bool stopped = false;
+  {
+    CScopedWorkProgress scope(&window);
+    EXPECT_FALSE(doc->AddNewTable(std::move(table), WorkProgressFor("import", &stopped)));
+  }
+  EXPECT_TRUE(stopped);
+
+  // Going on, or with no window (a program without one), the table goes in whole.
+  window.m_goOn = true;
+  {
+    CScopedWorkProgress scope(&window);
+    EXPECT_TRUE(doc->AddNewTable(std::move(table)));
+  }
+  EXPECT_TRUE(doc->AddNewTable(SampleTable("Unwatched")));
+  std::unique_ptr<CODatabase> reopened = ReopenDocument(Text());
+  ASSERT_NE(reopened->FindTable("Saved"), nullptr);
+  EXPECT_EQ(reopened->FindTable("Saved")->GetRowCount(TRUE), 3);
+  EXPECT_NE(reopened->FindTable("Unwatched"), nullptr);
 }
 
 }  // namespace
