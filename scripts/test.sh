@@ -7,7 +7,8 @@
 #                              (scripts/fuzz.sh runs those); then the cases of what threads
 #                              share with ThreadSanitizer in build-tsan/
 # The sanitized run takes every case of every library: the Qt-free libraries' one process a
-# case, the window layers' one process a test program (ctest label window_program). With
+# case, the window layers' one process a test program, or a few side by side for a program
+# of many sources (ctest label window_program, cmake/window_share.sh). With
 # TV_SANITIZE_SHARDS=n (1 by default) each window program runs one share of its cases
 # (GoogleTest's sharding), chosen by the commit, so that n successive commits go through
 # them all; TV_SANITIZE_SHARD picks one (1 to n).
