@@ -85,19 +85,20 @@ function(tv_add_test name)
     TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
   # The window layers' cases carry a label, so that a run can take them apart from the
-  # Qt-free libraries' (scripts/test.sh --sanitize shares them out across runs).
+  # Qt-free libraries'. Each is a test of its own (`ctest -R` finds it), but the start of a
+  # window test program (loading it, Qt's set-up, and under the sanitizers theirs) costs
+  # more than most of its cases, so scripts/test.sh runs each such program whole instead
+  # (label window_program), in one process, which also finds a case that leans on what an
+  # earlier one left. A program of many sources costs more and starts first (until ctest
+  # has timed the programs), so that it does not run on alone after the others; one of
+  # more than 25 sources is run as a process for each 25, side by side, each taking its
+  # part of the cases.
   if(ARG_QT)
     list(APPEND props LABELS window)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
-  # Under the sanitizers the start of a window test program (loading it, the sanitizers'
-  # set-up, Qt's) costs more than most of its cases, so scripts/test.sh --sanitize runs each
-  # such program whole, in one process, instead of one process a case. A program of many
-  # sources costs more and starts first (until ctest has timed the programs), so that it
-  # does not run on alone after the others; one of more than 25 sources is run as a
-  # process for each 25, side by side, each taking its part of the cases.
-  if(ARG_QT AND TAVELIN_SANITIZE)
+  if(ARG_QT)
     list(LENGTH sources cost)
     math(EXPR parts "(${cost} + 24) / 25")
     math(EXPR last "${parts} - 1")
@@ -125,9 +126,6 @@ function(tv_add_x11_test name program filter servernum)
   add_test(NAME ${name}
            COMMAND xvfb-run -a -n ${servernum} -s "-screen 0 1280x1024x24"
                    $<TARGET_FILE:${program}> --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS window)
-  # One process already: the sanitized run takes it with the whole programs (see above).
-  if(TAVELIN_SANITIZE)
-    set_tests_properties(${name} PROPERTIES LABELS window_program)
-  endif()
+  # One process already: it runs with the whole programs (see above).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS window_program)
 endfunction()

@@ -9,9 +9,10 @@
 # The sanitized run takes every case of every library: the Qt-free libraries' one process a
 # case, the window layers' one process a test program, or a few side by side for a program
 # of many sources (ctest label window_program, cmake/window_share.sh). With
-# TV_SANITIZE_SHARDS=n (1 by default) each window program runs one share of its cases
-# (GoogleTest's sharding), chosen by the commit, so that n successive commits go through
-# them all; TV_SANITIZE_SHARD picks one (1 to n).
+# TV_SANITIZE_SHARDS=n (1 by default) it runs one share of the cases, chosen by the commit
+# (every n-th Qt-free case, and every n-th case of each window program by GoogleTest's
+# sharding), so that n successive commits go through them all; TV_SANITIZE_SHARD picks one
+# (1 to n). The regular run takes every case, the window programs whole too.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -30,13 +31,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export LSAN_OPTIONS=suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    # The generated walk of every built-in as a member evaluates some hundred thousand
-    # formulas over fresh documents: the regular build runs it; in this Debug build with
-    # the sanitizers its archive half outlasts the whole run's budget.
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -E 'MemberBuiltins' -LE window
-    # A window test program's start under the sanitizers costs more than most of its cases:
-    # one process a program runs them all in a fraction of the time one process a case
-    # takes.
+    # With TV_SANITIZE_SHARDS=n a run takes one share of the cases, chosen by the commit:
+    # every n-th Qt-free case (ctest's stride) and every n-th case of each window program.
     shards=${TV_SANITIZE_SHARDS:-1}
     if [ -n "${TV_SANITIZE_SHARD:-}" ]; then
       shard=$TV_SANITIZE_SHARD
@@ -45,8 +41,16 @@ if [ "${1:-}" = "--sanitize" ]; then
       shard=$(( (16#${commit:0:8} % shards) + 1 ))
     fi
     if [ "$shards" -gt 1 ]; then
-      echo "sanitized window tests: share $shard of $shards"
+      echo "sanitized tests: share $shard of $shards"
     fi
+    # The generated walk of every built-in as a member evaluates some hundred thousand
+    # formulas over fresh documents: the regular build runs it; in this Debug build with
+    # the sanitizers its archive half outlasts the whole run's budget.
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -E 'MemberBuiltins' -LE window \
+      -I "$shard,,$shards"
+    # A window test program's start under the sanitizers costs more than most of its cases:
+    # one process a program runs them all in a fraction of the time one process a case
+    # takes.
     # cmake/window_share.sh hands each program's process its cases of the share.
     export TV_WINDOW_SHARES=$shards TV_WINDOW_SHARE_INDEX=$((shard - 1))
     ctest --test-dir "$build" -j "$jobs" --output-on-failure -L window_program
@@ -66,5 +70,6 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   build="$here/build"
   "$here/scripts/setup.sh" "$build"
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+  # The window programs run whole (label window_program), not one process a case.
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 -LE '^window$'
 fi
