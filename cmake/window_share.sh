@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # window_share.sh <part> <parts> <program> [args...]
-# Runs one part of a window test program's cases, in one process, under the sanitizers
-# (see tv_add_test). scripts/test.sh chooses which share of every program's cases a run
-# takes (TV_WINDOW_SHARES, TV_WINDOW_SHARE_INDEX from 0; all of them by default); a long
-# program is run as `parts` processes side by side, which between them take that share.
+# Runs one part of a window test program's cases in one process (see tv_add_test), in the
+# regular run and under the sanitizers. scripts/test.sh --sanitize chooses which share of
+# every program's cases a run takes (TV_WINDOW_SHARES, TV_WINDOW_SHARE_INDEX from 0; all
+# of them by default); a long program is run as `parts` processes side by side, which
+# between them take that share.
 set -euo pipefail
 part=$1
 parts=$2
