@@ -564,6 +564,45 @@ std::string RecordSource::KeyText(LONGLONG index) {
   return KeyStore::Encode(m_keys.At(static_cast<std::size_t>(index)));
 }
 
+bool RecordSource::RecordExists(LONGLONG index) {
+  EnsureOpen();
+  if (m_plan.kind == KeyPlan::none || index < 0) return false;
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return false;
+  m_connection->BeforeChange();  // a read still streaming would answer from before
+  std::unique_ptr<Statement> st =
+      Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
+  st->Execute();
+  const bool found = st->Fetch();
+  st->Reset();
+  return found;
+}
+
+void RecordSource::LockRecord(LONGLONG index) {
+  EnsureOpen();
+  if (dialect().kind != Dialect::postgres || m_plan.kind == KeyPlan::none || index < 0 ||
+      !Engine().InTransaction())
+    return;
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return;
+  m_connection->BeforeChange();
+  std::unique_ptr<Statement> st =
+      Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey() + " FOR UPDATE");
+  BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
+  st->Execute();
+  while (st->Fetch()) {
+  }
+  st->Reset();
+}
+
+void RecordSource::LockTable() {
+  EnsureOpen();
+  if (dialect().kind != Dialect::postgres || m_table.empty() || !Engine().InTransaction()) return;
+  m_connection->BeforeChange();
+  Engine().Execute("LOCK TABLE " + dialect().Quote(m_table) + " IN SHARE ROW EXCLUSIVE MODE");
+}
+
 void RecordSource::BeginAdd() {
   EnsureOpen();
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);

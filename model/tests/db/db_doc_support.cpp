@@ -41,7 +41,9 @@ std::unique_ptr<CODatabase> OpenDocumentUnread(const CString& text, const CStrin
   EXPECT_TRUE(connection.Open(text)) << connection.GetLastError();
   std::vector<BYTE> head;
   COwnedArray<COTableDef> stored;
-  ReadSystemTable(connection, head, stored);
+  DefinitionVersions versions;
+  ReadSystemTable(connection, head, stored, &versions);
+  doc->SetReadVersions(std::move(versions));
   // The tables join while the database has no connection text, as when a document opens,
   // so adding them writes nothing.
   for (auto& table : stored) doc->AddTable(std::move(table));
