@@ -155,34 +155,6 @@ BOOL CADOXTable::Open(const CString& name) {
   return TRUE;
 }
 
-namespace {
-
-// Runs one change of a table's columns. Inside a transaction on a server a statement that
-// fails spoils the transaction for the rest of it: there the change runs in a savepoint
-// of its own, so that a refused change undoes itself alone and the others of the
-// transaction go on (SQLite undoes a failed statement by itself).
-template <class Change>
-void Contained(tvdb::Backend& engine, Change&& change) {
-  if (engine.dialect().kind == tvdb::Dialect::sqlite || !engine.InTransaction()) {
-    change();
-    return;
-  }
-  tvdb::Savepoint point(engine, "tv_column_change");
-  try {
-    change();
-  } catch (const CDbException&) {
-    try {
-      point.Rollback();
-    } catch (const CDbException&) {
-      // the change's own failure is what the caller hears of
-    }
-    throw;
-  }
-  point.Release();
-}
-
-}  // namespace
-
 BOOL CADOXTable::Create(const CString& name) {
   if (m_existing) {
     return Report(CDbException(kResultInvalidArg, LayerSource(), LoadResString(IDS_DATA_NOT_SUPPORTED)));
@@ -202,10 +174,8 @@ BOOL CADOXTable::AddField(const CString& name, int adoType, LONG size) {
     }
     tvdb::Backend& engine = m_catalog->connection->Engine();
     m_catalog->connection->BeforeChange();
-    Contained(engine, [&] {
-      tvdb::AddColumn(engine, m_name.ToUtf8(),
-                      {name.ToUtf8(), adoType, static_cast<int>(size < 0 ? 0 : size), true});
-    });
+    tvdb::AddColumn(engine, m_name.ToUtf8(),
+                    {name.ToUtf8(), adoType, static_cast<int>(size < 0 ? 0 : size), true});
     Reload();
     return TRUE;
   } catch (const CDbException& e) {
@@ -236,10 +206,8 @@ BOOL CADOXTable::AlterField(const CString& name, int adoType, LONG size) {
     }
     tvdb::Backend& engine = m_catalog->connection->Engine();
     m_catalog->connection->BeforeChange();
-    Contained(engine, [&] {
-      tvdb::AlterColumn(engine, m_name.ToUtf8(),
-                        {name.ToUtf8(), adoType, static_cast<int>(size < 0 ? 0 : size), true});
-    });
+    tvdb::AlterColumn(engine, m_name.ToUtf8(),
+                      {name.ToUtf8(), adoType, static_cast<int>(size < 0 ? 0 : size), true});
     Reload();
     return TRUE;
   } catch (const CDbException& e) {
@@ -277,8 +245,7 @@ BOOL CADOXTable::RenameField(const CString& newName, const CString& oldName) {
     return TRUE;
   }
   m_catalog->connection->BeforeChange();
-  tvdb::Backend& engine = m_catalog->connection->Engine();
-  Contained(engine, [&] { tvdb::RenameColumn(engine, m_name.ToUtf8(), oldName.ToUtf8(), newName.ToUtf8()); });
+  tvdb::RenameColumn(m_catalog->connection->Engine(), m_name.ToUtf8(), oldName.ToUtf8(), newName.ToUtf8());
   Reload();
   return TRUE;
 }
@@ -293,7 +260,7 @@ BOOL CADOXTable::DeleteField(const CString& name) {
     }
     tvdb::Backend& engine = m_catalog->connection->Engine();
     m_catalog->connection->BeforeChange();
-    Contained(engine, [&] { tvdb::DropColumn(engine, m_name.ToUtf8(), name.ToUtf8()); });
+    tvdb::DropColumn(engine, m_name.ToUtf8(), name.ToUtf8());
     Reload();
     return TRUE;
   } catch (const CDbException& e) {

@@ -607,10 +607,10 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
     for (COField* field : retypedColumns) storing += static_cast<std::uint64_t>(field->GetValueCount());
     std::uint64_t stored = 0;
     bool stop = false;
+    const OpsProgress writing = ProgressStep(progress, converted, converted, 2 * converted);
     for (COField* field : retypedColumns) {
       const auto count = static_cast<std::uint64_t>(field->GetValueCount());
-      const OpsProgress step =
-          ProgressStep(ProgressStep(progress, converted, converted, 2 * converted), stored, count, storing);
+      const OpsProgress step = ProgressStep(writing, stored, count, storing);
       if (!table->StoreColumn(field, step, &stop) && stop) break;
       stored += count;
     }
