@@ -713,7 +713,7 @@ void COTableDef::LoadRowFromRecordset(int row) {
 
 std::unique_ptr<CDbTransaction> COTableDef::ReadRowForComputedWrite(int row) {
   const int record = GetRecordOfRow(row);
-  if (record < 0 || !IsDatabaseBacked() || !OpenRecordset(FALSE)) return nullptr;
+  if (record < 0 || !IsDatabaseBacked() || !m_queryText.IsEmpty() || !OpenRecordset(FALSE)) return nullptr;
   auto transaction = std::make_unique<CDbTransaction>(m_owner->m_connection.GetActiveConnection().get());
   if (!transaction->Started()) return nullptr;
   try {

@@ -35,9 +35,9 @@ BOOL COTableDef::WriteCellToRecord(const CString& field, int row, const FieldVal
 COTableDef::RecordWrite COTableDef::WriteCellRecord(const CString& field, int row, const FieldValue& value) {
   COField* f = FindField(field);
   const int record = GetRecordOfRow(row);
-  // A table of an archive document, or a row that never got a record, has no record to
-  // write: nothing fails.
-  if (!f || record < 0 || !IsDatabaseBacked()) return RecordWrite::none;
+  // A table of an archive document, a query table (its rows are its statement's) or a row
+  // that never got a record has no record to write: nothing fails.
+  if (!f || record < 0 || !IsDatabaseBacked() || !m_queryText.IsEmpty()) return RecordWrite::none;
   CODatabase* database = m_owner;
   CString column;
   const auto failed = [&](WriteFailure why, const CString& detail) {
