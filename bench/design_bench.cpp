@@ -196,7 +196,10 @@ void BM_AppendRowSqlite(benchmark::State& state) {
   }
   if (state.range(0) == 1) table->FindField("Code")->SetDefaultData("AUTOCODE(\"N%07.0f\",DCOUNT())");
   for (auto _ : state) {
-    if (!table->AppendRow(-1)) state.SkipWithError("not appended");
+    if (!table->AppendRow(-1)) {
+      state.SkipWithError("not appended");
+      break;
+    }
   }
   CString code;
   table->GetCellText("Code", table->GetRowCount(FALSE) - 1, &code, 0);
