@@ -146,6 +146,7 @@ TEST_F(SharedDatabaseTest, ACellTypedIntoARowAnotherProgramDeletedIsToldAndShows
             0)
       << m_sink.Messages()[0].str();
   EXPECT_EQ(grid->GetItemText(row, 1), "ink") << "the cell shows what it held";
+  EXPECT_TRUE(Frame()->grab().save(QStringLiteral(TV_BINARY_DIR "/app/shared_row_gone.png")));
   CString stored;
   Goods()->GetCellText("Name", 1, &stored, 0);
   EXPECT_EQ(stored, "ink");
