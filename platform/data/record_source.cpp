@@ -709,11 +709,19 @@ void RecordSource::Update() {
       m_connection->BeforeChange();
       std::string sets;
       for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
-      Statement& st = Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey());
+      const std::string update = "UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey();
+      Statement& st = Cached(update);
       int param = 1;
       for (int f : fields) st.Bind(param++, *m_pending[f], &m_fields[f]);
       BindKey(st, param, key);
-      st.Execute();
+      try {
+        st.Execute();
+      } catch (const CDbException&) {
+        // A statement the engine refused (a column another session renamed) is prepared
+        // afresh when it is wanted again, not run again as it stands.
+        m_writers.erase(update);
+        throw;
+      }
       LONGLONG changed = st.RowsAffected();
       st.Reset();
       if (changed == 0) ThrowDbText(kResultRowNotFound, b.SourceName(), IDS_DATA_ROW_GONE);
