@@ -581,12 +581,13 @@ bool RecordSource::RecordExists(LONGLONG index) {
 
 void RecordSource::LockRecord(LONGLONG index) {
   EnsureOpen();
-  if (dialect().kind != Dialect::postgres || m_plan.kind == KeyPlan::none || index < 0 ||
-      !Engine().InTransaction())
-    return;
+  if (dialect().kind != Dialect::postgres || m_plan.kind == KeyPlan::none || index < 0) return;
   Collect(index);
   if (index >= static_cast<LONGLONG>(m_keys.size())) return;
+  // Before the test: where the engine's transaction begins with its first write, taking
+  // the lock is that first write.
   m_connection->BeforeChange();
+  if (!Engine().InTransaction()) return;
   std::unique_ptr<Statement> st =
       Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey() + " FOR UPDATE");
   BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
@@ -598,8 +599,9 @@ void RecordSource::LockRecord(LONGLONG index) {
 
 void RecordSource::LockTable() {
   EnsureOpen();
-  if (dialect().kind != Dialect::postgres || m_table.empty() || !Engine().InTransaction()) return;
-  m_connection->BeforeChange();
+  if (dialect().kind != Dialect::postgres || m_table.empty()) return;
+  m_connection->BeforeChange();  // before the test, as for LockRecord
+  if (!Engine().InTransaction()) return;
   Engine().Execute("LOCK TABLE " + dialect().Quote(m_table) + " IN SHARE ROW EXCLUSIVE MODE");
 }
 
