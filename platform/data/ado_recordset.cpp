@@ -214,6 +214,11 @@ BOOL CADORecordset::Delete() {
   return TRUE;
 }
 
+void CADORecordset::DeleteRecords(const std::vector<LONG>& indexes) {
+  m_editMode = dbEditNone;
+  Source().DeleteMany(std::vector<LONGLONG>(indexes.begin(), indexes.end()));
+}
+
 int CADORecordset::FindField(const CString& field) const {
   // Callers read the fields of a record in order, so the one after the last found comes
   // first, then the last found itself (asked again for its value after its null test).

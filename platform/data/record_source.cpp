@@ -132,6 +132,31 @@ void KeyStore::Erase(std::size_t index) {
   }
 }
 
+void KeyStore::EraseMany(const std::vector<LONGLONG>& indexes) {
+  if (indexes.empty()) return;
+  const std::size_t n = size();
+  std::size_t to = static_cast<std::size_t>(indexes.front());
+  std::size_t next = 0;
+  for (std::size_t from = to; from < n; ++from) {
+    if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == from) {
+      ++next;
+      continue;
+    }
+    if (m_ints) {
+      m_intKeys[to] = m_intKeys[from];
+    } else {
+      for (std::size_t k = 0; k < m_width; ++k)
+        m_keys[to * m_width + k] = std::move(m_keys[from * m_width + k]);
+    }
+    ++to;
+  }
+  if (m_ints) {
+    m_intKeys.resize(to);
+  } else {
+    m_keys.resize(to * m_width);
+  }
+}
+
 std::string KeyStore::Encode(const std::vector<Value>& key) {
   std::string out;
   for (const Value& v : key) {
@@ -610,6 +635,10 @@ Statement& RecordSource::Cached(const std::string& sql) {
 void RecordSource::Update() {
   if (m_mode == Mode::none) return;
   EnsureOpen();
+  Writing([this] { Write(); });
+}
+
+void RecordSource::Write() {
   Backend& b = Engine();
   const Dialect& d = b.dialect();
   std::vector<int> fields;
@@ -705,6 +734,10 @@ void RecordSource::Update() {
 
 void RecordSource::Delete() {
   EnsureOpen();
+  Writing([this] { Remove(); });
+}
+
+void RecordSource::Remove() {
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
   CheckCurrent();
   std::vector<Value> key = m_keys.At(static_cast<std::size_t>(m_pos));
@@ -719,6 +752,33 @@ void RecordSource::Delete() {
   m_currentDeleted = true;
   m_rowFrom = RowFrom::none;
   CancelChanges();
+}
+
+void RecordSource::DeleteMany(const std::vector<LONGLONG>& indexes) {
+  EnsureOpen();
+  Writing([this, &indexes] { RemoveMany(indexes); });
+}
+
+void RecordSource::RemoveMany(const std::vector<LONGLONG>& indexes) {
+  if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
+  CancelChanges();
+  if (indexes.empty()) return;
+  m_connection->BeforeChange();  // the snapshot holds every key from here on
+  Collect(indexes.back());
+  if (indexes.back() >= static_cast<LONGLONG>(m_keys.size()) || indexes.front() < 0)
+    ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+  Statement& st = Cached("DELETE FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  for (const LONGLONG index : indexes) {
+    BindKey(st, 1, m_keys.At(static_cast<std::size_t>(index)));
+    st.Execute();
+    const LONGLONG changed = st.RowsAffected();
+    st.Reset();
+    if (changed == 0) ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+  }
+  m_keys.EraseMany(indexes);
+  m_pos = -1;
+  m_currentDeleted = false;
+  m_rowFrom = RowFrom::none;
 }
 
 void RecordSource::Quiesce() {

@@ -50,6 +50,8 @@ class KeyStore {
   bool Matches(std::size_t index, const std::vector<Value>& key) const;
   void Set(std::size_t index, const std::vector<Value>& key);
   void Erase(std::size_t index);
+  // Erases the keys at `indexes` (ascending, each once) in one pass.
+  void EraseMany(const std::vector<LONGLONG>& indexes);
   // A text that identifies the key, for the set of keys already seen.
   static std::string Encode(const std::vector<Value>& key);
 
@@ -128,6 +130,11 @@ class RecordSource : public ConnectionParticipant {
   void Update();
   // Deletes the current record; throws on failure.
   void Delete();
+  // Deletes the records at `indexes` (ascending, each once) through one prepared statement,
+  // then drops their keys in one pass: a bulk deletion costs a statement a record, not a
+  // pass over the snapshot a record. Leaves no current record. Throws on failure (some
+  // records may then be gone: callers run it inside a transaction they give up).
+  void DeleteMany(const std::vector<LONGLONG>& indexes);
 
   Backend& Engine() { return m_connection->Engine(); }
   const Dialect& dialect() { return m_connection->Engine().dialect(); }
@@ -141,6 +148,20 @@ class RecordSource : public ConnectionParticipant {
   enum class RowFrom { none, stream, point };
 
   void Reset();
+  // Runs `write`; a write that fails inside a transaction fails the whole of it.
+  template <class Work>
+  void Writing(Work write) {
+    try {
+      write();
+    } catch (...) {
+      if (m_connection) m_connection->NoteWriteFailed();
+      throw;
+    }
+  }
+  // Update and Delete, whose failures fail the transaction they run in.
+  void Write();
+  void Remove();
+  void RemoveMany(const std::vector<LONGLONG>& indexes);
   void OpenSource(const std::string& source, bool isTable, const std::vector<Value>& params, bool written);
   void SetUp(std::unique_ptr<Statement> stream, std::string table, KeyPlan plan, bool hasRowidPrefix);
   std::vector<Value> KeyFromStream();
