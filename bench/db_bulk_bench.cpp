@@ -112,8 +112,8 @@ void BM_ConditionDeleteHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_ConditionDeleteHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 取消筛选 after a filter that hid every other row (stored, on the database, before the
-// timed command): every row shown again, and the rows' information stored.
+// 取消筛选 after a filter that hid every other row (a filter changes memory alone): every
+// row shown again, and the rows' information stored.
 void BM_CancelFilter(benchmark::State& state) {
   const bool database = state.range(0) == 1;
   int round = 0;
@@ -126,10 +126,6 @@ void BM_CancelFilter(benchmark::State& state) {
       break;
     }
     for (int row = 0; row < kRows; row += 2) table->SetRowsFiltered(row, row, 1);
-    {
-      const CCommandUnit unit;
-      table->StoreRowInfo(-1);
-    }
     state.ResumeTiming();
     {
       const CCommandUnit unit;

@@ -51,8 +51,7 @@ bool CopyRows(CADODataBase& connection, COTableDef& table, const OpsProgress& pr
       bool ok = true;
       for (auto& [field, column] : columns) ok = ok && WriteNewTableCell(rs, column, *field, row, 0);
       // A row with nothing of its own keeps its record's null, which reads back the same.
-      if (const CORowInfo* info = table.PeekRowInfo(row);
-          info && !(info->IsPlain() && info->m_filteredOut == 0))
+      if (const CORowInfo* info = table.PeekRowInfo(row); info && !info->StoresNothing())
         ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
       if (!ok) {
         rs.CancelUpdate();
@@ -119,7 +118,7 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
     if (!added->PeekRowInfo(row)) added->AddRowInfo(std::make_unique<CORowInfo>());
     added->m_rowInfos[static_cast<std::size_t>(row)].SetRecord(row);
     const CORowInfo* info = added->PeekRowInfo(row);
-    added->m_recordsWithoutInfo.push_back(info->IsPlain() && info->m_filteredOut == 0 ? 1 : 0);
+    added->m_recordsWithoutInfo.push_back(info->StoresNothing() ? 1 : 0);
   }
   added->m_rowsLoaded = 1;
   added->m_recordset.Close();

@@ -152,17 +152,18 @@ BOOL COTableDef::StoreRowInfo(int row) {
     const int first = row < 0 ? 0 : row;
     const int last = row < 0 ? static_cast<int>(m_rowInfos.size()) - 1 : row;
     for (int r = first; r <= last; ++r) {
-      if (unit && !unit->GoesOn()) return FALSE;
-      const CORowInfo* info = PeekRowInfo(r);
-      if (!info) {
+      if (r >= static_cast<int>(m_rowInfos.size())) {
         if (row >= 0) return TRUE;
         continue;
       }
-      const int record = GetRecordOfRow(r);
-      const bool nothing = info->IsPlain() && info->m_filteredOut == 0;
+      const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(r)];
+      const int record = slot.Record();
+      const bool nothing = slot.StoresNothing();
       const auto known = static_cast<std::size_t>(record);
       if (nothing && record >= 0 && known < m_recordsWithoutInfo.size() && m_recordsWithoutInfo[known])
         continue;
+      if (unit && !unit->GoesOn()) return FALSE;
+      const CORowInfo* info = slot.get();
       if (record < 0 || !m_recordset.MoveTo(record)) {
         if (row >= 0) return FALSE;
         continue;

@@ -190,17 +190,14 @@ TEST_P(BulkCommandsTest, EachCommandIsOneCommitAndTheFileHoldsWhatTheWindowShows
          Send(ID_CONDITION_DELETE);
        },
        [](const auto& rows) { return rows.size() == kBulkRows / 2 && rows[50] == "g100 0 0"; }, 1},
-      // The first 取消筛选 stores what every row holds now; the second has nothing to write,
-      // the filter having changed memory alone.
-      {"隐藏选定行, then 取消筛选, twice",
+      // The filter changed memory alone: showing every row has nothing to write.
+      {"隐藏选定行, then 取消筛选",
        [this] {
-         for (int round = 0; round < 2; ++round) {
-           FocusColumn("Name");
-           Send(ID_HIDE_SELECTED_ROWS);
-           Send(ID_CANCEL_FILTER);
-         }
+         FocusColumn("Name");
+         Send(ID_HIDE_SELECTED_ROWS);
+         Send(ID_CANCEL_FILTER);
        },
-       [this](const auto& rows) { return rows.size() == kBulkRows / 2 && !Goods()->IsRowFiltered(0); }, 1},
+       [this](const auto& rows) { return rows.size() == kBulkRows / 2 && !Goods()->IsRowFiltered(0); }, 0},
   };
   for (const auto& command : commands) {
     SCOPED_TRACE(command.name);

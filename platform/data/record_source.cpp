@@ -185,6 +185,8 @@ RecordSource::~RecordSource() {
 void RecordSource::Reset() {
   m_open = false;
   m_writers.clear();
+  m_update = nullptr;
+  m_updateFields.clear();
   m_point.reset();
   m_stream.reset();
   m_streamRunning = false;
@@ -697,9 +699,14 @@ void RecordSource::Write() {
     if (!fields.empty()) {
       std::vector<Value> key = m_keys.At(static_cast<std::size_t>(m_pos));
       m_connection->BeforeChange();
-      std::string sets;
-      for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
-      Statement& st = Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey());
+      // A loop writing the same fields of many records builds its statement once.
+      if (m_update == nullptr || fields != m_updateFields) {
+        std::string sets;
+        for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
+        m_update = &Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey());
+        m_updateFields = fields;
+      }
+      Statement& st = *m_update;
       int param = 1;
       for (int f : fields) st.Bind(param++, *m_pending[f], &m_fields[f]);
       BindKey(st, param, key);

@@ -209,6 +209,8 @@ class RecordSource : public ConnectionParticipant {
   std::vector<std::optional<Value>> m_pending;
   std::vector<bool> m_appended;  // AppendChunk has written to the field in this change
   std::unordered_map<std::string, std::unique_ptr<Statement>> m_writers;
+  Statement* m_update = nullptr;    // the last update's, one of m_writers
+  std::vector<int> m_updateFields;  // the fields it sets
 };
 
 }  // namespace tvdb
