@@ -31,6 +31,7 @@
 #include "platform/ui/tests/modal_script.h"
 #include "tabletools/condition_delete_dlg.h"
 #include "tabletools/refresh_col_dlg.h"
+#include "tabletools/row_count_dlg.h"
 #include "tableview/table_view_ids.h"
 
 namespace {
@@ -190,6 +191,25 @@ TEST_P(BulkCommandsTest, EachCommandIsOneCommitAndTheFileHoldsWhatTheWindowShows
          Send(ID_CONDITION_DELETE);
        },
        [](const auto& rows) { return rows.size() == kBulkRows / 2 && rows[50] == "g100 0 0"; }, 1},
+      {"删除行 of the first ten",
+       [this] {
+         const int first = Grid()->GetFixedRowCount();
+         Grid()->SetFocusCell(CCellID(first, 1));
+         Grid()->SetSelectedRange(first, 1, first + 9, 1);
+         m_sink.QueueAnswer(IDYES);
+         Send(ID_DELETE_ROWS);
+       },
+       [](const auto& rows) { return rows.size() == kBulkRows / 2 - 10 && rows[0] == "g10 10 100"; }, 1},
+      {"添加多行 of fifty",
+       [this] {
+         WhenDialogShows(CRowCountDlg::IDD, [](QDialog* shown) {
+           auto* dialog = static_cast<CRowCountDlg*>(shown);
+           dialog->m_count = 50;
+           dialog->EndDialog(IDOK);
+         });
+         Send(ID_ADD_ROWS);
+       },
+       [](const auto& rows) { return rows.size() == kBulkRows / 2 + 40 && rows.back() == "  "; }, 1},
       // The filter changed memory alone: showing every row has nothing to write.
       {"隐藏选定行, then 取消筛选",
        [this] {
@@ -197,7 +217,8 @@ TEST_P(BulkCommandsTest, EachCommandIsOneCommitAndTheFileHoldsWhatTheWindowShows
          Send(ID_HIDE_SELECTED_ROWS);
          Send(ID_CANCEL_FILTER);
        },
-       [this](const auto& rows) { return rows.size() == kBulkRows / 2 && !Goods()->IsRowFiltered(0); }, 0},
+       [this](const auto& rows) { return rows.size() == kBulkRows / 2 + 40 && !Goods()->IsRowFiltered(0); },
+       0},
   };
   for (const auto& command : commands) {
     SCOPED_TRACE(command.name);
