@@ -1,6 +1,8 @@
 #include "platform/base/command_unit.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -15,6 +17,25 @@ thread_local std::vector<IOpenWrites*> t_open;
 
 void Remove(std::vector<IOpenWrites*>& list, IOpenWrites* writes) {
   list.erase(std::remove(list.begin(), list.end(), writes), list.end());
+}
+
+// The open connections and the thread each reads on. Process-wide: a connection may be
+// closed on another thread than the one it was opened on.
+std::mutex g_connectionsLock;
+std::vector<std::pair<IOpenWrites*, std::thread::id>> g_connections;
+
+// Ends the pending reads of every connection open on this thread.
+void EndThreadReads() {
+  std::vector<IOpenWrites*> mine;
+  {
+    const std::lock_guard<std::mutex> lock(g_connectionsLock);
+    const std::thread::id me = std::this_thread::get_id();
+    for (const auto& [connection, thread] : g_connections) {
+      if (thread == me) mine.push_back(connection);
+    }
+  }
+  // Only this thread closes its connections, so none goes while it is told.
+  for (IOpenWrites* connection : mine) connection->EndReads();
 }
 
 }  // namespace
@@ -38,6 +59,7 @@ CCommandUnit::~CCommandUnit() {
   const bool undo =
       std::any_of(members.begin(), members.end(), [](IOpenWrites* w) { return w->WritesFailed(); });
   for (auto it = members.rbegin(); it != members.rend(); ++it) (*it)->EndCommandWrites(undo);
+  EndThreadReads();
 }
 
 CUserWait::CUserWait() : m_frame(std::make_unique<Frame>()) {
@@ -46,6 +68,7 @@ CUserWait::CUserWait() : m_frame(std::make_unique<Frame>()) {
   m_frame->outer = t_waits;
   t_waits = m_frame.get();
   for (auto it = m_frame->setAside.rbegin(); it != m_frame->setAside.rend(); ++it) (*it)->SetAsideForWait();
+  EndThreadReads();
 }
 
 CUserWait::~CUserWait() {
@@ -82,4 +105,17 @@ void ForgetWrites(IOpenWrites* writes) {
     Remove(frame->unit.members, writes);
     Remove(frame->setAside, writes);
   }
+}
+
+void NoteConnectionOpen(IOpenWrites* connection) {
+  const std::lock_guard<std::mutex> lock(g_connectionsLock);
+  for (const auto& entry : g_connections) {
+    if (entry.first == connection) return;
+  }
+  g_connections.emplace_back(connection, std::this_thread::get_id());
+}
+
+void NoteConnectionClosed(IOpenWrites* connection) {
+  const std::lock_guard<std::mutex> lock(g_connectionsLock);
+  std::erase_if(g_connections, [connection](const auto& entry) { return entry.first == connection; });
 }

@@ -16,6 +16,11 @@
 // answering (a progress window's events) is no wait: the command's transaction goes on
 // across it, and its 取消 undoes it.
 //
+// Reads end at the same places: a connection open on the thread ends its pending reads
+// (a record set left on a record, a snapshot half read) when the user is waited for and
+// when a command ends, since on a file with a rollback journal a pending read holds the
+// shared lock under which no other program can commit.
+//
 // The connections (platform/data) implement IOpenWrites; this file keeps, per thread,
 // which are open, which joined the unit, and what each wait set aside. Qt-free.
 
@@ -35,6 +40,8 @@ class IOpenWrites {
   virtual void SetAsideForWait() = 0;
   // The wait is over: the state set aside is back; the next write begins a new transaction.
   virtual void PutBackAfterWait() = 0;
+  // Ends the connection's pending reads (they resume when next needed). Must not throw.
+  virtual void EndReads() = 0;
 
  protected:
   ~IOpenWrites() = default;
@@ -44,7 +51,8 @@ class IOpenWrites {
 class CCommandUnit {
  public:
   CCommandUnit();
-  // The outermost ends the writes that joined it: undone when any of them gave up.
+  // The outermost ends the writes that joined it (undone when any of them gave up) and the
+  // reads of the connections open on the thread.
   ~CCommandUnit();
   CCommandUnit(const CCommandUnit&) = delete;
   CCommandUnit& operator=(const CCommandUnit&) = delete;
@@ -76,3 +84,7 @@ void NoteWritesClosed(IOpenWrites* writes);
 // `writes` goes (its connection closes): forgotten by the unit, the open list and every
 // wait that set it aside, without being told.
 void ForgetWrites(IOpenWrites* writes);
+// `connection` is open on this thread: its reads end at each wait and command's end on it
+// (IOpenWrites::EndReads) until it closes (NoteConnectionClosed, on any thread).
+void NoteConnectionOpen(IOpenWrites* connection);
+void NoteConnectionClosed(IOpenWrites* connection);

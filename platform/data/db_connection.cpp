@@ -36,6 +36,7 @@ void CDbConnection::Open(const CString& text, const CString& user, const CString
   m_backend = std::move(backend);
   m_text = text;
   ++m_generation;
+  NoteConnectionOpen(this);
 }
 
 void CDbConnection::CreateDatabase(const CString& text) {
@@ -61,6 +62,7 @@ void CDbConnection::CreateDatabase(const CString& text) {
   m_backend = std::move(backend);
   m_text = text;
   ++m_generation;
+  NoteConnectionOpen(this);
 }
 
 void CDbConnection::OpenPrivate() {
@@ -68,6 +70,7 @@ void CDbConnection::OpenPrivate() {
   m_backend = tvdb::OpenSqlitePrivateBackend();
   m_text.Empty();
   ++m_generation;
+  NoteConnectionOpen(this);
 }
 
 void CDbConnection::Close() {
@@ -84,6 +87,7 @@ void CDbConnection::Close() {
   m_levels = Levels();
   m_setAside.clear();
   ForgetWrites(this);
+  NoteConnectionClosed(this);
   // A participant may unregister while it is told; walk a copy.
   std::vector<tvdb::ConnectionParticipant*> participants = m_participants;
   for (tvdb::ConnectionParticipant* p : participants) p->ConnectionClosing();

@@ -65,8 +65,9 @@ class CDbConnection final : public IOpenWrites {
   // transaction cannot begin: the write must not go ahead on its own.
   void BeforeChange();
   // Ends the pending reads of every record set on the connection, which would otherwise
-  // lock tables or read an outdated snapshot. Never throws.
-  void EndReads();
+  // lock tables or read an outdated snapshot. Never throws. Also at every wait for the
+  // user and every command's end (command_unit.h).
+  void EndReads() override;
   // Whether the writes of this connection join the command running on the thread: the
   // connection of the program's document does; one of an export, an import or a private
   // database writes on its own.

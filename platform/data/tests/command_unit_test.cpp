@@ -110,7 +110,9 @@ TEST_P(CommandUnitTest, ACommandsWritesLandTogetherAtItsEndOrNotAtAll) {
     EXPECT_EQ(Stored(), "") << "nothing reaches the database before the command ends";
   }
   EXPECT_EQ(Stored(), "1 2");
-  if (counted) EXPECT_EQ(NewCommits(), 1) << "one commit for the command";
+  if (counted) {
+    EXPECT_EQ(NewCommits(), 1) << "one commit for the command";
+  }
 
   int reloads = 0;
   {
@@ -139,7 +141,9 @@ TEST_P(CommandUnitTest, ACommandsWritesLandTogetherAtItsEndOrNotAtAll) {
     Connection()->AfterUndo("T", [&reloads] { ++reloads; });
   }
   EXPECT_EQ(reloads, 1) << "kept writes leave the mirrors alone";
-  if (counted) EXPECT_EQ(NewCommits(), 0) << "a command that writes nothing commits nothing";
+  if (counted) {
+    EXPECT_EQ(NewCommits(), 0) << "a command that writes nothing commits nothing";
+  }
 
   Connection()->SetJoinsCommands(false);
   {
@@ -181,6 +185,45 @@ TEST_P(CommandUnitTest, NoTransactionStaysOpenWhileTheUserIsAsked) {
     CDbTransaction refused(Connection());
   }
   EXPECT_EQ(Stored(), "1 2 3 10 20") << "a part given up after the question undoes what followed it";
+}
+
+// A record set left on a record (a search that found its row and returned) reads on
+// SQLite through a statement that holds the file's shared lock, under which no other
+// program can commit. Nothing of it outlasts the command that read, nor is held while the
+// user is asked.
+TEST_P(CommandUnitTest, ARecordSetLeftOnARecordHoldsTheFileNeitherPastItsCommandNorWhileTheUserIsAsked) {
+  for (int a = 1; a <= 3; ++a) ASSERT_TRUE(Insert(a));
+  CADODataBase other;
+  other.SetConnectionTimeout(1);
+  ASSERT_TRUE(other.Open(m_db->Text())) << other.GetLastError();
+  CADORecordset rs(&m_conn);
+  ASSERT_TRUE(rs.Open("T", CADORecordset::openTable)) << rs.GetLastError();
+  CRecordingUiSink quiet;
+  const CScopedUiSink scope(&quiet);
+  int next = 10;
+  auto othersCommit = [&] { EXPECT_TRUE(Insert(other, next++)) << "another program commits"; };
+  // Each case reads record 1 inside a command and leaves the record set on it; `asked`:
+  // the user is asked before the command ends.
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "while the user is asked" : "after the command that read");
+    {
+      const CCommandUnit command;
+      ASSERT_TRUE(rs.MoveTo(1));
+      CString a;
+      ASSERT_TRUE(rs.GetFieldValueText(0, a));
+      EXPECT_EQ(a, "2");
+      if (asked) {
+        CAskingSink asking;
+        asking.during = othersCommit;
+        const CScopedUiSink ask(&asking);
+        AfxMessageBox("?", MB_OK);
+      }
+    }
+    othersCommit();
+    CString a;
+    EXPECT_TRUE(rs.GetFieldValueText(0, a)) << "and the record set reads on where it was";
+    EXPECT_EQ(a, "2");
+  }
 }
 
 std::string KindNamed(const ::testing::TestParamInfo<TestDatabase::Kind>& info) {

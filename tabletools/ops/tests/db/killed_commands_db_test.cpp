@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "formula/formula_value.h"
+#include "model/adding_rows.h"
+#include "model/editing_rows.h"
 #include "model/formula_hook.h"
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/command_unit.h"
@@ -32,19 +34,18 @@ namespace {
 constexpr int kRows = 300;
 
 // The progress window of the child: at the first report made while the command's
-// transaction has written, it tells the parent and waits to be killed.
+// transaction has written, the child has reached the middle of its work.
 class CKillPoint : public IWorkProgress {
  public:
-  CKillPoint(int pipe, CDbConnection* connection) : m_pipe(pipe), m_connection(connection) {}
+  CKillPoint(std::function<void()> middle, CDbConnection* connection)
+      : m_middle(std::move(middle)), m_connection(connection) {}
   bool GoesOn(const CString&) override {
-    if (!m_connection->Engine().InTransaction()) return true;
-    const char middle = 'm';
-    if (::write(m_pipe, &middle, 1) != 1) ::_exit(3);
-    for (;;) ::pause();
+    if (m_connection->Engine().InTransaction()) m_middle();
+    return true;
   }
 
  private:
-  int m_pipe;
+  std::function<void()> m_middle;
   CDbConnection* m_connection;
 };
 
@@ -102,12 +103,12 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-// T and S as the program's reader reads them: every cell, the filter mark and height of
-// every row.
-std::string Snapshot(const CString& text) {
+// The tables `names` as the program's reader reads them: every cell, the filter mark and
+// height of every row.
+std::string Snapshot(const CString& text, std::initializer_list<const char*> names = {"T", "S"}) {
   std::unique_ptr<CODatabase> doc = OpenDocumentUnread(text);
   std::string out;
-  for (const char* name : {"T", "S"}) {
+  for (const char* name : names) {
     COTableDef* table = doc->FindTable(name);
     if (table == nullptr) return std::string("no table ") + name;
     out += std::string(name) + ":";
@@ -118,6 +119,43 @@ std::string Snapshot(const CString& text) {
     }
   }
   return out;
+}
+
+// Runs `work` in a child process, which calls `middle` (given to it) once it has written
+// into its open transaction; the child is killed there. Returns what the child said: 'm'
+// when it reached the middle (and was killed there), 'e' when it ended, 0 when it failed
+// before.
+// `written` is checked while the child waits to be killed.
+char KilledInTheMiddle(const std::function<void(const std::function<void()>& middle)>& work,
+                       const std::function<void()>& written = {}) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child < 0) return 0;
+  if (child == 0) {
+    ::close(pipe[0]);
+    CRecordingUiSink sink;
+    const CScopedUiSink quiet(&sink);
+    const int out = pipe[1];
+    work([out] {
+      const char middle = 'm';
+      if (::write(out, &middle, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    });
+    const char end = 'e';
+    ::_exit(::write(out, &end, 1) == 1 ? 0 : 3);
+  }
+  ::close(pipe[1]);
+  char said = 0;
+  const bool heard = ::read(pipe[0], &said, 1) == 1;
+  ::close(pipe[0]);
+  if (heard && said == 'm') {
+    if (written) written();
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return said;
 }
 
 // Where `now` first departs from `before`, briefly; empty when they are equal.
@@ -169,40 +207,93 @@ TEST_P(KilledCommandsDb, AKillInTheMiddleOfABulkCommandLeavesTheTablesWhole) {
   for (const Command& command : Commands()) {
     if (!sqlite && !command.postgres) continue;
     SCOPED_TRACE(command.name);
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipe[0]);
-      CRecordingUiSink sink;
-      const CScopedUiSink quiet(&sink);
-      std::unique_ptr<CODatabase> doc = OpenDocumentUnread(Text());
-      COTableDef* table = doc->FindTable("T");
-      if (table == nullptr || table->GetRowCount(TRUE) != kRows || !doc->EnsureConnection(FALSE)) ::_exit(2);
-      CKillPoint kill(pipe[1], doc->m_connection.GetActiveConnection().get());
-      const CScopedWorkProgress progress(&kill);
-      {
-        const CCommandUnit unit;
-        command.run(*doc, *table);
-      }
-      const char end = 'e';
-      ::_exit(::write(pipe[1], &end, 1) == 1 ? 0 : 3);
-    }
-    ::close(pipe[1]);
-    char said = 0;
-    const bool heard = ::read(pipe[0], &said, 1) == 1;
-    ::close(pipe[0]);
-    if (heard && said == 'm') {
-      if (sqlite) EXPECT_TRUE(std::filesystem::exists(journal)) << "the command had written";
-      ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const char said = KilledInTheMiddle(
+        [&command, this](const std::function<void()>& middle) {
+          std::unique_ptr<CODatabase> doc = OpenDocumentUnread(Text());
+          COTableDef* table = doc->FindTable("T");
+          if (table == nullptr || table->GetRowCount(TRUE) != kRows || !doc->EnsureConnection(FALSE))
+            ::_exit(2);
+          CKillPoint kill(middle, doc->m_connection.GetActiveConnection().get());
+          const CScopedWorkProgress progress(&kill);
+          const CCommandUnit unit;
+          command.run(*doc, *table);
+        },
+        [&] {
+          if (sqlite) {
+            EXPECT_TRUE(std::filesystem::exists(journal)) << "the command had written";
+          }
+        });
     EXPECT_EQ(said, 'm') << "the command wrote and reported no progress before its end";
     const std::string departure = Departure(Snapshot(Text()), before);
     EXPECT_EQ(departure, "") << "the tables are as they were";
     // The commands after it would start from tables it changed.
     if (!departure.empty()) break;
+  }
+}
+
+// A member's rows reach the file only once judged by his row-rights formula: a new row
+// and a block edit that give a row a customer his formula bars ("x") are written into
+// their transaction, and a program killed before they are judged leaves nothing of them;
+// judged, they are refused and the file is as it was.
+TEST_P(KilledCommandsDb, AMembersBarredRowsNeverReachTheFile) {
+  {
+    auto doc = NewDocument();
+    auto o = std::make_unique<COTableDef>("O");
+    o->AddField("k", kFieldText, FALSE);
+    o->AddField("who", kFieldText, FALSE);
+    for (int row = 0; row < 4; ++row) {
+      o->SetCellText("k", row, FormatString("%c", 'a' + row), 0);
+      o->SetCellText("who", row, row % 2 == 0 ? "x" : "y", 0);
+    }
+    o->m_userFilter = "[who]<>\"x\"";
+    o->m_allowedUsers = {"Li"};
+    ASSERT_TRUE(doc->AddTable(std::move(o)));
+  }
+  const std::string before = Snapshot(Text(), {"O"});
+  // Each leaves its rows written and unjudged; `Keep` then judges them.
+  const struct {
+    const char* name;
+    std::function<bool(COTableDef&, const std::function<void()>&)> run;  // Keep's answer
+  } cases[] = {
+      {"a new row",
+       [](COTableDef& o, const std::function<void()>& middle) {
+         CAddingRows adding(&o);
+         const int row = o.GetRowCount(TRUE);
+         if (!o.AppendRow(-1)) return true;
+         o.SetCellText("k", row, "n", 1);
+         o.SetCellText("who", row, "x", 1);
+         if (middle) middle();
+         return adding.Keep();
+       }},
+      {"a block edit",
+       [](COTableDef& o, const std::function<void()>& middle) {
+         CEditingRows editing(&o);
+         for (int row = 0; row < o.GetRowCount(TRUE); ++row) {
+           if (CellOf(o, "k", row) == "b") o.SetCellText("who", row, "x", 1);
+         }
+         if (middle) middle();
+         return editing.Keep();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char said = KilledInTheMiddle([&c, this](const std::function<void()>& middle) {
+      std::unique_ptr<CODatabase> li = ReopenSession(Text(), "Li");
+      COTableDef* o = li->FindTable("O");
+      if (o == nullptr || !li->EnsureConnection(FALSE)) ::_exit(2);
+      CDbConnection* connection = li->m_connection.GetActiveConnection().get();
+      c.run(*o, [&middle, connection] {
+        if (connection->Engine().InTransaction()) middle();
+      });
+    });
+    EXPECT_EQ(said, 'm') << "the rows were written into a transaction before they were judged";
+    EXPECT_EQ(Departure(Snapshot(Text(), {"O"}), before), "") << "killed before judged";
+
+    CRecordingUiSink sink;
+    const CScopedUiSink quiet(&sink);
+    std::unique_ptr<CODatabase> li = ReopenSession(Text(), "Li");
+    ASSERT_NE(li->FindTable("O"), nullptr);
+    EXPECT_FALSE(c.run(*li->FindTable("O"), {})) << "his formula bars the row";
+    EXPECT_EQ(Departure(Snapshot(Text(), {"O"}), before), "") << "judged and refused";
   }
 }
