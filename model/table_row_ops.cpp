@@ -142,19 +142,10 @@ bool COTableDef::DeleteMarkedRecords(const std::vector<char>& rows, CDbWriteUnit
   std::sort(records.begin(), records.end());
   records.erase(std::unique(records.begin(), records.end()), records.end());
   if (!OpenRecordset(FALSE)) return false;
-  // In steps from the last record, so that each step's positions are still the records'
-  // own, and the progress window is asked between two.
-  constexpr std::size_t kStep = 64;
   try {
-    for (std::size_t end = records.size(); end > 0;) {
-      const std::size_t begin = end > kStep ? end - kStep : 0;
-      for (std::size_t k = begin; k < end; ++k) {
-        if (!writes.GoesOn()) return false;
-      }
-      m_recordset.DeleteRecords(std::vector<LONG>(records.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                  records.begin() + static_cast<std::ptrdiff_t>(end)));
-      end = begin;
-    }
+    // The progress window is asked as the records go; stopped, the transaction undoes
+    // what went.
+    if (!m_recordset.DeleteRecords(records, [&writes] { return writes.GoesOn(); })) return false;
   } catch (const CDbException&) {
     return false;
   }

@@ -214,9 +214,9 @@ BOOL CADORecordset::Delete() {
   return TRUE;
 }
 
-void CADORecordset::DeleteRecords(const std::vector<LONG>& indexes) {
+BOOL CADORecordset::DeleteRecords(const std::vector<LONG>& indexes, const std::function<bool()>& goesOn) {
   m_editMode = dbEditNone;
-  Source().DeleteMany(std::vector<LONGLONG>(indexes.begin(), indexes.end()));
+  return Source().DeleteMany(std::vector<LONGLONG>(indexes.begin(), indexes.end()), goesOn) ? TRUE : FALSE;
 }
 
 int CADORecordset::FindField(const CString& field) const {

@@ -761,31 +761,45 @@ void RecordSource::Remove() {
   CancelChanges();
 }
 
-void RecordSource::DeleteMany(const std::vector<LONGLONG>& indexes) {
+bool RecordSource::DeleteMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn) {
   EnsureOpen();
-  Writing([this, &indexes] { RemoveMany(indexes); });
+  bool done = false;
+  Writing([this, &indexes, &goesOn, &done] { done = RemoveMany(indexes, goesOn); });
+  return done;
 }
 
-void RecordSource::RemoveMany(const std::vector<LONGLONG>& indexes) {
+bool RecordSource::RemoveMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn) {
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
   CancelChanges();
-  if (indexes.empty()) return;
+  if (indexes.empty()) return true;
   m_connection->BeforeChange();  // the snapshot holds every key from here on
   Collect(indexes.back());
   if (indexes.back() >= static_cast<LONGLONG>(m_keys.size()) || indexes.front() < 0)
     ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
   Statement& st = Cached("DELETE FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  // Asked before each record; the keys go in one pass at the end, since a pass per step
+  // would move the snapshot's tail once a step.
+  std::size_t deleted = 0;
+  bool stopped = false;
   for (const LONGLONG index : indexes) {
+    if (goesOn && !goesOn()) {
+      stopped = true;
+      break;
+    }
     BindKey(st, 1, m_keys.At(static_cast<std::size_t>(index)));
     st.Execute();
     const LONGLONG changed = st.RowsAffected();
     st.Reset();
     if (changed == 0) ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+    ++deleted;
   }
-  m_keys.EraseMany(indexes);
+  m_keys.EraseMany(
+      stopped ? std::vector<LONGLONG>(indexes.begin(), indexes.begin() + static_cast<std::ptrdiff_t>(deleted))
+              : indexes);
   m_pos = -1;
   m_currentDeleted = false;
   m_rowFrom = RowFrom::none;
+  return !stopped;
 }
 
 void RecordSource::Quiesce() {

@@ -14,6 +14,7 @@
 // then on. (Should that fail, the stream resumes later by running the query again and
 // skipping the rows it knows, checking their keys.)
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,7 +135,9 @@ class RecordSource : public ConnectionParticipant {
   // then drops their keys in one pass: a bulk deletion costs a statement a record, not a
   // pass over the snapshot a record. Leaves no current record. Throws on failure (some
   // records may then be gone: callers run it inside a transaction they give up).
-  void DeleteMany(const std::vector<LONGLONG>& indexes);
+  // `goesOn`, asked before each record, stops it: FALSE then, the records deleted so far
+  // gone (their keys dropped too), to be undone with the transaction.
+  bool DeleteMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn = {});
 
   Backend& Engine() { return m_connection->Engine(); }
   const Dialect& dialect() { return m_connection->Engine().dialect(); }
@@ -161,7 +164,7 @@ class RecordSource : public ConnectionParticipant {
   // Update and Delete, whose failures fail the transaction they run in.
   void Write();
   void Remove();
-  void RemoveMany(const std::vector<LONGLONG>& indexes);
+  bool RemoveMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn);
   void OpenSource(const std::string& source, bool isTable, const std::vector<Value>& params, bool written);
   void SetUp(std::unique_ptr<Statement> stream, std::string table, KeyPlan plan, bool hasRowidPrefix);
   std::vector<Value> KeyFromStream();
