@@ -442,6 +442,7 @@ void COTableDef::LoadRows() {
     field->m_originals.Clear();
   }
   m_rowInfos.clear();
+  m_recordsWithoutInfo.clear();
   ForgetBarredRows();
   CWaitCursor wait;
   // A field without a column gives each row its default formula's value: parsed, and its
@@ -473,7 +474,9 @@ void COTableDef::LoadRows() {
       if (row == kSampleRows && records > row) ReserveTextRoom(*this, kSampleRows, records);
       // Most rows keep no more than their record: their slot holds it without an object.
       CORowInfoSlot info;
-      if (hasRowInfo && (rowInfoIndex < 0 || !rs.IsFieldNull(rowInfoIndex))) {
+      const bool stored = hasRowInfo && (rowInfoIndex < 0 || !rs.IsFieldNull(rowInfoIndex));
+      m_recordsWithoutInfo.push_back(stored ? 0 : 1);
+      if (stored) {
         CString tag;
         try {
           std::unique_ptr<CObject> object = rs.LoadObject(kRowInfoColumn, tag);

@@ -5,6 +5,7 @@
 // Every write goes to the record the row was loaded from or appended as (its slot's
 // record), so rows sorted or moved in memory still change their own records.
 
+#include <optional>
 #include <utility>
 
 #include "model/database.h"
@@ -226,29 +227,43 @@ BOOL COTableDef::StoreRowInfo(int row) {
     AddColumnToTable(m_owner->m_connection, m_name, kRowInfoColumn, adLongVarBinary, 0);
     if (!OpenRecordset(TRUE) || !m_recordset.HasField(kRowInfoColumn)) return FALSE;
   }
+  // Every row's information goes in one transaction (the command's when one runs), under
+  // the progress window when it takes long; stopped, none of it stays.
+  std::optional<CDbWriteUnit> unit;
+  if (row < 0) unit.emplace(this);
   try {
     const int first = row < 0 ? 0 : row;
     const int last = row < 0 ? static_cast<int>(m_rowInfos.size()) - 1 : row;
     for (int r = first; r <= last; ++r) {
-      const CORowInfo* info = PeekRowInfo(r);
-      if (!info) {
+      if (r >= static_cast<int>(m_rowInfos.size())) {
         if (row >= 0) return TRUE;
         continue;
       }
-      const int record = GetRecordOfRow(r);
+      const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(r)];
+      const int record = slot.Record();
+      const bool nothing = slot.StoresNothing();
+      const auto known = static_cast<std::size_t>(record);
+      if (nothing && record >= 0 && known < m_recordsWithoutInfo.size() && m_recordsWithoutInfo[known])
+        continue;
+      if (unit && !unit->GoesOn()) return FALSE;
+      const CORowInfo* info = slot.get();
       if (record < 0 || !m_recordset.MoveTo(record)) {
         if (row >= 0) return FALSE;
         continue;
       }
       m_recordset.Edit();
-      if (!m_recordset.SaveObject(kRowInfoColumn, kRowInfoTag, info) || !m_recordset.Update()) {
+      const BOOL set = nothing ? m_recordset.PutFieldValue(kRowInfoColumn, CVariant::Null())
+                               : m_recordset.SaveObject(kRowInfoColumn, kRowInfoTag, info);
+      if (!set || !m_recordset.Update()) {
         m_recordset.CancelUpdate();
         NoteRecordWriteFailure(nullptr, WhyWriteFailed(m_recordset.GetLastErrorCode(), CString(), record),
                                m_recordset.GetLastErrorDescription());
         return FALSE;
       }
+      if (known >= m_recordsWithoutInfo.size()) m_recordsWithoutInfo.resize(known + 1, 0);
+      m_recordsWithoutInfo[known] = nothing ? 1 : 0;
     }
-    return TRUE;
+    return !unit || unit->Commit() ? TRUE : FALSE;
   } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
     NoteRecordWriteFailure(nullptr, WhyWriteFailed(e.m_code, CString(), -1), e.m_description);
@@ -313,6 +328,9 @@ BOOL COTableDef::AppendRecord(int machineId, const CString& flowName, bool* refu
                              m_recordset.GetLastErrorDescription());
       return FALSE;
     }
+    // A new record holds no row information.
+    const auto record = static_cast<std::size_t>(m_recordset.GetAbsolutePosition());
+    if (record == m_recordsWithoutInfo.size()) m_recordsWithoutInfo.push_back(1);
     return TRUE;
   } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
@@ -353,6 +371,8 @@ BOOL COTableDef::DeleteRecord(int row) {
       return FALSE;
     }
   }
+  if (static_cast<std::size_t>(record) < m_recordsWithoutInfo.size())
+    m_recordsWithoutInfo.erase(m_recordsWithoutInfo.begin() + record);
   // Records after the deleted one move up by one.
   for (CORowInfoSlot& info : m_rowInfos) {
     if (info.Record() > record) info.SetRecord(info.Record() - 1);
@@ -468,6 +488,13 @@ BOOL COTableDef::SaveTableDef() {
                          database->m_connection.GetActiveConnection().get());
   }
   database->NoteDefinitionWrite(m_name, stored != FALSE || stale);
+  // Written inside a command's transaction, the definition is the file's only once that
+  // is kept; undone, it is one the database refused, for the next save to write again.
+  if (stored && database->m_connection.IsOpen()) {
+    const CString name = m_name;
+    database->m_connection.GetActiveConnection()->AfterUndo(
+        "definition\t" + name.str(), [database, name] { database->NoteDefinitionWrite(name, false); });
+  }
   return stored;
 }
 

@@ -23,6 +23,7 @@
 #include "model/check_info.h"
 #include "model/collect_row.h"
 #include "model/database_view.h"
+#include "model/db_write_unit.h"
 #include "model/design_links.h"
 #include "model/field.h"
 #include "model/grid_print_data.h"
@@ -312,7 +313,12 @@ class COTableDef : public CObject {
   BOOL StoreColumn(COField* field, const OpsProgress& progress = {}, bool* stopped = nullptr);
   BOOL StoreColumnByName(const CString& field);  // FALSE when no field has that name
   // Writes the CORowInfo of `row` (every row for -1) as an "ORowInfo" blob, adding the
-  // column when missing.
+  // column when missing; a row with nothing of its own (a plain row, unfiltered) as null,
+  // which reads back the same. A record the database is known to hold null for already
+  // (as read, appended or stored) is not written again for such a row: showing every row
+  // of a filtered table writes only the rows whose stored information changes. Every
+  // row's information goes in one transaction (the command's when one runs), under the
+  // progress window; stopped, none of it stays.
   BOOL StoreRowInfo(int row);
   // The row of instance `number` of the flow `flowName`: the first record whose
   // osysMachineID, truncated, is `number` and whose osysMachineName is `flowName`
@@ -753,6 +759,10 @@ class COTableDef : public CObject {
   // `before` (InsertRow); under the row-rights formula marked as added by `owner`
   // (MarkRowAdded). The new row; -1 when the table refused it (MayWrite, the database).
   int AddRowFor(const void* owner, int before);
+  // `count` rows added by AddRowFor, in one transaction of a database-backed table (the
+  // command's when one runs), under the progress window. The last row added; -1 when the
+  // table refused the first, or the user stopped the work (no row stays then).
+  int AddRowsFor(const void* owner, int before, int count);
   // What his leaving row `row`, which `owner` added, comes to.
   enum class AddedRowLeaving {
     kNotAdded,   // not a row `owner` holds: nothing done
@@ -1009,6 +1019,9 @@ class COTableDef : public CObject {
   CADORecordset m_recordset;   // the rows of a database-backed table; never copied
   int m_rowsLoaded = 0;        // set when the rows were first read from the database
   bool m_loadingRows = false;  // LoadRows runs
+  // Per record of the record set: 1 when the database holds no row information for it
+  // (null), as read, appended or stored; records past the end are unknown. Never copied.
+  std::vector<char> m_recordsWithoutInfo;
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
   CStringArray m_reservedTexts;            // the related tables shown beside the current record
@@ -1194,6 +1207,12 @@ class COTableDef : public CObject {
   struct RowDeletion {
     int depth = 0;
     std::vector<char> marked;  // one entry per row at the start; later rows are unmarked
+    // The records it deletes (and its triggers and cascades write), kept together and
+    // ended once the rows left memory; stopped by the user, the deletion ends there and
+    // nothing of it stays.
+    std::unique_ptr<CDbWriteUnit> writes;
+    // Marked rows whose records go when the outermost deletion ends, all in one pass.
+    std::vector<char> recorded;
   };
   std::unique_ptr<RowDeletion> m_deletion;
   // Opens (nests) a deletion; the matching EndRowDeletion of the outermost one removes
@@ -1204,6 +1223,12 @@ class COTableDef : public CObject {
   BOOL DeleteDataRow(int row, int writeThrough);
   // Whether row `row` is marked for deletion by a deletion under way.
   bool IsRowBeingDeleted(int row) const;
+  // Whether the user stopped the deletion under way (its rows stay, every one).
+  bool DeletionStopped() const;
+  // Deletes the records of the rows `rows` marks in one pass and moves the records of the
+  // other rows up past them, reporting to `writes`; FALSE when the database refused or the
+  // user stopped the work (the deletion's transaction then undoes it all).
+  bool DeleteMarkedRecords(const std::vector<char>& rows, CDbWriteUnit& writes);
   // The rows of the statistics' range; false when it is empty.
   bool ClampRange(int& first, int& last);
   // The field a cell operation names, or nullptr for an empty name, a negative row or no

@@ -6,7 +6,7 @@
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
-#include "platform/data/db_transaction.h"
+#include "platform/data/db_connection.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ CString LineOf(WriteFailure why, const CString& table, const CString& field, con
 
 void CWriteFailures::Note(WriteFailure why, const CString& table, const CString& field, const CString& detail,
                           CDbConnection* connection) {
-  if (connection) CDbTransaction::FailRunning(connection);
+  if (connection) connection->NoteWriteFailed();
   if (why == WriteFailure::busy) m_busy = true;
   const CString line = LineOf(why, table, field, detail);
   if (m_depth == 0) {

@@ -10,7 +10,7 @@
 // on many records says so once, as it ends. A failure noted with no scope open is told
 // at once, but the same one only once until the program settles (Settle: the window
 // layer's idle time), so a loop outside any command says it once too. Inside a running
-// transaction a failure also fails the transaction (CDbTransaction::FailRunning), so a
+// transaction a failure also fails the transaction (CDbConnection::NoteWriteFailed), so a
 // command whose write failed is kept whole or not at all.
 
 #include <vector>

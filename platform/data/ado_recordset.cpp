@@ -221,6 +221,11 @@ BOOL CADORecordset::Delete() {
   return TRUE;
 }
 
+BOOL CADORecordset::DeleteRecords(const std::vector<LONG>& indexes, const std::function<bool()>& goesOn) {
+  m_editMode = dbEditNone;
+  return Source().DeleteMany(std::vector<LONGLONG>(indexes.begin(), indexes.end()), goesOn) ? TRUE : FALSE;
+}
+
 int CADORecordset::FindField(const CString& field) const {
   // Callers read the fields of a record in order, so the one after the last found comes
   // first, then the last found itself (asked again for its value after its null test).

@@ -110,6 +110,11 @@ class CADORecordset {
   void CancelUpdate();
   void ClearEditMode() { m_editMode = dbEditNone; }
   BOOL Delete();
+  // Deletes the records at `indexes` (ascending, each once) in one go; the records after
+  // each move up, and no record is current afterwards. Passes (records may be gone then:
+  // run it in a transaction that is given up on failure). `goesOn`, asked before each
+  // record, stops it: FALSE then, the records so far gone.
+  BOOL DeleteRecords(const std::vector<LONG>& indexes, const std::function<bool()>& goesOn = {});
   int GetEditMode() const { return m_editMode; }
 
   // Reading the current record (a pending change shows its new values). Each catches

@@ -448,7 +448,7 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   // The file keeps its own journal mode: a rollback journal (the engine's default) leaves
   // the file whole on disk between writes, works on shared folders, and lets a copy of
   // the file alone carry every row. Loops over many records batch their writes
-  // (CDbConnection::BeginBatch).
+  // (CDbWriteBatch, or the command's transaction).
   return backend;
 }
 
