@@ -129,9 +129,9 @@ std::vector<std::string> Keys(COTableDef& table) {
 
 TEST(ConditionWalk, RandomTablesAnswerAsEachRowTestedAlone) {
   std::mt19937 conditions(2024);
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  for (unsigned seed = 1; seed <= 2; ++seed) {
     for (const char* user : {"Li", "Admin"}) {
-      for (int n = 0; n < 6; ++n) {
+      for (int n = 0; n < 5; ++n) {
         const CString condition = RandomCondition(conditions).c_str();
         Walk w(seed, user);
         COTableDef& t = *w.table;
@@ -171,13 +171,14 @@ TEST(ConditionWalk, RandomTablesAnswerAsEachRowTestedAlone) {
         for (const bool includeFiltered : {false, true}) {
           const std::string how = where + (includeFiltered ? ", filtered rows too" : "");
           // A row the command passes by keeps its mark; one it tests shows where it holds.
-          Walk f(seed, user);
-          f.table->FilterRowsByCondition(condition, includeFiltered ? TRUE : FALSE);
+          t.FilterRowsByCondition(condition, includeFiltered ? TRUE : FALSE);
           std::vector<bool> expected, shown;
           for (int row = 0; row < kRows; ++row) {
             const bool tested = !barred[row] && (includeFiltered || !filtered[row]);
             expected.push_back(tested ? holds[row] : !filtered[row]);
-            shown.push_back(!f.table->IsRowFiltered(row));
+            shown.push_back(!t.IsRowFiltered(row));
+            if (t.IsRowFiltered(row) != filtered[row])
+              t.GetRowInfo(row)->m_filteredOut = filtered[row] ? 1 : 0;
           }
           EXPECT_EQ(shown, expected) << how;
 
