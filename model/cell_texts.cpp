@@ -458,14 +458,33 @@ int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
   }
   ++m_stamp;
   Store& s = Own();
+  // Every word is written down and only a kept one advances, without a jump on whether
+  // the row goes: removed rows fall at random, so it would be guessed wrong often. A
+  // removed heap text's bytes count as garbage; the others read the heap's first length
+  // word for nothing.
   std::size_t to = 0;
-  for (std::size_t from = 0; from < s.cells.size(); ++from) {
-    if (from < remove.size() && remove[from]) {
-      Forget(s.cells[from]);
-      continue;
+  std::size_t garbage = 0;
+  const std::size_t marked = std::min(remove.size(), s.cells.size());
+  if (s.heap.empty()) {
+    for (std::size_t from = 0; from < marked; ++from) {
+      s.cells[to] = s.cells[from];
+      to += remove[from] == 0 ? 1 : 0;
     }
-    s.cells[to++] = s.cells[from];
+  } else {
+    const char* heap = s.heap.data();
+    for (std::size_t from = 0; from < marked; ++from) {
+      const std::uint64_t cell = s.cells[from];
+      const bool drop = remove[from] != 0;
+      s.cells[to] = cell;
+      to += drop ? 0 : 1;
+      const bool forget = drop & (Tag(cell) == kHeapTag);
+      std::uint32_t length;
+      std::memcpy(&length, heap + (forget ? static_cast<std::size_t>(cell & kPayloadMask) : 0), kLengthBytes);
+      garbage += forget ? kLengthBytes + length : 0;
+    }
   }
+  for (std::size_t from = marked; from < s.cells.size(); ++from) s.cells[to++] = s.cells[from];
+  s.heapGarbage += garbage;
   const int removed = static_cast<int>(s.cells.size() - to);
   s.cells.resize(to);
   CompactIfWasteful();
