@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/compare_support.h"
 #include "bench/orders_table.h"
 #include "bench/stored_document.h"
 #include "model/table_def.h"
@@ -38,64 +39,18 @@
 
 namespace {
 
-int Rows() {
-  static const int rows = [] {
-    const char* text = std::getenv("TV_BENCH_ROWS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 1000000;
-  }();
-  return rows;
-}
+using namespace bench_compare;
 
-// The goods columns in CP936 for the core: 名称 类别 单价 数量 日期 已付 备注 金额.
-const CString kName = "\xC3\xFB\xB3\xC6";
-const CString kPrice = "\xB5\xA5\xBC\xDB";
-const CString kCount = "\xCA\xFD\xC1\xBF";
-const CString kAmount = "\xBD\xF0\xB6\xEE";
-const CString kCondition = "[" + kCount + "]>50 AND [" + kPrice + "]<500";
-const CString kProduct = "[" + kPrice + "]*[" + kCount + "]";
 const char* const kSqlCondition = "qty > 50 AND price < 500";
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Bytes the heap holds for the program now.
-double HeapBytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd);
-}
 
 // ---- data -------------------------------------------------------------------------------
 
-// The goods table as UTF-8 TSV: a heading line of name:typecode, then the stored texts.
+// The goods table as a TSV file (bench/compare_support.h).
 struct Goods {
   Goods() {
     path = (std::filesystem::temp_directory_path() / ("tv-compare-" + std::to_string(getpid()) + ".tsv"))
                .string();
-    std::string text = "名称:10\t类别:10\t单价:7\t数量:4\t日期:23\t已付:1\t备注:12\t金额:7\n";
-    text.reserve(static_cast<std::size_t>(Rows()) * 70);
-    unsigned seed = 42;
-    auto below = [&seed](unsigned n) {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<int>((seed >> 8) % n);
-    };
-    char line[256];
-    for (int i = 0; i < Rows(); ++i) {
-      // 产品 (product) and 类 (kind) in the texts, so loading converts the code page.
-      const int days = 38000 + below(3000);
-      const int quarter = below(4);
-      std::snprintf(line, sizeof line, "产品%05d\t类%02d\t%d.%02d\t%d\t%d%s\t%d\t%s%d\t%d.5\n", below(50000),
-                    below(40), below(1000), below(100), below(97), days,
-                    quarter == 0   ? ""
-                    : quarter == 1 ? ".25"
-                    : quarter == 2 ? ".5"
-                                   : ".75",
-                    below(2), below(5) == 0 ? "" : "note ", below(997), below(10000));
-      text += line;
-    }
+    const std::string text = GoodsTsvText(Rows());
     std::ofstream(path, std::ios::binary) << text;
     bytes = static_cast<double>(text.size());
   }

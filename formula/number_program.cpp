@@ -25,7 +25,9 @@ namespace {
 constexpr int kChunk = 256;
 
 struct Step {
-  enum Kind : unsigned char { constant, row, cell, unary, binary };
+  // binaryConstant: a binary operator whose right operand is the constant `number`,
+  // which takes no slot of the stack.
+  enum Kind : unsigned char { constant, row, cell, unary, binary, binaryConstant };
   Kind kind = constant;
   short code = 0;
   double number = 0;
@@ -48,7 +50,11 @@ class CNumberProgram : public INumberFormula {
       const int n = std::min(kChunk, count - done);
       Run(first + done, n);
       std::copy_n(m_values.data(), n, numbers + done);
-      std::copy_n(m_failures.data(), n, failed + done);
+      // Only a division fails a row: without one no failure is tracked.
+      if (m_canFail)
+        std::copy_n(m_failures.data(), n, failed + done);
+      else
+        std::fill_n(failed + done, n, 0);
     }
   }
 
@@ -92,6 +98,13 @@ class CNumberProgram : public INumberFormula {
       case kOpNotEqual:
       case kOpAnd:
       case kOpOr:
+        if (node->m_nCode == '/') m_canFail = true;
+        if (node->m_pRight && node->m_pRight->m_nCode == kOpNumber) {
+          // [Price]<500: the constant is used as it stands, not spread over a slot.
+          step.kind = Step::binaryConstant;
+          step.number = node->m_pRight->m_dNumber;
+          return Add(table, node->m_pLeft.get()) && Push(step, 0);
+        }
         step.kind = Step::binary;
         return Add(table, node->m_pLeft.get()) && Add(table, node->m_pRight.get()) && Push(step, -1);
       default: return false;
@@ -123,24 +136,42 @@ class CNumberProgram : public INumberFormula {
       switch (step.kind) {
         case Step::constant:
           std::fill_n(top, n, step.number);
-          std::fill_n(fails, n, 0);
+          if (m_canFail) std::fill_n(fails, n, 0);
           ++height;
           break;
         case Step::row:
           for (int i = 0; i < n; ++i) top[i] = first + i;
-          std::fill_n(fails, n, 0);
+          if (m_canFail) std::fill_n(fails, n, 0);
           ++height;
           break;
         case Step::cell:
           ReadCells(step, first, n, top);
-          std::fill_n(fails, n, 0);
+          if (m_canFail) std::fill_n(fails, n, 0);
           ++height;
           break;
         case Step::unary: Unary(step.code, n, top - kChunk); break;
-        case Step::binary:
-          Binary(step.code, n, top - 2 * kChunk, fails - 2 * kChunk, top - kChunk, fails - kChunk);
+        case Step::binary: {
+          const double* b = top - kChunk;
+          const unsigned char* fb = fails - kChunk;
+          if (m_canFail)
+            Binary<true>(
+                step.code, n, top - 2 * kChunk, fails - 2 * kChunk, [b](int i) { return b[i]; }, fb);
+          else
+            Binary<false>(
+                step.code, n, top - 2 * kChunk, nullptr, [b](int i) { return b[i]; }, nullptr);
           --height;
           break;
+        }
+        case Step::binaryConstant: {
+          const double b = step.number;
+          if (m_canFail)
+            Binary<true>(
+                step.code, n, top - kChunk, fails - kChunk, [b](int) { return b; }, nullptr);
+          else
+            Binary<false>(
+                step.code, n, top - kChunk, nullptr, [b](int) { return b; }, nullptr);
+          break;
+        }
       }
     }
   }
@@ -151,11 +182,7 @@ class CNumberProgram : public INumberFormula {
     const COField& field = *step.field;
     const CCellTexts& cells = field.m_cellTexts;
     const int stored = std::clamp(field.GetValueCount() - first, 0, n);
-    for (int i = 0; i < stored; ++i) {
-      double number = 0;
-      cells.Number(static_cast<std::size_t>(first + i), &number);
-      out[i] = number;
-    }
+    if (stored > 0) cells.ReadNumbers(static_cast<std::size_t>(first), static_cast<std::size_t>(stored), out);
     std::fill_n(out + stored, n - stored, 0.0);
     if (step.rounded) {
       for (int i = 0; i < n; ++i) out[i] = RoundByDisplayFormat(&field, out[i]);
@@ -170,78 +197,85 @@ class CNumberProgram : public INumberFormula {
     }
   }
 
-  // a = a <code> b, row by row; `fa` takes the failures of the result.
-  static void Binary(short code, int n, double* a, unsigned char* fa, const double* b,
-                     const unsigned char* fb) {
+  // a = a <code> b(i), row by row; with `kFailures`, `fa` takes the failures of the
+  // result, from `fb` where b is a slot of its own (null for a constant, which never
+  // fails).
+  template <bool kFailures, class B>
+  static void Binary(short code, int n, double* a, unsigned char* fa, B b, const unsigned char* fb) {
     switch (code) {
       case '+':
-        for (int i = 0; i < n; ++i) a[i] = a[i] + b[i];
+        for (int i = 0; i < n; ++i) a[i] = a[i] + b(i);
         break;
       case '-':
-        for (int i = 0; i < n; ++i) a[i] = a[i] - b[i];
+        for (int i = 0; i < n; ++i) a[i] = a[i] - b(i);
         break;
       case '*':
-        for (int i = 0; i < n; ++i) a[i] = a[i] * b[i];
+        for (int i = 0; i < n; ++i) a[i] = a[i] * b(i);
         break;
       case '/':
         // A zero divisor fails the row and still yields a value.
         for (int i = 0; i < n; ++i) {
-          if (b[i] == 0) {
+          const double divisor = b(i);
+          if (divisor == 0) {
             a[i] = a[i] * -1000;
-            fa[i] = 1;
+            if constexpr (kFailures) fa[i] = 1;
           } else {
-            a[i] = a[i] / b[i];
+            a[i] = a[i] / divisor;
           }
         }
         break;
       case '^':
-        for (int i = 0; i < n; ++i) a[i] = std::pow(a[i], b[i]);
+        for (int i = 0; i < n; ++i) a[i] = std::pow(a[i], b(i));
         break;
       case '<':
-        for (int i = 0; i < n; ++i) a[i] = a[i] < b[i] ? 1 : 0;
+        for (int i = 0; i < n; ++i) a[i] = a[i] < b(i) ? 1 : 0;
         break;
       case '>':
-        for (int i = 0; i < n; ++i) a[i] = a[i] > b[i] ? 1 : 0;
+        for (int i = 0; i < n; ++i) a[i] = a[i] > b(i) ? 1 : 0;
         break;
       case kOpGreaterEqual:
-        for (int i = 0; i < n; ++i) a[i] = a[i] < b[i] ? 0 : 1;
+        for (int i = 0; i < n; ++i) a[i] = a[i] < b(i) ? 0 : 1;
         break;
       case kOpLessEqual:
-        for (int i = 0; i < n; ++i) a[i] = (a[i] < b[i] || a[i] == b[i]) ? 1 : 0;
+        for (int i = 0; i < n; ++i) a[i] = (a[i] < b(i) || a[i] == b(i)) ? 1 : 0;
         break;
       case kOpEqual:
-        for (int i = 0; i < n; ++i) a[i] = a[i] == b[i] ? 1 : 0;
+        for (int i = 0; i < n; ++i) a[i] = a[i] == b(i) ? 1 : 0;
         break;
       case kOpNotEqual:
-        for (int i = 0; i < n; ++i) a[i] = a[i] == b[i] ? 0 : 1;
+        for (int i = 0; i < n; ++i) a[i] = a[i] == b(i) ? 0 : 1;
         break;
       case kOpAnd:
         // The right operand counts, with its failure, only after a non-zero left one.
+        // Without a jump: which operand counts differs from row to row.
         for (int i = 0; i < n; ++i) {
-          if (a[i] == 0) {
-            a[i] = 0;
-          } else {
-            a[i] = b[i] != 0 ? 1 : 0;
-            fa[i] |= fb[i];
+          const bool left = a[i] != 0;
+          a[i] = static_cast<double>(static_cast<int>(left & (b(i) != 0)));
+          if constexpr (kFailures) {
+            if (fb) fa[i] |= static_cast<unsigned char>(fb[i] & -static_cast<unsigned char>(left));
           }
         }
         return;
       case kOpOr:
         for (int i = 0; i < n; ++i) {
-          if (a[i] != 0) {
-            a[i] = 1;
-          } else {
-            a[i] = b[i] != 0 ? 1 : 0;
-            fa[i] |= fb[i];
+          const bool left = a[i] != 0;
+          a[i] = static_cast<double>(static_cast<int>(left | (b(i) != 0)));
+          if constexpr (kFailures) {
+            if (fb) fa[i] |= static_cast<unsigned char>(fb[i] & -static_cast<unsigned char>(!left));
           }
         }
         return;
       default: break;
     }
-    for (int i = 0; i < n; ++i) fa[i] |= fb[i];
+    if constexpr (kFailures) {
+      if (fb) {
+        for (int i = 0; i < n; ++i) fa[i] |= fb[i];
+      }
+    }
   }
 
   std::vector<Step> m_steps;
+  bool m_canFail = false;  // a division among the steps
   int m_height = 0;
   int m_depth = 0;
   std::vector<double> m_values;           // m_depth slots of kChunk rows

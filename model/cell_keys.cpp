@@ -47,6 +47,46 @@ void Fold(std::string_view text, std::string& out) {
   }
 }
 
+// The hash of Fold(text), without a string made for the short texts most cells hold.
+std::uint64_t FoldedHash(std::string_view text, std::string& spare) {
+  char folded[64];
+  if (text.size() > sizeof folded) {
+    Fold(text, spare);
+    return BytesHash(spare);
+  }
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    folded[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (cp936::IsLeadByte(c) && i + 1 < n) {
+      ++i;  // its trail byte as it stands
+      folded[i] = text[i];
+    }
+  }
+  return BytesHash(std::string_view(folded, n));
+}
+
+// Fold(a) == Fold(b), without folding either into a string. Folding changes no byte at
+// or above 0x80, so texts that fold alike have their lead bytes at the same places, and
+// a byte one treats as a trail byte the other does too.
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(a[i]);
+    const auto d = static_cast<unsigned char>(b[i]);
+    if (c == d) {
+      if (cp936::IsLeadByte(c) && i + 1 < n) {
+        ++i;
+        if (a[i] != b[i]) return false;
+      }
+      continue;
+    }
+    if ((c | 32) != (d | 32) || (c | 32) < 'a' || (c | 32) > 'z') return false;
+  }
+  return true;
+}
+
 // What GetCellValue puts into the member that value equality compares, as a double
 // (exact for every member), for the number types; false for a type equal to nothing.
 bool ValueNumber(FieldType type, double number, double* out) {
@@ -102,8 +142,7 @@ bool CRowKeys::CellHash(std::size_t f, int row, std::uint64_t* hash) const {
       if (!field.m_customSortOrder.empty()) {
         *hash = Mix(1, static_cast<std::uint64_t>(Position(f, cells.View(i, buffer))));
       } else {
-        Fold(cells.View(i, buffer), m_foldA);
-        *hash = Mix(2, BytesHash(m_foldA));
+        *hash = Mix(2, FoldedHash(cells.View(i, buffer), m_foldA));
       }
     } else {
       *hash = 3;
@@ -145,9 +184,7 @@ bool CRowKeys::CellEqual(std::size_t f, int row, const CRowKeys& other, int othe
       if (!a.m_customSortOrder.empty()) {
         return Position(f, a.m_cellTexts.View(i, x)) == other.Position(f, b.m_cellTexts.View(j, y));
       }
-      Fold(a.m_cellTexts.View(i, x), m_foldA);
-      Fold(b.m_cellTexts.View(j, y), m_foldB);
-      return m_foldA == m_foldB;
+      return FoldedEqual(a.m_cellTexts.View(i, x), b.m_cellTexts.View(j, y));
     }
     return true;
   }

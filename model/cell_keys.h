@@ -41,7 +41,7 @@ class CRowKeys {
   std::vector<COField*> m_fields;
   CellRule m_rule;
   std::vector<std::unordered_map<std::string_view, int>> m_positions;  // sort rule, custom orders
-  mutable std::string m_foldA, m_foldB;
+  mutable std::string m_foldA;  // a long text folded (sort rule)
 };
 
 // Rows of one CRowKeys by their keys: an open-addressing table of row numbers, each

@@ -20,9 +20,6 @@ constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
 // The heap is compacted when its garbage passes half of it and this many bytes.
 constexpr std::size_t kMinGarbage = std::size_t{1} << 16;
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // The mantissa and decimals of a plain decimal text: "-"? ("0" | [1-9][0-9]*)
 // ("." [0-9]+)?, not "-0" or "-0.00", its digits forming an integer below 2^53 ("5.70"
 // is 570 with 2 decimals). Exactly the texts that NumberText() writes back byte for byte.
@@ -214,18 +211,22 @@ std::size_t CCellTexts::Length(std::size_t i) const {
   return View(i, buffer).size();
 }
 
-bool CCellTexts::Number(std::size_t i, double* out) const {
-  const std::uint64_t cell = m_store->cells[i];
-  const unsigned tag = Tag(cell);
-  if (tag >= kNumberTag && tag < kHeapTag) {
-    // The quotient of two exact doubles is rounded once, as reading the decimal is.
-    const auto mantissa = static_cast<double>(Mantissa(cell));
-    *out = tag == kNumberTag ? mantissa : mantissa / kPowersOfTen[tag - kNumberTag];
-    return true;
-  }
-  if (cell == 0) return false;
+bool CCellTexts::TextNumber(std::size_t i, double* out) const {
   Buffer buffer;
   return TextToValue(CString(View(i, buffer)), out) != 0;
+}
+
+void CCellTexts::ReadNumbers(std::size_t first, std::size_t count, double* out) const {
+  const std::uint64_t* cells = m_store->cells.data() + first;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint64_t cell = cells[k];
+    if (Tag(cell) - kNumberTag < kNumberTags) {
+      out[k] = NumberOfWord(cell);
+      continue;
+    }
+    out[k] = 0;
+    if (cell != 0) TextNumber(first + k, out + k);
+  }
 }
 
 bool CCellTexts::NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const {
@@ -457,14 +458,33 @@ int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
   }
   ++m_stamp;
   Store& s = Own();
+  // Every word is written down and only a kept one advances, without a jump on whether
+  // the row goes: removed rows fall at random, so it would be guessed wrong often. A
+  // removed heap text's bytes count as garbage; the others read the heap's first length
+  // word for nothing.
   std::size_t to = 0;
-  for (std::size_t from = 0; from < s.cells.size(); ++from) {
-    if (from < remove.size() && remove[from]) {
-      Forget(s.cells[from]);
-      continue;
+  std::size_t garbage = 0;
+  const std::size_t marked = std::min(remove.size(), s.cells.size());
+  if (s.heap.empty()) {
+    for (std::size_t from = 0; from < marked; ++from) {
+      s.cells[to] = s.cells[from];
+      to += remove[from] == 0 ? 1 : 0;
     }
-    s.cells[to++] = s.cells[from];
+  } else {
+    const char* heap = s.heap.data();
+    for (std::size_t from = 0; from < marked; ++from) {
+      const std::uint64_t cell = s.cells[from];
+      const bool drop = remove[from] != 0;
+      s.cells[to] = cell;
+      to += drop ? 0 : 1;
+      const bool forget = drop & (Tag(cell) == kHeapTag);
+      std::uint32_t length;
+      std::memcpy(&length, heap + (forget ? static_cast<std::size_t>(cell & kPayloadMask) : 0), kLengthBytes);
+      garbage += forget ? kLengthBytes + length : 0;
+    }
   }
+  for (std::size_t from = marked; from < s.cells.size(); ++from) s.cells[to++] = s.cells[from];
+  s.heapGarbage += garbage;
   const int removed = static_cast<int>(s.cells.size() - to);
   s.cells.resize(to);
   CompactIfWasteful();

@@ -114,8 +114,19 @@ class CCellTexts {
   bool IsEmpty(std::size_t i) const { return m_store->cells[i] == 0; }
   std::size_t Length(std::size_t i) const;
   // The number TextToValue reads from the text of cell `i`: true with *out set for a
-  // number text, false (out untouched) for any other text.
-  bool Number(std::size_t i, double* out) const;
+  // number text, false (out untouched) for any other text. A number cell is read here,
+  // inline, since walks over a column read millions.
+  bool Number(std::size_t i, double* out) const {
+    const std::uint64_t cell = m_store->cells[i];
+    if (Tag(cell) - kNumberTag < kNumberTags) {
+      *out = NumberOfWord(cell);
+      return true;
+    }
+    return cell != 0 && TextNumber(i, out);
+  }
+  // What Number gives for cells first .. first + count - 1, into out[0 .. count - 1], and
+  // 0 for a cell that holds no number text. The cells must exist.
+  void ReadNumbers(std::size_t first, std::size_t count, double* out) const;
   // Whether cell `i` is kept as a number (its number is then read without parsing), and
   // which: the text is `mantissa` with `decimals` decimals.
   bool IsNumberCell(std::size_t i) const {
@@ -178,8 +189,21 @@ class CCellTexts {
   // The top byte of a cell word says what the other seven hold.
   static constexpr unsigned kNumberTag = 0x40;  // + decimals (0..15): a mantissa
   static constexpr unsigned kHeapTag = 0x80;    // an offset into the heap
+  static constexpr unsigned kNumberTags = 16;   // decimals 0 .. 15
   static constexpr std::size_t kInlineBytes = 7;
   static unsigned Tag(std::uint64_t cell) { return static_cast<unsigned>(cell >> 56); }
+  // The number of a number cell's word. The quotient of two exact doubles is rounded
+  // once, as reading the decimal text is.
+  static double NumberOfWord(std::uint64_t cell) {
+    static constexpr double kPowersOfTen[kNumberTags] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // The 56-bit payload, sign-extended.
+    const auto mantissa = static_cast<double>(static_cast<std::int64_t>(cell << 8) >> 8);
+    const unsigned decimals = Tag(cell) - kNumberTag;
+    return decimals == 0 ? mantissa : mantissa / kPowersOfTen[decimals];
+  }
+  // Number() of a cell that is no number cell and not empty: its text read.
+  bool TextNumber(std::size_t i, double* out) const;
 
   struct Store {
     std::vector<std::uint64_t> cells;

@@ -50,8 +50,7 @@ double WrittenNumber(FieldType type, double number) {
 // Whether any row of first .. last holds cell formulas.
 bool AnyCellFormulas(const COTableDef& table, int first, int last) {
   for (int row = first; row <= last; ++row) {
-    const CORowInfo* info = table.PeekRowInfo(row);
-    if (info && info->HasCellFormulas()) return true;
+    if (table.RowHasCellFormulas(row)) return true;
   }
   return false;
 }
@@ -145,6 +144,12 @@ CConditionRows::CConditionRows(COTableDef* table, const CString& condition, int 
       m_last(last),
       m_blocks(runAhead && table && first <= last && !AnyCellFormulas(*table, first, last)) {}
 
+void CConditionRows::ComputeBlock(int first, int count) {
+  m_blockFirst = first;
+  m_blockCount = count;
+  m_program->Evaluate(first, count, m_numbers, m_failed);
+}
+
 bool CConditionRows::Holds(int row) {
   if (!m_blocks || row > m_last) return m_test.Holds(row) != FALSE;
   if (!m_program) {
@@ -155,11 +160,8 @@ bool CConditionRows::Holds(int row) {
     m_blocks = m_program != nullptr;
     return holds;
   }
-  if (row < m_blockFirst || row >= m_blockFirst + m_blockCount) {
-    m_blockFirst = row;
-    m_blockCount = std::min(kBlock, m_last - row + 1);
-    m_program->Evaluate(m_blockFirst, m_blockCount, m_numbers, m_failed);
-  }
+  if (row < m_blockFirst || row >= m_blockFirst + m_blockCount)
+    ComputeBlock(row, std::min(kBlock, m_last - row + 1));
   const int i = row - m_blockFirst;
   return !m_failed[i] && m_numbers[i] == 1;
 }

@@ -7,6 +7,7 @@
 
 #include "model/formula_hook.h"
 #include "model/number_formula.h"
+#include "model/table_def.h"
 
 class COField;
 class COTableDef;
@@ -36,8 +37,28 @@ class CConditionRows {
   // Whether the condition holds on `row`; rows come in increasing order.
   bool Holds(int row);
 
+  // For each row of `first` .. `last` (inside the range the test was made for, after
+  // every row asked before) that the table's ForEachRowInScope(includeFiltered) admits
+  // and `wanted` takes, in order: visit(row, Holds(row)). A condition computed in blocks
+  // is answered a block at a time, without a call per row; one tested row by row is
+  // tested on the wanted rows alone.
+  template <class Wanted, class Visit>
+  void ForEachRowTested(int first, int last, BOOL includeFiltered, Wanted wanted, Visit visit);
+
+  // ForEachRowTested, visiting only the rows where the condition holds: visit(row). A
+  // block's rows are gathered first, without a jump on each row's answer.
+  template <class Wanted, class Visit>
+  void ForEachRowWhere(int first, int last, BOOL includeFiltered, Wanted wanted, Visit visit);
+
+  // Whether the condition is computed in blocks now: no row of the range holds a cell
+  // formula, and testing a row writes nothing.
+  bool RunsInBlocks() const { return m_program != nullptr; }
+
  private:
   static constexpr int kBlock = 512;
+
+  // Rows `first` .. `first` + `count` - 1 computed into the block (m_program set).
+  void ComputeBlock(int first, int count);
 
   COTableDef* m_table;
   CString m_condition;
@@ -50,3 +71,64 @@ class CConditionRows {
   double m_numbers[kBlock];
   unsigned char m_failed[kBlock];
 };
+
+template <class Wanted, class Visit>
+void CConditionRows::ForEachRowTested(int first, int last, BOOL includeFiltered, Wanted wanted, Visit visit) {
+  int row = first;
+  // Until the first row tested has parsed the condition, whether it runs in blocks is
+  // not known.
+  while (row <= last && m_blocks && !m_program) {
+    if (m_table->IsRowInScope(row, includeFiltered) && wanted(row)) visit(row, Holds(row));
+    ++row;
+  }
+  if (row > last) return;
+  if (!m_program || row > m_last) {
+    m_table->ForEachRowInScope(row, last, includeFiltered, [&](int r) {
+      if (wanted(r)) visit(r, Holds(r));
+    });
+    return;
+  }
+  const int end = last < m_last ? last : m_last;
+  unsigned char holds[kBlock];
+  while (row <= end) {
+    const int count = end - row + 1 < kBlock ? end - row + 1 : kBlock;
+    ComputeBlock(row, count);
+    for (int i = 0; i < count; ++i) holds[i] = (!m_failed[i]) & (m_numbers[i] == 1);
+    const int blockFirst = row;
+    m_table->ForEachRowInScope(row, row + count - 1, includeFiltered, [&](int r) {
+      if (wanted(r)) visit(r, holds[r - blockFirst] != 0);
+    });
+    row += count;
+  }
+  if (row <= last) ForEachRowTested(row, last, includeFiltered, wanted, visit);
+}
+
+template <class Wanted, class Visit>
+void CConditionRows::ForEachRowWhere(int first, int last, BOOL includeFiltered, Wanted wanted, Visit visit) {
+  int row = first;
+  while (row <= last && m_blocks && !m_program) {
+    if (m_table->IsRowInScope(row, includeFiltered) && wanted(row) && Holds(row)) visit(row);
+    ++row;
+  }
+  const int end = last < m_last ? last : m_last;
+  if (m_program) {
+    int picked[kBlock];
+    while (row <= end) {
+      const int count = end - row + 1 < kBlock ? end - row + 1 : kBlock;
+      ComputeBlock(row, count);
+      const int blockFirst = row;
+      int n = 0;
+      m_table->ForEachRowInScope(row, row + count - 1, includeFiltered, [&](int r) {
+        const int i = r - blockFirst;
+        picked[n] = r;
+        n += static_cast<int>((!m_failed[i]) & (m_numbers[i] == 1) & static_cast<bool>(wanted(r)));
+      });
+      for (int k = 0; k < n; ++k) visit(picked[k]);
+      row += count;
+    }
+  }
+  if (row > last) return;
+  ForEachRowTested(row, last, includeFiltered, wanted, [&](int r, bool holds) {
+    if (holds) visit(r);
+  });
+}

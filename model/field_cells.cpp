@@ -324,10 +324,7 @@ double COField::RoundAsShown(double number) const {
   return shown;
 }
 
-bool COField::HasCellFormulas(int row) const {
-  const CORowInfo* info = m_table ? m_table->PeekRowInfo(row) : nullptr;
-  return info && info->HasCellFormulas();
-}
+bool COField::HasCellFormulas(int row) const { return m_table && m_table->RowHasCellFormulas(row); }
 
 CString COField::FormatCellText(int row, int writeThrough) {
   if (m_table && m_table->GetFieldRight(m_name) == kRightStarHide) return "***";

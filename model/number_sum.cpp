@@ -18,11 +18,3 @@ CString FormatSignificant(double value, int digits) {
   if (text == "-0") text = "0";
   return text;
 }
-
-void CNumberSum::Add(double x) {
-  // Neumaier's form: the larger of the two operands keeps its digits, the smaller one's
-  // lost digits go to the carry.
-  const double sum = m_sum + x;
-  m_carry += std::fabs(m_sum) >= std::fabs(x) ? (m_sum - sum) + x : (x - sum) + m_sum;
-  m_sum = sum;
-}

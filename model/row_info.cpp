@@ -133,14 +133,6 @@ CORowInfo* CORowInfoSlot::get() {
   return reinterpret_cast<CORowInfo*>(m_bits);
 }
 
-void CORowInfoSlot::SetFilteredOut(int value) {
-  if (IsShared() && (value == 0 || value == 1)) {
-    m_bits = (m_bits & ~kFiltered) | kShared | (value ? kFiltered : 0);
-    return;
-  }
-  get()->m_filteredOut = value;
-}
-
 void CORowInfoSlot::SetPick(int value) {
   if (IsShared() && (value == 0 || value == 1)) {
     m_bits = (m_bits & ~kPicked) | kShared | (value ? kPicked : 0);

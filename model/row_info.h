@@ -115,7 +115,15 @@ class CORowInfoSlot {
     return IsShared() ? (m_bits & kFiltered) != 0
                       : reinterpret_cast<const CORowInfo*>(m_bits)->m_filteredOut != 0;
   }
-  void SetFilteredOut(int value);
+  void SetFilteredOut(int value) {
+    // Inline for the walks that mark every row (filters).
+    if (IsShared() && static_cast<unsigned>(value) <= 1) {
+      // Without a jump on the value: filters mark rows at random.
+      m_bits = (m_bits & ~kFiltered) | kShared | (static_cast<std::uintptr_t>(value) & kFiltered);
+      return;
+    }
+    get()->m_filteredOut = value;
+  }
   int Pick() const { return get()->m_pick; }
   void SetPick(int value);
   bool Barred() const {
@@ -127,6 +135,10 @@ class CORowInfoSlot {
                       : reinterpret_cast<const CORowInfo*>(m_bits)->m_rightsLocked;
   }
   void SetRightsLocked(bool locked);
+  // get()->HasCellFormulas(), without looking up a shared row: a row sharing one has none.
+  bool HasCellFormulas() const {
+    return !IsShared() && reinterpret_cast<const CORowInfo*>(m_bits)->HasCellFormulas();
+  }
   // The window adding the row (CORowInfo::m_addedBy), nullptr for none: a marked row has
   // an object of its own.
   const void* AddedBy() const {

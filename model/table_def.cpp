@@ -351,7 +351,7 @@ CORowInfo* COTableDef::GetRowInfo(int row) {
 
 bool COTableDef::HasCellFormulas() const {
   for (const CORowInfoSlot& row : m_rowInfos) {
-    if (row->HasCellFormulas()) return true;
+    if (row.HasCellFormulas()) return true;
   }
   return false;
 }

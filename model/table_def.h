@@ -128,6 +128,11 @@ class COTableDef : public CObject {
   CORowInfo* GetRowInfo(int row);
   // The same for reading only: the row keeps sharing its information.
   const CORowInfo* PeekRowInfo(int row) const;
+  // Whether data row `row` exists and holds a cell formula.
+  bool RowHasCellFormulas(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < m_rowInfos.size() &&
+           m_rowInfos[static_cast<std::size_t>(row)].HasCellFormulas();
+  }
   // TRUE only when `check` is set and the row exists and has at least one cell formula.
   BOOL HasRowAttributes(int row, BOOL check);
   // The first group-statistics row with that key; nullptr when none.

@@ -118,15 +118,16 @@ BOOL COTableDef::FilterRowsByCondition(const CString& condition, BOOL includeFil
   const int rows = GetRowCount(TRUE);
   CConditionRows test(this, condition, 0, rows - 1);
   UpdateBarredRows();
-  BOOL any = FALSE;
-  ForEachRowInScope(0, rows - 1, includeFiltered, [&](int row) {
-    const bool passes = test.Holds(row) != FALSE;
-    // The condition may have changed the table's rows; the row is looked up again.
-    if (row < static_cast<int>(m_rowInfos.size()))
-      m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(passes ? 0 : 1);
-    if (passes) any = TRUE;
-  });
-  return any;
+  bool any = false;
+  test.ForEachRowTested(
+      0, rows - 1, includeFiltered, [](int) { return true; },
+      [&](int row, bool passes) {
+        // The condition may have changed the table's rows; the row is looked up again.
+        if (row < static_cast<int>(m_rowInfos.size()))
+          m_rowInfos[static_cast<std::size_t>(row)].SetFilteredOut(static_cast<int>(!passes));
+        any |= passes;
+      });
+  return any ? TRUE : FALSE;
 }
 
 void COTableDef::FilterRowsByText(const CString& field, const CString& text, short kind) {

@@ -14,6 +14,7 @@
 
 #include "model/adding_rows.h"
 #include "model/cell_numbers.h"
+#include "model/computed_numbers.h"
 #include "model/database.h"
 #include "model/formula_hook.h"
 #include "model/model_strings.h"
@@ -393,11 +394,20 @@ void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered)
   if (condition.IsEmpty() || !MayWrite(TableWrite::DeleteRowsWhere)) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
-  CRowFormula test(this, CString(), condition);
-  for (int row = 0; row < rows && row < GetRowCount(FALSE) && !DeletionStopped(); ++row) {
-    if (IsRowBeingDeleted(row) || !IsRowInScope(row, includeFiltered)) continue;
-    if (test.Holds(row)) DeleteDataRow(row, TRUE);
-  }
+  if (rows == 0) return;
+  // Deleted rows are only marked until the scope ends, so the cells of the rows still to
+  // be tested stay as they are, unless a trigger of the table writes them: then each row
+  // is tested only after the rows before it went.
+  const CODatabase* database = OwningDatabase();
+  CConditionRows test(this, condition, 0, rows - 1, !(database && database->HasTrigger(m_name)));
+  // A trigger may take rows away, and 取消 stops the deletion: the rows after either are
+  // left alone (the stopped command's transaction undoes the rest).
+  test.ForEachRowWhere(
+      0, rows - 1, includeFiltered,
+      [this](int row) { return row < GetRowCount(FALSE) && !IsRowBeingDeleted(row); },
+      [this](int row) {
+        if (!DeletionStopped() && row < GetRowCount(FALSE)) DeleteDataRow(row, TRUE);
+      });
 }
 
 void COTableDef::DeleteRowsWithEmptyField(const CString& field) {

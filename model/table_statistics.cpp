@@ -171,7 +171,8 @@ int COTableDef::CountRowsWhere(const CString& condition, int first, int last) {
   if (condition.IsEmpty() || !ClampRange(first, last)) return 0;
   CConditionRows test(this, condition, first, last);
   int count = 0;
-  ForEachRowInScope(first, last, TRUE, [&](int row) { count += test.Holds(row) ? 1 : 0; });
+  test.ForEachRowTested(
+      first, last, TRUE, [](int) { return true; }, [&](int, bool holds) { count += holds ? 1 : 0; });
   return count;
 }
 
@@ -190,7 +191,7 @@ struct WhereStatistics {
 }  // namespace
 
 // One walk for the five condition statistics; `skipEmpty` leaves empty cells out before
-// the condition is tested, as max and min do.
+// the condition is tested, as max and min do, and only then are max and min kept.
 static WhereStatistics CollectWhere(COTableDef* table, const CString& condition, const CString& field,
                                     int first, int last, bool skipEmpty) {
   WhereStatistics s;
@@ -200,17 +201,28 @@ static WhereStatistics CollectWhere(COTableDef* table, const CString& condition,
   const bool numbers = IsNumberValueType(column->GetType());
   // Reading a plain column computes nothing, so the condition may run ahead of it.
   CConditionRows test(table, condition, first, last, column->m_formula.IsEmpty());
-  table->ForEachRowInScope(first, last, TRUE, [&](int row) {
-    if (skipEmpty && column->IsCellEmpty(row)) return;
-    if (!test.Holds(row)) return;
-    const double x = numbers ? column->GetCellNumber(row, 0) : 0;
-    s.sum.Add(x);
-    s.product = s.count == 0 ? x : s.product * x;
-    if (!s.anyValue || x >= s.max) s.max = x;
-    if (!s.anyValue || x <= s.min) s.min = x;
-    s.anyValue = true;
-    ++s.count;
-  });
+  // While the condition runs in blocks nothing writes cells between the rows and no row
+  // of the range has a cell formula: a plain column's cell is read as GetCellNumber
+  // reads it, without the call.
+  const bool plain = column->m_formula.IsEmpty();
+  test.ForEachRowWhere(
+      first, last, TRUE, [&](int row) { return !(skipEmpty && column->IsCellEmpty(row)); },
+      [&](int row) {
+        double x = 0;
+        if (numbers && plain && test.RunsInBlocks()) {
+          if (row < column->GetValueCount()) column->m_cellTexts.Number(static_cast<std::size_t>(row), &x);
+        } else if (numbers) {
+          x = column->GetCellNumber(row, 0);
+        }
+        s.sum.Add(x);
+        s.product = s.count == 0 ? x : s.product * x;
+        if (skipEmpty) {
+          if (!s.anyValue || x >= s.max) s.max = x;
+          if (!s.anyValue || x <= s.min) s.min = x;
+        }
+        s.anyValue = true;
+        ++s.count;
+      });
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/cell_keys.h"
 #include "model/cell_texts.h"
 #include "model/number_text.h"
 #include "model/stored_copy.h"
@@ -551,3 +552,31 @@ TEST(RowInfoSlots, SharedRowsAreStoredAsObjectsOfTheirOwn) {
 }
 
 }  // namespace
+
+// Rows compared by the sort rule equal exactly where CompareCells finds their texts equal
+// (ASCII case ignored, but not in the trail byte of a double-byte character), and rows
+// that equal hash alike, long texts and short.
+TEST(RowKeys, SortRuleTextsEqualAsCompareCellsFindsThem) {
+  const std::string longText(70, 'Q');
+  const std::vector<std::string> texts = {
+      "R001", "r001", "R002", "", "AbC", "abc", "ABD", "@", "`", "[", "{",
+      "\x81" "A", "\x81" "a", "\xB5\xA5Z", "\xB5\xA5z", "Z\x81", "z\x81", longText + "X", std::string(70, 'q') + "x",
+  };
+  COTableDef table;
+  table.AddField("A", kFieldText, FALSE);
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    table.AppendRow(-1);
+    table.GetField(0)->SetCellText(static_cast<int>(r), texts[r].c_str());
+  }
+  const CRowKeys keys({table.GetField(0)}, CellRule::sort);
+  for (std::size_t a = 0; a < texts.size(); ++a) {
+    for (std::size_t b = 0; b < texts.size(); ++b) {
+      const int i = static_cast<int>(a), j = static_cast<int>(b);
+      const bool equal = table.GetField(0)->CompareCells(i, j, static_cast<unsigned>(-1)) == 0;
+      EXPECT_EQ(keys.Equal(i, keys, j), equal) << a << " " << b;
+      std::uint64_t x = 0, y = 0;
+      ASSERT_TRUE(keys.Hash(i, &x) && keys.Hash(j, &y));
+      if (equal) EXPECT_EQ(x, y) << a << " " << b;
+    }
+  }
+}

@@ -17,6 +17,23 @@ GroupStatColumn ReadGroupStatColumn(COTableDef* table, const CString& field, con
   CFormulaOperation operation;
   table->UpdateBarredRows();
   if (table->HasBarredRows()) column.barred = table->BarredRowMarks();
+  if (source->ReadsStoredCells() && rows <= source->GetValueCount()) {
+    // Stored cells compute nothing: their numbers are read in one pass, as
+    // GetCellNumber reads each.
+    const CCellTexts& cells = source->m_cellTexts;
+    column.numbers.resize(static_cast<std::size_t>(rows));
+    cells.ReadNumbers(0, static_cast<std::size_t>(rows), column.numbers.data());
+    column.empty.resize(static_cast<std::size_t>(rows));
+    for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row)
+      column.empty[row] = cells.IsEmpty(row) ? 1 : 0;
+    for (std::size_t row = 0; row < column.barred.size() && row < static_cast<std::size_t>(rows); ++row) {
+      if (!column.barred[row]) continue;
+      column.numbers[row] = 0;
+      column.empty[row] = 1;
+    }
+    column.barred.resize(column.barred.empty() ? 0 : static_cast<std::size_t>(rows));
+    return column;
+  }
   for (int row = 0; row < rows; ++row) {
     const bool barred = !column.barred.empty() && column.barred[static_cast<std::size_t>(row)];
     column.numbers.push_back(barred ? 0 : source->GetCellNumber(row, 0));

@@ -185,7 +185,10 @@ TEST(StoredCells, GroupStatisticsGroupAndSortAlikeEitherWay) {
     for (int sort : {1, 0, -1}) {
       const std::string what = std::string("group by ") + column.name + ", sort " + std::to_string(sort);
       ExpectBothWaysAlike(what.c_str(), [&](COTableDef* a, COTableDef*) {
-        CStringArray groups{column.name, "Name"}, stats{"Qty", "Price"}, kinds{"SUM", "MAX"};
+        // Every type's numbers and empty cells, as the statistics read them.
+        CStringArray groups{column.name, "Name"},
+            stats{"Qty", "Price", "Day", "Rate", "Small", "Int", "Paid", "Name"},
+            kinds{"SUM", "MAX", "MIN", "AVERAGE", "SUM", "MIN", "SUM", "SUM"};
         std::vector<UINT> modes;
         auto result = BuildGroupStatTable(a, &groups, &modes, &stats, &kinds, "S", "T", sort);
         // The source is sorted in place: its order is part of the result.
