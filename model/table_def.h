@@ -962,10 +962,10 @@ class COTableDef : public CObject {
   // A sub-table made for an empty cell that nothing has written into yet: pending in its
   // cell (COCell::GetPendingTable), no value of it. Identity, never copied or stored.
   bool m_pendingInCell = false;
-  int m_writeCells = 1;                 // 0: the next store writes no cell values
-  CADORecordset m_recordset;            // the rows of a database-backed table; never copied
-  int m_rowsLoaded = 0;                 // set when the rows were first read from the database
-  bool m_loadingRows = false;           // LoadRows runs
+  int m_writeCells = 1;        // 0: the next store writes no cell values
+  CADORecordset m_recordset;   // the rows of a database-backed table; never copied
+  int m_rowsLoaded = 0;        // set when the rows were first read from the database
+  bool m_loadingRows = false;  // LoadRows runs
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
   CStringArray m_reservedTexts;            // the related tables shown beside the current record
@@ -1037,7 +1037,22 @@ class COTableDef : public CObject {
     // of the next: a formula reading TODAY() or NOW() is applied again on a new day.
     std::time_t dayFirst = 0;
     std::time_t dayNext = 0;
+    // A formula that reads only its row's stored cells (FormulaReadsOnlyItsRow): the
+    // columns it reads and their cells' stamps when it was applied. While those stand,
+    // what is stored elsewhere changes no verdict, and the marks hold.
+    // A column's type and date style say what its texts read as: kept with the stamp.
+    struct ColumnRead {
+      CString name;
+      std::uint64_t stamp = 0;
+      FieldType type = kFieldInteger;
+      short dateStyle = 0;
+    };
+    bool ownRow = false;
+    std::vector<ColumnRead> reads;
   };
+  // Whether the marks still hold although something was stored since they were applied:
+  // the formula reads only its rows' stored cells, and none of them changed.
+  bool BarredRowsStillHold();
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
   // The last application found the table closed to the user: every row is barred to
