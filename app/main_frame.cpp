@@ -907,9 +907,15 @@ void CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // From here until the close is refused, the program is closing: a later start keeps
+  // its document (document_forwarding.h), which would open here only to close. A close
+  // asked again while an earlier one asks leaves it closing.
+  const bool wasClosing = m_closing;
+  m_closing = true;
   // Long work behind its progress window (an export) goes on unless the user stops it;
   // stopped, it ends as its Cancel ends it, and the close waits for its command below.
   if (!MayCloseDuringLongWork()) {
+    m_closing = wasClosing;
     event->ignore();
     return;
   }
@@ -917,7 +923,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // program.
   if (IsInsideRunningCommand()) {
     event->ignore();
-    WhenCommandsReturn(this, [this] { close(); });
+    WhenCommandsReturn(this, [this] {
+      m_closing = false;
+      close();
+    });
     return;
   }
   SaveBarState();
@@ -931,6 +940,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   CTavelinApp* app = GetTavelinApp();
   if (app != nullptr) {
     if (!app->SaveAllModified()) {
+      m_closing = wasClosing;
       event->ignore();
       return;
     }
@@ -940,6 +950,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::IsWindowShown() const { return isVisible() && !m_windowLost; }
+
+bool CMainFrame::IsClosing() const { return m_closing; }
 
 void CMainFrame::OnWindowLost() {
   if (m_windowLost) return;

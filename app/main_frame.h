@@ -67,6 +67,10 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // Whether the user sees the program's window: shown, and its window not destroyed by
   // another program. Documents are handed over from later starts only then.
   bool IsWindowShown() const;
+  // Whether the frame is closing: from the start of its close (its questions, the wait
+  // for a command or for long work to stop) until the user refuses it, and for good once
+  // it closed.
+  bool IsClosing() const;
   // Another program destroyed the window (CMainWindowWatch): until a new window shows in
   // its place, from the event loop, the frame counts as not shown. The documents, bars
   // and any dialog stay as they are.
@@ -225,6 +229,7 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
   int m_commandDepth = 0;             // commands running through OnCmdMsg, one in another
   bool m_windowLost = false;          // another program destroyed the window
+  bool m_closing = false;             // IsClosing
   std::unique_ptr<CMainWindowWatch> m_windowWatch;
   // Shows a new window in place of the one another program destroyed.
   void ShowNewWindow();

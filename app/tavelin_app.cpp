@@ -488,7 +488,8 @@ BOOL CTavelinApp::ListenForDocuments(const QString& serverName) {
         m_mainFrame->raise();
         m_mainFrame->activateWindow();
       },
-      [this] { return m_mainFrame != nullptr && m_mainFrame->IsWindowShown(); });
+      // Nor while the program closes: the document would open only to close with it.
+      [this] { return m_mainFrame != nullptr && m_mainFrame->IsWindowShown() && !m_mainFrame->IsClosing(); });
   if (m_documentServer->Listen(serverName)) return TRUE;
   m_documentServer.reset();
   return FALSE;

@@ -71,7 +71,8 @@ class CTavelinApp : public CWinApp {
 
   // Opens the documents later starts of the program hand over on the local socket
   // `serverName` (document_forwarding.h), bringing the main window to the front; while
-  // the main window does not show (CMainFrame::IsWindowShown) it takes none. FALSE
+  // the main window does not show (CMainFrame::IsWindowShown) or closes
+  // (CMainFrame::IsClosing) it takes none. FALSE
   // when the name is empty, another program answers on it, or the socket cannot be
   // made: this program then takes no hand-overs.
   BOOL ListenForDocuments(const QString& serverName);

@@ -7,13 +7,16 @@
 // are outside the timed part. Argument 0: who (0 the administrator, 1 the member's first
 // statement, 2 his second, 3 his next after an edit of another table, 4 after an edit of
 // the same table); argument 1: the statement (0 reads every row, 1 an aggregate over a
-// condition, 2 a join with a small table). Set TV_BENCH_ROWS to run on fewer rows.
+// condition, 2 a join with a small table); argument 2: whether one row of the table holds
+// a cell formula (the rest of its cells are still read in place, the formula's worked out
+// for him). Set TV_BENCH_ROWS to run on fewer rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "bench/stored_document.h"
 #include "model/database.h"
+#include "model/row_info.h"
 #include "model/table_def.h"
 #include "model/user.h"
 #include "model/user_query.h"
@@ -41,8 +44,9 @@ struct BenchDocument {
     doc.AddTable(std::move(codes));
     doc.m_connection.Execute("INSERT INTO \"U\" (\"Code\") VALUES ('C0000007'), ('C0000500'), ('none')");
   }
-  // The document in the session of `user`, its tables' rows read; Price hidden from Li.
-  std::unique_ptr<CODatabase> Session(const char* user) const {
+  // The document in the session of `user`, its tables' rows read; Price hidden from Li;
+  // with `cellFormula`, a cell formula in the quantity of one row.
+  std::unique_ptr<CODatabase> Session(const char* user, bool cellFormula) const {
     std::unique_ptr<CODatabase> doc = bench_documents::OpenStoredDocument(file.text);
     doc->AddUser("Admin", "");
     doc->AddUser("Li", "");
@@ -53,6 +57,7 @@ struct BenchDocument {
     doc->EnsureConnection(FALSE);
     doc->FindTable("T")->GetRowCount(TRUE);
     doc->FindTable("U")->GetRowCount(TRUE);
+    if (cellFormula) doc->FindTable("T")->GetRowInfo(5)->SetAttribute("Qty", "2+3");
     return doc;
   }
 };
@@ -79,14 +84,15 @@ bool RunStatement(CODatabase& doc, const char* sql) {
 void BM_UserStatement(benchmark::State& state) {
   const auto who = static_cast<Who>(state.range(0));
   const char* sql = kStatements[state.range(1)];
-  std::unique_ptr<CODatabase> doc = Document().Session(who == kAdministrator ? "Admin" : "Li");
+  const bool cellFormula = state.range(2) != 0;
+  std::unique_ptr<CODatabase> doc = Document().Session(who == kAdministrator ? "Admin" : "Li", cellFormula);
   if (who != kFirst && !RunStatement(*doc, sql)) state.SkipWithError("refused");
   int edits = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (who == kFirst) {
       doc.reset();
-      doc = Document().Session("Li");
+      doc = Document().Session("Li", cellFormula);
     } else if (who == kAfterOtherEdit || who == kAfterSameEdit) {
       // One cell, as he types it into the grid: written through to the file.
       COTableDef* table = doc->FindTable(who == kAfterOtherEdit ? "U" : "T");
@@ -97,8 +103,8 @@ void BM_UserStatement(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UserStatement)
-    ->ArgsProduct({{kAdministrator, kFirst, kSecond, kAfterOtherEdit, kAfterSameEdit}, {0, 1, 2}})
-    ->ArgNames({"who", "statement"})
+    ->ArgsProduct({{kAdministrator, kFirst, kSecond, kAfterOtherEdit, kAfterSameEdit}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"who", "statement", "cellFormula"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

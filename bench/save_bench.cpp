@@ -12,10 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -25,27 +23,15 @@
 #include "app/main_frame.h"
 #include "app/table_ops.h"
 #include "app/tavelin_app.h"
+#include "bench/program_start.h"
 #include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/ui_sink.h"
-#include "platform/ui/app_profile.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
 
 constexpr int kRows = 1000000;
-
-QApplication& App() {
-  // Never destroyed: at exit Qt's own globals are gone before function statics.
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_save";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv).release();
-  }();
-  return *app;
-}
 
 // The program started in fresh folders, its document holding the large table.
 struct Program {
@@ -57,16 +43,8 @@ struct Program {
   CString path;
 
   Program() {
-    App();
-    qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path() + "/config");
-    QDir().mkpath(root.path() + "/program");
-    CAppProfile profile(QStringLiteral("Kestrune"), QStringLiteral("Tavelin"));
-    profile.WriteProfileInt("Settings", "IsFirstRun", 0);
-    profile.WriteProfileInt("Settings", "ShowWelcomeDlg", 0);
-    app = std::make_unique<CTavelinApp>(false);
-    app->InitInstance({}, FromQString(root.path() + "/program/"));
+    bench_program::App("bench_save");
+    app = bench_program::StartIn(root.path());
     doc = app->GetDocuments().empty() ? app->OnFileNew() : app->GetDocuments().front();
     AddTableToDatabase(doc->GetDatabase(), LargeTable());
     path = FromQString(root.path() + "/large.odb");
@@ -102,7 +80,7 @@ struct Program {
 };
 
 Program& TheProgram() {
-  static Program* program = new Program;  // NOLINT: lives to the end, as App() does
+  static Program* program = new Program;  // NOLINT: lives to the end, as bench_program::App() does
   return *program;
 }
 

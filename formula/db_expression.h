@@ -28,7 +28,8 @@ class IColumnSums {
  public:
   virtual ~IColumnSums() = default;
   // Exactly what table->SumColumn(column, first, last, includeFiltered) gives.
-  virtual double SumColumn(COTableDef* table, const CString& column, int first, int last, BOOL includeFiltered) = 0;
+  virtual double SumColumn(COTableDef* table, const CString& column, int first, int last,
+                           BOOL includeFiltered) = 0;
 };
 
 // Evaluation status (m_nStatus).
@@ -73,6 +74,12 @@ CString FindUnreadableName(COTableDef* table, const CString& formula);
 // built-in not known to take values only counts as taking names. Empty when none, and
 // for a formula that does not parse (computed_names.cpp).
 CString FindComputedName(COTableDef* table, const CString& formula);
+
+// Whether `formula`, judged on a row of `table`, reads nothing but that row's own stored
+// cells (the columns it reads in `columns`, when given), the user's name, literals and
+// built-ins that compute from their arguments and the day alone; false for a formula
+// that does not parse (row_local.cpp).
+bool RowLocalColumns(COTableDef* table, const CString& formula, CStringArray* columns);
 
 class CDBExpression;
 // Parses `text` into `expr` without showing anything (through the cache of parsed
@@ -157,8 +164,8 @@ class CDBExpression : public CObject {
   BOOL m_bCheckSelfReference = FALSE;
   BOOL m_bIncludeFiltered = TRUE;        // aggregates also count rows filtered out
   IColumnSums* m_pColumnSums = nullptr;  // page sums of a printout, when it has them; not owned
-  CString m_strFormula;            // the text being parsed, followed by two zero bytes
-  int m_nPos = 0;                  // the parser's position in m_strFormula
+  CString m_strFormula;                  // the text being parsed, followed by two zero bytes
+  int m_nPos = 0;                        // the parser's position in m_strFormula
 
  private:
   using NodePtr = std::unique_ptr<FormulaNode>;

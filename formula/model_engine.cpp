@@ -81,6 +81,9 @@ class CModelFormulaEngine : public IFormulaEngine {
   CString ComputedNameIn(COTableDef* table, const CString& formula) override {
     return FindComputedName(table, formula);
   }
+  bool ReadsOnlyItsRow(COTableDef* table, const CString& formula, CStringArray* columns) override {
+    return RowLocalColumns(table, formula, columns);
+  }
   CString RenameFields(const CString& formula, const COTableDef* formulaTable,
                        const FieldRenames& renames) override {
     return RenameFieldsInFormulaText(formula, formulaTable, renames);

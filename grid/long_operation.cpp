@@ -19,6 +19,9 @@ CLongOperation::CLongOperation(QWidget* parent, const CString& label) : m_label(
   m_dialog->setMinimumDuration(kShowAfterMs);
   m_dialog->setAutoClose(false);
   m_dialog->setAutoReset(false);
+  // A press of Cancel however it reaches the window: the events are let through from
+  // other places too (another progress window's, a question's loop).
+  QObject::connect(m_dialog.data(), &QProgressDialog::canceled, [this] { m_cancelled = true; });
   m_progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
   m_running = std::make_unique<CLongWorkScope>(this);
 }
@@ -26,6 +29,15 @@ CLongOperation::CLongOperation(QWidget* parent, const CString& label) : m_label(
 CLongOperation::~CLongOperation() {
   m_running.reset();
   delete m_dialog.data();
+}
+
+bool CLongOperation::WasCancelled() {
+  if (!m_cancelled && m_reported && !m_heardEnd && m_dialog != nullptr) {
+    m_heardEnd = true;
+    ProcessEvents();
+  }
+  if (m_dialog != nullptr && m_dialog->wasCanceled()) m_cancelled = true;
+  return m_cancelled;
 }
 
 bool CLongOperation::OnProgress(std::uint64_t done, std::uint64_t total) {
@@ -42,6 +54,7 @@ bool CLongOperation::OnProgress(std::uint64_t done, std::uint64_t total) {
   if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs) {
     ProcessEvents();
     m_sinceEvents.restart();
+    m_reported = true;
   }
   if (m_dialog != nullptr && m_dialog->wasCanceled()) m_cancelled = true;
   return !m_cancelled;

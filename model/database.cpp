@@ -67,7 +67,12 @@ void DeleteLastFirst(COwnedArray<T>& items) {
 
 CODatabase::CODatabase() = default;
 
-CODatabase::~CODatabase() { CODatabase::Clear(); }
+CODatabase::~CODatabase() {
+  // The member's statements still held somewhere let go of this database before its
+  // tables go.
+  m_memberDatabase.reset();
+  CODatabase::Clear();
+}
 
 CMemberDatabase& CODatabase::MemberDatabase() {
   if (!m_memberDatabase) m_memberDatabase = std::make_unique<CMemberDatabase>();

@@ -32,6 +32,10 @@ CString FindComputedNameInFormula(COTableDef* table, const CString& formula) {
   return g_engine ? g_engine->ComputedNameIn(table, formula) : CString();
 }
 
+bool FormulaReadsOnlyItsRow(COTableDef* table, const CString& formula, CStringArray* columns) {
+  return g_engine != nullptr && g_engine->ReadsOnlyItsRow(table, formula, columns);
+}
+
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition) {
   FormulaValue value;
   return EvaluateFormula(table, row, CString(), condition, value) && value.m_dNumber == 1;

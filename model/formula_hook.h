@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "model/formula_value.h"
+#include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
 class COTableDef;
@@ -62,6 +63,14 @@ class IFormulaEngine {
   // taken from a cell, picked by a condition) rather than written into the formula;
   // empty when none. This default, knowing no built-in, finds none.
   virtual CString ComputedNameIn(COTableDef* /*table*/, const CString& /*formula*/) { return CString(); }
+  // Whether `formula`, judged on a row of `table`, reads nothing but that row's own
+  // stored cells (their columns in `columns`, when given), the user's name, literals and
+  // built-ins that compute from their arguments and the day alone: its verdict on a row
+  // then changes only with those cells, the user and the day. This default, knowing no
+  // built-in, says no.
+  virtual bool ReadsOnlyItsRow(COTableDef* /*table*/, const CString& /*formula*/, CStringArray* /*columns*/) {
+    return false;
+  }
 };
 
 // Installs the engine (not owned); null removes it.
@@ -76,6 +85,8 @@ BOOL EvaluateFormula(COTableDef* table, int row, const CString& column, const CS
 CString FindHiddenNameInFormula(COTableDef* table, const CString& formula);
 // The installed engine's ComputedNameIn; empty without an engine.
 CString FindComputedNameInFormula(COTableDef* table, const CString& formula);
+// The installed engine's ReadsOnlyItsRow; false without an engine.
+bool FormulaReadsOnlyItsRow(COTableDef* table, const CString& formula, CStringArray* columns);
 
 // TRUE when `condition` evaluates on the row without failure to the number 1 exactly.
 BOOL IsConditionTrue(COTableDef* table, int row, const CString& condition);

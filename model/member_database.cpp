@@ -70,8 +70,14 @@ CMemberDatabase::CMemberDatabase() = default;
 
 CMemberDatabase::~CMemberDatabase() {
   // No statement of his reads a table of the document once the document goes: record sets
-  // still bound to the private database find it closed.
-  m_private.Close();
+  // still bound to the private database find it closed, and a statement that still runs
+  // there (a record set holds its connection; the document went from inside one of its
+  // steps) is stopped and finds no document.
+  if (m_session) m_session->database = nullptr;
+  try {
+    m_private.Release();
+  } catch (const CDbException&) {
+  }
 }
 
 bool CMemberDatabase::Prepare(CODatabase& database) {
@@ -81,6 +87,7 @@ bool CMemberDatabase::Prepare(CODatabase& database) {
   m_kept.clear();
   // The statements of the database made for the user before end with it; those of the
   // new one read for the new user.
+  if (m_session) m_session->database = nullptr;
   m_private.Close();
   auto session = std::make_shared<CMemberSession>();
   session->database = &database;
@@ -144,7 +151,6 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset* rs, const CStrin
     TellUserQueryNotRun(CString(), TRUE);
     return FALSE;
   }
-  ++m_session->statement;
   if (!nested) DropChanged(database);
   CMemberBelt belt(database);
   // The engine names each table the statement reaches that is not there yet; each comes

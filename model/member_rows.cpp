@@ -15,6 +15,7 @@
 #include "model/formula_hook.h"
 #include "model/member_copy.h"
 #include "model/model_strings.h"
+#include "model/row_info.h"
 #include "model/stored_originals.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
@@ -39,12 +40,13 @@ enum class Feed {
 };
 
 // The feed of `field` (null: none) into `column`: the quick ones for fields whose cells
-// are stored as read (no formula computes them) into a column of their own kind.
+// are stored as read (no column formula computes them; a cell formula's result is stored
+// in its cell once computed, ComputeCellFormulas) into a column of their own kind.
 Feed FeedOf(const COField* field, bool refused, const CDbColumnSpec& column) {
   if (field == nullptr || refused) return Feed::none;
   const FieldType type = field->GetType();
   if (type == kFieldSubTable) return Feed::subTable;
-  if (!field->ReadsStoredCells()) return Feed::value;
+  if (!field->m_formula.IsEmpty()) return Feed::value;
   if (IsTextFieldType(type) && type != kFieldInternalFile && IsAdoTextType(column.adoType)) return Feed::text;
   if ((type == kFieldDouble || type == kFieldFloat) &&
       (column.adoType == adDouble || column.adoType == adSingle))
@@ -347,6 +349,30 @@ Worked WorkOut(COField& field, int row, Feed feed) {
   }
 }
 
+// Works out, for him, every cell a cell formula computes among `rows` of `table` (all
+// rows when null, else those listed) in the fields `inPlace`, storing each result in its
+// cell as any reading does: the cells shared afterwards hold them.
+void ComputeCellFormulas(COTableDef& table, const std::vector<int>* rows, int count,
+                         const std::vector<COField*>& inPlace) {
+  if (inPlace.empty()) return;
+  std::vector<CString> names;
+  for (int i = 0; i < count; ++i) {
+    const int row = rows != nullptr ? (*rows)[static_cast<std::size_t>(i)] : i;
+    const CORowInfo* info = table.PeekRowInfo(row);
+    if (info == nullptr || !info->HasCellFormulas()) continue;
+    names.clear();
+    info->GetCellFormulas().ForEach([&names](const CString& name, const CString&) { names.push_back(name); });
+    for (COField* field : inPlace) {
+      for (const CString& name : names) {
+        if (name == field->GetName()) {
+          field->GetCellText(row, 0);
+          break;
+        }
+      }
+    }
+  }
+}
+
 std::string Utf8Message(UINT id, const CString& table) {
   return FormatString(LoadResString(id).GetString(), table.GetString()).ToUtf8();
 }
@@ -394,12 +420,17 @@ bool CMemberRows::CanLookUp(int column) const {
 }
 
 double CMemberRows::EstimatedRows() const {
-  if (m_lastRows > 0) return m_lastRows;
+  if (m_lastRows > 0 || m_session->database == nullptr) return m_lastRows;
   COTableDef* table = m_session->database->FindTableExact(m_table);
   return table != nullptr ? table->GetRowCount(FALSE) : 0;
 }
 
 std::shared_ptr<CRowScan> CMemberRows::Scan(std::uint64_t used, std::string& error) {
+  // The document went, or the session is over: nothing of it is there to read.
+  if (m_session->database == nullptr) {
+    error = Utf8Message(IDS_DATA_NO_TABLE, m_table);
+    return nullptr;
+  }
   CODatabase& database = *m_session->database;
   COTableDef* table = database.FindTableExact(m_table);
   if (table == nullptr || !table->m_queryText.IsEmpty()) {
@@ -416,14 +447,8 @@ std::shared_ptr<CRowScan> CMemberRows::Scan(std::uint64_t used, std::string& err
     error = Utf8Message(IDS_NO_RIGHT_TO_OPEN_TABLE, m_table);
     return nullptr;
   }
-  // One statement's readings of the table share a snapshot (a join reads its inner table
-  // once per row of the other) while nothing is stored meanwhile, and it worked out every
-  // column this reading reads.
-  if (std::shared_ptr<CRowScan> last = m_last.lock()) {
-    if (m_lastStatement == m_session->statement && m_lastGeneration == database.GetChangeGeneration() &&
-        m_lastTable == table && (used & ~m_lastUsed) == 0)
-      return last;
-  }
+  // One statement's readings of the table share the snapshot taken here (the engine
+  // keeps it for the statement's run, statement_reads.h).
   ++m_session->reading;
   std::shared_ptr<CRowScan> scan;
   try {
@@ -433,14 +458,7 @@ std::shared_ptr<CRowScan> CMemberRows::Scan(std::uint64_t used, std::string& err
     throw;
   }
   --m_session->reading;
-  if (scan) {
-    m_last = scan;
-    m_lastStatement = m_session->statement;
-    m_lastGeneration = database.GetChangeGeneration();
-    m_lastTable = table;
-    m_lastUsed = used;
-    m_lastRows = static_cast<double>(scan->Count());
-  }
+  if (scan) m_lastRows = static_cast<double>(scan->Count());
   return scan;
 }
 
@@ -467,6 +485,13 @@ std::shared_ptr<CRowScan> CMemberRows::MakeScan(COTableDef& table, std::uint64_t
     scan->m_rows.reserve(static_cast<std::size_t>(table.UserRowCount()));
     table.ForEachRowInScope(0, rows - 1, TRUE, [&scan](int row) { scan->m_rows.push_back(row); });
   }
+  // Cells his cell formulas compute, in the columns read in place: worked out before the
+  // cells are shared.
+  std::vector<COField*> inPlace;
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    if (ReadsInPlace(feeds[i])) inPlace.push_back(table.FindField(m_columns[i].field));
+  }
+  ComputeCellFormulas(table, scan->m_all ? nullptr : &scan->m_rows, static_cast<int>(scan->Count()), inPlace);
   // Computed cells and sub-tables as his copy holds them: the view of his rows with only
   // the contents he may see, whose rows are his rows in order.
   std::optional<CUserTableView> view;

@@ -4,9 +4,11 @@
 // statements through a table whose rows the program gives (row_source_table.h), so that
 // no copy is made. A statement reads a snapshot taken when it starts reading: his rows
 // (the row-rights formula applied now), his columns, and no sub-table contents his rights
-// or viewer lists refuse; the cells of columns whose cells are stored are shared with the
-// table until it changes them, the others (computed, sub-tables) are worked out for him
-// then. Whatever changes afterwards, the statement reads that snapshot to its end.
+// or viewer lists refuse; the cells of columns whose cells are stored (every cell a cell
+// formula does not compute) are shared with the table until it changes them, with what
+// the file holds beyond them, the others (computed columns, sub-tables) are worked out for
+// him then. Whatever changes afterwards, the statement reads that snapshot to its end
+// (the engine keeps one snapshot per table for a statement's run).
 
 #include <cstdint>
 #include <memory>
@@ -21,13 +23,12 @@ class CODatabase;
 class COTableDef;
 
 // What the statements of one member's private database read for: the document, and the
-// user they were made for. `statement` counts his statements, so that one statement's
-// snapshot serves all its readings of a table (a join's inner loop reads it once per row
-// of the other) and never the next statement's.
+// user they were made for. The document is null once it went, or once the session is
+// over (the private database made for another user): a statement still read then finds
+// no table.
 struct CMemberSession {
   CODatabase* database = nullptr;
   CString user;
-  std::uint64_t statement = 0;
   // Readings of his tables under way: what they work out (a formula reading a query table)
   // runs no statement of his meanwhile, which would change the database being read.
   int reading = 0;
@@ -54,9 +55,9 @@ class CMemberRows : public CRowSource {
               std::vector<CMemberColumn> columns);
   ~CMemberRows() override;
 
-  // His rows of the table now; nullptr with `error` (UTF-8) when the table is gone or
-  // became a query, he may not open it, a column changed under the statement, or the
-  // session's user is another than the one the table was made for.
+  // His rows of the table now; nullptr with `error` (UTF-8) when the document or the
+  // table is gone or became a query, he may not open it, a column changed under the
+  // statement, or the session's user is another than the one the table was made for.
   std::shared_ptr<CRowScan> Scan(std::uint64_t used, std::string& error) override;
   bool CanLookUp(int column) const override;
   double EstimatedRows() const override;
@@ -69,11 +70,5 @@ class CMemberRows : public CRowSource {
   std::shared_ptr<CMemberSession> m_session;
   CString m_table;
   std::vector<CMemberColumn> m_columns;
-  // The last snapshot, while a statement still reads it.
-  std::weak_ptr<CRowScan> m_last;
-  std::uint64_t m_lastStatement = 0;
-  std::uint64_t m_lastGeneration = 0;
-  const COTableDef* m_lastTable = nullptr;
-  std::uint64_t m_lastUsed = 0;
-  double m_lastRows = 0;
+  double m_lastRows = 0;  // of the last snapshot
 };

@@ -93,6 +93,7 @@ const CString* CStoredOriginals::Snapshot::TextOf(int record, std::string_view c
   const auto it = FindRecord(m_data->texts, record);
   if (it == m_data->texts.end() || it->first != record) return nullptr;
   const std::string_view original = it->second.view();
+  if (original.empty()) return cell.empty() ? &it->second : nullptr;  // an empty text, not null
   if (original.size() <= cell.size() || original.substr(0, cell.size()) != cell) return nullptr;
   // What the reading made of it: the text less its trailing white space, no more.
   const std::string_view rest = original.substr(cell.size());

@@ -1,6 +1,7 @@
 #pragma once
 // What the records of a database-backed table hold where reading them into cells changed
-// it: a text's trailing white space, which a cell read from a database drops, and a
+// it: a text's trailing white space, which a cell read from a database drops, an empty
+// text, which a cell holds as it holds a null, and a
 // number's digits past those a cell keeps (six decimals) or past what the field's type
 // takes (a whole-number field's fraction). The cells read as the reading made them, for
 // every window and formula; a member's SQL (member_rows.h) reads what the file holds, as
@@ -25,7 +26,7 @@ class CStoredOriginals {
   CStoredOriginals& operator=(const CStoredOriginals&) { return *this; }
 
   // Record `record` holds `original` (code page 936), which its cell took without its
-  // trailing white space.
+  // trailing white space; an empty `original`: the record holds an empty text, not null.
   void NoteText(int record, const CString& original);
   // Record `record` holds the number `original`, which its cell took as `cell`.
   void NoteNumber(int record, double original, double cell);

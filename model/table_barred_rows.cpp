@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/database.h"
+#include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/model_strings.h"
 #include "model/read_scope.h"
@@ -147,6 +148,25 @@ void COTableDef::StampBarredRows(const CODatabase& database, unsigned operation)
   m_barredStamp.rows = m_rowInfos.size();
   m_barredStamp.operation = operation;
   std::tie(m_barredStamp.dayFirst, m_barredStamp.dayNext) = DayAround(CalendarNow());
+  CStringArray columns;
+  m_barredStamp.ownRow = !m_closedRows && FormulaReadsOnlyItsRow(this, m_userFilter, &columns);
+  m_barredStamp.reads.clear();
+  for (const CString& name : m_barredStamp.ownRow ? columns : CStringArray()) {
+    if (const COField* field = FindField(name))
+      m_barredStamp.reads.push_back({name, field->m_cellTexts.Stamp(), field->GetType(), field->m_dateStyle});
+  }
+}
+
+bool COTableDef::BarredRowsStillHold() {
+  if (!m_barredStamp.ownRow) return false;
+  for (const auto& read : m_barredStamp.reads) {
+    const COField* field = FindField(read.name);
+    if (field == nullptr || field->m_cellTexts.Stamp() != read.stamp || field->GetType() != read.type ||
+        field->m_dateStyle != read.dateStyle || !field->m_formula.IsEmpty())
+      return false;
+  }
+  // A cell formula computes its cell from whatever it reads.
+  return !HasCellFormulas();
 }
 
 bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& hidden,
@@ -225,9 +245,10 @@ void COTableDef::UpdateBarredRows() {
     // (his rights lists changed): applied afresh.
     const std::time_t now = CalendarNow();
     if (m_barredStamp.user == database->m_currentUser && m_barredStamp.formula == m_userFilter &&
-        m_barredStamp.rows == m_rowInfos.size() &&
-        m_barredStamp.generation == database->GetChangeGeneration() && now >= m_barredStamp.dayFirst &&
-        now < m_barredStamp.dayNext && m_closedRows == IsClosedToUser()) {
+        m_barredStamp.rows == m_rowInfos.size() && now >= m_barredStamp.dayFirst &&
+        now < m_barredStamp.dayNext && m_closedRows == IsClosedToUser() &&
+        (m_barredStamp.generation == database->GetChangeGeneration() || BarredRowsStillHold())) {
+      m_barredStamp.generation = database->GetChangeGeneration();
       m_barredStamp.operation = operation;
       return;
     }

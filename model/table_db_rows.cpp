@@ -101,8 +101,9 @@ struct CellValue {
   bool isNumber = false;  // the value is `number`, whose text is NumberText(number)
   double number = 0;
   // What the record holds, where the cell may take less of it (COField::m_originals):
-  CString untrimmed;     // a text whose trailing white space the cell drops
-  bool numeric = false;  // a number column's `read` number, before the field's type took it
+  CString untrimmed;       // a text whose trailing white space the cell drops
+  bool emptyText = false;  // an empty text, which the cell holds as it holds a null
+  bool numeric = false;    // a number column's `read` number, before the field's type took it
   double read = 0;
   bool emptySubTable = false;            // a null sub-table column
   std::unique_ptr<COTableDef> subTable;  // a stored sub-table
@@ -123,6 +124,9 @@ void ReadCellValue(CADORecordset& rs, const ColumnPlan& plan, const CString& cur
       if (length > 0 && IsTrailingBlank(out.text[length - 1])) {
         out.untrimmed = out.text;
         out.text.TrimRight();
+      } else if (length == 0 && plan.originals) {
+        // Only where it is kept: asked of empty texts alone.
+        out.emptyText = rs.IsFieldNull(index) == FALSE;
       }
       out.store = IsTextFieldType(type) || out.text.IsEmpty();
     }
@@ -194,7 +198,7 @@ void StoreCellValue(COField& field, int row, CellValue& value) {
 void NoteOriginal(const ColumnPlan& plan, int record, int row, const CellValue& value) {
   if (!plan.originals || !value.store) return;
   COField& field = *plan.field;
-  if (!value.untrimmed.IsEmpty()) {
+  if (!value.untrimmed.IsEmpty() || value.emptyText) {
     field.m_originals.NoteText(record, value.untrimmed);
   } else if (value.numeric) {
     double cell = 0;

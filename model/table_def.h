@@ -1098,7 +1098,22 @@ class COTableDef : public CObject {
     // of the next: a formula reading TODAY() or NOW() is applied again on a new day.
     std::time_t dayFirst = 0;
     std::time_t dayNext = 0;
+    // A formula that reads only its row's stored cells (FormulaReadsOnlyItsRow): the
+    // columns it reads and their cells' stamps when it was applied. While those stand,
+    // what is stored elsewhere changes no verdict, and the marks hold.
+    // A column's type and date style say what its texts read as: kept with the stamp.
+    struct ColumnRead {
+      CString name;
+      std::uint64_t stamp = 0;
+      FieldType type = kFieldInteger;
+      short dateStyle = 0;
+    };
+    bool ownRow = false;
+    std::vector<ColumnRead> reads;
   };
+  // Whether the marks still hold although something was stored since they were applied:
+  // the formula reads only its rows' stored cells, and none of them changed.
+  bool BarredRowsStillHold();
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
   // How many rows that application locked (CORowInfo::m_rightsLocked).

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -173,8 +174,15 @@ void COneDimStatDlg::OnStart() {
   auto* items = GetDlgItem<QComboBox>(kItem);
   if (items->currentIndex() < 0) return;
   const CStringArray sums = CheckedItems(GetDlgItem<QListWidget>(kSumFields));
-  std::unique_ptr<COTableDef> result =
-      BuildOneDimStatTable(m_pTable, FromQString(items->currentText()), &sums, m_bAddSummaryRow, m_strRange);
+  std::unique_ptr<COTableDef> result;
+  {
+    // Many rows or items take seconds: shown, and a stop keeps the result shown before.
+    CWaitCursor wait;
+    CLongOperation operation(this, LoadResString(IDS_STATISTICS_RUNNING));
+    result = BuildOneDimStatTable(m_pTable, FromQString(items->currentText()), &sums, m_bAddSummaryRow,
+                                  m_strRange, operation.Progress());
+    if (operation.WasCancelled()) return;
+  }
   ShowStatResult(m_pGrid, result.get());
   if (result) m_nItemCount = static_cast<UINT>(result->GetRowCount(TRUE));
   // The grid shows the new table before the old one goes.

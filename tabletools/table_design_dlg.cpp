@@ -459,6 +459,7 @@ void CTableDesignDlg::OnOK() {
         return;
       before += rows;
     }
+    if (operation.WasCancelled()) return;
   }
   // Cells a type change would empty are said once, for every table; No leaves the
   // dialog open, to choose another type.

@@ -55,8 +55,10 @@ constexpr UINT IDS_DELETE_ALL = 34047;
 constexpr UINT IDS_DELETE_CONDITION = 34048;
 constexpr UINT IDS_NO_DELETE_ROW_RIGHT = 33867;
 constexpr int kPivotValueType = 7;
-constexpr UINT IDS_PIVOT_RUNNING = 34985;          // 正在生成透视表......
-constexpr UINT IDS_SET_OPERATION_RUNNING = 34986;  // 正在进行集合运算......
+constexpr UINT IDS_PIVOT_RUNNING = 34985;             // 正在生成透视表......
+constexpr UINT IDS_SET_OPERATION_RUNNING = 34986;     // 正在进行集合运算......
+constexpr UINT IDS_CASCADE_RUNNING = 40861;           // 正在进行层叠运算......
+constexpr UINT IDS_CONDITION_DELETE_RUNNING = 40862;  // 正在按条件删除行......
 
 // The question `id`, its %s filled with the condition; TRUE on Yes.
 BOOL Confirm(UINT id, const CString& condition) {
@@ -234,7 +236,9 @@ BOOL CGridView::OnCascade() {
   std::unique_ptr<COTableDef> result;
   {
     CWaitCursor wait;
-    result = BuildCascadeTable(first, second, &dlg.m_fields, key, dlg.m_operation);
+    CLongOperation operation(this, LoadResString(IDS_CASCADE_RUNNING));
+    result = BuildCascadeTable(first, second, &dlg.m_fields, key, dlg.m_operation, operation.Progress());
+    if (operation.WasCancelled()) return FALSE;
   }
   if (result == nullptr) return FALSE;
   result->SetTableName(dlg.m_newTableName);
@@ -342,10 +346,14 @@ void CGridView::OnConditionDelete() {
   ClearUndo();
   if (scope == kScopeListedRows && !GetSelectedRecords(rows)) return;
   {
+    // Judging the condition on a large table takes seconds: shown, and stoppable while
+    // nothing is deleted yet.
     CWaitCursor wait;
-    DeleteRowsByScope(table, scope, dlg.m_includeHidden,
-                      scope == kScopeConditionRows ? dlg.m_condition : CString(),
-                      scope == kScopeListedRows ? &rows : nullptr);
+    CLongOperation operation(this, LoadResString(IDS_CONDITION_DELETE_RUNNING));
+    if (!DeleteRowsByScope(table, scope, dlg.m_includeHidden,
+                           scope == kScopeConditionRows ? dlg.m_condition : CString(),
+                           scope == kScopeListedRows ? &rows : nullptr, operation.Progress()))
+      return;
   }
   m_pGrid->RefreshGrid();
   SetModified(TRUE);

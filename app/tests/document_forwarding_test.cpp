@@ -362,6 +362,61 @@ TEST_F(DocumentForwardingTest, AStartThatGaveUpIsNotServedWhenTheProgramGoesOn) 
   EXPECT_EQ(m_app->FindOpenDocument(gaveUp), nullptr) << "opened in two programs";
 }
 
+// A program that closes takes no document: a later start that comes while the close asks
+// whether to save gets no answer and opens its document itself, which would otherwise
+// open in the closing program and close with it. A close the user refuses leaves the
+// program taking documents again.
+TEST_F(DocumentForwardingTest, AProgramThatClosesTakesNoDocument) {
+  ScopedSession session(Scratch("run-a").ToUtf8().c_str(), ":71");
+  ASSERT_TRUE(Start());
+  const QString name = DocumentServerName();
+  ASSERT_TRUE(m_app->ListenForDocuments(name));
+  CDataDoc* edited = m_app->OpenDocumentFile(Document("账目.odb"));
+  ASSERT_NE(edited, nullptr);
+  edited->SetModifiedFlag();
+  const CString later = Document("后来.odb");
+  CMainFrame* frame = m_app->GetMainFrame();
+
+  // The save question of the close, answered by `answer` once a later start came.
+  struct CClosingSink : CRecordingUiSink {
+    int MessageBox(const CString& text, const CString& caption, UINT style) override {
+      m_handed.push_back(ForwardWhileRunning(m_name, m_path));
+      m_openedMeanwhile = m_openedMeanwhile || m_app->FindOpenDocument(FromQString(m_path)) != nullptr;
+      return CRecordingUiSink::MessageBox(text, caption, style);
+    }
+    QString m_name, m_path;
+    CTavelinApp* m_app = nullptr;
+    std::vector<bool> m_handed;
+    bool m_openedMeanwhile = false;
+  } sink;
+  sink.m_name = name;
+  sink.m_path = ToQString(later);
+  sink.m_app = m_app.get();
+  CScopedUiSink scope(&sink);
+
+  for (const int answer : {IDCANCEL, IDNO}) {
+    SCOPED_TRACE(answer);
+    sink.m_handed.clear();
+    sink.QueueAnswer(answer);
+    frame->close();
+    ProcessEvents();
+    EXPECT_EQ(sink.m_handed, std::vector<bool>{false}) << "the later start runs on its own";
+    EXPECT_FALSE(sink.m_openedMeanwhile);
+    EXPECT_EQ(m_app->FindOpenDocument(later), nullptr);
+    if (answer == IDCANCEL) {
+      // Kept open, the program takes documents again.
+      ASSERT_TRUE(frame->isVisible());
+      EXPECT_FALSE(frame->IsClosing());
+      EXPECT_TRUE(ForwardWhileRunning(name, ToQString(later)));
+      ASSERT_TRUE(RunUntil([&] { return m_app->FindOpenDocument(later) != nullptr; }));
+      m_app->FindOpenDocument(later)->OnCloseDocument();
+      ProcessEvents();
+    }
+  }
+  EXPECT_FALSE(frame->isVisible()) << "closed";
+  EXPECT_TRUE(m_app->GetDocuments().empty());
+}
+
 TEST(DocumentServerName, IsTheSessionsOwnOrNone) {
   QTemporaryDir root;
   const QString own = root.path() + "/own", open = root.path() + "/open", file = root.path() + "/file";

@@ -32,9 +32,14 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/screenshot.h"
+#include "tabletools/condition_delete_dlg.h"
 #include "tabletools/db_dialogs.h"
+#include "tabletools/one_dim_stat_dlg.h"
+#include "tabletools/ops/row_scopes.h"
 #include "tabletools/ops/zip_watch.h"
+#include "tabletools/table_arithmetic_dlg.h"
 #include "tabletools/table_design_dlg.h"
+#include "tabletools/two_table_dlg.h"
 #include "tableview/table_view_ids.h"
 
 namespace {
@@ -263,6 +268,139 @@ TEST_F(LongTypeChangeTest, AClosedAskedDuringATypeChangeAsksAndStopsItWhole) {
   EXPECT_EQ(Amount()->GetType(), type) << "nothing of the change was made";
   EXPECT_FALSE(m_doc->IsModified());
   EXPECT_TRUE(ClosedAfterwards());
+}
+
+// The table view's engines that ran without a progress window, stopped at theirs: each
+// leaves nothing, and the document unchanged.
+class LongEngineTest : public LongWorkTest {
+ protected:
+  void SetUp() override {
+    OpenWindow("orders.odb", Tables(Orders(), OtherOrders()));
+    m_doc = View()->GetDataDoc();
+    m_doc->GetDatabase()->AddRelation("Orders@Name", "Orders2@Name", FALSE);
+    m_doc->SetModifiedFlag(FALSE);  // the relation is the test's, not a change to save
+    ASSERT_FALSE(m_doc->IsModified());
+    m_before = Files();
+  }
+  static std::unique_ptr<COTableDef> OtherOrders() {
+    auto table = MakeTable("Orders2", 30);
+    table->AddField("Amount", kFieldDouble, FALSE);
+    for (int r = 0; r < 30; ++r) table->FindField("Amount")->SetCellText(r, FormatString("%d", r));
+    return table;
+  }
+  std::vector<CString> TableNames() const {
+    std::vector<CString> names;
+    for (int t = 0; t < m_doc->GetDatabase()->GetTableCount(); ++t)
+      names.push_back(m_doc->GetDatabase()->GetTableName(t));
+    return names;
+  }
+  COTableDef* OrdersTable() const { return m_doc->GetDatabase()->FindTable("Orders"); }
+
+  bool m_statShown = false;  // the statistics dialog showed a result
+};
+
+TEST_F(LongEngineTest, ACascadeAConditionalDeleteAndOneDimensionalStatisticsStopAtTheirProgress) {
+  const std::vector<CString> tables = TableNames();
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    std::size_t questions;  // asked before the work
+  } cases[] = {
+      {"层叠运算",
+       [this] {
+         WhenDialogShows(CTableArithmeticDlg::IDD, [](QDialog* dialog) {
+           auto* cascade = static_cast<CTableArithmeticDlg*>(dialog);
+           cascade->m_table1 = "Orders";
+           cascade->m_table2 = "Orders2";
+           cascade->m_fields = {"Amount"};
+           cascade->m_operation = 0;
+           cascade->m_newTableName = "Cascade";
+           cascade->EndDialog(IDOK);
+         });
+         m_frame->SendCommand(ID_CASCADE);
+       },
+       0},
+      {"条件删除行",
+       [this] {
+         WhenDialogShows(CConditionDeleteDlg::IDD, [](QDialog* dialog) {
+           auto* remove = static_cast<CConditionDeleteDlg*>(dialog);
+           remove->m_scope = kScopeConditionRows;
+           remove->m_condition = "[Amount]>10";
+           remove->EndDialog(IDOK);
+         });
+         m_sink.QueueAnswer(IDYES);
+         m_frame->SendCommand(ID_CONDITION_DELETE);
+       },
+       1},
+      {"一维统计",
+       [this] {
+         WhenDialogShows(COneDimStatDlg::IDD, [this](QDialog* dialog) {
+           auto* stat = static_cast<COneDimStatDlg*>(dialog);
+           auto* item = stat->GetDlgItem<QComboBox>(COneDimStatDlg::kItem);
+           item->setCurrentIndex(item->findText(QStringLiteral("Note")));
+           stat->OnStart();
+           m_statShown = stat->GetResult() != nullptr || stat->ResultGrid()->GetTableDef() != nullptr;
+           dialog->reject();
+         });
+         m_frame->SendCommand(ID_ONE_DIM_STATISTICS);
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_sink.Clear();
+    const CCellTexts amounts = OrdersTable()->FindField("Amount")->m_cellTexts;
+    CancelWhenRunning();
+    c.run();
+    ProcessEvents();
+    EXPECT_FALSE(m_watch.isActive()) << "its progress window was met";
+    EXPECT_EQ(TableNames(), tables) << "no new table";
+    EXPECT_EQ(OrdersTable()->GetRowCount(FALSE), 40) << "no row deleted";
+    EXPECT_TRUE(OrdersTable()->FindField("Amount")->m_cellTexts == amounts);
+    EXPECT_FALSE(m_statShown) << "no statistics shown";
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(ProgressWindows().isEmpty());
+    EXPECT_EQ(m_sink.Messages().size(), c.questions) << "a stop the user asked for says nothing";
+  }
+  m_watch.stop();
+}
+
+// A 取消 pressed while the last step of a set operation ran, reporting nothing: its press
+// waited in the queue when the engine ended. It is heard all the same, and the result,
+// made by then, is not kept.
+TEST_F(LongEngineTest, ACancelPressedDuringTheLastStepOfASetOperationIsAStop) {
+  const std::vector<CString> tables = TableNames();
+  for (const bool pressed : {true, false}) {
+    SCOPED_TRACE(pressed ? "pressed" : "not pressed");
+    QObject::disconnect(&m_watch, nullptr, nullptr, nullptr);
+    m_watch.setInterval(0);
+    QObject::connect(&m_watch, &QTimer::timeout, [this, pressed] {
+      if (!IsLongWorkRunning()) return;
+      m_watch.stop();
+      // Heard by the next delivery of events, which the engine, at its end, gives none.
+      for (QProgressDialog* progress : ProgressWindows())
+        if (pressed) QMetaObject::invokeMethod(progress, &QProgressDialog::cancel, Qt::QueuedConnection);
+    });
+    m_watch.start();
+    m_sink.Clear();
+    m_sink.QueueAnswer(IDNO);  // no rights set for a new table now
+    WhenDialogShows(CDifferenceDlg::IDD, [](QDialog* dialog) {
+      auto* two = static_cast<CTwoTableDlg*>(dialog);
+      two->m_table1 = "Orders";
+      two->m_table2 = "Orders";
+      two->m_resultName = "Difference";
+      two->EndDialog(IDOK);
+    });
+    m_frame->SendCommand(ID_DIFFERENCE);
+    ProcessEvents();
+    EXPECT_FALSE(m_watch.isActive()) << "its progress window was met";
+    if (pressed) {
+      EXPECT_EQ(TableNames(), tables) << "a stop makes no table";
+      EXPECT_FALSE(m_doc->IsModified());
+    } else {
+      EXPECT_EQ(TableNames().size(), tables.size() + 1) << "made when not stopped";
+    }
+  }
 }
 
 }  // namespace

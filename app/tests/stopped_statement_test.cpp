@@ -223,6 +223,43 @@ TEST_F(StoppedStatementTest, ACloseAskedWhileAStatementRunsWaitsForItsEnd) {
   EXPECT_TRUE(m_app->GetDocuments().empty()) << "and closes once the statement has ended";
 }
 
+// The program's window closed while a statement runs (as the window manager's close
+// reaches it): asked whether to stop the statement; kept, it runs on and the program
+// stays; stopped, the statement ends as its 取消 ends it and the program closes after.
+TEST_F(StoppedStatementTest, AClosedProgramAsksToStopTheStatementAndClosesOnceItStopped) {
+  StartAs(Kind::database, "Admin", "");
+  const auto asked = [this] {
+    int n = 0;
+    for (const CString& message : m_sink.Messages())
+      n += message.Find(CString::FromUtf8("要停止它并关闭吗")) >= 0 ? 1 : 0;
+    return n;
+  };
+  bool keptShowing = false;
+  CProgressWatcher watcher([&](QProgressDialog* window, int seen) {
+    if (seen == 1) {
+      m_sink.QueueAnswer(IDNO);  // keep the statement running
+      Frame()->close();
+      return false;
+    }
+    if (seen == 2) {
+      keptShowing = window->isVisible() && Frame()->isVisible();
+      m_sink.QueueAnswer(IDYES);  // stop it and close
+      m_sink.QueueAnswer(IDNO);   // no dated copy of the database file
+      Frame()->close();
+      return true;
+    }
+    return true;
+  });
+  ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, U(kStoredQuery), nullptr, TRUE, TRUE));
+  EXPECT_TRUE(watcher.m_done);
+  EXPECT_TRUE(keptShowing) << "kept: the statement and the program go on";
+  EXPECT_EQ(asked(), 2) << "each close asks";
+  EXPECT_FALSE(ProgressWindowShows()) << "stopped";
+  ProcessEvents();
+  EXPECT_TRUE(m_app->GetDocuments().empty()) << "the close is done once the statement stopped";
+  EXPECT_FALSE(Frame()->isVisible());
+}
+
 TEST_F(StoppedStatementTest, AStoppedCartesianProductLeavesNoTable) {
   StartAs(Kind::database, "Admin", "");
   const QString tablesInFile = FileTables();

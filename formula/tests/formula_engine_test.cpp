@@ -12,6 +12,7 @@
 #include "formula/formula_variables.h"
 #include "formula/function_table.h"
 #include "formula/tests/formula_fixture.h"
+#include "model/formula_hook.h"
 #include "model/number_text.h"
 #include "platform/base/archive.h"
 #include "platform/base/string_table.h"
@@ -365,5 +366,42 @@ TEST(FormulaBuiltins, InstalledFunctionsAndWhatTheEvaluatorMakesOfThem) {
     ASSERT_EQ(expr.Evaluate("SUM(1,2)", v), 1);
     EXPECT_EQ(v.m_dNumber, 0);
     EXPECT_EQ(sink.Messages().size(), 1u) << "a function nobody installed has no operation";
+  }
+}
+
+// What judges a row by that row alone (a row-rights formula whose marks may then stay
+// while other tables or columns change): its own stored cells, the user's name, literals
+// and built-ins computing from their arguments and the day. Anything that reads further
+// or changes by itself is not.
+TEST(RowLocalFormula, OnlyTheRowsOwnStoredCellsTheUserAndPureBuiltIns) {
+  FormulaFixture fixture;
+  const struct {
+    const char* formula;  // UTF-8, on Sales
+    const char* columns;  // read, "|" after each; null: not row-local
+  } cases[] = {
+      {"[金额]<10", "金额|"},
+      {"[客户]==USERNAME", "客户|"},
+      {"LEFT([代码],1)==\"A\" AND YEAR([日期])>2000 OR ABS([单价])<1", "代码|日期|单价|"},
+      {"IF([件数]>2,1,0)", "件数|"},
+      {"[日期]<TODAY()", "日期|"},
+      {"[合计]>10", nullptr},                 // a column formula computes it
+      {"[金额]<DCOUNT(\"Goods\")", nullptr},  // another table
+      {"Goods@单价>1", nullptr},
+      {"ROW<3", nullptr},
+      {"[日期]<NOW()", nullptr},  // the time of day
+      {"RAND()>0.5", nullptr},
+      {"SHOWROW(\"[金额]>1\")", nullptr},
+      {"[没有]>1", nullptr},  // no such column
+      {"[金额]<", nullptr},   // does not parse
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    CStringArray columns;
+    const bool local = FormulaReadsOnlyItsRow(fixture.sales, U(c.formula), &columns);
+    EXPECT_EQ(local, c.columns != nullptr);
+    if (!local || c.columns == nullptr) continue;
+    CString read;
+    for (const CString& column : columns) read += column + "|";
+    EXPECT_EQ(read, U(c.columns));
   }
 }

@@ -3,6 +3,7 @@
 #include "platform/data/backend.h"
 #include "platform/data/connection_text.h"
 #include "platform/data/data_strings.h"
+#include "platform/data/statement_watch.h"
 #include "platform/data/value_convert.h"
 
 CADODataBase::CADODataBase() : m_connection(std::make_shared<CDbConnection>()) {}
@@ -29,6 +30,17 @@ BOOL CADODataBase::Open(const CString& connection, const CString& user, const CS
 }
 
 BOOL CADODataBase::IsOpen() const { return m_connection && m_connection->IsOpen(); }
+
+void CADODataBase::Release() {
+  if (!IsOpen()) return;
+  tvdb::StatementWatch& watch = m_connection->Engine().Watcher();
+  if (!watch.IsRunning()) {
+    m_connection->Close();
+    return;
+  }
+  watch.StopRun();
+  m_connection = std::make_shared<CDbConnection>();
+}
 
 void CADODataBase::Close() {
   if (IsOpen()) m_connection->Close();

@@ -33,6 +33,12 @@ class CADODataBase {
   BOOL IsOpen() const;
   // Closes when open; record sets on the connection count as closed. Passes.
   void Close();
+  // Lets go of the connection: closes it as Close does, unless one of its statements is
+  // under way (the caller runs inside one of its steps, as what its progress window lets
+  // through does), which closing would end inside its step: that run is stopped, to end at
+  // its next step, and the connection stays with its record sets until the last goes.
+  // Either way this object is closed afterwards. Passes.
+  void Release();
   // The connection object, shared with record sets and catalogs built on it.
   std::shared_ptr<CDbConnection> GetActiveConnection() const { return m_connection; }
   CString GetConnectionString() const { return m_connectionString; }

@@ -14,6 +14,7 @@
 #include "platform/data/backend.h"
 #include "platform/data/data_strings.h"
 #include "platform/data/db_exception.h"
+#include "platform/data/statement_reads.h"
 #include "platform/data/value_convert.h"
 
 namespace {
@@ -173,6 +174,10 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     info->estimatedCost = 10 + rows;
     info->estimatedRows = static_cast<sqlite3_int64>(rows);
   }
+  // The statement being prepared reads these columns of the table: its first snapshot of
+  // the table takes them all (statement_reads.h).
+  if (tvdb::StatementReads* reads = tvdb::StatementReads::Current())
+    reads->Plan(table->source.get(), info->colUsed);
   info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
   info->needToFreeIdxStr = 1;
   return info->idxStr != nullptr ? SQLITE_OK : SQLITE_NOMEM;
@@ -198,9 +203,18 @@ int Filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc, 
     cursor->position = cursor->end = 0;
     const std::uint64_t used = idxStr != nullptr ? std::strtoull(idxStr, nullptr, 16) : ~std::uint64_t{0};
     std::string error;
-    // A new scan for every filter: its source answers with the snapshot it holds while
-    // nothing changed, a new one otherwise, and checks again that the rows may be read.
-    cursor->scan = table->source->Scan(used, error);
+    // The statement's first reading of the table takes its snapshot, with every column the
+    // statement reads of it; its later readings read that snapshot again (one statement,
+    // one snapshot). A statement run anew takes a new one, the source checking again that
+    // the rows may be read.
+    tvdb::StatementReads* reads = tvdb::StatementReads::Current();
+    const void* key = table->source.get();
+    cursor->scan = reads != nullptr ? reads->Taken(key, used) : nullptr;
+    if (!cursor->scan) {
+      const std::uint64_t columns = reads != nullptr ? used | reads->Planned(key) : used;
+      cursor->scan = table->source->Scan(columns, error);
+      if (cursor->scan && reads != nullptr) reads->Keep(key, columns, cursor->scan);
+    }
     if (!cursor->scan) {
       sqlite3_free(table->zErrMsg);
       table->zErrMsg = sqlite3_mprintf("%s", error.c_str());

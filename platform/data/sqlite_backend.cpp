@@ -14,6 +14,7 @@
 #include "platform/data/file_lock.h"
 #include "platform/data/read_guard.h"
 #include "platform/data/sql_text.h"
+#include "platform/data/statement_reads.h"
 
 namespace tvdb {
 namespace {
@@ -132,8 +133,9 @@ int AuthorizeInContext(void* context, int action, const char* a, const char* b, 
 
 class SqliteStatement : public Statement {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementWatch> watch)
-      : m_db(db), m_stmt(stmt), m_watch(std::move(watch)) {}
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementWatch> watch,
+                  std::unique_ptr<StatementReads> reads = nullptr)
+      : m_db(db), m_stmt(stmt), m_watch(std::move(watch)), m_reads(std::move(reads)) {}
   ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
 
   void Bind(int index, const Value& v, const ColumnInfo*) override {
@@ -161,6 +163,7 @@ class SqliteStatement : public Statement {
   void Execute() override {
     m_watch->CheckFree();
     sqlite3_reset(m_stmt);
+    EndRun();
     m_state = State::idle;
     int rc = Step();
     if (rc == SQLITE_ROW) {
@@ -169,8 +172,10 @@ class SqliteStatement : public Statement {
       m_changes = sqlite3_changes64(m_db);
       m_state = State::done;
       sqlite3_reset(m_stmt);
+      EndRun();
     } else {
       sqlite3_reset(m_stmt);
+      EndRun();
       ThrowSqlite(m_db, rc);
     }
   }
@@ -184,6 +189,7 @@ class SqliteStatement : public Statement {
         if (rc == SQLITE_ROW) return true;
         m_state = State::done;
         sqlite3_reset(m_stmt);  // ends the read at once, so it holds no lock
+        EndRun();
         if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc);
         return false;
       }
@@ -196,6 +202,7 @@ class SqliteStatement : public Statement {
     // is not to be touched: the next Execute resets this one first.
     if (m_watch->IsFree()) sqlite3_reset(m_stmt);
     m_state = State::idle;
+    EndRun();
   }
 
   int ColumnCount() override { return sqlite3_column_count(m_stmt); }
@@ -241,20 +248,29 @@ class SqliteStatement : public Statement {
   // One step. The steps of a watched statement are a run the user can stop: stopped, the
   // engine was interrupted, and the statement ends here, reset, holding nothing.
   int Step() {
+    // The tables whose rows the program gives read the snapshots of this run.
+    const StatementReads::Scope reading(m_reads.get());
     if (!m_watched) return sqlite3_step(m_stmt);
     const StatementWatch::Run run(*m_watch);
     const int rc = sqlite3_step(m_stmt);
     if (run.Stopped()) {
       sqlite3_reset(m_stmt);
       m_state = State::idle;
+      EndRun();
       ThrowStopped();
     }
     return rc;
   }
 
+  // The snapshots the run read go with it.
+  void EndRun() {
+    if (m_reads) m_reads->EndRun();
+  }
+
   sqlite3* m_db;
   sqlite3_stmt* m_stmt;
   std::shared_ptr<StatementWatch> m_watch;  // the connection's
+  std::unique_ptr<StatementReads> m_reads;  // a user's statement's: what it reads
   State m_state = State::idle;
   LONGLONG m_changes = 0;
   std::vector<ColumnInfo> m_columns;
@@ -356,7 +372,13 @@ class SqliteBackend : public Backend {
     m_authorizer.guard = guard;
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    auto reads = std::make_unique<StatementReads>();
+    int rc = SQLITE_OK;
+    {
+      // The columns its readings of each table use are gathered as it is planned.
+      const StatementReads::Scope planning(reads.get());
+      rc = sqlite3_prepare(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    }
     m_authorizer.userStatement = false;
     m_authorizer.guard = nullptr;
     if (rc != SQLITE_OK) {
@@ -365,7 +387,7 @@ class SqliteBackend : public Backend {
       ThrowSqlite(m_db, rc);
     }
     if (!stmt) ThrowDb(kResultAccessDenied, kSource, std::string_view());
-    auto statement = std::make_unique<SqliteStatement>(m_db, stmt, m_watch);
+    auto statement = std::make_unique<SqliteStatement>(m_db, stmt, m_watch, std::move(reads));
     statement->Watch();
     bool single = true;
     for (const SqlToken& t : TokenizeSql(std::string_view(tail, sql.data() + sql.size() - tail)))

@@ -31,6 +31,12 @@ class StatementWatch {
     if (m_busy > 0) ThrowBusy();
   }
   bool IsFree() const { return m_busy == 0; }
+  // Whether a watched statement is under way: running on this thread, or waited on.
+  bool IsRunning() const { return m_runs > 0 || m_busy > 0; }
+  // Stops the watched run under way, as the user's stop does; nothing when none runs.
+  void StopRun() {
+    if (m_runs > 0) m_stopped = true;
+  }
 
   // A watched statement's run on this thread, for the life of the object: the engine's
   // ticks ask the window layer while one is open.

@@ -55,7 +55,7 @@ bool CWorkProgressWindow::GoesOn(const CString& what) {
     m_answering = false;
     m_sinceEvents.restart();
   }
-  if (m_window == nullptr || !m_window->wasCanceled()) return true;
+  if (!m_stopAsked && (m_window == nullptr || !m_window->wasCanceled())) return true;
   Close();
   m_working.invalidate();
   return false;
@@ -72,6 +72,8 @@ void CWorkProgressWindow::Show(const CString& what) {
   m_window->setAutoReset(false);
   m_window->setMinimumDuration(0);
   m_window->show();
+  m_what = what;
+  if (!m_running) m_running = std::make_unique<CLongWorkScope>(this);
   // The wait cursor the work set would hide that the window answers.
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   m_arrowCursor = true;
@@ -79,6 +81,8 @@ void CWorkProgressWindow::Show(const CString& what) {
 }
 
 void CWorkProgressWindow::Close() {
+  m_running.reset();
+  m_stopAsked = false;
   if (m_arrowCursor) {
     QApplication::restoreOverrideCursor();
     m_arrowCursor = false;

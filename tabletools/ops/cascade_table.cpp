@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "model/field_name_index.h"
+#include "model/member_copy.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/table_copy.h"
-#include "model/member_copy.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ class KeyRows {
 }  // namespace
 
 std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStringArray* columns,
-                                              const CString& key, short operation) {
+                                              const CString& key, short operation,
+                                              const OpsProgress& progress) {
   const CUserTableView viewA(a), viewB(b);
   a = viewA.get();
   b = viewB.get();
@@ -58,7 +59,12 @@ std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStr
 
   KeyRows keyRows;
   const int rowsA = a->GetRowCount(TRUE);
+  const int rowsB = b->GetRowCount(TRUE);
+  const auto total = static_cast<std::uint64_t>(rowsA) + static_cast<std::uint64_t>(rowsB);
+  // Asked every kStep rows of either table, counting both.
+  CProgressTicker ticker(progress, total);
   for (int r = 0; r < rowsA; ++r) {
+    if (!ticker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
     FieldValue value;
     a->GetCellValue(key, r, &value, 0);
     result->SetCellValueCopy(key, r, value, 0);
@@ -70,8 +76,8 @@ std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStr
     }
   }
 
-  const int rowsB = b->GetRowCount(TRUE);
   for (int r = 0; r < rowsB; ++r) {
+    if (!ticker.Tick(static_cast<std::uint64_t>(rowsA) + static_cast<std::uint64_t>(r))) return nullptr;
     FieldValue keyValue;
     b->GetCellValue(key, r, &keyValue, 0);
     int row = keyRows.Find(keyValue);

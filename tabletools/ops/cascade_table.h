@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/base/collections.h"
+#include "platform/base/progress.h"
 
 class COTableDef;
 
@@ -24,6 +25,8 @@ constexpr UINT IDS_CASCADE_TABLE_NAME = 34057;  // %s和%s的层叠表
 // empty key. `columns` loses (in the caller's list) every name that is not a double
 // field of `a`. Null when either table is missing or closed to the current user
 // (COTableDef::IsClosedToUser), the structures differ, no column is
-// left, or the key is missing from either table or repeats in either.
+// left, or the key is missing from either table or repeats in either; and when
+// `progress` (rows of both tables done) stopped it.
 std::unique_ptr<COTableDef> BuildCascadeTable(COTableDef* a, COTableDef* b, CStringArray* columns,
-                                              const CString& key, short operation);
+                                              const CString& key, short operation,
+                                              const OpsProgress& progress = {});

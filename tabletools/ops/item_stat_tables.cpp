@@ -11,16 +11,17 @@
 
 #include "model/collect_row.h"
 #include "model/field_name_index.h"
+#include "model/member_copy.h"
 #include "model/number_sum.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
+#include "tabletools/ops/ops_progress.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_conditions.h"
 #include "tabletools/ops/row_keys.h"
 #include "tabletools/ops/stat_settings.h"
 #include "tabletools/ops/table_copy.h"
-#include "model/member_copy.h"
 
 using ops_internal::ConditionResult;
 
@@ -71,11 +72,12 @@ struct RangeRows {
   }
 };
 
-RangeRows EvaluateRange(COTableDef* table, const CString& range, int rows) {
+// Stopped by `progress`, the results are fewer than `rows`.
+RangeRows EvaluateRange(COTableDef* table, const CString& range, int rows, const OpsProgress& progress = {}) {
   RangeRows r;
   if (range.IsEmpty()) return r;
   r.all = false;
-  r.results = ops_internal::EvaluateOnRows(table, range, rows);
+  r.results = ops_internal::EvaluateOnRows(table, range, rows, progress);
   return r;
 }
 
@@ -113,7 +115,7 @@ class CSumStatements {
 
 std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CString& itemField,
                                                  const CStringArray* sumFields, BOOL addSummaryRow,
-                                                 const CString& range) {
+                                                 const CString& range, const OpsProgress& progress) {
   const CUserTableView view(table);
   table = view.get();
   if (!table || itemField.IsEmpty()) return nullptr;
@@ -141,13 +143,27 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
   if (addSummaryRow) AddSummaryRow(result.get());
 
   const int rows = table->GetRowCount(TRUE);
-  const RangeRows inRange = EvaluateRange(table, range, rows);
+  // The steps, each heard as a pass over the rows: the range, the items, the counts and
+  // the result's rows.
+  const auto passRows = static_cast<std::uint64_t>(rows);
+  const std::uint64_t passes = range.IsEmpty() ? 3 : 4;
+  std::uint64_t passesDone = 0;
+  const auto pass = [&] {
+    return ProgressStep(progress, passRows * passesDone++, passRows, passRows * passes);
+  };
+  if (!AskProgress(progress, 0, passRows * passes)) return nullptr;
+  const OpsProgress ranging = range.IsEmpty() ? OpsProgress() : pass();
+  const RangeRows inRange = EvaluateRange(table, range, rows, ranging);
+  if (!inRange.all && inRange.results.size() < static_cast<std::size_t>(rows)) return nullptr;
 
   // Items in order of first occurrence, distinct by value equality.
   std::vector<FieldValue> items;
   std::unordered_map<std::string, std::size_t> itemOfValue;
   std::string bytes;
+  const OpsProgress finding = pass();
+  CProgressTicker findTicker(finding, passRows);
   for (int row = 0; row < rows; ++row) {
+    if (!findTicker.Tick(static_cast<std::uint64_t>(row))) return nullptr;
     if (!inRange.ForItems(row)) continue;
     FieldValue value;
     table->GetCellValue(itemField, row, &value, 0);
@@ -167,7 +183,10 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
     totals.emplace(ItemKey(value, item->GetType()), Totals{0, std::vector<CNumberSum>(sums.size())});
   std::vector<COField*> sumSources;
   for (const CString& name : sums) sumSources.push_back(table->FindField(name));
+  const OpsProgress counting = pass();
+  CProgressTicker countTicker(counting, passRows);
   for (int row = 0; row < rows; ++row) {
+    if (!countTicker.Tick(static_cast<std::uint64_t>(row))) return nullptr;
     if (!inRange.ForCounts(row)) continue;
     auto it = totals.find(RowKey(item, row));
     if (it == totals.end()) continue;
@@ -176,7 +195,10 @@ std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CStrin
       it->second.sums[i].Add(SummedNumber(sumSources[i], row));
   }
 
+  const OpsProgress writing = pass();
+  CProgressTicker writeTicker(writing, items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!writeTicker.Tick(i)) return nullptr;
     const int row = static_cast<int>(i);
     result->SetCellValueCopy(itemColumn, row, items[i], 0);
     const Totals& t = totals[ItemKey(items[i], item->GetType())];

@@ -18,6 +18,7 @@
 
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 class COTableDef;
 
@@ -26,10 +27,10 @@ class COTableDef;
 // edit style and value list), "统计数量" (string 34131) with the number of rows holding
 // the item, and one column per field of `sumFields` (nullptr: none; the item field
 // itself is left out) with its sum over those rows. nullptr when the table is missing,
-// the item field is empty or not a field of the table.
+// the item field is empty or not a field of the table, or `progress` stopped it.
 std::unique_ptr<COTableDef> BuildOneDimStatTable(COTableDef* table, const CString& itemField,
                                                  const CStringArray* sumFields, BOOL addSummaryRow,
-                                                 const CString& range);
+                                                 const CString& range, const OpsProgress& progress = {});
 
 // Row items are "|" lists of a name and a condition; column items of a name, a kind
 // ("COUNT" or "SUM"), a summed field and a condition. One row per row item holding its

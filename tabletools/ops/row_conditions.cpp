@@ -25,13 +25,16 @@ ConditionResult EvaluateOnRow(COTableDef* table, const CString& condition, int r
   return Classify(expression.Evaluate(condition, value), value);
 }
 
-std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& condition, int rows) {
+std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& condition, int rows,
+                                            const OpsProgress& progress) {
   CFormulaBatch batch;
   std::vector<ConditionResult> results;
   results.reserve(static_cast<std::size_t>(rows > 0 ? rows : 0));
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
+  CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows > 0 ? rows : 0));
   for (int row = 0; row < rows; ++row) {
+    if (!ticker.Tick(static_cast<std::uint64_t>(row))) break;
     expression.m_nRow = row;
     FormulaValue value;
     results.push_back(Classify(expression.Evaluate(condition, value), value));

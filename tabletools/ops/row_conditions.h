@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 class COTableDef;
 
@@ -24,8 +25,11 @@ inline bool IsTrue(ConditionResult r) { return (r & kConditionTrue) != 0; }
 // The result of `condition` on rows 0 .. rows - 1 of `table`, each row evaluated by one
 // expression on the table and that row with the table's database set, as a formula the
 // current user writes (a column hidden from him is none, model/read_scope.h).
-// Opens a formula batch for the duration, so a variable is asked once.
-std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& condition, int rows);
+// Opens a formula batch for the duration, so a variable is asked once. `progress` (rows
+// done of `rows`) is asked every CProgressTicker::kStep rows; stopped, the results end
+// there, fewer than `rows`.
+std::vector<ConditionResult> EvaluateOnRows(COTableDef* table, const CString& condition, int rows,
+                                            const OpsProgress& progress = {});
 
 // The result on one row (for walks that stop early).
 ConditionResult EvaluateOnRow(COTableDef* table, const CString& condition, int row);

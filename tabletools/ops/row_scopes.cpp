@@ -12,6 +12,7 @@
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
+#include "tabletools/ops/ops_progress.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_conditions.h"
 #include "tabletools/ops/row_keys.h"
@@ -155,14 +156,14 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
   return result;
 }
 
-void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
-                       const std::vector<UINT>* rows) {
-  if (!table) return;
+bool DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
+                       const std::vector<UINT>* rows, const OpsProgress& progress) {
+  if (!table) return true;
   // The table's own row deletion: records, deletion triggers and cascades included.
   switch (scope) {
     case kScopeAllRows: table->DeleteAllRows(); break;
     case kScopeListedRows: {
-      if (!rows) return;
+      if (!rows) return true;
       const CDWordArray listed(rows->begin(), rows->end());
       table->DeleteRows(&listed);
       break;
@@ -174,7 +175,11 @@ void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const C
       const int n = table->GetRowCount(TRUE);
       table->UpdateBarredRows();
       const std::vector<ops_internal::ConditionResult> results =
-          ops_internal::EvaluateOnRows(table, condition, n);
+          ops_internal::EvaluateOnRows(table, condition, n, progress);
+      // The last word before anything is deleted: a stop asked until now is heard.
+      if (results.size() < static_cast<std::size_t>(n) ||
+          !AskProgress(progress, static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n)))
+        return false;
       CDWordArray holding;
       for (int row = 0; row < n; ++row) {
         if (!LeftOut(table, row, includeHidden) &&
@@ -187,6 +192,7 @@ void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const C
     }
     default: break;
   }
+  return true;
 }
 
 bool FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,

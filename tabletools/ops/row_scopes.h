@@ -7,6 +7,7 @@
 
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
+#include "platform/base/progress.h"
 
 class COTableDef;
 
@@ -52,9 +53,10 @@ std::unique_ptr<COTableDef> ExtractTableRows(COTableDef* source, int scope, BOOL
 // the first (so a later entry's number counts in the table as the earlier deletions left
 // it); 4 every row where `condition` holds, judged on the table as it was (hidden rows
 // only with `includeHidden`). Other scopes, a missing table, a missing list or an empty
-// condition delete nothing.
-void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
-                       const std::vector<UINT>* rows);
+// condition delete nothing. `progress` hears the judging of the condition (rows judged of
+// the table's rows); FALSE when it stopped it, and then nothing was deleted.
+bool DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const CString& condition,
+                       const std::vector<UINT>* rows, const OpsProgress& progress = {});
 
 // Writes the result of `formula`, evaluated on each row, into `column` for the rows of the
 // scope, in order: 0 every row, 1 the listed rows, 2 the rows where `condition` holds

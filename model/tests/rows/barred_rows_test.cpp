@@ -169,6 +169,59 @@ TEST_F(Barred, TheMarksFollowTheUserTheFormulaAndTheRowsWithoutBeingAskedFor) {
   }
 }
 
+// Marks made by a formula that reads only its row's stored cells are kept while those
+// cells stand, whatever is stored elsewhere; a change of a cell it reads, a cell formula
+// in the table, or anything a formula reading further reads, judges the rows again.
+TEST_F(Barred, MarksOfAFormulaReadingItsRowAloneHoldWhileItsCellsDo) {
+  COTableDef* other = AddTable(db, "P", {{"v", kFieldLong}}, {{"1"}, {"2"}, {"3"}});
+  other->m_allowedUsers = {"Li"};
+  const auto appendToP = [other](long value) {
+    const CWritesAsTable asTable;
+    other->AppendRow(-1);
+    other->SetCellLong("v", other->GetRowCount(FALSE) - 1, value, 0);
+  };
+  const struct {
+    const char* formula;
+    std::function<void(Session&)> change;
+    const char* marks;
+    const char* why;
+  } steps[] = {
+      {"[n]<4", [](Session&) {}, "00011", "applied on first use"},
+      {"[n]<4", [](Session& t) { t.orders->SetCellText("k", 0, "z", 0); }, "00011",
+       "a column it does not read"},
+      {"[n]<DCOUNT(\"P\")", [](Session&) {}, "00111", "a formula reading another table: n below 3"},
+      {"[n]<DCOUNT(\"P\")", [&appendToP](Session&) { appendToP(4); }, "00011",
+       "a row of the other table: n below 4"},
+      {"[n]<4", [](Session&) {}, "00011", "its row alone again"},
+      {"[n]<4",
+       [](Session& t) {
+         const CWritesAsTable asTable;
+         t.orders->SetCellLong("n", 0, 9, 0);
+       },
+       "10011", "a cell it reads"},
+      {"[n]<4",
+       [](Session& t) {
+         t.AsAdministrator([&t] { t.orders->FindField("n")->SetCellFormula(1, "8"); });
+         t.db.NoteChange();  // stored with the row's information
+       },
+       "11011", "a cell formula computing a cell it reads"},
+      {"[n]<4",
+       [](Session& t) {
+         t.AsAdministrator([&t] { t.orders->FindField("n")->SetCellFormula(2, "DCOUNT(\"P\")-1"); });
+         t.db.NoteChange();
+       },
+       "11011", "a cell formula reading another table: 3"},
+      {"[n]<4", [&appendToP](Session&) { appendToP(5); }, "11111",
+       "a row of the table that cell formula reads: 4"},
+  };
+  for (const auto& step : steps) {
+    orders->m_userFilter = step.formula;
+    step.change(*this);
+    orders->UpdateBarredRows();
+    EXPECT_EQ(BarredMarks(), step.marks) << step.why;
+  }
+}
+
 TEST_F(Barred, AFormulaReadingTheClockIsJudgedAgainOnTheNextDay) {
   const std::time_t tenth = rows_test::LocalNoon(2024, 3, 10);  // DAY() is 10 there
   for (const char* formula : {"[n]<(DAY(TODAY())-7)", "[n]<(DAY(NOW())-7)"}) {

@@ -2,8 +2,10 @@
 // is barred gets what the administrator gets from the file, statement for statement (a
 // text's trailing blanks, a number's every digit, lookups of equal values in joins and
 // correlated subqueries, comparisons across types), although the cells his session reads
-// took less of it; a statement being read keeps its rows whatever the session changes,
-// deletes or takes from him meanwhile, and the next statement reads as things stand; a
+// took less of it, also where a cell formula computes a cell of the table; a statement
+// being read keeps its rows whatever the session changes, deletes or takes from him
+// meanwhile, in every reading of a table it makes, and the next statement reads as things
+// stand; a statement whose document goes while it runs reads nothing of it any more; a
 // row-rights formula that reads the date judges his rows again on a new day.
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
+#include "platform/base/work_progress.h"
 #include "platform/data/ado_recordset.h"
 
 namespace member_tables {
@@ -135,6 +138,54 @@ TEST_P(MemberTables, AMemberWithNothingBarredReadsWhatTheFileHolds) {
   for (const char* sql : statements) EXPECT_EQ(RunUserQuery(*member, sql), RunUserQuery(*admin, sql)) << sql;
 }
 
+// A cell formula in one row of the table: every other cell is read as the file holds it
+// (trailing blanks, every digit, whole numbers past 32 bits, an empty text that is no
+// null), the computed one as it computes for him.
+TEST_P(MemberTables, AMemberReadsWhatTheFileHoldsAlsoWhereACellFormulaComputesACell) {
+  {
+    auto admin = Session("Admin");
+    auto kept = std::make_unique<COTableDef>("Kept");
+    kept->AddField("Txt", kFieldText, FALSE);
+    kept->AddField("Num", kFieldDouble, FALSE);
+    kept->AddField("Qty", kFieldLong, FALSE);
+    kept->AddField("Note", kFieldText, FALSE);
+    kept->AddField("F", kFieldDouble, FALSE);
+    kept->m_allowedUsers = {"Li"};
+    kept->AppendRow(-1);
+    kept->SetCellText("Txt", 0, "first", 0);
+    ASSERT_TRUE(kept->FindField("F")->SetCellFormula(0, "2*3"));
+    ASSERT_TRUE(admin->AddTable(std::move(kept)));
+    ASSERT_TRUE(admin->m_connection.Execute(
+        "INSERT INTO \"Kept\" (\"Txt\", \"Num\", \"Qty\", \"Note\", \"F\") VALUES "
+        "('\xCE\xB2\xBF\xD5\xB8\xF1   ', 0.1234567891, 1234567890123, '', 1), "
+        "('b ', -2.5, -2147483649, NULL, 2), ('c', 1e15 + 0.5, 7, 'x  ', 6)"));
+  }
+  auto admin = Session("Admin");
+  auto member = Session("Li");
+  ASSERT_TRUE(member->FindTable("Kept")->HasCellFormulas());
+  const struct {
+    const char* sql;
+    const char* expected;  // what both read
+  } cases[] = {
+      {"SELECT '[' || Txt || ']' FROM Kept ORDER BY Num", "[first];[b ];[\xCE\xB2\xBF\xD5\xB8\xF1   ];[c];"},
+      {"SELECT typeof(Num) || ':' || Num FROM Kept ORDER BY Num",
+       "null;real:-2.5;real:0.1234567891;real:1.0e+15;"},
+      {"SELECT typeof(Qty) || ':' || Qty FROM Kept ORDER BY Qty",
+       "null;integer:-2147483649;integer:7;integer:1234567890123;"},
+      {"SELECT count(*) FROM Kept WHERE Note = ''", "1;"},
+      {"SELECT count(*) FROM Kept WHERE Note IS NULL", "2;"},
+      {"SELECT '[' || Note || ']' FROM Kept WHERE Note IS NOT NULL ORDER BY Note", "[];[x  ];"},
+      {"SELECT F FROM Kept ORDER BY F", "1;2;6;6;"},
+      {"SELECT count(*) FROM Kept a JOIN Kept b ON a.Qty = b.Qty", "3;"},
+      {"SELECT count(*) FROM Kept a JOIN Kept b ON a.Note = b.Note", "2;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(RunUserQuery(*admin, c.sql), c.expected);
+    EXPECT_EQ(RunUserQuery(*member, c.sql), c.expected);
+  }
+}
+
 TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand) {
   const struct {
     const char* what;
@@ -149,14 +200,17 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       {"the table gone", [](CODatabase& doc) { doc.DeleteTable("Goods"); },
        "told 40372: no such table: Goods;"},
   };
+  // A self-join: the table is read again for every row of its other side, each reading
+  // after the change as the first (each text equals only itself: one row per row).
+  const char* const selfJoin = "SELECT a.Txt || '=' || b.Txt FROM Goods a JOIN Goods b ON b.Txt = a.Txt";
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);
     auto doc = Session("Li");
     CRecordingUiSink ui;
     CScopedUiSink scope(&ui);
-    const std::string before = RunUserQuery(*doc, "SELECT Txt FROM Goods");
+    const std::string before = RunUserQuery(*doc, selfJoin);
     CADORecordset rs(&doc->m_connection);
-    ASSERT_TRUE(OpenUserQuery(*doc, rs, "SELECT Txt FROM Goods"));
+    ASSERT_TRUE(OpenUserQuery(*doc, rs, selfJoin));
     std::string read;
     for (; !rs.IsEOF(); rs.MoveNext()) {
       if (read.empty()) c.change(*doc);
@@ -181,6 +235,36 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       EXPECT_EQ(std::to_string(again) + ";", c.next);
     }
   }
+}
+
+// The document goes while his statement runs (from what the statement's progress lets
+// through): the statement stops, and no reading of it reaches the document.
+TEST_P(MemberTables, AStatementWhoseDocumentGoesWhileItRunsReadsNothingOfIt) {
+  class CClosingProgress : public IWorkProgress {
+   public:
+    explicit CClosingProgress(std::unique_ptr<CODatabase>& doc) : m_doc(doc) {}
+    bool GoesOn(const CString&) override {
+      ++m_asked;
+      m_doc.reset();
+      return true;
+    }
+    std::unique_ptr<CODatabase>& m_doc;
+    int m_asked = 0;
+  };
+  auto doc = Session("Li");
+  CRecordingUiSink ui;
+  CScopedUiSink scope(&ui);
+  CClosingProgress closing(doc);
+  CScopedWorkProgress progress(&closing);
+  // Long enough to be asked about; the second part reads a table first after the first.
+  CADORecordset rs(&doc->m_connection);
+  const BOOL opened =
+      OpenUserQuery(*doc, rs,
+                    "SELECT (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                    "WHERE n < 20000000) SELECT count(*) FROM r) + (SELECT count(*) FROM Codes)");
+  EXPECT_GT(closing.m_asked, 0);
+  EXPECT_EQ(doc, nullptr);
+  EXPECT_FALSE(opened) << "stopped";
 }
 
 TEST_P(MemberTables, AStatementAskedForWhileHisTableIsReadRunsOnTheTablesMade) {
