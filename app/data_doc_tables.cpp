@@ -146,7 +146,7 @@ void CDataDoc::OnNewQueryTable() {
   if (dlg.DoModal() != IDOK) return;
   COTableDef* table = NewTableInView(view);
   if (table == nullptr) return;
-  table->m_queryText = dlg.m_statement;
+  table->SetQueryText(dlg.m_statement);
   if (!FinishNewTable(view, table)) return;
   if (AfxMessageBox(IDS_ASK_TABLE_RIGHTS, MB_YESNO | MB_ICONQUESTION) == IDYES) {
     if (CMainFrame* frame = GetMainFrame()) frame->SendCommand(ID_NEW_TABLE_RIGHTS);

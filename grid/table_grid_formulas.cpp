@@ -13,6 +13,7 @@
 #include "grid/table_def_ctrl.h"
 #include "grid/grid_ids.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -272,8 +273,15 @@ void COTableDefCtrl::OnRefreshColumn() {
       if (record >= 0) records.push_back(static_cast<UINT>(record));
     }
   }
-  FillColumnByFormula(table, name, answer.scope, answer.formula, answer.includeHidden, answer.condition,
-                      answer.scope == 1 ? &records : nullptr);
+  {
+    // A remembered formula another stored writes with no more than he may; one typed now
+    // is the user's own.
+    const CDefinitionRun run(table->GetDatabase(), Definition::kRefreshFormula,
+                             field->GetAuthor(COField::RefreshAuthorKey(answer.formula)));
+    if (run.Allowed())
+      FillColumnByFormula(table, name, answer.scope, answer.formula, answer.includeHidden, answer.condition,
+                          answer.scope == 1 ? &records : nullptr);
+  }
   field->AddRefreshFormula(answer.formula);
   table->SaveTableDef();
   m_bReload = FALSE;

@@ -16,8 +16,9 @@
 #include "platform/base/object.h"
 #include "platform/base/string_map.h"
 
-// State of one data row. Archive form (schema 4): filtered flag, height, reserved
-// number, cell-formula map, right text; older schemas stop earlier. The pick and the
+// State of one data row. Archive form (schema 5): filtered flag, height, reserved
+// number, cell-formula map, right text, the map of the cell formulas' authors; older
+// schemas stop earlier. The pick and the
 // barred mark are never stored.
 class CORowInfo : public CObject {
   DECLARE_SERIAL(CORowInfo)
@@ -34,6 +35,11 @@ class CORowInfo : public CObject {
   void SetAttribute(const CString& key, const CString& value);
   // The formula of the cell in field `key`, or "" when it has none.
   CString GetAttribute(const CString& key) const;
+  // The author of the formula of the cell in field `key` (model/definitions.h): empty for
+  // the administrator's, and for every formula an older file held. An empty author
+  // removes the entry; removing the formula (SetAttribute) removes its author.
+  void SetFormulaAuthor(const CString& key, const CString& author);
+  CString GetFormulaAuthor(const CString& key) const;
   // The cell formulas (field name -> formula) in the map's iteration order.
   const CMapStringToString& GetCellFormulas() const;
   bool HasCellFormulas() const { return m_cellFormulas && !m_cellFormulas->IsEmpty(); }
@@ -50,6 +56,9 @@ class CORowInfo : public CObject {
   // Transient: the row-rights formula bars the row to the session's user (set by its
   // table, COTableDef::UpdateBarredRows); apart from the filter mark, never stored.
   bool m_barred = false;
+  // Transient: the same for the author of a definition running in the session
+  // (model/definitions.h; which author, the table knows); never stored nor copied.
+  bool m_authorBarred = false;
   // Transient: the position of the row's record in its table's record set (-1: the row
   // has no record). Rows move with their CORowInfo, so a sorted row keeps its record.
   // Read it through the row's slot (CORowInfoSlot::Record): a slot without an object
@@ -69,12 +78,15 @@ class CORowInfo : public CObject {
  private:
   // Made on the first formula: most rows have none, and a table holds a million rows.
   std::unique_ptr<CMapStringToString> m_cellFormulas;
+  // Field name -> author, for the formulas a member set; made on the first.
+  std::unique_ptr<CMapStringToString> m_cellFormulaAuthors;
 };
 
 // The row information of one data row as a table keeps it. Most rows of a large table
-// never differ from a new row but in their filter mark, pick, barred mark or record, so a
+// never differ from a new row but in their filter mark, pick, barred marks or record, so a
 // slot holds no object until the row first needs one: until then it stands for one of
-// eight shared rows (filter mark and pick each 0 or 1, barred or not) and keeps the row's
+// sixteen shared rows (filter mark and pick each 0 or 1, barred or not, for the session's
+// user and for an author) and keeps the row's
 // record itself. Reading through a const slot never creates the object (the shared rows'
 // m_record is -1: read the record with Record()); reading or writing through a non-const
 // one does, the record moving into it, so code that changes a row through its
@@ -114,6 +126,11 @@ class CORowInfoSlot {
     return IsShared() ? (m_bits & kBarred) != 0 : reinterpret_cast<const CORowInfo*>(m_bits)->m_barred;
   }
   void SetBarred(bool barred);
+  bool AuthorBarred() const {
+    return IsShared() ? (m_bits & kAuthorBarred) != 0
+                      : reinterpret_cast<const CORowInfo*>(m_bits)->m_authorBarred;
+  }
+  void SetAuthorBarred(bool barred);
   // The window adding the row (CORowInfo::m_addedBy), nullptr for none: a marked row has
   // an object of its own.
   const void* AddedBy() const {
@@ -127,15 +144,16 @@ class CORowInfoSlot {
   CORowInfoSlot Clone() const;
 
  private:
-  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16;
-  static constexpr int kRecordShift = 5;
-  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and five bits share a word");
+  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16,
+                                  kAuthorBarred = 32;
+  static constexpr int kRecordShift = 6;
+  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and six bits share a word");
   static_assert(alignof(CORowInfo) >= 8, "an object's pointer never has bit 2 set");
   // An object is aligned to more than 4 bytes, so its pointer never has bit 2 set.
   bool IsShared() const { return m_bits == 0 || (m_bits & kShared) != 0; }
   // 0: a plain new row. With bit 2 set, a shared row: bit 0 the filter mark, bit 1 the
-  // pick, bit 3 the barred mark, bit 4 set when the bits above it hold the record. Else an
-  // owned object.
+  // pick, bit 3 the barred mark, bit 4 set when the bits above bit 5 hold the record, bit
+  // 5 the author's barred mark. Else an owned object.
   std::uintptr_t m_bits = 0;
 };
 
