@@ -122,6 +122,25 @@ TEST(Definitions, AReaderWritesNothingAndADefaultFillingItsOwnTableAddsOneRow) {
     a->GetAppliedConditionFormat(0);
     EXPECT_EQ(Rows(*d.own), (Lines{"a0|", "a1|"})) << session;
   }
+  // The administrator's own format holding a fill, painted for Wang, who may not modify
+  // L: it fills nothing either, and no refusal is told once per painted cell.
+  d.As("Admin");
+  auto fill = std::make_unique<CConditionFormat>();
+  fill->m_condition = "DSELECTFILL(\"O\",\"k\",\"a\")+1";
+  fill->SetFont(&font);
+  ASSERT_TRUE(a->AddConditionFormat(std::move(fill)));
+  d.own->m_barredModifyUsers = {"Wang"};
+  {
+    CRecordingUiSink sink;
+    CScopedUiSink scope(&sink);
+    for (const char* session : {"Wang", "Admin"}) {
+      d.As(session);
+      for (int row = 0; row < 2; ++row) a->GetAppliedConditionFormat(row);
+      EXPECT_EQ(Rows(*d.own), (Lines{"a0|", "a1|"})) << session;
+    }
+    EXPECT_TRUE(sink.m_calls.empty()) << sink.m_calls.front().text.ToUtf8();
+  }
+  d.own->m_barredModifyUsers.clear();
   // A default value filling its own table: every appended row would ask it again. It is a
   // reader: the row comes, and nothing else.
   d.As("Li");
@@ -242,8 +261,13 @@ TEST(Definitions, RunsNestOnlySoDeep) {
     runs.push_back(std::make_unique<CDefinitionRun>(&d.db, Definition::kFillFormula, CString()));
     EXPECT_TRUE(runs.back()->Allowed());
   }
-  const CDefinitionRun deeper(&d.db, Definition::kFillFormula, CString());
-  EXPECT_FALSE(deeper.Allowed());
+  {
+    const CDefinitionRun deeper(&d.db, Definition::kFillFormula, CString());
+    EXPECT_FALSE(deeper.Allowed());
+  }
+  // Runs end innermost first, as scopes do.
+  while (!runs.empty()) runs.pop_back();
+  EXPECT_EQ(RunningDefinition(), Definition::kCount);
 }
 
 }  // namespace
