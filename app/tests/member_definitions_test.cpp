@@ -318,10 +318,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MemberDefinitionsTest, ::testing::Values(Kind::a
                            return std::string(info.param == Kind::archive ? "archive" : "database");
                          });
 
-// A member who may not design the orders deletes no summary row of theirs by 删除行.
+// A member who may not design the orders deletes no summary row of theirs by 删除行, and
+// none of the administrator's named conditions by the 命名筛选条件 dialog's 删除.
 class SummaryRowsTest : public MemberTest {
  protected:
-  void MoreRights(CODatabase* db) override { db->FindTable(U(kOrders))->m_barredDesignUsers = {U("张明")}; }
+  void MoreRights(CODatabase* db) override {
+    COTableDef* orders = db->FindTable(U(kOrders));
+    orders->SetNamedCondition(U("大单"), U("[数量]>1"));
+    orders->m_barredDesignUsers = {U("张明")};
+  }
 };
 
 TEST_P(SummaryRowsTest, ASummaryRowGoesOnlyWithTheRightToDesign) {
@@ -338,6 +343,24 @@ TEST_P(SummaryRowsTest, ASummaryRowGoesOnlyWithTheRightToDesign) {
   EXPECT_EQ(Told(LoadResString(kNoDesign)), 1);
   SaveAndReopenAsAdministrator();
   EXPECT_NE(Orders()->FindSummaryRow(-2), nullptr);
+}
+
+TEST_P(SummaryRowsTest, ANamedConditionGoesOnlyWithTheRightToDesign) {
+  ASSERT_EQ(Orders()->GetNamedCondition(U("大单")), U("[数量]>1"));
+  Run(ID_FILTER_NAMED, {{CNamedFilterDlg::IDD, [](QDialog* dialog) {
+                           auto* list = DialogItem<QListWidget>(dialog, CNamedFilterDlg::kList);
+                           const QList<QListWidgetItem*> found =
+                               list->findItems(QStringLiteral("大单"), Qt::MatchExactly);
+                           ASSERT_EQ(found.size(), 1);
+                           list->setCurrentItem(found.front());
+                           DialogItem<QPushButton>(dialog, CNamedFilterDlg::kDelete)->click();
+                           EXPECT_EQ(list->count(), 1) << "the list keeps what the table keeps";
+                           static_cast<CDialog*>(dialog)->EndDialog(IDOK);
+                         }}});
+  EXPECT_EQ(Told(LoadResString(kNoDesign)), 1);
+  EXPECT_EQ(Orders()->GetNamedCondition(U("大单")), U("[数量]>1"));
+  SaveAndReopenAsAdministrator();
+  EXPECT_EQ(Orders()->GetNamedCondition(U("大单")), U("[数量]>1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SummaryRowsTest, ::testing::Values(Kind::archive, Kind::database),
