@@ -50,7 +50,19 @@ const char* const kSelfFill = "DSELECTFILL(\"订单\",\"订单号\",\"订单号\
 // What only 机密档案 holds.
 const char* const kClosedNames[] = {"秘单甲", "秘单乙", "秘单丙"};
 
-class MemberDefinitionsTest : public MemberTest {
+// The member's session, with the 命名筛选条件 dialog's list at hand.
+class DefinitionsRoadTest : public MemberTest {
+ protected:
+  // The named condition `name` chosen in the dialog's list.
+  static void ChooseNamed(QDialog* dialog, const char* name) {
+    auto* list = DialogItem<QListWidget>(dialog, CNamedFilterDlg::kList);
+    const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name;
+    list->setCurrentItem(found.front());
+  }
+};
+
+class MemberDefinitionsTest : public DefinitionsRoadTest {
  protected:
   void MoreRights(CODatabase* db) override { AddClosedTable(db); }
 
@@ -225,11 +237,7 @@ TEST_P(MemberDefinitionsTest, HisReadersFillNothingWhoeverRunsThem) {
   const std::vector<std::string> added = OrderNumbers();
   // The filter by his named condition.
   Run(ID_FILTER_NAMED, {{CNamedFilterDlg::IDD, [](QDialog* dialog) {
-                           auto* list = DialogItem<QListWidget>(dialog, CNamedFilterDlg::kList);
-                           const QList<QListWidgetItem*> found =
-                               list->findItems(QStringLiteral("他的"), Qt::MatchExactly);
-                           ASSERT_EQ(found.size(), 1);
-                           list->setCurrentItem(found.front());
+                           ChooseNamed(dialog, "他的");
                            DialogItem<QPushButton>(dialog, CNamedFilterDlg::kFilter)->click();
                          }}});
   EXPECT_EQ(OrderNumbers(), added) << "筛选 by his condition";
@@ -320,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MemberDefinitionsTest, ::testing::Values(Kind::a
 
 // A member who may not design the orders deletes no summary row of theirs by 删除行, and
 // none of the administrator's named conditions by the 命名筛选条件 dialog's 删除.
-class SummaryRowsTest : public MemberTest {
+class SummaryRowsTest : public DefinitionsRoadTest {
  protected:
   void MoreRights(CODatabase* db) override {
     COTableDef* orders = db->FindTable(U(kOrders));
@@ -348,13 +356,10 @@ TEST_P(SummaryRowsTest, ASummaryRowGoesOnlyWithTheRightToDesign) {
 TEST_P(SummaryRowsTest, ANamedConditionGoesOnlyWithTheRightToDesign) {
   ASSERT_EQ(Orders()->GetNamedCondition(U("大单")), U("[数量]>1"));
   Run(ID_FILTER_NAMED, {{CNamedFilterDlg::IDD, [](QDialog* dialog) {
-                           auto* list = DialogItem<QListWidget>(dialog, CNamedFilterDlg::kList);
-                           const QList<QListWidgetItem*> found =
-                               list->findItems(QStringLiteral("大单"), Qt::MatchExactly);
-                           ASSERT_EQ(found.size(), 1);
-                           list->setCurrentItem(found.front());
+                           ChooseNamed(dialog, "大单");
                            DialogItem<QPushButton>(dialog, CNamedFilterDlg::kDelete)->click();
-                           EXPECT_EQ(list->count(), 1) << "the list keeps what the table keeps";
+                           EXPECT_EQ(DialogItem<QListWidget>(dialog, CNamedFilterDlg::kList)->count(), 1)
+                               << "the list keeps what the table keeps";
                            static_cast<CDialog*>(dialog)->EndDialog(IDOK);
                          }}});
   EXPECT_EQ(Told(LoadResString(kNoDesign)), 1);
