@@ -88,7 +88,9 @@ CDefinitionRun::CDefinitionRun(const CODatabase* database, Definition kind, cons
                                bool dryRun)
     : m_narrowed(kRunningDefinitions) {
   m_allowed = t_runs.size() < static_cast<std::size_t>(kMaxDefinitionDepth);
-  const bool bounds = IsBoundingAuthor(database, author);
+  // His own definition in his own session is bounded by him already: nothing to ask twice.
+  const bool bounds =
+      IsBoundingAuthor(database, author) && author.CompareNoCase(database->m_currentUser) != 0;
   // The rights policy itself (kCount) judges for whom it is asked and writes its marks.
   DefinitionRole role = kind == Definition::kCount ? DefinitionRole::writes : DefinitionOf(kind).role;
   if (dryRun) role = DefinitionRole::reads;
