@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/table_tree_view.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -146,7 +147,10 @@ void CDataDoc::OnNewQueryTable() {
   if (dlg.DoModal() != IDOK) return;
   COTableDef* table = NewTableInView(view);
   if (table == nullptr) return;
+  // His new table, so his statement: set before the table is finished, which writes its
+  // definition once with it.
   table->m_queryText = dlg.m_statement;
+  table->SetDefinitionAuthor(COTableDef::kQueryAuthor, SessionAuthor(GetDatabase()));
   if (!FinishNewTable(view, table)) return;
   if (AfxMessageBox(IDS_ASK_TABLE_RIGHTS, MB_YESNO | MB_ICONQUESTION) == IDYES) {
     if (CMainFrame* frame = GetMainFrame()) frame->SendCommand(ID_NEW_TABLE_RIGHTS);

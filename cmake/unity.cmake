@@ -12,6 +12,8 @@ set(TV_UNITY_OWN_UNITS
   # added after the batches were set: in one they would move every later test to another
   app/tests/clipboard_owner_test.cpp
   app/tests/date_entry_test.cpp
+  app/tests/definition_walk_test.cpp
+  app/tests/member_definitions_test.cpp
   app/tests/design_hosts_test.cpp
   app/tests/designer_keys_test.cpp
   app/tests/display_switches_test.cpp

@@ -1,7 +1,8 @@
 // Functions that change whole tables: DSELECTFILL copies the rows of a source table
 // that satisfy a condition into the formula's table, DCROSSFILL replaces the formula's
 // table by a cross table of another, DFILTERFILL shows a view of a table and filters its
-// rows. They work through the table's row operations.
+// rows. They work through the table's row operations, and only where a table is filled:
+// the user's own formula, or a stored definition that writes (model/definitions.h).
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "formula/table_services.h"
 #include "model/adding_rows.h"
 #include "model/computing_cells.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/field_value.h"
 #include "model/member_copy.h"
@@ -114,7 +116,9 @@ class CFilledRows {
 FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
   const std::size_t n = ArgumentCount(call);
   COTableDef* target = expr.m_pTableDef;
-  if (n < 3 || !target) return FormulaValue::Number(0);
+  // A definition evaluated to read (a format, a label, a default, a condition) fills no
+  // table, whoever stored it: it would empty the table because a grid painted a cell.
+  if (n < 3 || !target || !DefinitionMayFill()) return FormulaValue::Number(0);
   COTableDef* source = expr.FindTableByName(ArgumentText(expr, call, 0));
   if (!source) return FormulaValue::Number(0);
   // The rows come from the current user's copy of the source: his rows, his columns, only
@@ -211,7 +215,7 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
 
 // (ignored, source, rowField, columnField, valueField).
 FormulaValue CrossFill(CDBExpression& expr, const FormulaNode* call) {
-  if (ArgumentCount(call) < 5) return FormulaValue::Number(0);
+  if (ArgumentCount(call) < 5 || !DefinitionMayFill()) return FormulaValue::Number(0);
   // A column or cell formula of the table would replace the field computing it.
   if (expr.m_pTableDef && IsComputingCellOf(expr.m_pTableDef)) {
     ShowFormulaMessage(IDS_FILL_FAILED);
@@ -238,7 +242,7 @@ FormulaValue CrossFill(CDBExpression& expr, const FormulaNode* call) {
 
 // (table, condition, view): the table as an object value.
 FormulaValue FilterFill(CDBExpression& expr, const FormulaNode* call) {
-  if (ArgumentCount(call) < 3) return FormulaValue::Number(0);
+  if (ArgumentCount(call) < 3 || !DefinitionMayFill()) return FormulaValue::Number(0);
   COTableDef* table = expr.FindTableByName(ArgumentText(expr, call, 0));
   if (!table) return FormulaValue::Number(0);
   const CString condition = ArgumentText(expr, call, 1);

@@ -13,6 +13,7 @@
 #include "formula/inline_builtins.h"
 #include "formula/table_services.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field_value.h"
 #include "model/read_scope.h"
 #include "model/table_def.h"
@@ -168,7 +169,8 @@ FormulaValue CDBExpression::ResolveName(const FormulaNode* node) {
     case FormulaName::userName: {
       // The database that owns the table itself, not one reached through a parent table.
       CODatabase* owner = m_pTableDef ? m_pTableDef->m_owner : nullptr;
-      return FormulaValue::Text(owner ? owner->m_currentUser : CString());
+      // A row-rights formula judging a definition's author reads his name.
+      return FormulaValue::Text(owner ? FormulaUserName(owner) : CString());
     }
     case FormulaName::rows: return FormulaValue::Number(m_pTableDef ? m_pTableDef->GetRowCount(TRUE) : 0);
     case FormulaName::lastRow:
@@ -224,6 +226,12 @@ bool SameName(const CString& a, const CString& b) {
   return true;
 }
 
+// Whether a column hidden from the user is read all the same: by the table's own
+// definitions (model/read_scope.h), no further than the author of the one running may.
+bool LiftsHiddenColumn(const COTableDef* table, const CString& name) {
+  return ReadsAsTable(table) && table->CanAuthorReadField(name);
+}
+
 }  // namespace
 
 COField* CDBExpression::ColumnOf(const FormulaNode* node) {
@@ -236,7 +244,7 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
     if (c.node != node) continue;
     if (c.table == m_pTableDef && c.fieldCount == fields.size() && c.index < fields.size() &&
         fields[c.index].get() == c.field && SameName(c.field->m_name, name)) {
-      return c.hidden && !ReadsAsTable(m_pTableDef) ? nullptr : c.field;
+      return c.hidden && !LiftsHiddenColumn(m_pTableDef, name) ? nullptr : c.field;
     }
     slot = &c;  // the table changed: look again
     break;
@@ -249,7 +257,7 @@ COField* CDBExpression::ColumnOf(const FormulaNode* node) {
     const bool hidden = !m_pTableDef->CanUserReadField(field);
     if (!slot && m_nResolved < kResolvedColumns) slot = &m_resolved[m_nResolved++];
     if (slot) *slot = ResolvedColumn{node, m_pTableDef, field, i, fields.size(), hidden};
-    return hidden && !ReadsAsTable(m_pTableDef) ? nullptr : field;
+    return hidden && !LiftsHiddenColumn(m_pTableDef, name) ? nullptr : field;
   }
   return nullptr;
 }

@@ -275,56 +275,9 @@ void CGridCellCheck::OnDblClick(CPoint point) {
 // ---- Combo cell ------------------------------------------------------------------------
 
 std::vector<CString> CGridCellCombo::CandidateOptions() const {
-  std::vector<CString> options;
-  const COField* field = GetField();
-  COTableDef* table = GetTableDef();
-  if (!field || !table) return options;
-  auto evaluate = [&](const CString& formula) {
-    CDBExpression expression(table, std::max(m_nRecordIndex, 0));
-    expression.m_strColumn = field->GetName();
-    expression.m_pDatabase = table->GetDatabase();
-    FormulaValue result;
-    expression.Evaluate(formula, result);
-    return result.IsText() ? result.m_strText : result.m_strText.IsEmpty() ? CString() : result.m_strText;
-  };
-  std::set<CString> seen;
-  auto add = [&](const CString& text) {
-    if (seen.insert(text).second) options.push_back(text);
-  };
-  switch (field->m_candidateKind) {
-    case 4:
-      for (int i = 0; i < static_cast<int>(field->m_valueList.size()); ++i) options.push_back(field->m_valueList[i]);
-      break;
-    case 2: {
-      const CString source = field->m_candidateSource;
-      const int at = source.Find('@');
-      const CString tableName = at < 0 ? source : source.Left(at);
-      CString column = at < 0 ? CString() : source.Mid(at + 1);
-      if (column.IsEmpty() && !field->m_candidateFormula.IsEmpty()) column = evaluate(field->m_candidateFormula);
-      CODatabase* database = table->GetDatabase();
-      COTableDef* other = database && !tableName.IsEmpty() ? database->FindTableToRead(tableName) : nullptr;
-      COField* otherField = other ? other->FindField(column) : nullptr;
-      // Offered to the user: no column hidden from him, no row barred to him.
-      if (otherField && MayReadColumn(other, otherField)) {
-        const int rows = other->GetRowCount(TRUE);
-        other->UpdateBarredRows();
-        for (int row = 0; row < rows; ++row) {
-          if (!other->IsRowBarred(row)) add(otherField->GetCellText(row, 0));
-        }
-      }
-      break;
-    }
-    case 3: {
-      const CString list = evaluate(field->m_candidateFormula);
-      int count = 0;
-      for (int i = 0; i < list.GetLength(); i += (static_cast<unsigned char>(list[i]) >= 0x81 && i + 1 < list.GetLength()) ? 2 : 1)
-        count += list[i] == '|';
-      for (int i = 1; i <= count; ++i) add(GetListItem(list, i));
-      break;
-    }
-    default: break;
-  }
-  return options;
+  COField* field = const_cast<COField*>(GetField());
+  if (!field || !GetTableDef()) return {};
+  return field->CandidateValues(std::max(m_nRecordIndex, 0));
 }
 
 QWidget* CGridCellCombo::GetEditWnd() const { return m_dwStyle == CBS_DROPDOWNLIST ? nullptr : m_pEditWnd.data(); }

@@ -204,11 +204,7 @@ void COTableDefCtrl::RefreshGrid() {
   if (!table->m_fillFormula.IsEmpty()) {
     // A fill formula that yields a table shows that table; any other result, or a
     // failure, leaves the bound table in place.
-    CDBExpression expression(table, 0);
-    FormulaValue result;
-    expression.Evaluate(table->m_fillFormula, result);
-    auto* other =
-        result.m_nKind == kFormulaKindObject ? DynamicDowncast<COTableDef>(result.m_pObject) : nullptr;
+    COTableDef* other = table->RunFillFormula();
     if (other && other != table) {
       table = other;
       m_pTableDef = other;

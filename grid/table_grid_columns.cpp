@@ -226,7 +226,8 @@ void COTableDefCtrl::OnFillFormula() {
       return;
     }
   }
-  table->m_fillFormula = formula;
+  // The fill writes the table's every row: the gate judges him by all of them.
+  if (!table->SetFillFormula(formula)) return;
   RefreshGrid();
   table->SaveTableDef();
 }
@@ -245,7 +246,7 @@ void COTableDefCtrl::OnQueryText() {
   if (table->m_queryText.IsEmpty() && AfxMessageBox(IDS_ASK_QUERY_TABLE, MB_YESNO) != IDYES) return;
   CString text = table->m_queryText;
   if (!GridDialogs().EditQueryText(this, database, text)) return;
-  table->m_queryText = text;
+  if (!table->SetQueryText(text)) return;
   table->SaveTableDef();
   RefreshGrid();
 }

@@ -13,6 +13,7 @@
 #include "grid/grid_ids.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -273,8 +274,16 @@ void COTableDefCtrl::OnRefreshColumn() {
       if (record >= 0) records.push_back(static_cast<UINT>(record));
     }
   }
-  const bool filled = FillColumnByFormula(table, name, answer.scope, answer.formula, answer.includeHidden,
-                                          answer.condition, answer.scope == 1 ? &records : nullptr);
+  bool filled = false;
+  {
+    // A remembered formula another stored writes with no more than he may; one typed now
+    // is the user's own.
+    const CDefinitionRun run(table->GetDatabase(), Definition::kRefreshFormula,
+                             field->GetAuthor(COField::RefreshAuthorKey(answer.formula)));
+    if (run.Allowed())
+      filled = FillColumnByFormula(table, name, answer.scope, answer.formula, answer.includeHidden,
+                                   answer.condition, answer.scope == 1 ? &records : nullptr);
+  }
   // Stopped, refused or failed, the column is as it was, and so is its list of formulas.
   if (filled && m_pTableDef == table && table->FindField(name) == field) {
     field->AddRefreshFormula(answer.formula);

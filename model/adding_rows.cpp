@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/model_strings.h"
 #include "model/read_scope.h"
@@ -34,14 +35,27 @@ std::unique_ptr<COTableDef> COTableDef::MakeTrialOfNewRows(int count) {
 
 std::vector<char> COTableDef::JudgeTrialRows(COTableDef& trial) {
   std::vector<char> hidden;
-  const bool sound = trial.RunRowRightsFormula(m_userFilter, hidden);
-  if (!sound) hidden.assign(hidden.size(), 1);
+  const CString* author = BoundingAuthor(GetDatabase());
+  const bool session = RowRightsApply();
+  if (session || author == nullptr) {
+    const bool sound = trial.RunRowRightsFormula(m_userFilter, hidden);
+    if (!sound) hidden.assign(hidden.size(), 1);
+  }
+  if (author == nullptr || m_userFilter.IsEmpty()) return hidden;
+  // A definition's write stands only where its author's formula lets the row be his too.
+  std::vector<char> authors;
+  const CString judged = *author;
+  const CJudgedUser as(judged);
+  const bool sound = trial.RunRowRightsFormula(m_userFilter, authors);
+  if (!sound) authors.assign(authors.size(), 1);
+  if (hidden.size() < authors.size()) hidden.resize(authors.size(), 0);
+  for (std::size_t i = 0; i < authors.size(); ++i) hidden[i] = hidden[i] != 0 || authors[i] != 0 ? 1 : 0;
   return hidden;
 }
 
 std::vector<char> COTableDef::RowsBarredAsNew(COTableDef* values, const CStringArray& names,
                                               const std::vector<int>& rows) {
-  if (rows.empty() || values == nullptr || !RowRightsApply()) return std::vector<char>(rows.size(), 0);
+  if (rows.empty() || values == nullptr || !RowsMayBeBarred()) return std::vector<char>(rows.size(), 0);
   const int count = static_cast<int>(rows.size());
   std::unique_ptr<COTableDef> trial = MakeTrialOfNewRows(count);
   std::vector<std::pair<COField*, COField*>> pairs;  // the trial's field, the value's
@@ -73,7 +87,7 @@ std::vector<char> COTableDef::RowsBarredAsNew(COTableDef* values, const CStringA
 
 std::vector<char> COTableDef::RowsBarredAsNew(const CStringArray& fields,
                                               const std::vector<std::vector<FieldValue>>& rows) {
-  if (rows.empty() || !RowRightsApply()) return std::vector<char>(rows.size(), 0);
+  if (rows.empty() || !RowsMayBeBarred()) return std::vector<char>(rows.size(), 0);
   std::unique_ptr<COTableDef> trial = MakeTrialOfNewRows(static_cast<int>(rows.size()));
   std::vector<COField*> columns;
   for (const CString& name : fields) columns.push_back(trial->FindField(name));
@@ -95,7 +109,7 @@ std::vector<char> COTableDef::RowsBarredAsNew(const CStringArray& fields,
 }
 
 bool COTableDef::RowBarredAsNew(const CStringArray* fields, const std::vector<FieldValue>* values) {
-  if (!RowRightsApply()) return false;
+  if (!RowsMayBeBarred()) return false;
   const std::vector<std::vector<FieldValue>> rows{values != nullptr ? *values : std::vector<FieldValue>()};
   const std::vector<char> bars = RowsBarredAsNew(fields != nullptr ? *fields : CStringArray(), rows);
   return bars.empty() || bars.front() != 0;

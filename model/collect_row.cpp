@@ -1,6 +1,7 @@
 #include "model/collect_row.h"
 
 #include "model/computed_numbers.h"
+#include "model/definitions.h"
 #include "model/display_format.h"
 #include "model/number_sum.h"
 #include "model/number_text.h"
@@ -128,6 +129,12 @@ double CCollectStatement::Compute(COTableDef* table, const std::vector<int>& row
 }
 
 void CCollectStatement::FormatValue(CString& out, COTableDef* table, const std::vector<int>* rows) {
+  // A summary row is part of its table's definition: it reads with no more than whoever
+  // set the table's summary rows may.
+  const CDefinitionRun run(table ? table->GetDatabase() : nullptr, Definition::kSummaryRow,
+                           table ? table->GetDefinitionAuthor(COTableDef::kSummaryAuthor) : CString());
+  out.Empty();
+  if (!run.Allowed()) return;
   const double x = rows != nullptr ? Compute(table, *rows) : Compute(table);
   COField* field = table ? table->FindField(m_fieldName) : nullptr;
   out.Empty();

@@ -63,6 +63,8 @@ bool BlocksAllowed(COField* column, int first, int last) {
       !(IsNumberFieldType(column->GetType()) || column->GetType() == kFieldDateTime))
     return false;
   if (table->FindField(column->GetName()) != column) return false;  // the write-back goes elsewhere
+  // A formula its author bounds computes row by row, each row judged for him.
+  if (IsBoundingAuthor(table->GetDatabase(), column->GetAuthor(COField::kFormulaAuthor))) return false;
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     const COField* field = table->GetField(i);
     if (!field || field->GetValueCount() <= last) return false;

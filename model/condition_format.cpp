@@ -2,7 +2,7 @@
 
 #include "model/copy_or_null.h"
 
-IMPLEMENT_SERIAL(CConditionFormat, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CConditionFormat, CObject, VERSIONABLE_SCHEMA | 2)
 
 void CConditionFormat::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -13,12 +13,18 @@ void CConditionFormat::Serialize(CArchive& ar) {
     } else {
       ar << 0;
     }
+    ar << m_author;
     return;
   }
+  const UINT schema = ar.GetObjectSchema();
   ar >> m_condition >> m_colour;
   int length = 0;
   ar >> length;
-  if (length == 0) return;
+  m_author.Empty();
+  if (length == 0) {
+    if (schema >= 2) ar >> m_author;
+    return;
+  }
   // No writer stores another length; reading more than the record into it would
   // overrun it, and reading less would leave the rest of the archive misaligned.
   if (length != static_cast<int>(sizeof(LOGFONT))) {
@@ -27,6 +33,7 @@ void CConditionFormat::Serialize(CArchive& ar) {
   }
   if (!m_font) m_font = std::make_unique<LOGFONT>();
   ReadLogFont(ar, *m_font);
+  if (schema >= 2) ar >> m_author;
 }
 
 void CConditionFormat::SetFont(const LOGFONT* font) {
@@ -42,6 +49,7 @@ void CConditionFormat::CopyFrom(const CConditionFormat* other) {
   if (!other || other == this) return;
   FreeFont();
   m_condition = other->m_condition;
+  m_author = other->m_author;
   m_colour = other->m_colour;
   if (other->m_font) m_font = std::make_unique<LOGFONT>(*other->m_font);
 }

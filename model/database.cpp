@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/database_columns.h"
+#include "model/definitions.h"
 #include "model/member_database.h"
 #include "model/read_scope.h"
 #include "model/table_def.h"
@@ -13,6 +14,12 @@
 
 IMPLEMENT_SERIAL(CODatabase, CObject, VERSIONABLE_SCHEMA | 9)
 IMPLEMENT_SERIAL(COWorkspace, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+constexpr UINT kIdsAdministratorOnly = 34015;  // 只有管理员才有权进行此操作。
+
+}  // namespace
 
 namespace {
 
@@ -326,7 +333,10 @@ COTableDef* CODatabase::FindTable(const CString& name) const {
 
 COTableDef* CODatabase::FindTableToRead(const CString& name, bool exact) const {
   COTableDef* table = exact ? FindTableExact(name) : FindTable(name);
-  if (table == nullptr || !table->IsClosedToUser() || ReadsAsTable(table)) return table;
+  if (table == nullptr || !table->IsClosedToUser()) return table;
+  // The table's own definitions find it, unless their author may not open it.
+  const CString* author = BoundingAuthor(this);
+  if (ReadsAsTable(table) && (author == nullptr || !table->IsClosedToAuthor(*author))) return table;
   return nullptr;
 }
 
@@ -514,6 +524,12 @@ BOOL CODatabase::DeleteNavigationWindow(int index) {
 
 void CODatabase::AddTrigger(std::unique_ptr<COTrigger> trigger) {
   if (!trigger) return;
+  // A trigger writes its passive table as that table, in anyone's session: only the
+  // administrator, who may write every row, stores one.
+  if (!IsCurrentUserAdministrator()) {
+    AfxMessageBox(kIdsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   m_triggers.push_back(std::move(trigger));
   NoteDatabaseInfoChange();
 }
@@ -525,6 +541,10 @@ COTrigger* CODatabase::GetTrigger(int index) const {
 
 BOOL CODatabase::DeleteTrigger(int index) {
   if (index < 0 || index >= static_cast<int>(m_triggers.size())) return FALSE;
+  if (!IsCurrentUserAdministrator()) {
+    AfxMessageBox(kIdsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   m_triggers.erase(m_triggers.begin() + index);
   NoteDatabaseInfoChange();
   return TRUE;
@@ -555,7 +575,10 @@ BOOL CODatabase::HasTrigger(const CString& table) const {
 
 // ---- users and departments
 
-BOOL CODatabase::IsCurrentUserAdministrator() const { return IsAdministrator(&m_users, m_currentUser); }
+BOOL CODatabase::IsCurrentUserAdministrator() const {
+  // A definition a member stored runs with no more than he may, in anyone's session.
+  return IsAdministrator(&m_users, m_currentUser) && BoundingAuthor(this) == nullptr;
+}
 
 BOOL CODatabase::HasUser(const CString& name) const { return FindUser(name) ? TRUE : FALSE; }
 

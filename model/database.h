@@ -184,6 +184,8 @@ class CODatabase : public CObject {
   BOOL FireTriggers(const CString& table, int row);
 
   // Users and departments. An empty user name stands for the current user.
+  // Whether the current user is the administrator, and no definition another stored runs
+  // bounded by its author now (model/definitions.h).
   BOOL IsCurrentUserAdministrator() const;
   BOOL HasUser(const CString& name) const;
   // Appends a user with that name and the hash of `password`; nothing for an empty or

@@ -8,6 +8,7 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definitions.h"
 #include "model/model_strings.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
@@ -127,6 +128,9 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
 
 void CODatabase::GiveToCurrentUser(COTableDef* table) const {
   if (!table) return;
+  // What it brings from elsewhere (a copied table's formulas, an imported document's
+  // windows) is his: it runs with no more than he may, in anyone's session.
+  table->ReAuthor(SessionAuthor(this));
   table->m_creator = m_currentUser;
   if (m_currentUser.IsEmpty()) return;
   CStringArray& allowed = table->m_allowedUsers;

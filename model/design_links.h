@@ -32,9 +32,14 @@ class CWndDesignDataBase : public CObject {
   void SetName(const CString& name) { m_name = name; }
   COTableDef* GetTable() const { return m_table; }
   void SetTable(COTableDef* table) { m_table = table; }
+  // Who stored the design's formulas (labels, statistics; model/definitions.h): empty for
+  // the administrator, and for every design an older file held.
+  const CString& GetAuthor() const { return m_author; }
+  void SetAuthor(const CString& author) { m_author = author; }
 
  protected:
   CString m_name;                 // stored by the derived class's archive form
+  CString m_author;               // stored by the derived class's archive form
   COTableDef* m_table = nullptr;  // the table the window is bound to; not owned, not stored
 };
 
@@ -50,7 +55,12 @@ class CReporterDataBase : public CObject {
 
   const CString& GetName() const { return m_name; }
   void SetName(const CString& name) { m_name = name; }
+  // Who stored the report's expressions (model/definitions.h): empty for the
+  // administrator, and for every report an older file held.
+  const CString& GetAuthor() const { return m_author; }
+  void SetAuthor(const CString& author) { m_author = author; }
 
  protected:
-  CString m_name;  // stored by the derived class's archive form
+  CString m_name;    // stored by the derived class's archive form
+  CString m_author;  // stored by the derived class's archive form
 };

@@ -16,7 +16,7 @@
 
 std::vector<char> COTableDef::RowsBarredAsEdited(const std::vector<int>& rows,
                                                  const std::function<void(COTableDef&)>& change) {
-  if (rows.empty() || !RowRightsApply()) return std::vector<char>(rows.size(), 0);
+  if (rows.empty() || !RowsMayBeBarred()) return std::vector<char>(rows.size(), 0);
   std::unique_ptr<COTableDef> trial = MakeTrialOfNewRows(static_cast<int>(rows.size()));
   {
     // The stored texts as they stand, empty cells as empty (not the new-row values).
@@ -43,7 +43,7 @@ std::vector<char> COTableDef::RowsBarredAsEdited(const std::vector<int>& rows,
 }
 
 bool COTableDef::MayEditCell(COField* field, int row, const std::function<void(COTableDef&)>& write) {
-  if (field == nullptr || row < 0 || CWritesAsTable::IsOpen() || !RowRightsApply()) return true;
+  if (field == nullptr || row < 0 || CWritesAsTable::IsOpen() || !RowsMayBeBarred()) return true;
   // A row past the end is a new one, and one being added is judged as its adder leaves it.
   if (static_cast<std::size_t>(row) >= m_rowInfos.size() || RowAddedBy(row) != nullptr) return true;
   // A sub-table or a kept file is no value a row formula compares.

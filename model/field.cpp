@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "model/copy_or_null.h"
+#include "model/database.h"
+#include "model/definitions.h"
 #include "model/display_format.h"
 #include "model/formula_hook.h"
 #include "model/link_index.h"
+#include "model/model_strings.h"
 #include "model/number_text.h"
+#include "model/read_scope.h"
 #include "model/table_def.h"
+#include "model/text_utils.h"
 #include "platform/base/string_table.h"
 
 IMPLEMENT_SERIAL(COField, CObject, VERSIONABLE_SCHEMA | COField::kSchema)
@@ -108,6 +114,7 @@ void COField::CopyDefinition(const COField& other) {
   m_textSize = other.m_textSize;
   m_contentViewers1 = other.m_contentViewers1;
   m_contentViewers2 = other.m_contentViewers2;
+  m_authors = other.m_authors;
   m_fieldId = other.m_fieldId;
   m_duplicatesAllowed = other.m_duplicatesAllowed;
 }
@@ -165,6 +172,7 @@ void COField::SetTableDef(COTableDef* table) {
 void COField::AddRefreshFormula(const CString& formula) {
   if (std::find(m_refreshFormulas.begin(), m_refreshFormulas.end(), formula) == m_refreshFormulas.end()) {
     m_refreshFormulas.push_back(formula);
+    SetAuthor(RefreshAuthorKey(formula), SessionAuthor(m_table ? m_table->GetDatabase() : nullptr));
   }
 }
 
@@ -187,26 +195,156 @@ CConditionFormat* COField::GetConditionFormat(int index) const {
   return m_conditionFormats[index].get();
 }
 
+namespace {
+
+// The author a format of `formats` stores its condition with: the one a format of the
+// same condition had among `before` (an unchanged text keeps its author), else the
+// current user (model/definitions.h).
+void AuthorFormats(const CODatabase* database, const COwnedArray<CConditionFormat>& before,
+                   COwnedArray<CConditionFormat>& formats) {
+  for (auto& format : formats) {
+    if (!format) continue;
+    const auto same = std::find_if(before.begin(), before.end(), [&](const auto& old) {
+      return old && old->m_condition == format->m_condition;
+    });
+    format->m_author = same != before.end() ? (*same)->m_author : SessionAuthor(database);
+  }
+}
+
+}  // namespace
+
 BOOL COField::AddConditionFormat(std::unique_ptr<CConditionFormat> format) {
   if (!format) return TRUE;
-  if (m_table && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1, format->GetCondition()))
+  if (!MayFormatColumn() || (m_table && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1,
+                                                                  format->GetCondition())))
     return FALSE;
+  format->m_author = SessionAuthor(m_table ? m_table->GetDatabase() : nullptr);
   m_conditionFormats.push_back(std::move(format));
   return TRUE;
 }
 
 BOOL COField::SetConditionFormats(COwnedArray<CConditionFormat> formats) {
   if (m_table) {
-    if (!m_table->MayWrite(TableWrite::ConditionFormat)) return FALSE;
+    if (!MayFormatColumn() || !m_table->MayWrite(TableWrite::ConditionFormat)) return FALSE;
     for (const auto& format : formats) {
       if (format && !m_table->MayStoreFormula(TableWrite::ConditionFormat, nullptr, -1, format->GetCondition()))
         return FALSE;
     }
   }
+  AuthorFormats(m_table ? m_table->GetDatabase() : nullptr, m_conditionFormats, formats);
   m_conditionFormats.clear();
   for (auto& format : formats) {
     if (format) m_conditionFormats.push_back(std::move(format));
   }
+  return TRUE;
+}
+
+bool COField::MayFormatColumn() const {
+  // A format reads the column's every cell to show it: a column hidden from him takes
+  // none of his. One he may only read takes them, as it takes his number formats.
+  if (m_table == nullptr || m_table->CanUserReadField(this)) return true;
+  TellWriteRefusal(LoadResString(IDS_MAY_NOT_MODIFY));
+  return false;
+}
+
+std::vector<CString> COField::CandidateValues(int row) {
+  std::vector<CString> options;
+  if (!m_table) return options;
+  CODatabase* database = m_table->GetDatabase();
+  if (m_candidateKind == 4) return std::vector<CString>(m_valueList.begin(), m_valueList.end());
+  const CDefinitionRun run(database, Definition::kCandidateList, GetAuthor(kCandidateAuthor));
+  if (!run.Allowed()) return options;
+  auto evaluate = [&](const CString& formula) {
+    FormulaValue result;
+    EvaluateFormula(m_table, std::max(row, 0), m_name, formula, result);
+    return result.m_strText;
+  };
+  std::set<CString> seen;
+  auto add = [&](const CString& text) {
+    if (seen.insert(text).second) options.push_back(text);
+  };
+  switch (m_candidateKind) {
+    case 2: {
+      const int at = m_candidateSource.Find('@');
+      const CString tableName = at < 0 ? m_candidateSource : m_candidateSource.Left(at);
+      CString column = at < 0 ? CString() : m_candidateSource.Mid(at + 1);
+      if (column.IsEmpty() && !m_candidateFormula.IsEmpty()) column = evaluate(m_candidateFormula);
+      COTableDef* other = database && !tableName.IsEmpty() ? database->FindTableToRead(tableName) : nullptr;
+      COField* otherField = other ? other->FindField(column) : nullptr;
+      if (otherField && MayReadColumn(other, otherField)) {
+        const int rows = other->GetRowCount(TRUE);
+        other->UpdateBarredRows();
+        for (int r = 0; r < rows; ++r) {
+          if (!other->IsRowBarred(r)) add(otherField->GetCellText(r, 0));
+        }
+      }
+      break;
+    }
+    case 3: {
+      const CString list = evaluate(m_candidateFormula);
+      int count = 0;
+      for (int i = 0; i < list.GetLength();
+           i += (static_cast<unsigned char>(list[i]) >= 0x81 && i + 1 < list.GetLength()) ? 2 : 1)
+        count += list[i] == '|';
+      for (int i = 1; i <= count; ++i) add(GetListItem(list, i));
+      break;
+    }
+    default: break;
+  }
+  return options;
+}
+
+CString COField::GetAuthor(const CString& key) const {
+  CString author;
+  m_authors.Lookup(key, author);
+  return author;
+}
+
+void COField::SetAuthor(const CString& key, const CString& author) {
+  if (author.IsEmpty()) {
+    m_authors.RemoveKey(key);
+  } else {
+    m_authors.SetAt(key, author);
+  }
+}
+
+void COField::ReAuthor(const CString& author) {
+  if (author.IsEmpty()) return;
+  for (const char* key : {kFormulaAuthor, kDefaultAuthor, kValidationAuthor, kCandidateAuthor})
+    SetAuthor(key, author);
+  for (const CString& formula : m_refreshFormulas) SetAuthor(RefreshAuthorKey(formula), author);
+  for (auto& format : m_conditionFormats) {
+    if (format) format->m_author = author;
+  }
+  if (m_subTableTemplate) m_subTableTemplate->ReAuthor(author);
+  // Cells' sub-tables carry their own definitions (their fields' formulas).
+  for (int row = 0; row < static_cast<int>(m_subTableCells.size()); ++row) {
+    if (COTableDef* sub = PeekSubTable(row)) sub->ReAuthor(author);
+  }
+}
+
+BOOL COField::StoreCandidateList(const std::function<void(COField&)>& change) {
+  const CString formula = m_candidateFormula, source = m_candidateSource;
+  const CStringArray values = m_valueList;
+  const int kind = m_candidateKind, matchInput = m_matchInput;
+  const short style = m_editStyle;
+  change(*this);
+  if (m_candidateFormula == formula && m_candidateSource == source && m_valueList == values &&
+      m_candidateKind == kind && m_matchInput == matchInput && m_editStyle == style)
+    return TRUE;
+  CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::CandidateList, this, -1, m_candidateFormula)) {
+    m_candidateFormula = formula;
+    m_candidateSource = source;
+    m_valueList = values;
+    m_candidateKind = kind;
+    m_matchInput = matchInput;
+    m_editStyle = style;
+    return FALSE;
+  }
+  SetAuthor(kCandidateAuthor,
+            AuthorAfterStore(database, formula, m_candidateFormula, GetAuthor(kCandidateAuthor)));
+  if (m_table) m_table->NoteDefinitionChange();
   return TRUE;
 }
 

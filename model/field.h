@@ -10,12 +10,14 @@
 // the definition, sub-table cells and the archive form live here.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "model/cell.h"
 #include "model/cell_texts.h"
 #include "model/condition_format.h"
+#include "model/definitions.h"
 #include "model/field_value.h"
 #include "model/formula_hook.h"
 #include "model/formula_value.h"
@@ -26,6 +28,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/logfont.h"
 #include "platform/base/object.h"
+#include "platform/base/string_map.h"
 
 class CCell_Attrib;
 struct CLinkIndexes;
@@ -38,7 +41,7 @@ struct CFieldTypeChange;
 class COField : public CObject {
   DECLARE_SERIAL(COField)
  public:
-  static constexpr UINT kSchema = 10;
+  static constexpr UINT kSchema = 11;
   static constexpr int kLockedColumnFlag = 8;
 
   // Creation by name: name "", type 3, width 98.
@@ -48,7 +51,7 @@ class COField : public CObject {
   COField(const CString& name, FieldType type);
   ~COField() override;
 
-  // Writes schema 10 (see field.cpp for the item order); reads every schema 0 to 10
+  // Writes schema 11 (see field.cpp for the item order); reads every schema 0 to 11
   // with the fix-ups of old schemas. Cell lists are written empty while m_cellsHeld is
   // 0, which is then set back to 1.
   void Serialize(CArchive& ar) override;
@@ -87,6 +90,33 @@ class COField : public CObject {
   // The validation rule, another definition the table computes as itself, through the
   // same gate as the column formula.
   BOOL SetValidationFormula(const CString& formula);
+  // The candidate list (kind, source, formula, value list, edit style, match input) as
+  // `change` leaves it, whole or not at all: FALSE, the list as it was, when the table's
+  // write gate refuses its new formula (COTableDef::MayStoreFormula with CandidateList).
+  BOOL StoreCandidateList(const std::function<void(COField&)>& change);
+  // What the drop-down of the cell of `row` offers: the value list, the values of the
+  // source column (another table's, whose column name the candidate formula may give),
+  // or the items of the list the candidate formula yields; each once, in order. The
+  // formula reads with no more than its author and the user both may (model/
+  // definitions.h) and writes nothing; no column hidden from either and no row barred to
+  // either is offered.
+  std::vector<CString> CandidateValues(int row);
+
+  // The authors of the field's definitions (model/definitions.h), by what they define:
+  // the column formula, the new-row value, the validation rule, the candidate formula,
+  // and each remembered refresh formula (RefreshAuthorKey). Empty for the
+  // administrator's, as every definition of an older file is. The setters above keep
+  // them; an empty author removes the entry. Copies take them along.
+  static constexpr const char* kFormulaAuthor = "formula";
+  static constexpr const char* kDefaultAuthor = "default";
+  static constexpr const char* kValidationAuthor = "validation";
+  static constexpr const char* kCandidateAuthor = "candidates";
+  static CString RefreshAuthorKey(const CString& formula) { return "refresh\x1f" + formula; }
+  CString GetAuthor(const CString& key) const;
+  void SetAuthor(const CString& key, const CString& author);
+  // Every definition of the field (its conditional formats and the sub-table template's
+  // too) made `author`'s: what a member brings in from elsewhere is his.
+  void ReAuthor(const CString& author);
   virtual void SetFlags(int flags) { m_flags = flags; }
   virtual int GetFlags() const { return m_flags; }
   void AddListItem(const CString& item) { m_valueList.push_back(item); }
@@ -108,6 +138,9 @@ class COField : public CObject {
   // when the gate refuses one of their conditions.
   BOOL SetConditionFormats(COwnedArray<CConditionFormat> formats);
   void RemoveAllConditionFormats() { m_conditionFormats.clear(); }
+  // Whether the current user may give the column conditional formats: not one hidden
+  // from him (told 34355 "你无权修改数据！").
+  bool MayFormatColumn() const;
   // The conditional format a cell of `row` takes: the last of the list whose condition,
   // evaluated on the row with this field as the formula's column, gives exactly 1;
   // formats without a font or condition never apply. nullptr when none applies (the
@@ -343,6 +376,7 @@ class COField : public CObject {
   std::unique_ptr<CLinkIndexes> m_linkIndexes;
   CStringArray m_contentViewers1;
   CStringArray m_contentViewers2;
+  CMapStringToString m_authors{10};  // definition -> author (GetAuthor)
   CString m_spareText2;
   int m_fieldId = 10;  // names the hidden check-record column "osys<id>"
   int m_duplicatesAllowed = 1;
@@ -362,6 +396,22 @@ class COField : public CObject {
   // The cell formula `formula` of `row` evaluated as EvaluateFormula evaluates it, reading
   // as the user even inside a scope reading as the table.
   BOOL EvaluateCellFormula(int row, const CString& formula, FormulaValue& out);
+  // The run of the column formula, or of `row`'s cell formula, for its author
+  // (model/definitions.h).
+  CDefinitionRun FormulaRun(int row, bool cellFormula) const;
+  // Whether `row` is barred to what runs now while a definition's author bounds it: a
+  // definition computes nothing on a row its author may not see.
+  bool RowBarredToRun(int row) const;
+  // Whether the current user's `formula`, stored as this column's formula (`row` -1) or
+  // as the cell formula of `row`, would take a row of his out of his view: its results,
+  // computed as his, written into the rows in tables of their own and judged by his
+  // row-rights formula (COTableDef::RowsBarredAsEdited). False where no row may be barred.
+  bool FormulaBarsRows(const CString& formula, int row);
+  // Whether `texts` written into this column's `rows` would bar one of them.
+  bool ResultsBarRows(const std::vector<int>& rows, const std::vector<CString>& texts);
+  // Whether `text`, computed for `row` while a definition's author bounds what runs,
+  // differs from what the cell holds and would take the row out of his view.
+  bool ResultBarsRowForAuthor(int row, const CString& text);
   // The cell read afresh from its record (COTableDef::LoadCellFromRecordset); false when
   // the row, judged again, is barred to the user now: nothing of it is to be shown.
   bool ReloadCell(int row);

@@ -1,4 +1,4 @@
-// The archive form of a field. Writing always produces schema 10:
+// The archive form of a field. Writing always produces schema 11:
 //
 //   name, type (16-bit), hidden, formula, column width, flags, default data,
 //   required (16-bit), edit style (16-bit), date style (16-bit), show in record grid,
@@ -8,7 +8,7 @@
 //   header alignment, cell alignment, font length (60 or 0) [+ 60-byte font], text
 //   colour, conditional formats (object array), multi-line, match input, text size,
 //   candidate formula, candidate kind, content viewers 1 and 2, spare text 2, field id,
-//   duplicates allowed.
+//   duplicates allowed, the authors of its definitions (string map, from schema 11).
 //
 // Integers without a width are 32-bit. Older schemas stop earlier; schemas 0 to 2 begin
 // with the legacy cells of every row and the value list.
@@ -83,6 +83,7 @@ void COField::WriteTo(CArchive& ar) {
   WriteStringArray(ar, m_contentViewers1);
   WriteStringArray(ar, m_contentViewers2);
   ar << m_spareText2 << m_fieldId << m_duplicatesAllowed;
+  m_authors.Serialize(ar);
 }
 
 void COField::ReadFrom(CArchive& ar) {
@@ -132,6 +133,9 @@ void COField::ReadFrom(CArchive& ar) {
   }
   if (schema >= 9) ar >> m_fieldId;
   if (schema >= 10) ar >> m_duplicatesAllowed;
+  // An older field's definitions are the administrator's.
+  m_authors.RemoveAll();
+  if (schema >= 11) m_authors.Serialize(ar);
 
   if (schema <= 2) {
     // Old archives kept every cell as a value object; the field keeps texts now. A

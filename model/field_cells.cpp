@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "model/cell_numbers.h"
 #include "model/compute_guard.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/display_format.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
+#include "model/model_strings.h"
 #include "model/number_text.h"
 #include "model/read_scope.h"
 #include "model/table_def.h"
@@ -100,8 +103,17 @@ BOOL COField::SetCellFormula(int row, const CString& formula) {
   if (row < 0 || row >= GetValueCount() || !m_table) return FALSE;
   if (GetCellFormula(row) == formula) return TRUE;
   if (!m_table->MayStoreFormula(TableWrite::CellFormula, this, row, formula)) return FALSE;
+  // What the formula writes into the cell is his write: it takes no row of his out of his
+  // view, as typing the same would not.
+  if (FormulaBarsRows(formula, row)) {
+    TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
+    return FALSE;
+  }
   if (CORowInfo* info = m_table->GetRowInfo(row)) {
+    const CString author = AuthorAfterStore(m_table->GetDatabase(), info->GetAttribute(m_name), formula,
+                                            info->GetFormulaAuthor(m_name));
     info->SetAttribute(m_name, formula);
+    info->SetFormulaAuthor(m_name, formula.IsEmpty() ? CString() : author);
     m_cellTexts.Touch();  // the cell reads otherwise now: what was derived from it is out of date
   }
   return TRUE;
@@ -110,13 +122,22 @@ BOOL COField::SetCellFormula(int row, const CString& formula) {
 BOOL COField::SetFormula(const CString& formula) {
   if (formula == m_formula) return TRUE;
   if (m_table && !m_table->MayStoreFormula(TableWrite::ColumnFormula, this, -1, formula)) return FALSE;
+  // Its results are his writes into every row: all of them stay his, or none is written.
+  if (FormulaBarsRows(formula, -1)) {
+    TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
+    return FALSE;
+  }
+  SetAuthor(kFormulaAuthor, AuthorAfterStore(m_table ? m_table->GetDatabase() : nullptr, m_formula, formula,
+                                             GetAuthor(kFormulaAuthor)));
   m_formula = formula;
   return TRUE;
 }
 
 BOOL COField::SetValidationFormula(const CString& formula) {
   if (formula == m_validationFormula) return TRUE;
-  if (m_table && !m_table->MayStoreFormula(TableWrite::ColumnFormula, this, -1, formula)) return FALSE;
+  if (m_table && !m_table->MayStoreFormula(TableWrite::Validation, this, -1, formula)) return FALSE;
+  SetAuthor(kValidationAuthor, AuthorAfterStore(m_table ? m_table->GetDatabase() : nullptr,
+                                                m_validationFormula, formula, GetAuthor(kValidationAuthor)));
   m_validationFormula = formula;
   return TRUE;
 }
@@ -124,6 +145,8 @@ BOOL COField::SetValidationFormula(const CString& formula) {
 BOOL COField::SetDefaultData(const CString& data) {
   if (data == m_defaultData) return TRUE;
   if (m_table && !m_table->MayStoreFormula(TableWrite::DefaultData, this, -1, data)) return FALSE;
+  SetAuthor(kDefaultAuthor, AuthorAfterStore(m_table ? m_table->GetDatabase() : nullptr, m_defaultData, data,
+                                             GetAuthor(kDefaultAuthor)));
   m_defaultData = data;
   return TRUE;
 }
@@ -149,6 +172,10 @@ CString COField::GetCellText(int row, int writeThrough) {
   }
   ComputeGuard guard(this, row);
   if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
+  // The formula runs with no more than its author may: on a row barred to him it
+  // computes nothing, and the cell keeps what it holds.
+  const CDefinitionRun run = FormulaRun(row, cellFormula);
+  if (!run.Allowed() || RowBarredToRun(row)) return m_cellTexts[static_cast<std::size_t>(row)];
   // A result written to its record is computed from what the file holds then.
   const CommitWhenDone fromFile(
       !cellFormula && writeThrough == 1 && m_table ? m_table->ReadRowForComputedWrite(row) : nullptr);
@@ -160,6 +187,9 @@ CString COField::GetCellText(int row, int writeThrough) {
   CString text = value.m_strText;
   if (text.IsEmpty() && !IsTextLike(m_type)) text = FormatNumber(value.m_dNumber, -1);
   if (guard.ReadsItself()) return text;
+  // A result that would take the row out of its author's view is no write of his: the
+  // cell keeps what it holds.
+  if (ResultBarsRowForAuthor(row, text)) return m_cellTexts[static_cast<std::size_t>(row)];
 
   if (IsComputedNumberType(m_type)) {
     if (cellFormula) {
@@ -218,6 +248,8 @@ double COField::GetCellNumber(int row, int writeThrough) {
   }
   ComputeGuard guard(this, row);
   if (!guard.Entered()) return StoredNumber(row);
+  const CDefinitionRun run = FormulaRun(row, cellFormula);
+  if (!run.Allowed() || RowBarredToRun(row)) return StoredNumber(row);
   // A result written to its record is computed from what the file holds then.
   const CommitWhenDone fromFile(
       !cellFormula && writeThrough == 1 && m_table ? m_table->ReadRowForComputedWrite(row) : nullptr);
@@ -228,6 +260,7 @@ double COField::GetCellNumber(int row, int writeThrough) {
   double number = evaluated ? value.m_dNumber : 0;
   if (m_type == kFieldLogical) number = number != 0 ? 1 : 0;
   if (guard.ReadsItself()) return number;
+  if (ResultBarsRowForAuthor(row, FormatNumber(number, -1))) return StoredNumber(row);
   // A sub-table field writes nothing here: a value without its table would replace the
   // computed sub-table by an empty cell. GetCellText writes it.
   if (IsComputedNumberType(m_type)) {
@@ -265,6 +298,77 @@ double COField::StoredNumber(int row) const {
   double number = 0;
   m_cellTexts.Number(static_cast<std::size_t>(row), &number);
   return number;
+}
+
+namespace {
+
+// The text a computed cell stores for `value` (GetCellText's).
+CString ComputedText(FieldType type, const FormulaValue& value) {
+  CString text = value.m_strText;
+  if (text.IsEmpty() && !IsTextLike(type)) text = FormatNumber(value.m_dNumber, -1);
+  return text;
+}
+
+}  // namespace
+
+bool COField::FormulaBarsRows(const CString& formula, int row) {
+  if (!m_table || formula.IsEmpty() || !m_table->RowsMayBeBarred() || CWritesAsTable::IsOpen()) return false;
+  if (m_type == kFieldSubTable || m_type == kFieldInternalFile) return false;
+  std::vector<int> rows;
+  if (row >= 0) {
+    rows.push_back(row);
+  } else {
+    for (int r = 0; r < GetValueCount(); ++r) rows.push_back(r);
+  }
+  if (rows.empty()) return false;
+  CODatabase* database = m_table->GetDatabase();
+  std::vector<CString> texts;
+  texts.reserve(rows.size());
+  {
+    // Computed as it would be once stored, his formula with his eyes, only to be judged:
+    // what it would fill on the way is not filled now.
+    const CDefinitionRun run(database, row >= 0 ? Definition::kCellFormula : Definition::kColumnFormula,
+                             SessionAuthor(database), true);
+    CFormulaOperation operation;
+    std::optional<CReadAsTable> asTable;
+    if (row < 0) asTable.emplace(m_table, TableRead::kColumnFormula);
+    for (const int r : rows) {
+      FormulaValue value;
+      if (!EvaluateFormula(m_table, r, m_name, formula, value))
+        value = FormulaValue(0, (m_type == 1 || m_type == 3 || m_type == 7) ? CString("0") : CString());
+      texts.push_back(ComputedText(m_type, value));
+    }
+  }
+  return ResultsBarRows(rows, texts);
+}
+
+bool COField::ResultsBarRows(const std::vector<int>& rows, const std::vector<CString>& texts) {
+  const std::vector<char> bars = m_table->RowsBarredAsEdited(rows, [&](COTableDef& trial) {
+    COField* column = trial.FindField(m_name);
+    if (column == nullptr) return;
+    for (std::size_t k = 0; k < texts.size(); ++k) column->SetCellText(static_cast<int>(k), texts[k]);
+  });
+  return std::find(bars.begin(), bars.end(), 1) != bars.end();
+}
+
+bool COField::ResultBarsRowForAuthor(int row, const CString& text) {
+  if (!m_table || BoundingAuthor(m_table->GetDatabase()) == nullptr || !m_table->RowsMayBeBarred())
+    return false;
+  if (m_cellTexts[static_cast<std::size_t>(row)] == text) return false;
+  return ResultsBarRows({row}, {text});
+}
+
+CDefinitionRun COField::FormulaRun(int row, bool cellFormula) const {
+  CODatabase* database = m_table ? m_table->GetDatabase() : nullptr;
+  if (cellFormula)
+    return CDefinitionRun(database, Definition::kCellFormula, m_table->CellFormulaAuthor(m_name, row));
+  return CDefinitionRun(database, Definition::kColumnFormula, GetAuthor(kFormulaAuthor));
+}
+
+bool COField::RowBarredToRun(int row) const {
+  if (!m_table || BoundingAuthor(m_table->GetDatabase()) == nullptr) return false;
+  m_table->UpdateBarredRows();
+  return m_table->IsRowBarred(row);
 }
 
 BOOL COField::EvaluateCellFormula(int row, const CString& formula, FormulaValue& out) {
@@ -549,12 +653,20 @@ BOOL COField::GetNewRowValue(int row, FormulaValue* out) {
     }
   }
   if (m_defaultData.IsEmpty()) return FALSE;
+  // A default only reads: one that would fill a table (DSELECTFILL of its own table, whose
+  // every new row would ask the default again) writes nothing.
+  const CDefinitionRun run(database, Definition::kDefaultValue, GetAuthor(kDefaultAuthor));
+  if (!run.Allowed()) return FALSE;
   CReadAsTable scope(m_table, TableRead::kDefaultValue);
   return EvaluateFormula(m_table, row, m_name, m_defaultData, *out);
 }
 
 bool COField::ValidationHolds(int row) {
   if (m_validationFormula.IsEmpty()) return true;
+  const CDefinitionRun run(m_table ? m_table->GetDatabase() : nullptr, Definition::kValidation,
+                           GetAuthor(kValidationAuthor));
+  // A rule that may not run holds nothing.
+  if (!run.Allowed()) return false;
   CReadAsTable scope(m_table, TableRead::kValidation);
   FormulaValue result;
   return EvaluateFormula(m_table, row, m_name, m_validationFormula, result) && result.IsNumber() &&
@@ -630,8 +742,13 @@ void COField::StoreNewRowValue(int row, const FormulaValue& value, BOOL writeThr
 const CConditionFormat* COField::GetAppliedConditionFormat(int row) const {
   if (row < 0 || !m_table) return nullptr;
   const CConditionFormat* applied = nullptr;
+  CODatabase* database = m_table->GetDatabase();
   for (const auto& format : m_conditionFormats) {
     if (!format || !format->m_font || format->m_condition.IsEmpty()) continue;
+    // A format only reads, with no more than its author may: a row barred to him takes
+    // none of his formats.
+    const CDefinitionRun run(database, Definition::kConditionFormat, format->m_author);
+    if (!run.Allowed() || RowBarredToRun(row)) continue;
     FormulaValue value;
     if (EvaluateFormula(m_table, row, m_name, format->m_condition, value) && value.m_dNumber == 1)
       applied = format.get();

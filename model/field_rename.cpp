@@ -142,13 +142,13 @@ void CRenamePass::Rows(COTableDef& table, bool& changed) {
     const CORowInfo* peek = table.PeekRowInfo(row);
     if (peek == nullptr || !peek->HasCellFormulas()) continue;
     struct Entry {
-      CString from, to, formula;
+      CString from, to, formula, author;
       bool changed;
     };
     std::vector<Entry> entries;
     bool rowChanged = false;
     for (const auto& [key, formula] : peek->GetCellFormulas().Entries()) {
-      Entry entry{key, key, formula, false};
+      Entry entry{key, key, formula, peek->GetFormulaAuthor(key), false};
       entry.changed |= renamed && Name(entry.to);
       entry.changed |= Formula(entry.formula, &table);
       rowChanged |= entry.changed;
@@ -163,7 +163,10 @@ void CRenamePass::Rows(COTableDef& table, bool& changed) {
       if (entry.to != entry.from) info->SetAttribute(entry.from, CString());
     }
     for (const Entry& entry : entries) {
-      if (entry.changed) info->SetAttribute(entry.to, entry.formula);
+      if (!entry.changed) continue;
+      info->SetAttribute(entry.to, entry.formula);
+      // A formula renamed is still its author's.
+      info->SetFormulaAuthor(entry.to, entry.author);
     }
     if (!writes) writes.emplace(&table, 0);
     table.StoreRowInfo(row);  // a database-backed table keeps it with the record

@@ -6,6 +6,7 @@
 
 #include "model/cell.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/row_info.h"
@@ -64,10 +65,8 @@ void EmptySubTableCells(COField& field) {
 // `table`, a sub-table below the top level: his right on it does not hide it and its
 // content-viewer lists let him.
 bool MaySeeNestedContent(const CODatabase& database, const COTableDef& table, const COField& field) {
-  const CUser* user = database.FindUser(database.m_currentUser);
-  if (user != nullptr && user->GetColumnRight(table.GetName() + "@" + field.GetName()) == kRightStarHide)
-    return false;
-  return field.CanViewContent(&database.m_users, database.m_currentUser) != FALSE;
+  if (ColumnRightOfUsers(database, table.GetName() + "@" + field.GetName()) == kRightStarHide) return false;
+  return MayUsersViewContent(database, field);
 }
 
 // Whether the sub-table column `field` holds something: a cell a table or another value,
@@ -171,9 +170,12 @@ std::unique_ptr<COTableDef> WithoutBarredAndHidden(COTableDef* table, const std:
       info->GetCellFormulas().ForEach(
           [&formulas](const CString& name, const CString& formula) { formulas.emplace_back(name, formula); });
       for (const auto& [name, formula] : formulas) {
+        const CString author = info->GetFormulaAuthor(name);
         info->SetAttribute(name, CString());
         store(name, at);
-        if (hiddenNames.empty()) info->SetAttribute(name, formula);
+        if (!hiddenNames.empty()) continue;
+        info->SetAttribute(name, formula);
+        info->SetFormulaAuthor(name, author);
       }
     }
     if (!hiddenNames.empty()) {

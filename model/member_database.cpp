@@ -4,6 +4,7 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/member_rows.h"
 #include "model/model_strings.h"
@@ -82,7 +83,7 @@ CMemberDatabase::~CMemberDatabase() {
 
 bool CMemberDatabase::Prepare(CODatabase& database) {
   if (m_private.IsOpen() && m_session && m_session->database == &database &&
-      m_session->user == database.m_currentUser)
+      m_session->user == ActingUsersKey(database))
     return true;
   m_kept.clear();
   // The statements of the database made for the user before end with it; those of the
@@ -91,7 +92,7 @@ bool CMemberDatabase::Prepare(CODatabase& database) {
   m_private.Close();
   auto session = std::make_shared<CMemberSession>();
   session->database = &database;
-  session->user = database.m_currentUser;
+  session->user = ActingUsersKey(database);
   m_session = session;
   EnableRowSourceTables();
   return m_private.OpenPrivate() != FALSE;
@@ -143,7 +144,7 @@ BOOL CMemberDatabase::Open(CODatabase& database, CADORecordset* rs, const CStrin
   const bool nested = m_session && m_session->reading > 0;
   if (nested) {
     if (!m_private.IsOpen() || m_session->database != &database ||
-        m_session->user != database.m_currentUser) {
+        m_session->user != ActingUsersKey(database)) {
       TellAfterLiftedRights(LoadResString(IDS_STATEMENT_WHILE_READING), MB_OK | MB_ICONSTOP);
       return FALSE;
     }

@@ -11,6 +11,7 @@
 #include "model/cell_texts.h"
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/member_copy.h"
@@ -439,7 +440,7 @@ std::shared_ptr<CRowScan> CMemberRows::Scan(std::uint64_t used, std::string& err
   }
   // Asked at every reading, not only when the statement was prepared: a statement read
   // again later (a query table's rows) reads as his rights stand then.
-  if (database.m_currentUser != m_session->user) {
+  if (ActingUsersKey(database) != m_session->user) {
     error = Utf8Message(IDS_TABLE_CHANGED, m_table);
     return nullptr;
   }

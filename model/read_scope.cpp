@@ -32,11 +32,13 @@ bool ReadsAsTable(const COTableDef* table) { return table != nullptr && t_readAs
 
 bool MayReadColumn(const COTableDef* table, const CString& field) {
   if (!table) return false;
-  if (ReadsAsTable(table)) return table->FindField(field) != nullptr;
+  // The table's eyes are lent to its definitions no further than their author's reach.
+  if (ReadsAsTable(table)) return table->FindField(field) != nullptr && table->CanAuthorReadField(field);
   return table->CanUserReadField(field);
 }
 
 bool MayReadColumn(const COTableDef* table, const COField* field) {
   if (!table || !field) return false;
-  return ReadsAsTable(table) || table->CanUserReadField(field);
+  if (ReadsAsTable(table)) return table->CanAuthorReadField(field->GetName());
+  return table->CanUserReadField(field);
 }

@@ -69,7 +69,8 @@ class CReadAsUser {
 bool ReadsAsTable(const COTableDef* table);
 
 // Whether what runs now may read column `field` of `table`: every column inside a scope
-// reading as that table, else the columns the current user's rights do not hide
+// reading as that table that the author of the definition running (model/definitions.h)
+// may read, else the columns the current user's rights, and that author's, do not hide
 // (COTableDef::CanUserReadField). False for a missing field or table.
 bool MayReadColumn(const COTableDef* table, const CString& field);
 bool MayReadColumn(const COTableDef* table, const COField* field);

@@ -1,6 +1,6 @@
 #include "model/row_info.h"
 
-IMPLEMENT_SERIAL(CORowInfo, CObject, VERSIONABLE_SCHEMA | 4)
+IMPLEMENT_SERIAL(CORowInfo, CObject, VERSIONABLE_SCHEMA | 5)
 IMPLEMENT_DYNAMIC(CGroupStatRowInfo, CObject)
 
 CORowInfo::CORowInfo(const CORowInfo* other) {
@@ -11,19 +11,45 @@ CORowInfo::CORowInfo(const CORowInfo* other) {
   if (other->m_cellFormulas && !other->m_cellFormulas->IsEmpty()) {
     m_cellFormulas = std::make_unique<CMapStringToString>(*other->m_cellFormulas);
   }
+  if (other->m_cellFormulaAuthors && !other->m_cellFormulaAuthors->IsEmpty()) {
+    m_cellFormulaAuthors = std::make_unique<CMapStringToString>(*other->m_cellFormulaAuthors);
+  }
   m_right = other->m_right;
   m_pick = other->m_pick;
 }
 
+namespace {
+
+// A string map in its own form (count, then key and value texts) into `map`, made only
+// when the count is not 0, so that the many rows without one allocate nothing.
+void ReadRareMap(CArchive& ar, std::unique_ptr<CMapStringToString>& map) {
+  DWORD count = ar.ReadCount();
+  ar.CheckAvailable(count, 2);
+  map.reset();
+  for (DWORD i = 0; i < count; ++i) {
+    CString key, value;
+    ar >> key >> value;
+    if (!map) map = std::make_unique<CMapStringToString>(10);
+    map->AppendAt(key, value);  // in the stored order, as the map reads itself
+  }
+}
+
+void WriteRareMap(CArchive& ar, const std::unique_ptr<CMapStringToString>& map) {
+  if (map) {
+    map->Serialize(ar);
+  } else {
+    ar.WriteCount(0);
+  }
+}
+
+}  // namespace
+
 void CORowInfo::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_filteredOut << m_height << m_reserved;
-    if (m_cellFormulas) {
-      m_cellFormulas->Serialize(ar);
-    } else {
-      ar.WriteCount(0);
-    }
+    WriteRareMap(ar, m_cellFormulas);
     ar << m_right;
+    WriteRareMap(ar, m_cellFormulaAuthors);
     return;
   }
   ar >> m_filteredOut;
@@ -31,28 +57,38 @@ void CORowInfo::Serialize(CArchive& ar) {
   if (schema > 1) ar >> m_height;
   if (schema > 2) ar >> m_reserved;
   if (schema > 3) {
-    // The map's own form (count, then key and value texts), read here so that the many
-    // rows without formulas allocate nothing.
-    DWORD count = ar.ReadCount();
-    ar.CheckAvailable(count, 2);
-    m_cellFormulas.reset();
-    for (DWORD i = 0; i < count; ++i) {
-      CString key, value;
-      ar >> key >> value;
-      if (!m_cellFormulas) m_cellFormulas = std::make_unique<CMapStringToString>(10);
-      m_cellFormulas->AppendAt(key, value);  // in the stored order, as the map reads itself
-    }
+    ReadRareMap(ar, m_cellFormulas);
     ar >> m_right;
   }
+  // Older rows' cell formulas are the administrator's.
+  m_cellFormulaAuthors.reset();
+  if (schema > 4) ReadRareMap(ar, m_cellFormulaAuthors);
 }
 
 void CORowInfo::SetAttribute(const CString& key, const CString& value) {
   if (value.IsEmpty()) {
     if (m_cellFormulas) m_cellFormulas->RemoveKey(key);
+    SetFormulaAuthor(key, CString());
     return;
   }
   if (!m_cellFormulas) m_cellFormulas = std::make_unique<CMapStringToString>(10);
   m_cellFormulas->SetAt(key, value);
+}
+
+void CORowInfo::SetFormulaAuthor(const CString& key, const CString& author) {
+  if (author.IsEmpty()) {
+    if (m_cellFormulaAuthors) m_cellFormulaAuthors->RemoveKey(key);
+    if (m_cellFormulaAuthors && m_cellFormulaAuthors->IsEmpty()) m_cellFormulaAuthors.reset();
+    return;
+  }
+  if (!m_cellFormulaAuthors) m_cellFormulaAuthors = std::make_unique<CMapStringToString>(10);
+  m_cellFormulaAuthors->SetAt(key, author);
+}
+
+CString CORowInfo::GetFormulaAuthor(const CString& key) const {
+  if (!m_cellFormulaAuthors) return CString();
+  const CString* author = m_cellFormulaAuthors->PLookup(key);
+  return author ? *author : CString();
 }
 
 CString CORowInfo::GetAttribute(const CString& key) const {
@@ -68,7 +104,8 @@ const CMapStringToString& CORowInfo::GetCellFormulas() const {
 
 bool CORowInfo::IsPlain() const {
   return (m_filteredOut == 0 || m_filteredOut == 1) && (m_pick == 0 || m_pick == 1) && m_height == 17 &&
-         m_reserved == 0 && !HasCellFormulas() && m_right == "Modify" && m_addedBy == nullptr;
+         m_reserved == 0 && !HasCellFormulas() && !m_cellFormulaAuthors && m_right == "Modify" &&
+         m_addedBy == nullptr;
 }
 
 // ---- slots ----------------------------------------------------------------------------
@@ -76,20 +113,22 @@ bool CORowInfo::IsPlain() const {
 namespace {
 
 // The sixteen shared rows, by filter mark (bit 0), pick (bit 1), barred mark (bit 2 of
-// the index, bit 3 of a slot) and rights lock (bit 3 of the index, bit 5 of a slot).
-// Never changed.
+// The thirty-two shared rows, by filter mark (bit 0), pick (bit 1), barred mark (bit 2 of
+// the index, bit 3 of a slot), the author's barred mark (bit 3 of the index, bit 5 of a
+// slot) and rights lock (bit 4 of the index, bit 6 of a slot). Never changed.
 const CORowInfo* SharedRow(std::uintptr_t bits) {
   static const CORowInfo* const rows = [] {
-    static CORowInfo shared[16];
-    for (int i = 0; i < 16; ++i) {
+    static CORowInfo shared[32];
+    for (int i = 0; i < 32; ++i) {
       shared[i].m_filteredOut = i & 1;
       shared[i].m_pick = (i >> 1) & 1;
       shared[i].m_barred = ((i >> 2) & 1) != 0;
-      shared[i].m_rightsLocked = ((i >> 3) & 1) != 0;
+      shared[i].m_authorBarred = ((i >> 3) & 1) != 0;
+      shared[i].m_rightsLocked = ((i >> 4) & 1) != 0;
     }
     return shared;
   }();
-  return &rows[(bits & 3) | ((bits >> 1) & 4) | ((bits >> 2) & 8)];
+  return &rows[(bits & 3) | ((bits >> 1) & 4) | ((bits >> 2) & 8) | ((bits >> 2) & 16)];
 }
 
 }  // namespace
@@ -98,7 +137,8 @@ CORowInfoSlot::CORowInfoSlot(std::unique_ptr<CORowInfo> info) {
   if (!info) return;
   if (info->IsPlain()) {
     m_bits = kShared | (info->m_filteredOut ? kFiltered : 0) | (info->m_pick ? kPicked : 0) |
-             (info->m_barred ? kBarred : 0) | (info->m_rightsLocked ? kRightsLocked : 0);
+             (info->m_barred ? kBarred : 0) | (info->m_authorBarred ? kAuthorBarred : 0) |
+             (info->m_rightsLocked ? kRightsLocked : 0);
     SetRecord(info->m_record);
     return;
   }
@@ -127,6 +167,7 @@ CORowInfo* CORowInfoSlot::get() {
     auto own = std::make_unique<CORowInfo>(SharedRow(m_bits));
     own->m_record = Record();
     own->m_barred = (m_bits & kBarred) != 0;
+    own->m_authorBarred = (m_bits & kAuthorBarred) != 0;
     own->m_rightsLocked = (m_bits & kRightsLocked) != 0;
     m_bits = reinterpret_cast<std::uintptr_t>(own.release());
   }
@@ -149,6 +190,14 @@ void CORowInfoSlot::SetBarred(bool barred) {
   reinterpret_cast<CORowInfo*>(m_bits)->m_barred = barred;
 }
 
+void CORowInfoSlot::SetAuthorBarred(bool barred) {
+  if (IsShared()) {
+    m_bits = (m_bits & ~kAuthorBarred) | kShared | (barred ? kAuthorBarred : 0);
+    return;
+  }
+  reinterpret_cast<CORowInfo*>(m_bits)->m_authorBarred = barred;
+}
+
 void CORowInfoSlot::SetRightsLocked(bool locked) {
   if (IsShared()) {
     m_bits = (m_bits & ~kRightsLocked) | kShared | (locked ? kRightsLocked : 0);
@@ -167,7 +216,7 @@ void CORowInfoSlot::SetRecord(int record) {
     reinterpret_cast<CORowInfo*>(m_bits)->m_record = record;
     return;
   }
-  m_bits = (m_bits & (kFiltered | kPicked | kBarred | kRightsLocked)) | kShared;
+  m_bits = (m_bits & (kFiltered | kPicked | kBarred | kAuthorBarred | kRightsLocked)) | kShared;
   if (record >= 0) m_bits |= kRecorded | (static_cast<std::uintptr_t>(record) << kRecordShift);
 }
 

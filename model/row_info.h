@@ -16,9 +16,9 @@
 #include "platform/base/object.h"
 #include "platform/base/string_map.h"
 
-// State of one data row. Archive form (schema 4): filtered flag, height, reserved
-// number, cell-formula map, right text; older schemas stop earlier. The pick, the
-// barred mark and the rights lock are never stored.
+// State of one data row. Archive form (schema 5): filtered flag, height, reserved
+// number, cell-formula map, right text, the map of the cell formulas' authors; older
+// schemas stop earlier. The pick, the barred marks and the rights lock are never stored.
 class CORowInfo : public CObject {
   DECLARE_SERIAL(CORowInfo)
  public:
@@ -34,6 +34,11 @@ class CORowInfo : public CObject {
   void SetAttribute(const CString& key, const CString& value);
   // The formula of the cell in field `key`, or "" when it has none.
   CString GetAttribute(const CString& key) const;
+  // The author of the formula of the cell in field `key` (model/definitions.h): empty for
+  // the administrator's, and for every formula an older file held. An empty author
+  // removes the entry; removing the formula (SetAttribute) removes its author.
+  void SetFormulaAuthor(const CString& key, const CString& author);
+  CString GetFormulaAuthor(const CString& key) const;
   // The cell formulas (field name -> formula) in the map's iteration order.
   const CMapStringToString& GetCellFormulas() const;
   bool HasCellFormulas() const { return m_cellFormulas && !m_cellFormulas->IsEmpty(); }
@@ -53,6 +58,9 @@ class CORowInfo : public CObject {
   // Transient: the row-rights formula bars the row to the session's user (set by its
   // table, COTableDef::UpdateBarredRows); apart from the filter mark, never stored.
   bool m_barred = false;
+  // Transient: the same for the author of a definition running in the session
+  // (model/definitions.h; which author, the table knows); never stored nor copied.
+  bool m_authorBarred = false;
   // Transient: the row-rights formula locks the row against the session's user's edits
   // (its LOCKALL, LOCKROW and UNLOCKROW, COTableDef::UpdateBarredRows); kept apart from
   // the pick, so that no formula of his lifts it, and never stored.
@@ -76,16 +84,20 @@ class CORowInfo : public CObject {
  private:
   // Made on the first formula: most rows have none, and a table holds a million rows.
   std::unique_ptr<CMapStringToString> m_cellFormulas;
+  // Field name -> author, for the formulas a member set; made on the first.
+  std::unique_ptr<CMapStringToString> m_cellFormulaAuthors;
 };
 
 // The row information of one data row as a table keeps it. Most rows of a large table
-// never differ from a new row but in their filter mark, pick, barred mark, rights lock or
+// never differ from a new row but in their filter mark, pick, barred marks, rights lock or
 // record, so a slot holds no object until the row first needs one: until then it stands
-// for one of sixteen shared rows (filter mark and pick each 0 or 1, barred or not, locked
-// or not) and keeps the row's record itself. Reading through a const slot never creates the object (the
-// shared rows' m_record is -1: read the record with Record()); reading or writing through a non-const one
-// does, the record moving into it, so code that changes a row through its CORowInfo* keeps working. The
-// filter mark, the pick, the barred mark, the rights lock and the record change without an object.
+// for one of thirty-two shared rows (filter mark and pick each 0 or 1, barred or not for
+// the session's user and for an author, locked or not) and keeps the row's record itself.
+// Reading through a const slot never creates the object (the shared rows' m_record is -1:
+// read the record with Record()); reading or writing through a non-const one does, the
+// record moving into it, so code that changes a row through its CORowInfo* keeps working.
+// The filter mark, the pick, the barred marks, the rights lock and the record change
+// without an object.
 class CORowInfoSlot {
  public:
   // A plain new row.
@@ -130,6 +142,11 @@ class CORowInfoSlot {
     return IsShared() ? (m_bits & kBarred) != 0 : reinterpret_cast<const CORowInfo*>(m_bits)->m_barred;
   }
   void SetBarred(bool barred);
+  bool AuthorBarred() const {
+    return IsShared() ? (m_bits & kAuthorBarred) != 0
+                      : reinterpret_cast<const CORowInfo*>(m_bits)->m_authorBarred;
+  }
+  void SetAuthorBarred(bool barred);
   bool RightsLocked() const {
     return IsShared() ? (m_bits & kRightsLocked) != 0
                       : reinterpret_cast<const CORowInfo*>(m_bits)->m_rightsLocked;
@@ -153,15 +170,15 @@ class CORowInfoSlot {
 
  private:
   static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16,
-                                  kRightsLocked = 32;
-  static constexpr int kRecordShift = 6;
-  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and six bits share a word");
+                                  kAuthorBarred = 32, kRightsLocked = 64;
+  static constexpr int kRecordShift = 7;
+  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and seven bits share a word");
   static_assert(alignof(CORowInfo) >= 8, "an object's pointer never has bit 2 set");
   // An object is aligned to more than 4 bytes, so its pointer never has bit 2 set.
   bool IsShared() const { return m_bits == 0 || (m_bits & kShared) != 0; }
   // 0: a plain new row. With bit 2 set, a shared row: bit 0 the filter mark, bit 1 the
-  // pick, bit 3 the barred mark, bit 5 the rights lock, bit 4 set when the bits above
-  // bit 5 hold the record. Else an owned object.
+  // pick, bit 3 the barred mark, bit 4 set when the bits above bit 6 hold the record,
+  // bit 5 the author's barred mark, bit 6 the rights lock. Else an owned object.
   std::uintptr_t m_bits = 0;
 };
 

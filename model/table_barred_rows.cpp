@@ -14,6 +14,7 @@
 
 #include "model/database.h"
 #include "model/field.h"
+#include "model/definitions.h"
 #include "model/formula_hook.h"
 #include "model/model_strings.h"
 #include "model/read_scope.h"
@@ -58,8 +59,14 @@ std::pair<std::time_t, std::time_t> DayAround(std::time_t at) {
 
 bool COTableDef::RowRightsApply() const {
   const CODatabase* database = GetDatabase();
-  if (!database || database->IsCurrentUserAdministrator()) return false;
-  return !m_userFilter.IsEmpty() || IsClosedToUser();
+  if (!database || IsAdministrator(&database->m_users, database->m_currentUser)) return false;
+  return !m_userFilter.IsEmpty() || IsClosedToSessionUser();
+}
+
+bool COTableDef::RowsMayBeBarred() const {
+  if (RowRightsApply()) return true;
+  const CString* author = BoundingAuthor(GetDatabase());
+  return author != nullptr && (!m_userFilter.IsEmpty() || IsClosedToAuthor(*author));
 }
 
 bool COTableDef::BarsEveryRow() const {
@@ -87,6 +94,9 @@ void COTableDef::ForgetBarredRows() {
   m_barredStamp.applied = false;
   m_barredRows = 0;
   m_lockedRows = 0;
+  // An author's marks left as they are count for nothing until applied again, which
+  // writes every one of them.
+  m_authorBars = AuthorBars{};
 }
 
 void COTableDef::ApplyUserFilter() {
@@ -103,7 +113,7 @@ void COTableDef::ApplyUserFilter() {
   }
   // A table he may not open has no rows for him: there is nothing for the formula to
   // judge, and the marks stay clear.
-  if (IsClosedToUser()) {
+  if (IsClosedToSessionUser()) {
     ClearBarredRows();
     m_closedRows = true;
     StampBarredRows(*database, outerOperation);
@@ -180,6 +190,9 @@ bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& 
     filters[row] = m_rowInfos[row].FilteredOut();
     picks[row] = m_rowInfos[row].Pick();
   }
+  // The policy is the administrator's, whoever's rows it judges: no definition's author
+  // bounds what it reads, and no author's marks hide a row from it.
+  const CDefinitionRun policy(GetDatabase(), Definition::kCount, CString());
   ShowAllRows(TRUE);
   PickAllRows(0);
   const unsigned faults = FormulaFaultCount();
@@ -226,6 +239,11 @@ bool COTableDef::IsRowRightsFormulaFaulty(const CString& formula) {
 }
 
 void COTableDef::UpdateBarredRows() {
+  UpdateSessionBarredRows();
+  UpdateAuthorBarredRows();
+}
+
+void COTableDef::UpdateSessionBarredRows() {
   if (m_barredStamp.applying) return;
   const CODatabase* database = GetDatabase();
   if (!RowRightsApply()) {
@@ -246,7 +264,7 @@ void COTableDef::UpdateBarredRows() {
     const std::time_t now = CalendarNow();
     if (m_barredStamp.user == database->m_currentUser && m_barredStamp.formula == m_userFilter &&
         m_barredStamp.rows == m_rowInfos.size() && now >= m_barredStamp.dayFirst &&
-        now < m_barredStamp.dayNext && m_closedRows == IsClosedToUser() &&
+        now < m_barredStamp.dayNext && m_closedRows == IsClosedToSessionUser() &&
         (m_barredStamp.generation == database->GetChangeGeneration() || BarredRowsStillHold())) {
       m_barredStamp.generation = database->GetChangeGeneration();
       m_barredStamp.operation = operation;
@@ -254,6 +272,83 @@ void COTableDef::UpdateBarredRows() {
     }
   }
   ApplyUserFilter();
+}
+
+void COTableDef::ClearAuthorBars() {
+  if (m_authorBars.rows > 0) {
+    for (CORowInfoSlot& slot : m_rowInfos) slot.SetAuthorBarred(false);
+  }
+  m_authorBars = AuthorBars{};
+}
+
+void COTableDef::UpdateAuthorBarredRows() {
+  if (m_authorBars.applying || m_barredStamp.applying) return;
+  const CODatabase* database = GetDatabase();
+  const CString* author = BoundingAuthor(database);
+  if (author == nullptr) return;
+  const int id = BoundingAuthorId();
+  const unsigned operation = FormulaOperationId();
+  if (m_authorBars.author == id) {
+    if (operation != 0 && m_authorBars.operation == operation) return;
+    const std::time_t now = CalendarNow();
+    if (m_authorBars.formula == m_userFilter && m_authorBars.rowCount == m_rowInfos.size() &&
+        m_authorBars.generation == database->GetChangeGeneration() && now >= m_authorBars.dayFirst &&
+        now < m_authorBars.dayNext && m_authorBars.closed == IsClosedToAuthor(*author)) {
+      m_authorBars.operation = operation;
+      return;
+    }
+  }
+  ApplyAuthorFilter(*author, id);
+}
+
+void COTableDef::ApplyAuthorFilter(const CString& author, int id) {
+  const unsigned outerOperation = FormulaOperationId();
+  ClearAuthorBars();
+  const CODatabase* database = GetDatabase();
+  if (database == nullptr) return;
+  auto stamp = [&] {
+    m_authorBars.author = id;
+    m_authorBars.formula = m_userFilter;
+    m_authorBars.generation = database->GetChangeGeneration();
+    m_authorBars.rowCount = m_rowInfos.size();
+    m_authorBars.operation = outerOperation;
+    std::tie(m_authorBars.dayFirst, m_authorBars.dayNext) = DayAround(CalendarNow());
+  };
+  if (IsClosedToAuthor(author)) {
+    m_authorBars.closed = true;
+    stamp();
+    return;
+  }
+  if (m_userFilter.IsEmpty()) {
+    stamp();
+    return;
+  }
+  // The session's marks are made current first: set aside meanwhile, they must not be
+  // made again (and lost) by a read inside the formula.
+  UpdateSessionBarredRows();
+  m_authorBars.applying = true;
+  // The formula judges every row for him: the session's marks hide none from it meanwhile.
+  const bool sessionApplying = std::exchange(m_barredStamp.applying, true);
+  const int sessionBarred = std::exchange(m_barredRows, 0);
+  const bool sessionClosed = std::exchange(m_closedRows, false);
+  std::vector<char> hidden;
+  bool faulty = false;
+  {
+    const CJudgedUser judged(author);
+    faulty = !RunRowRightsFormula(m_userFilter, hidden);
+  }
+  m_barredRows = sessionBarred;
+  m_closedRows = sessionClosed;
+  m_barredStamp.applying = sessionApplying;
+  int barred = 0;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    const bool bar = faulty || (row < hidden.size() && hidden[row] != 0);
+    m_rowInfos[row].SetAuthorBarred(bar);
+    if (bar) ++barred;
+  }
+  m_authorBars.rows = barred;
+  m_authorBars.applying = false;
+  stamp();
 }
 
 void COTableDef::MarkRowAdded(int row, const void* owner) {
@@ -515,7 +610,8 @@ bool COTableDef::IsRowLocked(int row) {
 }
 
 bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {
-  if (m_userFilter.IsEmpty() && m_barredRows == 0 && !m_closedRows) return false;
+  UpdateAuthorBarredRows();
+  if (m_userFilter.IsEmpty() && m_barredRows == 0 && !m_closedRows && !AuthorBarsApply()) return false;
   // A write that goes to the database judges the row as the database holds it now.
   if (writeThrough == 1) RereadRowForWrite(row);
   const CODatabase* database = GetDatabase();
@@ -527,22 +623,32 @@ bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {
 
 const std::vector<int>& COTableDef::BarredList() {
   UpdateBarredRows();
-  if (m_barredRows == 0) {
+  const bool author = AuthorBarsApply() && m_authorBars.rows > 0;
+  const int authorId = author ? m_authorBars.author : 0;
+  if (m_barredRows == 0 && !author) {
     m_barredList.clear();
-  } else if (m_barredListRows != static_cast<std::ptrdiff_t>(m_rowInfos.size())) {
+  } else if (m_barredListRows != static_cast<std::ptrdiff_t>(m_rowInfos.size()) ||
+             m_barredListAuthor != authorId) {
     m_barredList.clear();
     m_barredList.reserve(static_cast<std::size_t>(m_barredRows));
     for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
-      if (m_rowInfos[row].Barred()) m_barredList.push_back(static_cast<int>(row));
+      const CORowInfoSlot& slot = m_rowInfos[row];
+      if ((m_barredRows > 0 && slot.Barred()) || (author && slot.AuthorBarred()))
+        m_barredList.push_back(static_cast<int>(row));
     }
     m_barredListRows = static_cast<std::ptrdiff_t>(m_rowInfos.size());
+    m_barredListAuthor = authorId;
   }
   return m_barredList;
 }
 
+bool COTableDef::BarsAllRows() const {
+  return (m_closedRows && BarsEveryRow()) || (AuthorBarsApply() && m_authorBars.closed);
+}
+
 int COTableDef::UserRecordNumber(int row) {
   const std::vector<int>& barred = BarredList();
-  if (m_closedRows && BarsEveryRow()) return -1;
+  if (BarsAllRows()) return -1;
   if (barred.empty()) return row;
   if (row < 0 || row >= GetRowCount(TRUE)) return -1;
   const auto before = std::lower_bound(barred.begin(), barred.end(), row);
@@ -552,7 +658,7 @@ int COTableDef::UserRecordNumber(int row) {
 
 int COTableDef::RowOfUserRecordNumber(int number) {
   const std::vector<int>& barred = BarredList();
-  if (m_closedRows && BarsEveryRow()) return -1;
+  if (BarsAllRows()) return -1;
   if (barred.empty()) return number;
   if (number < 0) return -1;
   const int rows = GetRowCount(TRUE);
@@ -567,15 +673,31 @@ int COTableDef::RowOfUserRecordNumber(int number) {
 
 int COTableDef::UserRowCount() {
   const int rows = GetRowCount(TRUE) - static_cast<int>(BarredList().size());
-  return m_closedRows && BarsEveryRow() ? 0 : rows;
+  return BarsAllRows() ? 0 : rows;
 }
 
 std::vector<char> COTableDef::BarredRowMarks() const {
   std::vector<char> marks(m_rowInfos.size(), 0);
-  if (m_closedRows && BarsEveryRow()) marks.assign(m_rowInfos.size(), 1);
-  if (m_barredRows == 0) return marks;
-  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) marks[row] = m_rowInfos[row].Barred() ? 1 : 0;
+  if (BarsAllRows()) {
+    marks.assign(m_rowInfos.size(), 1);
+    return marks;
+  }
+  const bool author = AuthorBarsApply();
+  if (m_barredRows == 0 && !author) return marks;
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    const CORowInfoSlot& slot = m_rowInfos[row];
+    marks[row] = (m_barredRows > 0 && slot.Barred()) || (author && slot.AuthorBarred()) ? 1 : 0;
+  }
   return marks;
+}
+
+bool COTableDef::CanAuthorReadField(const CString& field) const {
+  const CODatabase* database = GetDatabase();
+  const CString* author = BoundingAuthor(database);
+  if (author == nullptr) return true;
+  if (IsClosedToAuthor(*author)) return false;
+  const CUser* user = database->FindUser(*author);
+  return user != nullptr && user->GetColumnRight(m_name + "@" + field) != kRightStarHide;
 }
 
 bool COTableDef::CanUserReadField(const CString& field) const {

@@ -15,6 +15,7 @@
 #include "model/check_info.h"
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definitions.h"
 #include "model/field_name_index.h"
 #include "model/formula_hook.h"
 #include "model/number_text.h"
@@ -409,6 +410,11 @@ void COTableDef::LoadRows() {
     ~Loading() { flag = false; }
   } loading{m_loadingRows};
   m_rowsLoaded = 1;
+  // A query table's statement is a definition: it reads with no more than its author may,
+  // whoever opens the table.
+  std::optional<CDefinitionRun> query;
+  if (!m_queryText.IsEmpty())
+    query.emplace(m_owner, Definition::kQueryText, GetDefinitionAuthor(kQueryAuthor));
   // A row a window is adding stays its own: found again by its record.
   const std::vector<AddedRowMark> added =
       m_recordset.IsOpen() ? TakeAddedMarks() : std::vector<AddedRowMark>();

@@ -120,6 +120,7 @@ void COTableDef::Clear() {
   m_printData.reset();
   m_headerFont.reset();
   m_namedConditions.RemoveAll();
+  m_definitionAuthors.RemoveAll();
   m_groupFields.clear();
   m_dateUnits.clear();
   m_statFields.clear();
@@ -297,6 +298,7 @@ void COTableDef::CopySettingsFrom(const COTableDef& source) {
   m_barredDeleteDepartments = source.m_barredDeleteDepartments;
   m_barredDesignUsers = source.m_barredDesignUsers;
   m_pauseCalculation = source.m_pauseCalculation;
+  m_definitionAuthors = source.m_definitionAuthors;
 }
 
 void COTableDef::CopyFieldsAndRowsFrom(const COTableDef* source) {

@@ -24,6 +24,7 @@
 #include "model/collect_row.h"
 #include "model/database_view.h"
 #include "model/db_write_unit.h"
+#include "model/definitions.h"
 #include "model/design_links.h"
 #include "model/field.h"
 #include "model/grid_print_data.h"
@@ -47,7 +48,7 @@ class CEditingRows;
 class COTableDef : public CObject {
   DECLARE_SERIAL(COTableDef)
  public:
-  static constexpr UINT kSchema = 11;
+  static constexpr UINT kSchema = 12;
   static constexpr WORD kDefaultRowHeight = 17;
   static constexpr WORD kMaxRowHeight = 200;
   static constexpr int kHeaderFontBytes = 60;
@@ -421,6 +422,10 @@ class COTableDef : public CObject {
   // (GetFieldRight). False for the administrator, outside a database and for a table
   // bound to a database without being one of its tables (a copy, a result being made).
   bool IsClosedToUser() const;
+  // The same for the session's user alone (no definition's author), and for the author
+  // `author` of a definition alone (false for one who bounds nothing, IsBoundingAuthor).
+  bool IsClosedToSessionUser() const;
+  bool IsClosedToAuthor(const CString& author) const;
   // Makes `change`, which replaces this table's rights lists (the allowed departments and
   // users, the users barred from viewing and design, the departments and users barred from
   // modifying and from deleting rows, the user views), when the current user may. The
@@ -570,6 +575,8 @@ class COTableDef : public CObject {
   BOOL RowsEqual(int a, int b);
   // Deletes every summary row of that key.
   void DeleteSummaryRows(int key);
+  // Whether a summary row's key lies in high .. low (high >= low).
+  bool FindSummaryRowIn(int high, int low) const;
   // Exchanges two different data rows (cells, sub-table cells and row information, so
   // each keeps its record), neither barred to the current user. Memory only.
   void SwapRows(int a, int b);
@@ -714,6 +721,10 @@ class COTableDef : public CObject {
   // the administrator, and the row-rights formula is not empty or the table is closed to
   // him (IsClosedToUser).
   bool RowRightsApply() const;
+  // Whether rows may be barred to what runs now: RowRightsApply, or a definition runs
+  // whose author (model/definitions.h) the formula or a closed table bars rows to. Every
+  // judgement of rows a write makes (new rows, edited rows) asks it.
+  bool RowsMayBeBarred() const;
   // Applies the row-rights formula to the current user now: a formula calling the row
   // functions (HideRow, LockRow and the others) is evaluated once, for row 0: the rows
   // they hide are barred, and the rows they lock (LOCKALL, LOCKROW, UNLOCKROW) stay his
@@ -741,7 +752,9 @@ class COTableDef : public CObject {
   bool IsRowBarred(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
     if (m_closedRows) return BarsEveryRow();
-    return m_barredRows > 0 && m_rowInfos[static_cast<std::size_t>(row)].Barred();
+    const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
+    if (AuthorBarsApply() && (m_authorBars.closed || slot.AuthorBarred())) return true;
+    return m_barredRows > 0 && slot.Barred();
   }
   // Whether the grids keep the user from editing `row`: its pick is set, or the
   // row-rights formula locks it for him (applied first when the marks may be stale, as
@@ -750,7 +763,8 @@ class COTableDef : public CObject {
   bool IsRowLocked(int row);
   // Whether the last application barred any row.
   bool HasBarredRows() const {
-    return m_barredRows > 0 || (m_closedRows && !m_rowInfos.empty() && BarsEveryRow());
+    return m_barredRows > 0 || (m_closedRows && !m_rowInfos.empty() && BarsEveryRow()) ||
+           (!m_rowInfos.empty() && AuthorBarsApply());
   }
   // A row a window has just appended for its user stays his while he fills it in: the
   // formula does not bar it, whatever it says of its empty values, so the window neither
@@ -862,10 +876,13 @@ class COTableDef : public CObject {
   bool IsRowInScope(int row, BOOL includeFiltered) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
     if (m_closedRows && BarsEveryRow()) return false;
+    const bool author = AuthorBarsApply();
+    if (author && m_authorBars.closed) return false;
     // Most tables bar nothing: a walk that takes every row reads no row's slot.
-    if (includeFiltered && m_barredRows == 0) return true;
+    if (includeFiltered && m_barredRows == 0 && !author) return true;
     const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(row)];
-    return !(m_barredRows > 0 && slot.Barred()) && (includeFiltered || !slot.Filtered());
+    return !(m_barredRows > 0 && slot.Barred()) && !(author && slot.AuthorBarred()) &&
+           (includeFiltered || !slot.Filtered());
   }
   // Calls visit(row) for each row of first .. last that IsRowInScope admits, in order. The
   // rows are gathered a block at a time without a jump per row, so a walk passing over
@@ -877,7 +894,9 @@ class COTableDef : public CObject {
     if (first < 0) first = 0;
     if (static_cast<std::size_t>(last) >= m_rowInfos.size()) last = static_cast<int>(m_rowInfos.size()) - 1;
     if (m_closedRows && BarsEveryRow()) return;
-    if (includeFiltered && m_barredRows == 0) {
+    const bool author = AuthorBarsApply();
+    if (author && m_authorBars.closed) return;
+    if (includeFiltered && m_barredRows == 0 && !author) {
       for (int row = first; row <= last; ++row) visit(row);
       return;
     }
@@ -890,7 +909,8 @@ class COTableDef : public CObject {
       for (int r = row; r < end; ++r) {
         const CORowInfoSlot& slot = m_rowInfos[static_cast<std::size_t>(r)];
         // Bitwise, not short-circuit: no jump depends on the row.
-        const bool out = (barring & slot.Barred()) | (filtered & slot.Filtered());
+        const bool out =
+            (barring & slot.Barred()) | (filtered & slot.Filtered()) | (author & slot.AuthorBarred());
         rows[count] = r;
         count += out ? 0 : 1;
       }
@@ -922,6 +942,10 @@ class COTableDef : public CObject {
   // The same for a field of this table (not looked up by name: a walk over the fields
   // asks each in constant time); FALSE for nullptr.
   bool CanUserReadField(const COField* field) const;
+  // Whether the author a definition running now is bounded by (model/definitions.h) may
+  // read the column, whatever the session's user may: the table's own definitions read
+  // as the table no further. True when no author bounds the run.
+  bool CanAuthorReadField(const CString& field) const;
   bool CanUserWriteField(const COField* field) const;
 
   // ---- export into a dBASE file (dbf_export.cpp) ---------------------------------------
@@ -1003,10 +1027,47 @@ class COTableDef : public CObject {
   BOOL DeleteInputWindow(int index);                                // FALSE out of range
   void DeleteAllInputWindows();
   // Stores the condition when both texts are non-empty, replacing an earlier one; nothing
-  // when the write gate refuses it (MayStoreFormula: the modify right, no hidden column).
+  // when the write gate refuses it (MayStoreFormula: the design right, no hidden column).
+  // Part of the table's definition, it is removed through the same gate (FALSE, kept,
+  // when refused, and for a name it does not hold).
   void SetNamedCondition(const CString& name, const CString& condition);
   CString GetNamedCondition(const CString& name) const;  // "" when none
   BOOL RemoveNamedCondition(const CString& name);
+  // The condition `oldName` names takes `name` and `condition` (another condition of
+  // that name goes), whole or not at all: FALSE, both as they were, when the gate refuses
+  // it. An unchanged text keeps its author, renamed or not.
+  BOOL ReplaceNamedCondition(const CString& oldName, const CString& name, const CString& condition);
+  // Filters the rows by the named condition (a row it holds on is shown, every other of
+  // the user's rows hidden), the condition judging with no more than its author may: a
+  // row barred to him is one it does not hold on. FALSE when there is no such condition.
+  BOOL FilterByNamedCondition(const CString& name);
+  // The fill formula and the query text, stored through the write gate (FillFormula,
+  // QueryText: the design right over the whole table, since what they yield replaces
+  // its rows); FALSE, nothing changed, when refused. The same text passes.
+  BOOL SetFillFormula(const CString& formula);
+  // Evaluates the fill formula, as a grid showing the table does before it shows it, with
+  // no more than its author may (model/definitions.h): the table a DFILTERFILL yields, or
+  // nullptr (no formula, another value, a failure).
+  COTableDef* RunFillFormula();
+  BOOL SetQueryText(const CString& text);
+
+  // The authors of the table's own definitions (model/definitions.h), by what they
+  // define: the fill formula, the query text, the summary rows and each named condition
+  // (NamedConditionAuthorKey). Empty for the administrator's, as every definition of an
+  // older file is. The fields keep their own (COField::GetAuthor), the rows their cell
+  // formulas' (CORowInfo::GetFormulaAuthor), windows and reports theirs.
+  static constexpr const char* kFillAuthor = "fill";
+  static constexpr const char* kQueryAuthor = "query";
+  static constexpr const char* kSummaryAuthor = "summary";
+  static CString NamedConditionAuthorKey(const CString& name) { return "named\x1f" + name; }
+  CString GetDefinitionAuthor(const CString& key) const;
+  void SetDefinitionAuthor(const CString& key, const CString& author);
+  // Every definition the table holds (its own, its fields', its cells', its windows' and
+  // reports', its sub-tables') made `author`'s, an empty author changing nothing: a
+  // table a member brings in (an import, a copy, a result) holds nothing another stored.
+  void ReAuthor(const CString& author);
+  // The author of the formula of the cell of `field` in `row` (empty outside the rows).
+  CString CellFormulaAuthor(const CString& field, int row) const;
 
   CODatabase* m_owner = nullptr;  // not owned
   COwnedArray<COField> m_fields;
@@ -1062,6 +1123,7 @@ class COTableDef : public CObject {
   int m_autoShowMemo = 0;
   int m_autoShowInputWindow = 0;
   CString m_fillFormula;
+  CMapStringToString m_definitionAuthors{10};  // definition -> author (GetDefinitionAuthor)
   CStringArray m_mergedSubTables;
   CString m_queryText;  // SQL; not empty: a query table
   std::unique_ptr<COMenuItem> m_businessMenu;
@@ -1124,6 +1186,34 @@ class COTableDef : public CObject {
   bool m_closedRows = false;
   // Whether a table found closed bars every row to what runs now on this thread.
   bool BarsEveryRow() const;
+  // The rows the row-rights formula bars to the author of a definition running in the
+  // session (model/definitions.h), for an author other than the administrator: kept in
+  // the row slots' author marks, apart from the session user's, so that the session's
+  // reads and the definition's take turns without applying the formula again. An
+  // operation reading rows while a definition runs counts both (IsRowBarred).
+  struct AuthorBars {
+    int author = 0;       // BoundingAuthorId of the author applied for; 0: none
+    bool closed = false;  // the table is closed to him: every row barred, the marks clear
+    bool applying = false;
+    int rows = 0;  // how many rows the marks bar
+    CString formula;
+    std::uint64_t generation = 0;
+    std::size_t rowCount = 0;
+    unsigned operation = 0;
+    std::time_t dayFirst = 0;
+    std::time_t dayNext = 0;
+  };
+  AuthorBars m_authorBars;
+  // Whether the author's marks count for what runs now on this thread.
+  bool AuthorBarsApply() const {
+    return m_authorBars.author != 0 && (m_authorBars.rows > 0 || m_authorBars.closed) &&
+           m_authorBars.author == BoundingAuthorId();
+  }
+  // Applies the formula for the bounding author of the run now (UpdateBarredRows asks it)
+  // when his marks may be stale; nothing when no author bounds the run.
+  void UpdateAuthorBarredRows();
+  void ApplyAuthorFilter(const CString& author, int id);
+  void ClearAuthorBars();
   // Notes the marks as applied now, for the current user of `database`, inside the
   // formula operation `operation`.
   void StampBarredRows(const CODatabase& database, unsigned operation);
@@ -1131,6 +1221,12 @@ class COTableDef : public CObject {
   // m_barredListRows equals the row count (-1: to be gathered from the marks again).
   std::vector<int> m_barredList;
   std::ptrdiff_t m_barredListRows = -1;
+  int m_barredListAuthor = 0;  // the author whose marks the list holds too, 0: none
+  // Whether every row is barred to what runs now: the table is closed to the session's
+  // user (but to the table's own definitions) or to the running definition's author.
+  bool BarsAllRows() const;
+  // UpdateBarredRows for the session's user alone.
+  void UpdateSessionBarredRows();
   // Gathers m_barredList when it is stale (UpdateBarredRows first).
   const std::vector<int>& BarredList();
   // Whether a window held the table, and whether it was a sub-table then
@@ -1296,6 +1392,11 @@ class COTableDef : public CObject {
   // table to add it to.
   BOOL AddFieldColumn(const CString& name, FieldType type);
 };
+
+// Whether the current user of `database`, and the author a definition running now is
+// bounded by (model/definitions.h), may see into the sub-table or memo column `field`
+// (COField::CanViewContent).
+bool MayUsersViewContent(const CODatabase& database, const COField& field);
 
 // Reads one COTableDef object (the null object gives nullptr) for callers that hold
 // tables by pointer, such as fields storing sub-tables.

@@ -1,4 +1,4 @@
-// The archive form of a table. Writing produces schema 11, in this order (integers
+// The archive form of a table. Writing produces schema 12, in this order (integers
 // without a width are 32-bit):
 //
 //    1 fields            object array of COField
@@ -23,7 +23,8 @@
 //   from 9:  42 default input window
 //   from 10: 43 creator, 44 allowed departments, 45 allowed users, 46 user views (map),
 //            47-52 the six barred lists
-//   11:      53 pause calculation
+//   from 11: 53 pause calculation
+//   12:      54 the authors of the table's definitions (string map)
 
 #include <memory>
 
@@ -111,6 +112,7 @@ void COTableDef::WriteTo(CArchive& ar) {
   WriteStringArray(ar, m_barredDeleteDepartments);
   WriteStringArray(ar, m_barredDesignUsers);
   ar << m_pauseCalculation;
+  m_definitionAuthors.Serialize(ar);
 }
 
 void COTableDef::ReadFrom(CArchive& ar) {
@@ -178,6 +180,9 @@ void COTableDef::ReadFrom(CArchive& ar) {
     ReadStringArray(ar, m_barredDesignUsers);
   }
   if (schema >= 11) ar >> m_pauseCalculation;
+  // An older table's definitions are the administrator's.
+  m_definitionAuthors.RemoveAll();
+  if (schema >= 12) m_definitionAuthors.Serialize(ar);
 
   // The single window of old archives comes first; schemas 0 and 1 had no list.
   CWndDesignDataBase* oldWindow = singleWindow.get();

@@ -293,7 +293,7 @@ int COTableDef::FindRelatedRowOfTrigger(const CString& otherTable, int row, int 
 namespace {
 
 bool UserFilterApplies(COTableDef* table) {
-  if (!table->RowRightsApply()) return false;
+  if (!table->RowsMayBeBarred()) return false;
   table->UpdateBarredRows();
   return true;
 }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "model/computed_numbers.h"
 #include "model/database.h"
+#include "model/definitions.h"
+#include "model/formula_hook.h"
 #include "model/model_strings.h"
 #include "model/table_def.h"
 #include "model/user.h"
@@ -69,11 +72,13 @@ BOOL COTableDef::InsertField(int position, const CString& name, FieldType type, 
 
 CString COTableDef::GetFieldRight(const CString& field) const {
   const CODatabase* database = GetDatabase();
-  const CUser* user = database ? database->FindUser(database->m_currentUser) : nullptr;
-  if (!user) return kRightModify;
-  // A table he may not open has no column he may see, whatever his rights on each.
+  if (!database) return kRightModify;
+  const bool bound = BoundingAuthor(database) != nullptr;
+  if (!bound && !database->FindUser(database->m_currentUser)) return kRightModify;
+  // A table he may not open has no column he may see, whatever his rights on each; nor
+  // one the author of a definition running now may not.
   if (IsClosedToUser()) return kRightStarHide;
-  return user->GetColumnRight(m_name + "@" + field);
+  return ColumnRightOfUsers(*database, m_name + "@" + field);
 }
 
 // ---- table settings --------------------------------------------------------------------
@@ -95,7 +100,8 @@ void COTableDef::SetFont(const LOGFONT* font) {
 // ---- summary rows ----------------------------------------------------------------------
 
 void COTableDef::AddSummaryRow(std::unique_ptr<CCollectRow> row) {
-  if (!row) return;
+  if (!row || !MayWrite(TableWrite::SummaryRows)) return;
+  SetDefinitionAuthor(kSummaryAuthor, AuthorOfWhole(GetDatabase(), GetDefinitionAuthor(kSummaryAuthor)));
   m_summaryRows.push_back(std::move(row));
   NoteDefinitionChange();
 }
@@ -113,8 +119,9 @@ CCollectRow* COTableDef::FindSummaryRow(int key) const {
 }
 
 void COTableDef::DeleteAllSummaryRows() {
-  if (m_summaryRows.empty()) return;
+  if (m_summaryRows.empty() || !MayWrite(TableWrite::SummaryRows)) return;
   m_summaryRows.clear();
+  SetDefinitionAuthor(kSummaryAuthor, CString());
   NoteDefinitionChange();
 }
 
@@ -266,7 +273,11 @@ void COTableDef::DeleteAllInputWindows() { m_inputWindows.clear(); }
 
 void COTableDef::SetNamedCondition(const CString& name, const CString& condition) {
   if (name.IsEmpty() || condition.IsEmpty()) return;
+  const CString old = GetNamedCondition(name);
+  if (old == condition) return;
   if (!MayStoreFormula(TableWrite::NamedCondition, nullptr, -1, condition)) return;
+  const CString key = NamedConditionAuthorKey(name);
+  SetDefinitionAuthor(key, AuthorAfterStore(GetDatabase(), old, condition, GetDefinitionAuthor(key)));
   m_namedConditions.SetAt(name, condition);
   NoteDefinitionChange();
 }
@@ -278,9 +289,133 @@ CString COTableDef::GetNamedCondition(const CString& name) const {
 }
 
 BOOL COTableDef::RemoveNamedCondition(const CString& name) {
-  if (!m_namedConditions.RemoveKey(name)) return FALSE;
+  CString condition;
+  if (!m_namedConditions.Lookup(name, condition) || !MayWrite(TableWrite::NamedCondition)) return FALSE;
+  m_namedConditions.RemoveKey(name);
+  SetDefinitionAuthor(NamedConditionAuthorKey(name), CString());
   NoteDefinitionChange();
   return TRUE;
+}
+
+BOOL COTableDef::ReplaceNamedCondition(const CString& oldName, const CString& name,
+                                       const CString& condition) {
+  const CString old = GetNamedCondition(oldName);
+  if (old.IsEmpty() || name.IsEmpty() || condition.IsEmpty()) return FALSE;
+  if (oldName == name && old == condition) return TRUE;
+  if (!MayStoreFormula(TableWrite::NamedCondition, nullptr, -1, condition)) return FALSE;
+  const CString author =
+      AuthorAfterStore(GetDatabase(), old, condition, GetDefinitionAuthor(NamedConditionAuthorKey(oldName)));
+  m_namedConditions.RemoveKey(oldName);
+  SetDefinitionAuthor(NamedConditionAuthorKey(oldName), CString());
+  m_namedConditions.SetAt(name, condition);
+  SetDefinitionAuthor(NamedConditionAuthorKey(name), author);
+  NoteDefinitionChange();
+  return TRUE;
+}
+
+BOOL COTableDef::FilterByNamedCondition(const CString& name) {
+  const CString condition = GetNamedCondition(name);
+  if (condition.IsEmpty()) return FALSE;
+  const int rows = GetRowCount(TRUE);
+  UpdateBarredRows();
+  std::vector<int> scope;
+  ForEachRowInScope(0, rows - 1, FALSE, [&](int row) { scope.push_back(row); });
+  std::vector<char> holds(scope.size(), 0);
+  {
+    // The condition only judges: it writes nothing, and reads no more than its author may.
+    const CDefinitionRun run(GetDatabase(), Definition::kNamedCondition,
+                             GetDefinitionAuthor(NamedConditionAuthorKey(name)));
+    if (run.Allowed()) {
+      CConditionRows test(this, condition, 0, rows - 1);
+      UpdateBarredRows();
+      for (std::size_t i = 0; i < scope.size(); ++i) {
+        const int row = scope[i];
+        holds[i] = row < GetRowCount(FALSE) && !IsRowBarred(row) && test.Holds(row) ? 1 : 0;
+      }
+    }
+  }
+  BOOL any = FALSE;
+  for (std::size_t i = 0; i < scope.size(); ++i) {
+    const std::size_t row = static_cast<std::size_t>(scope[i]);
+    if (row >= m_rowInfos.size()) continue;
+    m_rowInfos[row].SetFilteredOut(holds[i] ? 0 : 1);
+    if (holds[i]) any = TRUE;
+  }
+  return any;
+}
+
+BOOL COTableDef::SetFillFormula(const CString& formula) {
+  if (formula == m_fillFormula) return TRUE;
+  if (!MayStoreFormula(TableWrite::FillFormula, nullptr, -1, formula)) return FALSE;
+  SetDefinitionAuthor(
+      kFillAuthor, AuthorAfterStore(GetDatabase(), m_fillFormula, formula, GetDefinitionAuthor(kFillAuthor)));
+  m_fillFormula = formula;
+  NoteDefinitionChange();
+  return TRUE;
+}
+
+BOOL COTableDef::SetQueryText(const CString& text) {
+  if (text == m_queryText) return TRUE;
+  if (!MayWrite(TableWrite::QueryText)) return FALSE;
+  SetDefinitionAuthor(kQueryAuthor,
+                      AuthorAfterStore(GetDatabase(), m_queryText, text, GetDefinitionAuthor(kQueryAuthor)));
+  m_queryText = text;
+  NoteDefinitionChange();
+  return TRUE;
+}
+
+COTableDef* COTableDef::RunFillFormula() {
+  if (m_fillFormula.IsEmpty()) return nullptr;
+  const CDefinitionRun run(GetDatabase(), Definition::kFillFormula, GetDefinitionAuthor(kFillAuthor));
+  if (!run.Allowed()) return nullptr;
+  FormulaValue result;
+  EvaluateFormula(this, 0, CString(), m_fillFormula, result);
+  return result.m_nKind == kFormulaKindObject ? DynamicDowncast<COTableDef>(result.m_pObject) : nullptr;
+}
+
+CString COTableDef::GetDefinitionAuthor(const CString& key) const {
+  CString author;
+  m_definitionAuthors.Lookup(key, author);
+  return author;
+}
+
+void COTableDef::SetDefinitionAuthor(const CString& key, const CString& author) {
+  if (author.IsEmpty()) {
+    m_definitionAuthors.RemoveKey(key);
+  } else {
+    m_definitionAuthors.SetAt(key, author);
+  }
+}
+
+CString COTableDef::CellFormulaAuthor(const CString& field, int row) const {
+  const CORowInfo* info = PeekRowInfo(row);
+  return info != nullptr ? info->GetFormulaAuthor(field) : CString();
+}
+
+void COTableDef::ReAuthor(const CString& author) {
+  if (author.IsEmpty()) return;
+  for (const char* key : {kFillAuthor, kQueryAuthor, kSummaryAuthor}) SetDefinitionAuthor(key, author);
+  m_namedConditions.ForEach([&](const CString& name, const CString&) {
+    SetDefinitionAuthor(NamedConditionAuthorKey(name), author);
+  });
+  for (auto& field : m_fields) {
+    if (field) field->ReAuthor(author);
+  }
+  for (int row = 0; row < static_cast<int>(m_rowInfos.size()); ++row) {
+    // Read through the slot: most rows hold no formula and get no object of their own.
+    const CORowInfo* peek = PeekRowInfo(row);
+    if (peek == nullptr || !peek->HasCellFormulas()) continue;
+    CORowInfo* info = GetRowInfo(row);
+    std::vector<CString> keys;
+    info->GetCellFormulas().ForEach([&](const CString& key, const CString&) { keys.push_back(key); });
+    for (const CString& key : keys) info->SetFormulaAuthor(key, author);
+  }
+  for (auto& report : m_reports) {
+    if (report) report->SetAuthor(author);
+  }
+  for (auto& window : m_inputWindows) {
+    if (window) window->SetAuthor(author);
+  }
 }
 
 // ---- description and default input window ----------------------------------------------

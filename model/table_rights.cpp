@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "model/table_right_lists.h"
@@ -36,9 +37,24 @@ const CODatabase* Context(const COTableDef* table, const CString& user, CString&
   return database;
 }
 
+// A check of the current user while a definition runs for an author who bounds it: the
+// author must pass it too. `check` is the same check for a name.
+template <class Check>
+bool BoundByAuthor(const COTableDef* table, const CString& user, BOOL& answer, Check check) {
+  if (!user.IsEmpty()) return false;
+  const CODatabase* database = table->GetDatabase();
+  const CString* author = BoundingAuthor(database);
+  if (author == nullptr) return false;
+  answer = check(database->m_currentUser) && check(*author) ? TRUE : FALSE;
+  return true;
+}
+
 }  // namespace
 
 BOOL COTableDef::CanView(const CString& user) {
+  BOOL bound = FALSE;
+  if (BoundByAuthor(this, user, bound, [this](const CString& name) { return CanView(name) != FALSE; }))
+    return bound;
   CString name;
   const CODatabase* database = Context(this, user, name);
   if (!database) return TRUE;
@@ -55,6 +71,9 @@ BOOL COTableDef::CanView(const CString& user) {
 }
 
 BOOL COTableDef::CanModify(const CString& user) {
+  BOOL bound = FALSE;
+  if (BoundByAuthor(this, user, bound, [this](const CString& name) { return CanModify(name) != FALSE; }))
+    return bound;
   CString name;
   const CODatabase* database = Context(this, user, name);
   if (!database) return TRUE;
@@ -65,6 +84,9 @@ BOOL COTableDef::CanModify(const CString& user) {
 }
 
 BOOL COTableDef::CanDeleteRows(const CString& user) {
+  BOOL bound = FALSE;
+  if (BoundByAuthor(this, user, bound, [this](const CString& name) { return CanDeleteRows(name) != FALSE; }))
+    return bound;
   CString name;
   const CODatabase* database = Context(this, user, name);
   if (!database) return TRUE;
@@ -76,6 +98,9 @@ BOOL COTableDef::CanDeleteRows(const CString& user) {
 }
 
 BOOL COTableDef::CanDesign(const CString& user) {
+  BOOL bound = FALSE;
+  if (BoundByAuthor(this, user, bound, [this](const CString& name) { return CanDesign(name) != FALSE; }))
+    return bound;
   CString name;
   const CODatabase* database = Context(this, user, name);
   if (!database) return TRUE;
@@ -101,6 +126,22 @@ bool COTableDef::IsClosedToUser() const {
   // the rows and columns it was made with, already his.
   if (top->OwningDatabase() == nullptr) return false;
   return !const_cast<COTableDef*>(top)->CanView(CString());
+}
+
+bool COTableDef::IsClosedToSessionUser() const {
+  const CODatabase* database = GetDatabase();
+  if (database == nullptr || IsAdministrator(&database->m_users, database->m_currentUser)) return false;
+  const COTableDef* top = RightsTable();
+  if (top->OwningDatabase() == nullptr) return false;
+  return !const_cast<COTableDef*>(top)->CanView(database->m_currentUser);
+}
+
+bool COTableDef::IsClosedToAuthor(const CString& author) const {
+  const CODatabase* database = GetDatabase();
+  if (!IsBoundingAuthor(database, author)) return false;
+  const COTableDef* top = RightsTable();
+  if (top->OwningDatabase() == nullptr) return false;
+  return !const_cast<COTableDef*>(top)->CanView(author);
 }
 
 namespace {
@@ -167,7 +208,7 @@ bool COTableDef::ChangeRightLists(const std::function<void()>& change) {
 bool COTableDef::MayViewFieldContent(const COField* field) const {
   if (!field || GetFieldRight(field->GetName()) == kRightStarHide) return false;
   const CODatabase* database = GetDatabase();
-  if (database && !field->CanViewContent(&database->m_users, database->m_currentUser)) return false;
+  if (database && !MayUsersViewContent(*database, *field)) return false;
   return MayViewContents();
 }
 
@@ -186,10 +227,16 @@ bool COTableDef::MayViewContents() const {
     }
     if (!holding || parent->GetFieldRight(holding->GetName()) == kRightStarHide) return false;
     const CODatabase* database = parent->GetDatabase();
-    if (database && !holding->CanViewContent(&database->m_users, database->m_currentUser)) return false;
+    if (database && !MayUsersViewContent(*database, *holding)) return false;
     table = parent;
   }
   return false;
+}
+
+bool MayUsersViewContent(const CODatabase& database, const COField& field) {
+  if (!field.CanViewContent(&database.m_users, database.m_currentUser)) return false;
+  const CString* author = BoundingAuthor(&database);
+  return author == nullptr || field.CanViewContent(&database.m_users, *author);
 }
 
 CString COTableDef::GetUserView(const CString& user) const {

@@ -339,7 +339,8 @@ BOOL COTableDef::DeleteRow(int row, int writeThrough) {
   if (row >= GetRowCount(TRUE)) return FALSE;
   if (row < -99) return TRUE;
   if (row <= -2) {
-    if (!MayWrite(TableWrite::DeleteRow)) return FALSE;
+    // A summary row is part of the table's definition, not one of its rows.
+    if (!MayWrite(TableWrite::SummaryRows)) return FALSE;
     DeleteSummaryRows(row);
     return TRUE;
   }
@@ -371,6 +372,8 @@ void COTableDef::DeleteRowRange(int from, int to) {
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   auto deleteSummaryRows = [this](int high, int low) {
+    // Summary rows are part of the table's definition, not among its rows.
+    if (!FindSummaryRowIn(high, low) || !MayWrite(TableWrite::SummaryRows)) return;
     for (int key = high; key >= low; --key) {
       if (key <= -2 && key >= -99) DeleteSummaryRows(key);
     }
@@ -474,8 +477,19 @@ BOOL COTableDef::DeleteDuplicateRows() {
 }
 
 void COTableDef::DeleteSummaryRows(int key) {
+  bool erased = false;
   for (std::size_t i = m_summaryRows.size(); i-- > 0;) {
-    if (m_summaryRows[i] && m_summaryRows[i]->m_rowKey == key)
+    if (m_summaryRows[i] && m_summaryRows[i]->m_rowKey == key) {
       m_summaryRows.erase(m_summaryRows.begin() + static_cast<std::ptrdiff_t>(i));
+      erased = true;
+    }
   }
+  if (erased) NoteDefinitionChange();
+}
+
+bool COTableDef::FindSummaryRowIn(int high, int low) const {
+  for (const auto& row : m_summaryRows) {
+    if (row && row->m_rowKey <= high && row->m_rowKey >= low) return true;
+  }
+  return false;
 }

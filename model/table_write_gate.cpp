@@ -11,6 +11,7 @@
 
 #include "model/cell.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/table_def.h"
@@ -137,6 +138,12 @@ bool COTableDef::CheckWrite(TableWrite write, const COField* field, int row, UIN
   if (!database) return true;
   const TableWriteInfo& info = TableWriteOf(write);
   *refusal = RefusalOf(info.right);
+  // A definition evaluated to read or to judge writes nothing, whoever stored it; and no
+  // one is told, since nobody asked for the write.
+  if (DefinitionReadsOnly()) {
+    *refusal = 0;
+    return false;
+  }
   // The administrator passes, but for a name among those barred from deleting rows,
   // which CanDeleteRows asks before anything else.
   const bool administrator = database->IsCurrentUserAdministrator() != FALSE;
@@ -222,7 +229,7 @@ bool COTableDef::MayWrite(TableWrite write, const COField* field, int row) {
     if (!CWritesAsTable::IsOpen()) KeepPendingTables();
     return true;
   }
-  Tell(LoadResString(refusal));
+  if (refusal != 0) Tell(LoadResString(refusal));
   return false;
 }
 

@@ -241,10 +241,12 @@ void CCandidateListDlg::OnRemove() {
   if (!AskYesNo(IDS_CONFIRM_DELETE)) return;
   m_kind = 0;
   if (m_pField != nullptr) {
-    m_pField->m_candidateFormula.Empty();
-    m_pField->m_candidateSource.Empty();
-    m_pField->m_valueList.clear();
-    m_pField->m_editStyle = 0;
+    m_pField->StoreCandidateList([](COField& field) {
+      field.m_candidateFormula.Empty();
+      field.m_candidateSource.Empty();
+      field.m_valueList.clear();
+      field.m_editStyle = 0;
+    });
   }
   EndDialog(IDOK);
 }
@@ -255,42 +257,46 @@ void CCandidateListDlg::OnOK() {
     return;
   }
   if (!UpdateData(TRUE)) return;
-  COField& field = *m_pField;
-  field.m_valueList.clear();
-  switch (m_kind) {
-    case 4:
-      for (const CString& item : ListItemsOf(m_listText)) field.AddListItem(item);
-      field.m_editStyle = field.m_valueList.empty() ? 0 : 1;
-      field.m_candidateSource.Empty();
-      field.m_candidateFormula.Empty();
-      break;
-    case 2: {
-      QComboBox* tables = Combo(kColumnTableList);
-      if (tables->currentIndex() < 0) break;
-      CString table = FromQString(tables->currentText());
-      if (!table.IsEmpty()) field.m_editStyle = 1;
-      field.m_candidateSource = table + "@";
-      QComboBox* columns = Combo(kColumnList);
-      if (IsLastEntry(columns)) {
-        field.m_candidateFormula = m_formula;
-      } else {
-        field.m_candidateSource += FromQString(columns->currentText());
+  // The list is stored whole through the table's gate: a formula it refuses leaves the
+  // field's list as it was, and the dialog open.
+  const BOOL stored = m_pField->StoreCandidateList([this](COField& field) {
+    field.m_valueList.clear();
+    switch (m_kind) {
+      case 4:
+        for (const CString& item : ListItemsOf(m_listText)) field.AddListItem(item);
+        field.m_editStyle = field.m_valueList.empty() ? 0 : 1;
+        field.m_candidateSource.Empty();
         field.m_candidateFormula.Empty();
+        break;
+      case 2: {
+        QComboBox* tables = Combo(kColumnTableList);
+        if (tables->currentIndex() < 0) break;
+        CString table = FromQString(tables->currentText());
+        if (!table.IsEmpty()) field.m_editStyle = 1;
+        field.m_candidateSource = table + "@";
+        QComboBox* columns = Combo(kColumnList);
+        if (IsLastEntry(columns)) {
+          field.m_candidateFormula = m_formula;
+        } else {
+          field.m_candidateSource += FromQString(columns->currentText());
+          field.m_candidateFormula.Empty();
+        }
+        break;
       }
-      break;
+      case 1:
+        field.m_candidateSource = m_kind1Table;
+        if (!m_kind1Table.IsEmpty()) field.m_editStyle = 8;
+        field.m_matchInput = m_matchInput;
+        field.m_candidateFormula = m_formula;
+        break;
+      case 3:
+        field.m_candidateFormula = m_kind3Formula;
+        field.m_editStyle = m_kind3Formula.IsEmpty() ? 0 : 1;
+        break;
+      default: break;
     }
-    case 1:
-      field.m_candidateSource = m_kind1Table;
-      if (!m_kind1Table.IsEmpty()) field.m_editStyle = 8;
-      field.m_matchInput = m_matchInput;
-      field.m_candidateFormula = m_formula;
-      break;
-    case 3:
-      field.m_candidateFormula = m_kind3Formula;
-      field.m_editStyle = m_kind3Formula.IsEmpty() ? 0 : 1;
-      break;
-    default: break;
-  }
-  field.m_candidateKind = m_kind;
+    field.m_candidateKind = m_kind;
+  });
+  if (!stored) return;
   EndDialog(IDOK);
 }

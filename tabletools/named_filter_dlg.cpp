@@ -111,8 +111,8 @@ void CNamedFilterDlg::OnEdit() {
   dlg.m_name = old;
   dlg.m_condition = m_pTable->GetNamedCondition(old);
   if (dlg.DoModal() != IDOK) return;
-  m_pTable->RemoveNamedCondition(old);
-  m_pTable->SetNamedCondition(dlg.m_name, dlg.m_condition);
+  // Refused, the condition stays as it was, under its name.
+  if (!m_pTable->ReplaceNamedCondition(old, dlg.m_name, dlg.m_condition)) return;
   // Renamed to another entry's name, the edited entry goes and that one shows the
   // condition now stored under it.
   if (const int other = RowOf(dlg.m_name, row); other >= 0) {
@@ -142,9 +142,9 @@ void CNamedFilterDlg::OnFilter() {
   if (row < 0 || m_pTable == nullptr) return;
   // Each variable of the condition is asked again, even when it was answered before.
   FormulaVariableCache::RemoveAll();
-  const CString condition = m_pTable->GetNamedCondition(FromQString(m_list->item(row)->text()));
-  if (!CheckFilterCondition(m_pTable, condition)) return;
-  m_pTable->FilterRowsByCondition(condition, FALSE);
+  const CString name = FromQString(m_list->item(row)->text());
+  if (!CheckFilterCondition(m_pTable, m_pTable->GetNamedCondition(name))) return;
+  m_pTable->FilterByNamedCondition(name);
   m_filtered = TRUE;
   EndDialog(IDCANCEL);
 }

@@ -7,12 +7,14 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "forms/designer/design_window.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_design_data.h"
 #include "grid/table_def_ctrl.h"
 #include "model/cell.h"
 #include "model/collect_row.h"
 #include "model/database_view.h"
+#include "model/definitions.h"
 #include "model/display_format.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -64,6 +66,7 @@ constexpr UINT IDS_COLUMN_OR_CELL = 34129;  // 选择“是”设置表列计算
 constexpr UINT IDS_CANDIDATE_EDIT_ONLY = 34288;
 constexpr UINT IDS_CANDIDATE_PROMPT = 34289;     // [%s]候选值列表来源:
 constexpr UINT IDS_LEAVE_PREVIEW_FIRST = 33926;  // 请先退出打印预览。
+constexpr UINT kIdsNoDesignRight = 34007;        // 你无权进行数据表设计。
 
 // The table's first input window; with `create` a new one when it has none, filled with
 // the default input window when `generate`. Null when none (or not a window this program
@@ -72,6 +75,7 @@ CWndDesignData* FirstInputWindow(COTableDef* table, bool create, bool generate) 
   CWndDesignDataBase* base = table->GetInputWindow(0, FALSE);
   if (base == nullptr && create) {
     auto made = std::make_unique<CWndDesignData>();
+    made->SetAuthor(SessionAuthor(table->GetDatabase()));
     auto* window = made.get();
     table->AddInputWindow(std::move(made));
     if (generate) window->GenerateInputWindow();
@@ -412,24 +416,27 @@ void CSubTableDlg::OnCandidateList() {
       FormatString(LoadResString(IDS_CANDIDATE_PROMPT).GetString(), field->GetName().GetString());
   if (dialog.DoModal() == IDOK) m_pGrid->RefreshGrid();
   CopyToSameNamedFields([](COField* target, COField* focused) {
-    target->m_valueList = focused->m_valueList;
-    target->m_candidateSource = focused->m_candidateSource;
-    target->m_candidateFormula = focused->m_candidateFormula;
-    target->m_candidateKind = focused->m_candidateKind;
-    target->m_editStyle = focused->m_editStyle;
+    target->StoreCandidateList([focused](COField& field) {
+      field.m_valueList = focused->m_valueList;
+      field.m_candidateSource = focused->m_candidateSource;
+      field.m_candidateFormula = focused->m_candidateFormula;
+      field.m_candidateKind = focused->m_candidateKind;
+      field.m_editStyle = focused->m_editStyle;
+    });
   });
 }
 
 void CSubTableDlg::OnDesignInputWindow() {
   if (m_pSubTable == nullptr) return;
+  // The window is part of the definition of the table holding the sub-tables.
+  if (!m_pSubTable->RightsTable()->CanDesign(CString())) {
+    AfxMessageBox(kIdsNoDesignRight);
+    return;
+  }
   CWndDesignData* design = FirstInputWindow(m_pSubTable, true, true);
   if (design == nullptr) return;
   design->m_filesFolder = m_pGrid->GetFilesFolder();
-  CWndDesignDlg designer(this);
-  designer.m_database = m_pSubTable->GetDatabase();
-  designer.m_table = m_pSubTable;
-  designer.m_design = design;
-  designer.DoModal();
+  RunWindowDesigner(this, m_pSubTable, design);
   m_pGrid->RefreshGrid();
   if (m_pOwnerTable == nullptr || m_pSubTableField == nullptr) return;
   design = FirstInputWindow(m_pSubTable, false, false);

@@ -10,6 +10,7 @@
 #include "forms/model/wnd_design_data.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -50,7 +51,7 @@ bool RunReportDesigner(QWidget* parent, COTableDefCtrl* grid, COTableDef* table,
   // the grid shows it at once.
   if (dialog.GetCanvas()->HasFilteredTable()) grid->RefreshGrid();
   if (!dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return false;
-  report->CopyFrom(*dialog.m_pWorkingCopy);
+  report->TakeEdited(*dialog.m_pWorkingCopy, table->GetDatabase());
   return true;
 }
 
@@ -129,7 +130,9 @@ BOOL CGridView::OnDeleteBusinessWindow(int index) {
 BOOL CGridView::OnDesignInputWindow() {
   COTableDef* table = m_pGrid->GetTableDef();
   if (table == nullptr) return FALSE;
-  if (!table->CanView(CString())) {
+  // The window and its formulas are part of the table's definition: designing them needs
+  // the right to design the table, as the message says.
+  if (!table->CanDesign(CString())) {
     AfxMessageBox(IDS_NO_DESIGN_RIGHT);
     return FALSE;
   }
@@ -137,17 +140,14 @@ BOOL CGridView::OnDesignInputWindow() {
   auto* window = DynamicDowncast<CWndDesignData>(base);
   if (base == nullptr) {
     auto made = std::make_unique<CWndDesignData>();
+    made->SetAuthor(SessionAuthor(table->GetDatabase()));
     window = made.get();
     table->AddInputWindow(std::move(made));
     window->GenerateInputWindow();
   }
   if (window == nullptr) return FALSE;
   window->m_filesFolder = m_pGrid->GetFilesFolder();
-  CWndDesignDlg designer(this);
-  designer.m_database = table->GetDatabase();
-  designer.m_table = table;
-  designer.m_design = window;
-  designer.DoModal();
+  RunWindowDesigner(this, table, window);
   table->SaveTableDef();
   m_pGrid->RefreshGrid();
   SetModified(TRUE);
@@ -167,6 +167,7 @@ BOOL CGridView::OnNewReport() {
   prompt.m_name = preset;
   if (prompt.DoModal() != IDOK) return FALSE;
   auto made = std::make_unique<CReporterData>();
+  made->SetAuthor(SessionAuthor(table->GetDatabase()));
   made->CreateDefaultBands();
   made->SetName(prompt.m_name.IsEmpty() ? preset : prompt.m_name);
   CReporterData* report = made.get();

@@ -269,7 +269,8 @@ TEST_P(WriteRightsTest, AFormulaTypedIntoTheDesignBoxReadsNoHiddenColumnAndLands
                         Ok(dialog);
                       }}});
   EXPECT_EQ(Told(Refusal(34355)), 1) << "the column he may only read";
-  EXPECT_EQ(Told(LoadResString(59394) + "\n[" + U(kRemarks) + "]"), 1) << "the hidden column";
+  // A column formula's results go into every row of 订单, the ones barred to him too.
+  EXPECT_EQ(Told(Refusal(34007)), 1) << "a column of a table with rows barred to him";
   for (const char* field : {kPrice, "客户"})
     EXPECT_EQ(Orders()->FindField(U(field))->GetFormula(), CString()) << field;
   EXPECT_EQ(ColumnTexts(kPrice), prices);
@@ -316,7 +317,8 @@ TEST_P(WriteRightsTest, AColumnFormulaDefaultOrRuleTakesNoHiddenColumnByACompute
     StoreFormula(ID_DEFAULT_DATA, formula);
     StoreFormula(ID_VALIDATION_FORMULA, (std::string(formula) + "==\"藏注二\"").c_str());
   }
-  EXPECT_EQ(Told(LoadResString(59394) + "\nCELL"), 9) << "each formula is refused";
+  EXPECT_EQ(Told(LoadResString(59394) + "\nCELL"), 6) << "each default and rule is refused";
+  EXPECT_EQ(Told(Refusal(34007)), 3) << "each column formula, of a table with rows barred to him";
   COTableDef* orders = Orders();
   EXPECT_EQ(orders->FindField(U("产品编号"))->GetFormula(), CString());
   EXPECT_EQ(orders->FindField(U("数量"))->GetDefaultData(), CString());

@@ -128,6 +128,7 @@ class CBuilder {
     window->m_height = 481;
     window->m_picture = "back.bmp";
     window->m_pictureMode = CWndDesignData::kPictureTiled;
+    window->SetAuthor("Li");
     Add(*window, std::make_unique<CWndObj>());
     auto* button = Add(*window, std::make_unique<CWndButton>());
     button->m_caption = U("下一条");
@@ -182,6 +183,7 @@ class CBuilder {
     report->m_columnCount = 2;
     report->m_columnSpacing = 44;
     report->m_backgroundPicture = "paper.bmp";
+    report->SetAuthor("Li");
     CReportRgn* detail = report->FindBand(kBandDetail);
     detail->SetLocked(1);
     detail->SetPrintMode(2);
@@ -346,6 +348,7 @@ class CBuilder {
     condition->m_condition = "[Qty]>5";
     condition->m_colour = RGB(255, 0, 0);
     condition->m_font = std::make_unique<LOGFONT>(Font("Arial", -12));
+    condition->m_author = "Li";
     Sample(condition.get());
     field.m_conditionFormats.push_back(std::move(condition));
     field.m_multiLine = 1;
@@ -358,6 +361,7 @@ class CBuilder {
     field.m_spareText2 = "spare 2";
     field.m_fieldId = 54321;
     field.m_duplicatesAllowed = 0;
+    field.SetAuthor(COField::kFormulaAuthor, "Li");
   }
 
   std::unique_ptr<COTableDef> Orders() {
@@ -423,6 +427,7 @@ class CBuilder {
     CORowInfo* info = table->m_rowInfos[1].get();
     info->SetAttribute("Price", "[Count]*2");
     info->SetAttribute(KeyBeside("Price", "Column"), "[Count]*3");
+    info->SetFormulaAuthor("Price", "Li");
     info->m_filteredOut = 1;
     info->m_height = 33;
     info->m_reserved = 5;
@@ -514,6 +519,7 @@ class CBuilder {
     table->m_barredDeleteDepartments = {U("财务")};
     table->m_barredDesignUsers = {"Sun"};
     table->m_pauseCalculation = 1;
+    table->SetDefinitionAuthor(COTableDef::kFillAuthor, "Li");
     Sample(table.get());
     return table;
   }

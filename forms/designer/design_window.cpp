@@ -1,9 +1,12 @@
 #include "forms/designer/design_window.h"
 
+#include <memory>
+
 #include "forms/designer/designer_ids.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_design_data.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -40,6 +43,7 @@ BOOL DesignBusinessWindow(QWidget* parent, COTableDef* table, CWndDesignData* wi
   }
   if (!window) {
     auto made = std::make_unique<CWndDesignData>();
+    made->SetAuthor(SessionAuthor(database));
     window = made.get();
     if (kind == kNavigationWindow) {
       made->SetName(LoadResString(IDS_NAVIGATION_WINDOW) +
@@ -57,11 +61,19 @@ BOOL DesignBusinessWindow(QWidget* parent, COTableDef* table, CWndDesignData* wi
     }
   }
   window->m_filesFolder = filesFolder;
+  RunWindowDesigner(parent, table, window);
+  if (kind != kNavigationWindow) table->SaveTableDef();
+  return TRUE;
+}
+
+void RunWindowDesigner(QWidget* parent, COTableDef* table, CWndDesignData* design) {
+  if (!table || !design) return;
+  CODatabase* database = table->GetDatabase();
+  const std::unique_ptr<CWndDesignData> before = design->Clone();
   CWndDesignDlg designer(parent);
   designer.m_database = database;
   designer.m_table = table;
-  designer.m_design = window;
+  designer.m_design = design;
   designer.DoModal();
-  if (kind != kNavigationWindow) table->SaveTableDef();
-  return TRUE;
+  design->SetAuthor(AuthorOfSavedDesign(database, *before, *design, before->GetAuthor()));
 }

@@ -30,3 +30,9 @@ enum BusinessWindowKind : int {
 // whatever the designer did.
 BOOL DesignBusinessWindow(QWidget* parent, COTableDef* table, CWndDesignData* window, int kind,
                           const CString& filesFolder);
+
+// Runs the designer on `design`, a window of `table` (or of its database), and keeps who
+// stored its formulas (model/definitions.h): a design the current user changed is his
+// when he is a member; one he left as it was keeps its author. Every road into the
+// designer takes it.
+void RunWindowDesigner(QWidget* parent, COTableDef* table, CWndDesignData* design);

@@ -16,6 +16,7 @@
 #include "forms/model/wnd_static_objects.h"
 #include "forms/model/wnd_tab_ctrl.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -79,8 +80,13 @@ void EditLabel(CWndDesignCtrl* canvas, CWndStaticText* label) {
   if (!table->StoreDesignFormula(TableWrite::Label, label->m_formula, formula->GetFormula())) return;
   // The label shows the formula's value on the first record at once: the first the user
   // may see.
-  if (!label->m_formula.IsEmpty())
-    label->m_caption = EvaluateLabelFormula(table, std::max(LabelPreviewRow(table), 0), label->m_formula);
+  if (!label->m_formula.IsEmpty()) {
+    // Previewed as it will run once the design is kept: a member's design is his.
+    const CString author =
+        label->GetOwner() ? AuthorOfWhole(table->GetDatabase(), label->GetOwner()->GetAuthor()) : CString();
+    label->m_caption =
+        EvaluateLabelFormula(table, std::max(LabelPreviewRow(table), 0), label->m_formula, author);
+  }
 }
 
 // Caption-only sheets: group box and radio button.

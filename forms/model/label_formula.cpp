@@ -1,10 +1,14 @@
 #include "forms/model/label_formula.h"
 
 #include "formula/db_expression.h"
+#include "model/definitions.h"
 #include "model/number_text.h"
 #include "model/table_def.h"
 
-CString EvaluateLabelFormula(COTableDef* table, int row, const CString& formula) {
+CString EvaluateLabelFormula(COTableDef* table, int row, const CString& formula, const CString& author) {
+  // A label only shows: it writes nothing, and reads no more than its author may.
+  const CDefinitionRun run(table ? table->GetDatabase() : nullptr, Definition::kLabel, author);
+  if (!run.Allowed()) return "####";
   if (table) {
     table->UpdateBarredRows();
     if (table->IsRowBarred(row)) return CString();

@@ -6,7 +6,7 @@
 #include "platform/base/archive.h"
 #include "platform/base/string_table.h"
 
-IMPLEMENT_SERIAL(CWndDesignData, CWndDesignDataBase, VERSIONABLE_SCHEMA | 2005)
+IMPLEMENT_SERIAL(CWndDesignData, CWndDesignDataBase, VERSIONABLE_SCHEMA | 2006)
 
 namespace {
 constexpr UINT kIdsInputWindowName = 33842;
@@ -25,7 +25,7 @@ CWndDesignData::~CWndDesignData() {
 void CWndDesignData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     WriteObArray(ar, m_objects);
-    ar << m_width << m_height << m_name << m_kind << m_picture << m_pictureMode;
+    ar << m_width << m_height << m_name << m_kind << m_picture << m_pictureMode << m_author;
     return;
   }
   const UINT schema = ar.GetObjectSchema();
@@ -38,6 +38,9 @@ void CWndDesignData::Serialize(CArchive& ar) {
   if (schema >= 2003) ar >> m_kind;
   if (schema >= 2004) ar >> m_picture;
   if (schema >= 2005) ar >> m_pictureMode;
+  // An older window's formulas are the administrator's.
+  m_author.Empty();
+  if (schema >= 2006) ar >> m_author;
   DeleteAllObjects();
   for (auto& obj : objects) AddObject(std::move(obj));
 }
@@ -57,6 +60,7 @@ void CWndDesignData::CopyFrom(const CWndDesignData* src) {
   m_kind = src->m_kind;
   m_picture = src->m_picture;
   m_pictureMode = src->m_pictureMode;
+  m_author = src->m_author;
 }
 
 void CWndDesignData::AddObject(std::unique_ptr<CWndObj> obj) {

@@ -3,10 +3,11 @@
 // window, or a page of a tab object): its objects, size, name, kind and background
 // picture, plus the run-time binding to a table and its current record.
 //
-// Archive form (schema 2005): the objects as an object array; width and height (two
+// Archive form (schema 2006): the objects as an object array; width and height (two
 // 32-bit values); name; kind (16 bits, schema 2003 on); picture file name (2004 on);
-// picture mode (32 bits, 2005). Fields an older schema lacks keep their defaults, and
-// every loaded object gets this design as its owner.
+// picture mode (32 bits, 2005 on); the author of its formulas (2006). Fields an older
+// schema lacks keep their defaults (an older design is the administrator's), and every
+// loaded object gets this design as its owner.
 //
 // The order of the objects is at once the drawing order, the tab order and the order of
 // the run-time control ids (1000 + index).

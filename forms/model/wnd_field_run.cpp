@@ -94,7 +94,7 @@ BOOL ValidateTypedField(const CWndObj& obj, const CWndDataExchange& dx, COTableD
 void CWndStaticText::ExchangeData(CWndDataExchange& /*dx*/, UINT /*id*/, COTableDef* table) {
   CWndRunControl* control = GetControl();
   if (!control || !GetOwner() || !table || m_formula.IsEmpty()) return;
-  control->SetText(EvaluateLabelFormula(table, GetOwner()->m_record, m_formula));
+  control->SetText(EvaluateLabelFormula(table, GetOwner()->m_record, m_formula, GetOwner()->GetAuthor()));
 }
 
 // ---- check box -----------------------------------------------------------------------

@@ -182,7 +182,7 @@ void CWndDesignData::GenerateInputWindow() {
   row->m_formula = "Row";
   // The designer shows a label's value on the first record, as the label's properties
   // leave it, rather than the default caption "static" cut to its 20 pixels.
-  row->m_caption = EvaluateLabelFormula(table, 0, row->m_formula);
+  row->m_caption = EvaluateLabelFormula(table, 0, row->m_formula, GetAuthor());
   AddButton(*this, 90, y, 170, kIdsFirst, "HeadRecord()");
   AddButton(*this, 190, y, 270, kIdsPrev, "PrevRecord()");
   AddButton(*this, 290, y, 370, kIdsNext, "NextRecord()");

@@ -26,20 +26,45 @@ TEST(ConditionFormat, RoundTripWithAndWithoutFont) {
   EXPECT_EQ(back->m_colour, 5u);
 }
 
-TEST(ConditionFormat, WritesConditionColourAndFontLength) {
+TEST(ConditionFormat, WritesConditionColourFontLengthAndAuthor) {
   CConditionFormat format;
   format.m_condition = "1";
   format.m_colour = 0x00112233;
+  format.m_author = "u";
   std::vector<BYTE> expected = ParseGoldenText(
-      "FF FF 01 00 10 00 'CConditionFormat'"
-      " 01 '1'  33 22 11 00  00 00 00 00");  // condition, colour, no font
+      "FF FF 02 00 10 00 'CConditionFormat'"
+      " 01 '1'  33 22 11 00  00 00 00 00"  // condition, colour, no font
+      " 01 'u'");                          // author
   EXPECT_EQ(StoreObject(&format), expected);
 
   LOGFONT font;
   format.SetFont(&font);
   std::vector<BYTE> bytes = StoreObject(&format);
   ASSERT_EQ(bytes.size(), expected.size() + 60);
-  EXPECT_EQ(bytes[expected.size() - 4], 60);  // the length word says 60
+  EXPECT_EQ(bytes[expected.size() - 6], 60);  // the length word says 60
+  std::unique_ptr<CConditionFormat> back = LoadObject<CConditionFormat>(bytes);
+  ASSERT_TRUE(back && back->m_font);
+  EXPECT_EQ(back->m_author, CString("u"));
+}
+
+TEST(ConditionFormat, SchemaOneFormatsAreTheAdministrators) {
+  const LOGFONT font = SampleFont(-12, "Arial");
+  for (const bool withFont : {false, true}) {
+    const std::vector<BYTE> bytes = OldSchemaObject("CConditionFormat", 1, [&](CArchive& ar) {
+      ar << CString("1") << static_cast<COLORREF>(5);
+      if (withFont) {
+        ar << static_cast<int>(sizeof(LOGFONT));
+        WriteLogFont(ar, font);
+      } else {
+        ar << 0;
+      }
+    });
+    std::unique_ptr<CConditionFormat> back = LoadObject<CConditionFormat>(bytes);
+    ASSERT_TRUE(back) << withFont;
+    EXPECT_EQ(back->m_condition, CString("1"));
+    EXPECT_EQ(back->m_font != nullptr, withFont);
+    EXPECT_EQ(back->m_author, CString());
+  }
 }
 
 TEST(ConditionFormat, CloneHasItsOwnFont) {

@@ -47,6 +47,7 @@ std::unique_ptr<COField> SampleField() {
   f->m_spareText2 = "s2";
   f->m_fieldId = 4321;
   f->m_duplicatesAllowed = 0;
+  f->SetAuthor(COField::kFormulaAuthor, "member");
   return f;
 }
 
@@ -97,6 +98,10 @@ void WriteFieldItems(CArchive& ar, const COField& f, UINT schema) {
   }
   if (schema >= 9) ar << f.m_fieldId;             // 38
   if (schema >= 10) ar << f.m_duplicatesAllowed;  // 39
+  if (schema >= 11) {
+    CMapStringToString authors = f.m_authors;  // 40
+    authors.Serialize(ar);
+  }
 }
 
 // The whole field stored with `schema`; schemas 0 to 2 begin with the rows as legacy
@@ -128,9 +133,9 @@ void GiveSubTable(COField& f, int row, int column, const char* text) {
   f.SetSubTable(row, std::move(table));
 }
 
-TEST(FieldArchive, WritesSchemaTenInTheDocumentedOrder) {
+TEST(FieldArchive, WritesSchemaElevenInTheDocumentedOrder) {
   std::unique_ptr<COField> f = SampleField();
-  EXPECT_EQ(StoreObject(f.get()), FieldBytes(*f, 10));
+  EXPECT_EQ(StoreObject(f.get()), FieldBytes(*f, 11));
 
   // The cells of a sub-table field come before the value list. (Cells without a table
   // here: a nested field would meet the outer field's class, which the by-hand header
@@ -139,13 +144,13 @@ TEST(FieldArchive, WritesSchemaTenInTheDocumentedOrder) {
   sub.AppendCell("a");
   sub.AppendCell("b");
   sub.m_subTableCells[1]->SetValue(std::make_unique<CInTableDefObj>());
-  EXPECT_EQ(StoreObject(&sub), FieldBytes(sub, 10));
+  EXPECT_EQ(StoreObject(&sub), FieldBytes(sub, 11));
 }
 
 TEST(FieldArchive, EverySchemaReadsItsItemsAndDefaultsTheRest) {
   std::unique_ptr<COField> s = SampleField();
   const COField d;  // what creation by name gives
-  for (UINT schema = 0; schema <= 10; ++schema) {
+  for (UINT schema = 0; schema <= 11; ++schema) {
     SCOPED_TRACE(testing::Message() << "schema " << schema);
     std::unique_ptr<COField> f = LoadObject<COField>(FieldBytes(*s, schema));
     ASSERT_TRUE(f);
@@ -195,6 +200,8 @@ TEST(FieldArchive, EverySchemaReadsItsItemsAndDefaultsTheRest) {
     }
     EXPECT_GE(f->m_fieldId, 10);
     EXPECT_EQ(f->m_duplicatesAllowed, schema >= 10 ? 0 : 1);
+    // An older field's definitions are the administrator's.
+    EXPECT_EQ(f->GetAuthor(COField::kFormulaAuthor), schema >= 11 ? CString("member") : CString());
     EXPECT_EQ(f->m_cellsHeld, 1);
   }
 }

@@ -16,6 +16,7 @@ CORowInfo SampleRow() {
   row.SetAttribute(G("金额"), "1+1");
   row.m_right = "ReadOnly";
   row.m_pick = 1;
+  row.SetFormulaAuthor("Price", "member");
   return row;
 }
 
@@ -30,19 +31,41 @@ TEST(RowInfo, RoundTripKeepsStoredMembersAndDropsThePick) {
   EXPECT_EQ(back->GetCellFormulas().GetCount(), 2);
   EXPECT_EQ(back->m_right, CString("ReadOnly"));
   EXPECT_EQ(back->m_pick, 0);
+  EXPECT_EQ(back->GetFormulaAuthor("Price"), CString("member"));
+  EXPECT_EQ(back->GetFormulaAuthor(G("金额")), CString());
 }
 
-TEST(RowInfo, WritesSchemaFourByteForByte) {
+TEST(RowInfo, WritesSchemaFiveByteForByte) {
   CORowInfo row;
   row.m_filteredOut = 1;
   row.m_height = 20;
   row.SetAttribute("A", "B");
+  row.SetFormulaAuthor("A", "u");
   std::vector<BYTE> expected = ParseGoldenText(
-      "FF FF 04 00 09 00 'CORowInfo'"           // new class, schema 4
+      "FF FF 05 00 09 00 'CORowInfo'"           // new class, schema 5
       " 01 00 00 00  14 00 00 00  00 00 00 00"  // flag, height, reserved
       " 01 00 01 'A' 01 'B'"                    // one formula
-      " 06 'Modify'");
+      " 06 'Modify'"
+      " 01 00 01 'A' 01 'u'");  // its author
   EXPECT_EQ(StoreObject(&row), expected);
+  // Removing the formula removes its author; a row without one stores no author.
+  row.SetAttribute("A", "");
+  EXPECT_EQ(row.GetFormulaAuthor("A"), CString());
+  EXPECT_EQ(StoreObject(&row), ParseGoldenText("FF FF 05 00 09 00 'CORowInfo'"
+                                               " 01 00 00 00  14 00 00 00  00 00 00 00"
+                                               " 00 00  06 'Modify'  00 00"));
+}
+
+TEST(RowInfo, SchemaFourFormulasAreTheAdministrators) {
+  const std::vector<BYTE> bytes = ParseGoldenText(
+      "FF FF 04 00 09 00 'CORowInfo'"
+      " 01 00 00 00  14 00 00 00  00 00 00 00"
+      " 01 00 01 'A' 01 'B'"
+      " 06 'Modify'");
+  std::unique_ptr<CORowInfo> row = LoadObject<CORowInfo>(bytes);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->GetAttribute("A"), CString("B"));
+  EXPECT_EQ(row->GetFormulaAuthor("A"), CString());
 }
 
 TEST(RowInfo, OlderSchemasKeepTheDefaultsOfAbsentMembers) {

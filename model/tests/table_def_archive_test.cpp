@@ -12,11 +12,11 @@ const char* WindowName(const COTableDef& t, int i) {
   return t.m_inputWindows[static_cast<std::size_t>(i)]->GetName().GetString();
 }
 
-TEST(TableDefArchive, WritesSchemaElevenInTheDocumentedOrder) {
+TEST(TableDefArchive, WritesSchemaTwelveInTheDocumentedOrder) {
   COTableDef empty;
-  EXPECT_EQ(StoreObject(&empty), TableBytes(empty, 11));
+  EXPECT_EQ(StoreObject(&empty), TableBytes(empty, 12));
   std::unique_ptr<COTableDef> full = FullTable();
-  EXPECT_EQ(StoreObject(full.get()), TableBytes(*full, 11));
+  EXPECT_EQ(StoreObject(full.get()), TableBytes(*full, 12));
 }
 
 TEST(TableDefArchive, DefaultTableRoundTrip) {
@@ -72,7 +72,7 @@ TEST(TableDefArchive, FullTableRoundTrip) {
 TEST(TableDefArchive, EverySchemaReadsItsItemsAndDefaultsTheRest) {
   std::unique_ptr<COTableDef> s = FullTable();
   const COTableDef d;
-  for (UINT schema = 0; schema <= 11; ++schema) {
+  for (UINT schema = 0; schema <= 12; ++schema) {
     SCOPED_TRACE(testing::Message() << "schema " << schema);
     std::unique_ptr<COTableDef> t = LoadObject<COTableDef>(TableBytes(*s, schema));
     ASSERT_TRUE(t);
@@ -132,6 +132,8 @@ TEST(TableDefArchive, EverySchemaReadsItsItemsAndDefaultsTheRest) {
     EXPECT_EQ(t->m_barredViewUsers, v10 ? s->m_barredViewUsers : d.m_barredViewUsers);
     EXPECT_EQ(t->m_barredDesignUsers, v10 ? s->m_barredDesignUsers : d.m_barredDesignUsers);
     EXPECT_EQ(t->m_pauseCalculation, schema >= 11 ? 1 : 0);
+    // An older table's definitions are the administrator's.
+    EXPECT_EQ(t->GetDefinitionAuthor(COTableDef::kFillAuthor), schema >= 12 ? G("张明") : CString());
     for (const auto& field : t->m_fields) EXPECT_EQ(field->GetTableDef(), t.get());
   }
 }

@@ -87,6 +87,7 @@ std::unique_ptr<COTableDef> FullTable() {
   t->m_barredDeleteDepartments = {"b5"};
   t->m_barredDesignUsers = {"b6"};
   t->m_pauseCalculation = 1;
+  t->m_definitionAuthors.SetAt(COTableDef::kFillAuthor, G("张明"));
   return t;
 }
 
@@ -146,6 +147,10 @@ void WriteTableItems(CArchive& ar, const COTableDef& t, UINT schema, const CWndD
     }
   }
   if (schema >= 11) ar << t.m_pauseCalculation;  // 53
+  if (schema >= 12) {
+    CMapStringToString authors = t.m_definitionAuthors;  // 54
+    authors.Serialize(ar);
+  }
 }
 
 std::vector<BYTE> TableBytes(const COTableDef& t, UINT schema, const CWndDesignDataBase* singleWindow) {

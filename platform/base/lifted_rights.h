@@ -40,9 +40,27 @@ class CLiftedRights {
   CLiftedRights* m_outer;  // the scope open when this one opened
 };
 
+// While it lives, `rule` (static, not owned) narrows the rights on this thread: what runs
+// works for someone besides the session's user (a stored definition runs with no more
+// than its author may). A wait sets it aside like a lifted rule, so what the wait runs
+// works for the user alone, but opening a wait under it is no error: the narrowing only
+// ever refuses. Nests.
+class CNarrowedRights {
+ public:
+  explicit CNarrowedRights(const LiftedRule& rule);
+  ~CNarrowedRights();
+  CNarrowedRights(const CNarrowedRights&) = delete;
+  CNarrowedRights& operator=(const CNarrowedRights&) = delete;
+
+ private:
+  friend class CSuspendLiftedRights;
+  const LiftedRule* m_rule;
+  CNarrowedRights* m_outer;
+};
+
 // Held by every road that waits for the user or runs an event loop, for the wait: raises
 // the alarm with `what` (the kind of wait, static text) when a lifting scope is open on
-// this thread, then sets every lifted rule aside until it goes. Inside, scopes open and
+// this thread, then sets every lifted rule and every narrowing aside until it goes. Inside, scopes open and
 // close as usual and what they queue is told as they close; what the suspended scopes
 // queued stays queued for their own close. Nests.
 class CSuspendLiftedRights {
@@ -54,6 +72,7 @@ class CSuspendLiftedRights {
 
  private:
   CLiftedRights* m_innermost;
+  CNarrowedRights* m_narrowed;
   int m_lifted;
   std::vector<std::function<void()>> m_after;
   std::vector<std::pair<const LiftedRule*, std::function<void()>>> m_putBack;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-IMPLEMENT_SERIAL(CReporterData, CReporterDataBase, 2003 | VERSIONABLE_SCHEMA)
+#include "model/definitions.h"
+
+IMPLEMENT_SERIAL(CReporterData, CReporterDataBase, 2004 | VERSIONABLE_SCHEMA)
 
 CReporterData::~CReporterData() {
   while (!m_bands.empty()) m_bands.pop_back();
@@ -13,7 +15,7 @@ void CReporterData::Serialize(CArchive& ar) {
     WriteObArray(ar, m_bands);
     ar << m_name << m_leftMargin << m_topMargin << m_rightMargin << m_bottomMargin;
     ar << m_paperCode << m_paperWidth << m_paperHeight << static_cast<WORD>(m_orientation);
-    ar << m_columnCount << m_columnSpacing << m_backgroundPicture;
+    ar << m_columnCount << m_columnSpacing << m_backgroundPicture << m_author;
     return;
   }
   UINT schema = ar.GetObjectSchema();
@@ -28,6 +30,9 @@ void CReporterData::Serialize(CArchive& ar) {
   } else {
     m_backgroundPicture.Empty();
   }
+  // An older report's expressions are the administrator's.
+  m_author.Empty();
+  if (schema > 2003) ar >> m_author;
 }
 
 std::unique_ptr<CReporterData> CReporterData::Clone() const {
@@ -55,6 +60,13 @@ void CReporterData::CopyFrom(const CReporterData& source) {
   m_columnCount = source.m_columnCount;
   m_columnSpacing = source.m_columnSpacing;
   m_backgroundPicture = source.m_backgroundPicture;
+  m_author = source.m_author;
+}
+
+void CReporterData::TakeEdited(const CReporterData& edited, const CODatabase* database) {
+  const CString author = AuthorOfSavedDesign(database, *this, edited, m_author);
+  CopyFrom(edited);
+  m_author = author;
 }
 
 int CReporterData::GetPrintableWidth() const {

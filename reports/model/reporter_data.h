@@ -2,15 +2,18 @@
 // CReporterData: one report, its page settings and its bands in ascending type order
 // (at most one band per type). A report owns its bands, a band its objects.
 //
-// Archive form (schema 2003): the bands as an object array; name; left, top, right and
+// Archive form (schema 2004): the bands as an object array; name; left, top, right and
 // bottom margin; paper code; paper width and height; orientation (WORD); column count
-// and spacing; background picture (read only from schema 2003 on).
+// and spacing; background picture (read only from schema 2003 on); the author of its
+// expressions (from 2004).
 
 #include <memory>
 
 #include "model/design_links.h"
 #include "platform/base/collections.h"
 #include "reports/model/report_rgn.h"
+
+class CODatabase;
 
 class CReporterData : public CReporterDataBase {
   DECLARE_SERIAL(CReporterData)
@@ -39,6 +42,10 @@ class CReporterData : public CReporterDataBase {
   virtual std::unique_ptr<CReporterData> Clone() const;
   // Replaces the bands with clones of the source's and copies name, margins, paper,
   // orientation, columns and background picture.
+  // Takes what a designer edited into `edited` (CopyFrom), keeping who stored the
+  // expressions (model/definitions.h): a member who changed anything is their author;
+  // an unchanged report keeps its author, and so does one the administrator changed.
+  void TakeEdited(const CReporterData& edited, const CODatabase* database);
   virtual void CopyFrom(const CReporterData& source);
 
   // Appends the bands 0, 1, 2, 4, 6, 7 and 8, each 120 units high and as wide as the

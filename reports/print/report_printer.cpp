@@ -8,6 +8,7 @@
 #include "controls/picture_cache.h"
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/formula_hook.h"
 #include "model/number_sum.h"
@@ -354,6 +355,9 @@ CString CReportPrinter::GetObjectText(const CString& text, int record, int expre
   if (!m_table) return text;
   if (expression) {
     if (text.IsEmpty()) return CString();
+    // An expression only shows, with no more than whoever stored the report may.
+    const CDefinitionRun run(m_table->GetDatabase(), Definition::kReportExpression, m_report->GetAuthor());
+    if (!run.Allowed()) return CString();
     CDBExpression formula(m_table, record);
     formula.m_pDatabase = m_table->GetDatabase();
     formula.m_nPageFirstRow = m_pageFirst;

@@ -173,7 +173,7 @@ void CReportDesignDlg::UpdateToolBars() {
 
 void CReportDesignDlg::OnSaveReport() {
   if (!m_pStoredReport || !m_pWorkingCopy) return;
-  m_pStoredReport->CopyFrom(*m_pWorkingCopy);
+  m_pStoredReport->TakeEdited(*m_pWorkingCopy, m_pTableDef ? m_pTableDef->GetDatabase() : nullptr);
   if (m_pTableDef) m_pTableDef->SaveTableDef();
   m_bSaveOnClose = FALSE;
   m_canvas->SetModified(false);
@@ -273,7 +273,7 @@ bool DesignStoredReport(CReportDesignDlg& dialog) {
     return false;
   }
   if (result != IDCANCEL || !dialog.m_bSaveOnClose || !dialog.m_pWorkingCopy) return false;
-  report->CopyFrom(*dialog.m_pWorkingCopy);
+  report->TakeEdited(*dialog.m_pWorkingCopy, table->GetDatabase());
   table->SaveTableDef();
   return true;
 }

@@ -67,10 +67,7 @@ short EditStyleOfExistingField(const COField& field) {
 void CopySettings(const FieldDesignItem& item, COField& field) {
   field.m_textSize = item.size;
   field.SetFormula(item.formula);
-  COTableDef* table = field.GetTableDef();
-  if (item.validation == field.m_validationFormula || table == nullptr ||
-      table->MayStoreFormula(TableWrite::ColumnFormula, &field, -1, item.validation))
-    field.m_validationFormula = item.validation;
+  field.SetValidationFormula(item.validation);
   field.m_required = static_cast<short>(item.required);
   field.m_pictureDisplay = item.displayMode;
   field.SetDefaultData(item.defaultData);

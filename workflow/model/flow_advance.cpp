@@ -3,6 +3,7 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definitions.h"
 #include "model/formula_hook.h"
 #include "model/read_scope.h"
 #include "model/table_def.h"
@@ -37,7 +38,15 @@ BOOL FirstTrueCondition(const CFlowMachine& flow, const CFlowItem& step, int& po
   if (!table || !table->OpenRecordset(FALSE)) return FALSE;
   const int row = table->FindFlowRow(flow.m_name, flow.m_instanceId);
   if (row < 0) return FALSE;
-  // The conditions are the flow's own: who advances it does not choose its way.
+  // The conditions are the flow's own: who advances it does not choose its way; they read
+  // with no more than their author may, whoever advances it.
+  const CDefinitionRun run(flow.m_database, Definition::kFlowCondition, step.m_author);
+  if (!run.Allowed()) return FALSE;
+  // A row its author may not see is none his conditions judge.
+  if (BoundingAuthor(flow.m_database) != nullptr) {
+    table->UpdateBarredRows();
+    if (table->IsRowBarred(row)) return FALSE;
+  }
   CReadAsTable scope(table, TableRead::kFlowCondition);
   CFormulaOperation operation;
   int index = 0;

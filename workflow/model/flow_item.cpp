@@ -1,6 +1,6 @@
 #include "workflow/model/flow_item.h"
 
-IMPLEMENT_SERIAL(CFlowItem, CObject, 1 | VERSIONABLE_SCHEMA)
+IMPLEMENT_SERIAL(CFlowItem, CObject, 2 | VERSIONABLE_SCHEMA)
 
 CFlowItem::CFlowItem() : m_stepType("ConJudge"), m_notifyTargets("Applicant") {}
 
@@ -12,8 +12,10 @@ void CFlowItem::Serialize(CArchive& ar) {
     WriteStringArray(ar, m_answerTargets);
     ar << m_answer << m_otherTarget << m_handler << m_reserved;
     ar << m_arrivalTime << m_completionTime << m_endStep;
+    ar << m_author;
     return;
   }
+  const UINT schema = ar.GetObjectSchema();
   ar >> m_name >> m_description >> m_stepType >> m_notifyTargets;
   // A step's conditions are inserted in their stored order, so each bucket comes back
   // turned round, as every stored flow expects of its conditions' precedence (a map
@@ -26,6 +28,9 @@ void CFlowItem::Serialize(CArchive& ar) {
   ReadStringArray(ar, m_answerTargets);
   ar >> m_answer >> m_otherTarget >> m_handler >> m_reserved;
   ar >> m_arrivalTime >> m_completionTime >> m_endStep;
+  // An older step's conditions are the administrator's.
+  m_author.Empty();
+  if (schema >= 2) ar >> m_author;
 }
 
 std::unique_ptr<CFlowItem> CFlowItem::Clone() const {
@@ -37,6 +42,7 @@ std::unique_ptr<CFlowItem> CFlowItem::Clone() const {
 void CFlowItem::CopyFrom(const CFlowItem* source) {
   if (!source || source == this) return;
   m_name = source->m_name;
+  m_author = source->m_author;
   m_description = source->m_description;
   m_stepType = source->m_stepType;
   m_notifyTargets = source->m_notifyTargets;

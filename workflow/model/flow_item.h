@@ -1,11 +1,11 @@
 #pragma once
 // CFlowItem: one step of a flow template or instance.
 //
-// Archive form (no schema test; every stored step has this layout): name, description,
-// step type, notify targets (texts); the conditions map (count, then key and value in
-// the map's iteration order); chosen condition; answer targets (count, texts); answer;
-// other target, handler, reserved (texts); arrival and completion time (doubles);
-// end-step flag.
+// Archive form (schema 2): name, description, step type, notify targets (texts); the
+// conditions map (count, then key and value in the map's iteration order); chosen
+// condition; answer targets (count, texts); answer; other target, handler, reserved
+// (texts); arrival and completion time (doubles); end-step flag; the conditions' author
+// (schema 2 on: a step of schema 1 stops at the flag).
 //
 // The conditions keep the framework's hash order (platform/base/string_map.h), which
 // decides which of several true conditions wins. Reading a map and copying a step
@@ -72,6 +72,10 @@ class CFlowItem : public CObject {
   double m_arrivalTime = 0;     // date serial; 0 = not recorded
   double m_completionTime = 0;  // date serial; 0 = the step is open
   int m_endStep = 0;
+  // Who stored the step's conditions (model/definitions.h): they run with no more than
+  // he may, whoever advances the flow. Empty for the administrator, and for every step
+  // an older store held.
+  CString m_author;
 
  private:
   CFlowMachine* m_owner = nullptr;  // observed; set when fetched from a machine

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "model/database.h"
+#include "model/definitions.h"
+#include "model/table_def.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/ui_sink.h"
@@ -13,6 +15,8 @@
 #include "platform/data/db_exception.h"
 
 namespace {
+
+constexpr UINT kIdsNoDesignRight = 34007;  // 你无权进行数据表设计。
 
 using namespace flow_columns;
 constexpr char kDataColumn[] = "MachineData";
@@ -202,15 +206,44 @@ BOOL CFlowStore::IsTemplateNameTaken(const CString& name) {
   return FALSE;
 }
 
+bool CFlowStore::MayDesignTemplate(const CString& storedName, const CFlowMachine* designed) {
+  if (m_database == nullptr || m_database->IsCurrentUserAdministrator()) return true;
+  auto mayDesign = [this](const CString& tableName) {
+    COTableDef* table = m_database->FindTableExact(tableName);
+    return table != nullptr && table->CanDesign(CString()) != FALSE;
+  };
+  bool allowed = true;
+  if (!storedName.IsEmpty()) {
+    const std::unique_ptr<CFlowMachine> stored = LoadTemplate(storedName);
+    allowed = stored == nullptr || mayDesign(stored->m_tableName);
+  }
+  if (allowed && designed != nullptr) allowed = mayDesign(designed->m_tableName);
+  if (!allowed) AfxMessageBox(kIdsNoDesignRight, MB_OK | MB_ICONEXCLAMATION);
+  return allowed;
+}
+
+void CFlowStore::AuthorSteps(const CString& storedName, CFlowMachine& designed) {
+  const std::unique_ptr<CFlowMachine> stored = storedName.IsEmpty() ? nullptr : LoadTemplate(storedName);
+  for (int i = 0; i < designed.GetItemCount(); ++i) {
+    CFlowItem* step = designed.GetItem(i);
+    if (step == nullptr) continue;
+    // A step whose conditions stand as stored keeps their author; any other is the
+    // current user's (model/definitions.h).
+    const CFlowItem* before = stored != nullptr ? stored->FindItem(step->m_name) : nullptr;
+    const bool same = before != nullptr && before->m_conditions == step->m_conditions;
+    step->m_author = same ? before->m_author : SessionAuthor(m_database);
+  }
+}
+
 BOOL CFlowStore::DeleteTemplate(const CString& name) {
-  if (!IsConnected()) return FALSE;
+  if (!IsConnected() || !MayDesignTemplate(name, nullptr)) return FALSE;
   return RemoveListRow(kTemplates, name, 0, nullptr);
 }
 
 BOOL CFlowStore::RenameTemplate(const CString& oldName, const CString& newName) {
   if (oldName.CompareNoCase(newName) == 0) return TRUE;
   if (newName.IsEmpty() || !IsFlowNameStorable(newName) || !IsConnected()) return FALSE;
-  if (IsTemplateNameTaken(newName)) return FALSE;
+  if (IsTemplateNameTaken(newName) || !MayDesignTemplate(oldName, nullptr)) return FALSE;
   CADORecordset rs(&m_database->m_connection);
   if (!OpenMatching(rs, kTemplates, oldName, nullptr, nullptr)) return FALSE;
   return WriteRow(rs, RowMode::kEditExisting,
@@ -252,12 +285,15 @@ BOOL CFlowStore::SaveNewTemplate(CFlowMachine* machine, BOOL* exists) {
     *exists = TRUE;
     return FALSE;
   }
+  if (!MayDesignTemplate(CString(), machine)) return FALSE;
+  AuthorSteps(CString(), *machine);
   return SaveTemplate(machine);
 }
 
 BOOL CFlowStore::SaveRedesignedTemplate(const CString& oldName, CFlowMachine* machine, BOOL* exists) {
   *exists = FALSE;
-  if (!machine || !IsConnected()) return FALSE;
+  if (!machine || !IsConnected() || !MayDesignTemplate(oldName, machine)) return FALSE;
+  AuthorSteps(oldName, *machine);
   // A name changed in letter case only stays the row's name, as any lookup of it finds
   // the template.
   if (oldName.CompareNoCase(machine->m_name) == 0) return WriteTemplate(oldName, machine);

@@ -64,14 +64,30 @@ class CFlowStore {
   std::unique_ptr<CFlowMachine> LoadTemplate(const CString& name);
   // Writes the template under its m_name, updating the row of that name or adding one
   // (the machine's store is then set). FALSE for a null machine, an empty or too long
-  // name, or a write that fails.
+  // name, or a write that fails. A bare write, for what keeps a template in step (a field
+  // rename): a design of the user's goes through SaveNewTemplate or
+  // SaveRedesignedTemplate, which judge it.
   BOOL SaveTemplate(CFlowMachine* machine);
-  // Deletes the template's row; instances, tasks and list rows stay. FALSE when none.
+  // Deletes the template's row; instances, tasks and list rows stay. FALSE when none, or
+  // when the current user may not design it (MayDesignTemplate, told).
   BOOL DeleteTemplate(const CString& name);
   // Renames the template's row only (its stored m_name stays). TRUE at once, writing
   // nothing, when the names are equal ignoring case; FALSE for an empty or too long new
-  // name, a new name some template has (ignoring case), or no template of the old name.
+  // name, a new name some template has (ignoring case), no template of the old name, or
+  // a template the current user may not design (MayDesignTemplate, told).
   BOOL RenameTemplate(const CString& oldName, const CString& newName);
+  // Whether the current user may design, rename or delete the template stored as
+  // `storedName` (none for a new one) and store `designed` (null when it only goes or is
+  // renamed): a flow decides who judges a table's rows and which way its conditions send
+  // them, so it is the design of its linked table. The administrator may; anyone else
+  // only where he may design the stored template's table and the designed one's
+  // (COTableDef::CanDesign), both tables of the database. Refused: told 34007
+  // "你无权进行数据表设计。", false.
+  bool MayDesignTemplate(const CString& storedName, const CFlowMachine* designed);
+  // Gives each step of `designed` the author of its conditions: the stored step's of the
+  // same name (template `storedName`) when they stand as stored, else the current user's
+  // (model/definitions.h), whoever stored them before.
+  void AuthorSteps(const CString& storedName, CFlowMachine& designed);
   // The names of all templates in their stored order (nothing without the table).
   BOOL GetTemplateNames(CStringArray& names);
   // A clone of the template's step named `step` (ignoring case), owned by the caller;

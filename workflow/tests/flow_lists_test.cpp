@@ -1,9 +1,11 @@
 // The template list, the flow lists and the history of a flow, over a SQLite document.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSplitter>
+#include <algorithm>
 
 #include "platform/ui/tests/modal_script.h"
 #include "workflow/flow_list_views.h"
@@ -92,6 +94,43 @@ TEST_F(FlowListsTest, TemplatesAreListedCreatedRenamedAndDeleted) {
   view.resize(300, 160);
   view.show();
   SaveScreenshot(&view, "flow_templates.png");
+}
+
+// A flow is the design of its table: who may not design it designs, renames and deletes
+// none of its templates, and is told so.
+TEST_F(FlowListsTest, AMemberWhoMayNotDesignTheTableChangesNoTemplateOfIt) {
+  SaveApproval("approval");
+  COTableDef* orders = m_doc->FindTable("Orders");
+  orders->m_allowedUsers = {"bob"};
+  orders->m_barredDesignUsers = {"bob"};
+  m_doc->m_currentUser = "bob";
+  CFlowTemplateView view(&m_store);
+  view.Fill();
+  const CString refused = LoadResString(34007);  // 你无权进行数据表设计。
+  SelectItem(view, "approval");
+  WhenDialogShows(IDD_FLOW_DESIGN, [](QDialog* dialog) { dialog->accept(); });
+  m_sink.Clear();
+  view.SendCommand(ID_FLOW_DESIGN);
+  view.OnEndLabelEdit(0, "mine");
+  view.SendCommand(ID_FLOW_DELETE);
+  const std::vector<CString> told = Messages();
+  EXPECT_EQ(std::count(told.begin(), told.end(), refused), 3) << "the design, the rename and the deletion";
+  EXPECT_EQ(Names(view), CStringArray{"approval"});
+  std::unique_ptr<CFlowMachine> stored = m_store.LoadTemplate("approval");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetItemCount(), 2);
+  // Nor a new one of it.
+  WhenDialogShows(IDD_FLOW_DESIGN, [](QDialog* dialog) {
+    dialog->findChild<QLineEdit*>("1018")->setText("his");
+    auto* table = dialog->findChild<QComboBox*>("1158");
+    ASSERT_NE(table, nullptr);
+    table->setEditText("Orders");
+    dialog->accept();
+  });
+  m_sink.Clear();
+  view.SendCommand(ID_FLOW_NEW);
+  EXPECT_EQ(Messages(), std::vector<CString>{refused});
+  EXPECT_EQ(m_store.LoadTemplate("his"), nullptr);
 }
 
 TEST_F(FlowListsTest, ListsShowTheUsersFlowsAndTheirHistory) {

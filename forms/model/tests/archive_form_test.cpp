@@ -153,9 +153,9 @@ std::vector<FormCase> FormCases() {
        },
        cat({"FFFF D207 0B00 'CWndTabCtrl'", kBase,
             "0100",                                  // one page
-            "FFFF D507 0E00 'CWndDesignData' 0100",  // the page, one object
+            "FFFF D607 0E00 'CWndDesignData' 0100",  // the page, one object
             "FFFF D207 0F00 'CWndRadioButton'", kBase, "03 'Yes'",
-            "C8000000 64000000 02 'P1' 0000 00 01000000"})},
+            "C8000000 64000000 02 'P1' 0000 00 01000000 00"})},
       {"CWndDesignData",
        [] {
          auto d = std::make_unique<CWndDesignData>();
@@ -175,13 +175,14 @@ std::vector<FormCase> FormCases() {
          d->m_kind = CWndDesignData::kQueryWindow;
          d->m_picture = "bg.bmp";
          d->m_pictureMode = CWndDesignData::kPictureStretched;
+         d->SetAuthor("Li");
          return d;
        },
        // Class 1 and object 2 are the design; the buttons' class is index 3, so the second
        // button refers to it as 0x8003.
-       cat({"FFFF D507 0E00 'CWndDesignData' 0200", "FFFF D307 0A00 'CWndButton'", kBase,
+       cat({"FFFF D607 0E00 'CWndDesignData' 0200", "FFFF D307 0A00 'CWndButton'", kBase,
             "02 'OK' 0C 'NextRecord()'", kFont, "0380", kBase, "02 'No' 07 'Close()'", kFont,
-            "80020000 E0010000 06 'Orders' 0200 06 'bg.bmp' 02000000"})},
+            "80020000 E0010000 06 'Orders' 0200 06 'bg.bmp' 02000000 02 'Li'"})},
   };
 }
 
@@ -327,6 +328,13 @@ TEST(ArchiveForm, OlderSchemasReadWithTheirDefaults) {
          auto* d = DynamicDowncast<CWndDesignData>(o);
          EXPECT_EQ(d->m_picture, "a.bmp");
          EXPECT_EQ(d->m_pictureMode, CWndDesignData::kPictureFit);
+       }},
+      {"design 2005: the administrator's formulas",
+       "FFFF D507 0E00 'CWndDesignData' 0000 2C010000 C8000000 02 'W1' 0000 05 'a.bmp' 02000000",
+       [](CObject* o) {
+         auto* d = DynamicDowncast<CWndDesignData>(o);
+         EXPECT_EQ(d->m_pictureMode, CWndDesignData::kPictureStretched);
+         EXPECT_TRUE(d->GetAuthor().IsEmpty());
        }},
   };
   for (const OldCase& c : cases) {

@@ -247,7 +247,10 @@ TEST(ClosedTable, ATriggerKeepsATableHeMayNotOpenInStep) {
     trigger->m_alarmConditions = {"[level]<98"};
     trigger->m_alarmTexts = {"low"};
     COTrigger* t = trigger.get();
+    // The administrator stores it; Li's session runs it.
+    s.db.m_currentUser = "Admin";
     s.db.AddTrigger(std::move(trigger));
+    s.db.m_currentUser = "Li";
     s.stock->UpdateBarredRows();
     const int passive = t->FindPassiveRow(s.orders, 0);
     EXPECT_EQ(passive, 0);

@@ -34,7 +34,11 @@ struct Shop {
     trigger->m_passiveField = passiveField;
     trigger->m_passiveResult = keyword;
     COTrigger* raw = trigger.get();
+    // Stored by the administrator, whoever the case then runs as.
+    const CString user = db.m_currentUser;
+    if (!db.m_users.empty()) db.m_currentUser = db.m_users.front()->m_name;
     db.AddTrigger(std::move(trigger));
+    db.m_currentUser = user;
     return raw;
   }
   CODatabase db;

@@ -116,6 +116,7 @@ TEST(ReportArchive, CurrentFormatMatchesGolden) {
   report.m_orientation = CReporterData::kLandscape;
   report.m_columnCount = 2;
   report.m_backgroundPicture = "bg.bmp";
+  report.SetAuthor("Li");
 
   EXPECT_EQ(StoreObject(&report), ReportGolden("report_current.hex"));
 }
@@ -127,6 +128,7 @@ TEST(ReportArchive, OldSchemasReadWithTheirDefaults) {
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->GetName(), "R1");
   EXPECT_EQ(report->m_backgroundPicture, "");
+  EXPECT_EQ(report->GetAuthor(), "") << "an older report's expressions are the administrator's";
   EXPECT_EQ(report->m_orientation, CReporterData::kLandscape);
   EXPECT_EQ(report->m_columnCount, 2);
   EXPECT_EQ(report->m_columnSpacing, 30);

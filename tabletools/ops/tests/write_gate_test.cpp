@@ -220,7 +220,20 @@ const std::map<std::string, Run>& Runs() {
          format->m_condition = "[n]>1";
          Field(t, kFieldDouble)->AddConditionFormat(std::move(format));
        }},
+      {"Validation", [](COTableDef* t, int) { Field(t, kFieldText)->SetValidationFormula("[n]>1"); }},
+      {"CandidateList",
+       [](COTableDef* t, int) {
+         Field(t, kFieldText)->StoreCandidateList([](COField& field) {
+           field.m_candidateKind = 3;
+           field.m_candidateFormula = "\"|a|b|\"";
+         });
+       }},
       {"NamedCondition", [](COTableDef* t, int) { t->SetNamedCondition("big", "[n]>1"); }},
+      {"FillFormula", [](COTableDef* t, int) { t->SetFillFormula("DSELECTFILL(\"P\",\"k\",\"k\",\"\")"); }},
+      {"QueryText", [](COTableDef* t, int) { t->SetQueryText("SELECT 1"); }},
+      {"SummaryRows",
+       {[](COTableDef* t, int) { t->DeleteRow(CCollectRow::kFirstKey, 1); },
+        [](COTableDef* t, int) { t->AddSummaryRow(std::make_unique<CCollectRow>(nullptr)); }}},
       {"Label", [](COTableDef* t, int) { StoreInDescription(t, TableWrite::Label); }},
       {"ReportFormula", [](COTableDef* t, int) { StoreInDescription(t, TableWrite::ReportFormula); }},
       {"FieldList",
@@ -325,6 +338,8 @@ TEST(WriteGate, AFormulaReadingAHiddenColumnIsNotStoredAsADefinition) {
   CRecordingUiSink sink;
   CScopedUiSink scope(&sink);
   tables.database.database.m_currentUser = "Li";
+  // A column formula writes every row: the orders take his while no row is barred to him.
+  tables.orders->m_userFilter.Empty();
   COField* number = tables.orders->FindField("n");
   const struct {
     const char* formula;

@@ -31,6 +31,7 @@ std::unique_ptr<CFlowItem> MakeFullStep(const char* name) {
   step->m_arrivalTime = 45000.25;
   step->m_completionTime = 45001.5;
   step->m_endStep = 1;
+  step->m_author = "ann";
   return step;
 }
 
@@ -58,6 +59,7 @@ void ExpectSameStep(const CFlowItem& a, const CFlowItem& b) {
   EXPECT_EQ(a.m_otherTarget, b.m_otherTarget);
   EXPECT_EQ(a.m_handler, b.m_handler);
   EXPECT_EQ(a.m_reserved, b.m_reserved);
+  EXPECT_EQ(a.m_author, b.m_author);
   EXPECT_EQ(a.m_arrivalTime, b.m_arrivalTime);
   EXPECT_EQ(a.m_completionTime, b.m_completionTime);
   EXPECT_EQ(a.m_endStep, b.m_endStep);
@@ -124,9 +126,13 @@ TEST(FlowModel, GoldenBytesReadAndConditionsComeBackReversed) {
   // Stored r, a (one bucket): reading inserts in that order, so a comes first now.
   EXPECT_EQ(Keys(step->m_conditions), (std::vector<CString>{"a", "r"}));
 
-  // Written back, only the order of the two conditions differs from what was read.
+  // A step of schema 1 holds the administrator's conditions.
+  EXPECT_EQ(step->m_author, "");
+
+  // Written back (a step now of schema 2, with its author), the order of the two
+  // conditions is what differs from what was read.
   std::vector<BYTE> again = StoreObject(machine.get());
-  ASSERT_EQ(again.size(), bytes.size());
+  ASSERT_EQ(again.size(), bytes.size() + 1) << "the author's empty text";
   std::string text(again.begin(), again.end());
   EXPECT_LT(text.find("\x01"
                       "a\x04"
