@@ -27,8 +27,7 @@ GroupStatColumn ReadGroupStatColumn(COTableDef* table, const CString& field, con
 }
 
 double GroupStatistic(const GroupStatColumn& column, int first, int last) {
-  if (column.numbers.empty() || first < 0 || last < first ||
-      last >= static_cast<int>(column.numbers.size()))
+  if (column.numbers.empty() || first < 0 || last < first || last >= static_cast<int>(column.numbers.size()))
     return 0;
   const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
   const auto counts = [&](int row) {
@@ -67,6 +66,9 @@ double GroupStatistic(const GroupStatColumn& column, int first, int last) {
     return count;
   }
   if (begin > end) return 0;
+  // First and last values of the group's own rows, as the grid's group rows give them: the
+  // table's first and last row for every subtotal would show one number on each subtotal
+  // row, none of which belongs to its group. The total row's range is the whole table.
   if (kind == "FIRSTVALUE") return column.endsReadable ? at(begin) : 0;
   if (kind == "LASTVALUE") return column.endsReadable ? at(end) : 0;
   return 0;
