@@ -317,7 +317,7 @@ TEST_P(TableRowsDb, QueryTableReadsOnlyWhatOneReadingStatementGives) {
   // it prepares it; an ODBC source is judged by the statement's words).
   EXPECT_EQ(ui.Messages()[0].Left(LoadResString(40115).GetLength()), LoadResString(40115));
   if (GetParam() == TestDatabase::sqlite)
-    EXPECT_EQ(ui.Messages()[0], LoadResString(40115) + "\nnot authorized");
+    EXPECT_EQ(ui.Messages()[0], LoadResString(40115) + "\n" + LoadResString(40134));
   EXPECT_EQ(ReopenDocument(Text())->FindTable("Goods")->GetRowCount(TRUE), 3);
 }
 
@@ -435,6 +435,21 @@ TEST_P(TableRowsDb, AFlowsRowIsFoundByItsFlowAndNumberAndNeverByAnotherFlows) {
   COTableDef* sub = again->GetSubTable("Parts", 4, 0);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->GetFieldCount(), 1);
+
+  // A query over the table shows the user's columns and the row's number, which a
+  // statement names, but not the name of its flow, the program's own column.
+  CADODataBase probe;
+  ASSERT_TRUE(probe.Open(Text()));
+  COTableDef query("Q");
+  query.m_owner = reopened.get();
+  query.m_queryText = "SELECT * FROM " + probe.QuoteName("Flows");
+  probe.Close();
+  ASSERT_EQ(query.GetRowCount(TRUE), 9);
+  EXPECT_NE(query.FindField("Name"), nullptr);
+  ASSERT_NE(query.FindField("osysMachineID"), nullptr);
+  EXPECT_EQ(query.FindField("osysMachineID")->GetType(), kFieldDouble);
+  EXPECT_EQ(query.FindField("osysMachineName"), nullptr);
+  EXPECT_EQ(query.FindField("ORowInfo"), nullptr);
 }
 
 TEST_P(TableRowsDb, StoredSubTableReplacesTheCellsWhenAskedToLoad) {

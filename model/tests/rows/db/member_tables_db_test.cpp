@@ -147,7 +147,7 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       {"the table closed to him", [](CODatabase& doc) { doc.FindTable("Goods")->m_allowedUsers.clear(); },
        "told 34271 Goods;"},
       {"the table gone", [](CODatabase& doc) { doc.DeleteTable("Goods"); },
-       "told 40372: no such table: Goods;"},
+       "told 40372: 数据表“Goods”不存在。;"},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);
@@ -194,9 +194,11 @@ TEST_P(MemberTables, AStatementAskedForWhileHisTableIsReadRunsOnTheTablesMade) {
   // One that would need a table made for it now is told, and the query keeps its rows.
   query->m_queryText = "SELECT Code FROM Codes WHERE Qty < 5";
   query->m_rowsLoaded = 0;
-  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"),
+            "5;told other: " + LoadResString(40374).ToUtf8() + ";");
   query->m_rowsLoaded = 0;
-  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"),
+            "5;told other: " + LoadResString(40374).ToUtf8() + ";");
   // Outside a reading it is made, and the tally counts its rows the next time.
   query->LoadRows();
   EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "2;");
