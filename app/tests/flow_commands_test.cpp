@@ -132,6 +132,60 @@ TEST_F(FlowCommandsTest, ANewFlowWithNothingToFillInSaysSoAndShowsNoEmptyPage) {
   EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1) << "no row was added";
 }
 
+// A flow starts on its template's table whatever table the window showed when the
+// template list took its place: a member who may change the flow's table but not the
+// shown one fills its form in and submits it, writing the flow's own row.
+TEST_F(FlowCommandsTest, AFlowStartsOnItsTemplatesTableWhateverTableWasShown) {
+  const CString source = Scratch("shop.odb");
+  auto goods = MakeTable("Goods", 2);
+  goods->m_barredModifyUsers = {"ann"};  // she looks the goods up, she does not change them
+  WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0), std::move(goods)),
+                {{"Admin", ""}, {"ann", ""}});
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  for (const char* table : {"Orders", "Goods"})
+    doc->GetDatabase()->FindTable(table)->m_allowedUsers = {"ann"};
+  std::vector<std::unique_ptr<CFlowItem>> steps;
+  steps.push_back(JudgeStep("check", "Admin", {"", "", ""}, 1));
+  const CString path = ExportAndClose(doc, "shop.mdb");
+  QueueLoginAs("Admin", "", path);
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  SaveFlow(doc, "purchase", std::move(steps));
+  m_sink.QueueAnswer(IDNO);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  QueueLoginAs("ann", "", path);
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  ASSERT_EQ(Frame()->GetActiveDataView()->GetTableName(), "Goods");
+  CNewFlowView* newFlow = OpenTheOnlyNewFlow(Frame(), m_sink);
+  ASSERT_NE(newFlow, nullptr);
+  CFlowItemView* form = newFlow->JudgeFrame()->ItemView();
+  ASSERT_GE(form->m_newFlowNumber, 0);
+  const int number = form->m_newFlowNumber;
+  ASSERT_EQ(doc->GetDatabase()->m_currentUser, "ann");
+  ASSERT_FALSE(doc->GetDatabase()->FindTable("Goods")->CanModify(CString()));
+  QLineEdit* name = FieldEdit(form->m_design, "Name");
+  ASSERT_NE(name, nullptr);
+  m_sink.Clear();
+  name->setFocus();
+  QTest::keyClicks(name, QStringLiteral("ten cups"));
+  ProcessEvents();
+  ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{}) << "nothing refused";
+  EXPECT_EQ(RowName(doc, "purchase", number), QStringLiteral("ten cups"));
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  EXPECT_NE(store.LoadInstance("purchase", number), nullptr) << "the flow started";
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Goods")->GetRowCount(TRUE), 2) << "the shown table gained no row";
+}
+
 // Two templates on one table number their flows alike: each flow is started, cancelled
 // and judged on its own row, and the other flow's row and numbers stay.
 TEST_F(FlowCommandsTest, FlowsOfTwoTemplatesOnOneTableTouchOnlyTheirOwnRows) {
@@ -381,12 +435,9 @@ TEST_F(FlowCommandsTest, TheListsNameThemselvesAndAClickOnTheSelectedTableBrings
     UINT command;
     const char* name;
     bool list;
-  } views[] = {{ID_FLOW_AWAITING, "待审公文", true},
-               {ID_FLOW_SUBMITTED, "已提公文", true},
-               {ID_FLOW_JUDGED, "已审公文", true},
-               {ID_FLOW_NOTIFIED, "公文通知", true},
-               {ID_FLOW_TEMPLATES, "新建公文", false},
-               {ID_FLOW_AWAITING, "待审公文", true}};
+  } views[] = {{ID_FLOW_AWAITING, "待审公文", true},   {ID_FLOW_SUBMITTED, "已提公文", true},
+               {ID_FLOW_JUDGED, "已审公文", true},     {ID_FLOW_NOTIFIED, "公文通知", true},
+               {ID_FLOW_TEMPLATES, "新建公文", false}, {ID_FLOW_AWAITING, "待审公文", true}};
   for (const auto& v : views) {
     ASSERT_TRUE(frame->SendCommand(v.command));
     ProcessEvents();
