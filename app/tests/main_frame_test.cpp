@@ -355,8 +355,9 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   EXPECT_EQ(bar->GetPaneText(4), " ");
 }
 
-// Every pane of the status bar shows its text whole and lies within the bar, in a frame
-// of 1280 and of 800 pixels: the last one, 大写, once lost its last pixels to its frame.
+// Every pane of the status bar shows its text whole and its frame clear of the window's
+// edge, in a frame of 1280 and of 800 pixels: the last one, 大写, once ran to the edge,
+// its text against its frame.
 TEST_F(MainFrameTest, TheStatusPanesShowWholeInAWideAndANarrowFrame) {
   CStatusBar* bar = m_frame->m_wndStatusBar;
   m_frame->show();
@@ -370,8 +371,17 @@ TEST_F(MainFrameTest, TheStatusPanesShowWholeInAWideAndANarrowFrame) {
     ProcessEvents();
     for (int pane = 1; pane < bar->GetCount(); ++pane) EXPECT_TRUE(bar->IsPaneTextWhole(pane)) << pane;
     for (const QLabel* label : bar->findChildren<QLabel*>()) {
-      if (label->isVisible())
-        EXPECT_LE(label->geometry().right(), bar->contentsRect().right()) << label->text().toStdString();
+      if (!label->isVisible()) continue;
+      SCOPED_TRACE(label->text().toStdString());
+      // Its frame whole, clear of the window's edge.
+      EXPECT_LT(label->geometry().right(), bar->width() - 2);
+      // Where QLabel puts the text: after its indent, which is half an "x" for a framed
+      // label that sets none.
+      const QFontMetrics metrics(label->font());
+      const int indent = label->indent() >= 0
+                             ? label->indent()
+                             : (label->frameWidth() > 0 ? metrics.horizontalAdvance('x') / 2 : 0);
+      EXPECT_LE(indent + metrics.horizontalAdvance(label->text()), label->contentsRect().width());
     }
     if (size.width() == 800)
       EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), QStringLiteral("app/status_bar_800.png")));

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kTextIndent = 2;
+constexpr int kRightMargin = 4;
 
 class CStatusCmdUI : public CCmdUI {
  public:
@@ -40,6 +41,9 @@ class CStatusCmdUI : public CCmdUI {
 
 CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
+  // The last pane's frame stands clear of the window's edge, where its light right edge
+  // would vanish and the pane look cut.
+  setContentsMargins(0, 0, kRightMargin, 0);
   AddIdleUpdate(this, [this] {
     CCmdTarget* target = m_target.Get();
     if (target && isVisible()) UpdatePanes(target);
