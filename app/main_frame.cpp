@@ -100,8 +100,8 @@ int RowEditWidth(const QLineEdit* edit) {
   const QMargins margins = edit->textMargins();
   // QLineEdit keeps two pixels of its own inside the frame on each side; one more each
   // side keeps the centred digits off the frame.
-  return edit->fontMetrics().horizontalAdvance(QString::number(kWidestCount)) + 2 * frame + 6 +
-         margins.left() + margins.right();
+  return edit->fontMetrics().horizontalAdvance(QString::number(kWidestCount)) + 2 * frame + 6 + margins.left() +
+         margins.right();
 }
 
 int ProfileInt(const char* section, const char* entry, int defaultValue) {
@@ -389,8 +389,7 @@ CSubGridView* CMainFrame::GetRecordView() const {
 }
 
 CSubGridView* CMainFrame::GetGridBarView(int index) const {
-  if (index < 0 || index >= static_cast<int>(m_wndGridBar.size()) || m_wndGridBar[index] == nullptr)
-    return nullptr;
+  if (index < 0 || index >= static_cast<int>(m_wndGridBar.size()) || m_wndGridBar[index] == nullptr) return nullptr;
   return qobject_cast<CSubGridView*>(m_wndGridBar[index]->GetGrid());
 }
 

@@ -37,11 +37,11 @@ IMPLEMENT_DYNCREATE(CDataCell, CGridCell)
 
 namespace {
 
-constexpr UINT IDS_REQUIRED = 34332;      // "[%s]为必填内容！"
-constexpr UINT IDS_DUPLICATE = 33943;     // "输入的数据不能重复。"
-constexpr UINT IDS_RULE_FAILED = 33944;   // "输入值不符合以下条件：\n\n%s\n\n请核对！"
-constexpr UINT IDS_NOT_A_NUMBER = 33945;  // "输入值不是数值型！"
-constexpr UINT IDS_NOT_LOGICAL = 33946;   // "逻辑字段，只能输入逻辑值。"
+constexpr UINT IDS_REQUIRED = 34332;         // "[%s]为必填内容！"
+constexpr UINT IDS_DUPLICATE = 33943;        // "输入的数据不能重复。"
+constexpr UINT IDS_RULE_FAILED = 33944;      // "输入值不符合以下条件：\n\n%s\n\n请核对！"
+constexpr UINT IDS_NOT_A_NUMBER = 33945;     // "输入值不是数值型！"
+constexpr UINT IDS_NOT_LOGICAL = 33946;      // "逻辑字段，只能输入逻辑值。"
 constexpr UINT IDS_LOCKED_INPUT = 33947;
 constexpr UINT IDS_GROUP_ROW = 33948;
 constexpr UINT IDS_SUMMARY_ROW = 33949;
@@ -51,11 +51,11 @@ constexpr UINT IDS_DESIGN_SUBTABLE = 33961;  // "设计格中表"
 constexpr UINT IDS_CELL_LOCKED = 33962;      // "[%s]已被锁定，不能编辑。"
 constexpr UINT IDS_EDIT_FORMULA = 34124;     // "当前表元设置了公式，是否编辑？"
 constexpr UINT IDS_FORMULA_PROMPT = 34125;
-constexpr UINT IDS_NO_MODIFY = 34355;    // "你无权修改数据！"
-constexpr UINT IDS_COLUMN_N = 34278;     // "列%d"
-constexpr UINT IDS_BAD_FORMULA = 59394;  // "公式有误！"
-constexpr UINT IDS_NOT_A_DATE = 61765;   // a date field's text that is no date
-constexpr UINT IDS_NOT_A_BYTE = 61766;   // a byte field's value outside 0..255
+constexpr UINT IDS_NO_MODIFY = 34355;        // "你无权修改数据！"
+constexpr UINT IDS_COLUMN_N = 34278;         // "列%d"
+constexpr UINT IDS_BAD_FORMULA = 59394;      // "公式有误！"
+constexpr UINT IDS_NOT_A_DATE = 61765;       // a date field's text that is no date
+constexpr UINT IDS_NOT_A_BYTE = 61766;       // a byte field's value outside 0..255
 
 constexpr int kFileIconWidth = 17;
 constexpr int kLongTextBytes = 36;
@@ -196,8 +196,7 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
   const CString name = field->GetName();
   const int record = m_nRecordIndex;
 
-  if (field->m_lockAfterInput && CInputConfirmDlg::ShouldAsk() &&
-      GridDialogs().ConfirmInput(grid, table, name) != IDOK)
+  if (field->m_lockAfterInput && CInputConfirmDlg::ShouldAsk() && GridDialogs().ConfirmInput(grid, table, name) != IDOK)
     return FALSE;
 
   FieldValue old;
@@ -207,8 +206,7 @@ BOOL CDataCell::ValidateEdit(const CString& text) {
       ShowWhenSingle(Formatted(IDS_REQUIRED, name));
       return FALSE;
     }
-    if (!text.IsEmpty() && !field->m_duplicatesAllowed &&
-        grid->IsDuplicateValue(field, record, FieldValueOfText(type, text))) {
+    if (!text.IsEmpty() && !field->m_duplicatesAllowed && grid->IsDuplicateValue(field, record, FieldValueOfText(type, text))) {
       ShowWhenSingle(LoadResString(IDS_DUPLICATE));
       return FALSE;
     }
@@ -281,8 +279,7 @@ BOOL CDataCell::RunValidationRule(COTableDef* table, COField* field, const Field
   const CString rule = field->m_validationFormula;
   if (field->ValidationHolds(m_nRecordIndex)) return TRUE;
   // A rule that fails always says so, also for a block, and the old value goes back.
-  const CString message =
-      field->m_spareText.IsEmpty() ? Formatted(IDS_RULE_FAILED, rule) : field->m_spareText;
+  const CString message = field->m_spareText.IsEmpty() ? Formatted(IDS_RULE_FAILED, rule) : field->m_spareText;
   AfxMessageBox(message, MB_ICONEXCLAMATION);
   if (CGridCtrl* grid = GetGrid()) grid->setFocus(Qt::OtherFocusReason);
   FieldValue back = old;
@@ -322,12 +319,10 @@ void CDataCell::SpreadToBlock(COTableDef* table) {
 void CDataCell::FinishValidation(COTableDef* table, COField* field) {
   CODatabaseGridCtrl* grid = GetBoundGrid();
   const auto displayText = [&]() {
-    return grid && grid->IsCalcPaused() && !field->GetFormula().IsEmpty()
-               ? CString()
-               : field->FormatCellText(m_nRecordIndex, 0);
+    return grid && grid->IsCalcPaused() && !field->GetFormula().IsEmpty() ? CString()
+                                                                          : field->FormatCellText(m_nRecordIndex, 0);
   };
-  if (field->GetType() == kFieldDouble && (field->GetNumberFormat() || field->m_editStyle == 7))
-    SetText(displayText());
+  if (field->GetType() == kFieldDouble && (field->GetNumberFormat() || field->m_editStyle == 7)) SetText(displayText());
   if (auto* record = dynamic_cast<CORecordCtrl*>(grid))
     record->PostMessageToOwner(WM_GRID_CELLCHANGED, static_cast<WPARAM>(m_nFieldIndex), m_nRecordIndex);
   if (field->GetConditionFormat(0)) {
@@ -340,8 +335,7 @@ void CDataCell::FinishValidation(COTableDef* table, COField* field) {
         expression.m_strColumn = field->GetName();
         expression.m_pDatabase = table->GetDatabase();
         FormulaValue result;
-        if (expression.Evaluate(format->GetCondition(), result) == 1 && result.IsNumber() &&
-            result.m_dNumber == 1) {
+        if (expression.Evaluate(format->GetCondition(), result) == 1 && result.IsNumber() && result.m_dNumber == 1) {
           SetFont(format->m_font.get());
           SetTextClr(format->m_colour);
         }
@@ -382,8 +376,7 @@ void CDataCell::OnDblClick(CPoint point) {
   COField* field = GetField();
   const int record = m_nRecordIndex;
   auto fileCommands = [&] {
-    if (!field || record < 0 || (field->GetType() != kFieldExternalFile && field->GetType() != kFieldPicture))
-      return;
+    if (!field || record < 0 || (field->GetType() != kFieldExternalFile && field->GetType() != kFieldPicture)) return;
     CString text;
     table->GetCellText(field->GetName(), record, &text, 0);
     if (text.IsEmpty()) {
@@ -405,9 +398,7 @@ void CDataCell::OnDblClick(CPoint point) {
   if (const CString formula = field->GetCellFormula(record); record >= 0 && !formula.IsEmpty()) {
     if (AfxMessageBox(IDS_EDIT_FORMULA, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CString text = formula;
-    if (!GridDialogs().EditCellFormula(grid, table, field->GetName(), LoadResString(IDS_FORMULA_PROMPT),
-                                       text))
-      return;
+    if (!GridDialogs().EditCellFormula(grid, table, field->GetName(), LoadResString(IDS_FORMULA_PROMPT), text)) return;
     text.Trim();
     if (!text.IsEmpty()) {
       CDBExpression check(table, record);
@@ -465,8 +456,7 @@ void CDataCell::OnDblClick(CPoint point) {
       // Hidden from him, refused by the column's content viewers, or inside a sub-table
       // that is not his to see.
       if (!table->MayViewFieldContent(field)) {
-        AfxMessageBox(
-            "\xC4\xE3\xCE\xDE\xC8\xA8\xB2\xE9\xBF\xB4\xB8\xF1\xD6\xD0\xB1\xED\xC4\xDA\xC8\xDD\xA1\xA3");  // 你无权查看格中表内容。
+        AfxMessageBox("\xC4\xE3\xCE\xDE\xC8\xA8\xB2\xE9\xBF\xB4\xB8\xF1\xD6\xD0\xB1\xED\xC4\xDA\xC8\xDD\xA1\xA3");  // 你无权查看格中表内容。
         return;
       }
       if (!field->m_subTableTemplate) {
@@ -478,15 +468,14 @@ void CDataCell::OnDblClick(CPoint point) {
           if (COField* f = templ->FindField(name)) f->m_columnWidth = 80;
         }
         field->m_subTableTemplate = std::move(templ);
-        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE),
-                                  table, field->GetName());
+        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE), table,
+                                  field->GetName());
         table->SaveTableDef();
       }
       COTableDef* sub = field->GetSubTable(record, 1);
       if (!sub) return;
       const bool canModify = table->CanModify(user) && table->GetFieldRight(field->GetName()) != "ReadOnly";
-      const IGridDialogs::SubTableResult result =
-          GridDialogs().ShowSubTable(grid, table, field, sub, canModify);
+      const IGridDialogs::SubTableResult result = GridDialogs().ShowSubTable(grid, table, field, sub, canModify);
       if (result.changed) {
         table->StoreColumnByName(field->GetName());
         table->SaveTableDef();
@@ -500,8 +489,8 @@ void CDataCell::OnDblClick(CPoint point) {
         SetText(result.name);
       }
       if (result.designRequested) {
-        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE),
-                                  table, field->GetName());
+        GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE), table,
+                                  field->GetName());
         table->SaveTableDef();
       }
       grid->OnGridMessage(WM_GRID_STOREVALUE, static_cast<WPARAM>(m_nFieldIndex), record);
@@ -514,12 +503,11 @@ void CDataCell::OnDblClick(CPoint point) {
   CODatabase* database = table->GetDatabase();
   if (!grid->IsInBusinessWindow() && database && database->HasTrigger(table->GetTableName())) {
     grid->ShowWatchedTableInputWindow();
-  } else if ((field->GetType() == kFieldText || field->GetType() == kFieldMemo) &&
-             (GetFormat() & DT_SINGLELINE) && field->GetCellText(record, 0).GetLength() > kLongTextBytes &&
+  } else if ((field->GetType() == kFieldText || field->GetType() == kFieldMemo) && (GetFormat() & DT_SINGLELINE) &&
+             field->GetCellText(record, 0).GetLength() > kLongTextBytes &&
              table->GetFieldRight(field->GetName()) != "StarHide") {
     CString text = field->GetCellText(record, 0);
-    if (GridDialogs().EditText(grid, text) && grid->IsEditable() &&
-        table->GetFieldRight(field->GetName()) == "Modify") {
+    if (GridDialogs().EditText(grid, text) && grid->IsEditable() && table->GetFieldRight(field->GetName()) == "Modify") {
       FieldValue value;
       value.m_type = field->GetType();
       value.m_text = text;
@@ -579,8 +567,7 @@ bool CDataCell::DrawFile(CDC* dc, int col, CRect& rect, bool anyColumn) {
 bool CDataCell::DrawImageAndMarks(CDC* dc, int row, int col, CRect& rect, bool anyColumn, UINT* format) {
   const int margin = static_cast<int>(GetMargin());
   if (const QImage* image = GetGrid()->GetImage(GetImage())) {
-    if (image->width() + 1 + rect.left <= rect.right + 2 * margin &&
-        image->height() + 1 + rect.top <= rect.bottom + 2 * margin)
+    if (image->width() + 1 + rect.left <= rect.right + 2 * margin && image->height() + 1 + rect.top <= rect.bottom + 2 * margin)
       dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
   } else if (DrawFile(dc, col, rect, anyColumn)) {
     return false;
@@ -609,8 +596,7 @@ CString CDataCell::FitNumberText(CDC* dc, const CString& text, const CRect& rect
   if (IsFixed() || text.IsEmpty()) return text;
   const COField* field = GetField();
   // A date cut at the right would read as another date ("2024-01-1").
-  if (field == nullptr || !(IsNumberFieldType(field->GetType()) || field->GetType() == kFieldDateTime))
-    return text;
+  if (field == nullptr || !(IsNumberFieldType(field->GetType()) || field->GetType() == kFieldDateTime)) return text;
   // Chinese numerals and other words in a number field are no digits to lose.
   const std::string_view chars = text.view();
   if (std::none_of(chars.begin(), chars.end(), [](char c) { return c >= '0' && c <= '9'; })) return text;
@@ -638,8 +624,7 @@ BOOL CDataCell::PrintCell(CDC* dc, int row, int col, CRect rect) {
   if (const QImage* image = grid->GetImage(GetImage())) {
     dc->GetPainter()->drawImage(QPoint(rect.left, rect.top), *image);
     rect.left += margin + image->width();
-  } else if (const COField* field = GetField();
-             field && IsFileType(field->GetType()) && field->m_pictureDisplay != 0) {
+  } else if (const COField* field = GetField(); field && IsFileType(field->GetType()) && field->m_pictureDisplay != 0) {
     CRect fileRect = rect;
     if (DrawFile(dc, col, fileRect, true)) {
       dc->RestoreDC(saved);
@@ -663,8 +648,7 @@ const CRuntimeClass* DataCellClassFor(const COField* field) {
     case 1: return RUNTIME_CLASS(CGridCellCombo);
     case 2: return RUNTIME_CLASS(CGridCellCheck);
     case 3: return RUNTIME_CLASS(CGridCellDateTime);
-    case 7:
-      return field->GetType() == kFieldDouble ? RUNTIME_CLASS(CChinaMoneyCell) : RUNTIME_CLASS(CDataCell);
+    case 7: return field->GetType() == kFieldDouble ? RUNTIME_CLASS(CChinaMoneyCell) : RUNTIME_CLASS(CDataCell);
     case 8: return g_tablePickClass ? g_tablePickClass : RUNTIME_CLASS(CDataCell);
     default: return RUNTIME_CLASS(CDataCell);
   }

@@ -45,8 +45,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
   m_crWindowColour = ::GetSysColor(COLOR_WINDOW);
   m_cr3DFace = ::GetSysColor(COLOR_3DFACE);
   m_crShadow = ::GetSysColor(COLOR_3DSHADOW);
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-    m_nRowsPerWheelNotch = QApplication::wheelScrollLines();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) m_nRowsPerWheelNotch = QApplication::wheelScrollLines();
   m_pRtcDefault = RUNTIME_CLASS(CGridCell);
   SetupDefaultCells();
   m_pVirtualCell = std::make_unique<CGridCell>();
@@ -119,7 +118,9 @@ IGridOwner* CGridCtrl::GetOwner() const {
   return nullptr;
 }
 
-CRect CGridCtrl::GetClientRect() const { return CRect(0, 0, viewport()->width(), viewport()->height()); }
+CRect CGridCtrl::GetClientRect() const {
+  return CRect(0, 0, viewport()->width(), viewport()->height());
+}
 
 // ---- Dimensions ------------------------------------------------------------------------
 
@@ -156,8 +157,7 @@ BOOL CGridCtrl::SetRowCount(int count, BOOL resetScrollBars) {
       for (int row = oldRows; row < count; ++row) {
         auto cells = std::make_unique<GridRow>(static_cast<std::size_t>(m_nCols));
         m_RowData.push_back(std::move(cells));
-        for (int col = 0; col < m_nCols; ++col)
-          (*m_RowData.back())[static_cast<std::size_t>(col)].reset(CreateCell(row, col));
+        for (int col = 0; col < m_nCols; ++col) (*m_RowData.back())[static_cast<std::size_t>(col)].reset(CreateCell(row, col));
       }
     }
   } catch (const std::bad_alloc&) {
@@ -187,8 +187,7 @@ BOOL CGridCtrl::SetColumnCount(int count, BOOL resetScrollBars) {
       if (count < oldCols) {
         cells.resize(static_cast<std::size_t>(count));
       } else {
-        for (int col = oldCols; col < count; ++col)
-          cells.emplace_back(CreateCell(static_cast<int>(row), col));
+        for (int col = oldCols; col < count; ++col) cells.emplace_back(CreateCell(static_cast<int>(row), col));
       }
     }
     m_arColWidths.SetCount(count, m_cellFixedColDef->GetWidth());
@@ -383,13 +382,9 @@ void CGridCtrl::DeleteAllItems() {
 
 // ---- Sizes, rows and columns -----------------------------------------------------------
 
-int CGridCtrl::GetRowHeight(int row) const {
-  return row < 0 || row >= m_nRows ? -1 : m_arRowHeights.GetSize(row);
-}
+int CGridCtrl::GetRowHeight(int row) const { return row < 0 || row >= m_nRows ? -1 : m_arRowHeights.GetSize(row); }
 
-int CGridCtrl::GetColumnWidth(int col) const {
-  return col < 0 || col >= m_nCols ? -1 : m_arColWidths.GetSize(col);
-}
+int CGridCtrl::GetColumnWidth(int col) const { return col < 0 || col >= m_nCols ? -1 : m_arColWidths.GetSize(col); }
 
 BOOL CGridCtrl::SetRowHeight(int row, int height) {
   if (row < 0 || row >= m_nRows || height < 0) return FALSE;
@@ -447,8 +442,7 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
     // The selection is kept as ranges; the cell's bit follows it.
     const DWORD state = cell->GetState();
     const bool selected = m_Selection.IsSelected(row, col);
-    if (((state & GCS_SELECTED) != 0) != selected)
-      cell->SetState(selected ? state | GCS_SELECTED : state & ~GCS_SELECTED);
+    if (((state & GCS_SELECTED) != 0) != selected) cell->SetState(selected ? state | GCS_SELECTED : state & ~GCS_SELECTED);
     return cell;
   }
 
@@ -490,8 +484,7 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
   cell->SetTextClr(item.crFgClr);
   cell->SetData(item.lParam);
   // The default font draws through the default cell's font object (no font per cell).
-  const CGridDefaultCell* fontDef =
-      (item.nState & GCS_FIXEDCOL) ? m_cellFixedColDef.get() : m_cellDefault.get();
+  const CGridDefaultCell* fontDef = (item.nState & GCS_FIXEDCOL) ? m_cellFixedColDef.get() : m_cellDefault.get();
   cell->SetFont(item.lfFont == *fontDef->GetFont() ? nullptr : &item.lfFont);
   cell->SetMargin(item.nMargin);
   cell->SetText(item.strText);
@@ -739,8 +732,7 @@ void CGridCtrl::SetSortColumn(int col) {
   if (col >= 0) InvalidateCellRect(0, col);
 }
 
-void CGridCtrl::SetPrintMarginInfo(int header, int footer, int left, int right, int top, int bottom,
-                                   int gap) {
+void CGridCtrl::SetPrintMarginInfo(int header, int footer, int left, int right, int top, int bottom, int gap) {
   if (header >= 0) m_nHeaderHeight = header;
   if (footer >= 0) m_nFooterHeight = footer;
   if (left >= 0) m_nLeftMargin = left;
@@ -795,8 +787,7 @@ void CGridCtrl::PostMessageToOwner(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CGridCtrl::PostGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   QMetaObject::invokeMethod(
-      this, [this, message, wParam, lParam] { OnGridMessage(message, wParam, lParam); },
-      Qt::QueuedConnection);
+      this, [this, message, wParam, lParam] { OnGridMessage(message, wParam, lParam); }, Qt::QueuedConnection);
 }
 
 bool CGridCtrl::SendCommandToParent(UINT id) {
@@ -808,6 +799,4 @@ bool CGridCtrl::SendCommandToParent(UINT id) {
 
 bool CGridCtrl::RequestNewRow() { return SendCommand(ID_ADD_ROW); }
 
-void CGridCtrl::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  (void)message, (void)wParam, (void)lParam;
-}
+void CGridCtrl::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) { (void)message, (void)wParam, (void)lParam; }

@@ -107,8 +107,7 @@ BOOL CFlowDesignDlg::OnInitDialog() {
   }
   auto* steps = GetDlgItem<QListWidget>(1216);
   steps->clear();
-  for (int i = 0; i < m_designSteps.GetItemCount(); ++i)
-    steps->addItem(ToQString(m_designSteps.GetItemName(i)));
+  for (int i = 0; i < m_designSteps.GetItemCount(); ++i) steps->addItem(ToQString(m_designSteps.GetItemName(i)));
   return CDialog::OnInitDialog();
 }
 
@@ -182,8 +181,7 @@ BOOL DesignFlow(CFlowMachine& flow, CODatabase* database, QWidget* parent) {
   flow.RemoveAllItems();
   flow.m_name = dlg.m_flowName;
   flow.m_tableName = dlg.m_linkedTable;
-  for (int i = 0; i < dlg.m_designSteps.GetItemCount(); ++i)
-    flow.Append(dlg.m_designSteps.GetItem(i)->Clone());
+  for (int i = 0; i < dlg.m_designSteps.GetItemCount(); ++i) flow.Append(dlg.m_designSteps.GetItem(i)->Clone());
   return TRUE;
 }
 
@@ -219,8 +217,7 @@ CFlowStepDlg::CFlowStepDlg(QWidget* parent) : CDialog(IDD_FLOW_STEP, parent) {
   notify->addWidget(MakeQtChild<QLabel>(WorkflowText(IDD_FLOW_STEP, 1218)));
   auto* choice = MakeQtChild<QComboBox>();
   SetControlId(choice, 1218);
-  for (const char* key : {"none", "applicant", "all", "named"})
-    choice->addItem(WorkflowText(IDD_FLOW_STEP, key));
+  for (const char* key : {"none", "applicant", "all", "named"}) choice->addItem(WorkflowText(IDD_FLOW_STEP, key));
   notify->addWidget(choice);
   notify->addWidget(MakeLineEdit(1052, true), 1);
   connect(AddButton(notify, 1182, WorkflowText(IDD_FLOW_STEP, 1182)), &QPushButton::clicked, this,
@@ -277,8 +274,7 @@ void CFlowStepDlg::LoadStep(const CFlowItem& step) {
   m_otherTargetBox = step.m_otherTarget;
   m_otherHandler = step.m_stepType == "Other" ? step.m_handler : CString();
   m_stepConditions.RemoveAll();
-  step.m_conditions.ForEach(
-      [this](const CString& key, const CString& value) { m_stepConditions.SetAt(key, value); });
+  step.m_conditions.ForEach([this](const CString& key, const CString& value) { m_stepConditions.SetAt(key, value); });
 }
 
 void CFlowStepDlg::SaveStep(CFlowItem& step, BOOL isNew) const {
@@ -292,8 +288,7 @@ void CFlowStepDlg::SaveStep(CFlowItem& step, BOOL isNew) const {
   step.m_endStep = m_endStepBox;
   step.m_otherTarget = m_otherTargetBox;
   step.m_conditions.RemoveAll();
-  m_stepConditions.ForEach(
-      [&step](const CString& key, const CString& value) { step.m_conditions.SetAt(key, value); });
+  m_stepConditions.ForEach([&step](const CString& key, const CString& value) { step.m_conditions.SetAt(key, value); });
 }
 
 BOOL CFlowStepDlg::OnInitDialog() {

@@ -435,9 +435,12 @@ TEST_F(FlowCommandsTest, TheListsNameThemselvesAndAClickOnTheSelectedTableBrings
     UINT command;
     const char* name;
     bool list;
-  } views[] = {{ID_FLOW_AWAITING, "待审公文", true},   {ID_FLOW_SUBMITTED, "已提公文", true},
-               {ID_FLOW_JUDGED, "已审公文", true},     {ID_FLOW_NOTIFIED, "公文通知", true},
-               {ID_FLOW_TEMPLATES, "新建公文", false}, {ID_FLOW_AWAITING, "待审公文", true}};
+  } views[] = {{ID_FLOW_AWAITING, "待审公文", true},
+               {ID_FLOW_SUBMITTED, "已提公文", true},
+               {ID_FLOW_JUDGED, "已审公文", true},
+               {ID_FLOW_NOTIFIED, "公文通知", true},
+               {ID_FLOW_TEMPLATES, "新建公文", false},
+               {ID_FLOW_AWAITING, "待审公文", true}};
   for (const auto& v : views) {
     ASSERT_TRUE(frame->SendCommand(v.command));
     ProcessEvents();

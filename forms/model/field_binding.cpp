@@ -108,7 +108,8 @@ CString FieldTextForControl(COTableDef* table, COField* field, int row) {
       text.Format("%.6g", static_cast<double>(v));
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return text;
 }
@@ -159,8 +160,7 @@ BOOL StoreControlText(COTableDef* table, COField* field, int row, const CString&
   }
 }
 
-BOOL CheckValidationFormula(COTableDef* table, COField* field, int row, const FieldValue& old,
-                            UINT messageId) {
+BOOL CheckValidationFormula(COTableDef* table, COField* field, int row, const FieldValue& old, UINT messageId) {
   const CString& rule = field->m_validationFormula;
   if (field->ValidationHolds(row)) return TRUE;
   FieldValue back = old;

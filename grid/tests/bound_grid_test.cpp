@@ -1,13 +1,13 @@
 // Table-bound grids: undo and redo of edits, pastes and clears; check, combo, date-time
 // and money ledger cells; the record grid; a database-backed table.
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -132,8 +132,7 @@ TEST_F(BoundGrid, UndoOfAPasteIntoAMergedBlockRestoresEveryCellOfIt) {
   m_bound->SendCommand(ID_EDIT_UNDO);
   for (const char* field : {"A", "B"}) {
     for (int record : {0, 1}) {
-      EXPECT_EQ(Stored(field, record), FormatString("%s%d", field[0] == 'A' ? "a" : "b", record))
-          << field << record;
+      EXPECT_EQ(Stored(field, record), FormatString("%s%d", field[0] == 'A' ? "a" : "b", record)) << field << record;
     }
   }
   m_bound->SendCommand(ID_EDIT_REDO);
@@ -249,15 +248,16 @@ TEST_F(BoundGrid, BothKindsOfDateCellReadTheSameTypedDates) {
     const char* typed;
     double stored;  // kBefore: refused
   } cases[] = {
-      {"2024-01-15", 45306}, {"2024/1/15", 45306},     {"20240115", 45306},    {"2024年1月15日", 45306},
-      {"2024.1.15", 45306},  {"2024-12-31", 45657},    {"2024-2-30", kBefore}, {"2024-13-1", kBefore},
-      {"24-1-15", kBefore},  {"2024-01-15x", kBefore}, {"abc", kBefore},
+      {"2024-01-15", 45306},          {"2024/1/15", 45306},   {"20240115", 45306},
+      {"2024年1月15日", 45306},       {"2024.1.15", 45306},   {"2024-12-31", 45657},
+      {"2024-2-30", kBefore},         {"2024-13-1", kBefore}, {"24-1-15", kBefore},
+      {"2024-01-15x", kBefore},       {"abc", kBefore},
   };
   for (const int editStyle : {0, 3}) {
     for (const short dateStyle : {0, 4}) {
       for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + (editStyle == 3 ? " in the picker" : " in the edit box") +
-                     " style " + std::to_string(dateStyle));
+        SCOPED_TRACE(std::string(c.typed) + (editStyle == 3 ? " in the picker" : " in the edit box") + " style " +
+                     std::to_string(dateStyle));
         auto table = MakeTable({{"D", kFieldDateTime}}, 1);
         table->FindField("D")->m_editStyle = editStyle;
         table->FindField("D")->m_dateStyle = dateStyle;
@@ -448,11 +448,7 @@ TEST_F(BoundGrid, APlainDateCellsEditBoxStartsFromItsDate) {
     double kept;
   } cases[] = {
       {0, "2024-01-15", kStored},
-      {4,
-       "2024\xE5\xB9\xB4"
-       "1\xE6\x9C\x88"
-       "15\xE6\x97\xA5",
-       kStored},
+      {4, "2024\xE5\xB9\xB4" "1\xE6\x9C\x88" "15\xE6\x97\xA5", kStored},
       {9, "08:15:00", kStored},
       {100, "2024-01-15", kStored},
   };
@@ -488,11 +484,8 @@ TEST_F(BoundGrid, DateTimeCellsShowTheFieldsKindAndStorePastedDates) {
   table->SetCellDouble("M", 0, 45356, 0);
   Bind(std::move(table));
   const CCellID d = CellOf("D", 0), m = CellOf("M", 0);
-  EXPECT_EQ(m_bound->GetItemText(d.row, d.col), CString::FromUtf8("2024\xE5\xB9\xB4"
-                                                                  "3\xE6\x9C\x88"
-                                                                  "5\xE6\x97\xA5"));
-  EXPECT_EQ(m_bound->GetItemText(m.row, m.col), CString::FromUtf8("3\xE6\x9C\x88"
-                                                                  "5\xE6\x97\xA5"));
+  EXPECT_EQ(m_bound->GetItemText(d.row, d.col), CString::FromUtf8("2024\xE5\xB9\xB4" "3\xE6\x9C\x88" "5\xE6\x97\xA5"));
+  EXPECT_EQ(m_bound->GetItemText(m.row, m.col), CString::FromUtf8("3\xE6\x9C\x88" "5\xE6\x97\xA5"));
   auto* mcell = DynamicDowncast<CGridCellDateTime>(m_bound->GetCell(m.row, m.col));
   EXPECT_EQ(mcell->GetStyle(), DTS_LONGDATEFORMAT) << "kind 100 edits as a long date";
 
@@ -566,12 +559,9 @@ TEST_F(BoundGrid, MoneyLedgerColumnsAndDigits) {
 }
 
 TEST_F(BoundGrid, RecordGridShowsOneRecordFieldByField) {
-  auto table = MakeTable({{"Name", kFieldText},
-                          {"Hidden", kFieldText},
-                          {"Money", kFieldDouble},
-                          {"Note", kFieldText},
-                          {"Day", kFieldDateTime}},
-                         2);
+  auto table = MakeTable(
+      {{"Name", kFieldText}, {"Hidden", kFieldText}, {"Money", kFieldDouble}, {"Note", kFieldText}, {"Day", kFieldDateTime}},
+      2);
   table->FindField("Hidden")->m_showInRecordGrid = 0;
   table->FindField("Money")->m_editStyle = 7;
   table->SetCellText("Name", 1, "second", 0);
@@ -676,8 +666,7 @@ TEST_F(BoundGridDb, TheDatabaseHoldsWhatTheGridShowsAfterEachStep) {
   EXPECT_EQ(reopened("N", 1), CString("12345"));
   m_bound->SendCommand(ID_EDIT_REDO);
   EXPECT_EQ(reopened("N", 1), CString("9"));
-  m_bound->SetSelectedRange(CellOf("Name", 0).row, CellOf("Name", 0).col, CellOf("Name", 0).row,
-                            CellOf("Name", 0).col);
+  m_bound->SetSelectedRange(CellOf("Name", 0).row, CellOf("Name", 0).col, CellOf("Name", 0).row, CellOf("Name", 0).col);
   m_bound->ClearSelection();
   EXPECT_EQ(reopened("Name", 0), CString(""));
   m_bound->SendCommand(ID_EDIT_UNDO);
@@ -716,8 +705,7 @@ TEST_F(BoundGrid, ScreenshotWithMoneyCheckAndPictureColumns) {
   picture.fill(QColor(40, 120, 200));
   const QString path = dir.filePath("blue.png");
   ASSERT_TRUE(picture.save(path));
-  auto table = MakeTable(
-      {{"Item", kFieldText}, {"Amount", kFieldDouble}, {"Paid", kFieldLogical}, {"Photo", kFieldPicture}}, 3);
+  auto table = MakeTable({{"Item", kFieldText}, {"Amount", kFieldDouble}, {"Paid", kFieldLogical}, {"Photo", kFieldPicture}}, 3);
   table->FindField("Amount")->m_editStyle = 7;
   table->FindField("Paid")->m_editStyle = 2;
   table->FindField("Photo")->m_pictureDisplay = 2;

@@ -146,7 +146,7 @@ TEST_F(DataCell, RequiredUniqueAndRuleChecks) {
 TEST_F(DataCell, AValueTypedIntoAMergedBlockReachesEveryCellOfIt) {
   Bind(MakeTable({{"A", kFieldText}, {"B", kFieldText}}, 3));
   ASSERT_TRUE(m_bound->MergeCellsEx(1, 1, 1, 1, 0));  // records 0-1, fields A-B
-  Type(2, 2, "x");                                    // a covered cell
+  Type(2, 2, "x");                                      // a covered cell
   for (const char* field : {"A", "B"}) {
     for (int record : {0, 1}) EXPECT_EQ(Stored(field, record), CString("x")) << field << record;
   }

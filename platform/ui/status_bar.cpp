@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
+
 #include <algorithm>
 
 #include "platform/base/string_table.h"

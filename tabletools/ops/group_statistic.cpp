@@ -27,7 +27,8 @@ GroupStatColumn ReadGroupStatColumn(COTableDef* table, const CString& field, con
 }
 
 double GroupStatistic(const GroupStatColumn& column, int first, int last) {
-  if (column.numbers.empty() || first < 0 || last < first || last >= static_cast<int>(column.numbers.size()))
+  if (column.numbers.empty() || first < 0 || last < first ||
+      last >= static_cast<int>(column.numbers.size()))
     return 0;
   const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
   const auto counts = [&](int row) {

@@ -264,9 +264,8 @@ TEST_F(FlowDesignTest, ConditionsNeedTheLinkedTableAndAreKeptOncePerFormula) {
     dlg.accept();
   });
   ASSERT_EQ(result, IDOK);
-  EXPECT_EQ(Messages(),
-            (std::vector<CString>{Text(IDS_NO_FLOW_TABLE), Text(IDS_FILL_IN_ALL), Text(IDS_FILL_IN_ALL),
-                                  Text(IDS_FILL_IN_ALL), Text(IDS_FILL_IN_ALL)}));
+  EXPECT_EQ(Messages(), (std::vector<CString>{Text(IDS_NO_FLOW_TABLE), Text(IDS_FILL_IN_ALL),
+                                              Text(IDS_FILL_IN_ALL), Text(IDS_FILL_IN_ALL), Text(IDS_FILL_IN_ALL)}));
   CFlowItem step;
   dlg.SaveStep(step, TRUE);
   EXPECT_EQ(step.m_conditions.Entries(), (std::vector<std::pair<CString, CString>>{{"1", "big"}}));

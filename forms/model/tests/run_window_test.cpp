@@ -99,9 +99,7 @@ class RunWindow : public ::testing::Test {
     m_design.AddObject(std::move(button));
     return m_design.GetObjectCount() - 1;
   }
-  CFakeControl& Control(int index) {
-    return *static_cast<CFakeControl*>(m_design.GetItem(index)->GetControl());
-  }
+  CFakeControl& Control(int index) { return *static_cast<CFakeControl*>(m_design.GetItem(index)->GetControl()); }
   BOOL Click(int index) { return m_design.RouteCmdMsg(CWndDesignData::ControlId(index)); }
   CString Cell(const char* field, int row) {
     CString text;
@@ -440,8 +438,7 @@ TEST(FieldCondition, ValuesEnterAsLiteralsOfTheFieldsType) {
       {"missing", 1, "1", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(BuildFieldCondition(&table, c.field, c.kind, U(c.value)), U(c.condition))
-        << c.field << " " << c.value;
+    EXPECT_EQ(BuildFieldCondition(&table, c.field, c.kind, U(c.value)), U(c.condition)) << c.field << " " << c.value;
 }
 
 // ---- pictures ------------------------------------------------------------------------

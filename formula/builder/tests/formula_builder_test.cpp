@@ -83,8 +83,8 @@ TEST_F(FormulaBuilderTest, ListsColumnsInsertsTemplatesAndChecks) {
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dlg.m_strFormula, "[Price]*[Qty]");
-  EXPECT_EQ(columns, QStringList({"[Price]", "[Qty]", "Row", "Rows", "FirstRow", "LastRow", "ColName",
-                                  "[Stock@Item]", "[Stock@Count]"}));
+  EXPECT_EQ(columns, QStringList({"[Price]", "[Qty]", "Row", "Rows", "FirstRow", "LastRow", "ColName", "[Stock@Item]",
+                                  "[Stock@Count]"}));
   EXPECT_GE(categories.size(), 5);
   // The catalogue was installed in the program folder, in code page 936.
   QFile catalog(m_folder.path() + "/Function.ini");
@@ -126,14 +126,9 @@ TEST_F(FormulaBuilderTest, FunctionTemplatesPutTheCaretAtTheFirstArgument) {
     const char* text;
     int caret;  // from the start of the inserted text
   } cases[] = {
-      {"DSumIf", "DSumIf(\"\",\"\")", 8},
-      {"dsumif", "dsumif()", 7},
-      {"Left", "Left(,)", 5},
-      {"Mid", "Mid(,,)", 4},
-      {"Find", "Find(,,0)", 5},
-      {"Cell", "Cell(0,\"\")", 8},
-      {"CellInTable", "CellInTable(0,\"\",\"\")", 18},
-      {"DSum", "DSum(\"\")", 6},
+      {"DSumIf", "DSumIf(\"\",\"\")", 8}, {"dsumif", "dsumif()", 7}, {"Left", "Left(,)", 5},
+      {"Mid", "Mid(,,)", 4},              {"Find", "Find(,,0)", 5},  {"Cell", "Cell(0,\"\")", 8},
+      {"CellInTable", "CellInTable(0,\"\",\"\")", 18}, {"DSum", "DSum(\"\")", 6},
   };
   for (const auto& c : cases) {
     int back = 0;
@@ -152,8 +147,7 @@ TEST_F(FormulaBuilderTest, FunctionTemplatesPutTheCaretAtTheFirstArgument) {
     const QList<QListWidgetItem*> found = functions->findItems("DSumIf", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     functions->setCurrentItem(found[0]);
-    EXPECT_TRUE(
-        dlg.GetDlgItem<QPlainTextEdit>(CFormulaBuilderDlg::kTipEdit)->toPlainText().startsWith("DSumIf("));
+    EXPECT_TRUE(dlg.GetDlgItem<QPlainTextEdit>(CFormulaBuilderDlg::kTipEdit)->toPlainText().startsWith("DSumIf("));
     dlg.InsertFunction(functions->row(found[0]));
     EXPECT_EQ(edit->text(), "DSumIf(\"\",\"\")");
     EXPECT_EQ(edit->cursorPosition(), 8);

@@ -397,10 +397,8 @@ TEST_P(BackendTest, BoundValuesFilterAQueryWhoseRowsStayChangeable) {
   AddItem(rs, kShuJu, 4);
 
   CADORecordset found(&m_conn);
-  const CString sql =
-      "SELECT * FROM " + Q("Items") + " WHERE " + Q("Name") + " = ? AND " + Q("Amount") + " > ?";
-  ASSERT_TRUE(found.OpenQuery(sql, {CVariant::FromText(hostile), CVariant::FromDouble(0.5)}))
-      << found.GetLastError();
+  const CString sql = "SELECT * FROM " + Q("Items") + " WHERE " + Q("Name") + " = ? AND " + Q("Amount") + " > ?";
+  ASSERT_TRUE(found.OpenQuery(sql, {CVariant::FromText(hostile), CVariant::FromDouble(0.5)})) << found.GetLastError();
   ASSERT_EQ(found.GetRecordCount(), 2);  // the quote is a value, not SQL
   ASSERT_TRUE(found.MoveTo(1));
   double amount = 0;
@@ -415,8 +413,7 @@ TEST_P(BackendTest, BoundValuesFilterAQueryWhoseRowsStayChangeable) {
   ASSERT_TRUE(found.Delete());
   EXPECT_EQ(Names("SELECT * FROM " + Q("Items")), (std::vector<CString>{"plain", hostile, kShuJu}));
 
-  ASSERT_TRUE(found.OpenQuery("SELECT * FROM " + Q("Items") + " WHERE " + Q("Name") + " = ?",
-                              {CVariant::FromText(kShuJu)}));
+  ASSERT_TRUE(found.OpenQuery("SELECT * FROM " + Q("Items") + " WHERE " + Q("Name") + " = ?", {CVariant::FromText(kShuJu)}));
   ASSERT_EQ(found.GetRecordCount(), 1);
 }
 

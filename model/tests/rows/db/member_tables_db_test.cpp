@@ -162,7 +162,7 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       if (read.empty()) c.change(*doc);
       CString text;
       rs.GetFieldValueText(0, text);
-      read += text.str() + ";";
+      read += text.ToUtf8() + ";";  // as RunUserQuery gives them
     }
     EXPECT_EQ(read, before) << "the statement reads the rows it started on";
     EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM Goods"), c.next);
