@@ -54,6 +54,10 @@ BOOL COTableDef::AppendRow(int machineId) { return AppendNumberedRow(machineId, 
 
 BOOL COTableDef::AppendNumberedRow(int machineId, const CString& flowName) {
   if (!MayWrite(TableWrite::AppendRow)) return FALSE;
+  // The rows the table holds are read first: a flow is started from whatever table is
+  // shown, and a row added to a table never read would stand first in memory, then, once
+  // the records were read, on another record than its own.
+  GetRowCount(TRUE);
   bool refused = false;
   const bool recorded = AppendRecord(machineId, flowName, &refused);
   if (refused) return FALSE;  // memory stays as the database is

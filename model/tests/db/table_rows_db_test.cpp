@@ -452,6 +452,34 @@ TEST_P(TableRowsDb, AFlowsRowIsFoundByItsFlowAndNumberAndNeverByAnotherFlows) {
   EXPECT_EQ(query.FindField("ORowInfo"), nullptr);
 }
 
+// A flow is started from whatever table is shown, so its own table may not have been
+// read yet: the flow's row still comes after the rows the table holds, and stays the
+// flow's once they are read.
+TEST_P(TableRowsDb, AFlowsRowGoesAfterTheRowsOfATableNotReadYet) {
+  AddSample(*NewDocument(), "Orders");
+  CString first;
+  {
+    auto loaded = ReopenDocument(Text());
+    ASSERT_TRUE(loaded->FindTable("Orders")->AppendFlowRow("purchase", 11));  // the column of names made
+    first = CellOf(*loaded->FindTable("Orders"), "Name", 0);
+  }
+  auto doc = OpenDocumentUnread(Text());
+  COTableDef* t = doc->FindTable("Orders");
+  ASSERT_EQ(t->GetRowCount(FALSE), 0) << "not read yet";
+  ASSERT_TRUE(t->AppendFlowRow("purchase", 12));
+  ASSERT_EQ(t->GetRowCount(FALSE), 5);
+  EXPECT_EQ(t->FindFlowRow("purchase", 12), 4);
+  ASSERT_EQ(t->GetRowCount(TRUE), 5);
+  EXPECT_EQ(t->FindFlowRow("purchase", 12), 4);
+  t->SetCellText("Name", 4, "ten cups", 1);
+  auto reopened = ReopenDocument(Text());
+  COTableDef* stored = reopened->FindTable("Orders");
+  ASSERT_EQ(stored->GetRowCount(TRUE), 5);
+  EXPECT_EQ(stored->FindFlowRow("purchase", 12), 4);
+  EXPECT_EQ(CellOf(*stored, "Name", 4), "ten cups");
+  EXPECT_EQ(CellOf(*stored, "Name", 0), first) << "no other record was written";
+}
+
 TEST_P(TableRowsDb, StoredSubTableReplacesTheCellsWhenAskedToLoad) {
   AddSample(*NewDocument(), "Subs");
   auto reader = ReopenDocument(Text());
