@@ -135,12 +135,13 @@ TEST_F(FlowCommandsTest, ANewFlowWithNothingToFillInSaysSoAndShowsNoEmptyPage) {
 
 // A flow starts on its template's table whatever table the window showed when the
 // template list took its place: a member who may change the flow's table but not the
-// shown one fills its form in and submits it, writing the flow's own row.
+// shown one fills its form in and submits it, writing the flow's own row, though the
+// flow's table, holding rows and another flow's, was not read before.
 TEST_F(FlowCommandsTest, AFlowStartsOnItsTemplatesTableWhateverTableWasShown) {
   const CString source = Scratch("shop.odb");
   auto goods = MakeTable("Goods", 2);
   goods->m_barredModifyUsers = {"ann"};  // she looks the goods up, she does not change them
-  WriteDocument(source, Tables(MakeTableWithWindow("Orders", 0), std::move(goods)),
+  WriteDocument(source, Tables(std::move(goods), MakeTableWithWindow("Orders", 2)),
                 {{"Admin", ""}, {"ann", ""}});
   m_login.QueueAttempt("Admin", "");
   CDataDoc* doc = Open(source);
@@ -154,6 +155,7 @@ TEST_F(FlowCommandsTest, AFlowStartsOnItsTemplatesTableWhateverTableWasShown) {
   doc = Open(path);
   ASSERT_NE(doc, nullptr);
   SaveFlow(doc, "purchase", std::move(steps));
+  ASSERT_TRUE(doc->GetDatabase()->FindTable("Orders")->AppendFlowRow("another", 0));
   m_sink.QueueAnswer(IDNO);
   m_app->CloseAllDocuments();
   ProcessEvents();
@@ -164,6 +166,7 @@ TEST_F(FlowCommandsTest, AFlowStartsOnItsTemplatesTableWhateverTableWasShown) {
   ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
   ProcessEvents();
   ASSERT_EQ(Frame()->GetActiveDataView()->GetTableName(), "Goods");
+  ASSERT_EQ(doc->GetDatabase()->FindTable("Orders")->m_rowsLoaded, 0) << "the flow's table not read yet";
   CNewFlowView* newFlow = OpenTheOnlyNewFlow(Frame(), m_sink);
   ASSERT_NE(newFlow, nullptr);
   CFlowItemView* form = newFlow->JudgeFrame()->ItemView();
@@ -185,6 +188,8 @@ TEST_F(FlowCommandsTest, AFlowStartsOnItsTemplatesTableWhateverTableWasShown) {
   store.SetDatabase(doc->GetDatabase());
   EXPECT_NE(store.LoadInstance("purchase", number), nullptr) << "the flow started";
   EXPECT_EQ(doc->GetDatabase()->FindTable("Goods")->GetRowCount(TRUE), 2) << "the shown table gained no row";
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 4)
+      << "two rows, another flow's and this";
 }
 
 // Two templates on one table number their flows alike: each flow is started, cancelled
