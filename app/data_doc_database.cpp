@@ -173,7 +173,7 @@ CString CDataDoc::GetDatabaseFilePath() const {
 void CDataDoc::EndDatabaseReads() {
   if (!IsConnected()) return;
   std::shared_ptr<CDbConnection> connection = m_data.m_database->m_connection.GetActiveConnection();
-  if (connection != nullptr && connection->IsOpen()) connection->BeforeChange();
+  if (connection != nullptr && connection->IsOpen()) connection->EndReads();
 }
 
 BOOL CDataDoc::SaveDatabaseInfoToADO() {

@@ -29,6 +29,8 @@ set(TV_UNITY_OWN_UNITS
   app/tests/table_view_links_test.cpp
   # the design objects' edit styles beside the grid's edit box's
   app/tests/new_flow.cpp
+  # added after the batches were set
+  app/tests/bulk_commands_test.cpp
   # the rights fixture's U() beside other tests' own
   app/tests/member_cell_roads_test.cpp
   app/tests/rights_mirror_test.cpp
@@ -54,12 +56,17 @@ set(TV_UNITY_OWN_UNITS
   grid/tests/table_grid_test.cpp
   grid/tests/table_grid_tools_test.cpp
   # added after the batches were set
+  model/db_write_unit.cpp
   model/sub_table_template.cpp
   model/tests/sub_table_cells_test.cpp
   model/table_db_rows.cpp
   model/table_filters.cpp
+  # added after the batches were set
+  platform/base/command_unit.cpp
   platform/base/string_table.cpp
   platform/data/variant.cpp
+  # added after the batches were set
+  platform/data/tests/command_unit_test.cpp
   # added after the batches were set
   platform/ui/clipboard_read.cpp
   platform/ui/print_job.cpp
@@ -69,6 +76,8 @@ set(TV_UNITY_OWN_UNITS
   tabletools/query_dlg.cpp
   tabletools/table_design_dlg.cpp
   tabletools/ops/tests/stored_cells_test.cpp
+  # added after the batches were set
+  tabletools/ops/tests/db/killed_commands_db_test.cpp
   tabletools/tests/record_and_group_dialogs_test.cpp
   tableview/table_view_columns.cpp
   tableview/table_view_edits.cpp

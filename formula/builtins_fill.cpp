@@ -189,11 +189,15 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
     TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
     return FormulaValue::Number(0);
   }
+  // Emptied and filled in one transaction of a database (the command's when one runs):
+  // stopped or killed half way, the table is as it was, never emptied and half filled.
+  CDbWriteUnit writes(target);
   if (append == 0) target->DeleteAllRows();
 
   CAddingRows adding(target);
   CFilledRows filled(target, targetFields);
   for (const std::vector<FieldValue>& values : copied) {
+    if (!writes.GoesOn()) return FormulaValue::Number(0);
     if (!filled.Usable()) {
       target->AppendRowWithValues(&targetFields, &values, FALSE);
     } else if (!filled.Has(values)) {
@@ -201,7 +205,7 @@ FormulaValue SelectFill(CDBExpression& expr, const FormulaNode* call) {
       filled.TakeNewRows();
     }
   }
-  adding.Keep();
+  if (adding.Keep()) writes.Commit();
   return FormulaValue::Number(0);
 }
 

@@ -10,8 +10,8 @@
 #include "formula/db_expression.h"
 #include "grid/grid_cell_base.h"
 #include "grid/grid_dialogs.h"
-#include "grid/table_def_ctrl.h"
 #include "grid/grid_ids.h"
+#include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -94,7 +94,8 @@ void COTableDefCtrl::OnTriggers() {
   // Every grid showing a table of this database, in any window, follows the new triggers.
   for (QWidget* widget : QApplication::allWidgets()) {
     auto* grid = dynamic_cast<COTableDefCtrl*>(widget);
-    if (grid && grid->GetTableDef() && grid->GetTableDef()->GetDatabase() == database) grid->ApplyTriggerLock();
+    if (grid && grid->GetTableDef() && grid->GetTableDef()->GetDatabase() == database)
+      grid->ApplyTriggerLock();
   }
 }
 
@@ -272,10 +273,13 @@ void COTableDefCtrl::OnRefreshColumn() {
       if (record >= 0) records.push_back(static_cast<UINT>(record));
     }
   }
-  FillColumnByFormula(table, name, answer.scope, answer.formula, answer.includeHidden, answer.condition,
-                      answer.scope == 1 ? &records : nullptr);
-  field->AddRefreshFormula(answer.formula);
-  table->SaveTableDef();
+  const bool filled = FillColumnByFormula(table, name, answer.scope, answer.formula, answer.includeHidden,
+                                          answer.condition, answer.scope == 1 ? &records : nullptr);
+  // Stopped, refused or failed, the column is as it was, and so is its list of formulas.
+  if (filled && m_pTableDef == table && table->FindField(name) == field) {
+    field->AddRefreshFormula(answer.formula);
+    table->SaveTableDef();
+  }
   m_bReload = FALSE;
   RefreshGrid();
   NotifyDocumentModified();

@@ -82,13 +82,12 @@ void COTableDefCtrl::InsertRecords(int record, int count) {
 int COTableDefCtrl::AddRecords(int record, int count) {
   COTableDef* table = m_pTableDef;
   if (!table) return -1;
-  int added = -1;
-  for (int i = 0; i < count; ++i) {
-    const int row = table->AddRowFor(this, record);
-    if (row < 0) break;
-    added = row;
+  const int added = table->AddRowsFor(this, record, count);
+  if (added < 0) {
+    // Stopped or refused: what the table holds now is shown.
+    RefreshGrid();
+    return -1;
   }
-  if (added < 0) return -1;
   const CPlacingFocus placing(this);
   RefreshGrid();
   return added;
@@ -363,7 +362,9 @@ void COTableDefCtrl::OnStoreValue(int field, int record) {
   table->GetCellValue(name, record, &value, 0);
   const FieldType type = table->GetFieldTypeAt(field);
   if (type == kFieldByte || type == kFieldBinary || type == kFieldInternalFile) return;
-  table->WriteCellToRecord(name, record, value);
+  // A write the file refused is told by the table, which reads the cell again: the grid
+  // shows what the file holds.
+  if (!table->WriteCellToRecord(name, record, value)) viewport()->update();
 }
 
 // ---- Row commands --------------------------------------------------------------------------

@@ -103,7 +103,9 @@ bool COTableDef::RowBarredAsNew(const CStringArray* fields, const std::vector<Fi
 
 CAddingRows::CAddingRows(COTableDef* table)
     : m_table(table), m_outer(table != nullptr ? table->m_addingOwner : nullptr) {
-  if (m_table != nullptr) m_table->m_addingOwner = this;
+  if (m_table == nullptr) return;
+  m_table->m_addingOwner = this;
+  if (m_table->IsDatabaseBacked()) m_writes = std::make_unique<CDbWriteUnit>(m_table);
 }
 
 CAddingRows::~CAddingRows() {
@@ -112,6 +114,8 @@ CAddingRows::~CAddingRows() {
     m_table->m_addingOwner = m_outer;
     m_table->WithdrawRowsAddedBy(this);
   }
+  // Without Keep, or refused by it: none of the rows reaches the file.
+  if (m_writes) m_writes->Rollback();
 }
 
 std::vector<int> CAddingRows::Rows() const {
@@ -129,7 +133,10 @@ bool CAddingRows::Keep() {
   if (m_table == nullptr) return true;
   m_table->m_addingOwner = m_outer;
   const std::vector<int> rows = Rows();
-  if (rows.empty()) return true;
+  if (rows.empty()) {
+    m_kept = !m_writes || m_writes->Commit();
+    return m_kept;
+  }
   const std::vector<char> bars = m_table->RowsBarredAsNew(m_table, CStringArray(), rows);
   bool barred = false;
   for (const char bar : bars) barred = barred || bar != 0;
@@ -141,9 +148,12 @@ bool CAddingRows::Keep() {
       info->m_addedLeft = false;
     }
     m_table->ForgetBarredRows();
-    return true;
+    // Judged first, then kept: the rows reach the file only now.
+    m_kept = !m_writes || m_writes->Commit();
+    return m_kept;
   }
   m_table->WithdrawRowsAddedBy(this);
+  if (m_writes) m_writes->Rollback();
   TellWriteRefusal(LoadResString(IDS_NEW_ROW_BARRED));
   m_kept = false;
   return false;

@@ -14,8 +14,16 @@
 // An operation that ends without Keep (it stopped, failed or was refused half way) leaves
 // none of its rows behind. Operations that change more than rows judge the rows first
 // (COTableDef::RowsBarredAsNew), so that a refusal changes nothing at all.
+//
+// In a database-backed document the rows are written inside one transaction
+// (CDbWriteUnit) that Keep ends: kept when no row is barred, undone when one is, so the
+// file never holds a row the formula bars, whatever happens before Keep (a killed program
+// included).
 
+#include <memory>
 #include <vector>
+
+#include "model/db_write_unit.h"
 
 class CODatabase;
 class COTableDef;
@@ -39,9 +47,14 @@ class CAddingRows {
   bool Keep();
   // The rows held now, in order.
   std::vector<int> Rows() const;
+  // The operation goes on to its next row: FALSE once the user stopped it in the program's
+  // progress window (a database-backed table's long work); the caller stops and leaves
+  // without Keep, and none of the rows stays.
+  bool GoesOn() { return !m_writes || m_writes->GoesOn(); }
 
  private:
   COTableDef* m_table;
+  std::unique_ptr<CDbWriteUnit> m_writes;  // a database's table: the rows' transaction
   const void* m_outer;
   bool m_done = false;
   bool m_kept = true;

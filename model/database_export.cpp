@@ -140,7 +140,9 @@ bool WriteRows(CADORecordset& rs, COTableDef& table, CProgressTicker& ticker, st
     bool ok = true;
     for (const Column& column : columns)
       ok = ok && WriteNewTableCell(rs, column.name, *column.field, row, column.limit);
-    if (const CORowInfo* info = table.PeekRowInfo(row)) ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
+    // A row with nothing of its own keeps its record's null, which reads back the same.
+    if (const CORowInfo* info = table.PeekRowInfo(row); info && !info->StoresNothing())
+      ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
     if (!ok) {
       rs.CancelUpdate();
       return false;

@@ -50,7 +50,8 @@ bool CopyRows(CADODataBase& connection, COTableDef& table, const OpsProgress& pr
       rs.AddNew();
       bool ok = true;
       for (auto& [field, column] : columns) ok = ok && WriteNewTableCell(rs, column, *field, row, 0);
-      if (const CORowInfo* info = table.PeekRowInfo(row))
+      // A row with nothing of its own keeps its record's null, which reads back the same.
+      if (const CORowInfo* info = table.PeekRowInfo(row); info && !info->StoresNothing())
         ok = ok && rs.SaveObject(kRowInfoColumn, kRowInfoTag, info);
       if (!ok) {
         rs.CancelUpdate();
@@ -70,6 +71,10 @@ bool CopyRows(CADODataBase& connection, COTableDef& table, const OpsProgress& pr
 
 BOOL CODatabase::EnsureConnection(BOOL reopen) {
   if (m_connectionString.IsEmpty()) return FALSE;
+  // The document's writes join the command that makes them (command_unit.h): one command,
+  // one transaction, whichever road of the model writes.
+  if (const std::shared_ptr<CDbConnection> connection = m_connection.GetActiveConnection())
+    connection->SetJoinsCommands(true);
   if (!reopen && m_connection.IsOpen()) return TRUE;
   return m_connection.Open(m_connectionString, CString(), CString(), adModeUnknown);
 }
@@ -108,9 +113,12 @@ BOOL CODatabase::AddTable(std::unique_ptr<COTableDef>&& table, const OpsProgress
     return FALSE;
   }
   // The records were written in row order, which is the order of their keys.
+  added->m_recordsWithoutInfo.clear();
   for (int row = 0; row < added->GetRowCount(FALSE); ++row) {
     if (!added->PeekRowInfo(row)) added->AddRowInfo(std::make_unique<CORowInfo>());
     added->m_rowInfos[static_cast<std::size_t>(row)].SetRecord(row);
+    const CORowInfo* info = added->PeekRowInfo(row);
+    added->m_recordsWithoutInfo.push_back(info->StoresNothing() ? 1 : 0);
   }
   added->m_rowsLoaded = 1;
   added->m_recordset.Close();

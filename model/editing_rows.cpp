@@ -65,9 +65,18 @@ CEditingRows::CEditingRows(COTableDef* table) : m_table(table) {
     return;
   }
   m_table->m_editing = this;
+  if (m_table->IsDatabaseBacked()) m_writes = std::make_unique<CDbWriteUnit>(m_table, 0);
 }
 
 CEditingRows::~CEditingRows() { Keep(); }
+
+void CEditingRows::Drop() {
+  if (m_done) return;
+  m_done = true;
+  m_kept = false;
+  if (m_table != nullptr) m_table->m_editing = nullptr;
+  if (m_writes) m_writes->Rollback();
+}
 
 void CEditingRows::Note(COField* field, int row) {
   auto at = std::find_if(m_noted.begin(), m_noted.end(),
@@ -100,11 +109,16 @@ bool CEditingRows::Keep() {
     return row >= m_table->GetRowCount(FALSE) || m_table->RowAddedBy(row) != nullptr;
   });
   const std::vector<char> bars = m_table->RowsBarredAsEdited(rows, nullptr);
-  if (std::none_of(bars.begin(), bars.end(), [](char bar) { return bar != 0; })) return true;
+  if (std::none_of(bars.begin(), bars.end(), [](char bar) { return bar != 0; })) {
+    m_kept = !m_writes || m_writes->Commit();
+    return m_kept;
+  }
+  // The records go back with the transaction's undoing; the cells here.
+  if (m_writes) m_writes->Rollback();
   {
     // Given back as the table's own: the marks the change moved do not refuse it.
     const CWritesAsTable asTable;
-    const bool database = m_table->IsDatabaseBacked();
+    const bool database = m_table->IsDatabaseBacked() && !m_writes;
     for (auto before = m_before.rbegin(); before != m_before.rend(); ++before) {
       COField* field = before->field;
       const std::size_t row = static_cast<std::size_t>(before->row);

@@ -13,10 +13,17 @@
 //
 // An operation that ends without Keep is judged as Keep judges it. Rows being added
 // (COTableDef::RowAddedBy) are not its to judge: their adder's road judges them.
+//
+// In a database-backed document the cells are written inside one transaction
+// (CDbWriteUnit) that Keep ends: kept when no row is barred, undone when one is, so the
+// file never holds a change the formula bars, whatever happens before Keep (a killed
+// program included).
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "model/db_write_unit.h"
 #include "platform/base/cstring.h"
 
 class COField;
@@ -39,6 +46,9 @@ class CEditingRows {
   // too, and 40802 is told once per formula operation or CWriteRefusals scope (false).
   // Once only; later calls answer the first one's answer.
   bool Keep();
+  // The operation stopped and its transaction undoes what it wrote (the table then reads
+  // its rows again): nothing is judged, nothing told, nothing given back here.
+  void Drop();
 
  private:
   friend class COTableDef;
@@ -51,6 +61,7 @@ class CEditingRows {
     CString text;
   };
   COTableDef* m_table;
+  std::unique_ptr<CDbWriteUnit> m_writes;  // a database's table: the cells' transaction
   std::vector<Before> m_before;
   // Per field changed, which rows are noted (a few fields, many rows).
   std::vector<std::pair<const COField*, std::vector<bool>>> m_noted;

@@ -1,6 +1,7 @@
 #include "model/field_rename.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/collect_row.h"
 #include "model/condition_format.h"
@@ -135,6 +136,8 @@ void CRenamePass::Rows(COTableDef& table, bool& changed) {
   // The cell formulas of a database-backed table come with its rows.
   table.GetRowCount(TRUE);
   const int rows = static_cast<int>(table.m_rowInfos.size());
+  // The rows it stores go in one transaction (the command's when one runs).
+  std::optional<CDbWriteUnit> writes;
   for (int row = 0; row < rows; ++row) {
     const CORowInfo* peek = table.PeekRowInfo(row);
     if (peek == nullptr || !peek->HasCellFormulas()) continue;
@@ -162,9 +165,11 @@ void CRenamePass::Rows(COTableDef& table, bool& changed) {
     for (const Entry& entry : entries) {
       if (entry.changed) info->SetAttribute(entry.to, entry.formula);
     }
+    if (!writes) writes.emplace(&table, 0);
     table.StoreRowInfo(row);  // a database-backed table keeps it with the record
     changed = true;
   }
+  if (writes) writes->Commit();
 }
 
 void CRenamePass::Table(COTableDef& table) {

@@ -41,6 +41,9 @@ class CORowInfo : public CObject {
   // and a barred mark), and is not being added: such a row needs no object of its own
   // (see CORowInfoSlot).
   bool IsPlain() const;
+  // Whether a record has nothing of the row to store: plain and not filtered out (its
+  // record's null reads back the same).
+  bool StoresNothing() const { return IsPlain() && m_filteredOut == 0; }
 
   int m_filteredOut = 0;       // non-zero: hidden by the current filter
   int m_height = 17;           // pixels
@@ -105,6 +108,8 @@ class CORowInfoSlot {
   CORowInfo& operator*() { return *get(); }
 
   int FilteredOut() const { return get()->m_filteredOut; }
+  // CORowInfo::StoresNothing, read from the slot itself where it can be.
+  bool StoresNothing() const { return IsShared() ? (m_bits & kFiltered) == 0 : get()->StoresNothing(); }
   // FilteredOut() != 0, read from the slot itself where it can be (for walks over rows).
   bool Filtered() const {
     return IsShared() ? (m_bits & kFiltered) != 0

@@ -259,6 +259,19 @@ int COTableDef::AddRowFor(const void* owner, int before) {
   return row;
 }
 
+int COTableDef::AddRowsFor(const void* owner, int before, int count) {
+  CDbWriteUnit writes(this);
+  int added = -1;
+  for (int i = 0; i < count; ++i) {
+    if (!writes.GoesOn()) return -1;
+    const int row = AddRowFor(owner, before);
+    if (row < 0) break;
+    added = row;
+  }
+  // The rows added before a refusal stay, as they would one by one.
+  return writes.Commit() ? added : -1;
+}
+
 std::size_t COTableDef::RowCellsDigest(int row) const {
   std::size_t digest = 0;
   auto mix = [&digest](std::size_t value) {

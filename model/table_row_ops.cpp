@@ -105,7 +105,10 @@ void COTableDef::BeginRowDeletion() {
   // The outermost deletion takes the barred marks as they are; rows barred to the
   // current user are never deleted for him (DeleteDataRow).
   if (!m_deletion) UpdateBarredRows();
-  if (!m_deletion) m_deletion = std::make_unique<RowDeletion>();
+  if (!m_deletion) {
+    m_deletion = std::make_unique<RowDeletion>();
+    m_deletion->writes = std::make_unique<CDbWriteUnit>(this);
+  }
   ++m_deletion->depth;
   // Rows appended while an outer deletion is under way join unmarked.
   const auto rows = static_cast<std::size_t>(GetRowCount(FALSE));
@@ -116,14 +119,70 @@ void COTableDef::EndRowDeletion() {
   if (!m_deletion || --m_deletion->depth > 0) return;
   std::unique_ptr<RowDeletion> done = std::move(m_deletion);
   if (g_refusalShownFor == done.get()) g_refusalShownFor = nullptr;
+  // Records first, while each row still names its own. Refused, none goes: the rows stay
+  // in memory as in the database until the transaction's undoing reads them again.
+  if (!done->writes->Stopped() && !DeleteMarkedRecords(done->recorded, *done->writes)) {
+    done->writes->Rollback();
+    return;
+  }
   if (std::find(done->marked.begin(), done->marked.end(), 1) != done->marked.end())
     RemoveMarkedRows(this, done->marked);
+  // The rows have left memory: the records go with them, or, stopped or refused, the
+  // table reads the rows its database still holds.
+  done->writes->Commit();
+}
+
+bool COTableDef::DeleteMarkedRecords(const std::vector<char>& rows, CDbWriteUnit& writes) {
+  std::vector<LONG> records;
+  for (std::size_t row = 0; row < rows.size() && row < m_rowInfos.size(); ++row) {
+    const int record = rows[row] ? m_rowInfos[row].Record() : -1;
+    if (record >= 0) records.push_back(record);
+  }
+  if (records.empty()) return true;
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  if (!OpenRecordset(FALSE)) return false;
+  try {
+    // The progress window is asked as the records go; stopped, the transaction undoes
+    // what went.
+    if (!m_recordset.DeleteRecords(records, [&writes] { return writes.GoesOn(); })) return false;
+  } catch (const CDbException&) {
+    return false;
+  }
+  // Each record after a deleted one moves up by the deleted records before it.
+  for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
+    const int record = m_rowInfos[row].Record();
+    if (record < 0) continue;
+    if (row < rows.size() && rows[row]) {
+      m_rowInfos[row].SetRecord(-1);
+      continue;
+    }
+    const auto before = std::lower_bound(records.begin(), records.end(), record) - records.begin();
+    if (before > 0) m_rowInfos[row].SetRecord(record - static_cast<int>(before));
+  }
+  for (auto& field : m_fields) {
+    if (!field) continue;
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+      field->m_originals.RecordDeleted(*record);
+  }
+  std::size_t kept = 0, next = 0;
+  for (std::size_t record = 0; record < m_recordsWithoutInfo.size(); ++record) {
+    if (next < records.size() && static_cast<std::size_t>(records[next]) == record) {
+      ++next;
+      continue;
+    }
+    m_recordsWithoutInfo[kept++] = m_recordsWithoutInfo[record];
+  }
+  m_recordsWithoutInfo.resize(kept);
+  return true;
 }
 
 bool COTableDef::IsRowBeingDeleted(int row) const {
   return m_deletion && row >= 0 && static_cast<std::size_t>(row) < m_deletion->marked.size() &&
          m_deletion->marked[static_cast<std::size_t>(row)];
 }
+
+bool COTableDef::DeletionStopped() const { return m_deletion && m_deletion->writes->Stopped(); }
 
 namespace {
 
@@ -148,6 +207,7 @@ class DeletionScope {
 BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
   if (row < 0 || row >= GetRowCount(FALSE) || IsRowBeingDeleted(row) || !m_deletion || IsRowBarred(row))
     return FALSE;
+  if (!m_deletion->writes->GoesOn()) return FALSE;
   // Only a table of the database has its triggers and relations: a sub-table or a copy
   // kept in a cell may bear the name of one without being it.
   CODatabase* database = OwningDatabase();
@@ -171,10 +231,12 @@ BOOL COTableDef::DeleteDataRow(int row, int writeThrough) {
     m_deletion->marked.resize(static_cast<std::size_t>(row) + 1, 0);
   m_deletion->marked[static_cast<std::size_t>(row)] = 1;
   if (database) CascadeDeleteRelatedRows(database, m_name, row);
-  // A row that never got a record (added in memory only) has none to delete.
-  if (writeThrough && GetRecordOfRow(row) >= 0 && !DeleteRecord(row)) {
-    m_deletion->marked[static_cast<std::size_t>(row)] = 0;
-    return FALSE;
+  // Its record goes with the others as the outermost deletion ends (one that never got a
+  // record, added in memory only, has none to delete).
+  if (writeThrough && GetRecordOfRow(row) >= 0) {
+    if (static_cast<std::size_t>(row) >= m_deletion->recorded.size())
+      m_deletion->recorded.resize(static_cast<std::size_t>(row) + 1, 0);
+    m_deletion->recorded[static_cast<std::size_t>(row)] = 1;
   }
   NoteRowsChange();
   return TRUE;
@@ -292,7 +354,7 @@ BOOL COTableDef::DeleteRows(const CDWordArray* rows) {
   // The number of a later entry counts the rows the earlier deletions left.
   LiveRows live(m_deletion->marked);
   BOOL result = FALSE;
-  for (std::size_t i = rows->size(); i-- > 0;) {
+  for (std::size_t i = rows->size(); i-- > 0 && !DeletionStopped();) {
     const DWORD position = (*rows)[i];
     result = FALSE;
     if (position >= static_cast<DWORD>(live.Count())) continue;
@@ -332,7 +394,7 @@ void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered)
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   CRowFormula test(this, CString(), condition);
-  for (int row = 0; row < rows && row < GetRowCount(FALSE); ++row) {
+  for (int row = 0; row < rows && row < GetRowCount(FALSE) && !DeletionStopped(); ++row) {
     if (IsRowBeingDeleted(row) || !IsRowInScope(row, includeFiltered)) continue;
     if (test.Holds(row)) DeleteDataRow(row, TRUE);
   }
@@ -345,7 +407,7 @@ void COTableDef::DeleteRowsWithEmptyField(const CString& field) {
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
   CFormulaOperation operation;
   FieldValue value;
-  for (int row = 0; row < rows && row < GetRowCount(FALSE); ++row) {
+  for (int row = 0; row < rows && row < GetRowCount(FALSE) && !DeletionStopped(); ++row) {
     if (IsRowBeingDeleted(row) || IsRowBarred(row)) continue;
     column->GetCellValue(row, &value, 0);
     const bool empty = value.m_null || (value.m_text.IsEmpty() && IsTextFieldType(value.m_type));
@@ -357,7 +419,7 @@ void COTableDef::DeleteFilteredRows() {
   if (!MayWrite(TableWrite::DeleteFilteredRows)) return;
   const int rows = GetRowCount(TRUE);
   DeletionScope scope(this, &COTableDef::BeginRowDeletion, &COTableDef::EndRowDeletion);
-  for (int row = rows - 1; row >= 0; --row) {
+  for (int row = rows - 1; row >= 0 && !DeletionStopped(); --row) {
     if (IsRowFiltered(row)) DeleteDataRow(row, TRUE);
   }
 }
@@ -384,7 +446,7 @@ BOOL COTableDef::DeleteDuplicateRows() {
   std::unordered_set<std::string> seen;
   std::string rowKey;
   BOOL found = FALSE;
-  for (int row = 0; row < rows; ++row) {
+  for (int row = 0; row < rows && !DeletionStopped(); ++row) {
     // A barred row is no row the user's rows could repeat.
     if (IsRowBeingDeleted(row) || IsRowBarred(row)) continue;
     rowKey.clear();

@@ -125,8 +125,37 @@ const std::map<UINT, const char*>& MakingItems() {
   return making;
 }
 
+// Items of the database walk that commit more than once, with the reason: a question the
+// user answers between their writes (no transaction stays open across it).
+const std::map<UINT, const char*>& SplitItems() {
+  static const std::map<UINT, const char*> split = {};
+  return split;
+}
+
+// The commits the SQLite file at `path` has seen (its change counter); -1 when it cannot
+// be read.
+long FileCommits(const QString& path) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = file.read(28);
+  if (head.size() < 28) return -1;
+  long commits = 0;
+  for (int i = 24; i < 28; ++i) commits = (commits << 8) | static_cast<unsigned char>(head[i]);
+  return commits;
+}
+
 class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInterface<Share> {
  protected:
+  // The database files of the open documents.
+  QStringList DatabaseFiles() const {
+    QStringList files;
+    for (CDataDoc* doc : m_app->GetDocuments()) {
+      const CString path = doc->GetDatabaseFilePath();
+      if (!path.IsEmpty()) files << ToQString(path);
+    }
+    return files;
+  }
+
   // What a user could see change: documents, windows, bars, menus' checks, the grid, the
   // tree and the clipboard.
   QString State() {
@@ -138,7 +167,8 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
       s << ToQString(doc->GetPathName()) << QString::number(doc->IsModified())
         << file.lastModified().toString(Qt::ISODateWithMs) + QString::number(file.size());
       const std::vector<BYTE> bytes = StoreDocumentBytes(doc->m_data);
-      s << Digest(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+      s << Digest(
+          QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     }
     for (QMdiSubWindow* window : frame->MdiArea()->subWindowList()) {
       const QRect r = window->geometry();
@@ -259,16 +289,20 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     }
     // A share cut in parts takes its run of items; the exit, when the share holds it,
     // ends the last part.
-    const bool exits = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.id == ID_APP_EXIT; });
+    const bool exits =
+        std::any_of(items.begin(), items.end(), [](const Item& i) { return i.id == ID_APP_EXIT; });
     const std::size_t from = items.size() * share.part / share.parts;
     const std::size_t to = items.size() * (share.part + 1) / share.parts;
-    items = std::vector<Item>(items.begin() + static_cast<std::ptrdiff_t>(from), items.begin() + static_cast<std::ptrdiff_t>(to));
+    items = std::vector<Item>(items.begin() + static_cast<std::ptrdiff_t>(from),
+                              items.begin() + static_cast<std::ptrdiff_t>(to));
     // Only the menus no share names may be none.
-    if (share.menu == nullptr || qstrcmp(share.menu, "*") != 0) EXPECT_FALSE(items.empty()) << "the share offers no item";
+    if (share.menu == nullptr || qstrcmp(share.menu, "*") != 0)
+      EXPECT_FALSE(items.empty()) << "the share offers no item";
     QString table;
     QTextStream out(&table);
     QStringList silent;
     QStringList marked;  // closed unanswered, yet the documents count as changed
+    QStringList split;   // one command, more than one commit of its database
     std::set<std::pair<QString, UINT>> done;
     for (const Item& item : items) {
       // A button of the same command on the same bar twice, or an exit, is run once / last.
@@ -278,6 +312,7 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
       QAction* action = StartItem(item, closer, owned);
       const QString where = item.source + ": " + item.path.join(QStringLiteral(" > "));
       QString result;
+      long commits = 0;
       if (action == nullptr) {
         result = QStringLiteral("not offered in this state");
       } else if (!action->isEnabled()) {
@@ -291,21 +326,30 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         const std::vector<std::size_t> shownBefore = Shown();
         const std::size_t calls = m_sink.m_calls.size();
         const std::set<QWidget*> windowsBefore = FrameWindows();
+        // One command, one transaction: its database's file counts its commits.
+        std::map<QString, long> commitsBefore;
+        for (const QString& file : DatabaseFiles()) commitsBefore[file] = FileCommits(file);
         action->trigger();
         ProcessEvents();
+        for (const auto& [file, before] : commitsBefore) {
+          const long after = FileCommits(file);
+          if (before >= 0 && after >= 0) commits += after - before;
+        }
         for (QWidget* window : FrameWindows()) {
           if (windowsBefore.count(window) == 0) paste.Probe(window);
         }
         QStringList seen = closer.Take();
         for (std::size_t i = calls; i < m_sink.m_calls.size(); ++i) {
           const auto& call = m_sink.m_calls[i];
-          if (call.kind == CRecordingUiSink::Kind::message) seen << "message \"" + ToQString(call.text) + "\"";
+          if (call.kind == CRecordingUiSink::Kind::message)
+            seen << "message \"" + ToQString(call.text) + "\"";
           if (call.kind == CRecordingUiSink::Kind::prompt) seen << "prompt \"" + ToQString(call.text) + "\"";
         }
         const std::vector<std::size_t> shownAfter = Shown();
         if (shownAfter[1] != shownBefore[1]) seen << QStringLiteral("file dialog");
         if (shownAfter[2] != shownBefore[2]) seen << QStringLiteral("login");
-        if (shownAfter[3] != shownBefore[3]) seen << QStringLiteral("desktop opens ") + ToQString(m_desktop.m_opened.back());
+        if (shownAfter[3] != shownBefore[3])
+          seen << QStringLiteral("desktop opens ") + ToQString(m_desktop.m_opened.back());
         // Windows left open (previews, find windows) go again before the next item.
         for (QWidget* top : QApplication::topLevelWidgets()) {
           if (top->isVisible() && top != Frame() && !before.contains(top->metaObject()->className())) {
@@ -322,6 +366,8 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
             });
         if (closedUnanswered && Marks() != marksBefore && MakingItems().count(item.id) == 0)
           marked << QStringLiteral("%1 %2: %3").arg(item.id).arg(where, seen.join(QStringLiteral("; ")));
+        if (commits > 1 && SplitItems().count(item.id) == 0)
+          split << QStringLiteral("%1 %2: %3 commits").arg(item.id).arg(where).arg(commits);
         if (!seen.isEmpty()) {
           result = seen.join(QStringLiteral("; ")).replace('\n', ' ');
         } else if (State() != before) {
@@ -339,7 +385,9 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
           silent << QStringLiteral("%1 %2").arg(item.id).arg(where);
         }
       }
-      out << item.id << '\t' << where << '\t' << result << '\n';
+      out << item.id << '\t' << where << '\t' << result;
+      if (kind == Kind::database && action != nullptr && action->isEnabled()) out << "\tcommits " << commits;
+      out << '\n';
       for (const QString& window : paste.TakeRecord())
         pasted += QStringLiteral("%1\t%2\t%3\n").arg(item.id).arg(where, window);
       for (const QString& fault : paste.TakeFaults()) pasteFaults << where + ": " + fault;
@@ -362,8 +410,11 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
     EXPECT_TRUE(silent.isEmpty()) << "silent enabled items:\n" << silent.join('\n').toStdString();
     EXPECT_TRUE(marked.isEmpty()) << "items closed unanswered that count the document changed:\n"
                                   << marked.join('\n').toStdString();
+    EXPECT_TRUE(split.isEmpty()) << "commands that committed their database more than once:\n"
+                                 << split.join('\n').toStdString();
     const QStringList strips = closer.TakeBottomStrips();
-    EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n" << strips.join('\n').toStdString();
+    EXPECT_TRUE(strips.isEmpty()) << "empty strips along the bottom edge:\n"
+                                  << strips.join('\n').toStdString();
     const QStringList captions = closer.TakeCutCaptions();
     EXPECT_TRUE(captions.isEmpty()) << "dialogs narrower than their caption:\n"
                                     << captions.join('\n').toStdString();

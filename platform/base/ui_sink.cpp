@@ -1,5 +1,6 @@
 #include "platform/base/ui_sink.h"
 
+#include "platform/base/command_unit.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 
@@ -87,10 +88,12 @@ IUiSink& Installed() { return g_sink ? *g_sink : DefaultUiSink(); }
 class CCheckedUiSink final : public IUiSink {
  public:
   int MessageBox(const CString& text, const CString& caption, UINT style) override {
+    const CUserWait user;
     const CSuspendLiftedRights wait("message box");
     return Installed().MessageBox(text, caption, style);
   }
   bool PromptText(const CString& prompt, const CString& caption, CString& text) override {
+    const CUserWait user;
     const CSuspendLiftedRights wait("prompt");
     return Installed().PromptText(prompt, caption, text);
   }

@@ -50,6 +50,8 @@ BOOL CADODataBase::Execute(const CString& sql, LONG* recordsAffected, const std:
     st->Reset();
     return TRUE;
   } catch (const CDbException& e) {
+    // A statement that failed inside a transaction fails the whole of it.
+    m_connection->NoteWriteFailed();
     ReportComError(e);
   }
   return FALSE;

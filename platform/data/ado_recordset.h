@@ -90,6 +90,17 @@ class CADORecordset {
   // and when the set is not open. Passes.
   std::string GetRecordKey(LONG index);
 
+  // Whether record `index` is still in the table, asked of the table itself: FALSE for a
+  // record another session deleted meanwhile, or none at that position. Passes.
+  BOOL RecordExists(LONG index);
+  // Keeps other sessions from changing record `index` (LockRecord), or from writing the
+  // table (LockTable), until the running transaction ends: what is read of it then is what
+  // a later write of the transaction replaces. Nothing where the engine locks the whole
+  // file for a writer (SQLite) or outside a transaction. Passes (kResultLocked when
+  // another session holds it past the busy timeout).
+  void LockRecord(LONG index);
+  void LockTable();
+
   // Editing. AddNew passes and answers TRUE once a new record is pending; Edit makes no
   // engine call; Update catches (TRUE with nothing pending; a refused write cancels the
   // change and answers FALSE); Delete passes.
@@ -99,6 +110,11 @@ class CADORecordset {
   void CancelUpdate();
   void ClearEditMode() { m_editMode = dbEditNone; }
   BOOL Delete();
+  // Deletes the records at `indexes` (ascending, each once) in one go; the records after
+  // each move up, and no record is current afterwards. Passes (records may be gone then:
+  // run it in a transaction that is given up on failure). `goesOn`, asked before each
+  // record, stops it: FALSE then, the records so far gone.
+  BOOL DeleteRecords(const std::vector<LONG>& indexes, const std::function<bool()>& goesOn = {});
   int GetEditMode() const { return m_editMode; }
 
   // Reading the current record (a pending change shows its new values). Each catches
@@ -176,6 +192,8 @@ class CADORecordset {
   BOOL GetShowErrors() const { return m_showErrors; }
   CString GetLastError() const { return m_lastError; }
   DWORD GetLastErrorCode() const { return m_lastErrorCode; }
+  // The engine's own words for the last error, without the report around them.
+  CString GetLastErrorDescription() const { return m_lastErrorDescription; }
 
  private:
   void ReportComError(const CDbException& e);
@@ -204,6 +222,7 @@ class CADORecordset {
   BOOL m_showErrors = FALSE;
   int m_editMode = dbEditNone;
   CString m_lastError;
+  CString m_lastErrorDescription;
   DWORD m_lastErrorCode = 0;
   CString m_query;
   CStringArray m_names;                 // field names, code page 936

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "platform/base/fs_path.h"
 #include "platform/base/ui_sink.h"
@@ -32,10 +33,18 @@ void CDbConnection::Open(const CString& text, const CString& user, const CString
     if (!user.IsEmpty()) odbc += ";UID=" + OdbcConnectionValue(user.ToUtf8());
     if (!password.IsEmpty()) odbc += ";PWD=" + OdbcConnectionValue(password.ToUtf8());
     backend = tvdb::OpenOdbcBackend(odbc, timeoutSeconds, mode == adModeRead);
+    // A write waits for another session's locks as long as a SQLite file waits for its
+    // writer, then fails as locked (kResultLocked) rather than keeping the window waiting
+    // for as long as that session runs.
+    if (backend->dialect().kind == tvdb::Dialect::postgres) {
+      const LONG seconds = timeoutSeconds > 0 ? timeoutSeconds : tvdb::kDefaultBusySeconds;
+      backend->Execute("SET lock_timeout = '" + std::to_string(seconds) + "s'");
+    }
   }
   m_backend = std::move(backend);
   m_text = text;
   ++m_generation;
+  NoteConnectionOpen(this);
 }
 
 void CDbConnection::CreateDatabase(const CString& text) {
@@ -61,6 +70,7 @@ void CDbConnection::CreateDatabase(const CString& text) {
   m_backend = std::move(backend);
   m_text = text;
   ++m_generation;
+  NoteConnectionOpen(this);
 }
 
 void CDbConnection::OpenPrivate() {
@@ -68,15 +78,24 @@ void CDbConnection::OpenPrivate() {
   m_backend = tvdb::OpenSqlitePrivateBackend();
   m_text.Empty();
   ++m_generation;
+  NoteConnectionOpen(this);
 }
 
 void CDbConnection::Close() {
   if (!m_backend) return;
-  if (m_batchOpen) {
-    m_batchDepth = 1;
-    EndBatch();
+  // A transaction still open ends with the connection, as its outermost level would end
+  // it; whatever waited for its undoing goes with the database.
+  if (m_levels.count > 0 || m_engineTx) {
+    const bool keep = !m_levels.failed;
+    const bool engine = m_engineTx;
+    m_levels = Levels();
+    m_engineTx = false;
+    if (engine) EndEngine(keep);
   }
-  m_batchDepth = 0;
+  m_levels = Levels();
+  m_setAside.clear();
+  ForgetWrites(this);
+  NoteConnectionClosed(this);
   // A participant may unregister while it is told; walk a copy.
   std::vector<tvdb::ConnectionParticipant*> participants = m_participants;
   for (tvdb::ConnectionParticipant* p : participants) p->ConnectionClosing();
@@ -89,39 +108,103 @@ tvdb::Backend& CDbConnection::Engine() {
 }
 
 void CDbConnection::BeforeChange() {
+  JoinCommand();
+  if (m_levels.count > 0 && !m_engineTx && m_backend) {
+    EndReads();  // reads still running would see half a transaction
+    m_backend->BeginTransaction();
+    m_engineTx = true;
+  }
+  EndReads();
+}
+
+void CDbConnection::EndReads() {
   for (tvdb::ConnectionParticipant* p : m_participants) p->Quiesce();
 }
 
-void CDbConnection::BeginBatch() {
-  if (m_batchDepth++ > 0 || !m_backend || m_backend->dialect().kind != tvdb::Dialect::sqlite) return;
-  try {
-    // Inside a running transaction the writes already wait for its commit.
-    if (m_backend->InTransaction()) return;
-    m_backend->Execute("BEGIN");
-    m_batchOpen = true;
-  } catch (const CDbException&) {
-    // Without the transaction every write commits on its own, which is only slower.
+void CDbConnection::AfterUndo(const std::string& key, std::function<void()> work) {
+  if (m_levels.count == 0) return;
+  for (const auto& entry : m_levels.afterUndo) {
+    if (entry.first == key) return;
   }
+  m_levels.afterUndo.emplace_back(key, std::move(work));
 }
 
-BOOL CDbConnection::EndBatch() {
-  if (m_batchDepth == 0 || --m_batchDepth > 0 || !m_batchOpen) return TRUE;
-  m_batchOpen = false;
-  if (!m_backend) return FALSE;
-  BeforeChange();  // a read still running on the connection would keep the commit waiting
-  try {
-    m_backend->Execute("COMMIT");
-    return TRUE;
-  } catch (const CDbException& refused) {
-    // A refused COMMIT leaves the transaction open; it must end here, or every later
-    // write of the connection would wait in it and be lost at close.
-    try {
-      m_backend->Execute("ROLLBACK");
-    } catch (const CDbException&) {
-    }
-    ReportNotKept(refused);
+void CDbConnection::NoteWriteFailed() {
+  if (m_levels.count > 0) m_levels.failed = true;
+}
+
+void CDbConnection::JoinCommand() {
+  if (!m_joinsCommands || !m_backend || m_levels.command || !JoinCommandUnit(this)) return;
+  m_levels.command = true;
+  if (m_levels.count++ == 0) NoteWritesOpen(this);
+}
+
+void CDbConnection::OpenLevel() {
+  JoinCommand();
+  if (m_levels.count++ == 0) NoteWritesOpen(this);
+}
+
+bool CDbConnection::CloseLevel(bool keep) {
+  if (m_levels.count == 0) return false;  // closed meanwhile: its end kept nothing of this level
+  if (!keep) m_levels.failed = true;
+  if (--m_levels.count > 0) return !m_levels.failed;
+  Levels ended = std::exchange(m_levels, Levels());
+  const bool engine = std::exchange(m_engineTx, false);
+  NoteWritesClosed(this);
+  // Ended before anything is told: the message box of a refusal is a wait.
+  const bool kept = engine ? EndEngine(!ended.failed) : !ended.failed;
+  if (!kept || ended.undone) {
+    for (auto& entry : ended.afterUndo) entry.second();
   }
-  return FALSE;
+  return kept;
+}
+
+bool CDbConnection::EndEngine(bool keep) {
+  if (!m_backend) return false;
+  EndReads();  // a read still running on the connection would keep the commit waiting
+  try {
+    if (keep) {
+      m_backend->CommitTransaction();
+    } else {
+      m_backend->RollbackTransaction();
+    }
+    return keep;
+  } catch (const CDbException& e) {
+    // The engine has rolled back (Backend::CommitTransaction): the connection writes at
+    // once again.
+    ReportNotKept(e);
+  }
+  return false;
+}
+
+void CDbConnection::EndCommandWrites(bool undo) {
+  if (!m_levels.command) return;
+  m_levels.command = false;
+  CloseLevel(!undo);
+}
+
+void CDbConnection::SetAsideForWait() {
+  Levels saved = std::exchange(m_levels, Levels());
+  const bool engine = std::exchange(m_engineTx, false);
+  if (engine) {
+    // What was written so far is kept now, or undone when a part gave up; the rest of the
+    // transaction, after the wait, begins anew.
+    if (!EndEngine(!saved.failed)) saved.failed = true;
+    if (saved.failed) saved.undone = true;
+  }
+  m_setAside.push_back(std::move(saved));
+}
+
+void CDbConnection::PutBackAfterWait() {
+  if (m_setAside.empty()) return;
+  Levels saved = std::move(m_setAside.back());
+  m_setAside.pop_back();
+  // What the wait ran has closed its own levels.
+  m_levels.count += saved.count;
+  m_levels.failed = m_levels.failed || saved.failed;
+  m_levels.command = m_levels.command || saved.command;
+  m_levels.undone = m_levels.undone || saved.undone;
+  for (auto& entry : saved.afterUndo) m_levels.afterUndo.push_back(std::move(entry));
 }
 
 void CDbConnection::ReportNotKept(const CDbException& e) const {

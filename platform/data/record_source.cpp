@@ -132,6 +132,31 @@ void KeyStore::Erase(std::size_t index) {
   }
 }
 
+void KeyStore::EraseMany(const std::vector<LONGLONG>& indexes) {
+  if (indexes.empty()) return;
+  const std::size_t n = size();
+  std::size_t to = static_cast<std::size_t>(indexes.front());
+  std::size_t next = 0;
+  for (std::size_t from = to; from < n; ++from) {
+    if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == from) {
+      ++next;
+      continue;
+    }
+    if (m_ints) {
+      m_intKeys[to] = m_intKeys[from];
+    } else {
+      for (std::size_t k = 0; k < m_width; ++k)
+        m_keys[to * m_width + k] = std::move(m_keys[from * m_width + k]);
+    }
+    ++to;
+  }
+  if (m_ints) {
+    m_intKeys.resize(to);
+  } else {
+    m_keys.resize(to * m_width);
+  }
+}
+
 std::string KeyStore::Encode(const std::vector<Value>& key) {
   std::string out;
   for (const Value& v : key) {
@@ -160,6 +185,9 @@ RecordSource::~RecordSource() {
 void RecordSource::Reset() {
   m_open = false;
   m_writers.clear();
+  m_update = nullptr;
+  m_updateFields.clear();
+  m_updateSql.clear();
   m_point.reset();
   m_stream.reset();
   m_streamRunning = false;
@@ -564,6 +592,47 @@ std::string RecordSource::KeyText(LONGLONG index) {
   return KeyStore::Encode(m_keys.At(static_cast<std::size_t>(index)));
 }
 
+bool RecordSource::RecordExists(LONGLONG index) {
+  EnsureOpen();
+  if (m_plan.kind == KeyPlan::none || index < 0) return false;
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return false;
+  m_connection->BeforeChange();  // a read still streaming would answer from before
+  std::unique_ptr<Statement> st =
+      Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
+  st->Execute();
+  const bool found = st->Fetch();
+  st->Reset();
+  return found;
+}
+
+void RecordSource::LockRecord(LONGLONG index) {
+  EnsureOpen();
+  if (dialect().kind != Dialect::postgres || m_plan.kind == KeyPlan::none || index < 0) return;
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return;
+  // Before the test: where the engine's transaction begins with its first write, taking
+  // the lock is that first write.
+  m_connection->BeforeChange();
+  if (!Engine().InTransaction()) return;
+  std::unique_ptr<Statement> st =
+      Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey() + " FOR UPDATE");
+  BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
+  st->Execute();
+  while (st->Fetch()) {
+  }
+  st->Reset();
+}
+
+void RecordSource::LockTable() {
+  EnsureOpen();
+  if (dialect().kind != Dialect::postgres || m_table.empty()) return;
+  m_connection->BeforeChange();  // before the test, as for LockRecord
+  if (!Engine().InTransaction()) return;
+  Engine().Execute("LOCK TABLE " + dialect().Quote(m_table) + " IN SHARE ROW EXCLUSIVE MODE");
+}
+
 void RecordSource::BeginAdd() {
   EnsureOpen();
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
@@ -610,6 +679,10 @@ Statement& RecordSource::Cached(const std::string& sql) {
 void RecordSource::Update() {
   if (m_mode == Mode::none) return;
   EnsureOpen();
+  Writing([this] { Write(); });
+}
+
+void RecordSource::Write() {
   Backend& b = Engine();
   const Dialect& d = b.dialect();
   std::vector<int> fields;
@@ -668,13 +741,28 @@ void RecordSource::Update() {
     if (!fields.empty()) {
       std::vector<Value> key = m_keys.At(static_cast<std::size_t>(m_pos));
       m_connection->BeforeChange();
-      std::string sets;
-      for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
-      Statement& st = Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey());
+      // A loop writing the same fields of many records builds its statement once.
+      if (m_update == nullptr || fields != m_updateFields) {
+        std::string sets;
+        for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
+        m_updateSql = "UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey();
+        m_update = &Cached(m_updateSql);
+        m_updateFields = fields;
+      }
+      Statement& st = *m_update;
       int param = 1;
       for (int f : fields) st.Bind(param++, *m_pending[f], &m_fields[f]);
       BindKey(st, param, key);
-      st.Execute();
+      try {
+        st.Execute();
+      } catch (const CDbException&) {
+        // A statement the engine refused (a column another session renamed) is prepared
+        // afresh when it is wanted again, not run again as it stands.
+        m_writers.erase(m_updateSql);
+        m_update = nullptr;
+        m_updateFields.clear();
+        throw;
+      }
       LONGLONG changed = st.RowsAffected();
       st.Reset();
       if (changed == 0) ThrowDbText(kResultRowNotFound, b.SourceName(), IDS_DATA_ROW_GONE);
@@ -705,6 +793,10 @@ void RecordSource::Update() {
 
 void RecordSource::Delete() {
   EnsureOpen();
+  Writing([this] { Remove(); });
+}
+
+void RecordSource::Remove() {
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
   CheckCurrent();
   std::vector<Value> key = m_keys.At(static_cast<std::size_t>(m_pos));
@@ -719,6 +811,47 @@ void RecordSource::Delete() {
   m_currentDeleted = true;
   m_rowFrom = RowFrom::none;
   CancelChanges();
+}
+
+bool RecordSource::DeleteMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn) {
+  EnsureOpen();
+  bool done = false;
+  Writing([this, &indexes, &goesOn, &done] { done = RemoveMany(indexes, goesOn); });
+  return done;
+}
+
+bool RecordSource::RemoveMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn) {
+  if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
+  CancelChanges();
+  if (indexes.empty()) return true;
+  m_connection->BeforeChange();  // the snapshot holds every key from here on
+  Collect(indexes.back());
+  if (indexes.back() >= static_cast<LONGLONG>(m_keys.size()) || indexes.front() < 0)
+    ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+  Statement& st = Cached("DELETE FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  // Asked before each record; the keys go in one pass at the end, since a pass per step
+  // would move the snapshot's tail once a step.
+  std::size_t deleted = 0;
+  bool stopped = false;
+  for (const LONGLONG index : indexes) {
+    if (goesOn && !goesOn()) {
+      stopped = true;
+      break;
+    }
+    BindKey(st, 1, m_keys.At(static_cast<std::size_t>(index)));
+    st.Execute();
+    const LONGLONG changed = st.RowsAffected();
+    st.Reset();
+    if (changed == 0) ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+    ++deleted;
+  }
+  m_keys.EraseMany(
+      stopped ? std::vector<LONGLONG>(indexes.begin(), indexes.begin() + static_cast<std::ptrdiff_t>(deleted))
+              : indexes);
+  m_pos = -1;
+  m_currentDeleted = false;
+  m_rowFrom = RowFrom::none;
+  return !stopped;
 }
 
 void RecordSource::Quiesce() {

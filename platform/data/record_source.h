@@ -14,6 +14,7 @@
 // then on. (Should that fail, the stream resumes later by running the query again and
 // skipping the rows it knows, checking their keys.)
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ class KeyStore {
   bool Matches(std::size_t index, const std::vector<Value>& key) const;
   void Set(std::size_t index, const std::vector<Value>& key);
   void Erase(std::size_t index);
+  // Erases the keys at `indexes` (ascending, each once) in one pass.
+  void EraseMany(const std::vector<LONGLONG>& indexes);
   // A text that identifies the key, for the set of keys already seen.
   static std::string Encode(const std::vector<Value>& key);
 
@@ -109,6 +112,17 @@ class RecordSource : public ConnectionParticipant {
   // record set of the table; empty for a source without keys or no such record.
   std::string KeyText(LONGLONG index);
 
+  // Whether record `index` is still in the table, asked of the table itself (not of rows
+  // read before): false for a record another session deleted, or no such record. Throws.
+  bool RecordExists(LONGLONG index);
+  // Keeps other sessions from changing record `index` until the running transaction ends,
+  // so that what is read of it now is what a write later in the transaction replaces.
+  // Engines that lock the whole file for a writer (SQLite) need nothing. Throws
+  // (kResultLocked when another session holds the record past the busy timeout).
+  void LockRecord(LONGLONG index);
+  // The same for the whole table against writes of other sessions (their reads go on).
+  void LockTable();
+
   // The current record's statement and the result column of a field: valid until the
   // next move or change. Throws kResultNoCurrentRecord, or kResultRowNotFound when the
   // record is gone.
@@ -128,6 +142,13 @@ class RecordSource : public ConnectionParticipant {
   void Update();
   // Deletes the current record; throws on failure.
   void Delete();
+  // Deletes the records at `indexes` (ascending, each once) through one prepared statement,
+  // then drops their keys in one pass: a bulk deletion costs a statement a record, not a
+  // pass over the snapshot a record. Leaves no current record. Throws on failure (some
+  // records may then be gone: callers run it inside a transaction they give up).
+  // `goesOn`, asked before each record, stops it: FALSE then, the records deleted so far
+  // gone (their keys dropped too), to be undone with the transaction.
+  bool DeleteMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn = {});
 
   Backend& Engine() { return m_connection->Engine(); }
   const Dialect& dialect() { return m_connection->Engine().dialect(); }
@@ -141,6 +162,20 @@ class RecordSource : public ConnectionParticipant {
   enum class RowFrom { none, stream, point };
 
   void Reset();
+  // Runs `write`; a write that fails inside a transaction fails the whole of it.
+  template <class Work>
+  void Writing(Work write) {
+    try {
+      write();
+    } catch (...) {
+      if (m_connection) m_connection->NoteWriteFailed();
+      throw;
+    }
+  }
+  // Update and Delete, whose failures fail the transaction they run in.
+  void Write();
+  void Remove();
+  bool RemoveMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn);
   void OpenSource(const std::string& source, bool isTable, const std::vector<Value>& params, bool written);
   void SetUp(std::unique_ptr<Statement> stream, std::string table, KeyPlan plan, bool hasRowidPrefix);
   std::vector<Value> KeyFromStream();
@@ -188,6 +223,9 @@ class RecordSource : public ConnectionParticipant {
   std::vector<std::optional<Value>> m_pending;
   std::vector<bool> m_appended;  // AppendChunk has written to the field in this change
   std::unordered_map<std::string, std::unique_ptr<Statement>> m_writers;
+  Statement* m_update = nullptr;    // the last update's, one of m_writers
+  std::vector<int> m_updateFields;  // the fields it sets
+  std::string m_updateSql;          // its text, the key of m_writers
 };
 
 }  // namespace tvdb

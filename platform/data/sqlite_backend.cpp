@@ -19,7 +19,6 @@ namespace tvdb {
 namespace {
 
 const CString kSource = "SQLite";
-constexpr int kDefaultBusySeconds = 10;
 // Steps of the engine between two calls of the progress handler: a test each, and for a
 // watched run a reading of the clock (a step is a few nanoseconds to a microsecond).
 constexpr int kProgressSteps = 1000;
@@ -31,6 +30,8 @@ DWORD CodeOf(int rc, std::string_view message) {
     case SQLITE_CONSTRAINT: return kResultIntegrity;
     case SQLITE_MISMATCH: return kResultTypeMismatch;
     case SQLITE_NOMEM: return kResultOutOfMemory;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kResultLocked;
     case SQLITE_ERROR:
       if (message.find("no such table") != std::string_view::npos) return kResultNoTable;
       if (message.find("syntax error") != std::string_view::npos ||
@@ -447,7 +448,7 @@ std::unique_ptr<Backend> OpenSqliteBackend(const CString& path, const SqliteOpen
   // The file keeps its own journal mode: a rollback journal (the engine's default) leaves
   // the file whole on disk between writes, works on shared folders, and lets a copy of
   // the file alone carry every row. Loops over many records batch their writes
-  // (CDbConnection::BeginBatch).
+  // (CDbWriteBatch, or the command's transaction).
   return backend;
 }
 

@@ -31,29 +31,23 @@ CDbTableFill::CDbTableFill(CDbConnection& connection, const CString& table,
               dialect.TypeName(columns[i].adoType, static_cast<int>(columns[i].size));
     insert += comma + std::string("?");
   }
-  connection.BeforeChange();
-  engine.BeginTransaction();
-  m_open = true;
+  m_transaction = std::make_unique<CDbTransaction>(&connection);
   try {
+    connection.BeforeChange();
     engine.Execute(create + ")");
     m_insert = engine.Prepare(insert + ")");
     for (std::size_t i = 0; i < columns.size(); ++i)
       m_insert->Bind(static_cast<int>(i) + 1, tvdb::Value::Null(), nullptr);
   } catch (const CDbException&) {
     m_insert.reset();
-    m_open = false;
-    engine.RollbackTransaction();
+    m_transaction.reset();
     throw;
   }
 }
 
 CDbTableFill::~CDbTableFill() {
   m_insert.reset();
-  if (!m_open) return;
-  try {
-    m_connection.Engine().RollbackTransaction();
-  } catch (const CDbException&) {
-  }
+  m_transaction.reset();  // rolls back what Finish did not keep
 }
 
 void CDbTableFill::Set(int index, const CVariant& value) {
@@ -94,6 +88,7 @@ void CDbTableFill::AddRow() {
 
 void CDbTableFill::Finish() {
   m_insert.reset();
-  m_open = false;
-  m_connection.Engine().CommitTransaction();
+  std::unique_ptr<CDbTransaction> transaction = std::move(m_transaction);
+  if (transaction && !transaction->Commit())
+    tvdb::ThrowDbText(kResultFail, m_connection.Engine().SourceName(), IDS_DATA_MEANING_FAIL);
 }

@@ -58,7 +58,7 @@ class CDbTableFill {
   CDbConnection& m_connection;
   std::vector<CDbColumnSpec> m_columns;
   std::unique_ptr<tvdb::Statement> m_insert;
-  std::vector<bool> m_set;    // set for the row being built
-  std::vector<bool> m_bound;  // holding a value from an earlier row
-  bool m_open = false;        // the transaction runs
+  std::vector<bool> m_set;                        // set for the row being built
+  std::vector<bool> m_bound;                      // holding a value from an earlier row
+  std::unique_ptr<CDbTransaction> m_transaction;  // until Finish
 };

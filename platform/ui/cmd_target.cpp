@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cassert>
 
+#include "platform/base/command_unit.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/event_deliveries.h"
 
@@ -121,6 +122,9 @@ bool CCmdTarget::OnOwnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
     if (wantUpdate ? !it->update : !it->command) continue;
     if (pass == CmdPass::execute) {
       auto handler = it->command;  // a handler may map new entries while it runs
+      // One command, one transaction on the document's database: its writes join the
+      // command's, and its end keeps them or, when a part gave up, undoes them all.
+      const CCommandUnit unit;
       handler(id);
     } else if (pass == CmdPass::update) {
       assert(ui);

@@ -1,5 +1,6 @@
 #include "platform/ui/color_dialog.h"
 
+#include "platform/base/command_unit.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/event_loops.h"
@@ -14,6 +15,7 @@ ColorPickHook& CurrentColorPickHook() {
 }  // namespace
 
 std::optional<COLORREF> PickColor(COLORREF initial, QWidget* parent) {
+  const CUserWait user;
   const CSuspendLiftedRights wait("colour dialog");
   if (CurrentColorPickHook()) return CurrentColorPickHook()(initial);
   const QColor chosen = RunColourDialog(ToQColor(initial), parent);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 
+#include "platform/base/command_unit.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/event_deliveries.h"
@@ -29,21 +30,25 @@ class CDelivering {
 int NestedEventDeliveries() { return g_deliveries; }
 
 int RunModal(QDialog& dialog, const char* what) {
+  const CUserWait user;
   const CSuspendLiftedRights wait(what);
   return dialog.exec();
 }
 
 QColor RunColourDialog(const QColor& initial, QWidget* parent) {
+  const CUserWait user;
   const CSuspendLiftedRights wait("colour dialog");
   return QColorDialog::getColor(initial, parent);
 }
 
 QAction* RunMenu(QMenu& menu, const QPoint& at) {
+  const CUserWait user;
   const CSuspendLiftedRights wait("menu");
   return menu.exec(at);
 }
 
 Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction preferred) {
+  const CUserWait user;
   const CSuspendLiftedRights wait("drag");
   return drag.exec(supported, preferred);
 }

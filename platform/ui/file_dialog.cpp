@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/command_unit.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/event_loops.h"
@@ -238,6 +239,7 @@ QString ToQtFilter(const CString& filter) {
 
 CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   const FileDialogRequest request = WithFolder(asked);
+  const CUserWait user;
   const CSuspendLiftedRights wait("file dialog");
   if (CurrentFileDialogHook()) {
     std::optional<FileDialogAnswer> answer = CurrentFileDialogHook()(request);

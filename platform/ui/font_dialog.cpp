@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/base/command_unit.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/colors.h"
@@ -118,6 +119,7 @@ std::optional<FontChoice> RunFontChoice(const FontChoice& initial, bool withColo
 }  // namespace
 
 BOOL ChooseFont(LOGFONT* font, QWidget* parent) {
+  const CUserWait user;
   const CSuspendLiftedRights wait("font dialog");
   if (CurrentFontDialogHook()) return CurrentFontDialogHook()(font);
   const std::optional<FontChoice> chosen = RunFontChoice(FontChoice{*font, 0}, false, parent);
@@ -131,6 +133,7 @@ void SetFontDialogHook(FontDialogHook hook) { CurrentFontDialogHook() = std::mov
 void SetFontColourDialogHook(FontColourDialogHook hook) { CurrentFontColourHook() = std::move(hook); }
 
 std::optional<FontChoice> ChooseFontAndColour(const FontChoice& initial, QWidget* parent) {
+  const CUserWait user;
   const CSuspendLiftedRights wait("font dialog");
   if (CurrentFontColourHook()) return CurrentFontColourHook()(initial);
   return RunFontChoice(initial, true, parent);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/command_unit.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/lifted_rights.h"
 #include "platform/base/string_table.h"
@@ -32,7 +33,9 @@ PrintDialogHook& DialogHook() {
   return hook;
 }
 
-CRect FromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+CRect FromQRect(const QRect& r) {
+  return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
 
 int g_directPrints = 0;
 
@@ -219,6 +222,7 @@ std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
     return printer;
   }
   if (g_directPrints > 0) return printer;
+  const CUserWait user;
   const CSuspendLiftedRights wait("print dialog");
   if (DialogHook()) return DialogHook()(printer.get()) ? std::move(printer) : nullptr;
   QPrintDialog dialog(printer.get(), parent);

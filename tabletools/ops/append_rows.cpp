@@ -108,6 +108,8 @@ int AppendTableRows(COTableDef* target, COTableDef* source, BOOL addFields, std:
   std::vector<int> targetRows;
   targetRows.reserve(rows.size());
   for (const int row : rows) {
+    // Stopped by the user: nothing of the append stays, and nothing more is said.
+    if (!adding.GoesOn()) return -1;
     const int at = target->GetRowCount(TRUE);
     // A record the database refuses ends the append, and the rows so far go with it.
     if (!target->AppendRow(-1) || target->GetRowCount(FALSE) != at + 1) return 0;

@@ -25,6 +25,10 @@ class COTableDef;
 // fields would be added and he may not design `target`, or when `target`'s row-rights
 // formula would bar one of the new rows (COTableDef::RowsBarredAsNew).
 //
+// In a database-backed document the rows are written in one transaction (the command's
+// when one runs), under the program's progress window; stopped there, none stays (-1,
+// nothing told).
+//
 // With `written`, one entry per row of `source`: the target row that holds it, read back
 // (from its record in a database-backed document) with every value written, else -1
 // (a row not appended, or not found as written).

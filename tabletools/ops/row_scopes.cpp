@@ -189,22 +189,22 @@ void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const C
   }
 }
 
-void FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,
+bool FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,
                          BOOL includeHidden, const CString& condition, const std::vector<UINT>* rows) {
-  if (!table || scope < kScopeAllRows || scope > kScopeSummaryRows || formula.IsEmpty()) return;
+  if (!table || scope < kScopeAllRows || scope > kScopeSummaryRows || formula.IsEmpty()) return true;
   COField* field = table->FindField(column);
   // A column the user may only read, or not see, is never written by his commands.
-  if (!field || !table->CanUserWriteField(column)) return;
+  if (!field || !table->CanUserWriteField(column)) return true;
   const FieldType type = field->GetType();
   const bool textColumn =
       type == kFieldText || type == kFieldMemo || type == kFieldExternalFile || type == kFieldPicture;
   const bool numberColumn = IsNumberFieldType(type) || type == kFieldDateTime;
-  if (!textColumn && !numberColumn) return;
+  if (!textColumn && !numberColumn) return true;
 
   const int n = table->GetRowCount(TRUE);
   std::vector<int> targets;
   if (scope == kScopeListedRows) {
-    if (!rows) return;
+    if (!rows) return true;
     for (UINT row : *rows) {
       if (row < static_cast<UINT>(n)) targets.push_back(static_cast<int>(row));
     }
@@ -214,11 +214,19 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
 
   CFormulaBatch batch;
   table->UpdateBarredRows();
+  // The column is written whole or not at all, in one transaction of a database, under
+  // the progress window when it takes long.
+  CDbWriteUnit writes(table);
   // The rows filled stay the user's or none is filled: judged together once written.
   CEditingRows editing(table);
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
   for (int row : targets) {
+    if (!writes.GoesOn()) {
+      // Stopped: the transaction's undoing gives the rows back what the file holds.
+      editing.Drop();
+      return false;
+    }
     if (LeftOut(table, row, includeHidden)) continue;
     if (scope == kScopeSummaryRows &&
         !ops_internal::Holds(ops_internal::EvaluateOnRow(table, condition, row))) {
@@ -236,4 +244,6 @@ void FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
     }
     table->SetCellValue(column, row, &value, 1);
   }
+  const bool kept = editing.Keep();
+  return writes.Commit() && kept;
 }

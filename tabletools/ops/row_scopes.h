@@ -63,7 +63,9 @@ void DeleteRowsByScope(COTableDef* table, int scope, BOOL includeHidden, const C
 // result text, or the number as FormatNumber writes it when the result has no text;
 // number and date columns take the number (whole-number types truncate it towards
 // zero); other columns are not written. A row whose formula fails is left alone. Written
-// through to a database-backed table. Nothing for a missing table or column, an empty
-// formula or another scope.
-void FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,
+// through to a database-backed table, in one transaction, under the program's progress
+// window when it takes long. Nothing for a missing table or column, an empty formula or
+// another scope. FALSE when the rows were not filled after all: the user stopped the work
+// (nothing of it stays), a row was refused or a write failed.
+bool FillColumnByFormula(COTableDef* table, const CString& column, int scope, const CString& formula,
                          BOOL includeHidden, const CString& condition, const std::vector<UINT>* rows);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -364,6 +366,76 @@ TEST_P(TableRowsDb, BulkStoresAndRowInformationReachTheRecords) {
 
   auto reopened = ReopenDocument(Text());
   ExpectSameRows(*t, *reopened->FindTable("Bulk"));
+}
+
+// Storing every row's information writes only the records whose stored information
+// changes: a row with nothing of its own is stored as null, and a record known to hold null
+// (as read, appended, stored, and still after the records before it were deleted) is not
+// written again for it. A store with nothing to write commits nothing: the SQLite file's
+// change counter stays.
+TEST_P(TableRowsDb, RowInformationIsWrittenOnlyWhereItChanges) {
+  auto made = NewDocument();
+  auto table = std::make_unique<COTableDef>("Marks");
+  table->AddField("k", kFieldText, FALSE);
+  for (int row = 0; row < 6; ++row) table->SetCellText("k", row, FormatString("k%d", row), 0);
+  ASSERT_TRUE(made->AddTable(std::move(table)));
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable("Marks");
+  // The filter flags of the file, row by row, as the program reads them again.
+  auto stored = [this] {
+    auto reopened = ReopenDocument(Text());
+    COTableDef* back = reopened->FindTable("Marks");
+    std::string flags;
+    for (int row = 0; row < back->GetRowCount(TRUE); ++row)
+      flags += CellOf(*back, "k", row).str() + (back->IsRowFiltered(row) ? "-" : "+") + " ";
+    return flags;
+  };
+  const ConnectionTarget target = ParseConnectionText(Text());
+  auto commits = [&target] {
+    std::ifstream file(target.path.GetString(), std::ios::binary);
+    unsigned char head[28] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    return (static_cast<long>(head[24]) << 24) | (head[25] << 16) | (head[26] << 8) | head[27];
+  };
+  if (target.kind != ConnectionTarget::Kind::sqlite)
+    GTEST_SKIP() << "the commits are counted in a SQLite file";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* flags;
+    long commits;
+  };
+  const Step steps[] = {
+      {"two rows filtered",
+       [t] {
+         t->SetRowsFiltered(1, 1, 1);
+         t->SetRowsFiltered(3, 3, 1);
+       },
+       "k0+ k1- k2+ k3- k4+ k5+ ", 1},
+      {"shown again", [t] { t->ShowAllRows(TRUE); }, "k0+ k1+ k2+ k3+ k4+ k5+ ", 1},
+      {"nothing changed", [] {}, "k0+ k1+ k2+ k3+ k4+ k5+ ", 0},
+      {"a filter in memory shown again before it was stored",
+       [t] {
+         t->SetRowsFiltered(0, 5, 1);
+         t->ShowAllRows(TRUE);
+       },
+       "k0+ k1+ k2+ k3+ k4+ k5+ ", 0},
+      {"the first record deleted, a row appended, k3 filtered",
+       [t] {
+         t->DeleteRow(0, 1);
+         t->AppendRow(-1);
+         t->SetRowsFiltered(2, 2, 1);
+       },
+       "k1+ k2+ k3- k4+ k5+ + ", 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const long before = commits();
+    ASSERT_TRUE(t->StoreRowInfo(-1));
+    EXPECT_EQ(commits() - before, step.commits);
+    EXPECT_EQ(stored(), step.flags);
+  }
 }
 
 // A sub-table cell that holds none is written as none, when the table is added and when

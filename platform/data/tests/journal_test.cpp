@@ -69,7 +69,7 @@ TEST(Journal, AFileKeepsItsJournalModeThroughOpenAndWrites) {
   }
 }
 
-TEST(Journal, WritesOfABatchReachTheFileTogetherAndStayOnFailure) {
+TEST(Journal, WritesOfABatchReachTheFileTogetherOrNotAtAll) {
   TempFolder folder;
   const CString path = folder.File("batch.mdb");
   ASSERT_TRUE(CADOXCatalog().CreateDatabase(JetText(path)));
@@ -89,14 +89,26 @@ TEST(Journal, WritesOfABatchReachTheFileTogetherAndStayOnFailure) {
     {
       CDbWriteBatch inner(db.GetActiveConnection().get());
       ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (1)"));
+      EXPECT_TRUE(inner.End());
     }
     ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (2)"));
-    EXPECT_FALSE(db.Execute("INSERT INTO T VALUES (2)")) << "a failing write inside the batch";
     EXPECT_EQ(count(), 0) << "nothing reaches the file before the outer batch ends";
     EXPECT_TRUE(outer.End());
   }
-  EXPECT_EQ(count(), 2) << "what was written before the failure stays";
-  ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (3)"));
+  EXPECT_EQ(count(), 2);
+  {
+    CDbWriteBatch failing(db.GetActiveConnection().get());
+    ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (3)"));
+    EXPECT_FALSE(db.Execute("INSERT INTO T VALUES (3)")) << "a failing write inside the batch";
+    EXPECT_FALSE(failing.End()) << "fails the whole batch";
+  }
+  EXPECT_EQ(count(), 2) << "what was written before the failure went with it";
+  {
+    CDbWriteBatch unended(db.GetActiveConnection().get());
+    ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (4)"));
+  }
+  EXPECT_EQ(count(), 2) << "a batch left without its end keeps nothing";
+  ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (5)"));
   EXPECT_EQ(count(), 3) << "after the batch every write reaches the file at once";
 }
 

@@ -144,15 +144,25 @@ TEST(RefusedCommit, TransactionsAndBatchesNestAroundAnUndonePart) {
   CRecordingUiSink sink;
   CScopedUiSink scope(&sink);
   {
-    // A transaction given up inside a batch undoes its own writes only.
+    // A transaction given up inside a batch undoes the whole batch.
     CDbWriteBatch batch(connection);
-    ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (1, 'kept')"));
+    ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (1, 'undone')"));
     {
       CDbTransaction undone(connection);
       ASSERT_TRUE(undone.Started());
       ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (2, 'undone')"));
     }
-    ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (3, 'kept')"));
+    ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (3, 'undone')"));
+    EXPECT_FALSE(batch.End());
+  }
+  {
+    CDbWriteBatch batch(connection);
+    ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (1, 'kept')"));
+    {
+      CDbTransaction inner(connection);
+      ASSERT_TRUE(db.Execute("INSERT INTO \"T\" VALUES (3, 'kept')"));
+      EXPECT_TRUE(inner.Commit());
+    }
     EXPECT_TRUE(batch.End());
   }
   {
