@@ -1,6 +1,7 @@
 #include "app/cool_bar.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -8,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
 
 #include "app/app_ids.h"
 #include "forms/runtime/picture_box.h"
@@ -245,6 +249,16 @@ CNoteBar::CNoteBar(const CString& title, QSize defaultSize, UINT id, QWidget* pa
   font.setPixelSize(14);
   m_edit->setFont(font);
   SetClient(m_edit);
+  // A note of three lines shows whole: a line as high as the edit lays out Chinese text,
+  // whose glyphs may come from a taller font than the edit's own.
+  QTextLayout sample(QString::fromUtf8("说明Ag"), font);
+  sample.beginLayout();
+  const QTextLine line = sample.createLine();
+  sample.endLayout();
+  const int lines =
+      3 * static_cast<int>(std::ceil(std::max<qreal>(line.height(), QFontMetrics(font).lineSpacing())));
+  KeepDefaultHeightAtLeast(lines + 2 * static_cast<int>(std::ceil(m_edit->document()->documentMargin())) +
+                           2 * m_edit->frameWidth() + 2);
 }
 
 CImageBar::CImageBar(const CString& title, QSize defaultSize, UINT id, QWidget* parent)

@@ -13,6 +13,7 @@
 
 #include <QDockWidget>
 #include <QPointer>
+#include <algorithm>
 
 #include "platform/base/cstring.h"
 
@@ -59,6 +60,10 @@ class CCoolBar : public QDockWidget {
  protected:
   // The client area; the bar keeps it filled.
   void SetClient(QWidget* client);
+  // The default size becomes at least `least` high (what the client needs to show whole).
+  void KeepDefaultHeightAtLeast(int least) {
+    m_defaultSize.setHeight(std::max(m_defaultSize.height(), least));
+  }
   // The caption area measures and paints itself again (after KeepsCaptionRoom changed).
   void UpdateCaption();
   void resizeEvent(QResizeEvent* event) override;

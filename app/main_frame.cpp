@@ -6,7 +6,6 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QHash>
-#include <QIntValidator>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -16,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
@@ -62,6 +63,7 @@
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/system_metrics.h"
 #include "platform/ui/win_app.h"
 #include "tabletools/find_replace_dlg.h"
 #include "tabletools/table_grid_find.h"
@@ -233,8 +235,12 @@ void CMainFrame::CreateToolBars() {
     // index, nine digits at most.
     m_wndRowEdit->setFixedWidth(std::max(36, RowEditWidth(m_wndRowEdit)));
     m_wndRowEdit->setAlignment(Qt::AlignCenter);
-    m_wndRowEdit->setMaxLength(9);
-    m_wndRowEdit->setValidator(MakeQtChild<QIntValidator>(0, 999999999, m_wndRowEdit));
+    // A minus sign is taken (a negative number goes to the first row), and any text the
+    // pattern allows is whole, so that Enter always answers; nine digits reach any record
+    // of a table of millions, where four would stop at the ten-thousandth.
+    m_wndRowEdit->setMaxLength(10);
+    m_wndRowEdit->setValidator(MakeQtChild<QRegularExpressionValidator>(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), m_wndRowEdit));
     m_wndRowEdit->setToolTip(slot->toolTip());
     m_wndEditBar->insertWidget(slot, m_wndRowEdit);
     m_wndEditBar->removeAction(slot);
@@ -330,9 +336,14 @@ void CMainFrame::CreateDockingBars() {
       [](QWidget* parent) -> CGridCtrl* { return MakeQtChild<CORecordCtrl>(parent); }, m_wndRecordBar));
   addDockWidget(Qt::RightDockWidgetArea, m_wndRecordBar);
 
+  // 80 high, or as high as a table's heading of two lines (a money ledger's), a row and
+  // its total show whole above the horizontal scroll bar.
+  const int heading = 2 * COTableDef::kDefaultRowHeight, rowAndTotal = 2 * COTableDef::kDefaultRowHeight;
+  const int gridBarHeight = std::max(80, heading + rowAndTotal + GetSystemMetrics(SM_CYHSCROLL) +
+                                             2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
   const UINT gridIds[4] = {IDC_GRIDBAR1, IDC_GRIDBAR2, IDC_GRIDBAR3, IDC_GRIDBAR4};
   for (int i = 0; i < 4; ++i) {
-    m_wndGridBar[i] = MakeQtChild<CGridBar>(title(IDS_GRIDBAR), QSize(400, 80), gridIds[i], this);
+    m_wndGridBar[i] = MakeQtChild<CGridBar>(title(IDS_GRIDBAR), QSize(400, gridBarHeight), gridIds[i], this);
     // A sub-table window: the detail rows of the clicked record, its edits told to the
     // view's grid.
     m_wndGridBar[i]->SetGrid(MakeQtChild<CSubGridView>(CSubGridView::DefaultGrid(), m_wndGridBar[i]));
@@ -738,17 +749,24 @@ void CMainFrame::ShowBar(QWidget* bar) {
   if (dock == nullptr || dock->isHidden() || dock->isFloating()) return;
   const Qt::DockWidgetArea area = dockWidgetArea(dock);
   const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-  // Each bar of the line at its own size, the shown one included: lengths read off the
-  // bars now would be those the layout squeezed or stretched them to, and the line would
-  // be shared differently each time a bar comes.
-  auto own = [](const QDockWidget* d) {
-    const auto* cool = qobject_cast<const CCoolBar*>(d);
-    return cool != nullptr ? cool->OwnSize() : d->size();
-  };
-  const QSize size = own(dock);
+  const QSize size = OwnBarSize(dock);
   resizeDocks({dock}, {across ? size.height() : size.width()}, across ? Qt::Vertical : Qt::Horizontal);
   // The layout places the shown bar, so that its neighbours in the line are known.
   if (QLayout* frameLayout = layout()) frameLayout->activate();
+  ShareBarLine(dock);
+}
+
+QSize CMainFrame::OwnBarSize(const QDockWidget* dock) {
+  const auto* cool = qobject_cast<const CCoolBar*>(dock);
+  return cool != nullptr ? cool->OwnSize() : dock->size();
+}
+
+QList<QDockWidget*> CMainFrame::ShareBarLine(QDockWidget* dock) {
+  const Qt::DockWidgetArea area = dockWidgetArea(dock);
+  const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+  // Each bar of the line at its own size: lengths read off the bars now would be those
+  // the layout squeezed or stretched them to, and the line would be shared differently
+  // each time.
   auto span = [across](const QWidget* w) {
     return across ? std::pair{w->y(), w->y() + w->height()} : std::pair{w->x(), w->x() + w->width()};
   };
@@ -760,11 +778,36 @@ void CMainFrame::ShowBar(QWidget* bar) {
     const auto [otherFrom, otherTo] = span(other);
     if (otherTo <= from || otherFrom >= to) continue;  // another row or column
     line.append(other);
-    lengths.append(across ? own(other).width() : own(other).height());
+    lengths.append(across ? OwnBarSize(other).width() : OwnBarSize(other).height());
   }
   line.append(dock);
+  const QSize size = OwnBarSize(dock);
   lengths.append(across ? size.width() : size.height());
   resizeDocks(line, lengths, across ? Qt::Horizontal : Qt::Vertical);
+  return line;
+}
+
+void CMainFrame::ShareAllBarLines() {
+  // The frame gives room back to its bars, after a resize, as it took it: the bars of a
+  // line in proportion to their own lengths. Left alone, the room a smaller frame took
+  // from one bar went to another when it grew again, leaving the first a sliver.
+  QList<QDockWidget*> done;
+  for (QDockWidget* dock : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (dock->isHidden() || dock->isFloating() || done.contains(dock)) continue;
+    done.append(ShareBarLine(dock));
+  }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // After the layout has placed the bars in the new size, so that their lines are known.
+  if (isVisible() && !m_barShareQueued) {
+    m_barShareQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      m_barShareQueued = false;
+      ShareAllBarLines();
+    });
+  }
 }
 
 void CMainFrame::ToggleProfileBar(QWidget* bar, const char* entry) {

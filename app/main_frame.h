@@ -10,6 +10,7 @@
 // Its commands come after the active child frame's (view, document, frame) and before
 // the application's.
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -37,6 +38,7 @@ class CTableTreeView;
 class CTableHolder;
 class COTableDef;
 class CGridCtrl;
+class QDockWidget;
 class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
@@ -183,8 +185,18 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   void dropEvent(QDropEvent* event) override;
   QMenu* createPopupMenu() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The size `dock` takes in its line of bars: its own (CCoolBar::OwnSize), else its size.
+  static QSize OwnBarSize(const QDockWidget* dock);
+  // Shares the row (or column) of docked bars `dock` stands in between its bars, each in
+  // proportion to its own length; the bars of the line.
+  QList<QDockWidget*> ShareBarLine(QDockWidget* dock);
+  // Every line of docked bars shared so.
+  void ShareAllBarLines();
+  bool m_barShareQueued = false;
+
   void CreateToolBars();
   void CreateStatusBar();
   void CreateDockingBars();

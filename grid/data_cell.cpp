@@ -525,7 +525,9 @@ void CDataCell::OnDblClick(CPoint point) {
 
 CString CDataCell::DisplayText(int row, int col) const {
   const CODatabaseGridCtrl* bound = GetBoundGrid();
-  if (col == 0 && GetText().IsEmpty() && GetGrid() && (bound == nullptr || bound->NumbersRows())) {
+  // A heading row numbers no record: an empty grid's lone heading would read "0".
+  if (col == 0 && GetText().IsEmpty() && GetGrid() && row >= GetGrid()->GetFixedRowCount() &&
+      (bound == nullptr || bound->NumbersRows())) {
     // The user's own number of the record, as the status pane, the row box and the record
     // window give it: the rows barred to him are no part of his table.
     int record = GetGrid()->GetRowRecordIndex(row);

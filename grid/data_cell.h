@@ -63,7 +63,7 @@ class CDataCell : public CGridCell {
   // The text the cell shows (draws and prints) in row `row`, column `col`: its own text;
   // an empty cell of column 0 shows the current user's number of its row's record (the
   // rows barred to him are not counted, COTableDef::UserRecordNumber), nothing for a
-  // row without a record.
+  // row without a record or a heading row.
   virtual CString DisplayText(int row, int col) const;
 
  protected:

@@ -216,7 +216,13 @@ BOOL CGridCtrl::SetFixedRowCount(int count) {
       const int row = static_cast<int>(m_RowData.size());
       auto cells = std::make_unique<GridRow>();
       m_RowData.push_back(std::move(cells));
-      for (int col = 0; col < m_nCols; ++col) m_RowData.back()->emplace_back(CreateCell(row, col));
+      for (int col = 0; col < m_nCols; ++col) {
+        // A heading row's cell knows it is one (a money ledger's heading draws its
+        // captions, not its name as digits): the count is not yet the new one here.
+        CGridCellBase* cell = CreateCell(row, col);
+        if (cell) cell->SetState(cell->GetState() | GCS_FIXED | GCS_FIXEDROW);
+        m_RowData.back()->emplace_back(cell);
+      }
     }
   } else {
     for (int row = 0; row < m_nRows; ++row) {

@@ -42,12 +42,12 @@ struct FieldColumn {
   LONG size = 0;
   bool nullable = true;
 };
-// Logical fields get a boolean column (not null), integers 16-bit, long integers 32-bit,
-// bytes decimal, doubles and floats 8-byte reals, texts, external files and pictures wide
-// text of the field's text width (a width below 2 is first replaced, in the field, by
-// its suggested width), memos long text, dates dates, binaries binary, sub-tables and
-// internal files long binary; other types none. With `fitTexts` the text column is
-// widened to the longest text the field holds, so the rows copied into it fit.
+// Logical fields get a boolean column (not null), integers and long integers 32-bit (an
+// integer cell holds 32 bits), bytes decimal, doubles and floats 8-byte reals, texts, external files and
+// pictures wide text of the field's text width (a width below 2 is first replaced, in the field, by its
+// suggested width), memos long text, dates dates, binaries binary, sub-tables and internal files long binary;
+// other types none. With `fitTexts` the text column is widened to the longest text the field holds, so the
+// rows copied into it fit.
 FieldColumn NewTableColumnOf(COField& field, bool fitTexts);
 
 class CADOXTable;
@@ -81,8 +81,8 @@ BOOL WriteNewTableCell(CADORecordset& rs, const CString& column, COField& field,
 // sub-tables would count its empty rows). Makes no sub-table. The setter's result.
 BOOL WriteSubTableCell(CADORecordset& rs, const CString& column, const COField& field, int row);
 
-// Sets `column` of the pending change from a typed value: 1 boolean, 2 and 3 16-bit,
-// 4 32-bit, 7 and 21 double, 23 date, texts (the empty value for an empty text), 27 the
+// Sets `column` of the pending change from a typed value: 1 boolean, 2 16-bit, 3 and 4
+// 32-bit, 7 and 21 double, 23 date, texts (the empty value for an empty text), 27 the
 // sub-table as a "SubTable" blob; a null value as the empty value. *written is false for
 // the types no column takes (24, 28 and unknown codes); then nothing is set and the
 // result is TRUE.

@@ -435,7 +435,11 @@ CString COField::FormatCellText(int row, int writeThrough) {
   CString text;
   if (m_type == kFieldDouble && m_editStyle == 7) {
     double x = GetCellNumber(row, writeThrough);
-    if (!(!m_formula.IsEmpty() && m_table && m_table->m_hideZero && x == 0)) text = FormatNumber(x, 2);
+    // An empty cell holds no amount: the ledger draws only its column lines, where "0.00"
+    // would draw three zeros under 元, 角 and 分.
+    const bool empty = row >= 0 && row < GetValueCount() && IsCellEmpty(row) && !HasCellFormulas(row);
+    if (!empty && !(!m_formula.IsEmpty() && m_table && m_table->m_hideZero && x == 0))
+      text = FormatNumber(x, 2);
   } else if (m_type == kFieldDouble && m_numberFormat) {
     const double x = GetCellNumber(row, writeThrough);
     // A format shows a number; an empty cell has none and stays empty (never "0.00").

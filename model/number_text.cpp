@@ -221,6 +221,8 @@ short TextToValue(const CString& input, double* out) {
   text.Trim();
   text.Remove(',');
   double value = std::strtod(text.GetString(), nullptr);
+  // Digits past the largest number a cell holds are no number it can take.
+  if (!std::isfinite(value)) return 0;
   if (out) *out = value;
   int point = text.Find('.');
   if (point < 0) return value > 300000000.0 ? 2 : 1;

@@ -34,9 +34,10 @@ void TrimZeroDecimals(CString& text);
 // "," only between correct groups of three. Blanks around it are ignored.
 BOOL IsNumberText(const CString& text);
 
-// Converts number text into *out and classifies it: 0 no number (out untouched), 1 a
-// whole number, 2 a whole number above 300,000,000, 3 a decimal number, 4 one with
-// seven or more characters after the ".". `out` may be null to only classify.
+// Converts number text into *out and classifies it: 0 no number (out untouched; also for
+// digits past the largest double), 1 a whole number, 2 a whole number above 300,000,000,
+// 3 a decimal number, 4 one with seven or more characters after the ".". `out` may be
+// null to only classify.
 short TextToValue(const CString& text, double* out);
 
 // Decimal text of n.

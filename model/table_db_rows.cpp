@@ -583,7 +583,9 @@ void COTableDef::AddQueryFields() {
   CFieldNameIndex fields(this);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const CString& name = names[i];
-    if (name.Find(kRowInfoColumn) >= 0) continue;
+    // The row information and the flow's name of a row are the program's own columns,
+    // shown nowhere a user's column shows.
+    if (name.Find(kRowInfoColumn) >= 0 || name.CompareNoCase(kMachineNameColumn) == 0) continue;
     short editStyle = -1;
     short dateStyle = -1;
     FieldType type = FieldTypeOfColumn(types[i], &editStyle, &dateStyle);

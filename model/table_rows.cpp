@@ -78,6 +78,10 @@ BOOL COTableDef::AppendRow(int machineId) { return AppendNumberedRow(machineId, 
 
 BOOL COTableDef::AppendNumberedRow(int machineId, const CString& flowName) {
   if (!MayWrite(TableWrite::AppendRow)) return FALSE;
+  // The rows the table holds are read first: a flow is started from whatever table is
+  // shown, and a row added to a table never read would stand first in memory, then, once
+  // the records were read, on another record than its own.
+  GetRowCount(TRUE);
   // Codes a default value makes (AUTOCODE) count what the file holds, not what this
   // program read of it: the record and its codes go in together, with the table held
   // against the other programs' writes until they are checked.

@@ -7,6 +7,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/data_strings.h"
+#include "platform/data/db_exception.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr UINT IDS_QUERY_FAULTY = 40372;       // SQL语句有错误。
 
 void TellUserQueryNotRun(const CString& reason, BOOL refused) {
   CString text = LoadResString(refused ? IDS_DATA_NOT_READ_ONLY_QUERY : IDS_QUERY_FAULTY);
-  if (!reason.IsEmpty()) text += "\n" + reason;
+  if (!reason.IsEmpty()) text += "\n" + ExplainEngineReason(reason);
   // A query table's rows may be read for a formula, under a scope that lifts a rule.
   TellAfterLiftedRights(text, MB_OK | MB_ICONSTOP);
 }

@@ -19,8 +19,8 @@ class CODatabase;
 // private database and its rows cannot be changed). TRUE when open. FALSE, having told
 // why (through the UI sink, TellUserQueryNotRun): 40115 when `sql` does what no user's
 // statement may or is not one statement that reads, 40372 when it does not prepare
-// (a syntax error, a name that is no table or column), each followed by the engine's own
-// reason; 34271 naming a table he may not open; 40371 when the engine cannot run a
+// (a syntax error, a name that is no table or column), each followed by the engine's
+// reason (ExplainEngineReason); 34271 naming a table he may not open; 40371 when the engine cannot run a
 // member's statement; else the record set's own error report when `rs` shows errors.
 // While the statement runs (the open, and each move that reads on) the user can stop it
 // from the progress window (CADORecordset::OpenWritten): the open answers FALSE, a move
@@ -36,5 +36,5 @@ BOOL TestUserQuery(CODatabase& database, const CString& sql);
 // Tells the user why his statement did not run, saying only what is wrong: 40115 for a
 // `refused` statement (what no user's statement may do, or not one statement that
 // reads), else 40372 (the statement is faulty); below it the engine's `reason` when it
-// gave one.
+// gave one, the common ones in Chinese (ExplainEngineReason).
 void TellUserQueryNotRun(const CString& reason, BOOL refused);

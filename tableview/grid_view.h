@@ -184,6 +184,11 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // The records of the grid's selected rows: data rows only (summary and group rows
   // left out), ascending and each once. FALSE when the selection is not usable.
   BOOL GetSelectedRecords(std::vector<UINT>& records) const;
+  // For the rows of a condition (scope 4), whether `condition` can test every row of
+  // `table`; one that does not parse or names a column he lacks is told as the filters
+  // tell it (CheckFilterCondition) and FALSE comes back, before anything is asked or done.
+  // TRUE for any other scope.
+  static BOOL ScopeConditionUsable(COTableDef* table, int scope, const CString& condition);
 
   // ---- Other tables and subsystems (table_view_links.cpp, table_view_business.cpp,
   // table_view_imports.cpp) ----

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "formula/db_expression.h"
 #include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
@@ -265,6 +266,7 @@ void CGridView::OnTransferData() {
     return;
   }
   const int scope = dlg.m_scope;
+  if (!ScopeConditionUsable(source, scope, dlg.m_condition)) return;
   const UINT question = ScopeQuestion(scope, IDS_TRANSFER_ALL, IDS_TRANSFER_ALL + 1, IDS_TRANSFER_ALL + 2,
                                       IDS_TRANSFER_ALL + 3);
   if (question == 0 || !Confirm(question, dlg.m_condition)) return;
@@ -332,6 +334,10 @@ void CGridView::OnTransferData() {
   AnnounceTableChange(source, FALSE);
 }
 
+BOOL CGridView::ScopeConditionUsable(COTableDef* table, int scope, const CString& condition) {
+  return scope != kScopeConditionRows || CheckFilterCondition(table, condition);
+}
+
 void CGridView::OnConditionDelete() {
   COTableDef* table = TableWithRight(&COTableDef::CanDeleteRows, IDS_NO_DELETE_ROW_RIGHT);
   if (table == nullptr) return;
@@ -340,6 +346,8 @@ void CGridView::OnConditionDelete() {
   dlg.m_pDatabase = table->GetDatabase();
   if (dlg.DoModal() != IDOK) return;
   const int scope = dlg.m_scope;
+  // A condition no row can be tested with would delete nothing, and say nothing.
+  if (!ScopeConditionUsable(table, scope, dlg.m_condition)) return;
   const UINT question = ScopeQuestion(scope, IDS_DELETE_ALL, IDS_DELETE_SELECTED, 0, IDS_DELETE_CONDITION);
   if (question == 0 || !Confirm(question, dlg.m_condition)) return;
   std::vector<UINT> rows;

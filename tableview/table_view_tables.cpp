@@ -183,6 +183,7 @@ BOOL CGridView::OnCopyTable() {
   dlg.m_pDatabase = db;
   dlg.m_pTable = table;
   if (dlg.DoModal() != IDOK) return FALSE;
+  if (!ScopeConditionUsable(table, dlg.m_scope, dlg.m_condition)) return FALSE;
   std::vector<UINT> rows;
   if (dlg.m_scope == kScopeListedRows && !GetSelectedRecords(rows)) return FALSE;
   std::unique_ptr<COTableDef> copy;

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -316,6 +317,19 @@ BOOL CFlowStepDlg::OnInitDialog() {
   if (m_stepMachine != nullptr) {
     const CStringArray targets = OtherStepNames(m_stepMachine, m_openedName);
     for (UINT id : {1222u, 1223u, 1224u, 1226u}) FillCombo(GetDlgItem<QComboBox>(id), targets);
+    // A step is led to by name before it is made (the lists above offer only the steps
+    // made, and the first step made is where the flow starts): the name box offers the
+    // names the other steps lead to that no step has yet.
+    QStringList notMade;
+    for (const CString& name : StepNamesNotMade(m_stepMachine)) notMade << ToQString(name);
+    auto* nameBox = GetDlgItem<QLineEdit>(1018);
+    if (notMade.isEmpty()) {
+      nameBox->setCompleter(nullptr);
+    } else {
+      auto* completer = MakeQtChild<QCompleter>(notMade, nameBox);
+      completer->setCaseSensitivity(Qt::CaseInsensitive);
+      nameBox->setCompleter(completer);
+    }
   }
   FillConditionList();
   return CDialog::OnInitDialog();

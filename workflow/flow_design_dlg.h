@@ -48,8 +48,8 @@ class CFlowStepDlg : public CDialog {
   // changed. Other fields keep their values.
   void SaveStep(CFlowItem& step, BOOL isNew) const;
 
-  CODatabase* m_stepDatabase = nullptr;      // observed
-  const CFlowMachine* m_stepMachine = nullptr;  // observed: the names of the other steps
+  CODatabase* m_stepDatabase = nullptr;   // observed
+  CFlowMachine* m_stepMachine = nullptr;  // observed: the names of the other steps and their targets
   CString m_stepTable;
 
   CString m_stepName;

@@ -1,6 +1,7 @@
 #include "workflow/workflow_controls.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cassert>
 
 #include "model/database.h"
@@ -73,6 +74,25 @@ CStringArray FlowHandlerChoices(const CODatabase* database) {
   const CString suffix = LoadResString(IDS_HEAD_SUFFIX);
   for (const auto& department : database->m_departments) out.push_back(department->m_name + suffix);
   for (const auto& user : database->m_users) out.push_back(user->m_name);
+  return out;
+}
+
+CStringArray StepNamesNotMade(CFlowMachine* steps) {
+  CStringArray out;
+  if (steps == nullptr) return out;
+  // Found as the flow finds the step it goes to.
+  auto add = [&](const CString& target) {
+    if (target.IsEmpty() || steps->FindItem(target) != nullptr ||
+        std::find(out.begin(), out.end(), target) != out.end())
+      return;
+    out.push_back(target);
+  };
+  for (int i = 0; i < steps->GetItemCount(); ++i) {
+    const CFlowItem* step = steps->GetItem(i);
+    for (const CString& target : step->m_answerTargets) add(target);
+    add(step->m_otherTarget);
+    step->m_conditions.ForEach([&](const CString&, const CString& target) { add(target); });
+  }
   return out;
 }
 

@@ -30,3 +30,6 @@ const ToolBarData& JudgeToolBar();
 CStringArray FlowHandlerChoices(const CODatabase* database);
 // The names of the steps of `steps` other than `excluded` (exact), in order; none for null.
 CStringArray OtherStepNames(const CFlowMachine* steps, const CString& excluded);
+// The names the steps of `steps` lead to (answer, other and condition targets) that no
+// step has yet: the steps still to be made, each once, in the order they are first named.
+CStringArray StepNamesNotMade(CFlowMachine* steps);

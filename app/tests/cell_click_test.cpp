@@ -10,13 +10,14 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
 #include "app/app_ids.h"
 #include "app/child_frame.h"
-#include "app/data_doc.h"
 #include "app/cool_bar.h"
+#include "app/data_doc.h"
 #include "app/data_view.h"
 #include "app/main_frame.h"
 #include "app/tab_sizing_bar.h"
@@ -24,6 +25,7 @@
 #include "app/tavelin_app.h"
 #include "app/tests/app_fixture.h"
 #include "forms/runtime/picture_box.h"
+#include "grid/grid_cell_base.h"
 #include "grid/record_ctrl.h"
 #include "grid/relation_def_ctrl.h"
 #include "grid/table_def_ctrl.h"
@@ -384,6 +386,46 @@ TEST_F(CellClickTest, ClosingTheWindowLeavesTheBarsEmpty) {
   EXPECT_EQ(m_frame->GetRecordGrid()->GetTableDef(), nullptr);
   EXPECT_EQ(Bar()->GetTabCount(), 0);
   EXPECT_TRUE(Bar()->isHidden());
+}
+
+// At its default height the sub-table window shows a sub-table's heading, a row and its
+// total (累计值) under a scroll bar, all whole: the total row once lay hidden under it.
+TEST_F(CellClickTest, TheSubTableWindowShowsARowAndItsTotalAtItsDefaultHeight) {
+  Orders()->m_autoShowMemo = 0;
+  Orders()->m_autoShowSubTable = 0;
+  COTableDef* lines = Orders()->FindField("Lines")->GetSubTable(0, FALSE);
+  ASSERT_NE(lines, nullptr);
+  // Columns enough to need the window's horizontal scroll bar.
+  for (const char* name : {"Qty", "Price", "Amount", "Supplier", "Note", "Unit", "Place", "Tax", "Paid",
+                           "Left", "Days", "Rate"}) {
+    lines->AddField(name, kFieldDouble, FALSE);
+    lines->SetCellText(name, 0, "3", 0);
+  }
+  ASSERT_EQ(lines->GetRowCount(FALSE), 1);
+  lines->FindField("Amount")->m_editStyle = 7;  // a money ledger: a heading of two lines
+  auto total = std::make_unique<CCollectRow>(nullptr);
+  total->m_rowKey = -2;
+  total->m_caption = LoadResString(33858);  // 累计值
+  lines->AddSummaryRow(std::move(total));
+  m_frame->resize(1024, 700);
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_GRIDBAR));
+  ProcessEvents();
+  Click(Row(1), Col("Code"));
+  Click(Row(0), Col("Code"));
+  ProcessEvents();
+  CGridCtrl* grid = m_frame->GetGridBarView(0)->GetGrid();
+  ASSERT_EQ(static_cast<COTableDefCtrl*>(grid)->GetTableDef(), lines);
+  ASSERT_EQ(grid->GetRowCount(), 3) << "the heading, the row and its total";
+  ASSERT_TRUE(grid->horizontalScrollBar()->isVisible()) << "the columns are wider than the window";
+  const int amount = static_cast<COTableDefCtrl*>(grid)->FindColumnByFieldName("Amount");
+  ASSERT_GT(amount, 0);
+  EXPECT_TRUE(grid->GetCell(0, amount)->IsFixedRow())
+      << "a heading: the ledger's captions, not its name as digits";
+  int height = 0;
+  for (int row = 0; row < grid->GetRowCount(); ++row) height += grid->GetRowHeight(row);
+  EXPECT_LE(height, grid->viewport()->height()) << "every row whole above the scroll bar";
+  SaveScreenshot(m_frame->m_wndGridBar[0]->grab().toImage(),
+                 QStringLiteral("app/sub_table_window_total.png"));
 }
 
 // "格中表窗口" shows the clicked record's sub-table in grid bar 1, tells its edits to the

@@ -133,6 +133,65 @@ TEST_F(FlowCommandsTest, ANewFlowWithNothingToFillInSaysSoAndShowsNoEmptyPage) {
   EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1) << "no row was added";
 }
 
+// A flow starts on its template's table whatever table the window showed when the
+// template list took its place: a member who may change the flow's table but not the
+// shown one fills its form in and submits it, writing the flow's own row, though the
+// flow's table, holding rows and another flow's, was not read before.
+TEST_F(FlowCommandsTest, AFlowStartsOnItsTemplatesTableWhateverTableWasShown) {
+  const CString source = Scratch("shop.odb");
+  auto goods = MakeTable("Goods", 2);
+  goods->m_barredModifyUsers = {"ann"};  // she looks the goods up, she does not change them
+  WriteDocument(source, Tables(std::move(goods), MakeTableWithWindow("Orders", 2)),
+                {{"Admin", ""}, {"ann", ""}});
+  m_login.QueueAttempt("Admin", "");
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  for (const char* table : {"Orders", "Goods"})
+    doc->GetDatabase()->FindTable(table)->m_allowedUsers = {"ann"};
+  std::vector<std::unique_ptr<CFlowItem>> steps;
+  steps.push_back(JudgeStep("check", "Admin", {"", "", ""}, 1));
+  const CString path = ExportAndClose(doc, "shop.mdb");
+  QueueLoginAs("Admin", "", path);
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  SaveFlow(doc, "purchase", std::move(steps));
+  ASSERT_TRUE(doc->GetDatabase()->FindTable("Orders")->AppendFlowRow("another", 0));
+  m_sink.QueueAnswer(IDNO);
+  m_app->CloseAllDocuments();
+  ProcessEvents();
+
+  QueueLoginAs("ann", "", path);
+  doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, "Goods", nullptr, TRUE, TRUE));
+  ProcessEvents();
+  ASSERT_EQ(Frame()->GetActiveDataView()->GetTableName(), "Goods");
+  ASSERT_EQ(doc->GetDatabase()->FindTable("Orders")->m_rowsLoaded, 0) << "the flow's table not read yet";
+  CNewFlowView* newFlow = OpenTheOnlyNewFlow(Frame(), m_sink);
+  ASSERT_NE(newFlow, nullptr);
+  CFlowItemView* form = newFlow->JudgeFrame()->ItemView();
+  ASSERT_GE(form->m_newFlowNumber, 0);
+  const int number = form->m_newFlowNumber;
+  ASSERT_EQ(doc->GetDatabase()->m_currentUser, "ann");
+  ASSERT_FALSE(doc->GetDatabase()->FindTable("Goods")->CanModify(CString()));
+  QLineEdit* name = FieldEdit(form->m_design, "Name");
+  ASSERT_NE(name, nullptr);
+  m_sink.Clear();
+  name->setFocus();
+  QTest::keyClicks(name, QStringLiteral("ten cups"));
+  ProcessEvents();
+  ASSERT_TRUE(newFlow->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{}) << "nothing refused";
+  EXPECT_EQ(RowName(doc, "purchase", number), QStringLiteral("ten cups"));
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  EXPECT_NE(store.LoadInstance("purchase", number), nullptr) << "the flow started";
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Goods")->GetRowCount(TRUE), 2) << "the shown table gained no row";
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 4)
+      << "two rows, another flow's and this";
+}
+
 // Two templates on one table number their flows alike: each flow is started, cancelled
 // and judged on its own row, and the other flow's row and numbers stay.
 TEST_F(FlowCommandsTest, FlowsOfTwoTemplatesOnOneTableTouchOnlyTheirOwnRows) {

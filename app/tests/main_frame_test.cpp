@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
@@ -20,6 +22,7 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
@@ -352,6 +355,39 @@ TEST_F(MainFrameTest, StatusPanesShowTheUserTheTableAndItsRecords) {
   EXPECT_EQ(bar->GetPaneText(4), " ");
 }
 
+// Every pane of the status bar shows its text whole and its frame clear of the window's
+// edge, in a frame of 1280 and of 800 pixels: the last one, 大写, once ran to the edge,
+// its text against its frame.
+TEST_F(MainFrameTest, TheStatusPanesShowWholeInAWideAndANarrowFrame) {
+  CStatusBar* bar = m_frame->m_wndStatusBar;
+  m_frame->show();
+  bar->SetPaneText(4, FormatString(LoadResString(IDS_SHOWN_RECORDS).GetString(), 123456789));
+  bar->SetPaneText(5, FormatString(LoadResString(IDS_RECORD_NUMBER).GetString(), 123456789));
+  for (const QSize size : {QSize(1280, 800), QSize(800, 580)}) {
+    SCOPED_TRACE(size.width());
+    m_frame->resize(size);
+    ProcessEvents();
+    RunIdleUpdates();
+    ProcessEvents();
+    for (int pane = 1; pane < bar->GetCount(); ++pane) EXPECT_TRUE(bar->IsPaneTextWhole(pane)) << pane;
+    for (const QLabel* label : bar->findChildren<QLabel*>()) {
+      if (!label->isVisible()) continue;
+      SCOPED_TRACE(label->text().toStdString());
+      // Its frame whole, clear of the window's edge.
+      EXPECT_LT(label->geometry().right(), bar->width() - 2);
+      // Where QLabel puts the text: after its indent, which is half an "x" for a framed
+      // label that sets none.
+      const QFontMetrics metrics(label->font());
+      const int indent = label->indent() >= 0
+                             ? label->indent()
+                             : (label->frameWidth() > 0 ? metrics.horizontalAdvance('x') / 2 : 0);
+      EXPECT_LE(indent + metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+    }
+    if (size.width() == 800)
+      EXPECT_TRUE(SaveScreenshot(bar->grab().toImage(), QStringLiteral("app/status_bar_800.png")));
+  }
+}
+
 TEST_F(MainFrameTest, RecordPanesAndTheRowBoxShowNineDigitsWhole) {
   CStatusBar* bar = m_frame->m_wndStatusBar;
   const struct {
@@ -664,6 +700,49 @@ TEST_F(MainFrameTest, ABarShownLaterLeavesItsRowNeighboursTheirLengths) {
   }
   EXPECT_EQ(rounds[1], rounds[0]);
   EXPECT_EQ(rounds[2], rounds[0]);
+}
+
+// At its default height the note bar shows a note of three lines whole.
+TEST_F(MainFrameTest, TheNoteBarShowsThreeLinesAtItsDefaultHeight) {
+  m_frame->resize(1024, 700);
+  m_frame->show();
+  ProcessEvents();
+  m_frame->SetNoteText(CString::FromUtf8("第一行说明\n第二行说明\n第三行说明"));
+  ProcessEvents();
+  QPlainTextEdit* edit = m_frame->m_wndNoteBar->Edit();
+  ASSERT_FALSE(m_frame->m_wndNoteBar->isHidden());
+  EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+  edit->moveCursor(QTextCursor::End);
+  EXPECT_LE(edit->cursorRect().bottom(), edit->viewport()->height()) << "the third line whole";
+  EXPECT_TRUE(SaveScreenshot(m_frame->m_wndNoteBar->grab().toImage(),
+                             QStringLiteral("app/note_bar_three_lines.png")));
+}
+
+// Made smaller and larger again, the frame shares the row of bars as it did before: the
+// 格中表 bar once stayed a sliver while the find bar took the row, until shown again.
+TEST_F(MainFrameTest, ARowOfBarsIsSharedAlikeAfterTheFrameIsMadeSmallerAndLarger) {
+  m_frame->resize(1280, 800);
+  m_frame->show();
+  ProcessEvents();
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_GRIDBAR));
+  ProcessEvents();
+  ASSERT_TRUE(m_frame->SendCommand(ID_VIEW_FINDBAR));
+  ProcessEvents();
+  CCoolBar* grid = m_frame->m_wndGridBar[0];
+  CCoolBar* find = m_frame->m_wndFindBar;
+  ASSERT_FALSE(grid->isHidden());
+  ASSERT_FALSE(find->isHidden());
+  const int gridBefore = grid->width(), findBefore = find->width();
+  ASSERT_GE(gridBefore, grid->sizeHint().width() * 2 / 3);
+  m_frame->resize(800, 580);
+  ProcessEvents();
+  ProcessEvents();
+  m_frame->resize(1280, 800);
+  ProcessEvents();
+  ProcessEvents();
+  EXPECT_TRUE(SaveScreenshot(m_frame->grab().toImage(), QStringLiteral("app/bars_after_resize.png")));
+  EXPECT_NEAR(grid->width(), gridBefore, 4) << "the 格中表 bar has its length back";
+  EXPECT_NEAR(find->width(), findBefore, 4);
 }
 
 // The record window shows a record's names and values whole: a date is not cut.

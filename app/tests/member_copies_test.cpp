@@ -219,7 +219,7 @@ TEST_P(MemberCopiesTest, HisSqlReadsNeitherTheContentsNorThePrice) {
   } statements[] = {
       {"SELECT 订单号, 附件 FROM 订单", nullptr},
       {"SELECT 订单号 FROM 订单 WHERE instr(附件, CAST('格秘' AS BLOB)) > 0", nullptr},
-      {"SELECT 单价 FROM 订单", "no such column: 单价"},
+      {"SELECT 单价 FROM 订单", "列“单价”不存在。"},
       {"SELECT count(*) FROM 订单 NATURAL JOIN 产品", nullptr},
   };
   for (const auto& s : statements) {

@@ -37,13 +37,13 @@ struct Probe {
   const char* cells;
 };
 const Probe kProbes[] = {
-    {"SELECT 订单号, 内部备注 FROM 订单", "no such column: 内部备注", nullptr, nullptr},
+    {"SELECT 订单号, 内部备注 FROM 订单", "列“内部备注”不存在。", nullptr, nullptr},
     {"SELECT count(*) AS n FROM 订单", nullptr, "n", "2|"},
     {"SELECT 编号 FROM 产品 WHERE 编号 IN (SELECT 产品编号 FROM 订单 WHERE 内部备注 LIKE '藏注%')",
-     "no such column: 内部备注", nullptr, nullptr},
+     "列“内部备注”不存在。", nullptr, nullptr},
     {"WITH x AS (SELECT * FROM 订单) SELECT * FROM x", nullptr, "订单号", "D0002|D0004|"},
     {"SELECT 姓名, 首注, 关联注 FROM 客户", nullptr, "姓名", "王芳|李强|陈静|"},
-    {"SELECT * FROM Tavelin", "no such table: Tavelin", nullptr, nullptr},
+    {"SELECT * FROM Tavelin", "数据表“Tavelin”不存在。", nullptr, nullptr},
     {"SELECT 编号, 名称 FROM 产品", nullptr, "编号", "P01|P02|P03|"},  // last: it stays the table's
 };
 

@@ -6,7 +6,9 @@
 
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidgetItem>
 
 #include "app/child_frame.h"
@@ -376,11 +378,18 @@ TEST_F(TableQueryTest, EnterInTheRowNumberBoxGoesToTheRecordTyped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Grid()->SetFocusCell(CCellID(5, 2));
-    box->setText(QString::fromUtf8(c.typed));
+    box->clear();
     box->setFocus();
     ProcessEvents();
     ASSERT_TRUE(box->hasFocus());
-    ASSERT_TRUE(m_frame->SendCommand(kRowNumberEnter));
+    // Typed key by key and Enter pressed, as he does: the box takes the minus sign, and
+    // Enter answers on any text it took.
+    QTest::keyClicks(box, QString::fromUtf8(c.typed));
+    EXPECT_EQ(box->text().toStdString(), c.typed);
+    if (c.typed == std::string("-5"))
+      EXPECT_TRUE(SaveScreenshot(m_frame->m_wndEditBar->grab(), QStringLiteral("app/row_box_negative.png")));
+    QTest::keyClick(box, Qt::Key_Return);
+    ProcessEvents();
     EXPECT_EQ(Grid()->GetFocusCell().row, c.row);
     EXPECT_EQ(Grid()->GetFocusCell().col, 2) << "the focus column stays";
     const CCellRange selected = Grid()->GetSelectedCellRange();

@@ -466,6 +466,62 @@ TEST_F(TableViewTest, TransferredSelectedRowsAreTheRecordsShownWhateverTheOrder)
   EXPECT_TRUE(View()->GetDataDoc()->IsModified());
 }
 
+// A condition no row can be tested with (one that does not parse, a bare name, a column
+// the table lacks) is told on each road that deletes, moves or copies the rows it names,
+// as the filters tell it, and nothing is asked or done: it once deleted nothing silently.
+TEST_F(TableViewTest, AConditionNoRowCanBeTestedWithIsToldOnEveryRoadOfAScopeOfRows) {
+  Show("Goods");
+  const struct {
+    const char* what;
+    std::function<void(const CString&)> run;
+  } roads[] = {
+      {"条件删除行",
+       [this](const CString& condition) {
+         Answer<CConditionDeleteDlg>(302, [condition](CConditionDeleteDlg& dlg) {
+           dlg.m_scope = kScopeConditionRows;
+           dlg.m_condition = condition;
+         });
+         ASSERT_TRUE(m_frame->SendCommand(ID_CONDITION_DELETE));
+       }},
+      {"转移数据",
+       [this](const CString& condition) {
+         Answer<CTransferDataDlg>(300, [condition](CTransferDataDlg& dlg) {
+           dlg.m_targetName = "Clients";
+           dlg.m_scope = kScopeConditionRows;
+           dlg.m_condition = condition;
+           dlg.m_fields = {"Name", "Note"};
+         });
+         ASSERT_TRUE(m_frame->SendCommand(ID_TRANSFER_DATA));
+       }},
+      {"复制数据表",
+       [this](const CString& condition) {
+         Answer<CCopyTableDlg>(170, [condition](CCopyTableDlg& dlg) {
+           dlg.m_name = "Copied";
+           dlg.m_scope = kScopeConditionRows;
+           dlg.m_condition = condition;
+         });
+         ASSERT_TRUE(m_frame->SendCommand(ID_COPY_TABLE));
+       }},
+  };
+  const std::vector<CString> goods = Names(Table("Goods")), clients = Names(Table("Clients"));
+  const int tables = View()->GetDatabase()->GetTableCount();
+  for (const auto& road : roads) {
+    // 数量>50 names a column without its brackets, as a new user wrote it.
+    for (const char* condition : {"数量>50", "[Name]==", "[Price]>50"}) {
+      SCOPED_TRACE(std::string(road.what) + " " + condition);
+      View()->GetDataDoc()->SetModifiedFlag(FALSE);
+      m_sink.Clear();
+      road.run(CString::FromUtf8(condition));
+      ProcessEvents();
+      EXPECT_EQ(m_sink.Messages().size(), 1u) << "told once, nothing asked";
+      EXPECT_EQ(Names(Table("Goods")), goods);
+      EXPECT_EQ(Names(Table("Clients")), clients);
+      EXPECT_EQ(View()->GetDatabase()->GetTableCount(), tables);
+      EXPECT_FALSE(View()->GetDataDoc()->IsModified());
+    }
+  }
+}
+
 TEST_F(TableViewTest, DeletingSelectedRowsDeletesTheirRecordsAndCascades) {
   CODatabase* db = View()->GetDatabase();
   auto orders = MakeTable("Orders", 3);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "model/field.h"
@@ -10,7 +11,6 @@
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
-#include "platform/base/string_table.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ bool ParseReal(const CString& text, double* out) {
   const char* s = text.GetString();
   char* end = nullptr;
   const double v = std::strtod(s, &end);
-  if (end == s) return false;
+  // A number past the largest a cell holds is none it can take.
+  if (end == s || !std::isfinite(v)) return false;
   while (IsBlank(*end)) ++end;
   if (*end != '\0') return false;
   *out = v;

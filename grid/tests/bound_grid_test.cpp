@@ -510,11 +510,13 @@ TEST_F(BoundGrid, DateTimeCellsShowTheFieldsKindAndStorePastedDates) {
 }
 
 TEST_F(BoundGrid, MoneyLedgerColumnsAndDigits) {
-  auto table = MakeTable({{"Amount", kFieldDouble}}, 2);
+  auto table = MakeTable({{"Amount", kFieldDouble}}, 3);
   table->FindField("Amount")->m_editStyle = 7;
   table->SetCellDouble("Amount", 0, 1234.5, 0);
   table->SetCellDouble("Amount", 1, -12, 0);
   Bind(std::move(table));
+  EXPECT_EQ(m_bound->GetItemText(CellOf("Amount", 2).row, CellOf("Amount", 2).col), "")
+      << "an empty cell holds no amount, not 0.00";
   const CCellID a = CellOf("Amount", 0);
   m_bound->SetColumnWidth(a.col, 112);  // 100 pixels of text after the margins: 10 columns
   m_bound->SetItemText(a.row, a.col, "1234.50");
@@ -530,6 +532,30 @@ TEST_F(BoundGrid, MoneyLedgerColumnsAndDigits) {
   const int right = text.right;
   EXPECT_EQ(PixelAt(image, right - 20 + 1, cell.top + 5), RGB(255, 0, 0)) << "the red line between 元 and 角";
   EXPECT_EQ(PixelAt(image, right - 50 + 1, cell.top + 5), RGB(140, 140, 140)) << "a grey thousands line";
+  // Digits are drawn in the text colour, the column lines in their own: the empty cell
+  // shows its lines and no digit, the -12.00 above it its digits.
+  auto inkIn = [&](int row) {
+    CRect r;
+    m_bound->GetCellRect(row, a.col, &r);
+    int ink = 0;
+    for (int x = r.left + 1; x < r.right - 1; ++x) {
+      for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        const COLORREF c = PixelAt(image, x, y);
+        ink += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+      }
+    }
+    return ink;
+  };
+  EXPECT_GT(inkIn(a.row + 1), 0);
+  EXPECT_EQ(inkIn(a.row + 2), 0) << "an empty value draws only the column lines";
+  CRect empty;
+  m_bound->GetCellRect(a.row + 2, a.col, &empty);
+  empty.DeflateRect(1, 1);
+  empty.DeflateRect(static_cast<int>(m_bound->GetCell(a.row + 2, a.col)->GetMargin()), 0);
+  bool red = false;  // within a pixel of where the focus row draws it
+  for (int x = empty.right - 20; x <= empty.right - 18; ++x)
+    red |= PixelAt(image, x, empty.top + 5) == RGB(255, 0, 0);
+  EXPECT_TRUE(red) << "its red line";
 }
 
 TEST_F(BoundGrid, RecordGridShowsOneRecordFieldByField) {

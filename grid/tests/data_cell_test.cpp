@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "grid/table_cells.h"
 #include "grid/tests/bound_grid_support.h"
@@ -11,6 +12,9 @@
 namespace {
 
 using DataCell = BoundGridTest;
+
+// A number of 400 digits: more than any double holds.
+const std::string kBeyondDouble(400, '9');
 
 TEST_F(DataCell, TypedValuesAreConvertedByTheFieldsType) {
   struct Case {
@@ -29,8 +33,8 @@ TEST_F(DataCell, TypedValuesAreConvertedByTheFieldsType) {
       {kFieldLogical, "-0.5", true, "0", 0},
       {kFieldLogical, "abc", true, "0", 0},
       {kFieldLogical, "2", false, "7", 33946},
-      {kFieldByte, "200", true, "200", 0},      // a byte field is written
-      {kFieldByte, "300", false, "7", 61766},   // or refused with a message
+      {kFieldByte, "200", true, "200", 0},     // a byte field is written
+      {kFieldByte, "300", false, "7", 61766},  // or refused with a message
       // Past 32 bits a number is refused, never stored as another one.
       {kFieldInteger, "3000000000", false, "7", 33945},
       {kFieldLong, "3000000000", false, "7", 33945},
@@ -38,6 +42,9 @@ TEST_F(DataCell, TypedValuesAreConvertedByTheFieldsType) {
       {kFieldLong, "-2147483648", true, "-2147483648", 0},
       {kFieldInteger, "2147483647", true, "2147483647", 0},
       {kFieldText, "anything", true, "anything", 0},
+      // A value the cell cannot take is refused and told, the old value kept.
+      {kFieldDouble, "1e308", false, "7", 33945},
+      {kFieldDouble, kBeyondDouble.c_str(), false, "7", 33945},
   };
   for (const Case& c : cases) {
     Bind(MakeTable({{"F", c.type}}, 2));

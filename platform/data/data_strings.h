@@ -32,6 +32,13 @@ constexpr UINT IDS_DATA_LOCKED = 40125;             // %s path: another session 
 constexpr UINT IDS_DATA_BUSY = 40126;               // the connection waits on a statement the user may stop
 constexpr UINT IDS_DATA_STOPPED = 40127;            // the user stopped the statement
 constexpr UINT IDS_DATA_RUNNING_STATEMENT = 40128;  // the progress window's text while one runs
+// The engines' common reasons (ExplainEngineReason); a table that does not exist is 40116.
+constexpr UINT IDS_DATA_SYNTAX_NEAR = 40129;        // %s the word
+constexpr UINT IDS_DATA_INCOMPLETE = 40130;         // the statement ends too early
+constexpr UINT IDS_DATA_NO_COLUMN = 40131;          // %s column
+constexpr UINT IDS_DATA_NO_FUNCTION = 40132;        // %s function
+constexpr UINT IDS_DATA_READ_REFUSED = 40133;       // %s what the read names
+constexpr UINT IDS_DATA_STATEMENT_REFUSED = 40134;  // a statement refused as a whole
 constexpr UINT IDS_DATA_LAYER_SOURCE = 40295;       // the source of the errors the layer raises itself
 // The system's messages for the result codes the layer raises (ErrorCodeMeaning).
 constexpr UINT IDS_DATA_MEANING_FAIL = 40296;

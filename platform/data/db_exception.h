@@ -46,7 +46,13 @@ CString BuildErrorReport(const char* heading, const CDbException& e);
 
 // What a user is shown for a failure on the database of `connectionText`: the line of
 // string `headlineId` (a format taking the database, as its file or as the connection
-// text without passwords, then the reason `description`), and the technical `report`
-// below it.
+// text without passwords, then the reason `description` as ExplainEngineReason says it),
+// and the technical `report` below it.
 CString BuildUserErrorText(UINT headlineId, const CString& connectionText, const CString& description,
                            const CString& report);
+
+// The engine's reason `description` for refusing a statement, as the user is told it: the
+// common reasons (a syntax error near a word, an unfinished statement, a table, column or
+// function that does not exist, a read or statement not allowed), of SQLite and of
+// PostgreSQL, said in Chinese; any other reason as the engine gave it.
+CString ExplainEngineReason(const CString& description);

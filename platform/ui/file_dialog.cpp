@@ -56,6 +56,12 @@ class CFileTypeNames : public QFileIconProvider {
       if (!patterns.isEmpty()) m_types.emplace_back(name.trimmed(), patterns);
     }
   }
+  // Every name the type column can show but an extension's: the folder's and the types'.
+  QStringList Names() const {
+    QStringList names{m_folder, m_plain};
+    for (const auto& [name, patterns] : m_types) names << name;
+    return names;
+  }
   QString type(const QFileInfo& info) const override {
     if (info.isDir()) return m_folder;
     for (const auto& [name, patterns] : m_types) {
@@ -162,25 +168,32 @@ class CFitNameColumn : public QObject {
   int m_least;
 };
 
-// Qt's dialog sizes its date column for its own short dates: the longest date of the
-// program's locale (two-digit month and day) would show cut. The name column gives the
-// room, so that the columns still fit the list as before.
-void WidenDateColumn(QFileDialog& dialog) {
+// Qt's dialog sizes its type column for short English words and its date column for its
+// own short dates: the program's type names ("青格舟文件") and the longest date of its
+// locale (two-digit month and day) would show cut. The name column gives the room, so
+// that the columns still fit the list as before.
+void WidenTypeAndDateColumns(QFileDialog& dialog, const QStringList& typeNames) {
   auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   if (view == nullptr) return;
-  constexpr int kName = 0, kDate = 3;
-  const QString longest =
-      QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  constexpr int kName = 0, kType = 2, kDate = 3;
+  const QFontMetrics metrics = view->fontMetrics();
   // The item's text margins on both sides, and a little air.
   const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
-  const int needed = view->fontMetrics().horizontalAdvance(longest) + margin;
+  const int leastName = metrics.horizontalAdvance(QStringLiteral("M")) * 12;
   QHeaderView* header = view->header();
-  const int leastName = view->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 12;
-  const int more = needed - header->sectionSize(kDate);
-  if (more > 0) {
-    header->resizeSection(kDate, needed);
+  auto widen = [&](int column, int needed) {
+    const int more = needed - header->sectionSize(column);
+    if (more <= 0) return;
+    header->resizeSection(column, needed);
     header->resizeSection(kName, std::max(leastName, header->sectionSize(kName) - more));
-  }
+  };
+  int typeWidth = 0;
+  for (const QString& name : typeNames) typeWidth = std::max(typeWidth, metrics.horizontalAdvance(name));
+  // A type named at length takes no more than the name column keeps.
+  widen(kType, std::min(typeWidth + margin, leastName * 3 / 2));
+  const QString longest =
+      QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  widen(kDate, metrics.horizontalAdvance(longest) + margin);
   // The list's width is known once the dialog lays itself out, and changes with it: what
   // overflows the list comes off the name column too. So also when the columns came back
   // as an earlier dialog left them, which Qt keeps for the next.
@@ -239,7 +252,7 @@ CString AskFileName(const FileDialogRequest& asked, QWidget* parent) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, false);
   dialog.setIconProvider(&typeNames);
   dialog.setProxyModel(MakeQtChild<CLocalFileColumns>(&dialog));
-  WidenDateColumn(dialog);
+  WidenTypeAndDateColumns(dialog, typeNames.Names());
   const QString filter = ToQtFilter(request.filter);
   const QStringList types = filter.split(QStringLiteral(";;"));
   dialog.setNameFilter(filter);

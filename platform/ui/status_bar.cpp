@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr int kTextIndent = 2;
+constexpr int kRightMargin = 4;
+
 class CStatusCmdUI : public CCmdUI {
  public:
   CStatusCmdUI(CStatusBar* bar, int index) : CCmdUI(bar->GetItemID(index)), m_bar(bar), m_index(index) {}
@@ -39,6 +42,9 @@ class CStatusCmdUI : public CCmdUI {
 
 CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
+  // The last pane's frame stands clear of the window's edge, where its light right edge
+  // would vanish and the pane look cut.
+  setContentsMargins(0, 0, kRightMargin, 0);
   AddIdleUpdate(this, [this] {
     CCmdTarget* target = m_target.Get();
     if (target && isVisible()) UpdatePanes(target);
@@ -102,7 +108,8 @@ void CStatusBar::WidenPaneFor(int index, const CString& sample) {
 BOOL CStatusBar::IsPaneTextWhole(int index) const {
   if (index < 0 || index >= GetCount()) return FALSE;
   const Pane& p = m_panes[static_cast<std::size_t>(index)];
-  return QFontMetrics(p.label->font()).horizontalAdvance(ToQString(p.text)) <= p.label->contentsRect().width();
+  return QFontMetrics(p.label->font()).horizontalAdvance(ToQString(p.text)) + p.label->indent() <=
+         p.label->contentsRect().width();
 }
 
 UINT CStatusBar::GetPaneStyle(int index) const {
@@ -143,7 +150,11 @@ void CStatusBar::Show(const Pane& p) {
   } else {
     l->setFrameStyle(QFrame::Panel | ((p.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken));
   }
-  int frame = 2 * l->frameWidth() + 4;
+  // The text keeps two pixels from the frame on the left and at least two on the right:
+  // QLabel's own indent for a framed text (half an "x") pushed the last character of a
+  // pane as wide as its text under the frame.
+  l->setIndent(kTextIndent);
+  int frame = 2 * l->frameWidth() + 2 * kTextIndent;
   if (p.style & SBPS_STRETCH) {
     l->setMinimumWidth(p.width > 0 ? p.width + frame : 0);
     l->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -51,7 +51,10 @@ void LayOutNumberForm(CDialog* dialog, UINT dialogId, std::initializer_list<Numb
     CDialog::SetControlId(edit, row.edit);
     line->addWidget(edit);
     line->addWidget(MakeQtChild<CSpinButtons>(edit, row.spin, row.low, row.high, dialog));
-    form->addRow(ReportUiText(dialogId, row.edit), line);
+    // The label's key letter (Alt and the letter) goes to its edit.
+    auto* label = MakeQtChild<QLabel>(ReportUiText(dialogId, row.edit));
+    label->setBuddy(edit);
+    form->addRow(label, line);
   }
   layout->addWidget(dialog->CreateOkCancelButtons());
 }

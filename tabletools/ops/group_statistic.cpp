@@ -84,6 +84,9 @@ double GroupStatistic(const GroupStatColumn& column, int first, int last) {
     return count;
   }
   if (begin > end) return 0;
+  // First and last values of the group's own rows, as the grid's group rows give them: the
+  // table's first and last row for every subtotal would show one number on each subtotal
+  // row, none of which belongs to its group. The total row's range is the whole table.
   if (kind == "FIRSTVALUE") return column.endsReadable ? at(begin) : 0;
   if (kind == "LASTVALUE") return column.endsReadable ? at(end) : 0;
   return 0;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "grid/data_cell.h"
 #include "grid/table_def_ctrl.h"
 #include "model/field.h"
 #include "model/table_def.h"
@@ -218,6 +219,12 @@ TEST_P(OdbcImportDialogTest, ListsPreviewsAndImportsTheCheckedTables) {
   dlg.m_strConnection = Text();
   int result = RunModal(dlg, [&] {
     EXPECT_FALSE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled()) << "no source yet";
+    // The empty preview's lone heading numbers no record.
+    auto* corner = dynamic_cast<CDataCell*>(dlg.PreviewGrid()->GetCell(0, 0));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->DisplayText(0, 0), CString());
+    if (GetParam() == TestDatabase::sqliteOdbc)
+      EXPECT_TRUE(SaveScreenshot(dlg.grab(), QStringLiteral("tabletools/import_odbc_no_source.png")));
     dlg.OnSelectSource();
     ASSERT_TRUE(m_sink.Messages().empty()) << m_sink.Messages()[0].str();
     EXPECT_TRUE(dlg.GetDlgItem<QPushButton>(IDOK)->isEnabled());

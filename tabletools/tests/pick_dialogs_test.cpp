@@ -152,15 +152,22 @@ TEST_F(SqlStatementTest, AStatementThatReadsIsTestedAndAccepted) {
 TEST_F(SqlStatementTest, StatementsThatChangeDataOrFailKeepTheDialogOpen) {
   struct Case {
     const char* statement;
-    const char* reason;  // the engine's, after the headline; empty: none
+    const char* reason;  // the engine's, after the headline, as he is told it; empty: none
     UINT headline;       // 40115 for what no statement may do, 40372 for a faulty one
   };
   const Case cases[] = {
-      {"DELETE FROM T", "not authorized", IDS_DATA_NOT_READ_ONLY_QUERY},
+      {"DELETE FROM T", "不允许执行这条语句。", IDS_DATA_NOT_READ_ONLY_QUERY},
       {"SELECT * FROM T; DELETE FROM T", "", IDS_DATA_NOT_READ_ONLY_QUERY},
-      {"DROP TABLE T", "not authorized", IDS_DATA_NOT_READ_ONLY_QUERY},
-      {"SELECT * FROM Missing", "no such table: Missing", 40372},
-      {"SELEKT * FROM T", "near \"SELEKT\": syntax error", 40372},
+      {"DROP TABLE T", "不允许执行这条语句。", IDS_DATA_NOT_READ_ONLY_QUERY},
+      {"SELECT * FROM Missing", "数据表“Missing”不存在。", 40372},
+      {"SELEKT * FROM T", "“SELEKT”附近有语法错误。", 40372},
+      {"SELECT Missing FROM T", "列“Missing”不存在。", 40372},
+      {"SELECT * FROM T WHERE A = 'x", "“'x”附近有语法错误。", 40372},
+      {"SELECT * FROM T WHERE (A = 'x'", "语句不完整（可能缺少括号或引号）。", 40372},
+      {"SELECT nofunc(A) FROM T", "函数“nofunc”不存在。", 40372},
+      // A reason less common is the engine's own.
+      {"SELECT A FROM T UNION SELECT A, A FROM T",
+       "SELECTs to the left and right of UNION do not have the same number of result columns", 40372},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -173,7 +180,7 @@ TEST_F(SqlStatementTest, StatementsThatChangeDataOrFailKeepTheDialogOpen) {
     });
     ASSERT_EQ(m_sink.Messages().size(), 2u);
     const CString told = LoadResString(c.headline);
-    EXPECT_EQ(m_sink.Messages()[0], c.reason[0] == '\0' ? told : told + "\n" + c.reason);
+    EXPECT_EQ(m_sink.Messages()[0], c.reason[0] == '\0' ? told : told + "\n" + CString::FromUtf8(c.reason));
     EXPECT_NE(m_sink.Messages()[0], LoadResString(IDS_SQL_CORRECT));
   }
   auto reopened = ReopenDocument(m_store->Text());

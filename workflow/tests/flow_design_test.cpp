@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -10,6 +11,7 @@
 #include "workflow/flow_design_dlg.h"
 #include "workflow/judge_opinion_dlg.h"
 #include "workflow/tests/workflow_fixture.h"
+#include "workflow/workflow_controls.h"
 #include "workflow/workflow_ids.h"
 
 namespace {
@@ -95,6 +97,48 @@ TEST_F(FlowDesignTest, TheDesignNeedsAStorableNameAndHandsBackItsSteps) {
   });
   EXPECT_FALSE(DesignFlow(flow, m_doc.get(), nullptr));
   EXPECT_EQ(flow.GetItemCount(), 2);
+}
+
+// A flow is made from its start, as it runs: the first step leads to a step not made yet,
+// typed by name, and the next step's name box offers that name. The first step stays
+// where the flow starts.
+TEST_F(FlowDesignTest, AFlowIsMadeFromItsStartNamingTheStepsStillToBeMade) {
+  CFlowMachine flow;
+  QStringList offered;
+  WhenDialogShows(IDD_FLOW_DESIGN, [&offered](QDialog* dialog) {
+    SetText(dialog, 1018, "purchase");
+    SetText(dialog, 1158, "Orders");
+    WhenDialogShows(IDD_FLOW_STEP, [](QDialog* step) {
+      SetText(step, 1018, "check");
+      step->findChild<QRadioButton*>("1014")->setChecked(true);
+      EXPECT_EQ(ComboItems(step, 1222), CStringArray{}) << "no step is made yet";
+      SetText(step, 1222, "tell");  // accepted as typed
+      SetText(step, 1223, "tell");
+      SetText(step, 1225, "bob");
+      SaveScreenshot(step, "flow_step_first.png");
+      step->accept();
+    });
+    Click(dialog, 1182);
+    WhenDialogShows(IDD_FLOW_STEP, [&offered](QDialog* step) {
+      auto* name = step->findChild<QLineEdit*>("1018");
+      ASSERT_NE(name->completer(), nullptr);
+      QAbstractItemModel* model = name->completer()->model();
+      for (int row = 0; row < model->rowCount(); ++row) offered << model->index(row, 0).data().toString();
+      SetText(step, 1018, "tell");
+      step->findChild<QRadioButton*>("1016")->setChecked(true);
+      step->findChild<QCheckBox*>("1228")->setChecked(true);
+      step->accept();
+    });
+    Click(dialog, 1182);
+    dialog->accept();
+  });
+  ASSERT_TRUE(DesignFlow(flow, m_doc.get(), nullptr));
+  EXPECT_EQ(offered, QStringList{QStringLiteral("tell")});
+  ASSERT_EQ(flow.GetItemCount(), 2);
+  EXPECT_EQ(flow.GetItemName(0), "check") << "the flow starts where it was made first";
+  EXPECT_EQ(flow.GetItem(0)->m_answerTargets, (CStringArray{"tell", "tell", ""}));
+  EXPECT_EQ(flow.GetItemName(1), "tell");
+  EXPECT_TRUE(StepNamesNotMade(&flow).empty()) << "every step led to is made";
 }
 
 TEST_F(FlowDesignTest, AStepOpensAsSavedAndNeedsANameAndAType) {

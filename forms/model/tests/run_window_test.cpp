@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "forms/model/auto_command.h"
 #include "forms/model/tests/run_fakes.h"
 #include "forms/model/wnd_button.h"
@@ -14,12 +16,12 @@
 #include "forms/model/wnd_tab_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
-#include "model/user.h"
+#include "model/field_condition.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "model/user.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
-#include "model/field_condition.h"
 
 namespace {
 
@@ -143,6 +145,17 @@ TEST_F(RunWindow, ARefusedSaveLeavesTheWholeRowUnchanged) {
   EXPECT_TRUE(Click(m_save));
   EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(61712)});
   EXPECT_EQ(Cell("名称", 0), U("苹果"));
+  EXPECT_EQ(Cell("价格", 0), "150");
+  EXPECT_EQ(m_host.m_saved, 0);
+}
+
+// A number past the largest a cell holds is refused and told, the value kept: it once
+// went in as "inf".
+TEST_F(RunWindow, SaveRefusesANumberPastTheLargestACellHolds) {
+  m_table.FindField(U("价格"))->m_type = kFieldDouble;
+  Control(m_price).m_text = CString(std::string(400, '9'));
+  EXPECT_TRUE(Click(m_save));
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(61714)});
   EXPECT_EQ(Cell("价格", 0), "150");
   EXPECT_EQ(m_host.m_saved, 0);
 }

@@ -9,8 +9,11 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <set>
+#include <string>
 
 #include "formula/builder/formula_builder_dlg.h"
+#include "formula/function_table.h"
 #include "model/app_settings.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -87,6 +90,34 @@ TEST_F(FormulaBuilderTest, ListsColumnsInsertsTemplatesAndChecks) {
   QFile catalog(m_folder.path() + "/Function.ini");
   ASSERT_TRUE(catalog.open(QIODevice::ReadOnly));
   EXPECT_TRUE(catalog.readAll().contains(QByteArray("\xCA\xFD\xD1\xA7\xBA\xAF\xCA\xFD")));  // 数学函数 in GBK
+}
+
+// Every built-in function is in the catalogue's lists, with a tip that starts with its
+// name: a function the lists leave out is one a user never finds.
+TEST_F(FormulaBuilderTest, EveryBuiltInFunctionIsListedWithItsTip) {
+  CFormulaBuilderDlg dlg;
+  std::set<std::string> listed;
+  Run(dlg, [&] {
+    auto* categories = dlg.GetDlgItem<QListWidget>(CFormulaBuilderDlg::kCategoryList);
+    auto* functions = dlg.GetDlgItem<QListWidget>(CFormulaBuilderDlg::kFunctionList);
+    auto* tip = dlg.GetDlgItem<QPlainTextEdit>(CFormulaBuilderDlg::kTipEdit);
+    for (int c = 0; c < categories->count(); ++c) {
+      categories->setCurrentRow(c);
+      if (categories->item(c)->text() == QString::fromUtf8("条件统计函数"))
+        SaveScreenshot(dlg.grab(), QStringLiteral("formula/builder/formula_builder_condition_functions.png"));
+      for (int f = 0; f < functions->count(); ++f) {
+        const QString name = functions->item(f)->text();
+        functions->setCurrentRow(f);
+        EXPECT_TRUE(tip->toPlainText().startsWith(name + "(")) << name.toStdString();
+        listed.insert(name.toUpper().toStdString());
+      }
+    }
+    dlg.reject();
+  });
+  for (short code = kFirstFunctionCode; code <= kLastFunctionCode; ++code) {
+    if (code == kFnEmptyEntry) continue;
+    EXPECT_EQ(listed.count(FunctionName(code).str()), 1u) << FunctionName(code).str();
+  }
 }
 
 TEST_F(FormulaBuilderTest, FunctionTemplatesPutTheCaretAtTheFirstArgument) {

@@ -193,7 +193,7 @@ std::string RunUserQuery(CODatabase& doc, const CString& sql) {
     }
     out += ";";
   }
-  return out;
+  return CString(out).ToUtf8();
 }
 
 CString CellOf(COTableDef& table, const CString& field, int row) {

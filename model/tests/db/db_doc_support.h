@@ -57,7 +57,7 @@ void ExpectSameRows(COTableDef& expected, COTableDef& actual);
 // values of its first column, row by row ("null" for a null), each followed by ";", then
 // each message it gave: "told 40115" or "told 40372" (with ": " and the reason after it
 // when one follows), "told 40371", "told 34271 <table>", else "told other: <text>"; each
-// followed by ";".
+// followed by ";". In UTF-8, as the tests write their texts.
 std::string RunUserQuery(CODatabase& doc, const CString& sql);
 
 // The stored text of a cell, "<no field>" or "<no row>" when there is none.

@@ -319,7 +319,7 @@ TEST_P(TableRowsDb, QueryTableReadsOnlyWhatOneReadingStatementGives) {
   // it prepares it; an ODBC source is judged by the statement's words).
   EXPECT_EQ(ui.Messages()[0].Left(LoadResString(40115).GetLength()), LoadResString(40115));
   if (GetParam() == TestDatabase::sqlite)
-    EXPECT_EQ(ui.Messages()[0], LoadResString(40115) + "\nnot authorized");
+    EXPECT_EQ(ui.Messages()[0], LoadResString(40115) + "\n" + LoadResString(40134));
   EXPECT_EQ(ReopenDocument(Text())->FindTable("Goods")->GetRowCount(TRUE), 3);
 }
 
@@ -507,6 +507,49 @@ TEST_P(TableRowsDb, AFlowsRowIsFoundByItsFlowAndNumberAndNeverByAnotherFlows) {
   COTableDef* sub = again->GetSubTable("Parts", 4, 0);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->GetFieldCount(), 1);
+
+  // A query over the table shows the user's columns and the row's number, which a
+  // statement names, but not the name of its flow, the program's own column.
+  CADODataBase probe;
+  ASSERT_TRUE(probe.Open(Text()));
+  COTableDef query("Q");
+  query.m_owner = reopened.get();
+  query.m_queryText = "SELECT * FROM " + probe.QuoteName("Flows");
+  probe.Close();
+  ASSERT_EQ(query.GetRowCount(TRUE), 9);
+  EXPECT_NE(query.FindField("Name"), nullptr);
+  ASSERT_NE(query.FindField("osysMachineID"), nullptr);
+  EXPECT_EQ(query.FindField("osysMachineID")->GetType(), kFieldDouble);
+  EXPECT_EQ(query.FindField("osysMachineName"), nullptr);
+  EXPECT_EQ(query.FindField("ORowInfo"), nullptr);
+}
+
+// A flow is started from whatever table is shown, so its own table may not have been
+// read yet: the flow's row still comes after the rows the table holds, and stays the
+// flow's once they are read.
+TEST_P(TableRowsDb, AFlowsRowGoesAfterTheRowsOfATableNotReadYet) {
+  AddSample(*NewDocument(), "Orders");
+  CString first;
+  {
+    auto loaded = ReopenDocument(Text());
+    ASSERT_TRUE(loaded->FindTable("Orders")->AppendFlowRow("purchase", 11));  // the column of names made
+    first = CellOf(*loaded->FindTable("Orders"), "Name", 0);
+  }
+  auto doc = OpenDocumentUnread(Text());
+  COTableDef* t = doc->FindTable("Orders");
+  ASSERT_EQ(t->GetRowCount(FALSE), 0) << "not read yet";
+  ASSERT_TRUE(t->AppendFlowRow("purchase", 12));
+  ASSERT_EQ(t->GetRowCount(FALSE), 5);
+  EXPECT_EQ(t->FindFlowRow("purchase", 12), 4);
+  ASSERT_EQ(t->GetRowCount(TRUE), 5);
+  EXPECT_EQ(t->FindFlowRow("purchase", 12), 4);
+  t->SetCellText("Name", 4, "ten cups", 1);
+  auto reopened = ReopenDocument(Text());
+  COTableDef* stored = reopened->FindTable("Orders");
+  ASSERT_EQ(stored->GetRowCount(TRUE), 5);
+  EXPECT_EQ(stored->FindFlowRow("purchase", 12), 4);
+  EXPECT_EQ(CellOf(*stored, "Name", 4), "ten cups");
+  EXPECT_EQ(CellOf(*stored, "Name", 0), first) << "no other record was written";
 }
 
 TEST_P(TableRowsDb, StoredSubTableReplacesTheCellsWhenAskedToLoad) {

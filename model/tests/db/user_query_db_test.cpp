@@ -100,12 +100,12 @@ TEST_P(UserQueryDb, AMembersStatementReadsOnlyWhatHeMaySee) {
       {"SELECT \"ORowInfo\" FROM \"Orders\" WHERE \"Name\" = 'tea'", "null;"},
       {"SELECT * FROM \"Orders\"", "tea;cup;"},
       // His copy has no column Secret, however the statement reaches for it.
-      {"SELECT \"Secret\" FROM \"Orders\"", "told 40372: no such column: Secret;"},
-      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Secret\" = 'hush'", "told 40372: no such column: Secret;"},
-      {"SELECT \"Name\" FROM \"Orders\" ORDER BY \"Secret\"", "told 40372: no such column: Secret;"},
+      {"SELECT \"Secret\" FROM \"Orders\"", "told 40372: 列“Secret”不存在。;"},
+      {"SELECT \"Name\" FROM \"Orders\" WHERE \"Secret\" = 'hush'", "told 40372: 列“Secret”不存在。;"},
+      {"SELECT \"Name\" FROM \"Orders\" ORDER BY \"Secret\"", "told 40372: 列“Secret”不存在。;"},
       {"WITH x AS (SELECT \"Secret\" AS s FROM \"Orders\") SELECT s FROM x",
-       "told 40372: no such column: Secret;"},
-      {"SELECT (SELECT max(\"Secret\") FROM \"Orders\")", "told 40372: no such column: Secret;"},
+       "told 40372: 列“Secret”不存在。;"},
+      {"SELECT (SELECT max(\"Secret\") FROM \"Orders\")", "told 40372: 列“Secret”不存在。;"},
       {"SELECT count(*) FROM \"Orders\" NATURAL JOIN (SELECT 'hush' AS \"Secret\")", "2;"},
       // The cell formula reading the hidden column gives him nothing.
       {"SELECT \"Note\" FROM \"Orders\"", "plain;null;"},
@@ -114,10 +114,10 @@ TEST_P(UserQueryDb, AMembersStatementReadsOnlyWhatHeMaySee) {
       {"SELECT count(*) FROM \"Clients\"", "0;"},
       {"SELECT \"Name\" FROM \"Orders\" WHERE \"Name\" IN (SELECT \"Name\" FROM \"Clients\")", ""},
       {"SELECT \"Name\" FROM \"Closed\"", "told 34271 Closed;"},
-      {"SELECT count(*) FROM \"osysOther\"", "told 40372: no such table: osysOther;"},
-      {"SELECT name FROM sqlite_master", "told 40115: not authorized: sqlite_master;"},
-      {"SELECT name FROM pragma_table_info('Orders')", "told 40115: not authorized: pragma_table_info;"},
-      {"DELETE FROM \"Orders\"", "told 40115: not authorized;"},
+      {"SELECT count(*) FROM \"osysOther\"", "told 40372: 数据表“osysOther”不存在。;"},
+      {"SELECT name FROM sqlite_master", "told 40115: 不允许读取“sqlite_master”。;"},
+      {"SELECT name FROM pragma_table_info('Orders')", "told 40115: 不允许读取“pragma_table_info”。;"},
+      {"DELETE FROM \"Orders\"", "told 40115: 不允许执行这条语句。;"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RunUserQuery(*doc, c.sql), Guards() ? c.guarded : "told 40371;") << c.sql;
@@ -146,8 +146,9 @@ TEST_P(UserQueryDb, AMembersQueryTableLoadsThroughTheGate) {
   EXPECT_EQ(query.GetRowCount(TRUE), 0);
   EXPECT_EQ(query.FindField("Secret"), nullptr);
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0],
-            Guards() ? LoadResString(kFaulty) + "\nno such column: Secret" : LoadResString(kNotLimited));
+  EXPECT_EQ(ui.Messages()[0], Guards()
+                                  ? LoadResString(kFaulty) + "\n" + CString::FromUtf8("列“Secret”不存在。")
+                                  : LoadResString(kNotLimited));
   // His statement that reads what he may see loads his rows into the query table.
   ui.Clear();
   query.m_queryText = "SELECT \"Name\" FROM \"Orders\" ORDER BY \"Name\"";

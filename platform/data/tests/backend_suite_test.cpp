@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "platform/base/ui_sink.h"
 #include "platform/data/ado_recordset.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/db_connection.h"
+#include "platform/data/db_exception.h"
 #include "platform/data/db_transaction.h"
 #include "platform/data/tests/test_support.h"
 
@@ -483,6 +485,39 @@ TEST_P(BackendTest, ATransactionKeepsItsWritesTogetherOrUndoesThemAll) {
   CADORecordset rs(&other);
   ASSERT_TRUE(rs.Open(all, CADORecordset::openQuery));
   EXPECT_EQ(rs.GetRecordCount(), 3);
+}
+
+// A statement an engine refuses for a common reason is told so in Chinese on every
+// backend, whatever words the engine or its driver used; a rarer reason keeps the
+// engine's own. The technical report below keeps the engine's words for all.
+TEST_P(BackendTest, TheCommonReasonsOfARefusedStatementAreSaidInChinese) {
+  MakeItems();
+  const struct {
+    CString sql;
+    const char* told;  // UTF-8; null: the engine's own words
+  } cases[] = {
+      {"SELEC 1", "“SELEC”附近有语法错误。"},
+      {"SELECT nosuch FROM " + Q("Items"), "列“nosuch”不存在。"},
+      {"SELECT * FROM nosuchtable", "数据表“nosuchtable”不存在。"},
+      {"SELECT nosuchfunction(1)", "函数“nosuchfunction”不存在。"},
+      {"SELECT 1 UNION SELECT 1, 2", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql.str());
+    CRecordingUiSink ui;
+    CScopedUiSink scope(&ui);
+    CADORecordset rs(&m_conn);
+    rs.SetShowErrors(TRUE);
+    ASSERT_FALSE(rs.Open(c.sql, CADORecordset::openQuery));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const std::string told = ui.Messages()[0].ToUtf8();
+    const std::string headline = told.substr(0, told.find("\n\n"));
+    if (c.told != nullptr) {
+      EXPECT_NE(headline.find(c.told), std::string::npos) << told;
+    } else {
+      EXPECT_NE(headline.find("UNION"), std::string::npos) << told;
+    }
+  }
 }
 
 std::string Name(const ::testing::TestParamInfo<TestDatabase::Kind>& info) { return KindName(info.param); }

@@ -97,14 +97,15 @@ TEST(FileDialog, QtsDialogAddsTheExtensionOfTheTypeChosenThere) {
 }
 
 // Qt's own dialog speaks the program's language whatever the system's: its column
-// headings are Chinese, and a file's size and date are written as the program's locale
-// writes them (no English month name), whole in their columns.
+// headings are Chinese, a file's type is named as the program names it, and a file's size
+// and date are written as the program's locale writes them (no English month name), all
+// whole in their columns.
 TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
   const QLocale before;
   const std::unique_ptr<QTranslator> translator = InstallQtTranslations();
   if (translator == nullptr) GTEST_SKIP() << "Qt's translations are not installed";
   QTemporaryDir folder;
-  QFile file(folder.filePath(QStringLiteral("订单.csv")));
+  QFile file(folder.filePath(QStringLiteral("订单.odb")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(2048, 'x'));
   ASSERT_TRUE(file.flush());  // the write is done before its time is set
@@ -114,7 +115,8 @@ TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
   file.close();
   FileDialogRequest request;
   request.open = true;
-  request.filter = U("CSV文件(*.csv)|*.csv||");
+  // The program's own type name is the longest its documents show.
+  request.filter = U("青格舟文件(*.odb)|*.odb|CSV文件(*.csv)|*.csv||");
   request.folder = FromQString(folder.path());
   QStringList headings, row;
   QTimer timer;
@@ -154,6 +156,7 @@ TEST(FileDialog, QtsDialogShowsItsColumnsInTheProgramsLanguage) {
   ASSERT_EQ(row.size(), 4);
   const QLocale chinese(QLocale::Chinese, QLocale::China);
   EXPECT_EQ(row[1], chinese.formattedDataSize(2048));
+  EXPECT_EQ(row[2], QString::fromUtf8("青格舟文件"));
   EXPECT_EQ(row[3], chinese.toString(changed, QLocale::ShortFormat));
   EXPECT_FALSE(row[3].contains(QStringLiteral("Mar")));
   QCoreApplication::removeTranslator(translator.get());

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "controls/printer_list.h"
 #include "model/table_def.h"
@@ -366,6 +368,33 @@ TEST_F(Settings, TheLineDialogKeepsStartAndEnd) {
   CTableFrame* table = m_canvas->InsertTable(2, 2, 200, 80);
   ASSERT_NE(table, nullptr);
   EXPECT_FALSE(m_canvas->EditObjectProperties(table));
+}
+
+// The table dialog's four numbers each have a key of their own, and Alt with it reaches
+// that number's box: 列宽 and 行高 once shared W.
+TEST_F(Settings, EachNumberOfTheTableDialogHasItsOwnKey) {
+  m_canvas->SetCurrentBand(Band(kBandDetail));
+  WhenDialogShows(IDD_CUSTOM_TABLE, [](QDialog* dialog) {
+    const struct {
+      Qt::Key key;
+      UINT edit;
+    } keys[] = {{Qt::Key_C, IDC_COLUMNS},
+                {Qt::Key_R, IDC_ROWS},
+                {Qt::Key_W, IDC_COLUMN_WIDTH},
+                {Qt::Key_H, IDC_ROW_HEIGHT}};
+    dialog->activateWindow();
+    QApplication::processEvents();
+    for (const auto& k : keys) {
+      QTest::keyClick(dialog, k.key, Qt::AltModifier);
+      EXPECT_TRUE(Control<QLineEdit>(dialog, k.edit)->hasFocus()) << k.edit;
+    }
+    SetEdit(dialog, IDC_ROW_HEIGHT, 12);
+    SaveShot(dialog, "report_table_dialog.png");
+    dialog->accept();
+  });
+  m_canvas->SendCommand(ID_INSERT_TABLE);
+  ASSERT_EQ(m_canvas->GetSelection().size(), 1u);
+  EXPECT_EQ(m_canvas->GetSelection().front()->GetRect().Height(), 5 * 120) << "five rows of 12 mm";
 }
 
 // ---- the list of a table's reports --------------------------------------------------------

@@ -198,7 +198,7 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       {"the table closed to him", [](CODatabase& doc) { doc.FindTable("Goods")->m_allowedUsers.clear(); },
        "told 34271 Goods;"},
       {"the table gone", [](CODatabase& doc) { doc.DeleteTable("Goods"); },
-       "told 40372: no such table: Goods;"},
+       "told 40372: 数据表“Goods”不存在。;"},
   };
   // A self-join: the table is read again for every row of its other side, each reading
   // after the change as the first (each text equals only itself: one row per row).
@@ -216,7 +216,7 @@ TEST_P(MemberTables, AStatementBeingReadKeepsItsRowsAndTheNextReadsAsThingsStand
       if (read.empty()) c.change(*doc);
       CString text;
       rs.GetFieldValueText(0, text);
-      read += text.str() + ";";
+      read += text.ToUtf8() + ";";  // as RunUserQuery gives them
     }
     EXPECT_EQ(read, before) << "the statement reads the rows it started on";
     EXPECT_EQ(RunUserQuery(*doc, "SELECT count(*) FROM Goods"), c.next);
@@ -278,9 +278,11 @@ TEST_P(MemberTables, AStatementAskedForWhileHisTableIsReadRunsOnTheTablesMade) {
   // One that would need a table made for it now is told, and the query keeps its rows.
   query->m_queryText = "SELECT Code FROM Codes WHERE Qty < 5";
   query->m_rowsLoaded = 0;
-  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"),
+            "5;told other: " + LoadResString(40374).ToUtf8() + ";");
   query->m_rowsLoaded = 0;
-  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "5;told other: " + LoadResString(40374).str() + ";");
+  EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"),
+            "5;told other: " + LoadResString(40374).ToUtf8() + ";");
   // Outside a reading it is made, and the tally counts its rows the next time.
   query->LoadRows();
   EXPECT_EQ(RunUserQuery(*doc, "SELECT N FROM Tally"), "2;");
