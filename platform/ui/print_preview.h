@@ -9,10 +9,11 @@
 // 58117 zoom in, 58118 zoom out and 58112 close. Windows that preview something add
 // their own controls to the bar (AddBarControl) and map their commands on the window.
 //
-// The source must outlive the preview or close it first (ClosePreview).
+// The source must outlive the preview or let go of it first (ClosePreview, SourceGone).
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,8 +52,14 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   // Ends the preview: OnEndPrinting, then the source's OnPreviewClosed; the window that
   // was active before is activated again and this window is deleted later. Runs once.
   void ClosePreview();
-  // The source is going away: the preview closes without calling it again.
+  // The source is going away, or no longer shows what the preview laid out: from now on
+  // nothing reaches it (no drawing, no update handler, no callback), and the preview
+  // hides and goes later. Safe from the source's destructor and from the destruction of
+  // the windows around it: the window that was active before is activated again only
+  // from the event loop, when it still lives.
   void SourceGone();
+  // Whether the preview has ended (ClosePreview or SourceGone) and waits to be deleted.
+  bool IsClosed() const { return m_bClosed; }
 
   UINT GetCurrentPage() const { return m_nCurrentPage; }
   void SetCurrentPage(UINT page);
@@ -72,10 +79,12 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   QWidget* GetDialogBar() const { return m_pBar; }
   // Adds `control` to the dialog bar with `id`; a button sends its id as a command.
   void AddBarControl(QWidget* control, UINT id);
-  // Runs the update handlers of the bar's controls.
+  // Runs the update handlers of the bar's controls; nothing once the preview ended.
   void UpdateBar();
 
-  // The image of a page at a size, drawn through the source (the page view asks).
+  // The image of a page at a size, drawn through the source (the page view asks); a
+  // blank page once the source is gone. When the source's layout stamp moved since the
+  // printout was laid out (its rows or columns changed), it is laid out again first.
   QImage PageImage(UINT page, QSize size);
 
  protected:
@@ -93,6 +102,9 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   void SetZoomState(int state);
   void ShowStatus();
   void PagesChanged();
+  // Lays the printout out again when the source's layout stamp moved, staying on the
+  // page shown where it still exists.
+  void FollowSource();
   QAbstractButton* AddButton(UINT id, const QString& text);
 
   IPrintSource* m_pSource;
@@ -106,6 +118,7 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   bool m_bTwoPageIcon = false;
   bool m_bStarted = false;
   bool m_bClosed = false;
+  std::uint64_t m_layoutStamp = 0;  // the source's, when the printout was laid out
   long long m_nRenderCount = 0;
   // Only the pages on show, at the size they are shown.
   std::map<UINT, QImage> m_cache;

@@ -1,0 +1,382 @@
+// Every window that shows or works on a table, a record, a document or a design, left
+// standing while its table is taken away by each road that does so: its table's window
+// closed (Ctrl+F4), its document closed (文件 > 关闭), another user logging in to it, the
+// table deleted (数据表 > 删除数据表), the program ended (文件 > 退出). The windows are
+// opened and the closings made through the program's own routes, in a database document
+// of two tables, a report, an input window and a flow. Afterwards the events, the idle
+// updates and a paint of every window still standing run, and the program ends: under the
+// sanitizers no case reads what went. A preview never outlives what it previews, nor a
+// find window its grid's table. Windows a modal dialog shows (the query window's preview,
+// the report designer's) and a print under way meet the closings from outside, as another
+// program's hand-over or the window manager brings them, while they show.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "app/child_frame.h"
+#include "app/cool_bar.h"
+#include "app/data_doc.h"
+#include "app/data_view.h"
+#include "app/main_frame.h"
+#include "app/tests/app_fixture.h"
+#include "app/tests/new_flow.h"
+#include "grid/grid_preview.h"
+#include "grid/print_range_dlg.h"
+#include "grid/table_def_ctrl.h"
+#include "model/database.h"
+#include "model/table_def.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/command_ids.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/long_work.h"
+#include "platform/ui/print_preview.h"
+#include "platform/ui/print_progress.h"
+#include "platform/ui/tests/modal_script.h"
+#include "platform/ui/tests/screenshot.h"
+#include "reports/model/reporter_data.h"
+#include "reports/ui/report_ctrl.h"
+#include "reports/ui/report_design_dlg.h"
+#include "tabletools/query_dlg.h"
+#include "tableview/table_view_ids.h"
+#include "tableview/table_view_link_ids.h"
+#include "workflow/flow_item_view.h"
+#include "workflow/flow_list_views.h"
+#include "workflow/flow_views.h"
+#include "workflow/workflow_ids.h"
+
+namespace window_closings {
+
+constexpr UINT kReportDesignDialog = 180;
+
+// How the table goes.
+enum class Closing { kWindow, kDocument, kSwitchUser, kDeleteTable, kExit };
+
+struct ClosingCase {
+  Closing closing;
+  const char* name;
+};
+
+const ClosingCase kClosings[] = {
+    {Closing::kWindow, "the table's window closed"},
+    {Closing::kDocument, "the document closed"},
+    {Closing::kSwitchUser, "another user logged in"},
+    {Closing::kDeleteTable, "the table deleted"},
+    {Closing::kExit, "the program ended"},
+};
+
+class WindowClosingsTest;
+
+// A window as the user leaves it open: `open` opens it in the document shown (its table
+// "Orders" in the active window) and returns it; a window that lives inside a modal
+// dialog or a running command gets the closing to make while it shows (`close`), and
+// makes it there.
+struct WindowCase {
+  const char* name;
+  std::function<QPointer<QWidget>(WindowClosingsTest&, const std::function<void()>& close)> open;
+  // The window goes with what it shows: a preview, a find window.
+  bool goesWithItsTable;
+  // The closings that can reach it (none named: all of them). Under a modal dialog or a
+  // print's progress window the user's hands are tied: closings come from outside.
+  std::vector<Closing> closings = {};
+};
+
+// How a failing case names its window.
+void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.name; }
+
+// Under a modal dialog: what another program or the window manager can bring.
+const std::vector<Closing> kFromOutside = {Closing::kWindow, Closing::kDocument, Closing::kSwitchUser,
+                                           Closing::kExit};
+
+class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamInterface<WindowCase> {
+ protected:
+  void SetUp() override {
+    FlowProgramTest::SetUp();
+    // Orders (with its input window, a report and a flow waiting in the in-box) and a
+    // second table; the administrator and a member.
+    const CString source = Scratch("closings.odb");
+    auto orders = MakeTableWithWindow("Orders", 40);
+    auto report = std::make_unique<CReporterData>();
+    report->SetName("R");
+    orders->AddReport(std::move(report));
+    WriteDocument(source, Tables(std::move(orders), MakeTable("Clients", 3)), {{"Admin", ""}, {"Li", ""}});
+    QueueLoginAs("Admin", "", source);
+    CDataDoc* doc = Open(source);
+    ASSERT_NE(doc, nullptr);
+    m_original = ExportAndClose(doc, "closings.mdb");
+    QueueLoginAs("Admin", "", m_original);
+    doc = Open(m_original);
+    ASSERT_NE(doc, nullptr);
+    SaveOneStepFlow(doc, "leave");
+    CNewFlowView* started = OpenTheOnlyNewFlow(Frame(), m_sink);
+    ASSERT_NE(started, nullptr);
+    ASSERT_TRUE(started->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
+    ProcessEvents();
+    CloseAnsweringNo();
+  }
+
+  // A fresh copy of the prepared database, opened by the administrator on Orders.
+  CDataDoc* OpenFresh(int round) {
+    m_path = Scratch(FormatString("round%d.mdb", round).GetString());
+    QFile::remove(ToQString(m_path));
+    if (!QFile::copy(ToQString(m_original), ToQString(m_path))) return nullptr;
+    QueueLoginAs("Admin", "", m_path);
+    CDataDoc* doc = Open(m_path);
+    if (doc == nullptr || !doc->OpenTable("Orders", TRUE)) return nullptr;
+    ProcessEvents();
+    m_sink.Clear();
+    return doc;
+  }
+
+ public:
+  CMainFrame* MainFrame() { return Frame(); }
+  CDataView* ShownView() { return Frame()->GetActiveDataView(); }
+  CRecordingUiSink& Sink() { return m_sink; }
+  // The next file dialog answers Scratch(`name`).
+  void AnswerFile(const char* name) { QueueFileName(Scratch(name)); }
+
+  // Makes `closing` through the program's routes, answering No to every question of
+  // saving and backing up (Yes to deleting the table).
+  void Close(Closing closing) {
+    // A window's close asks first whether to stop the long work under way: it stops.
+    if (IsLongWorkRunning() && (closing == Closing::kWindow || closing == Closing::kExit))
+      m_sink.QueueAnswer(IDYES);
+    for (int i = 0; i < 6; ++i) m_sink.QueueAnswer(IDNO);
+    switch (closing) {
+      case Closing::kWindow:
+        if (QMdiSubWindow* window = Frame()->GetActiveChildFrame()) window->close();
+        break;
+      case Closing::kDocument: Frame()->SendCommand(ID_FILE_CLOSE); break;
+      case Closing::kSwitchUser:
+        Frame()->SendCommand(ID_FILE_CLOSE);
+        m_switchPending = true;  // the login, once the close went through
+        break;
+      case Closing::kDeleteTable:
+        m_sink.Clear();
+        m_sink.QueueAnswer(IDYES);
+        Frame()->SendCommand(ID_DELETE_TABLE);
+        break;
+      case Closing::kExit: Frame()->SendCommand(ID_APP_EXIT); break;
+    }
+  }
+
+  // Everything that runs before the user's next step: events, idle updates, paints of the
+  // windows standing.
+  static void LetTheProgramRun() {
+    ProcessEvents();
+    RunIdleUpdates();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible()) top->grab();
+    }
+    RunIdleUpdates();
+    ProcessEvents();
+  }
+
+ protected:
+  CString m_original;
+  CString m_path;
+  bool m_switchPending = false;
+};
+
+// The preview window showing now, if any.
+QPointer<QWidget> ShownPreview() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* preview = qobject_cast<CPrintPreviewWnd*>(top);
+    if (preview != nullptr && preview->isVisible() && !preview->IsClosed()) return preview;
+  }
+  return nullptr;
+}
+
+TEST_P(WindowClosingsTest, NothingReadsWhatTheClosingTookAway) {
+  const WindowCase& window = GetParam();
+  int round = 0;
+  for (const ClosingCase& closing : kClosings) {
+    if (!window.closings.empty() &&
+        std::find(window.closings.begin(), window.closings.end(), closing.closing) == window.closings.end())
+      continue;
+    SCOPED_TRACE(closing.name);
+    CDataDoc* doc = OpenFresh(round++);
+    ASSERT_NE(doc, nullptr);
+    bool closed = false;
+    const std::function<void()> close = [&] {
+      if (closed) return;
+      closed = true;
+      Close(closing.closing);
+    };
+    QPointer<QWidget> shown = window.open(*this, close);
+    EXPECT_TRUE(closed || shown != nullptr) << window.name << ": not opened";
+    if (shown != nullptr && round == 1) {
+      const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+      SaveScreenshot(shown->window()->grab(),
+                     QStringLiteral("app/closings_%1.png").arg(name.section('/', -1)));
+    }
+    close();
+    LetTheProgramRun();
+    if (m_switchPending) {
+      m_switchPending = false;
+      QueueLoginAs("Li", "", m_path);
+      EXPECT_NE(Open(m_path), nullptr) << "the member logs in";
+      LetTheProgramRun();
+    }
+    if (window.goesWithItsTable) {
+      EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << window.name << " stays after " << closing.name;
+      EXPECT_EQ(ShownPreview(), nullptr) << "a preview stays after " << closing.name;
+    }
+    if (closing.closing == Closing::kExit) {
+      // The program ends: its windows go with the main window.
+      m_app.reset();
+      ProcessEvents();
+      Restart();
+    } else {
+      CloseAnsweringNo();
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top != Frame()) top->close();
+    }
+    ProcessEvents();
+  }
+}
+
+// Runs `command` through the main window's route; the window `find` finds afterwards.
+QPointer<QWidget> Through(WindowClosingsTest& test, UINT command, const std::function<QWidget*()>& find) {
+  EXPECT_TRUE(test.MainFrame()->SendCommand(command)) << command;
+  ProcessEvents();
+  return find();
+}
+
+std::vector<WindowCase> Windows() {
+  return {
+      {"the table's print preview",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         return Through(test, ID_FILE_PRINT_PREVIEW,
+                        [] { return static_cast<QWidget*>(ShownPreview().data()); });
+       },
+       true},
+      {"the find and replace window",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         CDataView* view = test.ShownView();
+         if (view == nullptr) return QPointer<QWidget>();
+         auto* grid = dynamic_cast<COTableDefCtrl*>(view->GetGrid());
+         grid->SetFocusCell(CCellID(1, 1));
+         return Through(test, ID_FIND_REPLACE, [grid] { return grid->GetFindWindow(); });
+       },
+       true},
+      {"the find bar",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         return Through(test, ID_VIEW_FINDBAR,
+                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndFindBar); });
+       },
+       false},
+      {"the record window",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         return Through(test, ID_VIEW_RECORDBAR,
+                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndRecordBar); });
+       },
+       false},
+      {"the picture and note windows",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         Through(test, ID_VIEW_NOTEBAR, [] { return static_cast<QWidget*>(nullptr); });
+         return Through(test, ID_VIEW_IMAGEBAR,
+                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndImageBar); });
+       },
+       false},
+      {"the sub-table window",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         return Through(test, ID_VIEW_GRIDBAR,
+                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndGridBar[0]); });
+       },
+       false},
+      {"an input window",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         CDataView* view = test.ShownView();
+         CDataDoc* doc = view != nullptr ? view->GetDataDoc() : nullptr;
+         if (doc == nullptr || !doc->OpenInputWindow(CString::FromUtf8("录入"), "Orders", TRUE, 1))
+           return QPointer<QWidget>();
+         ProcessEvents();
+         return QPointer<QWidget>(test.MainFrame()->GetActiveChildFrame()->GetOtherView());
+       },
+       false},
+      {"the in-box with a flow's form",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         return Through(test, ID_FLOW_AWAITING, [&test]() -> QWidget* {
+           auto* lists = qobject_cast<CFlowView*>(test.MainFrame()->GetActiveChildFrame()->GetOtherView());
+           if (lists == nullptr || lists->Frame()->InBoxView()->topLevelItemCount() == 0) return nullptr;
+           QTreeWidgetItem* item = lists->Frame()->InBoxView()->topLevelItem(0);
+           lists->Frame()->InBoxView()->setCurrentItem(item);
+           item->setSelected(true);
+           ProcessEvents();
+           return lists;
+         });
+       },
+       false},
+      {"a new flow's form",
+       [](WindowClosingsTest& test, const std::function<void()>&) {
+         return QPointer<QWidget>(OpenTheOnlyNewFlow(test.MainFrame(), test.Sink()));
+       },
+       false},
+      {"the query window's preview",
+       [](WindowClosingsTest& test, const std::function<void()>& close) {
+         WhenDialogShows(CQueryDlg::IDD, [close](QDialog* dialog) {
+           auto* query = static_cast<CQueryDlg*>(dialog);
+           query->GetDlgItem<QPushButton>(CQueryDlg::kRun)->click();
+           query->GetDlgItem<QPushButton>(CQueryDlg::kPreview)->click();
+           ProcessEvents();
+           EXPECT_NE(ShownPreview(), nullptr) << "the query's preview";
+           close();
+           query->EndDialog(IDCANCEL);
+         });
+         test.MainFrame()->SendCommand(ID_QUERY_WINDOW);
+         return QPointer<QWidget>();
+       },
+       true, kFromOutside},
+      {"the report designer's preview",
+       [](WindowClosingsTest& test, const std::function<void()>& close) {
+         WhenDialogShows(kReportDesignDialog, [close](QDialog* dialog) {
+           auto* designer = static_cast<CReportDesignDlg*>(dialog);
+           // Every record, as the preview asks first.
+           WhenDialogShows(CPrintRangeDlg::IDD, [](QDialog* range) { range->accept(); });
+           designer->GetCanvas()->ShowPreview();
+           EXPECT_NE(ShownPreview(), nullptr) << "the report's preview";
+           close();
+           designer->EndDialog(IDCANCEL);
+         });
+         test.MainFrame()->SendCommand(ID_REPORT_FIRST);
+         return QPointer<QWidget>();
+       },
+       true, kFromOutside},
+      {"a print under way",
+       [](WindowClosingsTest& test, const std::function<void()>& close) {
+         // The closing comes as soon as the job lets the events through.
+         const int delay = SetPrintProgressDelay(0);
+         QTimer::singleShot(0, [close] {
+           EXPECT_TRUE(IsLongWorkRunning()) << "the job runs";
+           close();
+         });
+         test.AnswerFile("printing.pdf");
+         test.MainFrame()->SendCommand(ID_FILE_PRINT);
+         SetPrintProgressDelay(delay);
+         return QPointer<QWidget>();
+       },
+       false,
+       {Closing::kDocument, Closing::kExit}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowClosingsTest, ::testing::ValuesIn(Windows()),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                           return "w" + std::to_string(info.index);
+                         });
+
+}  // namespace window_closings
