@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -85,6 +86,7 @@ class WindowClosingsTest;
 // makes it there.
 struct WindowCase {
   const char* name;
+  const char* shot;  // the screenshot's name
   std::function<QPointer<QWidget>(WindowClosingsTest&, const std::function<void()>& close)> open;
   // The window goes with what it shows: a preview, a find window.
   bool goesWithItsTable;
@@ -93,19 +95,38 @@ struct WindowCase {
   std::vector<Closing> closings = {};
 };
 
-// How a failing case names its window.
-void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.name; }
+// Windows walked in one case: the program starts once for them.
+struct WindowGroup {
+  const char* name;
+  std::vector<WindowCase> windows;
+};
+
+// How a failing case names its group.
+void PrintTo(const WindowGroup& group, std::ostream* out) { *out << group.name; }
 
 // Under a modal dialog: what another program or the window manager can bring.
 const std::vector<Closing> kFromOutside = {Closing::kWindow, Closing::kDocument, Closing::kSwitchUser,
                                            Closing::kExit};
 
-class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamInterface<WindowCase> {
+class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamInterface<WindowGroup> {
  protected:
   void SetUp() override {
     FlowProgramTest::SetUp();
-    // Orders (with its input window, a report and a flow waiting in the in-box) and a
-    // second table; the administrator and a member.
+    // Made once a process: every case starts from a copy.
+    static std::unique_ptr<QTemporaryDir> prepared;
+    if (prepared == nullptr) {
+      auto folder = std::make_unique<QTemporaryDir>();
+      Prepare(FromQString(folder->filePath(QStringLiteral("closings.mdb"))));
+      if (HasFatalFailure()) return;
+      prepared = std::move(folder);
+    }
+    m_original = FromQString(prepared->filePath(QStringLiteral("closings.mdb")));
+  }
+
+  // Writes the database the cases start from at `target`: Orders (with its input window,
+  // a report and a flow waiting in the in-box) and a second table; the administrator and
+  // a member.
+  void Prepare(const CString& target) {
     const CString source = Scratch("closings.odb");
     auto orders = MakeTableWithWindow("Orders", 40);
     auto report = std::make_unique<CReporterData>();
@@ -115,9 +136,9 @@ class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamIn
     QueueLoginAs("Admin", "", source);
     CDataDoc* doc = Open(source);
     ASSERT_NE(doc, nullptr);
-    m_original = ExportAndClose(doc, "closings.mdb");
-    QueueLoginAs("Admin", "", m_original);
-    doc = Open(m_original);
+    const CString exported = ExportAndClose(doc, "closings.mdb");
+    QueueLoginAs("Admin", "", exported);
+    doc = Open(exported);
     ASSERT_NE(doc, nullptr);
     SaveOneStepFlow(doc, "leave");
     CNewFlowView* started = OpenTheOnlyNewFlow(Frame(), m_sink);
@@ -125,6 +146,7 @@ class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamIn
     ASSERT_TRUE(started->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT));
     ProcessEvents();
     CloseAnsweringNo();
+    ASSERT_TRUE(QFile::copy(ToQString(exported), ToQString(target)));
   }
 
   // A fresh copy of the prepared database, opened by the administrator on Orders.
@@ -185,6 +207,9 @@ class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamIn
   }
 
  protected:
+  // Opens `window` anew for each closing that can reach it and makes the closing.
+  void Walk(const WindowCase& window, int& round);
+
   CString m_original;
   CString m_path;
   bool m_switchPending = false;
@@ -200,8 +225,15 @@ QPointer<QWidget> ShownPreview() {
 }
 
 TEST_P(WindowClosingsTest, NothingReadsWhatTheClosingTookAway) {
-  const WindowCase& window = GetParam();
   int round = 0;
+  for (const WindowCase& window : GetParam().windows) {
+    SCOPED_TRACE(window.name);
+    Walk(window, round);
+  }
+}
+
+void WindowClosingsTest::Walk(const WindowCase& window, int& round) {
+  bool pictured = false;
   for (const ClosingCase& closing : kClosings) {
     if (!window.closings.empty() &&
         std::find(window.closings.begin(), window.closings.end(), closing.closing) == window.closings.end())
@@ -217,10 +249,9 @@ TEST_P(WindowClosingsTest, NothingReadsWhatTheClosingTookAway) {
     };
     QPointer<QWidget> shown = window.open(*this, close);
     EXPECT_TRUE(closed || shown != nullptr) << window.name << ": not opened";
-    if (shown != nullptr && round == 1) {
-      const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-      SaveScreenshot(shown->window()->grab(),
-                     QStringLiteral("app/closings_%1.png").arg(name.section('/', -1)));
+    if (shown != nullptr && !pictured) {
+      pictured = SaveScreenshot(shown->window()->grab(),
+                                QStringLiteral("app/closings_%1.png").arg(QString::fromUtf8(window.shot)));
     }
     close();
     LetTheProgramRun();
@@ -256,15 +287,15 @@ QPointer<QWidget> Through(WindowClosingsTest& test, UINT command, const std::fun
   return find();
 }
 
-std::vector<WindowCase> Windows() {
-  return {
-      {"the table's print preview",
+std::vector<WindowGroup> Groups() {
+  std::vector<WindowCase> windows = {
+      {"the table's print preview", "preview",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          return Through(test, ID_FILE_PRINT_PREVIEW,
                         [] { return static_cast<QWidget*>(ShownPreview().data()); });
        },
        true},
-      {"the find and replace window",
+      {"the find and replace window", "find_window",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          CDataView* view = test.ShownView();
          if (view == nullptr) return QPointer<QWidget>();
@@ -273,32 +304,32 @@ std::vector<WindowCase> Windows() {
          return Through(test, ID_FIND_REPLACE, [grid] { return grid->GetFindWindow(); });
        },
        true},
-      {"the find bar",
+      {"the find bar", "find_bar",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          return Through(test, ID_VIEW_FINDBAR,
                         [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndFindBar); });
        },
        false},
-      {"the record window",
+      {"the record window", "record_bar",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          return Through(test, ID_VIEW_RECORDBAR,
                         [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndRecordBar); });
        },
        false},
-      {"the picture and note windows",
+      {"the picture and note windows", "picture_bar",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          Through(test, ID_VIEW_NOTEBAR, [] { return static_cast<QWidget*>(nullptr); });
          return Through(test, ID_VIEW_IMAGEBAR,
                         [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndImageBar); });
        },
        false},
-      {"the sub-table window",
+      {"the sub-table window", "sub_table_bar",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          return Through(test, ID_VIEW_GRIDBAR,
                         [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndGridBar[0]); });
        },
        false},
-      {"an input window",
+      {"an input window", "input_window",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          CDataView* view = test.ShownView();
          CDataDoc* doc = view != nullptr ? view->GetDataDoc() : nullptr;
@@ -308,7 +339,7 @@ std::vector<WindowCase> Windows() {
          return QPointer<QWidget>(test.MainFrame()->GetActiveChildFrame()->GetOtherView());
        },
        false},
-      {"the in-box with a flow's form",
+      {"the in-box with a flow's form", "in_box",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          return Through(test, ID_FLOW_AWAITING, [&test]() -> QWidget* {
            auto* lists = qobject_cast<CFlowView*>(test.MainFrame()->GetActiveChildFrame()->GetOtherView());
@@ -321,12 +352,12 @@ std::vector<WindowCase> Windows() {
          });
        },
        false},
-      {"a new flow's form",
+      {"a new flow's form", "new_flow",
        [](WindowClosingsTest& test, const std::function<void()>&) {
          return QPointer<QWidget>(OpenTheOnlyNewFlow(test.MainFrame(), test.Sink()));
        },
        false},
-      {"the query window's preview",
+      {"the query window's preview", "query_preview",
        [](WindowClosingsTest& test, const std::function<void()>& close) {
          WhenDialogShows(CQueryDlg::IDD, [close](QDialog* dialog) {
            auto* query = static_cast<CQueryDlg*>(dialog);
@@ -341,7 +372,7 @@ std::vector<WindowCase> Windows() {
          return QPointer<QWidget>();
        },
        true, kFromOutside},
-      {"the report designer's preview",
+      {"the report designer's preview", "report_preview",
        [](WindowClosingsTest& test, const std::function<void()>& close) {
          WhenDialogShows(kReportDesignDialog, [close](QDialog* dialog) {
            auto* designer = static_cast<CReportDesignDlg*>(dialog);
@@ -357,6 +388,7 @@ std::vector<WindowCase> Windows() {
        },
        true, kFromOutside},
       {"a print under way",
+       "printing",
        [](WindowClosingsTest& test, const std::function<void()>& close) {
          // The closing comes as soon as the job lets the events through.
          const int delay = SetPrintProgressDelay(0);
@@ -372,11 +404,18 @@ std::vector<WindowCase> Windows() {
        false,
        {Closing::kDocument, Closing::kExit}},
   };
+  // Three windows a case, in the order above.
+  const char* const names[] = {"previews_and_find", "bars", "business_windows_and_flows",
+                               "under_dialogs_and_work"};
+  std::vector<WindowGroup> groups;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (i % 3 == 0) groups.push_back(WindowGroup{names[i / 3], {}});
+    groups.back().windows.push_back(windows[i]);
+  }
+  return groups;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowClosingsTest, ::testing::ValuesIn(Windows()),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) {
-                           return "w" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, WindowClosingsTest, ::testing::ValuesIn(Groups()),
+                         [](const ::testing::TestParamInfo<WindowGroup>& info) { return info.param.name; });
 
 }  // namespace window_closings
