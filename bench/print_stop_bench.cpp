@@ -175,6 +175,8 @@ void BM_StopToFreeWindow(benchmark::State& state) {
   const int delay = SetPrintProgressDelay(0);
   int round = 0;
   for (auto _ : state) {
+    std::error_code ec;
+    std::filesystem::remove(printout.pdf, ec);  // a file the other benchmark printed
     std::atomic<QProgressDialog*> shown{nullptr};
     std::atomic<bool> done{false};
     Clock::time_point pressed{};
