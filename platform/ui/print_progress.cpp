@@ -52,23 +52,35 @@ bool CPrintProgress::Step(UINT page, bool printing) {
 bool CPrintProgress::GoesOn() {
   if (m_stopped) return false;
   if (QCoreApplication::instance() == nullptr) return true;
-  if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventsEveryMs) return true;
-  if (m_window == nullptr && m_started.elapsed() >= g_showAfterMs) Show();
-  if (m_window != nullptr && m_page > 0 && m_last >= m_first) {
-    const UINT count = m_last - m_first + 1;
-    const UINT place = std::clamp(m_page, m_first, m_last) - m_first + 1;
+  const bool answer = !m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs;
+  if (answer && m_window == nullptr && m_started.elapsed() >= g_showAfterMs) Show();
+  ShowPage(answer);
+  if (answer) {
+    ProcessEvents();
+    m_sinceEvents.restart();
+  }
+  // A press seen between two deliveries (the bar's own delivers) counts at once.
+  if (m_window != nullptr && m_window->wasCanceled()) m_stopped = true;
+  return !m_stopped;
+}
+
+void CPrintProgress::ShowPage(bool bar) {
+  if (m_window == nullptr || m_page == 0 || m_last < m_first) return;
+  const UINT count = m_last - m_first + 1;
+  const UINT place = std::clamp(m_page, m_first, m_last) - m_first + 1;
+  if (m_page != m_shownPage || m_printing != m_shownPrinting) {
+    m_shownPage = m_page;
+    m_shownPrinting = m_printing;
     m_window->setLabelText(
         ToQString(FormatString(LoadResString(m_printing ? IDS_PRINTING_PAGE : IDS_PREPARING_PAGE).GetString(),
                                m_page, place, count)));
-    if (m_window->maximum() != static_cast<int>(count)) m_window->setRange(0, static_cast<int>(count));
-    // The bar counts the pages printed; gathering a batch leaves it where printing left it.
-    if (m_printing && m_window->value() != static_cast<int>(place - 1))
-      SetProgressValue(*m_window, static_cast<int>(place - 1));
   }
-  ProcessEvents();
-  m_sinceEvents.restart();
-  if (m_window != nullptr && m_window->wasCanceled()) m_stopped = true;
-  return !m_stopped;
+  // The bar counts the pages printed; gathering a batch leaves it where printing left it.
+  // Moving it delivers the waiting events: only as often as they go through anyway.
+  if (!bar) return;
+  if (m_window->maximum() != static_cast<int>(count)) m_window->setRange(0, static_cast<int>(count));
+  if (m_printing && m_window->value() != static_cast<int>(place - 1))
+    SetProgressValue(*m_window, static_cast<int>(place - 1));
 }
 
 void CPrintProgress::Show() {

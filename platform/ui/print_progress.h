@@ -44,12 +44,16 @@ class CPrintProgress : public ILongWork {
 
  private:
   void Show();
+  // The window says which page is under way, and with `bar` moves its bar there.
+  void ShowPage(bool bar);
 
   CString m_docName;
   UINT m_first = 1;
   UINT m_last = 0;
   UINT m_page = 0;
   bool m_printing = false;
+  UINT m_shownPage = 0;  // what the window says
+  bool m_shownPrinting = false;
   bool m_stopped = false;
   QElapsedTimer m_started;
   QElapsedTimer m_sinceEvents;

@@ -415,11 +415,11 @@ QProgressDialog* ShownPrintProgress() {
 }
 
 // Printing is long work: its window says which page of how many prints, and 取消 there,
-// or a close the user lets stop it, ends the job at once with nothing written and nothing
-// said; a close he keeps it from leaves it printing to its end.
+// or a close the user lets stop it, ends the job before the next page with nothing written
+// and nothing said; a close he keeps it from leaves it printing to its end.
 TEST_F(PrintTest, PrintingShowsItsPagesAndStopsOnCancelOrAClose) {
   const int delay = SetPrintProgressDelay(0);
-  constexpr UINT kPages = 120;
+  constexpr UINT kPages = 40;
   struct Case {
     const char* name;
     int answer;  // 0: 取消 in the window; else the answer to the close's question
@@ -434,24 +434,22 @@ TEST_F(PrintTest, PrintingShowsItsPagesAndStopsOnCancelOrAClose) {
     bool asked = false;
     source.onPage = [&](UINT page) {
       if (page != 3) return;
-      // The user acts once the events go through, as a click does.
-      QTimer::singleShot(0, [&] {
-        QProgressDialog* window = ShownPrintProgress();
-        ASSERT_NE(window, nullptr) << "no progress window";
-        label = window->labelText();
-        if (c.answer == 0) {
-          SaveScreenshot(window->grab(), QStringLiteral("platform/ui/print_progress.png"));
-          window->findChild<QPushButton*>()->click();
-          return;
-        }
-        m_sink.QueueAnswer(c.answer);
-        EXPECT_EQ(MayCloseDuringLongWork(), c.stops);
-        asked = true;
-      });
+      // The user acts while page 3 prints: the job stops before the next one.
+      QProgressDialog* window = ShownPrintProgress();
+      ASSERT_NE(window, nullptr) << "no progress window";
+      label = window->labelText();
+      if (c.answer == 0) {
+        SaveScreenshot(window->grab(), QStringLiteral("platform/ui/print_progress.png"));
+        window->findChild<QPushButton*>()->click();
+        return;
+      }
+      m_sink.QueueAnswer(c.answer);
+      EXPECT_EQ(MayCloseDuringLongWork(), c.stops);
+      asked = true;
     };
     const CString path = PathOf(FormatString("job-%d.pdf", c.answer).GetString());
     EXPECT_EQ(Print(&source, path), c.stops ? FALSE : TRUE);
-    EXPECT_TRUE(label.contains(QStringLiteral("/%1）").arg(kPages))) << label.toStdString();
+    EXPECT_TRUE(label.contains(QStringLiteral("3/%1）").arg(kPages))) << label.toStdString();
     EXPECT_EQ(source.ended, 1);
     EXPECT_FALSE(IsLongWorkRunning());
     EXPECT_EQ(ShownPrintProgress(), nullptr) << "the window went with the job";
@@ -466,7 +464,7 @@ TEST_F(PrintTest, PrintingShowsItsPagesAndStopsOnCancelOrAClose) {
       EXPECT_TRUE(m_sink.Messages().empty()) << "a stop the user asked for says nothing";
     }
     if (c.stops) {
-      EXPECT_LT(source.printed.size(), kPages);
+      EXPECT_EQ(source.printed.size(), 3u) << "no page after the stop";
       EXPECT_FALSE(QFileInfo::exists(ToQString(path))) << "nothing is written";
     } else {
       EXPECT_EQ(source.printed.size(), kPages);
@@ -520,11 +518,13 @@ TEST(PaperSizes, EntryBySizeAndTexts) {
     int entry;
   };
   const Case cases[] = {
-      {210, 297, 1},          // A4, never the custom entry of the same size
-      {210.9f, 297.4f, 1},    // cut to whole millimetres
-      {297, 420, 0},          {182, 257, 3}, {260, 368, 4},
-      {176, 110, 8},          // the first of the two entries of that size
-      {297, 210, 12},         // sizes are not turned
+      {210, 297, 1},        // A4, never the custom entry of the same size
+      {210.9f, 297.4f, 1},  // cut to whole millimetres
+      {297, 420, 0},
+      {182, 257, 3},
+      {260, 368, 4},
+      {176, 110, 8},   // the first of the two entries of that size
+      {297, 210, 12},  // sizes are not turned
       {100, 100, kCustomPaperEntry},
   };
   for (const Case& c : cases) EXPECT_EQ(FindPaperEntry(c.w, c.h), c.entry) << c.w << "x" << c.h;
