@@ -50,7 +50,10 @@
 #include "reports/model/reporter_data.h"
 #include "reports/ui/report_ctrl.h"
 #include "reports/ui/report_design_dlg.h"
+#include "tabletools/one_dim_stat_dlg.h"
 #include "tabletools/query_dlg.h"
+#include "tabletools/record_wnd_dlg.h"
+#include "tabletools/sql_statement_dlg.h"
 #include "tableview/table_view_ids.h"
 #include "tableview/table_view_link_ids.h"
 #include "workflow/flow_item_view.h"
@@ -61,6 +64,7 @@
 namespace window_closings {
 
 constexpr UINT kReportDesignDialog = 180;
+constexpr UINT kInputDesignerDialog = 147;
 
 // How the table goes.
 enum class Closing { kWindow, kDocument, kSwitchUser, kDeleteTable, kExit };
@@ -287,6 +291,28 @@ QPointer<QWidget> Through(WindowClosingsTest& test, UINT command, const std::fun
   return find();
 }
 
+// A modal window `command` opens (its dialog `dialog`): the closing comes from outside
+// while it shows, and the window is cancelled then.
+WindowCase ModalWindow(const char* name, const char* shot, UINT command, UINT dialog) {
+  return {name, shot,
+          [command, dialog, shot](WindowClosingsTest& test, const std::function<void()>& close) {
+            bool shown = false;
+            WhenDialogShows(dialog, [&shown, close, shot](QDialog* modal) {
+              if (!shown) {
+                SaveScreenshot(modal->grab(),
+                               QStringLiteral("app/closings_%1.png").arg(QString::fromUtf8(shot)));
+              }
+              shown = true;
+              close();
+              modal->reject();
+            });
+            test.MainFrame()->SendCommand(command);
+            EXPECT_TRUE(shown) << "no dialog";
+            return QPointer<QWidget>();
+          },
+          false, kFromOutside};
+}
+
 std::vector<WindowGroup> Groups() {
   std::vector<WindowCase> windows = {
       {"the table's print preview", "preview",
@@ -403,13 +429,17 @@ std::vector<WindowGroup> Groups() {
        },
        false,
        {Closing::kDocument, Closing::kExit}},
+      ModalWindow("the statistics window", "statistics", ID_ONE_DIM_STATISTICS, COneDimStatDlg::IDD),
+      ModalWindow("the record window's dialog", "record_dialog", ID_RECORD_WINDOW, CRecordWndDlg::IDD),
+      ModalWindow("the SQL dialog of a new query table", "sql", ID_NEW_QUERY_TABLE, CSqlStatementDlg::IDD),
+      ModalWindow("an input window's designer", "designer", ID_DESIGN_INPUT_WINDOW, kInputDesignerDialog),
   };
-  // Three windows a case, in the order above.
-  const char* const names[] = {"previews_and_find", "bars", "business_windows_and_flows",
-                               "under_dialogs_and_work"};
+  // Four windows a case, in the order above.
+  const char* const names[] = {"previews_find_and_bars", "bars_and_business_windows",
+                               "flows_previews_and_printing", "modal_dialogs"};
   std::vector<WindowGroup> groups;
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (i % 3 == 0) groups.push_back(WindowGroup{names[i / 3], {}});
+    if (i % 4 == 0) groups.push_back(WindowGroup{names[i / 4], {}});
     groups.back().windows.push_back(windows[i]);
   }
   return groups;
