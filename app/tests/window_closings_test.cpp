@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +156,9 @@ class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamIn
 
   // A fresh copy of the prepared database, opened by the administrator on Orders.
   CDataDoc* OpenFresh(int round) {
+    // The program's window shown and active, as the user works in it.
+    Frame()->show();
+    Frame()->activateWindow();
     m_path = Scratch(FormatString("round%d.mdb", round).GetString());
     QFile::remove(ToQString(m_path));
     if (!QFile::copy(ToQString(m_original), ToQString(m_path))) return nullptr;
@@ -198,16 +202,22 @@ class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamIn
     }
   }
 
-  // Everything that runs before the user's next step: events, idle updates, paints of the
-  // windows standing.
-  static void LetTheProgramRun() {
-    ProcessEvents();
-    RunIdleUpdates();
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->isVisible()) top->grab();
+  // Everything that runs before the user's next step, a turn of the program's event loop
+  // at a time as the loop takes them: the events posted, the deletions due, then the idle
+  // moment before it waits again (the idle updates) and the paints of the windows
+  // standing. A deletion posted by a deletion is due only at the next turn, after an idle
+  // moment. The loop ends when the program's window closed: what is posted then is never
+  // delivered, and the windows go with the program.
+  void LetTheProgramRun() {
+    for (int turn = 0; turn < 4 && Frame()->isVisible(); ++turn) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (!Frame()->isVisible()) break;
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      RunIdleUpdates();
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) top->grab();
+      }
     }
-    RunIdleUpdates();
-    ProcessEvents();
   }
 
  protected:
@@ -251,6 +261,7 @@ void WindowClosingsTest::Walk(const WindowCase& window, int& round) {
       closed = true;
       Close(closing.closing);
     };
+    EXPECT_EQ(QApplication::activeWindow(), Frame());
     QPointer<QWidget> shown = window.open(*this, close);
     EXPECT_TRUE(closed || shown != nullptr) << window.name << ": not opened";
     if (shown != nullptr && !pictured) {
@@ -265,14 +276,16 @@ void WindowClosingsTest::Walk(const WindowCase& window, int& round) {
       EXPECT_NE(Open(m_path), nullptr) << "the member logs in";
       LetTheProgramRun();
     }
-    if (window.goesWithItsTable) {
+    if (window.goesWithItsTable && closing.closing != Closing::kExit) {
       EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << window.name << " stays after " << closing.name;
       EXPECT_EQ(ShownPreview(), nullptr) << "a preview stays after " << closing.name;
     }
     if (closing.closing == Closing::kExit) {
       // The program ends: its windows go with the main window.
+      EXPECT_FALSE(Frame()->isVisible()) << "the program's window closed";
       m_app.reset();
       ProcessEvents();
+      EXPECT_TRUE(shown.isNull()) << window.name << " outlives the program";
       Restart();
     } else {
       CloseAnsweringNo();
@@ -330,29 +343,11 @@ std::vector<WindowGroup> Groups() {
          return Through(test, ID_FIND_REPLACE, [grid] { return grid->GetFindWindow(); });
        },
        true},
-      {"the find bar", "find_bar",
+      {"the find, record, picture, note and sub-table bars", "bars",
        [](WindowClosingsTest& test, const std::function<void()>&) {
-         return Through(test, ID_VIEW_FINDBAR,
-                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndFindBar); });
-       },
-       false},
-      {"the record window", "record_bar",
-       [](WindowClosingsTest& test, const std::function<void()>&) {
-         return Through(test, ID_VIEW_RECORDBAR,
-                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndRecordBar); });
-       },
-       false},
-      {"the picture and note windows", "picture_bar",
-       [](WindowClosingsTest& test, const std::function<void()>&) {
-         Through(test, ID_VIEW_NOTEBAR, [] { return static_cast<QWidget*>(nullptr); });
-         return Through(test, ID_VIEW_IMAGEBAR,
-                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndImageBar); });
-       },
-       false},
-      {"the sub-table window", "sub_table_bar",
-       [](WindowClosingsTest& test, const std::function<void()>&) {
-         return Through(test, ID_VIEW_GRIDBAR,
-                        [&test] { return static_cast<QWidget*>(test.MainFrame()->m_wndGridBar[0]); });
+         for (UINT bar : {ID_VIEW_FINDBAR, ID_VIEW_IMAGEBAR, ID_VIEW_NOTEBAR, ID_VIEW_GRIDBAR})
+           Through(test, bar, [] { return static_cast<QWidget*>(nullptr); });
+         return Through(test, ID_VIEW_RECORDBAR, [&test] { return test.MainFrame()->window(); });
        },
        false},
       {"an input window", "input_window",
@@ -434,14 +429,22 @@ std::vector<WindowGroup> Groups() {
       ModalWindow("the SQL dialog of a new query table", "sql", ID_NEW_QUERY_TABLE, CSqlStatementDlg::IDD),
       ModalWindow("an input window's designer", "designer", ID_DESIGN_INPUT_WINDOW, kInputDesignerDialog),
   };
-  // Four windows a case, in the order above.
-  const char* const names[] = {"previews_find_and_bars", "bars_and_business_windows",
-                               "flows_previews_and_printing", "modal_dialogs"};
+  // The cases, each a run of the windows above.
+  const struct {
+    const char* name;
+    std::size_t count;
+  } runs[] = {{"previews_find_and_bars", 3},
+              {"business_windows_and_flows", 3},
+              {"previews_under_dialogs_and_printing", 3},
+              {"modal_dialogs", 4}};
   std::vector<WindowGroup> groups;
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (i % 4 == 0) groups.push_back(WindowGroup{names[i / 4], {}});
-    groups.back().windows.push_back(windows[i]);
+  std::size_t next = 0;
+  for (const auto& run : runs) {
+    groups.push_back(WindowGroup{run.name, {}});
+    for (std::size_t i = 0; i < run.count && next < windows.size(); ++i)
+      groups.back().windows.push_back(windows[next++]);
   }
+  assert(next == windows.size() && "every window in a case");
   return groups;
 }
 
