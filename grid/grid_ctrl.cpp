@@ -64,8 +64,12 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 }
 
 CGridCtrl::~CGridCtrl() {
-  // The preview draws through the grid: it lets go first.
-  DropPreview();
+  // The preview draws through the grid: it lets go first, touching no window, as the
+  // grid may go with the windows around it.
+  if (CPrintPreviewWnd* preview = m_pPreview) {
+    m_pPreview = nullptr;
+    preview->SourceGone();
+  }
   // Cells may still reach the grid through their editors while they go.
   m_RowData.clear();
 }

@@ -470,9 +470,9 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // split-across option and print settings.
   void StartPreview(bool fromGridView = false);
   BOOL IsPreviewRunning() const { return m_pPreview != nullptr; }
-  // The grid no longer shows what its preview shows (another table, none, or the grid
-  // goes): the preview lets go of the grid at once and closes (CPrintPreviewWnd::
-  // SourceGone). Safe while a table or the windows around are being destroyed.
+  // The grid no longer shows what its preview shows (another table, none): the preview
+  // lets go of the grid at once and closes (CPrintPreviewWnd::SourceChanged). Safe while a
+  // table is being destroyed; the grid's own destruction lets go touching no window.
   void DropPreview();
 
   // ---- Messages to the owner ----

@@ -214,7 +214,7 @@ void CGridCtrl::OnPreviewClosed() { m_pPreview = nullptr; }
 void CGridCtrl::DropPreview() {
   CPrintPreviewWnd* preview = m_pPreview;
   m_pPreview = nullptr;
-  if (preview != nullptr) preview->SourceGone();
+  if (preview != nullptr) preview->SourceChanged();
 }
 
 void CGridCtrl::PrintHeaderRowCells(int firstCol, int endCol, int row, CRect& rect, CDC* dc, BOOL& firstCell) {

@@ -223,7 +223,9 @@ TEST_F(TablePrintingTest, TheQueryWindowsPreviewGoesWhenAnotherTableIsQueried) {
     query->GetDlgItem<QPushButton>(CQueryDlg::kRun)->click();
     ProcessEvents();
     RunIdleUpdates();
-    closed = preview.isNull();
+    // Gone from sight at once; the window itself goes once the query window's command
+    // returned.
+    closed = preview.isNull() || !preview->isVisible();
     query->EndDialog(IDCANCEL);
   });
   ASSERT_TRUE(m_frame->SendCommand(ID_QUERY_WINDOW));

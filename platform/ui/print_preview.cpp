@@ -431,6 +431,19 @@ void CPrintPreviewWnd::OnZoomOut() { SetZoomState(m_nZoomState - 1); }
 
 void CPrintPreviewWnd::ClosePreview() {
   if (m_bClosed) return;
+  // Asked from the events a running command lets through (the print the preview's own
+  // button started, whose end closes the preview it came from): the window, and the
+  // handler that runs that command, stay until it returns.
+  if (IsInsideRunningCommand()) {
+    if (!m_bCloseWaiting) {
+      m_bCloseWaiting = true;
+      WhenCommandsReturn(this, [this] {
+        m_bCloseWaiting = false;
+        ClosePreview();
+      });
+    }
+    return;
+  }
   m_bClosed = true;
   if (m_bStarted && m_pSource) {
     WithLayoutDC(m_metrics, [this](CDC& dc) { m_pSource->OnEndPrinting(&dc, &m_info); });
@@ -459,19 +472,27 @@ void CPrintPreviewWnd::SourceGone() {
       if (window != nullptr && window->isVisible()) window->activateWindow();
     });
   }
-  deleteLater();
+  // Not from an event a running command lets through: a command of the preview's own may
+  // be under way.
+  if (IsInsideRunningCommand()) {
+    WhenCommandsReturn(this, [this] { deleteLater(); });
+  } else {
+    deleteLater();
+  }
+}
+
+void CPrintPreviewWnd::SourceChanged() {
+  const bool shown = isVisible() && !m_bClosed;
+  SourceGone();
+  if (shown) hide();
 }
 
 void CPrintPreviewWnd::closeEvent(QCloseEvent* event) {
   event->ignore();
   // A print job (its own print button's) goes on unless the user stops it, and the
-  // preview ends only once the command that printed has returned: its end tells the
-  // source the printout is over, which the job still prints.
+  // preview ends only once the command that printed has returned (ClosePreview waits):
+  // its end tells the source the printout is over, which the job still prints.
   if (!MayCloseDuringLongWork()) return;
-  if (IsInsideRunningCommand()) {
-    WhenCommandsReturn(this, [this] { ClosePreview(); });
-    return;
-  }
   ClosePreview();
 }
 

@@ -51,6 +51,8 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   void RelayOut();
   // Ends the preview: OnEndPrinting, then the source's OnPreviewClosed; the window that
   // was active before is activated again and this window is deleted later. Runs once.
+  // Asked from events a running command lets through (IsInsideRunningCommand), it is done
+  // once the commands returned: the preview's own command (its print) may be under way.
   void ClosePreview();
   // The source is going away, or no longer shows what the preview laid out: from now on
   // nothing reaches it (no drawing, no update handler, no callback), and the preview
@@ -58,6 +60,9 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   // the windows around it: the window that was active before is activated again only
   // from the event loop, when it still lives.
   void SourceGone();
+  // The source no longer shows what was previewed (another table, none): as SourceGone,
+  // and the window hides at once. Not while the windows around are being destroyed.
+  void SourceChanged();
   // Whether the preview has ended (ClosePreview or SourceGone) and waits to be deleted.
   bool IsClosed() const { return m_bClosed; }
 
@@ -118,6 +123,7 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   bool m_bTwoPageIcon = false;
   bool m_bStarted = false;
   bool m_bClosed = false;
+  bool m_bCloseWaiting = false;
   std::uint64_t m_layoutStamp = 0;  // the source's, when the printout was laid out
   long long m_nRenderCount = 0;
   // Only the pages on show, at the size they are shown.
