@@ -555,6 +555,7 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   void SetupDefaultCells();
 
   // Qt events.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -207,15 +207,22 @@ TEST_F(TablePrintingTest, ThePreviewFollowsItsTable) {
   EXPECT_EQ(View()->GetDataDoc()->GetDatabase()->GetTableCount(), 0) << "the walk went to its end";
 }
 
-// 表查询窗口's preview shows the table the query listed: querying another table closes it.
+// 表查询窗口's preview shows the table the query listed: its own close ends it at once,
+// while the query window stays; querying another table closes it.
 TEST_F(TablePrintingTest, TheQueryWindowsPreviewGoesWhenAnotherTableIsQueried) {
-  bool previewed = false, closed = false;
+  bool previewed = false, closed = false, closedByItsButton = false;
   WhenDialogShows(CQueryDlg::IDD, [&](QDialog* dialog) {
     auto* query = static_cast<CQueryDlg*>(dialog);
     query->GetDlgItem<QPushButton>(CQueryDlg::kRun)->click();
     query->GetDlgItem<QPushButton>(CQueryDlg::kPreview)->click();
     ProcessEvents();
     QPointer<CGridPreviewView> preview = query->findChild<CGridPreviewView*>();
+    if (preview != nullptr) preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
+    ProcessEvents();
+    closedByItsButton = preview.isNull() && !query->ResultGrid()->IsPreviewRunning();
+    query->GetDlgItem<QPushButton>(CQueryDlg::kPreview)->click();
+    ProcessEvents();
+    preview = query->findChild<CGridPreviewView*>();
     previewed = preview != nullptr;
     auto* tables = query->GetDlgItem<QComboBox>(CQueryDlg::kTableList);
     tables->setCurrentIndex(tables->findText(QStringLiteral("Clients")));
@@ -229,6 +236,7 @@ TEST_F(TablePrintingTest, TheQueryWindowsPreviewGoesWhenAnotherTableIsQueried) {
     query->EndDialog(IDCANCEL);
   });
   ASSERT_TRUE(m_frame->SendCommand(ID_QUERY_WINDOW));
+  EXPECT_TRUE(closedByItsButton) << "the preview waits for the query window";
   EXPECT_TRUE(previewed);
   EXPECT_TRUE(closed);
 }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "grid/print_range_dlg.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/command_ids.h"
@@ -55,6 +57,7 @@
 #include "tabletools/query_dlg.h"
 #include "tabletools/record_wnd_dlg.h"
 #include "tabletools/sql_statement_dlg.h"
+#include "tableview/sub_table_dlg.h"
 #include "tableview/table_view_ids.h"
 #include "tableview/table_view_link_ids.h"
 #include "workflow/flow_item_view.h"
@@ -134,6 +137,13 @@ class WindowClosingsTest : public FlowProgramTest, public ::testing::WithParamIn
   void Prepare(const CString& target) {
     const CString source = Scratch("closings.odb");
     auto orders = MakeTableWithWindow("Orders", 40);
+    // A sub-table in the first order's cell, for the 格中表 window.
+    orders->AddField("Lines", kFieldSubTable, FALSE);
+    auto lines = std::make_unique<COTableDef>("Lines of 0");
+    lines->AddField("Item", kFieldText, FALSE);
+    lines->AppendRow(-1);
+    lines->SetCellText("Item", 0, "L-0", 0);
+    orders->FindField("Lines")->SetSubTable(0, std::move(lines));
     auto report = std::make_unique<CReporterData>();
     report->SetName("R");
     orders->AddReport(std::move(report));
@@ -408,6 +418,43 @@ std::vector<WindowGroup> Groups() {
          return QPointer<QWidget>();
        },
        true, kFromOutside},
+      {"the 格中表 window with its preview", "sub_table_window",
+       [](WindowClosingsTest& test, const std::function<void()>& close) {
+         // A double click, not a command: the close waits for the window it opened as for
+         // a command's, and the user ends the window's preview and the window first.
+         CDataView* view = test.ShownView();
+         if (view == nullptr) return QPointer<QWidget>();
+         COTableDefCtrl* grid = view->GetGrid();
+         const CCellID cell(grid->FindRowOfRecord(0, 1), grid->FindColumnByFieldName("Lines"));
+         bool shown = false;
+         WhenDialogShows(CSubTableDlg::IDD, [&shown, close](QDialog* dialog) {
+           shown = true;
+           auto* window = static_cast<CSubTableDlg*>(dialog);
+           window->SendCommand(ID_FILE_PRINT_PREVIEW);
+           ProcessEvents();
+           auto* preview = qobject_cast<CPrintPreviewWnd*>(ShownPreview().data());
+           EXPECT_NE(preview, nullptr) << "the sub-table's preview";
+           SaveScreenshot(dialog->grab(), QStringLiteral("app/closings_sub_table_window.png"));
+           const QPointer<CSubTableDlg> still(window);
+           close();
+           ProcessEvents();
+           ASSERT_FALSE(still.isNull()) << "the 格中表 window went under its double click";
+           EXPECT_TRUE(still->isVisible());
+           if (ShownPreview() != nullptr) preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
+           ProcessEvents();
+           EXPECT_EQ(ShownPreview(), nullptr) << "the preview's close is done at once";
+           EXPECT_FALSE(still->GetGrid()->IsPreviewRunning());
+           still->reject();
+         });
+         grid->EnsureVisible(cell.row, cell.col);
+         CRect rect;
+         EXPECT_TRUE(grid->GetCellRect(cell.row, cell.col, &rect));
+         const CPoint center = rect.CenterPoint();
+         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(center.x, center.y));
+         EXPECT_TRUE(shown) << "no 格中表 window";
+         return QPointer<QWidget>();
+       },
+       false, kFromOutside},
       {"a print under way",
        "printing",
        [](WindowClosingsTest& test, const std::function<void()>& close) {
@@ -435,7 +482,7 @@ std::vector<WindowGroup> Groups() {
     std::size_t count;
   } runs[] = {{"previews_find_and_bars", 3},
               {"business_windows_and_flows", 3},
-              {"previews_under_dialogs_and_printing", 3},
+              {"previews_under_dialogs_and_printing", 4},
               {"modal_dialogs", 4}};
   std::vector<WindowGroup> groups;
   std::size_t next = 0;

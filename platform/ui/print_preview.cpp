@@ -88,7 +88,8 @@ class CPreviewPages : public QAbstractScrollArea {
       return m_preview->GetZoomState() == CPrintPreviewWnd::ZOOM_IN ? 2 * actual : actual;
     }
     int n = static_cast<int>(m_preview->GetPagesShown());
-    double w = (viewport()->width() - 2 * kMargin - (n - 1) * kGap) / static_cast<double>(n * m.paper.Width());
+    double w =
+        (viewport()->width() - 2 * kMargin - (n - 1) * kGap) / static_cast<double>(n * m.paper.Width());
     double h = (viewport()->height() - 2 * kMargin) / static_cast<double>(m.paper.Height());
     return std::max(0.01, std::min(w, h));
   }
@@ -263,10 +264,19 @@ void CPrintPreviewWnd::MapPreviewCommands() {
   MapCommand(AFX_ID_PREVIEW_CLOSE, this, &CPrintPreviewWnd::ClosePreview);
   MapCommand(AFX_ID_PREVIEW_PRINT, [this] {
     if (!m_pSource) return;
+    ++m_nOwnPrints;
     m_pSource->OnFilePrint();
+    --m_nOwnPrints;
+    // Ended meanwhile (a close from the events the print let through): that is done now,
+    // from the event loop, once this handler has returned.
+    if (m_nOwnPrints == 0 && !m_afterOwnPrint.empty()) {
+      std::vector<std::function<void()>> waiting = std::move(m_afterOwnPrint);
+      m_afterOwnPrint.clear();
+      for (auto& work : waiting) QTimer::singleShot(0, this, std::move(work));
+    }
     // Printing lays the source out for the printer (and may have changed its rows or
     // paper): the preview lays it out again rather than show pages of the old layout.
-    if (m_bStarted) RelayOut();
+    if (m_bStarted && !m_bClosed && !m_bCloseWaiting) RelayOut();
   });
   MapCommand(AFX_ID_PREVIEW_NUMPAGE, this, &CPrintPreviewWnd::OnNumPage);
   MapCommand(AFX_ID_PREVIEW_NEXT, this, &CPrintPreviewWnd::OnNextPage);
@@ -431,13 +441,13 @@ void CPrintPreviewWnd::OnZoomOut() { SetZoomState(m_nZoomState - 1); }
 
 void CPrintPreviewWnd::ClosePreview() {
   if (m_bClosed) return;
-  // Asked from the events a running command lets through (the print the preview's own
-  // button started, whose end closes the preview it came from): the window, and the
-  // handler that runs that command, stay until it returns.
-  if (IsInsideRunningCommand()) {
+  // Asked from the events the preview's own print lets through (its end closes the
+  // preview it came from): the window, and the handler that runs the print, stay until
+  // it returns. A preview inside another command's dialog closes at once.
+  if (m_nOwnPrints > 0) {
     if (!m_bCloseWaiting) {
       m_bCloseWaiting = true;
-      WhenCommandsReturn(this, [this] {
+      m_afterOwnPrint.push_back([this] {
         m_bCloseWaiting = false;
         ClosePreview();
       });
@@ -472,10 +482,9 @@ void CPrintPreviewWnd::SourceGone() {
       if (window != nullptr && window->isVisible()) window->activateWindow();
     });
   }
-  // Not from an event a running command lets through: a command of the preview's own may
-  // be under way.
-  if (IsInsideRunningCommand()) {
-    WhenCommandsReturn(this, [this] { deleteLater(); });
+  // Not while the preview's own print is under way: its handler goes on in this window.
+  if (m_nOwnPrints > 0) {
+    m_afterOwnPrint.push_back([this] { deleteLater(); });
   } else {
     deleteLater();
   }

@@ -14,9 +14,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/print_job.h"
@@ -51,8 +53,8 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   void RelayOut();
   // Ends the preview: OnEndPrinting, then the source's OnPreviewClosed; the window that
   // was active before is activated again and this window is deleted later. Runs once.
-  // Asked from events a running command lets through (IsInsideRunningCommand), it is done
-  // once the commands returned: the preview's own command (its print) may be under way.
+  // Asked from the events the preview's own print lets through, it is done once that
+  // print has returned.
   void ClosePreview();
   // The source is going away, or no longer shows what the preview laid out: from now on
   // nothing reaches it (no drawing, no update handler, no callback), and the preview
@@ -124,6 +126,9 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   bool m_bStarted = false;
   bool m_bClosed = false;
   bool m_bCloseWaiting = false;
+  // The preview's own print button's prints under way, and what waits for their end.
+  int m_nOwnPrints = 0;
+  std::vector<std::function<void()>> m_afterOwnPrint;
   std::uint64_t m_layoutStamp = 0;  // the source's, when the printout was laid out
   long long m_nRenderCount = 0;
   // Only the pages on show, at the size they are shown.
