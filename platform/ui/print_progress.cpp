@@ -24,6 +24,10 @@ int g_showAfterMs = 500;
 
 CPrintProgress::CPrintProgress(const CString& docName) : m_docName(docName) {
   m_started.start();
+  // The first delivery comes a turn after the start, as every later one: a short job's
+  // pages are gathered and their pictures asked for before the events go through (the
+  // drawing wait then answers them).
+  m_sinceEvents.start();
   m_running = std::make_unique<CLongWorkScope>(this);
 }
 
@@ -52,8 +56,8 @@ bool CPrintProgress::Step(UINT page, bool printing) {
 bool CPrintProgress::GoesOn() {
   if (m_stopped) return false;
   if (QCoreApplication::instance() == nullptr) return true;
-  const bool answer = !m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs;
-  if (answer && m_window == nullptr && m_started.elapsed() >= g_showAfterMs) Show();
+  const bool answer = m_sinceEvents.elapsed() >= kEventsEveryMs;
+  if (m_window == nullptr && m_started.elapsed() >= g_showAfterMs) Show();
   ShowPage(answer);
   if (answer) {
     ProcessEvents();
