@@ -133,6 +133,8 @@ void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const
   m_bCalcPaused = FALSE;
   setFocus(Qt::OtherFocusReason);
   if (table == m_pTableDef) return;
+  // The preview shows the table the grid showed.
+  DropPreview();
   m_UndoManager.ClearUndo();
   m_UndoManager.ClearRedo();
   InvalidateValueIndexes();
@@ -149,6 +151,7 @@ void CODatabaseGridCtrl::SetTableDef(COTableDef* table, short refreshMode, const
 }
 
 void CODatabaseGridCtrl::LetGoOfTable() {
+  DropPreview();
   m_blockRows.reset();  // judged while the table is still whole
   m_pTableDef = nullptr;
   m_UndoManager.ClearUndo();

@@ -64,8 +64,12 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 }
 
 CGridCtrl::~CGridCtrl() {
-  // The preview draws through the grid: it closes first.
-  if (m_pPreview) m_pPreview->SourceGone();
+  // The preview draws through the grid: it lets go first, touching no window, as the
+  // grid may go with the windows around it.
+  if (CPrintPreviewWnd* preview = m_pPreview) {
+    m_pPreview = nullptr;
+    preview->SourceGone();
+  }
   // Cells may still reach the grid through their editors while they go.
   m_RowData.clear();
 }
@@ -167,6 +171,7 @@ BOOL CGridCtrl::SetRowCount(int count, BOOL resetScrollBars) {
     return FALSE;
   }
   m_nFixedRows = std::min(m_nFixedRows, count);
+  ++m_nLayoutStamp;
   ClipSelection();
   SetModified(TRUE, -1, -1);
   if (resetScrollBars) ResetScrollBars();
@@ -197,6 +202,7 @@ BOOL CGridCtrl::SetColumnCount(int count, BOOL resetScrollBars) {
     ReportMemoryShortage();
     return FALSE;
   }
+  ++m_nLayoutStamp;
   ClipSelection();
   SetModified(TRUE, -1, -1);
   if (resetScrollBars) ResetScrollBars();
@@ -246,6 +252,7 @@ BOOL CGridCtrl::SetFixedRowCount(int count) {
     }
   }
   m_nFixedRows = count;
+  ++m_nLayoutStamp;
   Refresh();
   return TRUE;
 }
@@ -277,6 +284,7 @@ BOOL CGridCtrl::SetFixedColumnCount(int count) {
     }
   }
   m_nFixedCols = count;
+  ++m_nLayoutStamp;
   Refresh();
   return TRUE;
 }
@@ -306,6 +314,7 @@ int CGridCtrl::InsertRow(const CString& heading, int row, BOOL resetScrollBars) 
   m_arRowHeights.SetSize(at, heading.IsEmpty() ? m_cellFixedRowDef->GetHeight()
                                                : std::max<int>(0, GetTextExtent(at, 0, heading).cy));
   if (m_idCurrentCell.row != -1 && m_idCurrentCell.row >= at) m_idCurrentCell.row++;
+  ++m_nLayoutStamp;
   if (resetScrollBars) ResetScrollBars();
   SetModified(TRUE, -1, -1);
   Refresh();
@@ -336,6 +345,7 @@ int CGridCtrl::InsertColumn(const CString& heading, UINT format, int col) {
   }
   m_arColWidths.SetSize(at, std::max<int>(0, GetTextExtent(0, at, heading).cx));
   if (m_idCurrentCell.col != -1 && m_idCurrentCell.col >= at) m_idCurrentCell.col++;
+  ++m_nLayoutStamp;
   ResetScrollBars();
   SetModified(TRUE, -1, -1);
   Refresh();
@@ -355,6 +365,7 @@ BOOL CGridCtrl::DeleteRow(int row) {
   } else if (m_idCurrentCell.row > row) {
     m_idCurrentCell.row--;
   }
+  ++m_nLayoutStamp;
   ResetTopLeft();
   ResetScrollBars();
   SetModified(TRUE, -1, -1);
@@ -372,6 +383,7 @@ void CGridCtrl::DeleteAllItems() {
   m_RowData.clear();
   m_idCurrentCell = CCellID();
   m_nRows = m_nFixedRows = m_nCols = m_nFixedCols = 0;
+  ++m_nLayoutStamp;
   m_Selection.Clear();
   m_PrevSelection.Clear();
   ResetTopLeft();

@@ -449,6 +449,11 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // The preview's print button: Print with the print dialog.
   void OnFilePrint() override;
   void OnPreviewClosed() override;
+  // Moves whenever rows or columns came or went, or the grid was built anew: a running
+  // preview lays its pages out again before it draws one.
+  std::uint64_t GetLayoutStamp() const override { return m_nLayoutStamp; }
+  // The grid was built anew from what it shows (same counts perhaps, other rows).
+  void NoteLayoutChanged() { ++m_nLayoutStamp; }
   // The parts of a page, in logical units of the page (grid pixels), the origin at the
   // part's top-left corner. Fixed cells of `row` from `firstCol` while below `endCol`,
   // each to the right of `rect` (whose right edge moves along); `firstCell` asks for a
@@ -465,6 +470,10 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   // split-across option and print settings.
   void StartPreview(bool fromGridView = false);
   BOOL IsPreviewRunning() const { return m_pPreview != nullptr; }
+  // The grid no longer shows what its preview shows (another table, none): the preview
+  // lets go of the grid at once and closes (CPrintPreviewWnd::SourceChanged). Safe while a
+  // table is being destroyed; the grid's own destruction lets go touching no window.
+  void DropPreview();
 
   // ---- Messages to the owner ----
   LRESULT SendMessageToParent(int row, int col, int code) const;
@@ -546,6 +555,7 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   void SetupDefaultCells();
 
   // Qt events.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -704,6 +714,7 @@ class CGridCtrl : public QAbstractScrollArea, public CCmdTarget, public IPrintSo
   int m_nPrintBandEnd = 0;
   int m_nPrintEndColumn = 0;
   QPointer<CPrintPreviewWnd> m_pPreview;
+  std::uint64_t m_nLayoutStamp = 0;
 
   // Focus and selection.
   CCellID m_idCurrentCell;

@@ -9,6 +9,7 @@
 #include "grid/grid_ctrl.h"
 #include "grid/title_tip.h"
 #include "platform/base/ui_sink.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/xor_overlay.h"
 
@@ -281,10 +282,38 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
+namespace {
+// A click or a key in a grid may open a modal dialog (the 格中表 window, a text's editor,
+// an input window) and go on with the grid, its cell and its table once it returns.
+bool IsUserAction(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool CGridCtrl::event(QEvent* event) {
+  // A close asked while the action's dialog shows waits for the action (CCommandScope).
+  if (IsUserAction(event)) {
+    const CCommandScope running;
+    return QAbstractScrollArea::event(event);
+  }
+  return QAbstractScrollArea::event(event);
+}
+
 bool CGridCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Leave && m_MouseMode != MOUSE_NOTHING && !m_bLMouseButtonDown) {
     m_MouseMode = MOUSE_NOTHING;
     viewport()->unsetCursor();
+  }
+  if (IsUserAction(event)) {
+    const CCommandScope running;
+    return QAbstractScrollArea::viewportEvent(event);
   }
   return QAbstractScrollArea::viewportEvent(event);
 }

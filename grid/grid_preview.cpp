@@ -21,28 +21,36 @@ CGridPreviewView::CGridPreviewView(CGridCtrl* grid, QWidget* owner)
 
   MapCommand(IDC_SPLIT_ACROSS, this, &CGridPreviewView::OnSplitAcross);
   MapUpdate(IDC_SPLIT_ACROSS, [this](CCmdUI* ui) {
-    ui->SetCheck(m_fromGridView ? m_grid->GetWysiwygPrinting() : m_splitAcross);
+    CGridCtrl* grid = Grid();
+    ui->SetCheck(m_fromGridView && grid != nullptr ? grid->GetWysiwygPrinting() : m_splitAcross);
   });
   MapCommand(ID_GRID_PRINT_SETTINGS, [this] {
-    if (!m_fromGridView) return;
-    m_grid->SendCommand(ID_GRID_PRINT_SETTINGS);
+    CGridCtrl* grid = Grid();
+    if (!m_fromGridView || grid == nullptr) return;
+    grid->SendCommand(ID_GRID_PRINT_SETTINGS);
     // The settings may have turned the paper: the printer takes them, the pages follow.
-    m_grid->OnPreparePrinting(&GetPrintInfo());
+    // The grid may have let go of the preview meanwhile.
+    if (Grid() == nullptr) return;
+    grid->OnPreparePrinting(&GetPrintInfo());
     RelayOut();
   });
 }
+
+CGridCtrl* CGridPreviewView::Grid() const { return GetSource() != nullptr && !IsClosed() ? m_grid : nullptr; }
 
 void CGridPreviewView::SetStartedFromGridView(bool fromGridView) {
   // The print-settings button stays hidden: its command still reaches the grid.
   m_fromGridView = fromGridView;
   // The check box starts from the grid's own option, which it then changes.
-  if (fromGridView) m_splitAcross = m_grid->GetWysiwygPrinting();
+  if (fromGridView && Grid() != nullptr) m_splitAcross = Grid()->GetWysiwygPrinting();
   UpdateBar();
 }
 
 void CGridPreviewView::OnSplitAcross() {
+  CGridCtrl* grid = Grid();
+  if (grid == nullptr) return;
   m_splitAcross = !m_splitAcross;
-  m_grid->EnableWysiwygPrinting(m_splitAcross);
+  grid->EnableWysiwygPrinting(m_splitAcross);
   Repaginate();
   UpdateBar();
 }

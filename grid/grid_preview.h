@@ -21,7 +21,8 @@ class CGridPreviewView : public CPrintPreviewWnd {
   static constexpr UINT IDC_SPLIT_ACROSS = 1555;
   static constexpr UINT ID_GRID_PRINT_SETTINGS = 33600;
 
-  // A preview of `grid` (which must close it before it goes) over `owner`'s window.
+  // A preview of `grid` (which must let go of it before it goes, SourceGone) over
+  // `owner`'s window.
   CGridPreviewView(CGridCtrl* grid, QWidget* owner);
 
   // The check box: splitting across on or off, then the printout is laid out again.
@@ -32,6 +33,9 @@ class CGridPreviewView : public CPrintPreviewWnd {
   void SetStartedFromGridView(bool fromGridView);
 
  private:
+  // The grid while the preview draws it; null once it let go.
+  CGridCtrl* Grid() const;
+
   BOOL m_splitAcross = FALSE;
   bool m_fromGridView = false;
   CGridCtrl* m_grid;

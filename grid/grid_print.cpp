@@ -211,6 +211,12 @@ void CGridCtrl::OnFilePrint() { Print(); }
 
 void CGridCtrl::OnPreviewClosed() { m_pPreview = nullptr; }
 
+void CGridCtrl::DropPreview() {
+  CPrintPreviewWnd* preview = m_pPreview;
+  m_pPreview = nullptr;
+  if (preview != nullptr) preview->SourceChanged();
+}
+
 void CGridCtrl::PrintHeaderRowCells(int firstCol, int endCol, int row, CRect& rect, CDC* dc, BOOL& firstCell) {
   for (int col = firstCol; col < endCol; ++col) {
     rect.left = rect.right + 1;

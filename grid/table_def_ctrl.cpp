@@ -92,7 +92,11 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
   }
   setFocus();
   if (table == m_pTableDef && mode == 1) return;
-  if (table != m_pTableDef) LetGoOfAddedRows();
+  if (table != m_pTableDef) {
+    LetGoOfAddedRows();
+    // The preview shows the table the grid showed: it goes with it.
+    DropPreview();
+  }
   if (mode == 2) mode = 0;
   if (table != m_pTableDef && m_pTableDef) m_pTableDef->m_recordset.Close();
   // The find window belongs to the table it searched.
@@ -130,6 +134,7 @@ void COTableDefCtrl::SetTableDef(COTableDef* table, short mode, const CString& v
 }
 
 void COTableDefCtrl::LetGoOfTable() {
+  DropPreview();
   m_pTableDef = nullptr;
   m_pSourceTable = nullptr;
   m_pSourceDatabase = nullptr;
@@ -190,6 +195,8 @@ void COTableDefCtrl::RefreshGrid() {
   // formula gave last time may have gone with a reload of the records that held it.
   COTableDef* table = GetSourceTable();
   if (!table) {
+    // The table went by a road that left the grid bound to its name.
+    DropPreview();
     m_pTableDef = nullptr;
     EmptyGrid();
     return;
@@ -280,6 +287,7 @@ void COTableDefCtrl::RefreshGrid() {
   if (!m_pShownRecords && (substituted || m_layout.FilteredOutCount() > 0)) table->ShowAllRows(TRUE);
   m_bRowsFromTable = m_pShownRecords == nullptr;
   m_bListedRows = false;
+  NoteLayoutChanged();
   ResetScrollBars();
   viewport()->update();
   NoteTableShown();

@@ -33,6 +33,7 @@
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -172,6 +173,12 @@ AppTest::AppTest() {
     m_fileNames.pop_front();
     return answer;
   });
+  // A printout's pages are asked before its file, as a printer's dialog asks them: all of
+  // them, unless a test asks the dialog itself.
+  SetPrintDialogHook([this](QPrinter*) {
+    ++m_printDialogs;
+    return true;
+  });
 }
 
 AppTest::~AppTest() {
@@ -180,6 +187,7 @@ AppTest::~AppTest() {
   m_app.reset();
   ProcessEvents();
   SetFileDialogHook(nullptr);
+  SetPrintDialogHook(nullptr);
   SetDesktopServices(nullptr);
 }
 

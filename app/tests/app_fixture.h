@@ -127,6 +127,7 @@ class AppTest : public ::testing::Test {
   CRecordingDesktop m_desktop;
   std::deque<std::optional<FileDialogAnswer>> m_fileNames;
   std::vector<FileDialogRequest> m_fileRequests;  // the file dialogs shown, in order
+  int m_printDialogs = 0;                         // the print dialogs (page ranges) asked
   std::unique_ptr<CTavelinApp> m_app;
 };
 

@@ -39,10 +39,12 @@ class GridPrint : public GridTest {
       if (m_answer.IsEmpty()) return std::nullopt;
       return m_answer;
     });
+    SetPrintDialogHook([](QPrinter*) { return true; });  // all pages
     m_host->setWindowTitle(QStringLiteral("Orders"));
   }
   void TearDown() override {
     SetFileDialogHook(nullptr);
+    SetPrintDialogHook(nullptr);
     AfxGetAppPrinter().Reset();
     GridTest::TearDown();
   }

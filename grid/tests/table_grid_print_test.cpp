@@ -3,17 +3,24 @@
 // every page, every shown row once, filtered rows never; the first page's title area.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
+#include "grid/grid_preview.h"
 #include "grid/tests/table_grid_support.h"
+#include "model/database.h"
 #include "model/table_def.h"
 #include "platform/base/date_time.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
 #include "platform/ui/tests/screenshot.h"
@@ -37,9 +44,11 @@ class TableGridPrint : public TableGridTest {
     AfxGetAppPrinter().SelectPrinter(
         PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<CString> { return m_answer; });
+    SetPrintDialogHook([](QPrinter*) { return true; });  // all pages
   }
   void TearDown() override {
     SetFileDialogHook(nullptr);
+    SetPrintDialogHook(nullptr);
     AfxGetAppPrinter().Reset();
     TableGridTest::TearDown();
   }
@@ -196,6 +205,65 @@ TEST_F(TableGridPrint, ANumberWiderThanItsColumnPrintsHashesNeverItsLastDigits) 
     EXPECT_EQ(text.contains(QStringLiteral("###")), !c.whole) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("2199.32")) && !c.whole) << "never the last digits alone";
     EXPECT_TRUE(text.contains(QStringLiteral("7.5"))) << "a number that fits prints";
+  }
+}
+
+// A table grid's preview shows its table whole: rows or a column of it gone, the preview
+// lays its pages out again from what the grid holds before it draws one; another table
+// shown, none, or the table destroyed, the preview lets go of the grid and closes, and
+// its idle updates and paints meanwhile reach nothing of the grid.
+TEST_F(TableGridPrint, ThePreviewFollowsItsTable) {
+  struct Case {
+    const char* name;
+    std::function<void(COTableDefCtrl&)> change;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"rows deleted",
+       [this](COTableDefCtrl& grid) {
+         m_table->DeleteRowRange(20, m_table->GetRowCount(FALSE) - 1);
+         grid.RefreshGrid();
+       },
+       false},
+      {"a column removed",
+       [this](COTableDefCtrl& grid) {
+         m_table->RemoveField(U("备注"));
+         grid.RefreshGrid();
+       },
+       false},
+      {"another table shown", [this](COTableDefCtrl& grid) { grid.SetTableDef(m_database->GetTable(1)); },
+       true},
+      {"no table shown", [](COTableDefCtrl& grid) { grid.SetTableDef(nullptr); }, true},
+      {"the table deleted", [this](COTableDefCtrl&) { m_database->DeleteTable(m_table->GetName()); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COTableDefCtrl& grid = ShowOrders(150);
+    m_database->AddTable(std::make_unique<COTableDef>(U("另一表")));
+    grid.StartPreview();
+    ProcessEvents();
+    QPointer<CGridPreviewView> preview = m_host->findChild<CGridPreviewView*>();
+    ASSERT_NE(preview, nullptr);
+    const UINT pages = preview->GetPageCount();
+    ASSERT_GT(pages, 2u);
+    preview->SetCurrentPage(pages);
+    c.change(grid);
+    RunIdleUpdates();
+    if (preview != nullptr) preview->grab();
+    if (c.closes) {
+      EXPECT_FALSE(grid.IsPreviewRunning());
+      ProcessEvents();
+      EXPECT_TRUE(preview.isNull()) << "the preview closed";
+      continue;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(grid.IsPreviewRunning());
+    EXPECT_EQ(grid.GetPagePlan().rowEnd, grid.GetRowCount()) << "laid out from the rows there are";
+    EXPECT_EQ(grid.GetPagePlan().colEnd, grid.GetColumnCount()) << "laid out from the columns there are";
+    EXPECT_LE(preview->GetCurrentPage(), preview->GetPageCount());
+    if (std::string(c.name) == "rows deleted") EXPECT_LT(preview->GetPageCount(), pages);
+    preview->SendCommand(AFX_ID_PREVIEW_CLOSE);
+    ProcessEvents();
   }
 }
 

@@ -39,17 +39,6 @@ bool NothingRuns() { return g_commandLoopLevels.empty() && g_answeringWork == 0;
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
-class CCommandScope {
- public:
-  CCommandScope() { g_commandLoopLevels.push_back({LoopLevel(), NestedEventDeliveries()}); }
-  ~CCommandScope() {
-    g_commandLoopLevels.pop_back();
-    if (NothingRuns()) g_waitingForCommands.HandToEventLoop();
-  }
-  CCommandScope(const CCommandScope&) = delete;
-  CCommandScope& operator=(const CCommandScope&) = delete;
-};
-
 }  // namespace
 
 void RunFromEventLoop(QObject* context, std::function<void()> work) {
@@ -76,6 +65,13 @@ bool IsInsideRunningCommand() {
   if (g_answeringWork > 0) return true;
   return !g_commandLoopLevels.empty() && (LoopLevel() > g_commandLoopLevels.front().loopLevel ||
                                           NestedEventDeliveries() > g_commandLoopLevels.front().deliveries);
+}
+
+CCommandScope::CCommandScope() { g_commandLoopLevels.push_back({LoopLevel(), NestedEventDeliveries()}); }
+
+CCommandScope::~CCommandScope() {
+  g_commandLoopLevels.pop_back();
+  if (NothingRuns()) g_waitingForCommands.HandToEventLoop();
 }
 
 CAnsweringWork::CAnsweringWork() { ++g_answeringWork; }

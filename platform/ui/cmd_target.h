@@ -129,6 +129,19 @@ bool IsInsideRunningCommand();
 // `context` is destroyed first.
 void WhenCommandsReturn(QObject* context, std::function<void()> work);
 
+// While one lives, the caller runs as a command (IsInsideRunningCommand in the event
+// loops it starts). SendCommand runs every command in one; a user's action that is not a
+// command (a click, a double click or a key in a grid) runs in one too, so that a close
+// asked from a dialog it opened (the 格中表 window, a text's editor) waits for its end
+// and frees nothing the action goes on using once the dialog returns.
+class CCommandScope {
+ public:
+  CCommandScope();
+  ~CCommandScope();
+  CCommandScope(const CCommandScope&) = delete;
+  CCommandScope& operator=(const CCommandScope&) = delete;
+};
+
 // Work that lets the windows answer while it goes on, for the time it does so (the roads
 // of event_loops.h that deliver events without a loop of their own: a progress window's
 // steps, a long operation's pauses). It counts as a running command: closes asked

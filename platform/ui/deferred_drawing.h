@@ -11,8 +11,9 @@
 // then waits once for them all, at most one bound for the whole job, showing its
 // progress and answering its windows meanwhile, and then prints them; a drawing that has
 // not arrived by then prints as its stand-in. So a page never waits for a picture,
-// however many it holds. A job whose drawings would not all fit in memory at once is
-// gathered and printed in batches of pages; their waits share the job's one bound.
+// however many it holds. A job whose drawings would not all fit in memory at once, or of
+// more pages than a batch gathers (print_job.cpp), is gathered and printed in batches of
+// pages; their waits share the job's one bound.
 
 #include <QObject>
 #include <cstddef>

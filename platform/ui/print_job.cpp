@@ -1,5 +1,6 @@
 #include "platform/ui/print_job.h"
 
+#include <QApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -23,6 +24,8 @@
 #include "platform/ui/deferred_drawing.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/page_range_dlg.h"
+#include "platform/ui/print_progress.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/win_app.h"
 
@@ -33,9 +36,11 @@ PrintDialogHook& DialogHook() {
   return hook;
 }
 
-CRect FromQRect(const QRect& r) {
-  return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-}
+// The most pages painted for their pictures before they print: the first pages go to the
+// printer soon, whatever the job's length.
+constexpr UINT kGatheredPages = 64;
+
+CRect FromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
 int g_directPrints = 0;
 
@@ -111,6 +116,9 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
       if (!chosen.isEmpty()) printer->setOutputFileName(chosen);
     }
   } nameBack{printer, chosen};
+  // Pages are long work: the job reports between them, answers the windows, and 取消 or
+  // a close the user lets stop it ends it at the next page, leaving no file behind.
+  CPrintProgress progress(docName);
   QPainter painter;
   if (!painter.begin(device)) {
     AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_OK | MB_ICONEXCLAMATION);
@@ -129,35 +137,42 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
       to = std::min(to, static_cast<UINT>(std::max(printer->toPage(), printer->fromPage())));
     }
     const UINT last = std::min(to, info->GetToPage());
+    progress.SetPages(from, last);
     // The drawings the pages need (pictures another process draws) are asked for before
     // the pages print, by painting the pages where nothing shows, and waited for once: a
     // page then never waits for a picture, and one not drawn in time prints as its
-    // stand-in. Pages whose drawings would not all fit in memory at once go in batches.
+    // stand-in. Pages whose drawings would not all fit in memory at once go in batches,
+    // and so do more pages than kGatheredPages, so that the first pages print soon.
     CPrintDrawingJob job;
     const bool gather = CPrintDrawingJob::Current() == &job && DeferredDrawingPossible();
     const PageMetrics metrics{
         device->width(), device->height(), device->logicalDpiX(), device->logicalDpiY(), {}};
-    for (UINT page = from; ok && page <= last && info->m_bContinuePrinting; job.NextBatch()) {
+    bool started = false;  // the document starts with its first page; later pages are started here
+    for (UINT page = from; ok && page <= last && info->m_bContinuePrinting && progress.GoesOn();
+         job.NextBatch()) {
       UINT end = last + 1;  // the first page after the batch
       if (gather) {
         CPrintInfo pages = *info;
         end = page;
         WithLayoutDC(metrics, [&](CDC& layout) {
           do {
+            if (!progress.Step(end, false)) return;
             pages.m_nCurPage = end++;
             const int saved = layout.SaveDC();
             source->OnPrint(&layout, &pages);
             layout.RestoreDC(saved);
-          } while (end <= last && pages.m_bContinuePrinting && !job.Full());
+          } while (end <= last && pages.m_bContinuePrinting && !job.Full() && end - page < kGatheredPages);
         });
+        if (progress.IsStopping()) break;
       }
       job.WaitForDrawings();
       for (; page < end && page <= last && info->m_bContinuePrinting; ++page) {
-        // The document starts with its first page; every later page is started here.
-        if (page != from && !device->newPage()) {
+        if (!progress.Step(page, true)) break;
+        if (started && !device->newPage()) {
           ok = false;
           break;
         }
+        started = true;
         info->m_nCurPage = page;
         int saved = dc.SaveDC();
         source->OnPrint(&dc, info);
@@ -166,8 +181,14 @@ BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& 
     }
     source->OnEndPrinting(&dc, info);
   }
-  if (!ok && printer) printer->abort();
+  // A job stopped before its end prints nothing: the printer's job is cancelled, the
+  // file's temporary goes with `file`.
+  bool stopped = !progress.GoesOn();
+  if ((!ok || stopped) && printer) printer->abort();
   painter.end();
+  // A file's end is written last: a 取消 heard meanwhile still leaves no file.
+  if (file && !stopped) stopped = !progress.GoesOn();
+  if (stopped) return FALSE;
   if (ok && file) {
     try {
       // Qt's writer says nothing of a write that failed: a printout that does not end is
@@ -211,6 +232,18 @@ QImage RenderPreviewPage(IPrintSource* source, CPrintInfo* info, const PageMetri
 std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent) {
   std::unique_ptr<QPrinter> printer = AfxGetAppPrinter().CreatePrinter();
   if (printer->outputFormat() == QPrinter::PdfFormat) {
+    // The pages to print are asked as a printer's dialog asks them, then the file.
+    if (g_directPrints == 0) {
+      const CSuspendLiftedRights wait("print dialog");
+      if (DialogHook()) {
+        if (!DialogHook()(printer.get())) return nullptr;
+      } else {
+        CPageRangeDlg range(parent != nullptr ? parent : QApplication::activeWindow());
+        range.ReadFrom(*printer);
+        if (range.DoModal() != IDOK) return nullptr;
+        range.WriteTo(*printer);
+      }
+    }
     FileDialogRequest request;
     request.open = false;
     request.filter = LoadResString(IDS_PDF_FILTER);

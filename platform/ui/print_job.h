@@ -38,6 +38,9 @@ class CPrintDC : public CDC {
 // to the last of `info` (stopping when the source clears m_bContinuePrinting) a new page
 // and OnPrint, then OnEndPrinting. A document or page that cannot be started ends the
 // job (aborted on a printer) with message AFX_IDP_FAILED_TO_START_PRINT; FALSE then.
+// The pages are long work (CPrintProgress): the windows answer between them, and 取消
+// (or a close the user lets stop the job) ends it with nothing printed: a printer's job
+// is cancelled, a file is not written; FALSE, with no message.
 BOOL PrintPages(IPrintSource* source, QPagedPaintDevice* device, const CString& docName, CPrintInfo* info);
 
 // Page `info->m_nCurPage` of `source` as the preview shows it: white, `size` pixels for
@@ -49,20 +52,21 @@ QImage RenderPreviewPage(IPrintSource* source, CPrintInfo* info, const PageMetri
 void WithLayoutDC(const PageMetrics& metrics, const std::function<void(CDC&)>& fn);
 
 // Where to print, asked the way the printouts ask: with a printer, the print dialog
-// (no selection, no page range and no print-to-file, as every printout prints all its
-// pages; copies go to the driver); with the PDF printer (no printer installed), the name
-// of the PDF file to write. The printer to print on, built from the application's
-// printer and owned by the caller; null when cancelled.
+// (no selection and no print-to-file; a page range; copies go to the driver); with the
+// PDF printer (no printer installed), the page range (CPageRangeDlg), then the name of
+// the PDF file to write. The printer to print on, built from the application's printer
+// and owned by the caller; null when cancelled.
 std::unique_ptr<QPrinter> DoPrintDialog(QWidget* parent = nullptr);
 
-// While a hook is set, DoPrintDialog asks it instead of showing the print dialog (the PDF
-// file name still comes from AskFileName and its hook); false cancels. Null removes it.
+// While a hook is set, DoPrintDialog asks it instead of showing the print dialog or the
+// PDF printer's page range (the PDF file name still comes from AskFileName and its hook);
+// it may set the printer's range; false cancels. Null removes it.
 using PrintDialogHook = std::function<bool(QPrinter*)>;
 void SetPrintDialogHook(PrintDialogHook hook);
 
-// While one lives, DoPrintDialog shows no print dialog: printouts go to the application's
-// printer as it is set (a print request from the desktop). The PDF printer still asks for
-// the file to write.
+// While one lives, DoPrintDialog shows no print dialog and asks no page range: printouts
+// go to the application's printer as it is set, whole (a print request from the desktop).
+// The PDF printer still asks for the file to write.
 class CDirectPrintScope {
  public:
   CDirectPrintScope();

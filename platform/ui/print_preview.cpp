@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "platform/ui/deferred_drawing.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/idle_update.h"
+#include "platform/ui/long_work.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
 
@@ -86,7 +88,8 @@ class CPreviewPages : public QAbstractScrollArea {
       return m_preview->GetZoomState() == CPrintPreviewWnd::ZOOM_IN ? 2 * actual : actual;
     }
     int n = static_cast<int>(m_preview->GetPagesShown());
-    double w = (viewport()->width() - 2 * kMargin - (n - 1) * kGap) / static_cast<double>(n * m.paper.Width());
+    double w =
+        (viewport()->width() - 2 * kMargin - (n - 1) * kGap) / static_cast<double>(n * m.paper.Width());
     double h = (viewport()->height() - 2 * kMargin) / static_cast<double>(m.paper.Height());
     return std::max(0.01, std::min(w, h));
   }
@@ -124,6 +127,9 @@ class CPreviewPages : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Rows or columns of the source changed since the last layout: the pages follow
+    // before any is drawn.
+    m_preview->FollowSource();
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), QColor(128, 128, 128));
     const PageMetrics& m = m_preview->GetMetrics();
@@ -258,10 +264,19 @@ void CPrintPreviewWnd::MapPreviewCommands() {
   MapCommand(AFX_ID_PREVIEW_CLOSE, this, &CPrintPreviewWnd::ClosePreview);
   MapCommand(AFX_ID_PREVIEW_PRINT, [this] {
     if (!m_pSource) return;
+    ++m_nOwnPrints;
     m_pSource->OnFilePrint();
+    --m_nOwnPrints;
+    // Ended meanwhile (a close from the events the print let through): that is done now,
+    // from the event loop, once this handler has returned.
+    if (m_nOwnPrints == 0 && !m_afterOwnPrint.empty()) {
+      std::vector<std::function<void()>> waiting = std::move(m_afterOwnPrint);
+      m_afterOwnPrint.clear();
+      for (auto& work : waiting) QTimer::singleShot(0, this, std::move(work));
+    }
     // Printing lays the source out for the printer (and may have changed its rows or
     // paper): the preview lays it out again rather than show pages of the old layout.
-    if (m_bStarted) RelayOut();
+    if (m_bStarted && !m_bClosed && !m_bCloseWaiting) RelayOut();
   });
   MapCommand(AFX_ID_PREVIEW_NUMPAGE, this, &CPrintPreviewWnd::OnNumPage);
   MapCommand(AFX_ID_PREVIEW_NEXT, this, &CPrintPreviewWnd::OnNextPage);
@@ -302,7 +317,9 @@ BOOL CPrintPreviewWnd::StartPreview() {
 }
 
 void CPrintPreviewWnd::Repaginate() {
+  if (m_pSource == nullptr) return;
   m_info.m_rectDraw = CRect(0, 0, m_metrics.horzRes, m_metrics.vertRes);
+  m_layoutStamp = m_pSource->GetLayoutStamp();
   WithLayoutDC(m_metrics, [this](CDC& dc) { m_pSource->OnBeginPrinting(&dc, &m_info); });
   m_nPages = std::clamp<UINT>(m_info.m_nNumPreviewPages, 1, std::max<UINT>(1, m_nMaxPages));
   m_cache.clear();
@@ -318,6 +335,19 @@ void CPrintPreviewWnd::RelayOut() {
   Repaginate();
   raise();
   activateWindow();
+}
+
+void CPrintPreviewWnd::FollowSource() {
+  if (!m_bStarted || m_bClosed || m_pSource == nullptr || m_pSource->GetLayoutStamp() == m_layoutStamp)
+    return;
+  const UINT page = m_nCurrentPage;
+  m_info.m_rectDraw = CRect(0, 0, m_metrics.horzRes, m_metrics.vertRes);
+  m_layoutStamp = m_pSource->GetLayoutStamp();
+  WithLayoutDC(m_metrics, [this](CDC& dc) { m_pSource->OnBeginPrinting(&dc, &m_info); });
+  m_cache.clear();
+  m_incomplete.clear();
+  m_nCurrentPage = 0;  // SetCurrentPage redraws, and keeps to the pages there are now
+  SetCurrentPage(page);
 }
 
 void CPrintPreviewWnd::SetCurrentPage(UINT page) {
@@ -344,6 +374,12 @@ void CPrintPreviewWnd::PagesChanged() {
 }
 
 QImage CPrintPreviewWnd::PageImage(UINT page, QSize size) {
+  if (m_bClosed || m_pSource == nullptr) {
+    QImage blank(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    return blank;
+  }
+  FollowSource();
   auto it = m_cache.find(page);
   if (it != m_cache.end() && it->second.size() == size) return it->second;
   m_info.m_nCurPage = page;
@@ -369,6 +405,9 @@ void CPrintPreviewWnd::ShowStatus() {
 }
 
 void CPrintPreviewWnd::UpdateBar() {
+  // An ended preview waits for its deletion: its handlers may read a source that went.
+  if (m_bClosed) return;
+  FollowSource();
   for (QWidget* control : m_pBar->findChildren<QWidget*>()) {
     UINT id = CDialog::GetControlId(control);
     if (id == 0) continue;
@@ -402,6 +441,19 @@ void CPrintPreviewWnd::OnZoomOut() { SetZoomState(m_nZoomState - 1); }
 
 void CPrintPreviewWnd::ClosePreview() {
   if (m_bClosed) return;
+  // Asked from the events the preview's own print lets through (its end closes the
+  // preview it came from): the window, and the handler that runs the print, stay until
+  // it returns. A preview inside another command's dialog closes at once.
+  if (m_nOwnPrints > 0) {
+    if (!m_bCloseWaiting) {
+      m_bCloseWaiting = true;
+      m_afterOwnPrint.push_back([this] {
+        m_bCloseWaiting = false;
+        ClosePreview();
+      });
+    }
+    return;
+  }
   m_bClosed = true;
   if (m_bStarted && m_pSource) {
     WithLayoutDC(m_metrics, [this](CDC& dc) { m_pSource->OnEndPrinting(&dc, &m_info); });
@@ -418,11 +470,38 @@ void CPrintPreviewWnd::ClosePreview() {
 
 void CPrintPreviewWnd::SourceGone() {
   m_pSource = nullptr;
-  ClosePreview();
+  if (m_bClosed) return;
+  m_bClosed = true;
+  m_cache.clear();
+  m_incomplete.clear();
+  // Called as the source goes, perhaps with the windows around it (the program's window
+  // being destroyed): no window is hidden, shown or activated from here. The preview
+  // goes at the next turn of the event loop, and draws nothing meanwhile.
+  if (m_prevActive != nullptr) {
+    QTimer::singleShot(0, m_prevActive.data(), [window = m_prevActive] {
+      if (window != nullptr && window->isVisible()) window->activateWindow();
+    });
+  }
+  // Not while the preview's own print is under way: its handler goes on in this window.
+  if (m_nOwnPrints > 0) {
+    m_afterOwnPrint.push_back([this] { deleteLater(); });
+  } else {
+    deleteLater();
+  }
+}
+
+void CPrintPreviewWnd::SourceChanged() {
+  const bool shown = isVisible() && !m_bClosed;
+  SourceGone();
+  if (shown) hide();
 }
 
 void CPrintPreviewWnd::closeEvent(QCloseEvent* event) {
   event->ignore();
+  // A print job (its own print button's) goes on unless the user stops it, and the
+  // preview ends only once the command that printed has returned (ClosePreview waits):
+  // its end tells the source the printout is over, which the job still prints.
+  if (!MayCloseDuringLongWork()) return;
   ClosePreview();
 }
 

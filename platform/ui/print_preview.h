@@ -9,13 +9,16 @@
 // 58117 zoom in, 58118 zoom out and 58112 close. Windows that preview something add
 // their own controls to the bar (AddBarControl) and map their commands on the window.
 //
-// The source must outlive the preview or close it first (ClosePreview).
+// The source must outlive the preview or let go of it first (ClosePreview, SourceGone).
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/print_job.h"
@@ -50,9 +53,20 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   void RelayOut();
   // Ends the preview: OnEndPrinting, then the source's OnPreviewClosed; the window that
   // was active before is activated again and this window is deleted later. Runs once.
+  // Asked from the events the preview's own print lets through, it is done once that
+  // print has returned.
   void ClosePreview();
-  // The source is going away: the preview closes without calling it again.
+  // The source is going away, or no longer shows what the preview laid out: from now on
+  // nothing reaches it (no drawing, no update handler, no callback), and the preview
+  // hides and goes later. Safe from the source's destructor and from the destruction of
+  // the windows around it: the window that was active before is activated again only
+  // from the event loop, when it still lives.
   void SourceGone();
+  // The source no longer shows what was previewed (another table, none): as SourceGone,
+  // and the window hides at once. Not while the windows around are being destroyed.
+  void SourceChanged();
+  // Whether the preview has ended (ClosePreview or SourceGone) and waits to be deleted.
+  bool IsClosed() const { return m_bClosed; }
 
   UINT GetCurrentPage() const { return m_nCurrentPage; }
   void SetCurrentPage(UINT page);
@@ -72,10 +86,12 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   QWidget* GetDialogBar() const { return m_pBar; }
   // Adds `control` to the dialog bar with `id`; a button sends its id as a command.
   void AddBarControl(QWidget* control, UINT id);
-  // Runs the update handlers of the bar's controls.
+  // Runs the update handlers of the bar's controls; nothing once the preview ended.
   void UpdateBar();
 
-  // The image of a page at a size, drawn through the source (the page view asks).
+  // The image of a page at a size, drawn through the source (the page view asks); a
+  // blank page once the source is gone. When the source's layout stamp moved since the
+  // printout was laid out (its rows or columns changed), it is laid out again first.
   QImage PageImage(UINT page, QSize size);
 
  protected:
@@ -93,6 +109,9 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   void SetZoomState(int state);
   void ShowStatus();
   void PagesChanged();
+  // Lays the printout out again when the source's layout stamp moved, staying on the
+  // page shown where it still exists.
+  void FollowSource();
   QAbstractButton* AddButton(UINT id, const QString& text);
 
   IPrintSource* m_pSource;
@@ -106,6 +125,11 @@ class CPrintPreviewWnd : public QWidget, public CCmdTarget {
   bool m_bTwoPageIcon = false;
   bool m_bStarted = false;
   bool m_bClosed = false;
+  bool m_bCloseWaiting = false;
+  // The preview's own print button's prints under way, and what waits for their end.
+  int m_nOwnPrints = 0;
+  std::vector<std::function<void()>> m_afterOwnPrint;
+  std::uint64_t m_layoutStamp = 0;  // the source's, when the printout was laid out
   long long m_nRenderCount = 0;
   // Only the pages on show, at the size they are shown.
   std::map<UINT, QImage> m_cache;

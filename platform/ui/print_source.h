@@ -5,6 +5,8 @@
 // (the source counts its pages and sets the last page), OnPrint once per page with the
 // current page set, OnEndPrinting once.
 
+#include <cstdint>
+
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 
@@ -62,4 +64,8 @@ class IPrintSource {
   virtual void OnFilePrint() = 0;
   // The preview closed (58112); the source may be previewed again from now on.
   virtual void OnPreviewClosed() {}
+  // A number that moves whenever what the source prints changed its shape (rows or
+  // columns came or went): a preview laid out before then lays it out again before it
+  // draws a page through it. 0 for a source that never changes under its preview.
+  virtual std::uint64_t GetLayoutStamp() const { return 0; }
 };

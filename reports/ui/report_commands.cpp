@@ -464,3 +464,9 @@ void CReporterCtrl::ClosePreview() {
   if (m_preview) m_preview->ClosePreview();
   m_preview = nullptr;
 }
+
+void CReporterCtrl::DropPreview() {
+  CPrintPreviewWnd* preview = m_preview;
+  m_preview = nullptr;
+  if (preview != nullptr) preview->SourceGone();
+}

@@ -94,10 +94,7 @@ CReporterCtrl::CReporterCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
   MapCommands();
 }
 
-CReporterCtrl::~CReporterCtrl() {
-  if (m_preview) m_preview->SourceGone();
-  ClosePreview();
-}
+CReporterCtrl::~CReporterCtrl() { DropPreview(); }
 
 void CReporterCtrl::SetReportData(CReporterData* report) {
   m_selection.clear();

@@ -136,6 +136,9 @@ class CReporterCtrl : public QAbstractScrollArea, public CReportPrinter, public 
   CPrintPreviewWnd* GetPreview() const { return m_preview; }
   // Closes a running preview.
   void ClosePreview();
+  // The canvas or its designer goes: the preview lets go of the canvas at once and
+  // closes, touching no window (CPrintPreviewWnd::SourceGone).
+  void DropPreview();
   // The split-cell dialog for the current cell of the selected table.
   void SplitCurrentCell();
   // Equal row heights (rows) or column widths of the selected table; 34166 when the

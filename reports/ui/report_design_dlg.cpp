@@ -84,8 +84,9 @@ CReportDesignDlg::CReportDesignDlg(QWidget* parent) : CDialog(IDD_REPORT_DESIGN,
 }
 
 CReportDesignDlg::~CReportDesignDlg() {
-  // The canvas goes with the dialog's widgets; it must not keep the working copy.
-  if (m_canvas) m_canvas->ClosePreview();
+  // The canvas goes with the dialog's widgets; it must not keep the working copy. The
+  // preview lets go of it touching no window: this one is being destroyed.
+  if (m_canvas) m_canvas->DropPreview();
 }
 
 void CReportDesignDlg::MapCommands() {

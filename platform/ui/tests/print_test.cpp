@@ -9,11 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "platform/base/string_table.h"
@@ -23,10 +31,15 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/font.h"
+#include "platform/ui/idle_update.h"
+#include "platform/ui/long_work.h"
+#include "platform/ui/page_range_dlg.h"
 #include "platform/ui/paper_sizes.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/print_preview.h"
+#include "platform/ui/print_progress.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/tests/modal_script.h"
 #include "platform/ui/tests/pdf_reader.h"
 #include "platform/ui/tests/screenshot.h"
 
@@ -48,6 +61,7 @@ class CPagesSource : public IPrintSource {
   }
   void OnPrint(CDC* dc, CPrintInfo* info) override {
     printed.push_back(info->m_nCurPage);
+    if (onPage) onPage(info->m_nCurPage);
     CFont font;
     font.CreatePointFont(120, "Arial", dc);
     dc->SelectObject(&font);
@@ -59,8 +73,11 @@ class CPagesSource : public IPrintSource {
   void OnEndPrinting(CDC*, CPrintInfo*) override { ++ended; }
   void OnFilePrint() override { ++filePrints; }
   void OnPreviewClosed() override { ++previewsClosed; }
+  std::uint64_t GetLayoutStamp() const override { return stamp; }
 
   UINT m_pages;
+  std::uint64_t stamp = 0;
+  std::function<void(UINT)> onPage;
   bool allowPreview = true;
   int prepared = 0, begun = 0, ended = 0, filePrints = 0, previewsClosed = 0;
   int horzRes = 0;
@@ -81,9 +98,15 @@ class PrintTest : public ::testing::Test {
       if (m_answer.IsEmpty()) return std::nullopt;
       return m_answer;
     });
+    // The PDF printer's page range, answered as the printer's dialog would be: all pages.
+    SetPrintDialogHook([this](QPrinter*) {
+      ++m_rangesAsked;
+      return true;
+    });
   }
   void TearDown() override {
     SetFileDialogHook(nullptr);
+    SetPrintDialogHook(nullptr);
     AfxGetAppPrinter().Reset();
   }
   CString PathOf(const char* name) { return FromQString(m_dir.filePath(QString::fromUtf8(name))); }
@@ -99,6 +122,7 @@ class PrintTest : public ::testing::Test {
 
   QTemporaryDir m_dir;
   CString m_answer;
+  int m_rangesAsked = 0;
   std::vector<FileDialogRequest> m_requests;
   CRecordingUiSink m_sink;
   CScopedUiSink m_scoped{&m_sink};
@@ -108,6 +132,7 @@ TEST_F(PrintTest, PrintsEveryPageIntoThePdfFileTheUserNamed) {
   CPagesSource source(3);
   CString path = PathOf("three.pdf");
   ASSERT_TRUE(Print(&source, path));
+  EXPECT_EQ(m_rangesAsked, 1) << "the pages are asked, then the file";
   ASSERT_EQ(m_requests.size(), 1u);
   EXPECT_FALSE(m_requests[0].open);
   EXPECT_TRUE(m_requests[0].overwritePrompt);
@@ -323,17 +348,183 @@ TEST_F(PrintTest, PreviewOfOnePageOrARefusedPreparation) {
   EXPECT_FALSE(preview);
 }
 
+// With no printer the pages are asked as a printer's dialog asks them, before the file:
+// the range the user chose is what the PDF holds.
+TEST_F(PrintTest, ThePdfPrinterAsksWhichPagesToPrintFirst) {
+  SetPrintDialogHook(nullptr);  // the dialog itself answers
+  struct Case {
+    const char* name;
+    int from, to;  // 0: all pages; -1: the dialog cancelled
+    std::vector<UINT> printed;
+  };
+  const Case cases[] = {
+      {"all", 0, 0, {1, 2, 3, 4, 5}},
+      {"two to three", 2, 3, {2, 3}},
+      {"typed backwards", 4, 2, {2, 3, 4}},
+      {"past the last page", 4, 90, {4, 5}},
+      {"cancelled", -1, -1, {}},
+  };
+  bool pictured = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WhenDialogShows(CPageRangeDlg::IDD, [&](QDialog* shown) {
+      auto* dialog = static_cast<CPageRangeDlg*>(shown);
+      EXPECT_TRUE(dialog->GetDlgItem<QRadioButton>(CPageRangeDlg::kAll)->isChecked()) << "all pages first";
+      EXPECT_FALSE(dialog->GetDlgItem(CPageRangeDlg::kFrom)->isEnabled());
+      if (c.from < 0) {
+        shown->reject();
+        return;
+      }
+      if (c.from > 0) {
+        dialog->GetDlgItem<QRadioButton>(CPageRangeDlg::kRange)->click();
+        EXPECT_TRUE(dialog->GetDlgItem(CPageRangeDlg::kFrom)->isEnabled());
+        dialog->GetDlgItem<QSpinBox>(CPageRangeDlg::kFrom)->setValue(c.from);
+        dialog->GetDlgItem<QSpinBox>(CPageRangeDlg::kTo)->setValue(c.to);
+        if (!pictured) pictured = SaveScreenshot(shown->grab(), QStringLiteral("platform/ui/page_range.png"));
+      }
+      dialog->GetDlgItem<QPushButton>(IDOK)->click();
+    });
+    m_requests.clear();
+    CPagesSource source(5);
+    const CString path = PathOf(FormatString("range-%d-%d.pdf", c.from, c.to).GetString());
+    if (c.from < 0) {
+      EXPECT_FALSE(Print(&source, path));
+      EXPECT_TRUE(m_requests.empty()) << "no file is asked for";
+      EXPECT_EQ(source.begun, 0);
+      continue;
+    }
+    ASSERT_TRUE(Print(&source, path));
+    EXPECT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(source.printed, c.printed);
+    const QString file = ToQString(path);
+    EXPECT_EQ(pdf_reader::PageCount(file), static_cast<int>(c.printed.size()));
+    EXPECT_TRUE(pdf_reader::Text(file, 1).contains(QStringLiteral("Page %1 of 5").arg(c.printed.front())));
+  }
+  EXPECT_TRUE(pictured);
+}
+
+// The job's progress window while it shows: the one the page loop made.
+QProgressDialog* ShownPrintProgress() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QProgressDialog*>(top);
+    if (window != nullptr && window->objectName() == QStringLiteral("PrintJobProgress") &&
+        window->isVisible())
+      return window;
+  }
+  return nullptr;
+}
+
+// Printing is long work: its window says which page of how many prints, and 取消 there,
+// or a close the user lets stop it, ends the job before the next page with nothing written
+// and nothing said; a close he keeps it from leaves it printing to its end.
+TEST_F(PrintTest, PrintingShowsItsPagesAndStopsOnCancelOrAClose) {
+  const int delay = SetPrintProgressDelay(0);
+  constexpr UINT kPages = 40;
+  struct Case {
+    const char* name;
+    int answer;  // 0: 取消 in the window; else the answer to the close's question
+    bool stops;
+  };
+  const Case cases[] = {{"取消", 0, true}, {"a close, yes", IDYES, true}, {"a close, no", IDNO, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sink.Clear();
+    CPagesSource source(kPages);
+    QString label;
+    bool asked = false;
+    source.onPage = [&](UINT page) {
+      if (page != 3) return;
+      // The user acts while page 3 prints: the job stops before the next one.
+      QProgressDialog* window = ShownPrintProgress();
+      ASSERT_NE(window, nullptr) << "no progress window";
+      label = window->labelText();
+      if (c.answer == 0) {
+        SaveScreenshot(window->grab(), QStringLiteral("platform/ui/print_progress.png"));
+        window->findChild<QPushButton*>()->click();
+        return;
+      }
+      m_sink.QueueAnswer(c.answer);
+      EXPECT_EQ(MayCloseDuringLongWork(), c.stops);
+      asked = true;
+    };
+    const CString path = PathOf(FormatString("job-%d.pdf", c.answer).GetString());
+    EXPECT_EQ(Print(&source, path), c.stops ? FALSE : TRUE);
+    EXPECT_TRUE(label.contains(QStringLiteral("3/%1）").arg(kPages))) << label.toStdString();
+    EXPECT_EQ(source.ended, 1);
+    EXPECT_FALSE(IsLongWorkRunning());
+    EXPECT_EQ(ShownPrintProgress(), nullptr) << "the window went with the job";
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral(".tavelin-tmp-*")}, QDir::Files | QDir::Hidden),
+              QStringList())
+        << "no temporary file stays";
+    if (c.answer != 0) {
+      EXPECT_TRUE(asked);
+      ASSERT_EQ(m_sink.Messages().size(), 1u);
+      EXPECT_GE(m_sink.Messages()[0].Find(LoadResString(IDS_PRINTING)), 0) << "the question names the job";
+    } else {
+      EXPECT_TRUE(m_sink.Messages().empty()) << "a stop the user asked for says nothing";
+    }
+    if (c.stops) {
+      EXPECT_EQ(source.printed.size(), 3u) << "no page after the stop";
+      EXPECT_FALSE(QFileInfo::exists(ToQString(path))) << "nothing is written";
+    } else {
+      EXPECT_EQ(source.printed.size(), kPages);
+      EXPECT_EQ(pdf_reader::PageCount(ToQString(path)), static_cast<int>(kPages));
+    }
+  }
+  SetPrintProgressDelay(delay);
+}
+
+// A preview lays its pages out again once the source's rows or columns changed, staying
+// on its page where there still is one; and once the source let go of it, nothing reaches
+// the source again, whatever paints or updates before the window goes.
+TEST_F(PrintTest, APreviewFollowsItsSourceAndLetsGoOfOneThatGoes) {
+  auto source = std::make_unique<CPagesSource>(10);
+  QPointer<CPrintPreviewWnd> preview = StartPrintPreview<CPrintPreviewWnd>(source.get(), nullptr, 135u);
+  ASSERT_TRUE(preview);
+  preview->SetCurrentPage(8);
+  preview->grab();
+  EXPECT_EQ(source->printed.back(), 8u);
+  struct Case {
+    UINT pages;
+    UINT shown;  // the page shown afterwards
+  };
+  for (const Case c : {Case{12, 8}, Case{5, 5}}) {
+    source->m_pages = c.pages;
+    ++source->stamp;
+    preview->grab();
+    EXPECT_EQ(preview->GetPageCount(), c.pages);
+    EXPECT_EQ(preview->GetCurrentPage(), c.shown);
+    EXPECT_EQ(source->printed.back(), c.shown) << "drawn from the new layout";
+  }
+  EXPECT_EQ(source->begun, 3);
+
+  const std::size_t drawn = source->printed.size();
+  preview->SourceGone();
+  EXPECT_TRUE(preview->IsClosed());
+  source.reset();  // the sanitizers find any later reach
+  RunIdleUpdates();
+  preview->SendCommand(AFX_ID_PREVIEW_NEXT);
+  preview->SendCommand(AFX_ID_PREVIEW_PRINT);
+  preview->grab();
+  preview->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(preview);
+  EXPECT_GT(drawn, 0u);
+}
+
 TEST(PaperSizes, EntryBySizeAndTexts) {
   struct Case {
     float w, h;
     int entry;
   };
   const Case cases[] = {
-      {210, 297, 1},          // A4, never the custom entry of the same size
-      {210.9f, 297.4f, 1},    // cut to whole millimetres
-      {297, 420, 0},          {182, 257, 3}, {260, 368, 4},
-      {176, 110, 8},          // the first of the two entries of that size
-      {297, 210, 12},         // sizes are not turned
+      {210, 297, 1},        // A4, never the custom entry of the same size
+      {210.9f, 297.4f, 1},  // cut to whole millimetres
+      {297, 420, 0},
+      {182, 257, 3},
+      {260, 368, 4},
+      {176, 110, 8},   // the first of the two entries of that size
+      {297, 210, 12},  // sizes are not turned
       {100, 100, kCustomPaperEntry},
   };
   for (const Case& c : cases) EXPECT_EQ(FindPaperEntry(c.w, c.h), c.entry) << c.w << "x" << c.h;

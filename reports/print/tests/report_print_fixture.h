@@ -16,6 +16,7 @@
 #include "platform/base/ui_sink.h"
 #include "platform/ui/app_printer.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/print_job.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/pdf_reader.h"
 #include "reports/model/report_rect.h"
@@ -95,9 +96,11 @@ class PrintFixture : public ::testing::Test {
       if (m_answer.IsEmpty()) return std::nullopt;
       return m_answer;
     });
+    SetPrintDialogHook([](QPrinter*) { return true; });  // all pages
   }
   void TearDown() override {
     SetFileDialogHook(nullptr);
+    SetPrintDialogHook(nullptr);
     SetPrintRangeAsker(nullptr);
     AfxGetAppPrinter().Reset();
   }

@@ -277,10 +277,12 @@ TEST_F(Designer, AnObjectDraggedIntoAnotherBandBelongsToThatBand) {
       PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   const CString pdf = PathOf("moved_table.pdf");
   SetFileDialogHook([pdf](const FileDialogRequest&) -> std::optional<CString> { return pdf; });
+  SetPrintDialogHook([](QPrinter*) { return true; });  // all pages
   m_canvas->SetAskFlag(false);
   m_canvas->SetPrintRange(kPrintAll);
   ASSERT_TRUE(m_canvas->ChoosePrintRows());
   ASSERT_TRUE(m_canvas->PrintReport(nullptr, FALSE));
+  SetPrintDialogHook(nullptr);
   AfxGetAppPrinter().Reset();
   const QString text = pdf_reader::Text(ToQString(pdf));
   EXPECT_EQ(text.count(QString::fromUtf8("每行一次")), 22) << text.toStdString();
@@ -531,8 +533,10 @@ TEST_F(Designer, ScreenshotsOfTheDesignerAndThePreview) {
         PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
     const CString pdf = PathOf("from_preview.pdf");
     SetFileDialogHook([pdf](const FileDialogRequest&) -> std::optional<CString> { return pdf; });
+    SetPrintDialogHook([](QPrinter*) { return true; });  // all pages
     for (int r = 0; r < 5; ++r) m_table->AppendRow(-1);
     preview->SendCommand(AFX_ID_PREVIEW_PRINT);
+    SetPrintDialogHook(nullptr);
     EXPECT_TRUE(QFileInfo::exists(ToQString(pdf)));
     EXPECT_EQ(preview->GetPageCount(), 4u);
     EXPECT_EQ(canvas->GetZoom(), screenZoom);
