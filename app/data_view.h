@@ -100,6 +100,13 @@ class CDataView : public CGridView {
   // pointed at this grid. What the bars show when this view's window becomes the active
   // one: never another document's data.
   void ShowBarsOfFocusCell();
+  // At an idle moment: the bars that show a record of this grid's table (the 格中表
+  // windows, the sub-grid bar's tabs, the record bar) and show another record than the
+  // focus data cell's now (one shown again after the focus moved while it was hidden,
+  // rows sorted or deleted under the focus, a move made elsewhere) take the focus
+  // record (ShowBarsOfFocusCell). Nothing while a modal window runs, a cell is edited or
+  // a click is being followed, or without a focus data cell.
+  void BarsFollowFocusRecord();
   // Points the find bar at the grid's table and focus column while the bar shows;
   // clears it otherwise.
   void FollowFindBar();

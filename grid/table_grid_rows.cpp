@@ -352,20 +352,6 @@ void COTableDefCtrl::OnGotoRecord(int record) {
   viewport()->update();
 }
 
-void COTableDefCtrl::OnStoreValue(int field, int record) {
-  // The record of the row itself: rows sorted in memory keep their own records.
-  COTableDef* table = m_pTableDef;
-  if (!table || !table->IsDatabaseBacked()) return;
-  if (field < 0 || field >= table->GetFieldCount() || record < 0 || record >= table->GetRowCount(TRUE))
-    return;
-  const CString name = table->GetFieldName(field);
-  FieldValue value;
-  table->GetCellValue(name, record, &value, 0);
-  const FieldType type = table->GetFieldTypeAt(field);
-  if (type == kFieldByte || type == kFieldBinary || type == kFieldInternalFile) return;
-  table->WriteCellToRecord(name, record, value);
-}
-
 // ---- Row commands --------------------------------------------------------------------------
 
 bool COTableDefCtrl::CanChangeRows(bool deleting) {
