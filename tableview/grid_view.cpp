@@ -65,7 +65,7 @@ CODatabase* CGridView::GetDatabase() {
   return m_pDatabase.get();
 }
 
-COTableDef* CGridView::NewTable(const CString& name) {
+COTableDef* CGridView::NewTable(const CString& name, const CString& queryText) {
   CODatabase* db = GetDatabase();
   if (db == nullptr) return nullptr;
   CString tableName = name;
@@ -82,7 +82,12 @@ COTableDef* CGridView::NewTable(const CString& name) {
     table->AddField(field, kTextField, TRUE);
     if (COField* f = table->FindField(field)) f->m_columnWidth = kNewTableColumnWidth;
   }
-  for (int i = 0; i < kNewTableColumns; ++i) table->AppendRow(-1);
+  // A query table's rows are its statement's; the statement is its definition from the
+  // first write on, so no road between here and the table's showing can store it without.
+  table->m_queryText = queryText;
+  if (queryText.IsEmpty()) {
+    for (int i = 0; i < kNewTableColumns; ++i) table->AppendRow(-1);
+  }
   if (db->HasTable(tableName)) {
     CNewTableNameDlg dlg(this);
     dlg.m_database = db;
@@ -93,7 +98,7 @@ COTableDef* CGridView::NewTable(const CString& name) {
   }
   COTableDef* made = table.get();
   if (!db->AddNewTable(std::move(table))) return nullptr;
-  if (m_pGrid != nullptr) m_pGrid->SetTableDef(made, 0, CString());
+  if (m_pGrid != nullptr && queryText.IsEmpty()) m_pGrid->SetTableDef(made, 0, CString());
   return made;
 }
 
