@@ -1087,7 +1087,8 @@ class COTableDef : public CObject {
   friend class CEditingRows;
   CEditingRows* m_editing = nullptr;
   // A digest of what row's cells hold (their stored texts, and the rows of the sub-tables
-  // made for them), to tell a row being added as it came from one its adder filled in.
+  // made for them; no computed value: a column or cell formula's), to tell a row being
+  // added as it came from one its adder filled in.
   std::size_t RowCellsDigest(int row) const;
   // The marks of the rows being added, taken with their records' keys before the rows
   // are read again, and put back on the rows of the same records after (LoadRows). A
