@@ -248,9 +248,7 @@ void CDataView::HandleCell(int row, int col) {
   }
 
   if (database != nullptr) {
-    CStringArray related;
-    database->GetRelatedTables(table->GetName(), related, FALSE);
-    for (const CString& name : related) {
+    for (const CString& name : database->RelatedTablesToRead(table->GetName())) {
       // A table he may not open shows no tab: to him it is not there.
       COTableDef* other = database->FindTableToRead(name);
       if (other == nullptr || std::find(table->m_reservedTexts.begin(), table->m_reservedTexts.end(), name) ==

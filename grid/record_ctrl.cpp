@@ -164,7 +164,7 @@ BOOL CORecordCtrl::CanChangeCell(int row, int col, bool inPlace) const {
         if (text.GetLength() > 36) editable = FALSE;
       }
     } else if (editable) {
-      editable = !table->IsRowPicked(m_nRecord);
+      editable = !table->IsRowLocked(m_nRecord);
     }
   }
   return editable && CODatabaseGridCtrl::IsCellEditable(row, col);

@@ -208,7 +208,7 @@ BOOL COTableDefCtrl::CanChangeCell(int row, int col, bool inPlace) const {
     if (inPlace && record >= 0 && (type == kFieldText || type == kFieldMemo) && !field->m_multiLine &&
         field->GetCellText(record, 0).GetLength() > kMaxTextEditBytes)
       return FALSE;
-    if (record >= 0 && type != kFieldText && type != kFieldMemo && table->IsRowPicked(record)) return FALSE;
+    if (record >= 0 && type != kFieldText && type != kFieldMemo && table->IsRowLocked(record)) return FALSE;
   }
   return IsEditable();
 }

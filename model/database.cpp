@@ -260,10 +260,25 @@ COTableDef* CODatabase::FindTableToRead(const CString& name, bool exact) const {
   return nullptr;
 }
 
+std::vector<COTableDef*> CODatabase::TablesToRead() const {
+  std::vector<COTableDef*> tables;
+  for (const auto& table : m_tables) {
+    if (!table->IsClosedToUser()) tables.push_back(table.get());
+  }
+  return tables;
+}
+
 CStringArray CODatabase::TableNamesToRead() const {
   CStringArray names;
-  for (const auto& table : m_tables) {
-    if (!table->IsClosedToUser()) names.push_back(table->GetName());
+  for (const COTableDef* table : TablesToRead()) names.push_back(table->GetName());
+  return names;
+}
+
+CStringArray CODatabase::RelatedTablesToRead(const CString& table) const {
+  CStringArray names;
+  if (table.IsEmpty()) return names;
+  for (const COTableDef* other : TablesToRead()) {
+    if (AreTablesRelated(table, other->GetName(), nullptr, FALSE)) names.push_back(other->GetName());
   }
   return names;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/design_links.h"
 #include "model/trigger.h"
@@ -71,9 +72,16 @@ class CODatabase : public CObject {
   // (look-ups, candidate lists, related rows, the engines' second table); what reads as
   // that table (its own definitions, model/read_scope.h) finds it.
   COTableDef* FindTableToRead(const CString& name, bool exact = false) const;
-  // The names of the tables the current user may open, in order: what a dialog offers
-  // him to read from, join, merge or transfer into.
+  // The tables the current user may open, in order: every table but those closed to him
+  // (COTableDef::IsClosedToUser). Every list of tables the program offers him (a dialog's
+  // tables to read from, join, merge or transfer into, the relation jumps, the tables a
+  // designer or the formula builder names) is made from it or from the two below.
+  std::vector<COTableDef*> TablesToRead() const;
+  // The names of TablesToRead(), in order.
   CStringArray TableNamesToRead() const;
+  // The tables related to `table` (as GetRelatedTables finds them, every relation) that
+  // are among TablesToRead(), in the database's table order.
+  CStringArray RelatedTablesToRead(const CString& table) const;
   // Removes and deletes the table FindTable finds; FALSE when none.
   BOOL DeleteTable(const CString& name);
   // Every table reads its rows from the database.

@@ -54,9 +54,9 @@ std::vector<COTableDef*> RelationJumpTables(const CODatabase* database, const CO
   std::vector<COTableDef*> out;
   if (!database || !table) return out;
   const CString name = table->GetName();
-  for (int i = 0; i < database->GetTableCount() && out.size() < limit; ++i) {
-    COTableDef* other = database->GetTable(i);
-    if (!other) continue;
+  // A table he may not open is no place to jump to: to him it is not there.
+  for (COTableDef* other : database->TablesToRead()) {
+    if (out.size() >= limit) break;
     const bool related = other == table ? RelatesToItself(*database, name)
                                         : database->AreTablesRelated(name, other->GetName(), nullptr, FALSE);
     if (related) out.push_back(other);

@@ -27,10 +27,11 @@ CString BuildMatchExpression(CODatabase* database, const CString& table, int row
 // database.
 bool MayFollowRelation(CODatabase* database, const CString& table, const CString& related);
 
-// The tables a relation joins to `table` (either way round), in the database's table
-// order, at most `limit`: the targets of the relation jumps, whose k-th menu entry goes
-// to the k-th table listed. `table` itself is listed when a relation joins two of its
-// own fields. Empty without a database or a table.
+// The tables a relation joins to `table` (either way round) that the current user may
+// open (CODatabase::TablesToRead), in the database's table order, at most `limit`: the
+// targets of the relation jumps, whose k-th menu entry goes to the k-th table listed.
+// `table` itself is listed when a relation joins two of its own fields. Empty without a
+// database or a table.
 std::vector<COTableDef*> RelationJumpTables(const CODatabase* database, const COTableDef* table,
                                             std::size_t limit);
 

@@ -75,19 +75,21 @@ bool CORowInfo::IsPlain() const {
 
 namespace {
 
-// The eight shared rows, by filter mark (bit 0), pick (bit 1) and barred mark (bit 2 of
-// the index, bit 3 of a slot). Never changed.
+// The sixteen shared rows, by filter mark (bit 0), pick (bit 1), barred mark (bit 2 of
+// the index, bit 3 of a slot) and rights lock (bit 3 of the index, bit 5 of a slot).
+// Never changed.
 const CORowInfo* SharedRow(std::uintptr_t bits) {
   static const CORowInfo* const rows = [] {
-    static CORowInfo shared[8];
-    for (int i = 0; i < 8; ++i) {
+    static CORowInfo shared[16];
+    for (int i = 0; i < 16; ++i) {
       shared[i].m_filteredOut = i & 1;
       shared[i].m_pick = (i >> 1) & 1;
       shared[i].m_barred = ((i >> 2) & 1) != 0;
+      shared[i].m_rightsLocked = ((i >> 3) & 1) != 0;
     }
     return shared;
   }();
-  return &rows[(bits & 3) | ((bits >> 1) & 4)];
+  return &rows[(bits & 3) | ((bits >> 1) & 4) | ((bits >> 2) & 8)];
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ CORowInfoSlot::CORowInfoSlot(std::unique_ptr<CORowInfo> info) {
   if (!info) return;
   if (info->IsPlain()) {
     m_bits = kShared | (info->m_filteredOut ? kFiltered : 0) | (info->m_pick ? kPicked : 0) |
-             (info->m_barred ? kBarred : 0);
+             (info->m_barred ? kBarred : 0) | (info->m_rightsLocked ? kRightsLocked : 0);
     SetRecord(info->m_record);
     return;
   }
@@ -125,6 +127,7 @@ CORowInfo* CORowInfoSlot::get() {
     auto own = std::make_unique<CORowInfo>(SharedRow(m_bits));
     own->m_record = Record();
     own->m_barred = (m_bits & kBarred) != 0;
+    own->m_rightsLocked = (m_bits & kRightsLocked) != 0;
     m_bits = reinterpret_cast<std::uintptr_t>(own.release());
   }
   return reinterpret_cast<CORowInfo*>(m_bits);
@@ -154,6 +157,14 @@ void CORowInfoSlot::SetBarred(bool barred) {
   reinterpret_cast<CORowInfo*>(m_bits)->m_barred = barred;
 }
 
+void CORowInfoSlot::SetRightsLocked(bool locked) {
+  if (IsShared()) {
+    m_bits = (m_bits & ~kRightsLocked) | kShared | (locked ? kRightsLocked : 0);
+    return;
+  }
+  reinterpret_cast<CORowInfo*>(m_bits)->m_rightsLocked = locked;
+}
+
 int CORowInfoSlot::Record() const {
   if (!IsShared()) return reinterpret_cast<const CORowInfo*>(m_bits)->m_record;
   return (m_bits & kRecorded) != 0 ? static_cast<int>(m_bits >> kRecordShift) : -1;
@@ -164,14 +175,15 @@ void CORowInfoSlot::SetRecord(int record) {
     reinterpret_cast<CORowInfo*>(m_bits)->m_record = record;
     return;
   }
-  m_bits = (m_bits & (kFiltered | kPicked | kBarred)) | kShared;
+  m_bits = (m_bits & (kFiltered | kPicked | kBarred | kRightsLocked)) | kShared;
   if (record >= 0) m_bits |= kRecorded | (static_cast<std::uintptr_t>(record) << kRecordShift);
 }
 
 CORowInfoSlot CORowInfoSlot::Clone() const {
   if (IsShared()) {
     CORowInfoSlot copy;
-    // The record stays with this row, and the barred mark with its table.
+    // The record stays with this row, and the barred mark and the rights lock with its
+    // table.
     copy.m_bits = (m_bits & (kFiltered | kPicked)) | kShared;
     return copy;
   }

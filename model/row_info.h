@@ -17,15 +17,15 @@
 #include "platform/base/string_map.h"
 
 // State of one data row. Archive form (schema 4): filtered flag, height, reserved
-// number, cell-formula map, right text; older schemas stop earlier. The pick and the
-// barred mark are never stored.
+// number, cell-formula map, right text; older schemas stop earlier. The pick, the
+// barred mark and the rights lock are never stored.
 class CORowInfo : public CObject {
   DECLARE_SERIAL(CORowInfo)
  public:
   CORowInfo() = default;
   // A copy of `other`'s flag, height, reserved number, formulas, right and pick; the
-  // defaults when `other` is nullptr. The barred mark is not copied: it belongs to the
-  // table the row is in.
+  // defaults when `other` is nullptr. The barred mark and the rights lock are not
+  // copied: they belong to the table the row is in.
   explicit CORowInfo(const CORowInfo* other);
 
   void Serialize(CArchive& ar) override;
@@ -50,6 +50,10 @@ class CORowInfo : public CObject {
   // Transient: the row-rights formula bars the row to the session's user (set by its
   // table, COTableDef::UpdateBarredRows); apart from the filter mark, never stored.
   bool m_barred = false;
+  // Transient: the row-rights formula locks the row against the session's user's edits
+  // (its LOCKALL, LOCKROW and UNLOCKROW, COTableDef::UpdateBarredRows); kept apart from
+  // the pick, so that no formula of his lifts it, and never stored.
+  bool m_rightsLocked = false;
   // Transient: the position of the row's record in its table's record set (-1: the row
   // has no record). Rows move with their CORowInfo, so a sorted row keeps its record.
   // Read it through the row's slot (CORowInfoSlot::Record): a slot without an object
@@ -72,14 +76,13 @@ class CORowInfo : public CObject {
 };
 
 // The row information of one data row as a table keeps it. Most rows of a large table
-// never differ from a new row but in their filter mark, pick, barred mark or record, so a
-// slot holds no object until the row first needs one: until then it stands for one of
-// eight shared rows (filter mark and pick each 0 or 1, barred or not) and keeps the row's
-// record itself. Reading through a const slot never creates the object (the shared rows'
-// m_record is -1: read the record with Record()); reading or writing through a non-const
-// one does, the record moving into it, so code that changes a row through its
-// CORowInfo* keeps working. The filter mark, the pick, the barred mark and the record
-// change without an object.
+// never differ from a new row but in their filter mark, pick, barred mark, rights lock or
+// record, so a slot holds no object until the row first needs one: until then it stands
+// for one of sixteen shared rows (filter mark and pick each 0 or 1, barred or not, locked
+// or not) and keeps the row's record itself. Reading through a const slot never creates the object (the
+// shared rows' m_record is -1: read the record with Record()); reading or writing through a non-const one
+// does, the record moving into it, so code that changes a row through its CORowInfo* keeps working. The
+// filter mark, the pick, the barred mark, the rights lock and the record change without an object.
 class CORowInfoSlot {
  public:
   // A plain new row.
@@ -114,6 +117,11 @@ class CORowInfoSlot {
     return IsShared() ? (m_bits & kBarred) != 0 : reinterpret_cast<const CORowInfo*>(m_bits)->m_barred;
   }
   void SetBarred(bool barred);
+  bool RightsLocked() const {
+    return IsShared() ? (m_bits & kRightsLocked) != 0
+                      : reinterpret_cast<const CORowInfo*>(m_bits)->m_rightsLocked;
+  }
+  void SetRightsLocked(bool locked);
   // The window adding the row (CORowInfo::m_addedBy), nullptr for none: a marked row has
   // an object of its own.
   const void* AddedBy() const {
@@ -123,19 +131,20 @@ class CORowInfoSlot {
   int Record() const;
   void SetRecord(int record);
   // A copy as the CORowInfo copy constructor makes it (neither the record nor the
-  // barred mark is copied).
+  // barred mark nor the rights lock is copied).
   CORowInfoSlot Clone() const;
 
  private:
-  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16;
-  static constexpr int kRecordShift = 5;
-  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and five bits share a word");
+  static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16,
+                                  kRightsLocked = 32;
+  static constexpr int kRecordShift = 6;
+  static_assert(sizeof(std::uintptr_t) >= 8, "a record number and six bits share a word");
   static_assert(alignof(CORowInfo) >= 8, "an object's pointer never has bit 2 set");
   // An object is aligned to more than 4 bytes, so its pointer never has bit 2 set.
   bool IsShared() const { return m_bits == 0 || (m_bits & kShared) != 0; }
   // 0: a plain new row. With bit 2 set, a shared row: bit 0 the filter mark, bit 1 the
-  // pick, bit 3 the barred mark, bit 4 set when the bits above it hold the record. Else an
-  // owned object.
+  // pick, bit 3 the barred mark, bit 5 the rights lock, bit 4 set when the bits above
+  // bit 5 hold the record. Else an owned object.
   std::uintptr_t m_bits = 0;
 };
 

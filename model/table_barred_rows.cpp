@@ -26,11 +26,13 @@
 
 namespace {
 
-// Whether `formula` calls one of the functions that show and hide rows (any case).
+// Whether `formula` calls one of the functions that show, hide or lock rows (any case):
+// such a formula works through them, and its own value says nothing.
 bool CallsRowFunctions(const CString& formula) {
   CString upper = formula;
   upper.MakeUpper();
-  for (const char* name : {"SHOWROW", "HIDEROW", "SHOWALL"}) {
+  // UNLOCKROW holds LOCKROW.
+  for (const char* name : {"SHOWROW", "HIDEROW", "SHOWALL", "LOCKROW", "LOCKALL"}) {
     if (upper.Find(name) >= 0) return true;
   }
   return false;
@@ -73,12 +75,17 @@ void COTableDef::ClearBarredRows() {
     for (CORowInfoSlot& slot : m_rowInfos) slot.SetBarred(false);
   }
   m_barredRows = 0;
+  if (m_lockedRows > 0) {
+    for (CORowInfoSlot& slot : m_rowInfos) slot.SetRightsLocked(false);
+  }
+  m_lockedRows = 0;
 }
 
 void COTableDef::ForgetBarredRows() {
   m_barredListRows = -1;
   m_barredStamp.applied = false;
   m_barredRows = 0;
+  m_lockedRows = 0;
 }
 
 void COTableDef::ApplyUserFilter() {
@@ -104,24 +111,29 @@ void COTableDef::ApplyUserFilter() {
   m_barredStamp.applying = true;
   // While the formula runs no row is barred, so what it reads sees the whole table.
   ClearBarredRows();
-  std::vector<char> hidden;
+  std::vector<char> hidden, locked;
   // A formula that does not parse, or names a column the table lacks, bars every row: its
   // author meant to bar some, and which ones cannot be known (fail closed).
-  const bool faulty = !RunRowRightsFormula(m_userFilter, hidden);
-  int barred = 0;
+  const bool faulty = !RunRowRightsFormula(m_userFilter, hidden, &locked);
+  int barred = 0, lockedRows = 0;
   for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
     CORowInfoSlot& slot = m_rowInfos[row];
     bool bar = faulty || (row < hidden.size() && hidden[row] != 0);
-    // A row being added stays with its author; what the formula says of it is kept for
-    // his save to ask. One nobody holds for him leaves his rows like any other.
+    // A row being added stays with its author, neither barred nor locked while he fills it
+    // in; what the formula says of it is kept for his save to ask. One nobody holds for
+    // him leaves his rows like any other.
+    bool lock = !bar && row < locked.size() && locked[row] != 0;
     if (const void* adder = slot.AddedBy(); adder != nullptr) {
       slot->m_addedFails = bar;
-      if (adder != UnclaimedRowsOwner()) bar = false;
+      if (adder != UnclaimedRowsOwner()) bar = lock = false;
     }
     slot.SetBarred(bar);
+    slot.SetRightsLocked(lock);
     if (bar) ++barred;
+    if (lock) ++lockedRows;
   }
   m_barredRows = barred;
+  m_lockedRows = lockedRows;
   m_barredListRows = -1;
   m_barredStamp.applying = false;
   StampBarredRows(*database, outerOperation);
@@ -137,13 +149,19 @@ void COTableDef::StampBarredRows(const CODatabase& database, unsigned operation)
   std::tie(m_barredStamp.dayFirst, m_barredStamp.dayNext) = DayAround(CalendarNow());
 }
 
-bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& hidden) {
-  // The formula's row functions set the filter marks: they are kept aside and put back
-  // once the marks the formula left are read.
+bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& hidden,
+                                     std::vector<char>* locked) {
+  // The formula's row functions set the filter marks and the picks: they are kept aside
+  // and put back once the marks the formula left are read. Its locks are the user's
+  // alone, never a pick the session's own work sees.
   const std::size_t rows = m_rowInfos.size();
-  std::vector<int> filters(rows);
-  for (std::size_t row = 0; row < rows; ++row) filters[row] = m_rowInfos[row].FilteredOut();
+  std::vector<int> filters(rows), picks(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    filters[row] = m_rowInfos[row].FilteredOut();
+    picks[row] = m_rowInfos[row].Pick();
+  }
   ShowAllRows(TRUE);
+  PickAllRows(0);
   const unsigned faults = FormulaFaultCount();
   bool parsed = true;
   {
@@ -164,9 +182,15 @@ bool COTableDef::RunRowRightsFormula(const CString& formula, std::vector<char>& 
     }
   }
   hidden.assign(m_rowInfos.size(), 0);
+  if (locked != nullptr) locked->assign(m_rowInfos.size(), 0);
   for (std::size_t row = 0; row < m_rowInfos.size(); ++row) {
-    hidden[row] = m_rowInfos[row].FilteredOut() != 0 ? 1 : 0;
-    if (row < rows) m_rowInfos[row].SetFilteredOut(filters[row]);
+    CORowInfoSlot& slot = m_rowInfos[row];
+    hidden[row] = slot.FilteredOut() != 0 ? 1 : 0;
+    if (locked != nullptr) (*locked)[row] = slot.Pick() != 0 ? 1 : 0;
+    if (row < rows) {
+      slot.SetFilteredOut(filters[row]);
+      slot.SetPick(picks[row]);
+    }
   }
   return parsed && FormulaFaultCount() == faults;
 }
@@ -189,7 +213,7 @@ void COTableDef::UpdateBarredRows() {
     // this user's from now on.
     const bool current = m_barredStamp.applied && database && m_barredStamp.user == database->m_currentUser &&
                          m_barredStamp.formula == m_userFilter;
-    if (m_barredRows > 0 || m_closedRows || !current) ApplyUserFilter();
+    if (m_barredRows > 0 || m_lockedRows > 0 || m_closedRows || !current) ApplyUserFilter();
     return;
   }
   const unsigned operation = FormulaOperationId();
@@ -448,6 +472,15 @@ bool COTableDef::RowRightsBarByValues(int row) {
   // says of the writes it has seen.
   ApplyUserFilter();
   return slot->m_addedFails;
+}
+
+bool COTableDef::IsRowLocked(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_rowInfos.size()) return false;
+  if (m_rowInfos[static_cast<std::size_t>(row)].Pick() != 0) return true;
+  if (!RowRightsApply() && m_lockedRows == 0) return false;
+  UpdateBarredRows();
+  return m_lockedRows > 0 && static_cast<std::size_t>(row) < m_rowInfos.size() &&
+         m_rowInfos[static_cast<std::size_t>(row)].RightsLocked();
 }
 
 bool COTableDef::IsRowBarredForWrite(int row, int writeThrough) {

@@ -675,16 +675,18 @@ class COTableDef : public CObject {
   // him (IsClosedToUser).
   bool RowRightsApply() const;
   // Applies the row-rights formula to the current user now: a formula calling the row
-  // functions (HideRow and the others) is evaluated once, for row 0, and the rows they
-  // hide are barred; any other formula is a condition naming the rows to show, and the
-  // rows failing it are barred. The formula reads as the table (model/read_scope.h). A
-  // faulty formula (one that does not parse, or a condition it applies that does not, or
-  // one naming a column the table lacks) bars every row. The filter marks stay as they
-  // were. Without a formula, outside a database or for the administrator (his name
-  // matched ignoring case, as every user check does) no row is barred. A table closed to
-  // him bars every row without running the formula; reading as the table
-  // (model/read_scope.h) and the writes the table makes for itself (CWritesAsTable, a
-  // trigger keeping it in step) find its rows all the same, as its own definitions.
+  // functions (HideRow, LockRow and the others) is evaluated once, for row 0: the rows
+  // they hide are barred, and the rows they lock (LOCKALL, LOCKROW, UNLOCKROW) stay his
+  // to see, locked against his edits (IsRowLocked); any other formula is a condition
+  // naming the rows to show, and the rows failing it are barred. The formula reads as
+  // the table (model/read_scope.h). A faulty formula (one that does not parse, or a
+  // condition it applies that does not, or one naming a column the table lacks) bars
+  // every row. The filter marks and the picks stay as they were. Without a formula,
+  // outside a database or for the administrator (his name matched ignoring case, as every
+  // user check does) no row is barred or locked. A table closed to him bars every row
+  // without running the formula; reading as the table (model/read_scope.h) and the writes
+  // the table makes for itself (CWritesAsTable, a trigger keeping it in step) find its
+  // rows all the same, as its own definitions.
   void ApplyUserFilter();
   // Whether `formula`, as this table's row-rights formula, would be faulty and so bar
   // every row (see ApplyUserFilter): it is run over the rows for the check, the filter
@@ -701,6 +703,11 @@ class COTableDef : public CObject {
     if (m_closedRows) return BarsEveryRow();
     return m_barredRows > 0 && m_rowInfos[static_cast<std::size_t>(row)].Barred();
   }
+  // Whether the grids keep the user from editing `row`: its pick is set, or the
+  // row-rights formula locks it for him (applied first when the marks may be stale, as
+  // UpdateBarredRows does). A lock of the formula is kept apart from the pick, so neither
+  // his formulas' LOCKROW and UNLOCKROW nor a filter lift it. False outside the data rows.
+  bool IsRowLocked(int row);
   // Whether the last application barred any row.
   bool HasBarredRows() const {
     return m_barredRows > 0 || (m_closedRows && !m_rowInfos.empty() && BarsEveryRow());
@@ -1047,6 +1054,8 @@ class COTableDef : public CObject {
   };
   BarredRowsStamp m_barredStamp;
   int m_barredRows = 0;
+  // How many rows that application locked (CORowInfo::m_rightsLocked).
+  int m_lockedRows = 0;
   // The last application found the table closed to the user: every row is barred to
   // him (the marks stay clear), but to a read as the table or a write the table makes
   // for itself (BarsEveryRow). Forgetting the marks keeps it until they are applied again.
@@ -1114,9 +1123,12 @@ class COTableDef : public CObject {
   // For code that replaces the rows wholesale: the marks are applied afresh when next asked.
   void ForgetBarredRows();
   // Runs `formula` as the row-rights formula over every row as it stands, reading as the
-  // table: `hidden` gets one entry per row, 1 for each row it hides. The filter marks are
-  // as before afterwards. False when the formula is faulty (see ApplyUserFilter).
-  bool RunRowRightsFormula(const CString& formula, std::vector<char>& hidden);
+  // table: `hidden` gets one entry per row, 1 for each row it hides, and `locked` (when
+  // given) 1 for each row its LOCKALL, LOCKROW or UNLOCKROW locks. The filter marks and
+  // the picks are as before afterwards. False when the formula is faulty (see
+  // ApplyUserFilter).
+  bool RunRowRightsFormula(const CString& formula, std::vector<char>& hidden,
+                           std::vector<char>* locked = nullptr);
   // The setters' test: whether `row` is barred, the formula applied first when it never
   // was for this user and formula (a write alone never applies it again: a loop of writes
   // would apply it once per write). A write through to the database (`writeThrough` 1)

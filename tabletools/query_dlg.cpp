@@ -175,10 +175,7 @@ BOOL CQueryDlg::OnInitDialog() {
   if (m_pTable != nullptr) {
     CODatabase* database = m_pTable->GetDatabase();
     if (database != nullptr) {
-      for (int i = 0; i < database->GetTableCount(); ++i) {
-        COTableDef* table = database->GetTable(i);
-        if (table != nullptr && table->CanView(CString())) tables->addItem(ToQString(table->GetName()));
-      }
+      for (const COTableDef* table : database->TablesToRead()) tables->addItem(ToQString(table->GetName()));
       tables->setCurrentIndex(tables->findText(ToQString(m_pTable->GetName()), Qt::MatchExactly));
     } else {
       tables->addItem(ToQString(m_pTable->GetName()));
@@ -319,9 +316,7 @@ void CQueryDlg::RunQuery() {
     }
   } else {
     bool any = false;
-    for (int i = 0; i < database->GetTableCount(); ++i) {
-      COTableDef* table = database->GetTable(i);
-      if (table == nullptr || !table->CanView(CString())) continue;
+    for (COTableDef* table : database->TablesToRead()) {
       if (!any) {
         if (RowsWhereConditionHolds(table, condition, 1).empty()) continue;
         ShowMatches(table, condition);

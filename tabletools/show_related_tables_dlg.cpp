@@ -22,10 +22,8 @@ BOOL CShowRelatedTablesDlg::OnInitDialog() {
   auto* list = GetDlgItem<QListWidget>(kList);
   list->clear();
   if (m_pDatabase != nullptr && m_pTableDef != nullptr) {
-    CStringArray names;
-    for (const CString& name : ExactlyRelatedTables(*m_pDatabase, m_pTableDef->GetName())) {
-      if (m_pDatabase->FindTableToRead(name, true) != nullptr) names.push_back(name);
-    }
+    // The tables he may open only.
+    const CStringArray names = ExactlyRelatedTables(*m_pDatabase, m_pTableDef->GetName());
     const CStringArray& shown = m_pTableDef->m_reservedTexts;
     std::vector<UINT> checked;
     for (const CString& name : names)

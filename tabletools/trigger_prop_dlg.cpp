@@ -128,7 +128,7 @@ BOOL CTriggerPropDlg::OnInitDialog() {
   for (UINT id : {kKind, kActiveTable, kPassiveTable, kActiveField, kPassiveField, kResult}) Combo(id)->clear();
   if (m_pDatabase != nullptr) {
     QComboBox* active = Combo(kActiveTable);
-    for (int i = 0; i < m_pDatabase->GetTableCount(); ++i) active->addItem(ToQString(m_pDatabase->GetTableName(i)));
+    for (const CString& name : m_pDatabase->TableNamesToRead()) active->addItem(ToQString(name));
     SelectStored(active, m_trigger.m_activeTable);
     if (active->currentIndex() >= 0) {
       m_trigger.m_activeTable = SelectedText(active);

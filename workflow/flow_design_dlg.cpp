@@ -101,8 +101,7 @@ BOOL CFlowDesignDlg::OnInitDialog() {
   auto* tables = GetDlgItem<QComboBox>(1158);
   tables->clear();
   if (m_designDatabase != nullptr) {
-    for (int i = 0; i < m_designDatabase->GetTableCount(); ++i)
-      tables->addItem(ToQString(m_designDatabase->GetTableName(i)));
+    for (const CString& name : m_designDatabase->TableNamesToRead()) tables->addItem(ToQString(name));
   }
   auto* steps = GetDlgItem<QListWidget>(1216);
   steps->clear();

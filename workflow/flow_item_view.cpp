@@ -212,19 +212,33 @@ BOOL CFlowItemView::SaveForm() {
       return FALSE;
     }
     if (!MayShowRow(table, row)) return FALSE;
+    // A flow of the in-box takes values only from the judge of the step it stands at.
+    if (!newFlow && (m_store == nullptr || !m_store->MayJudge(m_flowName, m_instanceNumber, CurrentUser()))) {
+      TellNotJudge();
+      return FALSE;
+    }
   }
   return UpdateData(TRUE);
+}
+
+void CFlowItemView::TellNotJudge() {
+  AfxMessageBox(IDS_NOT_JUDGE, MB_OK | MB_ICONEXCLAMATION);
+  // The in-box follows the store: the flow has left his, or moved on to another step.
+  PostCommand(ID_FLOW_AWAITING);
 }
 
 void CFlowItemView::OnAnswer(int answer) {
   if (m_store == nullptr) return;
   m_database = m_store->GetDatabase();
-  std::unique_ptr<CFlowMachine> flow = m_store->LoadInstance(m_flowName, m_instanceNumber);
-  CFlowItem* step = flow ? flow->CurrentItem() : nullptr;
-  if (step == nullptr) return;
-  step->m_answer = step->m_answer == answer ? CFlowItem::kNoAnswer : answer;
-  m_shownAnswer = step->m_answer;
-  m_store->SaveInstance(m_flowName, m_instanceNumber, flow.get());
+  int shown = m_shownAnswer;
+  const CFlowStore::StepWrite written =
+      m_store->AnswerStep(m_flowName, m_instanceNumber, CurrentUser(), answer, shown);
+  if (written == CFlowStore::StepWrite::notJudge) {
+    TellNotJudge();
+    return;
+  }
+  if (written != CFlowStore::StepWrite::written) return;
+  m_shownAnswer = shown;
   FlowChanged();
   const bool ask = (answer == CFlowItem::kAgree || answer == CFlowItem::kDisagree) && m_shownAnswer == answer;
   if (ask && AfxMessageBox(IDS_SUBMIT_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -237,12 +251,22 @@ void CFlowItemView::OnOpinion() {
   std::unique_ptr<CFlowMachine> flow = m_store->LoadInstance(m_flowName, m_instanceNumber);
   CFlowItem* step = flow ? flow->CurrentItem() : nullptr;
   if (step == nullptr) return;
+  const CString user = CurrentUser();
+  if (!CFlowStore::IsJudgeOf(*flow, user)) {
+    TellNotJudge();
+    return;
+  }
+  const int position = flow->GetItemCount() - 1;
   CJudgeOpinionDlg dialog(this);
   dialog.m_opinion = step->m_description;
   if (dialog.DoModal() != IDOK) return;
-  step->m_description = dialog.m_opinion;
-  m_store->SaveInstance(m_flowName, m_instanceNumber, flow.get());
-  FlowChanged();
+  // The flow as stored after the dialog, not as read before it: another program may have
+  // moved it on meanwhile, and the copy read then would undo that.
+  switch (m_store->WriteOpinion(m_flowName, m_instanceNumber, user, position, dialog.m_opinion)) {
+    case CFlowStore::StepWrite::written: FlowChanged(); break;
+    case CFlowStore::StepWrite::notJudge: TellNotJudge(); break;
+    default: break;
+  }
 }
 
 void CFlowItemView::FlowChanged() {
@@ -293,6 +317,7 @@ void CFlowItemView::OnSubmit() {
     return;
   }
   switch (m_store->Judge(m_flowName, m_instanceNumber, CurrentUser())) {
+    case CFlowStore::JudgeResult::notJudge: TellNotJudge(); break;
     case CFlowStore::JudgeResult::unanswered:
       AfxMessageBox(IDS_JUDGE_FIRST, MB_OK | MB_ICONEXCLAMATION);
       break;

@@ -99,11 +99,15 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
 
  private:
   // Writes the form into the row: FALSE when an object refused, or (the user told) when
-  // the window no longer stands on its flow's row or that row is barred to him; TRUE
+  // the window no longer stands on its flow's row, that row is barred to him, or the
+  // flow's step is not his to judge as the store holds it (CFlowStore::IsJudgeOf); TRUE
   // without a window.
   BOOL SaveForm();
   // Whether `row` of `table` is not barred to the user; when it is, he is told.
   static bool MayShowRow(COTableDef* table, int row);
+  // Tells the user that the shown flow's step is not his to judge (any more), and has
+  // the in-box read again.
+  void TellNotJudge();
   void ShowWindow(CWndDesignData* window, int record);
   // Starts the new flow on its row (the form written into it first, SaveForm). The
   // applicant is told when it could not start, or its first automatic step stopped

@@ -72,4 +72,5 @@ constexpr UINT IDS_LIST_NAMES = 40715;          // "|待审公文|公文通知|�
 constexpr UINT IDS_TEMPLATES_CAPTION = 40716;   // "新建公文"
 constexpr UINT IDS_NO_FLOW_WINDOW = 40717;      // "流程关联的数据表“%s”没有录入窗口，..."
 constexpr UINT IDS_NEW_FLOW_WITHOUT_ROW = 40718;  // "新流程没有可填写的记录，不能提交。"
+constexpr UINT IDS_NOT_JUDGE = 40730;  // "此流程已不在等你审批的步骤上，未作任何更改。"
 constexpr UINT IDS_NEW_FLOW_UNSUBMITTED = 40731;  // "新流程尚未提交，所填的内容将不保留。是否现在提交审批？"

@@ -27,6 +27,7 @@
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
+#include "platform/data/db_connection.h"
 #include "platform/ui/database_password.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/tests/screenshot.h"
@@ -459,6 +460,89 @@ TEST_F(FlowCommandsTest, TheHistoryFollowsEachAnswerOpinionAndJudgementAtOnce) {
   EXPECT_EQ(judged[1][3], "fine");
   ProcessEvents();  // the in-box is filled afresh
   EXPECT_EQ(history(), judged);
+}
+
+// Two sessions on one database file, logged in as the same judge, show one flow. One
+// agrees, and the flow goes on to the next judge's step. The other's form, still on the
+// first step, answers, gives an opinion, saves its row and submits: each is refused and
+// told, nothing is written, and the next judge's step stands unjudged.
+TEST_F(FlowCommandsTest, AFormLeftOpenJudgesNoStepThatIsNotItsUsers) {
+  CString path;
+  CDataDoc* first = OpenOrdersDatabase("stale", &path);
+  ASSERT_NE(first, nullptr);
+  std::vector<std::unique_ptr<CFlowItem>> steps;
+  steps.push_back(JudgeStep("check", "Admin", {"final", "final", ""}, 0));
+  steps.push_back(JudgeStep("final", "fin", {"", "check", ""}, 1));
+  SaveFlow(first, "review", std::move(steps));
+  StartTheOnlyFlow();
+  CFlowFrame* stale = SelectAwaiting("review", 0);
+  ASSERT_NE(stale, nullptr);
+  QLineEdit* name = FieldEdit(stale->ItemView()->m_design, "Name");
+  ASSERT_NE(name, nullptr);
+  name->setText("typed in the stale form");
+
+  // The second session: a document of its own on the same file, its window on top.
+  CDataDoc* second = m_app->GetDocTemplate()->OpenDocumentFile(Frame(), path);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  CFlowFrame* fresh = SelectAwaiting("review", 0);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, stale);
+  // The first session's form, finding the flow's row, left Orders' record set on it, and
+  // the statement keeps the file's shared lock until the record set moves: the second
+  // session's commit would wait out the busy timeout and fail. Released here, as the
+  // first session's next write releases it.
+  first->GetDatabase()->m_connection.GetActiveConnection()->BeforeChange();
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDYES);
+  ASSERT_TRUE(fresh->JudgeFrame()->SendCommand(ID_FLOW_AGREE));
+  ASSERT_EQ(m_sink.Messages(),
+            (std::vector<CString>{LoadResString(IDS_SUBMIT_QUESTION), LoadResString(IDS_SUBMITTED)}));
+  ProcessEvents();
+
+  const struct {
+    const char* name;
+    UINT command;
+  } roads[] = {{"不同意", ID_FLOW_DISAGREE}, {"同意", ID_FLOW_AGREE},    {"有待研究", ID_FLOW_TO_STUDY},
+               {"意见", ID_FLOW_OPINION},    {"保存修改", ID_FLOW_SAVE}, {"提交审批", ID_FLOW_SUBMIT}};
+  WhenDialogShows(IDD_JUDGE_OPINION, [](QDialog* dialog) {
+    ADD_FAILURE() << "the opinion of a step not his is asked for";
+    dialog->findChild<QPlainTextEdit*>("1029")->setPlainText("stale opinion");
+    dialog->accept();
+  });
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    m_sink.Clear();
+    m_sink.QueueAnswer(IDYES);  // were he asked to submit
+    ASSERT_TRUE(stale->JudgeFrame()->SendCommand(road.command));
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{LoadResString(IDS_NOT_JUDGE)});
+  }
+  ProcessEvents();
+
+  // As the file holds it, read by the second session.
+  CFlowStore store;
+  store.SetDatabase(second->GetDatabase());
+  std::unique_ptr<CFlowMachine> flow = store.LoadInstance("review", 0);
+  ASSERT_NE(flow, nullptr);
+  ASSERT_EQ(flow->GetItemCount(), 2);
+  EXPECT_EQ(flow->GetItem(0)->m_answer, CFlowItem::kAgree);
+  EXPECT_NE(flow->GetItem(0)->m_completionTime, 0);
+  EXPECT_EQ(flow->GetItem(1)->m_name, "final");
+  EXPECT_EQ(flow->GetItem(1)->m_answer, CFlowItem::kNoAnswer) << "no answer in the next judge's name";
+  EXPECT_EQ(flow->GetItem(1)->m_description, "");
+  EXPECT_EQ(flow->GetItem(1)->m_completionTime, 0);
+  std::vector<CFlowStore::HistoryRow> history;
+  ASSERT_TRUE(store.ReadHistory("review", 0, history));
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].handler, "fin");
+  EXPECT_EQ(history[0].decision, LoadResString(57613)) << "未审批";
+  second->GetDatabase()->FindTable("Orders")->LoadRows();
+  EXPECT_EQ(RowName(second, "review", 0), "") << "the stale form's value is not written";
+  // The first session's in-box follows the store: the flow has left it.
+  std::vector<CFlowStore::ListRow> awaiting;
+  ASSERT_TRUE(store.ReadFlowList(CFlowStore::kAwaiting, "Admin", awaiting));
+  EXPECT_TRUE(awaiting.empty());
+  EXPECT_EQ(stale->InBoxView()->topLevelItemCount(), 0);
 }
 
 TEST_F(FlowCommandsTest, FlowViewsTakeTheWindowUntilATableIsOpened) {

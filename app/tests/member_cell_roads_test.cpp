@@ -1,16 +1,20 @@
 // Roads of the member's table window that follow one cell: the picture window a click
-// opens. The rights document of the walk, where 订单 holds besides a picture column
-// hidden from 张明; as an archive and as a database file.
+// opens, and typing into a row his row-rights formula locks. The rights document of the
+// walk, where 订单 holds besides a picture column hidden from 张明, or where the formula
+// locks 王芳's orders rather than barring them; as an archive and as a database file.
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 
 #include "app/cool_bar.h"
 #include "app/tests/rights_fixture.h"
 #include "forms/runtime/picture_box.h"
 #include "platform/base/string_table.h"
 #include "platform/data/ado_database.h"
+#include "platform/ui/tests/screenshot.h"
+#include "tabletools/record_wnd_dlg.h"
 
 namespace member_cell_roads {
 namespace {
@@ -142,6 +146,95 @@ TEST_P(MemberCellRoadsTest, AnEditOfARowAnotherSessionBarsWritesNothingAndSaysSo
     m_password = "1234";
   }
 }
+
+// The formula locks 王芳's orders (UNLOCKROW of the others') and hides nothing: the member
+// sees every order, and neither the grid nor the record window takes a number into a
+// locked one; the administrator, after his save, finds the member's values and edits
+// every row.
+class LockedRowsTest : public MemberCellRoadsTest {
+ protected:
+  void MoreRights(CODatabase* db) override {
+    db->FindTable(U(kOrders))->m_userFilter = U("UNLOCKROW(\"[客户]<>\\\"王芳\\\"\")");
+  }
+  // 数量 of the order `record` typed over with `key` in the grid, and ended with Enter.
+  void TypeQuantity(int record, Qt::Key key) {
+    COTableDefCtrl* grid = Grid();
+    const int row = grid->FindRowOfRecord(record, 1);
+    const int col = grid->FindColumnByFieldName(U("数量"));
+    ASSERT_GE(row, 0) << record;
+    ASSERT_GE(col, 0);
+    // The keys go where the user's would: the window holds the keyboard again after the
+    // record window.
+    Frame()->activateWindow();
+    (void)QTest::qWaitForWindowActive(Frame(), 2000);
+    grid->EnsureVisible(row, col);
+    grid->SetFocusCell(CCellID(row, col));
+    grid->setFocus();
+    QTest::keyClick(grid, key);
+    if (QWidget* box = QApplication::focusWidget(); box != nullptr && box != grid)
+      QTest::keyClick(box, Qt::Key_Return);
+    ProcessEvents();
+  }
+  // Whether the record window, on the order `record`, lets 数量 be edited.
+  bool RecordWindowEdits(int record) {
+    COTableDefCtrl* grid = Grid();
+    grid->SetFocusCell(CCellID(grid->FindRowOfRecord(record, 1), grid->FindColumnByFieldName(U("数量"))));
+    bool editable = false, found = false;
+    Run(ID_SHOW_RECORD_WINDOW, {{CRecordWndDlg::IDD, [&](QDialog* dialog) {
+                                   auto* window =
+                                       dialog->findChild<CGridCtrl*>(QString::number(CRecordWndDlg::kGrid));
+                                   for (int r = 0; window != nullptr && r < window->GetRowCount(); ++r) {
+                                     if (window->GetItemText(r, 0) != U("数量")) continue;
+                                     found = true;
+                                     editable = window->IsCellEditable(r, 1);
+                                   }
+                                   dialog->reject();
+                                 }}});
+    EXPECT_TRUE(found) << "the record window shows 数量";
+    return editable;
+  }
+  std::vector<std::string> Quantities() {
+    std::vector<std::string> texts;
+    for (int row = 0; row < Orders()->GetRowCount(TRUE); ++row)
+      texts.push_back(Orders()->FindField(U("数量"))->GetCellText(row, 0).ToUtf8());
+    return texts;
+  }
+};
+
+TEST_P(LockedRowsTest, TheFormulasLockedRowsShowAndTakeNoNumberFromHim) {
+  COTableDef* orders = Orders();
+  ASSERT_EQ(orders->GetRowCount(TRUE), 4);
+  std::vector<bool> locked;
+  std::vector<std::string> expected = Quantities();
+  for (int row = 0; row < 4; ++row) {
+    locked.push_back(orders->FindField(U("客户"))->GetCellText(row, 0) == U("王芳"));
+    if (!locked.back()) expected[static_cast<std::size_t>(row)] = "7";
+  }
+  ASSERT_EQ(std::count(locked.begin(), locked.end(), true), 2);
+  int shown = 0;
+  for (int r = Grid()->GetFixedRowCount(); r < Grid()->GetRowCount(); ++r)
+    shown += Grid()->GetRecordIndex(r) >= 0;
+  EXPECT_EQ(shown, 4) << "a lock hides no row";
+  for (int row = 0; row < 4; ++row) {
+    TypeQuantity(row, Qt::Key_7);
+    EXPECT_EQ(RecordWindowEdits(row), !locked[static_cast<std::size_t>(row)]) << row;
+  }
+  EXPECT_EQ(Quantities(), expected);
+  EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("app/locked_rows_member.png")));
+
+  SaveAndReopenAsAdministrator();
+  EXPECT_EQ(Quantities(), expected) << "as the member left them";
+  for (int row = 0; row < 4; ++row) {
+    TypeQuantity(row, Qt::Key_8);
+    EXPECT_TRUE(RecordWindowEdits(row)) << row;
+  }
+  EXPECT_EQ(Quantities(), std::vector<std::string>(4, "8")) << "the administrator's rows are all his";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LockedRowsTest, ::testing::Values(Kind::archive, Kind::database),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           return std::string(info.param == Kind::archive ? "archive" : "database");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MemberCellRoadsTest, ::testing::Values(Kind::archive, Kind::database),
                          [](const ::testing::TestParamInfo<Kind>& info) {

@@ -10,8 +10,13 @@
 
 #include "app/tab_sizing_bar.h"
 #include "app/tests/rights_fixture.h"
+#include "forms/designer/wnd_design_dlg.h"
+#include "forms/designer/wnd_obj_properties.h"
+#include "forms/model/wnd_def_grid.h"
+#include "forms/model/wnd_design_data.h"
 #include "grid/table_cells.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/tests/modal_script.h"
 #include "platform/ui/tests/screenshot.h"
 #include "tabletools/merge_table_dlg.h"
 #include "tabletools/natural_join_dlg.h"
@@ -26,6 +31,9 @@ using namespace rights_fixture;
 using rights_fixture::U;  // found before another test's U in the same unity file
 
 constexpr UINT kTableMissing = 34282;  // 表[%s]不存在。
+// The window designer; the template list of flows, its command of a new template and the
+// flow designer (their headers clash with others' in one unity file).
+constexpr UINT kWindowDesigner = 147, kFlowTemplates = 33490, kNewFlowTemplate = 33598, kFlowDesigner = 428;
 
 struct Who {
   const char* user;
@@ -240,6 +248,94 @@ TEST_P(ClosedTableTest, NoEngineTakesATableHeMayNotOpenInAnyPlaceOfItsDialog) {
       Check(at.c_str());
     }
   }
+}
+
+// 编辑 > 关联跳转 and the cell menu's jumps name the tables related to the one shown: every
+// item the program offers beside his record (its menus, tool bars, cell menu and tree
+// menu) names no table he may not open, and a jump sent anyway (a menu shown before his
+// rights changed) shows none.
+TEST_P(ClosedTableTest, NoMenuOffersAJumpToATableHeMayNotOpen) {
+  CODatabase* db = Document()->m_data.GetDatabase();
+  ASSERT_TRUE(View()->ShowTable(db, U(kOrders)));
+  ProcessEvents();
+  const int row = FirstOrderRow();
+  ASSERT_GE(row, 0);
+  ClickCell(Grid(), row, Grid()->FindColumnByFieldName(U("订单号")));
+  QStringList offered;  // where each item naming it is
+  int inMenus = 0, inCellMenu = 0;
+  for (const Item& item : Items()) {
+    if (!item.path.contains(QString::fromUtf8(kClosed))) continue;
+    offered << item.source + ": " + item.path.join('>');
+    inMenus += item.source == QStringLiteral("menu") ? 1 : 0;
+    inCellMenu += item.source == QStringLiteral("cell menu") ? 1 : 0;
+  }
+  if (Closed()) {
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(" | ").toStdString();
+  } else {
+    EXPECT_GE(inMenus, 1) << "编辑 > 关联跳转: " << offered.join(" | ").toStdString();
+    EXPECT_EQ(inCellMenu, 1) << offered.join(" | ").toStdString();
+  }
+  int landed = 0;
+  for (int jump = 0; jump < kMaxJumps; ++jump) {
+    ASSERT_TRUE(View()->ShowTable(db, U(kOrders)));
+    ProcessEvents();
+    ClickCell(Grid(), FirstOrderRow(), Grid()->FindColumnByFieldName(U("订单号")));
+    Frame()->SendCommand(JumpCommandId(jump));
+    ProcessEvents();
+    landed += View()->GetTableName() == U(kClosed) ? 1 : 0;
+  }
+  EXPECT_EQ(landed, Closed() ? 0 : 1) << "the jumps that showed it";
+  if (Closed()) {
+    EXPECT_TRUE(MarksShown().isEmpty()) << MarksShown().join('|').toStdString();
+  }
+}
+
+// The window designer's grid offers the tables related to the window's: none he may not
+// open.
+TEST_P(ClosedTableTest, TheWindowDesignersGridOffersNoTableHeMayNotOpen) {
+  ASSERT_TRUE(View()->ShowTable(Document()->m_data.GetDatabase(), U(kOrders)));
+  ProcessEvents();
+  QStringList offered;
+  bool shown = false;
+  Run(ID_DESIGN_INPUT_WINDOW, {{kWindowDesigner, [&](QDialog* dialog) {
+                                  auto* designer = static_cast<CWndDesignDlg*>(dialog);
+                                  auto grid = std::make_unique<CWndDefGrid>();
+                                  grid->SetRect(10, 10, 210, 110);
+                                  CWndDefGrid* object = grid.get();
+                                  designer->m_design->AddObject(std::move(grid));
+                                  // The grid's property sheet, inside the designer's own loop.
+                                  WhenDialogShows(0, [&](QDialog* sheet) {
+                                    shown = true;
+                                    offered = OfferedTexts(sheet);
+                                    sheet->reject();
+                                  });
+                                  EditWndObjProperties(designer->GetCanvas(), object);
+                                  static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+                                }}});
+  ASSERT_TRUE(shown) << "the grid's properties";
+  EXPECT_TRUE(offered.contains(QStringLiteral("客户"))) << offered.join('|').toStdString();
+  EXPECT_EQ(offered.contains(QString::fromUtf8(kClosed)), !Closed()) << offered.join('|').toStdString();
+}
+
+// The flow designer offers the tables a flow may run over. Whoever may design flows, it
+// offers no table he may not open.
+TEST_P(ClosedTableTest, TheFlowDesignerOffersNoTableHeMayNotOpen) {
+  if (GetParam().kind != Kind::database) GTEST_SKIP() << "flows are a database document's";
+  ASSERT_TRUE(Frame()->SendCommand(kFlowTemplates));
+  ProcessEvents();
+  QStringList offered;
+  bool shown = false;
+  Run(kNewFlowTemplate, {{kFlowDesigner, [&](QDialog* dialog) {
+                            shown = true;
+                            offered = OfferedTexts(dialog);
+                            dialog->reject();
+                          }}});
+  if (!shown) {
+    EXPECT_TRUE(Closed()) << "the administrator designs flows";
+    return;
+  }
+  EXPECT_TRUE(offered.contains(QString::fromUtf8(kOrders))) << offered.join('|').toStdString();
+  EXPECT_EQ(offered.contains(QString::fromUtf8(kClosed)), !Closed()) << offered.join('|').toStdString();
 }
 
 std::vector<Param> Params() {

@@ -6,9 +6,9 @@
 // question with a file in an export folder; as an archive and as a database file. After
 // each item the barred rows and the two columns are as they were, and nothing the program
 // made (tables, exported files read back, printed PDFs, the clipboard, messages, what
-// windows show) holds a barred value. The roads found open are cases of their own with
-// their dialogs answered to the point, and the administrator, on the same document, sees
-// and changes everything.
+// windows show) holds a barred value; no item offered names the table he may not open. The roads found open
+// are cases of their own with their dialogs answered to the point, and the administrator, on the same
+// document, sees and changes everything.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +89,12 @@ TEST_P(RightsWalkTest, NoRoadGivesTheMemberABarredRowOrColumn) {
     AnswerWidest(modal, shown);
   });
   std::vector<Item> items = ItemsOfShare(Items(), share);
+  // No item names a table he may not open (the relation jumps name the related tables).
+  for (const Item& item : items) {
+    for (const QString& title : item.path)
+      EXPECT_FALSE(IsClosedTableName(title))
+          << item.source.toStdString() << ": " << item.path.join(QStringLiteral(" > ")).toStdString();
+  }
   std::set<std::pair<QString, UINT>> done;
   for (const Item& item : items) {
     // The exit ends nothing worth walking here; a command twice on a bar runs once.

@@ -168,8 +168,10 @@ void EditGrid(CWndDesignCtrl* canvas, CWndDefGrid* grid) {
   for (int i = 0; i < table->GetFieldCount(); ++i) {
     if (table->GetFieldTypeAt(i) == kFieldSubTable) page.m_fieldList.push_back(table->GetFieldName(i));
   }
-  if (CODatabase* database = table->GetDatabase())
-    database->GetRelatedTables(table->GetName(), page.m_fieldList, FALSE);
+  if (CODatabase* database = table->GetDatabase()) {
+    for (const CString& related : database->RelatedTablesToRead(table->GetName()))
+      page.m_fieldList.push_back(related);
+  }
   page.m_fieldList.push_back(CString());
   if (!RunSheet(canvas, IDS_GRID_PROPERTIES, {&page})) return;
   grid->m_fieldName = page.m_fieldName;

@@ -119,8 +119,8 @@ BOOL CFormulaBuilderDlg::OnInitDialog() {
     }
     for (const char* special : {"Row", "Rows", "FirstRow", "LastRow", "ColName"}) m_columns->addItem(special);
     if (m_pDatabase) {
-      for (const auto& table : m_pDatabase->m_tables) {
-        if (table.get() == m_pTableDef) continue;
+      for (const COTableDef* table : m_pDatabase->TablesToRead()) {
+        if (table == m_pTableDef) continue;
         for (int i = 0; i < table->GetFieldCount(); ++i) {
           if (table->CanUserReadField(table->GetField(i)->m_name))
             m_columns->addItem(

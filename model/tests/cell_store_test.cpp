@@ -480,39 +480,60 @@ TEST(RowInfoSlots, ARowKeepsItsRecordWithOrWithoutAnObject) {
   EXPECT_EQ(taken.Pick(), 1);
 }
 
-// The barred mark rides beside the filter mark and the pick in every form of a slot, moves
-// into the row's object with them, and neither a copy nor the archive takes it.
-TEST(RowInfoSlots, TheBarredMarkKeepsToItsRowAndToNoCopy) {
-  CORowInfoSlot slot;
-  slot.SetRecord(77);
-  slot.SetBarred(true);
-  slot.SetFilteredOut(1);
-  EXPECT_TRUE(slot.Barred());
-  EXPECT_EQ(slot.Record(), 77);
-  EXPECT_EQ(slot.FilteredOut(), 1);
-  EXPECT_EQ(slot.Pick(), 0);
-  EXPECT_TRUE(std::as_const(slot)->m_barred) << "read as the shared barred row";
-  EXPECT_FALSE(slot.Clone().Barred());
-  EXPECT_EQ(slot.Clone().FilteredOut(), 1);
-  slot.SetBarred(false);
-  EXPECT_FALSE(slot.Barred());
-  EXPECT_EQ(slot.Record(), 77);
+// The barred mark and the rights lock ride beside the filter mark and the pick in every
+// form of a slot, each apart from the other, move into the row's object with them, and
+// neither a copy nor the archive takes them.
+TEST(RowInfoSlots, TheSessionsMarksKeepToTheirRowAndToNoCopy) {
+  struct Mark {
+    const char* name;
+    bool (CORowInfoSlot::*get)() const;
+    void (CORowInfoSlot::*set)(bool);
+    bool CORowInfo::*member;
+  };
+  const Mark marks[] = {
+      {"barred", &CORowInfoSlot::Barred, &CORowInfoSlot::SetBarred, &CORowInfo::m_barred},
+      {"rights lock", &CORowInfoSlot::RightsLocked, &CORowInfoSlot::SetRightsLocked,
+       &CORowInfo::m_rightsLocked},
+  };
+  for (const Mark& mark : marks) {
+    SCOPED_TRACE(mark.name);
+    const Mark& other = &mark == &marks[0] ? marks[1] : marks[0];
+    CORowInfoSlot slot;
+    slot.SetRecord(77);
+    (slot.*mark.set)(true);
+    slot.SetFilteredOut(1);
+    EXPECT_TRUE((slot.*mark.get)());
+    EXPECT_FALSE((slot.*other.get)());
+    EXPECT_EQ(slot.Record(), 77);
+    EXPECT_EQ(slot.FilteredOut(), 1);
+    EXPECT_EQ(slot.Pick(), 0);
+    EXPECT_TRUE(std::as_const(slot).get()->*mark.member) << "read as the shared row";
+    EXPECT_FALSE((slot.Clone().*mark.get)());
+    EXPECT_EQ(slot.Clone().FilteredOut(), 1);
+    slot.SetRecord(1 << 30);
+    EXPECT_TRUE((slot.*mark.get)());
+    EXPECT_EQ(slot.Record(), 1 << 30);
+    (slot.*mark.set)(false);
+    EXPECT_FALSE((slot.*mark.get)());
+    EXPECT_EQ(slot.Record(), 1 << 30);
 
-  slot.SetBarred(true);
-  slot->m_height = 30;  // the row's own object now
-  EXPECT_TRUE(slot.Barred());
-  EXPECT_EQ(slot.Record(), 77);
-  EXPECT_FALSE(slot.Clone().Barred());
-  slot.SetBarred(false);
-  EXPECT_FALSE(slot->m_barred);
+    (slot.*mark.set)(true);
+    slot->m_height = 30;  // the row's own object now
+    EXPECT_TRUE((slot.*mark.get)());
+    EXPECT_FALSE((slot.*other.get)());
+    EXPECT_EQ(slot.Record(), 1 << 30);
+    EXPECT_FALSE((slot.Clone().*mark.get)());
+    (slot.*mark.set)(false);
+    EXPECT_FALSE(slot.get()->*mark.member);
 
-  auto plain = std::make_unique<CORowInfo>();
-  plain->m_barred = true;
-  CORowInfoSlot taken(std::move(plain));
-  EXPECT_TRUE(taken.Barred()) << "a plain row handed over keeps its mark";
-  std::unique_ptr<CORowInfo> back = ArchiveRoundTrip(*taken.get());
-  ASSERT_TRUE(back);
-  EXPECT_FALSE(back->m_barred);
+    auto plain = std::make_unique<CORowInfo>();
+    plain.get()->*mark.member = true;
+    CORowInfoSlot taken(std::move(plain));
+    EXPECT_TRUE((taken.*mark.get)()) << "a plain row handed over keeps its mark";
+    std::unique_ptr<CORowInfo> back = ArchiveRoundTrip(*taken.get());
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back.get()->*mark.member);
+  }
 }
 
 TEST(RowInfoSlots, SharedRowsAreStoredAsObjectsOfTheirOwn) {

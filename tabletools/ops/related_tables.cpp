@@ -10,8 +10,7 @@ bool AreTablesExactlyRelated(const CODatabase& database, const CString& a, const
 
 CStringArray ExactlyRelatedTables(const CODatabase& database, const CString& table) {
   CStringArray out;
-  for (int i = 0; i < database.GetTableCount(); ++i) {
-    CString name = database.GetTableName(i);
+  for (const CString& name : database.TableNamesToRead()) {
     if (AreTablesExactlyRelated(database, table, name)) out.push_back(name);
   }
   return out;

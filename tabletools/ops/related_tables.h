@@ -10,5 +10,6 @@ class CODatabase;
 // Whether a relation joins table `a` and table `b`, either way round. FALSE for empty or
 // equal names.
 bool AreTablesExactlyRelated(const CODatabase& database, const CString& a, const CString& b);
-// The tables related to `table`, in the database's table order.
+// The tables related to `table` that the current user may open
+// (CODatabase::TableNamesToRead), in the database's table order.
 CStringArray ExactlyRelatedTables(const CODatabase& database, const CString& table);

@@ -233,17 +233,20 @@ CFlowStore::StartResult CFlowStore::StartInstance(const CString& flowName, int i
 }
 
 CFlowStore::JudgeResult CFlowStore::Judge(const CString& name, int id, const CString& user) {
-  std::unique_ptr<CFlowMachine> flow = LoadInstance(name, id);
-  const CFlowItem* step = flow ? flow->CurrentItem() : nullptr;
-  if (!step) return JudgeResult::nothing;
-  if (step->m_answer == CFlowItem::kNoAnswer && step->m_stepType.CompareNoCase(kOther) != 0) {
-    return JudgeResult::unanswered;
-  }
-  // The judgement and the judge's own list entry are kept together or not at all.
+  if (!IsConnected()) return JudgeResult::nothing;
+  // The judgement and the judge's own list entry are kept together or not at all, and
+  // judged by the flow as this transaction reads it.
   CDbTransaction transaction(Connection());
   if (!transaction.Started()) {
     m_lastFailure = CFlowMachine::Failure::kNotStored;
     return JudgeResult::failed;
+  }
+  std::unique_ptr<CFlowMachine> flow = LoadInstance(name, id);
+  const CFlowItem* step = flow ? flow->CurrentItem() : nullptr;
+  if (!step) return JudgeResult::nothing;
+  if (!IsJudgeOf(*flow, user)) return JudgeResult::notJudge;
+  if (step->m_answer == CFlowItem::kNoAnswer && step->m_stepType.CompareNoCase(kOther) != 0) {
+    return JudgeResult::unanswered;
   }
   const BOOL submitted = Submit(flow->m_name, flow->m_instanceId, step->m_answer);
   if (submitted && !AddJudged(flow->m_name, flow->m_instanceId, user)) {

@@ -153,12 +153,40 @@ class CFlowStore {
   // applicant's submitted flow.
   StartResult StartInstance(const CString& flowName, int id, const CString& applicant);
 
-  enum class JudgeResult { nothing, unanswered, failed, judged };
+  enum class JudgeResult { nothing, notJudge, unanswered, failed, judged };
   // Submits the current step of the instance (name, id) with the answer stored in it and
   // lists the flow as judged by `user`, both in one transaction (a refused list entry
-  // undoes the submit: `failed`, LastFailure kNotStored). `unanswered`: the step has no answer and is no
-  // "Other" step (nothing written); `nothing`: no such instance or step.
+  // undoes the submit: `failed`, LastFailure kNotStored). `notJudge`: `user` does not judge
+  // the step as the store holds it in that transaction (IsJudgeOf; nothing written);
+  // `unanswered`: the step has no answer and is no "Other" step (nothing written);
+  // `nothing`: no such instance or step.
   JudgeResult Judge(const CString& name, int id, const CString& user);
+
+  // ---- who judges a step (flow_judging.cpp) ------------------------------------------------
+  // A judgement counts only from the judge of the step the flow stands at when it is
+  // stored: another program, or another window of this one, may have moved the flow on
+  // since a form showed it.
+  //
+  // Whether `user` judges the current step of `flow` now: the step is open (no completion
+  // time), waits for a person ("ManualJudge" or "Other") and its handler, resolved with the
+  // flow's database (CFlowItem::ResolveHandler), is `user`, ignoring case as user names
+  // compare (the in-box lists a flow for the same person). False for an empty user.
+  static bool IsJudgeOf(CFlowMachine& flow, const CString& user);
+  // IsJudgeOf for the instance (name, id) as stored now; false when there is none.
+  bool MayJudge(const CString& name, int id, const CString& user);
+  enum class StepWrite { written, notJudge, nothing, failed };
+  // The answer commands of the form: the current step's answer becomes `answer`, or none
+  // (CFlowItem::kNoAnswer) when it already is `answer`, and the instance is saved, all in
+  // one transaction with the check that `user` judges the step (IsJudgeOf). `shown` gets
+  // the step's answer now (written) or as stored (notJudge). `nothing`: no such instance
+  // or step; `failed`: the database refused (shown by the data layer). Only `written`
+  // wrote anything.
+  StepWrite AnswerStep(const CString& name, int id, const CString& user, int answer, int& shown);
+  // The opinion command: `opinion` becomes the description of the current step, when it
+  // is still the step at `position` (0 the first) that the form asked about and `user`
+  // judges it; otherwise `notJudge`. Results as AnswerStep.
+  StepWrite WriteOpinion(const CString& name, int id, const CString& user, int position,
+                         const CString& opinion);
 
   // Takes back a new flow that was never submitted, or whose start stopped at its first
   // automatic step: deletes the first record of the template's table that carries the

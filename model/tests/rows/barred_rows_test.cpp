@@ -507,4 +507,68 @@ TEST_F(Barred, ARowRightsFormulaThatCannotBeUsedBarsEveryRow) {
   }
 }
 
+// LOCKALL, LOCKROW and UNLOCKROW in the formula lock rows against the user's edits and
+// hide none; a formula that cannot be used still bars every row. The locks are his
+// session's own marks: the picks and filter marks stay as they were, and no formula he
+// runs himself lifts them.
+TEST_F(Barred, ARowRightsFormulaThatLocksRowsShowsThemLocked) {
+  const struct {
+    const char* formula;
+    const char* barred;
+    const char* locked;
+  } cases[] = {
+      {"UNLOCKROW(\"[who]<>\\\"x\\\"\")", "00000", "01010"},
+      {"LOCKROW(\"[who]==\\\"x\\\"\")", "00000", "01010"},
+      {"lockrow(\"[n]>3\")", "00000", "00011"},
+      {"LOCKALL()", "00000", "11111"},
+      // Shown and locked by one formula: a barred row is no row of his to lock.
+      {"SHOWROW(\"[who]<>\\\"x\\\"\")+LOCKROW(\"[n]>3\")", "01010", "00001"},
+      {"UNLOCKROW(\"[who]<>\\\"x\\\"\"", "11111", "00000"},  // does not parse
+      {"UNLOCKROW(\"[gone]==1\")", "11111", "00000"},        // a column the table lacks
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.orders->m_userFilter = c.formula;
+    s.orders->SetRowsFiltered(4, 4, 1);
+    std::string barred, locked, picks, filters;
+    for (int row = 0; row < 5; ++row) {
+      locked += s.orders->IsRowLocked(row) ? '1' : '0';  // applies the formula first
+      barred += s.orders->IsRowBarred(row) ? '1' : '0';
+      picks += s.orders->IsRowPicked(row) ? '1' : '0';
+      filters += s.orders->IsRowFiltered(row) ? '1' : '0';
+    }
+    EXPECT_EQ(barred, c.barred) << c.formula;
+    EXPECT_EQ(locked, c.locked) << c.formula;
+    EXPECT_EQ(picks, "00000") << c.formula << ": the picks stay as they were";
+    EXPECT_EQ(filters, "00001") << c.formula << ": the filter marks stay as they were";
+    s.As("Admin");
+    EXPECT_EQ(s.orders->IsRowRightsFormulaFaulty(c.formula), std::string(c.barred) == "11111") << c.formula;
+    for (int row = 0; row < 5; ++row)
+      EXPECT_FALSE(s.orders->IsRowLocked(row)) << c.formula << ": the administrator's row " << row;
+    s.orders->UpdateBarredRows();
+    EXPECT_FALSE(s.orders->HasBarredRows()) << c.formula;
+  }
+}
+
+TEST_F(Barred, NoFormulaOfTheMemberLiftsALockOfTheRowRights) {
+  orders->m_userFilter = "UNLOCKROW(\"[who]<>\\\"x\\\"\")";
+  const auto locks = [this] {
+    std::string marks;
+    for (int row = 0; row < 5; ++row) marks += orders->IsRowLocked(row) ? '1' : '0';
+    return marks;
+  };
+  EXPECT_EQ(locks(), "01010");
+  // His own formulas set the picks of the rows, as the row functions do ...
+  EXPECT_EQ(Evaluate("UNLOCKROW(\"1\")"), "0");
+  EXPECT_EQ(Evaluate("SHOWALL()"), "0");
+  EXPECT_EQ(locks(), "01010") << "the formula's locks stay";
+  EXPECT_EQ(Evaluate("LOCKROW(\"[n]==1\")"), "0");
+  EXPECT_EQ(locks(), "11010") << "... and his own pick locks for him as well";
+  // The administrator checking a formula that locks rows is left with no pick of it.
+  As("Admin");
+  orders->PickAllRows(0);
+  EXPECT_FALSE(orders->IsRowRightsFormulaFaulty("LOCKALL()"));
+  EXPECT_EQ(locks(), "00000");
+}
+
 }  // namespace

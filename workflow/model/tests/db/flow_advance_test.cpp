@@ -19,14 +19,27 @@ namespace {
 // 同意 (agree) and 未审批 (not judged), code page 936.
 #define TV_AGREE "\xCD\xAC\xD2\xE2"
 #define TV_NOT_JUDGED "\xCE\xB4\xC9\xF3\xC5\xFA"
+// "申请者部门负责人" (the applicant's department head), code page 936.
+#define TV_APPLICANT_HEAD "\xC9\xEA\xC7\xEB\xD5\xDF\xB2\xBF\xC3\xC5\xB8\xBA\xD4\xF0\xC8\xCB"
 
 class FlowAdvanceDb : public FlowDbTest {
  protected:
   // "manual judgement by Admin, then notify the applicant"
   void SaveApproval() {
-    ASSERT_TRUE(m_store.SaveTemplate(Template("approval", Judge("judge", "Admin", {"tell", "tell", ""}),
-                                              Notify("tell", "Applicant"))
-                                         .get()));
+    ASSERT_TRUE(m_store.SaveTemplate(
+        Template("approval", Judge("judge", "Admin", {"tell", "tell", ""}), Notify("tell", "Applicant"))
+            .get()));
+  }
+  // "leave": judged by the head of the applicant's department, then by Admin, whose step
+  // ends it; started by ann, whose department's head list names bob in another case than
+  // his user name. The flow's number.
+  int StartLeave() {
+    m_doc->FindDepartment("Sales")->m_heads = {"Bob"};
+    auto last = Judge("final", "Admin", {"", "", ""});
+    last->m_endStep = 1;
+    EXPECT_TRUE(m_store.SaveTemplate(
+        Template("leave", Judge("head", TV_APPLICANT_HEAD, {"final", "final", ""}), std::move(last)).get()));
+    return StartFlow("leave", 3, "ann");
   }
   std::unique_ptr<CFlowMachine> Instance(const CString& flow, int id) {
     std::unique_ptr<CFlowMachine> instance = m_store.LoadInstance(flow, id);
@@ -82,17 +95,8 @@ TEST_P(FlowAdvanceDb, AJudgedFlowNotifiesItsApplicantAndLeavesTheInBox) {
   EXPECT_EQ(Instance("approval", id)->GetItemCount(), 2);
 }
 
-// "申请者部门负责人" (the applicant's department head), code page 936.
-#define TV_APPLICANT_HEAD "\xC9\xEA\xC7\xEB\xD5\xDF\xB2\xBF\xC3\xC5\xB8\xBA\xD4\xF0\xC8\xCB"
-
 TEST_P(FlowAdvanceDb, AFlowGoesFromTheApplicantsHeadToANamedUserAndEndsInEveryOutBox) {
-  // A department with a head and a member of another name case than the head list has.
-  m_doc->FindDepartment("Sales")->m_heads = {"Bob"};
-  auto last = Judge("final", "Admin", {"", "", ""});
-  last->m_endStep = 1;
-  ASSERT_TRUE(m_store.SaveTemplate(
-      Template("leave", Judge("head", TV_APPLICANT_HEAD, {"final", "final", ""}), std::move(last)).get()));
-  const int id = StartFlow("leave", 3, "ann");
+  const int id = StartLeave();
   ASSERT_EQ(id, 0);
   EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"leave#0"}));
   EXPECT_TRUE(List(CFlowStore::kAwaiting, "Admin").empty());
@@ -109,10 +113,66 @@ TEST_P(FlowAdvanceDb, AFlowGoesFromTheApplicantsHeadToANamedUserAndEndsInEveryOu
   ASSERT_EQ(instance->GetItemCount(), 2);
   EXPECT_NE(instance->CurrentItem()->m_completionTime, 0) << "finished";
   EXPECT_EQ(instance->m_status, "");
-  for (const char* user : {"ann", "bob", "Admin"}) EXPECT_TRUE(List(CFlowStore::kAwaiting, user).empty()) << user;
+  for (const char* user : {"ann", "bob", "Admin"})
+    EXPECT_TRUE(List(CFlowStore::kAwaiting, user).empty()) << user;
   EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann"), (std::vector<std::string>{"leave#0"}));
   EXPECT_EQ(List(CFlowStore::kJudgedFlows, "bob"), (std::vector<std::string>{"leave#0"}));
   EXPECT_EQ(List(CFlowStore::kJudgedFlows, "Admin"), (std::vector<std::string>{"leave#0"}));
+}
+
+// An answer, an opinion or a judgement counts only from the judge of the step the flow
+// stands at as stored: the head of the applicant's department, then Admin. Anyone else's
+// (another user, the next judge too early, the last one after the end) is refused and
+// writes nothing.
+TEST_P(FlowAdvanceDb, OnlyTheJudgeOfTheCurrentStepAnswersGivesAnOpinionOrJudges) {
+  const int id = StartLeave();
+  ASSERT_EQ(id, 0);
+  using Write = CFlowStore::StepWrite;
+  // Every road of a judgement by `user` on the step at `position`, and whether it counted.
+  auto judges = [&](const char* user, int position) {
+    std::unique_ptr<CFlowMachine> before = Instance("leave", id);
+    const int steps = before->GetItemCount();
+    int shown = -2;
+    const Write answered = m_store.AnswerStep("leave", id, user, CFlowItem::kDisagree, shown);
+    const Write opinion = m_store.WriteOpinion("leave", id, user, position, "seen");
+    const CFlowStore::JudgeResult judged = m_store.Judge("leave", id, user);
+    const bool may = m_store.MayJudge("leave", id, user);
+    if (answered != Write::written) {
+      EXPECT_EQ(answered, Write::notJudge) << user;
+      EXPECT_EQ(opinion, Write::notJudge) << user;
+      EXPECT_EQ(judged, CFlowStore::JudgeResult::notJudge) << user;
+      EXPECT_FALSE(may) << user;
+      std::unique_ptr<CFlowMachine> after = Instance("leave", id);
+      EXPECT_EQ(after->GetItemCount(), steps) << user;
+      EXPECT_EQ(after->CurrentItem()->m_answer, before->CurrentItem()->m_answer) << user;
+      EXPECT_EQ(after->CurrentItem()->m_description, before->CurrentItem()->m_description) << user;
+      return false;
+    }
+    EXPECT_EQ(shown, CFlowItem::kDisagree) << user;
+    EXPECT_EQ(opinion, Write::written) << user;
+    EXPECT_EQ(judged, CFlowStore::JudgeResult::judged) << user;
+    std::unique_ptr<CFlowMachine> after = Instance("leave", id);
+    EXPECT_EQ(after->GetItem(position)->m_description, "seen") << user;
+    EXPECT_EQ(after->GetItem(position)->m_answer, CFlowItem::kDisagree) << user;
+    return true;
+  };
+  const struct {
+    const char* user;
+    int position;  // of the step his form asked about
+    bool counts;
+  } steps[] = {
+      {"Admin", 0, false},  // the next judge, too early
+      {"ann", 0, false},    // the applicant
+      {"", 0, false},       // no one
+      {"bob", 0, true},     // the head, as the head list names him in another case
+      {"bob", 0, false},    // again, on the step he judged
+      {"Admin", 1, true},   // the last judge; his 不同意 ends the flow
+      {"Admin", 1, false},  // the flow has ended
+  };
+  for (const auto& step : steps) EXPECT_EQ(judges(step.user, step.position), step.counts) << step.user;
+  // An opinion asked about a step the flow has left is refused however it is judged.
+  EXPECT_EQ(m_store.WriteOpinion("leave", id, "bob", 0, "late"), Write::notJudge);
+  EXPECT_EQ(List(CFlowStore::kJudgedFlows, "bob"), (std::vector<std::string>{"leave#0"}));
 }
 
 TEST_P(FlowAdvanceDb, AOneStepApprovalClosesWithAnyAnswer) {
@@ -142,25 +202,28 @@ TEST_P(FlowAdvanceDb, ASaveRefusedDuringAnAdvanceLeavesTheFlowWhereItWas) {
   CADODataBase& db = m_doc->m_connection;
   const CString instances = db.QuoteName("osysMInstance");
   if (GetParam() == TestDatabase::postgres) {
-    ASSERT_TRUE(db.Execute("CREATE FUNCTION tv_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
-                           "END $$ LANGUAGE plpgsql"))
+    ASSERT_TRUE(
+        db.Execute("CREATE FUNCTION tv_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+                   "END $$ LANGUAGE plpgsql"))
         << db.GetLastError();
     ASSERT_TRUE(db.Execute("CREATE TRIGGER tv_refuse BEFORE UPDATE ON " + instances +
                            " FOR EACH ROW EXECUTE FUNCTION tv_refuse()"))
         << db.GetLastError();
   } else {
-    ASSERT_TRUE(
-        db.Execute("CREATE TRIGGER tv_refuse BEFORE UPDATE ON " + instances + " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+    ASSERT_TRUE(db.Execute("CREATE TRIGGER tv_refuse BEFORE UPDATE ON " + instances +
+                           " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
         << db.GetLastError();
   }
   EXPECT_EQ(m_store.Judge("guarded", id, "bob"), CFlowStore::JudgeResult::failed);
   EXPECT_EQ(m_store.LastFailure(), CFlowMachine::Failure::kNotStored);
-  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"guarded#0"})) << "still in the in-box";
+  EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"guarded#0"}))
+      << "still in the in-box";
   std::unique_ptr<CFlowMachine> instance = Instance("guarded", id);
   EXPECT_EQ(instance->GetItem(0)->m_completionTime, 0);
   EXPECT_TRUE(List(CFlowStore::kJudgedFlows, "bob").empty());
 
-  ASSERT_TRUE(db.Execute("DROP TRIGGER tv_refuse" + CString(GetParam() == TestDatabase::postgres ? " ON " + instances : "")));
+  ASSERT_TRUE(db.Execute("DROP TRIGGER tv_refuse" +
+                         CString(GetParam() == TestDatabase::postgres ? " ON " + instances : "")));
   EXPECT_EQ(m_store.Judge("guarded", id, "bob"), CFlowStore::JudgeResult::judged);
   EXPECT_TRUE(List(CFlowStore::kAwaiting, "bob").empty());
 }
@@ -169,8 +232,9 @@ TEST_P(FlowAdvanceDb, ListsShowTheNewestFirstAndOnlyTheUsersOwn) {
   SaveApproval();
   // Judged by the head of the applicant's department.
   ASSERT_TRUE(m_store.SaveTemplate(
-      Template("by head", Judge("judge", "\xC9\xEA\xC7\xEB\xD5\xDF\xB2\xBF\xC3\xC5\xB8\xBA\xD4\xF0\xC8\xCB",
-                                {"tell", "tell", "tell"}),
+      Template("by head",
+               Judge("judge", "\xC9\xEA\xC7\xEB\xD5\xDF\xB2\xBF\xC3\xC5\xB8\xBA\xD4\xF0\xC8\xCB",
+                     {"tell", "tell", "tell"}),
                Notify("tell", "Applicant"))
           .get()));
   ASSERT_EQ(StartFlow("approval", 1, "ann"), 0);
@@ -196,10 +260,10 @@ TEST_P(FlowAdvanceDb, ListsShowTheNewestFirstAndOnlyTheUsersOwn) {
 }
 
 TEST_P(FlowAdvanceDb, ConditionsJudgeTheFlowsOwnRow) {
-  ASSERT_TRUE(m_store.SaveTemplate(Template("route",
-                                            Conditions("check", {{"[Amount]>100", "big"}, {"[Amount]<=100", "small"}}),
-                                            Judge("big", "Admin", {"", "", ""}), Judge("small", "bob", {"", "", ""}))
-                                       .get()));
+  ASSERT_TRUE(m_store.SaveTemplate(
+      Template("route", Conditions("check", {{"[Amount]>100", "big"}, {"[Amount]<=100", "small"}}),
+               Judge("big", "Admin", {"", "", ""}), Judge("small", "bob", {"", "", ""}))
+          .get()));
   // A row without a number before the flows' rows is passed over.
   COTableDef* orders = m_doc->FindTable("Orders");
   ASSERT_TRUE(orders->AppendRow(-1));
@@ -238,10 +302,9 @@ TEST_P(FlowAdvanceDb, ConditionsJudgeTheFlowsOwnRow) {
 }
 
 TEST_P(FlowAdvanceDb, ACircleOfAutomaticStepsStopsAndMarksTheFlow) {
-  ASSERT_TRUE(m_store.SaveTemplate(
-      Template("circle", Judge("start", "Admin", {"a", "", ""}), Conditions("a", {{"1", "b"}}),
-               Conditions("b", {{"1", "a"}}))
-          .get()));
+  ASSERT_TRUE(m_store.SaveTemplate(Template("circle", Judge("start", "Admin", {"a", "", ""}),
+                                            Conditions("a", {{"1", "b"}}), Conditions("b", {{"1", "a"}}))
+                                       .get()));
   const int id = StartFlow("circle", 1);
   Answer("circle", id, CFlowItem::kAgree);
   EXPECT_EQ(m_store.Judge("circle", id, "Admin"), CFlowStore::JudgeResult::failed);
@@ -284,7 +347,8 @@ TEST_P(FlowAdvanceDb, OtherStepsGoToTheirTargetWithoutAnAnswer) {
   handle->m_otherTarget = "TELL";
   auto nowhere = Step("nowhere", "Other", "bob");
   nowhere->m_otherTarget = "missing";
-  ASSERT_TRUE(m_store.SaveTemplate(Template("other", std::move(handle), Notify("tell", "Applicant,bob,")).get()));
+  ASSERT_TRUE(
+      m_store.SaveTemplate(Template("other", std::move(handle), Notify("tell", "Applicant,bob,")).get()));
   ASSERT_TRUE(m_store.SaveTemplate(Template("stuck", std::move(nowhere)).get()));
   const int id = StartFlow("other", 1);
   EXPECT_EQ(List(CFlowStore::kAwaiting, "bob"), (std::vector<std::string>{"other#0"}));
@@ -406,7 +470,8 @@ TEST_P(FlowAdvanceDb, ANewFlowLeftUnfilledAndUnstartedGoesAndGivesItsNumberBack)
 
 TEST_P(FlowAdvanceDb, AStartStoppedAtItsFirstStepSaysWhyAndCancelsWhole) {
   ASSERT_TRUE(m_store.SaveTemplate(
-      Template("route", Conditions("check", {{"[Amount]>100", "big"}}), Judge("big", "Admin", {"", "", ""})).get()));
+      Template("route", Conditions("check", {{"[Amount]>100", "big"}}), Judge("big", "Admin", {"", "", ""}))
+          .get()));
   ASSERT_TRUE(m_store.SaveTemplate(Template("lost", Conditions("check", {{"1", "gone"}})).get()));
   struct Case {
     const char* flow;
@@ -420,7 +485,8 @@ TEST_P(FlowAdvanceDb, AStartStoppedAtItsFirstStepSaysWhyAndCancelsWhole) {
     EXPECT_EQ(started, CFlowStore::StartResult::notAdvanced) << c.flow;
     EXPECT_EQ(m_store.LastFailure(), c.failure) << c.flow;
     EXPECT_EQ(m_store.LastFailedStep(), c.step) << c.flow;
-    EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann").front(), std::string(c.flow) + "#" + std::to_string(id));
+    EXPECT_EQ(List(CFlowStore::kSubmittedFlows, "ann").front(),
+              std::string(c.flow) + "#" + std::to_string(id));
 
     ASSERT_TRUE(m_store.CancelNewFlow(c.flow, id)) << c.flow;
     EXPECT_EQ(m_store.LoadInstance(c.flow, id), nullptr);
