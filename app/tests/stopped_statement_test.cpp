@@ -28,7 +28,6 @@ namespace {
 using namespace rights_fixture;
 using rights_fixture::U;  // found before another test's U in the same unity file
 
-constexpr UINT kTableRightsDialog = 407;
 constexpr UINT kSqlCorrect = 34193;        // SQL语句正确！
 constexpr UINT kRunningStatement = 40128;  // 正在执行查询语句......
 constexpr UINT kSavingNewTable = 34987;    // 正在保存新表......
@@ -169,8 +168,8 @@ TEST_P(StoppedQueryTableTest, AStatementWithoutEndIsStoppedFromItsProgressWindow
       seenInDialog = watcher.m_sightings;
       if (dialog->isVisible()) dialog->reject();
     });
+    // 否 to the design reminder ends the command: no rights question follows.
     WhenDialogShows(CNewTablePromptDlg::IDD, [](QDialog* dialog) { dialog->reject(); });
-    WhenDialogShows(kTableRightsDialog, [](QDialog* dialog) { dialog->reject(); });
     Frame()->SendCommand(kNewQueryTable);
     ProcessEvents();
     EXPECT_EQ(seenInDialog, 0) << "the dialog ran none of it";
