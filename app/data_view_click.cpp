@@ -175,14 +175,15 @@ void CDataView::HandleCell(int row, int col) {
     bar->hide();
     return;
   }
+  m_barsTable = table->GetName();
   const bool gridBarHidden = frame->m_wndGridBar[0] == nullptr || frame->m_wndGridBar[0]->isHidden();
   CODatabase* database = table->GetDatabase();
   const CString files = grid->GetFilesFolder();
   const CString documentPath = grid->GetDocumentPath();
   int subTables = 0;
   int memos = 0;
-  // Every 格中表 window in sight is this record's from now on, also one it has nothing for:
-  // it shows no other record's rows (BarsFollowFocusRecord).
+  // Every 格中表 window in sight has been given this record from now on, also one it has
+  // nothing for (below), so that BarsFollowFocusRecord does not give it again.
   for (std::size_t index = 0; index < frame->m_wndGridBar.size(); ++index) {
     CGridBar* gridBar = frame->m_wndGridBar[index];
     if (gridBar == nullptr || gridBar->isHidden()) continue;
@@ -274,10 +275,12 @@ void CDataView::HandleCell(int row, int col) {
       ++subTables;
     }
   }
-  // A 格中表 window in sight beyond what the record has shows nothing.
+  // A 格中表 window in sight beyond what the record has, still showing another table's
+  // cell, shows nothing: a line typed there would be stored into this table's record. One
+  // showing a related table keeps following that table's record.
   for (int index = subTables; index < static_cast<int>(frame->m_wndGridBar.size()); ++index) {
     CSubGridView* view = frame->GetGridBarView(index);
-    if (view == nullptr || frame->m_wndGridBar[index]->isHidden()) continue;
+    if (view == nullptr || frame->m_wndGridBar[index]->isHidden() || view->m_nFieldIndex < 0) continue;
     if (auto* tabGrid = qobject_cast<CORelationDefCtrl*>(view->GetGrid())) {
       tabGrid->SetMaster(CString(), -1);
       tabGrid->SetTableDef(nullptr);
@@ -344,7 +347,7 @@ void CDataView::BarsFollowFocusRecord() {
   COTableDefCtrl* grid = GetGrid();
   CMainFrame* frame = GetMainFrame();
   if (grid == nullptr || frame == nullptr || grid->GetTableDef() == nullptr || m_bFollowing ||
-      QApplication::activeModalWidget() != nullptr)
+      QApplication::activeModalWidget() != nullptr || grid->GetTableDef()->GetName() != m_barsTable)
     return;
   const CCellID cell = grid->GetFocusCell();
   if (!grid->IsValid(cell) || cell.row < grid->GetFixedRowCount() || cell.col < grid->GetFixedColumnCount() ||
