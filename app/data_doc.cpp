@@ -16,6 +16,7 @@
 #include "app/table_rights.h"
 #include "app/tavelin_app.h"
 #include "document/background_save.h"
+#include "document/database_read.h"
 #include "document/side_files.h"
 #include "forms/model/wnd_runtime.h"
 #include "model/adding_rows.h"
@@ -133,6 +134,33 @@ void CDataDoc::StorePendingChanges(bool retryRefused) {
   if ((IsModified() != FALSE) != m_titleModified) {
     m_titleModified = !m_titleModified;
     for (CDataView* view : m_views) view->UpdateFrameTitle();
+  }
+}
+
+void CDataDoc::ReadWhatOthersChanged(bool ask) {
+  CODatabase* db = m_data.m_database.get();
+  if (db == nullptr || !IsConnected()) return;
+  if (ask) db->FindStaleDefinitions();
+  if (!db->HasStale()) return;
+  const CODatabase::PendingWrites stale = db->TakeStale();
+  CMainFrame* frame = GetMainFrame();
+  for (const CString& name : stale.tables) {
+    COTableDef* table = db->FindTableExact(name);
+    if (table == nullptr) continue;
+    // Its fields go: whatever shows or holds them lets go first and builds again after.
+    if (frame != nullptr) frame->ForgetTable(table, FALSE);
+    table->ReloadDefinition();
+    if (frame != nullptr) frame->TableChanged(table);
+    for (CDataView* view : m_views) {
+      if (view->GetGrid()->GetTableDef() != table) continue;
+      view->GetGrid()->GetUndoManager().ClearUndo();
+      view->GetGrid()->GetUndoManager().ClearRedo();
+      view->GetGrid()->RefreshGrid();
+    }
+  }
+  if (stale.databaseInfo && ReadDatabaseInfoAgain(m_data)) {
+    RebuildMenu();
+    for (CDataView* view : m_views) view->ShowFoldersAgain();
   }
 }
 

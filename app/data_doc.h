@@ -65,6 +65,14 @@ class CDataDoc : public CDocument {
   // tried again too; idle time leaves them, so that a database that keeps refusing (or
   // keeps the program waiting) is not asked again and again. The first refusal is said.
   void StorePendingChanges(bool retryRefused = true);
+  // A database-backed document reads again what another program stored since it read it:
+  // with `ask`, the file is asked which definitions moved on (CODatabase::
+  // FindStaleDefinitions); without, only those a refused write found stale are read.
+  // Each such table takes its stored definition and its rows (COTableDef::
+  // ReloadDefinition), and the windows showing it build again; moved information
+  // (users, rights, folders) is read again too. Only where nothing holds the definitions:
+  // between commands, no dialog open.
+  void ReadWhatOthersChanged(bool ask);
 
   // A new document with one user, the administrator "Admin". FALSE when it fails.
   BOOL OnNewDocument();
@@ -373,16 +381,16 @@ class CDataDoc : public CDocument {
   CString m_strPathName;
   CString m_strTitle;
   BOOL m_bModified = FALSE;
-  std::uint64_t m_storedGeneration = 0;     // the count when opened or last saved
-  std::uint64_t m_autoSavedGeneration = 0;  // the count at the last autosave
-  unsigned m_modifiedMarks = 0;             // SetModifiedFlag(TRUE) calls so far
+  std::uint64_t m_storedGeneration = 0;              // the count when opened or last saved
+  std::uint64_t m_autoSavedGeneration = 0;           // the count at the last autosave
+  unsigned m_modifiedMarks = 0;                      // SetModifiedFlag(TRUE) calls so far
   std::unique_ptr<CBackgroundSave> m_autoSaveWrite;  // the autosave write under way
   std::unique_ptr<QTimer> m_autoSavePoll;            // looks for its end
   std::uint64_t m_autoSaveWriteGeneration = 0;       // the count of its copy
   unsigned m_autoSaveWriteMarks = 0;                 // the marks of its copy
   bool m_autoSaveAgain = false;                      // forced while it was written
-  bool m_titleModified = false;             // what the titles show
-  bool m_refusalSaid = false;               // the refused definition writes were said
+  bool m_titleModified = false;                      // what the titles show
+  bool m_refusalSaid = false;                        // the refused definition writes were said
   std::vector<CDataView*> m_views;
   bool m_closing = false;
   bool m_closeWaiting = false;  // a close asked for under a running command waits for it

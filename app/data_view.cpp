@@ -262,3 +262,10 @@ BOOL CDataView::GetFocusCell(CString& field, int& record) const {
 
   return TRUE;
 }
+
+void CDataView::ShowFoldersAgain() {
+  CDataDoc* doc = GetDataDoc();
+  if (m_pTree == nullptr || doc == nullptr || m_pTree->GetActiveDataView() != this) return;
+  m_pTree->SetFolders(&doc->GetFolders());
+  m_pTree->AddMissingTables();
+}

@@ -52,6 +52,9 @@ class CDataView : public CGridView {
   BOOL m_bEmptyTreeOnDestroy = TRUE;  // the tree is emptied when the view goes
   CTableTreeView* m_pTree = nullptr;  // not owned
 
+  // The table tree, when it shows this view's document, builds again from the document's
+  // folders (after another program's folders were read; the old ones are gone).
+  void ShowFoldersAgain();
   // Titles the frame with the table's name (the document's title while no table is shown).
   void UpdateFrameTitle();
   // Status pane 0: how many rows and columns of the shown table are hidden, or the idle

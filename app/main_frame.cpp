@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDockWidget>
@@ -47,6 +48,7 @@
 #include "model/number_text.h"
 #include "model/table_def.h"
 #include "model/table_holders.h"
+#include "model/write_failures.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -98,8 +100,8 @@ int RowEditWidth(const QLineEdit* edit) {
   const QMargins margins = edit->textMargins();
   // QLineEdit keeps two pixels of its own inside the frame on each side; one more each
   // side keeps the centred digits off the frame.
-  return edit->fontMetrics().horizontalAdvance(QString::number(kWidestCount)) + 2 * frame + 6 + margins.left() +
-         margins.right();
+  return edit->fontMetrics().horizontalAdvance(QString::number(kWidestCount)) + 2 * frame + 6 +
+         margins.left() + margins.right();
 }
 
 int ProfileInt(const char* section, const char* entry, int defaultValue) {
@@ -175,10 +177,19 @@ BOOL CMainFrame::LoadFrame(UINT id) {
   // with a rollback journal an open read would keep other programs from writing.
   // What a window changed outside any command (an edit in a dialog left open, a
   // posted change) is stored by the next idle time at the latest.
-  AddIdleUpdate(this, [] {
+  AddIdleUpdate(this, [this] {
     if (CTavelinApp* app = GetTavelinApp()) {
+      // What another program changed, found by a write refused as stale, is read again
+      // once nothing holds the definitions: no command runs and no dialog waits.
+      const bool settled =
+          m_commandDepth == 0 && !IsInsideRunningCommand() && QApplication::activeModalWidget() == nullptr;
+      // The user may act again: what failed is told now (also inside a command's dialog,
+      // before the command ends), and the next write tries the file again.
+      WriteFailures().TellPending();
+      WriteFailures().Settle();
       for (CDataDoc* doc : app->GetDocuments()) {
         doc->StorePendingChanges(false);
+        if (settled) doc->ReadWhatOthersChanged(false);
         doc->EndDatabaseReads();
       }
     }
@@ -383,7 +394,8 @@ CSubGridView* CMainFrame::GetRecordView() const {
 }
 
 CSubGridView* CMainFrame::GetGridBarView(int index) const {
-  if (index < 0 || index >= static_cast<int>(m_wndGridBar.size()) || m_wndGridBar[index] == nullptr) return nullptr;
+  if (index < 0 || index >= static_cast<int>(m_wndGridBar.size()) || m_wndGridBar[index] == nullptr)
+    return nullptr;
   return qobject_cast<CSubGridView*>(m_wndGridBar[index]->GetGrid());
 }
 
@@ -650,11 +662,26 @@ void CMainFrame::RefreshRecentFiles(QMenu* menu) {
 }
 
 bool CMainFrame::OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) {
-  const bool handled = CMDIFrameWnd::OnCmdMsg(id, pass, ui);
-  if (handled && pass == CmdPass::execute) {
-    if (CTavelinApp* app = GetTavelinApp()) {
-      for (CDataDoc* doc : app->GetDocuments()) doc->StorePendingChanges();
-    }
+  if (pass != CmdPass::execute) return CMDIFrameWnd::OnCmdMsg(id, pass, ui);
+  CTavelinApp* app = GetTavelinApp();
+  // A command works on the definitions as the file holds them: read again here, before it
+  // holds any of them, never while one runs.
+  if (app != nullptr && m_commandDepth == 0 && !IsInsideRunningCommand() &&
+      QApplication::activeModalWidget() == nullptr) {
+    for (CDataDoc* doc : app->GetDocuments()) doc->ReadWhatOthersChanged(true);
+  }
+  bool handled = false;
+  {
+    ++m_commandDepth;
+    struct Depth {
+      int& depth;
+      ~Depth() { --depth; }
+    } depth{m_commandDepth};
+    const CWriteFailureScope failures;
+    handled = CMDIFrameWnd::OnCmdMsg(id, pass, ui);
+  }
+  if (handled && app != nullptr) {
+    for (CDataDoc* doc : app->GetDocuments()) doc->StorePendingChanges();
   }
   return handled;
 }

@@ -100,8 +100,11 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   // The title: "青格舟XP" (or the company of tvsystem.ini), then " - " and the active
   // document's title.
   void UpdateTitle();
-  // The route of the framework; after a command ran, every document stores what it
-  // changed (CDataDoc::StorePendingChanges).
+  // The route of the framework. Before a command that runs in no other, every document
+  // reads again what another program changed of its definitions since it read them
+  // (CDataDoc::ReadWhatOthersChanged); writes that fail while it runs are told once, as
+  // it ends (write_failures.h); after it, every document stores what it changed
+  // (CDataDoc::StorePendingChanges).
   bool OnCmdMsg(UINT id, CmdPass pass, CCmdUI* ui) override;
 
   // The autosave timer (3000): every `minutes` minutes; 0 or less stops it.
@@ -220,6 +223,7 @@ class CMainFrame : public QMainWindow, public CMDIFrameWnd {
   std::pair<const void*, int> m_rowBoxShows{nullptr, -1};
   QString m_rowBoxText;
   bool m_menuRefreshWaiting = false;  // a RefreshMenu waits for a running command
+  int m_commandDepth = 0;             // commands running through OnCmdMsg, one in another
   bool m_windowLost = false;          // another program destroyed the window
   std::unique_ptr<CMainWindowWatch> m_windowWatch;
   // Shows a new window in place of the one another program destroyed.

@@ -184,6 +184,30 @@ void BM_ApplyFieldListSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyFieldListSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A row appended to the 100,000-row table of a SQLite file, its Code made by a default
+// value (Arg 1: AUTOCODE, checked against the file's codes in the append's transaction)
+// or by none (Arg 0): what keeping codes unique across programs costs an append.
+void BM_AppendRowSqlite(benchmark::State& state) {
+  auto store = std::make_unique<SqliteDocument>();
+  COTableDef* table = store->doc->FindTable("T");
+  if (table == nullptr || table->GetRowCount(TRUE) != kDatabaseRows) {
+    state.SkipWithError("rows missing");
+    return;
+  }
+  if (state.range(0) == 1) table->FindField("Code")->SetDefaultData("AUTOCODE(\"N%07.0f\",DCOUNT())");
+  for (auto _ : state) {
+    if (!table->AppendRow(-1)) {
+      state.SkipWithError("not appended");
+      break;
+    }
+  }
+  CString code;
+  table->GetCellText("Code", table->GetRowCount(FALSE) - 1, &code, 0);
+  if (state.range(0) == 1 && code.IsEmpty()) state.SkipWithError("no code made");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendRowSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 // Distinct values of Region (1,000 values) or Code (every row its own).
 void BM_ExtractDistinctValues(benchmark::State& state) {
   static auto table = bench_orders::MakeOrders("A", 0, kArchiveRows);

@@ -30,8 +30,10 @@ inline std::unique_ptr<CODatabase> OpenStoredDocument(const CString& text) {
   connection.Open(text);
   std::vector<BYTE> head;
   COwnedArray<COTableDef> stored;
-  ReadSystemTable(connection, head, stored);
+  DefinitionVersions versions;
+  ReadSystemTable(connection, head, stored, &versions);
   for (auto& table : stored) doc->AddTable(std::move(table));
+  doc->SetReadVersions(std::move(versions));
   doc->m_connectionString = text;
   return doc;
 }

@@ -1,6 +1,7 @@
 #include "document/database_read.h"
 
 #include "model/database.h"
+#include "model/database_columns.h"
 #include "model/database_document.h"
 #include "model/table_def.h"
 
@@ -10,7 +11,8 @@ DocumentLoadResult ReadDatabaseDocument(CADOXCatalog& catalog, CADODataBase& dat
   if (catalog.HasTable("Tavelin")) {
     std::vector<BYTE> head;
     COwnedArray<COTableDef> stored;
-    if (ReadSystemTable(database, head, stored)) {
+    DefinitionVersions versions;
+    if (ReadSystemTable(database, head, stored, &versions)) {
       if (!head.empty()) {
         // The head is the document archive without tables: it logs the user in.
         CDocumentData read;
@@ -34,6 +36,7 @@ DocumentLoadResult ReadDatabaseDocument(CADOXCatalog& catalog, CADODataBase& dat
         table->m_rowInfos.clear();
         doc.m_database->AddTable(std::move(table));
       }
+      doc.m_database->SetReadVersions(std::move(versions));
     }
   }
   CODatabase& db = *doc.GetDatabase();
@@ -52,4 +55,28 @@ DocumentLoadResult ReadDatabaseDocument(CADOXCatalog& catalog, CADODataBase& dat
     if (table != nullptr) table->m_rowInfos.clear();
   }
   return DocumentLoadResult::loaded;
+}
+
+bool ReadDatabaseInfoAgain(CDocumentData& doc) {
+  CODatabase* database = doc.m_database.get();
+  if (database == nullptr || !database->EnsureConnection(FALSE)) return false;
+  std::vector<BYTE> head;
+  LONGLONG version = 0;
+  if (!ReadSystemHead(database->m_connection, head, &version) || head.empty()) return false;
+  CDocumentData read;
+  read.m_currentUser = doc.m_currentUser;
+  DocumentLoadOptions options;
+  options.keepSession = true;
+  try {
+    if (LoadDocumentBytes(head, kSystemTable, read, options) != DocumentLoadResult::loaded) return false;
+  } catch (const CException&) {
+    return false;
+  }
+  if (read.m_database == nullptr) return false;
+  database->TakeInformationFrom(*read.m_database);
+  database->m_currentUserNavigationWindow = read.m_database->m_currentUserNavigationWindow;
+  doc.m_loginHint = read.m_loginHint;
+  doc.m_folders = std::move(read.m_folders);
+  database->SetReadVersion(kDatabaseColumn, version);
+  return true;
 }

@@ -21,3 +21,11 @@
 // database.
 DocumentLoadResult ReadDatabaseDocument(CADOXCatalog& catalog, CADODataBase& database, CDocumentData& doc,
                                         const DocumentLoadOptions& login = {});
+
+// Reads the head of the document kept in `doc`'s database again, as another program
+// stored it, into `doc` without a login: the database's information (users, departments,
+// rights, relations, navigation windows, triggers; CODatabase::TakeInformationFrom), the
+// login hint and the folders; the tables and the session stay. The database remembers
+// the head's version counter. False, changing nothing, when it cannot be read (a damaged
+// head, a newer version, the database busy).
+bool ReadDatabaseInfoAgain(CDocumentData& doc);

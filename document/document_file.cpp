@@ -119,10 +119,10 @@ DocumentLoadResult LoadDocument(CArchive& ar, CDocumentData& doc, const Document
 
   // A document stored without a database object has an empty one.
   CODatabase* database = loaded.GetDatabase();
-  LogIn(ar, loaded, options);
+  if (!options.keepSession) LogIn(ar, loaded, options);
   database->m_currentUser = loaded.m_currentUser;
   database->m_currentUserNavigationWindow = NavigationWindowFor(*database, loaded.m_currentUser);
-  if (database->m_clientOnly && !database->IsCurrentUserAdministrator()) {
+  if (!options.keepSession && database->m_clientOnly && !database->IsCurrentUserAdministrator()) {
     AfxMessageBox(kIdsAdministratorOnly);
     Abandon(ar);
   }

@@ -38,6 +38,9 @@ struct DocumentLoadOptions {
   bool trySilentLogin = false;
   CString user;
   CString password;
+  // Nobody logs in: the document's current user stays who he is (the information of an
+  // open document read again, as another program stored it).
+  bool keepSession = false;
 };
 
 // Reads a document from `ar` into `doc`. Throws CArchiveException when the bytes are

@@ -394,7 +394,9 @@ void CODatabaseGridCtrl::OnStoreValue(int field, int record) {
   table->GetCellValue(name, record, &value, 0);
   const FieldType type = table->GetFieldTypeAt(field);
   if (type == kFieldByte || type == kFieldBinary || type == kFieldInternalFile) return;
-  table->WriteCellToRecord(name, record, value);
+  // A write the file refused is told by the table, which reads the cell again: the grid
+  // shows what the file holds.
+  if (!table->WriteCellToRecord(name, record, value)) viewport()->update();
 }
 
 void CODatabaseGridCtrl::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {

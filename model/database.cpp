@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/database_columns.h"
 #include "model/member_database.h"
 #include "model/read_scope.h"
 #include "model/table_def.h"
@@ -73,6 +74,43 @@ CMemberDatabase& CODatabase::MemberDatabase() {
   return *m_memberDatabase;
 }
 
+LONGLONG CODatabase::GetReadVersion(const CString& name) const {
+  auto it = m_readVersions.find(name);
+  return it == m_readVersions.end() ? 0 : it->second;
+}
+
+void CODatabase::SetReadVersion(const CString& name, LONGLONG version) { m_readVersions[name] = version; }
+
+void CODatabase::NoteStale(const CString& table) {
+  if (table.IsEmpty()) return;
+  CStringArray& tables = m_stale.tables;
+  if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+}
+
+CODatabase::PendingWrites CODatabase::TakeStale() {
+  PendingWrites stale = std::move(m_stale);
+  m_stale = PendingWrites();
+  return stale;
+}
+
+void CODatabase::FindStaleDefinitions() {
+  if (m_connectionString.IsEmpty() || !EnsureConnection(FALSE)) return;
+  DefinitionVersions stored;
+  try {
+    stored = ReadDefinitionVersions(m_connection);
+  } catch (const CDbException&) {
+    return;  // asked again at the next chance
+  }
+  auto moved = [&](const CString& name) {
+    auto it = stored.find(name);
+    return (it == stored.end() ? 0 : it->second) != GetReadVersion(name);
+  };
+  for (const auto& table : m_tables) {
+    if (table && moved(ColumnNameOf(table->GetName()))) NoteStale(table->GetName());
+  }
+  if (moved(kDatabaseColumn)) NoteStaleDatabaseInfo();
+}
+
 void CODatabase::Clear() {
   DeleteLastFirst(m_tables);
   m_relations.clear();
@@ -119,6 +157,33 @@ void CODatabase::CopyFrom(const CODatabase* source, BOOL skipTables) {
   m_reservedList1 = source->m_reservedList1;
   m_reservedList2 = source->m_reservedList2;
   NoteDatabaseInfoChange();
+}
+
+void CODatabase::TakeInformationFrom(CODatabase& source) {
+  if (&source == this) return;
+  m_secondText = source.m_secondText;
+  m_name = source.m_name;
+  std::copy(std::begin(source.m_reservedTexts), std::end(source.m_reservedTexts),
+            std::begin(m_reservedTexts));
+  m_relations = source.m_relations;
+  m_cascadeFlags = source.m_cascadeFlags;
+  m_firstTable = source.m_firstTable;
+  DeleteLastFirst(m_navigationWindows);
+  m_navigationWindows = std::move(source.m_navigationWindows);
+  source.m_navigationWindows.clear();
+  m_clientOnly = source.m_clientOnly;
+  DeleteLastFirst(m_triggers);
+  m_triggers = std::move(source.m_triggers);
+  source.m_triggers.clear();
+  m_tableDeleteUsers = source.m_tableDeleteUsers;
+  DeleteLastFirst(m_users);
+  m_users = std::move(source.m_users);
+  source.m_users.clear();
+  DeleteLastFirst(m_departments);
+  m_departments = std::move(source.m_departments);
+  source.m_departments.clear();
+  m_reservedList1 = source.m_reservedList1;
+  m_reservedList2 = source.m_reservedList2;
 }
 
 void CODatabase::NoteTableDefinitionChange(const CString& table) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/definition_versions.h"
 #include "model/design_links.h"
 #include "model/trigger.h"
 #include "model/user.h"
@@ -49,6 +50,12 @@ class CODatabase : public CObject {
   // clone that fails ends the copy where it stands. The password, connection string,
   // current user and tables-in-archive flag are not copied. Null is ignored.
   void CopyFrom(const CODatabase* source, BOOL skipTables);
+  // Becomes `source` in everything but its tables, which stay: names, summary texts,
+  // relations, first table, navigation windows, triggers, users, departments and the
+  // other lists move over (the ones held before go). How a database-backed document takes
+  // the information another program stored. Nothing counts as changed; the current user,
+  // connection and version counters stay.
+  void TakeInformationFrom(CODatabase& source);
   // Ignored for an empty name.
   void SetName(const CString& name);
   const CString& GetName() const { return m_name; }
@@ -270,8 +277,31 @@ class CODatabase : public CObject {
   // first use; it lives as long as this database object.
   CMemberDatabase& MemberDatabase();
 
+  // ---- several programs on one database file -------------------------------------------
+  // The version counter of the stored definition `name` (a table's column in Tavelin, or
+  // ODatabase for the database's information) as this program last read or wrote it
+  // (definition_versions.h); 0 when it knows none.
+  LONGLONG GetReadVersion(const CString& name) const;
+  void SetReadVersion(const CString& name, LONGLONG version);
+  void SetReadVersions(DefinitionVersions versions) { m_readVersions = std::move(versions); }
+  // What another program changed since this one read it (a write of it was refused as
+  // stale, or its counter moved): read again at the next safe point, between commands
+  // (COTableDef::ReloadDefinition; the document reads the information). Tables by name;
+  // `databaseInfo` for the information.
+  void NoteStale(const CString& table);
+  void NoteStaleDatabaseInfo() { m_stale.databaseInfo = true; }
+  PendingWrites TakeStale();
+  bool HasStale() const { return !m_stale.tables.empty() || m_stale.databaseInfo; }
+  // Asks the file which stored definitions another program wrote since this one read
+  // them and lists them as stale: for each table of this database whose counter moved,
+  // and the information when its counter did. Nothing for an archive document or a file
+  // that cannot be read now.
+  void FindStaleDefinitions();
+
  private:
   std::unique_ptr<CMemberDatabase> m_memberDatabase;
+  DefinitionVersions m_readVersions;
+  PendingWrites m_stale;
   std::uint64_t m_changeGeneration = 0;
   PendingWrites m_pending;
   PendingWrites m_failed;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/definition_versions.h"
 #include "model/table_def.h"
 #include "platform/base/collections.h"
 #include "platform/data/ado_database.h"
@@ -19,14 +20,31 @@ bool IsHiddenDatabaseTable(const CString& name);
 // Reads the first record of Tavelin over `connection`: the bytes of ODatabase into `head`
 // (empty when it holds none) and, from every further column that holds a "TableDef"
 // blob, the table definition into `tables` (owned by the caller; blobs that are no table
-// are skipped). FALSE, with both left empty, when the database has no Tavelin or it
-// cannot be read. Throws CArchiveException for a stored definition that is damaged.
-BOOL ReadSystemTable(CADODataBase& connection, std::vector<BYTE>& head, COwnedArray<COTableDef>& tables);
+// are skipped). With `versions`, the version counters of what is read come first
+// (definition_versions.h): read before the definitions, a counter another program moves
+// meanwhile is older than the definition read, and the next write of it is refused
+// rather than taken for current. FALSE, with all left empty, when the database has no
+// Tavelin or it cannot be read. Throws CArchiveException for a stored definition that is
+// damaged.
+BOOL ReadSystemTable(CADODataBase& connection, std::vector<BYTE>& head, COwnedArray<COTableDef>& tables,
+                     DefinitionVersions* versions = nullptr);
+// The stored definition of the table whose column of Tavelin is `column` and its version
+// counter, read in that order (see ReadSystemTable); nullptr when there is none or it
+// cannot be read. Throws CArchiveException for a damaged definition.
+std::unique_ptr<COTableDef> ReadStoredTable(CADODataBase& connection, const CString& column,
+                                            LONGLONG* version);
+// The bytes of ODatabase and their version counter, read in that order; FALSE when they
+// cannot be read.
+BOOL ReadSystemHead(CADODataBase& connection, std::vector<BYTE>& head, LONGLONG* version);
 
 // Writes `head` into ODatabase of Tavelin's first record over the database's own
-// connection, making the table, the column or the record when missing. FALSE for an
-// archive document (no connection) and when the database refuses.
-BOOL WriteSystemHead(CODatabase& database, const std::vector<BYTE>& head);
+// connection, making the table, the column or the record when missing, in one
+// transaction with the move of its version counter from the one this program read.
+// FALSE for an archive document (no connection) and when the database refuses; FALSE
+// with `stale` set when another program wrote it since this one read it: nothing is
+// written, the failure is told (write_failures.h) and the database lists its information
+// as stale, to be read again.
+BOOL WriteSystemHead(CODatabase& database, const std::vector<BYTE>& head, bool* stale = nullptr);
 
 // A table named like the database table `table`, with one field per column (in column
 // order) whose name holds no "ORowInfo" and does not start with "osys": numbers as

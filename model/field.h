@@ -288,6 +288,15 @@ class COField : public CObject {
   // the detail of a master row, each new row gets its new-row value (GetNewRowValue),
   // also written into the row's record when `writeThrough` is set (field_cells.cpp).
   void SetRowCount(int count, BOOL writeThrough);
+  // Gives the existing cell of `row` its new-row value (nothing when there is none), also
+  // written into the row's record when `writeThrough` is set.
+  void FillNewRowValue(int row, BOOL writeThrough);
+  // Gives the existing cell of `row` the new-row value `value` (GetNewRowValue's result),
+  // as FillNewRowValue does.
+  void StoreNewRowValue(int row, const FormulaValue& value, BOOL writeThrough);
+  // Whether the default value makes codes (calls AUTOCODE): those are kept unique across
+  // the programs on a database file (COTableDef::AppendNumberedRow).
+  bool MakesCodes() const;
   // The sub-table cell of `row`, or nullptr.
   COCell* GetSubTableCell(int row) const;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "model/user.h"
 #include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
+#include "platform/data/db_transaction.h"
 
 namespace {
 
@@ -69,6 +71,22 @@ FieldValue NumberValue(FieldType type, double number, bool logicalAsFlag) {
 }
 
 int Sign(int n) { return n > 0 ? 1 : n < 0 ? -1 : 0; }
+
+// Ends, as it goes, the transaction a result written to its record was computed in: kept,
+// unless a write of it failed (which fails the transaction).
+class CommitWhenDone {
+ public:
+  explicit CommitWhenDone(std::unique_ptr<CDbTransaction> transaction)
+      : m_transaction(std::move(transaction)) {}
+  ~CommitWhenDone() {
+    if (m_transaction) m_transaction->Commit();
+  }
+  CommitWhenDone(const CommitWhenDone&) = delete;
+  CommitWhenDone& operator=(const CommitWhenDone&) = delete;
+
+ private:
+  std::unique_ptr<CDbTransaction> m_transaction;
+};
 
 }  // namespace
 
@@ -131,6 +149,9 @@ CString COField::GetCellText(int row, int writeThrough) {
   }
   ComputeGuard guard(this, row);
   if (!guard.Entered()) return m_cellTexts[static_cast<std::size_t>(row)];
+  // A result written to its record is computed from what the file holds then.
+  const CommitWhenDone fromFile(
+      !cellFormula && writeThrough == 1 && m_table ? m_table->ReadRowForComputedWrite(row) : nullptr);
 
   FormulaValue value;
   if (!(cellFormula ? EvaluateCellFormula(row, formula, value) : EvaluateColumnFormula(row, value))) {
@@ -197,6 +218,9 @@ double COField::GetCellNumber(int row, int writeThrough) {
   }
   ComputeGuard guard(this, row);
   if (!guard.Entered()) return StoredNumber(row);
+  // A result written to its record is computed from what the file holds then.
+  const CommitWhenDone fromFile(
+      !cellFormula && writeThrough == 1 && m_table ? m_table->ReadRowForComputedWrite(row) : nullptr);
 
   FormulaValue value;
   const BOOL evaluated =
@@ -565,31 +589,45 @@ void COField::SetRowCount(int count, BOOL writeThrough) {
       SetCellTextAndValue(row, CString(), std::move(holder));
       continue;
     }
-    FormulaValue value;
-    if (!GetNewRowValue(row, &value)) continue;
-    FieldValue record;  // what goes into the database record when writing through
-    record.m_type = m_type;
-    CString text;
-    if (IsTextLike(m_type)) {
-      text = value.m_strText;
-      record.m_text = text;
-      record.m_null = text.IsEmpty() ? 1 : 0;
-    } else if (m_type == kFieldDouble || m_type == kFieldFloat || m_type == kFieldDateTime) {
-      text = FormatNumber(value.m_dNumber, -1);
-      record = NumberValue(m_type, value.m_dNumber, true);
-    } else if (m_type == kFieldLong || m_type == kFieldLogical || m_type == kFieldInteger ||
-               m_type == kFieldByte) {
-      int whole = TruncToInt(value.m_dNumber);
-      if (m_type == kFieldByte) whole &= 0xFF;
-      text = FormatNumber(whole, -1);
-      // The record gets the number before it was made whole.
-      record = NumberValue(m_type, value.m_dNumber, true);
-    } else {
-      continue;
-    }
-    SetCellText(row, text);
-    if (writeThrough && m_table) m_table->WriteCellToRecord(m_name, row, record);
+    FillNewRowValue(row, writeThrough);
   }
+}
+
+bool COField::MakesCodes() const {
+  CString formula = m_defaultData;
+  formula.MakeUpper();
+  return formula.Find("AUTOCODE") >= 0;
+}
+
+void COField::FillNewRowValue(int row, BOOL writeThrough) {
+  FormulaValue value;
+  if (GetNewRowValue(row, &value)) StoreNewRowValue(row, value, writeThrough);
+}
+
+void COField::StoreNewRowValue(int row, const FormulaValue& value, BOOL writeThrough) {
+  FieldValue record;  // what goes into the database record when writing through
+  record.m_type = m_type;
+  CString text;
+  if (IsTextLike(m_type)) {
+    text = value.m_strText;
+    record.m_text = text;
+    record.m_null = text.IsEmpty() ? 1 : 0;
+  } else if (m_type == kFieldDouble || m_type == kFieldFloat || m_type == kFieldDateTime) {
+    text = FormatNumber(value.m_dNumber, -1);
+    record = NumberValue(m_type, value.m_dNumber, true);
+  } else if (m_type == kFieldLong || m_type == kFieldLogical || m_type == kFieldInteger ||
+             m_type == kFieldByte) {
+    int whole = TruncToInt(value.m_dNumber);
+    if (m_type == kFieldByte) whole &= 0xFF;
+    text = FormatNumber(whole, -1);
+    // The record gets the number before it was made whole.
+    record = NumberValue(m_type, value.m_dNumber, true);
+  } else {
+    return;
+  }
+  SetCellText(row, text);
+  // A record that did not take it keeps what the file holds (the write read it again).
+  if (writeThrough && m_table) m_table->WriteCellToRecord(m_name, row, record);
 }
 
 const CConditionFormat* COField::GetAppliedConditionFormat(int row) const {

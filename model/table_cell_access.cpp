@@ -1,7 +1,9 @@
 // Typed cell access of a table: setters and getters that name a cell by field name and
 // data row, whole-row forms, and sub-table cells. Every setter stores the value's text
 // form in the field; with write-through (1) a database-backed table also writes the
-// record. Writing past the last row grows the table first. No setter writes a row barred
+// record, and the cell changes only once the record took the value: a write that failed
+// leaves the cell as the file holds it, and the user is told (WriteCellToRecord). Writing
+// past the last row grows the table first. No setter writes a row barred
 // to the current user, a column he may only read or a table he may not modify (MayWrite),
 // nor a row his row-rights formula would bar once written (MayEditCell).
 
@@ -163,7 +165,17 @@ void COTableDef::SetFieldValue(COField* f, int row, FieldValue* value, int write
     f->SetCellText(row, CString());
     return;
   }
-  if (writeThrough == 1) WriteCellToRecord(field, row, *value);
+  // The cell changes once its record took the value: a write that failed leaves it as
+  // the file holds it (and the user is told).
+  if (writeThrough == 1 && WriteCellRecord(field, row, *value) == RecordWrite::failed) {
+    if (value->m_type == kFieldSubTable && subTable) {
+      // The table given goes with the failed write; the value names what the cell holds.
+      const COCell* cell = f->GetSubTableCell(row);
+      const auto* held = cell ? DynamicDowncast<CInTableDefObj>(cell->GetValue()) : nullptr;
+      value->m_subTable = held ? held->m_table.get() : nullptr;
+    }
+    return;
+  }
   if (value->m_type == kFieldSubTable) {
     if (!subTable) {
       f->SetCellText(row, text);
@@ -207,7 +219,6 @@ void COTableDef::SetCellNumberText(const CString& field, int row, double number,
     return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
-  f->SetCellNumberText(row, number);
   if (writeRecord && writeThrough == 1) {
     FieldValue value;
     value.m_type = f->GetType();
@@ -217,8 +228,10 @@ void COTableDef::SetCellNumberText(const CString& field, int row, double number,
     value.m_long = TruncToInt(number);
     value.m_integer = TruncToInt(number);
     value.m_logical = number != 0 ? 1 : 0;
-    WriteCellToRecord(field, row, value);
+    if (WriteCellRecord(field, row, value) == RecordWrite::failed)
+      return;  // the cell is as the file holds it
   }
+  f->SetCellNumberText(row, number);
 }
 
 void COTableDef::SetCellByte(const CString& field, int row, BYTE value, int writeThrough) {
@@ -247,14 +260,15 @@ void COTableDef::SetCellText(const CString& field, int row, const CString& text,
   if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.SetCellText(field, 0, text, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
-  f->SetCellText(row, text);
   if (writeThrough == 1 && f->GetType() != kFieldInternalFile) {
     FieldValue value;
     value.m_type = f->GetType();
     value.m_text = text;
     value.m_null = text.IsEmpty() ? 1 : 0;
-    WriteCellToRecord(field, row, value);
+    if (WriteCellRecord(field, row, value) == RecordWrite::failed)
+      return;  // the cell is as the file holds it
   }
+  f->SetCellText(row, text);
 }
 
 void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
@@ -263,8 +277,8 @@ void COTableDef::ClearCell(const CString& field, int row, int writeThrough) {
   if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.ClearCell(field, 0, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, false)) return;
+  if (writeThrough == 1 && WriteEmptyRecord(field, row) == RecordWrite::failed) return;
   f->SetCellText(row, CString());
-  if (writeThrough == 1) WriteEmptyToRecord(field, row);
 }
 
 void COTableDef::SetCellEmpty(const CString& field, int row, int writeThrough) {
@@ -273,8 +287,8 @@ void COTableDef::SetCellEmpty(const CString& field, int row, int writeThrough) {
   if (!MayEditCell(f, row, [&](COTableDef& trial) { trial.SetCellEmpty(field, 0, 0); })) return;
   const CellChangeNote note(this, f, row);
   if (!PrepareCellWrite(f, row, writeThrough, true)) return;
+  if (writeThrough == 1 && WriteEmptyRecord(field, row) == RecordWrite::failed) return;
   f->SetCellText(row, CString());
-  if (writeThrough == 1) WriteEmptyToRecord(field, row);
 }
 
 void COTableDef::FormatCellText(const CString& field, int row, CString* out) {

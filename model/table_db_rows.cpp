@@ -25,6 +25,7 @@
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/data_strings.h"
+#include "platform/data/db_transaction.h"
 
 namespace {
 
@@ -734,6 +735,24 @@ void COTableDef::LoadRowFromRecordset(int row) {
   // A row another session changed is judged again by the row-rights formula at once: it
   // may bar the row now (or no longer).
   if (judged && PlainCells(*this, row) != before) ApplyUserFilter();
+}
+
+std::unique_ptr<CDbTransaction> COTableDef::ReadRowForComputedWrite(int row) {
+  const int record = GetRecordOfRow(row);
+  if (record < 0 || !IsDatabaseBacked() || !m_queryText.IsEmpty() || !OpenRecordset(FALSE)) return nullptr;
+  auto transaction = std::make_unique<CDbTransaction>(m_owner->m_connection.GetActiveConnection().get());
+  if (!transaction->Started()) return nullptr;
+  try {
+    m_recordset.LockRecord(record);
+  } catch (const CDbException& e) {
+    // Held by another program past the busy timeout: the write that follows fails, and
+    // says so, without waiting again.
+    NoteRecordWriteFailure(nullptr, e.m_code == kResultLocked ? WriteFailure::busy : WriteFailure::other,
+                           e.m_description);
+    return transaction;
+  }
+  LoadRowFromRecordset(row);
+  return transaction;
 }
 
 void COTableDef::RereadRowForWrite(int row) {

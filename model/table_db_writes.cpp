@@ -9,10 +9,13 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definition_change.h"
 #include "model/table_def.h"
+#include "model/write_failures.h"
 #include "platform/base/date_time.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/column_types.h"
+#include "platform/data/db_transaction.h"
 
 namespace {
 
@@ -26,12 +29,30 @@ bool IsBooleanColumn(CADORecordset& rs, const CString& column) {
 // ---- cells -----------------------------------------------------------------------------
 
 BOOL COTableDef::WriteCellToRecord(const CString& field, int row, const FieldValue& value) {
+  return WriteCellRecord(field, row, value) == RecordWrite::written ? TRUE : FALSE;
+}
+
+COTableDef::RecordWrite COTableDef::WriteCellRecord(const CString& field, int row, const FieldValue& value) {
   COField* f = FindField(field);
   const int record = GetRecordOfRow(row);
-  if (!f || record < 0 || !OpenRecordset(FALSE)) return FALSE;
+  // A table of an archive document, a query table (its rows are its statement's) or a row
+  // that never got a record has no record to write: nothing fails.
+  if (!f || record < 0 || !IsDatabaseBacked() || !m_queryText.IsEmpty()) return RecordWrite::none;
+  CODatabase* database = m_owner;
+  CString column;
+  const auto failed = [&](WriteFailure why, const CString& detail) {
+    return FailCellWrite(f, row, record, column, why, detail);
+  };
+  if (WriteFailures().FoundBusy()) {
+    // The file was busy a moment ago in this same operation: waiting out the busy
+    // timeout again for each cell would keep the window frozen for as many.
+    return failed(WriteFailure::busy, CString());
+  }
+  if (!OpenRecordset(FALSE)) return failed(WriteFailure::other, database->m_connection.GetLastError());
   try {
-    CString column = FindColumn(m_recordset, ColumnNameOf(f->GetName()));
-    if (column.IsEmpty() || !m_recordset.MoveTo(record)) return FALSE;
+    column = FindColumn(m_recordset, ColumnNameOf(f->GetName()));
+    if (column.IsEmpty()) return failed(WriteFailure::columnGone, CString());
+    if (!m_recordset.MoveTo(record)) return failed(WriteFailure::rowGone, CString());
     m_recordset.Edit();
     bool written = false;
     BOOL set = FALSE;
@@ -42,28 +63,71 @@ BOOL COTableDef::WriteCellToRecord(const CString& field, int row, const FieldVal
       set = PutValueInColumn(m_recordset, column, value, &written);
     }
     if (set && written) {
-      if (!m_recordset.Update()) return FALSE;
+      if (!m_recordset.Update()) {
+        return failed(WhyWriteFailed(m_recordset.GetLastErrorCode(), column, record),
+                      m_recordset.GetLastErrorDescription());
+      }
       f->m_originals.Drop(record);  // the record holds the cell's value now
-      return TRUE;
+      return RecordWrite::written;
     }
     m_recordset.CancelUpdate();
-    return FALSE;
-  } catch (const CDbException&) {
+    // A type whose cells the record keeps nothing of writes nothing; a value the column
+    // would not take failed.
+    if (!set) return failed(WriteFailure::other, m_recordset.GetLastErrorDescription());
+    return RecordWrite::none;
+  } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
+    return failed(WhyWriteFailed(e.m_code, column, record), e.m_description);
   } catch (const CArchiveException&) {
     m_recordset.CancelUpdate();
+    return failed(WriteFailure::other, CString());
   }
-  return FALSE;
+}
+
+WriteFailure COTableDef::WhyWriteFailed(DWORD code, const CString& column, int record) {
+  if (code == kResultRowNotFound) return WriteFailure::rowGone;
+  if (code == kResultLocked) return WriteFailure::busy;
+  // The engine's words differ; the file itself says whether the column or the record is
+  // still there.
+  try {
+    CADOXCatalog catalog(m_owner->m_connection.GetActiveConnection());
+    if (!column.IsEmpty() && catalog.HasTable(m_name)) {
+      CADOXTable table(&catalog, m_name);
+      if (!table.HasField(column)) return WriteFailure::columnGone;
+    }
+    if (record >= 0 && m_recordset.IsOpen() && !m_recordset.RecordExists(record))
+      return WriteFailure::rowGone;
+  } catch (const CDbException& e) {
+    if (e.m_code == kResultLocked) return WriteFailure::busy;
+  }
+  return WriteFailure::other;
+}
+
+COTableDef::RecordWrite COTableDef::FailCellWrite(COField* field, int row, int record, const CString& column,
+                                                  WriteFailure why, const CString& detail) {
+  CODatabase* database = m_owner;
+  WriteFailures().Note(why, m_name, field->GetName(), detail,
+                       database->m_connection.GetActiveConnection().get());
+  // The cell shows what the file holds. A record or column that is gone holds nothing:
+  // the setters then leave the cell as it was (they change it only once written).
+  if (why != WriteFailure::rowGone && why != WriteFailure::columnGone && !column.IsEmpty() && record >= 0) {
+    LoadCellFromRecordset(field->GetName(), row);
+  }
+  return RecordWrite::failed;
 }
 
 BOOL COTableDef::WriteEmptyToRecord(const CString& field, int row) {
+  return WriteEmptyRecord(field, row) == RecordWrite::written ? TRUE : FALSE;
+}
+
+COTableDef::RecordWrite COTableDef::WriteEmptyRecord(const CString& field, int row) {
   COField* f = FindField(field);
-  if (!f) return FALSE;
+  if (!f) return RecordWrite::none;
   FieldValue empty;
   empty.m_type = f->GetType() == kFieldSubTable ? kFieldText : f->GetType();
   empty.m_null = 1;
   if (empty.m_type == kFieldBinary || empty.m_type == kFieldInternalFile) empty.m_type = kFieldText;
-  return WriteCellToRecord(field, row, empty);
+  return WriteCellRecord(field, row, empty);
 }
 
 void COTableDef::StoreCell(const CString& field, int row) {
@@ -76,18 +140,28 @@ void COTableDef::StoreCell(const CString& field, int row) {
   WriteCellToRecord(field, row, value);
 }
 
-BOOL COTableDef::StoreColumn(COField* field) {
+BOOL COTableDef::StoreColumn(COField* field, const OpsProgress& progress, bool* stopped) {
+  if (stopped) *stopped = false;
   if (!field || !OpenRecordset(FALSE)) return FALSE;
   const CString column = FindColumn(m_recordset, ColumnNameOf(field->GetName()));
   const int rows = GetRowCount(TRUE);
   const FieldType type = field->GetType();
   try {
-    if (column.IsEmpty() || m_recordset.GetRecordCount() == 0) return FALSE;
+    if (column.IsEmpty()) {
+      NoteRecordWriteFailure(field, WriteFailure::columnGone, CString());
+      return FALSE;
+    }
+    if (m_recordset.GetRecordCount() == 0) return FALSE;
     // The records hold the cells' values from now on: a value kept beside a cell would no
     // longer be the record's (should the store fail, it is at worst forgotten).
     field->m_originals.Clear();
     CDbWriteBatch batch(m_owner->m_connection.GetActiveConnection().get());
+    CProgressTicker ticker(progress, static_cast<std::uint64_t>(rows));
     for (int row = 0; row < rows; ++row) {
+      if (!ticker.Tick(static_cast<std::uint64_t>(row))) {
+        if (stopped) *stopped = true;
+        return FALSE;  // what the batch wrote stays for the caller's transaction to undo
+      }
       const int record = GetRecordOfRow(row);
       if (record < 0 || !m_recordset.MoveTo(record)) continue;
       m_recordset.Edit();
@@ -121,14 +195,23 @@ BOOL COTableDef::StoreColumn(COField* field) {
       }
       if (!set || !m_recordset.Update()) {
         m_recordset.CancelUpdate();
+        NoteRecordWriteFailure(field, WhyWriteFailed(m_recordset.GetLastErrorCode(), column, record),
+                               m_recordset.GetLastErrorDescription());
         return FALSE;
       }
     }
     return batch.End();  // the column is stored once its commit went through
-  } catch (const CDbException&) {
+  } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
+    NoteRecordWriteFailure(field, WhyWriteFailed(e.m_code, column, -1), e.m_description);
   }
   return FALSE;
+}
+
+void COTableDef::NoteRecordWriteFailure(const COField* field, WriteFailure why, const CString& detail) {
+  if (!IsDatabaseBacked()) return;
+  WriteFailures().Note(why, m_name, field ? field->GetName() : CString(), detail,
+                       m_owner->m_connection.GetActiveConnection().get());
 }
 
 BOOL COTableDef::StoreColumnByName(const CString& field) {
@@ -160,12 +243,15 @@ BOOL COTableDef::StoreRowInfo(int row) {
       m_recordset.Edit();
       if (!m_recordset.SaveObject(kRowInfoColumn, kRowInfoTag, info) || !m_recordset.Update()) {
         m_recordset.CancelUpdate();
+        NoteRecordWriteFailure(nullptr, WhyWriteFailed(m_recordset.GetLastErrorCode(), CString(), record),
+                               m_recordset.GetLastErrorDescription());
         return FALSE;
       }
     }
     return TRUE;
-  } catch (const CDbException&) {
+  } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
+    NoteRecordWriteFailure(nullptr, WhyWriteFailed(e.m_code, CString(), -1), e.m_description);
   }
   return FALSE;
 }
@@ -223,11 +309,14 @@ BOOL COTableDef::AppendRecord(int machineId, const CString& flowName, bool* refu
     }
     if (!m_recordset.Update()) {
       *refused = true;
+      NoteRecordWriteFailure(nullptr, WhyWriteFailed(m_recordset.GetLastErrorCode(), CString(), -1),
+                             m_recordset.GetLastErrorDescription());
       return FALSE;
     }
     return TRUE;
-  } catch (const CDbException&) {
+  } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
+    NoteRecordWriteFailure(nullptr, WhyWriteFailed(e.m_code, CString(), -1), e.m_description);
   } catch (const CArchiveException&) {
     m_recordset.CancelUpdate();
   }
@@ -256,8 +345,13 @@ BOOL COTableDef::DeleteRecord(int row) {
   try {
     if (!m_recordset.MoveTo(record)) return FALSE;
     m_recordset.Delete();
-  } catch (const CDbException&) {
-    return FALSE;
+  } catch (const CDbException& e) {
+    // A record another user deleted first is gone as this deletion wanted: the row goes.
+    // Any other failure keeps the row, and the user hears why.
+    if (e.m_code != kResultRowNotFound) {
+      NoteRecordWriteFailure(nullptr, WhyWriteFailed(e.m_code, CString(), record), e.m_description);
+      return FALSE;
+    }
   }
   // Records after the deleted one move up by one.
   for (CORowInfoSlot& info : m_rowInfos) {
@@ -296,8 +390,14 @@ BOOL COTableDef::RemoveField(const CString& name) {
   if (const COField* field = FindField(name); field && !MayWrite(TableWrite::RemoveField, field))
     return FALSE;
   CODatabase* database = m_owner;
+  // The column and the definition go together, from the definition as the file holds it.
+  std::unique_ptr<CDbTransaction> transaction;
+  std::unique_ptr<CDefinitionChange> change;
   if (database && !database->m_connectionString.IsEmpty()) {
     if (!database->EnsureConnection(FALSE)) return FALSE;
+    transaction = std::make_unique<CDbTransaction>(database->m_connection.GetActiveConnection().get());
+    change = std::make_unique<CDefinitionChange>(*this);
+    if (!transaction->Started() || !change->Take(false)) return FALSE;
     try {
       CADOXCatalog catalog(database->m_connection.GetActiveConnection());
       if (!catalog.HasTable(m_name)) return FALSE;
@@ -309,14 +409,32 @@ BOOL COTableDef::RemoveField(const CString& name) {
       return FALSE;
     }
   }
-  for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
-    if (*it && (*it)->GetName() == name) {
-      m_fields.erase(it);
+  std::size_t index = m_fields.size();
+  std::unique_ptr<COField> removed;
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    if (m_fields[i] && m_fields[i]->GetName() == name) {
+      index = i;
+      removed = std::move(m_fields[i]);
+      m_fields.erase(m_fields.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
   }
-  if (m_fields.empty()) m_rowInfos.clear();
+  CRowInfoList rowInfos;
+  if (m_fields.empty()) {
+    rowInfos = std::move(m_rowInfos);
+    m_rowInfos.clear();
+  }
   SaveTableDef();
+  if (transaction) {
+    if (!transaction->Commit()) {
+      // The file kept the column: the field stays, as it was.
+      if (removed) m_fields.insert(m_fields.begin() + static_cast<std::ptrdiff_t>(index), std::move(removed));
+      if (!rowInfos.empty()) m_rowInfos = std::move(rowInfos);
+      m_recordset.Close();
+      return FALSE;
+    }
+    change->Kept();
+  }
   return TRUE;
 }
 
@@ -340,12 +458,20 @@ BOOL COTableDef::SaveTableDef() {
   // Whatever the store, the document has something more to keep.
   if (CODatabase* owning = OwningDatabase()) owning->NoteChange();
   if (!database || database->m_connectionString.IsEmpty()) return FALSE;
-  const BOOL stored = WriteTableDef();
-  database->NoteDefinitionWrite(m_name, stored != FALSE);
+  bool stale = false;
+  const BOOL stored = WriteTableDef(&stale);
+  if (stale) {
+    // Another program's definition is not overwritten from this stale copy: the table is
+    // read again between commands, and the user told, rather than the write tried again.
+    database->NoteStale(m_name);
+    WriteFailures().Note(WriteFailure::staleDefinition, m_name, CString(), CString(),
+                         database->m_connection.GetActiveConnection().get());
+  }
+  database->NoteDefinitionWrite(m_name, stored != FALSE || stale);
   return stored;
 }
 
-BOOL COTableDef::WriteTableDef() {
+BOOL COTableDef::WriteTableDef(bool* stale) {
   CODatabase* database = m_owner;
   if (!database->EnsureConnection(FALSE)) return FALSE;
   const CString column = ColumnNameOf(m_name);
@@ -372,8 +498,16 @@ BOOL COTableDef::WriteTableDef() {
     if (!AddColumnToTable(connection, kSystemTable, column, adLongVarBinary, 0)) return FALSE;
     if (!rs.Open(kSystemTable, CADORecordset::openTable) || !rs.HasField(column)) return FALSE;
   }
+  // The counter moves with the definition or neither does.
+  CDbTransaction transaction(connection.GetActiveConnection().get());
+  if (!transaction.Started()) return FALSE;
+  const LONGLONG expected = database->GetReadVersion(column);
   BOOL ok = FALSE;
   try {
+    if (!BumpDefinitionVersion(connection, column, expected)) {
+      *stale = true;
+      return FALSE;
+    }
     if (rs.IsEOF()) {
       rs.AddNew();  // the system table holds one record; an empty one gets it now
     } else {
@@ -392,5 +526,7 @@ BOOL COTableDef::WriteTableDef() {
   for (auto& field : m_fields) {
     if (field) field->m_cellsHeld = 1;
   }
-  return ok;
+  if (!ok || !transaction.Commit()) return FALSE;
+  database->SetReadVersion(column, expected + 1);
+  return TRUE;
 }

@@ -28,6 +28,7 @@
 #include "model/grid_print_data.h"
 #include "model/row_info.h"
 #include "model/table_writes.h"
+#include "model/write_failures.h"
 #include "platform/base/archive.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
@@ -37,6 +38,7 @@
 #include "platform/base/string_map.h"
 #include "platform/data/ado_recordset.h"
 
+class CDbTransaction;
 class CODatabase;
 class COMenuItem;
 class CEditingRows;
@@ -134,7 +136,16 @@ class COTableDef : public CObject {
   // adding the column, or the record, when missing (table_db_writes.cpp). FALSE without
   // an owner database or connection (every archive document) and when a step fails; a
   // failure is listed with the database's refused writes (CODatabase::NoteDefinitionWrite).
+  // The write is refused when another program wrote the definition since this one read
+  // it (definition_versions.h): the user is told, and the table is listed as stale, to be
+  // read again between commands (ReloadDefinition), not written again.
   BOOL SaveTableDef();
+  // Reads the stored definition of a database-backed table again, with its version
+  // counter, and becomes it, keeping its identity (TakeContentsOf); then its rows are read
+  // again. A table without a stored definition gets its fields from its columns. FALSE,
+  // changing nothing, when neither can be read. Windows showing the table must build
+  // again: its fields are new objects.
+  BOOL ReloadDefinition();
   // Tells the database holding this table that the table's stored definition changed
   // (what SaveTableDef writes), for a change made outside the table's own operations.
   // Nothing for a table outside a database's table list.
@@ -234,13 +245,35 @@ class COTableDef : public CObject {
   // Reads the cell of `row` afresh from its record; where the row-rights formula applies,
   // the whole row (LoadRowFromRecordset), so that it is judged again.
   void LoadCellFromRecordset(const CString& field, int row);
+  // For a value computed from a row's cells and written to its record (a column formula's
+  // result): a transaction on the table's connection in which the record is held against
+  // other programs (CADORecordset::LockRecord) and the row is read again from it, so the
+  // value is computed from what the file holds when it is written. The caller writes,
+  // then commits. Null, reading nothing, for a table whose rows live in memory only or a
+  // row without a record.
+  std::unique_ptr<CDbTransaction> ReadRowForComputedWrite(int row);
   // Writes the cell's current value into its record (sub-tables as a "SubTable" blob).
   void StoreCell(const CString& field, int row);
   // Opens the record set, moves to record `row`, sets the column by the value's type
   // (the empty value for a null value) and updates the record; the edit is dropped when
-  // the column cannot be set. FALSE when any step fails.
+  // the column cannot be set. TRUE when the record took the value.
+  //
+  // A write that fails is a failure the user hears of, whoever calls: the record gone
+  // (another user deleted the row), the column gone (renamed or dropped by another
+  // user), the file busy past the busy timeout, or any refusal of the engine is noted
+  // with the database's write failures (write_failures.h), which tell it once, and fails
+  // a running transaction; the cell is read again from its record where the record and
+  // column are still there, so it shows what the file holds. Once the file was found busy
+  // in an operation, its later writes fail at once. Nothing fails (FALSE, nothing said)
+  // for a table of an archive document, a row without a record, or a type whose cells
+  // the record keeps nothing of.
   BOOL WriteCellToRecord(const CString& field, int row, const FieldValue& value);
   BOOL WriteEmptyToRecord(const CString& field, int row);
+  // WriteCellToRecord telling a failure apart from nothing to write: the setters change
+  // a cell in memory only once its record took the value (or it has none).
+  enum class RecordWrite { written, none, failed };
+  RecordWrite WriteCellRecord(const CString& field, int row, const FieldValue& value);
+  RecordWrite WriteEmptyRecord(const CString& field, int row);
 
   // ---- rows of a database-backed table (table_db_rows.cpp, table_db_writes.cpp) --------
   // A table of a database-backed document keeps its rows in the database table of its
@@ -278,9 +311,12 @@ class COTableDef : public CObject {
   // wrote them), it is applied again at once: the row may be barred now.
   void LoadRowFromRecordset(int row);
   // Writes every row's value of `field` into its record; FALSE for nullptr, no record set,
-  // no records or a write that fails (the writes before it stay), and when the commit
-  // of the rows is refused (none of them stays; the data layer tells the user).
-  BOOL StoreColumn(COField* field);
+  // no records or a write that fails (the writes before it stay; the failure is told,
+  // write_failures.h), and when the commit of the rows is refused (none of them stays; the
+  // data layer tells the user). `progress` (may be empty) hears of the rows written;
+  // answering false stops the store (FALSE, `stopped` set when given: the caller's
+  // transaction undoes what was written).
+  BOOL StoreColumn(COField* field, const OpsProgress& progress = {}, bool* stopped = nullptr);
   BOOL StoreColumnByName(const CString& field);  // FALSE when no field has that name
   // Writes the CORowInfo of `row` (every row for -1) as an "ORowInfo" blob, adding the
   // column when missing.
@@ -976,10 +1012,10 @@ class COTableDef : public CObject {
   // A sub-table made for an empty cell that nothing has written into yet: pending in its
   // cell (COCell::GetPendingTable), no value of it. Identity, never copied or stored.
   bool m_pendingInCell = false;
-  int m_writeCells = 1;                 // 0: the next store writes no cell values
-  CADORecordset m_recordset;            // the rows of a database-backed table; never copied
-  int m_rowsLoaded = 0;                 // set when the rows were first read from the database
-  bool m_loadingRows = false;           // LoadRows runs
+  int m_writeCells = 1;        // 0: the next store writes no cell values
+  CADORecordset m_recordset;   // the rows of a database-backed table; never copied
+  int m_rowsLoaded = 0;        // set when the rows were first read from the database
+  bool m_loadingRows = false;  // LoadRows runs
   COwnedArray<CReporterDataBase> m_reports;
   COwnedArray<CCollectRow> m_summaryRows;  // rows -2 to -99
   CStringArray m_reservedTexts;            // the related tables shown beside the current record
@@ -1141,8 +1177,25 @@ class COTableDef : public CObject {
   // CopyFrom, leaving out the rows `remove` marks (when given) and keeping room for
   // `room` more rows (see CloneRows).
   void CopyFrom(const COTableDef* source, const std::vector<char>* remove, std::size_t room);
-  // SaveTableDef's write, in a database-backed document.
-  BOOL WriteTableDef();
+  // Why a write of `column` of `record` failed with the engine's `code`: the file asked
+  // whether the column and the record are still there.
+  WriteFailure WhyWriteFailed(DWORD code, const CString& column, int record);
+  // The records of the table whose column of `field` holds `text`. Throws CDbException.
+  int CountRecordsHolding(const COField& field, const CString& text);
+  // After AppendNumberedRow gave `row` its new-row values: a code of one of the `coded`
+  // fields (MakesCodes) that another record of the file holds too is made again from the
+  // table as the file holds it (another program added records this one has not read).
+  void KeepCodesUnique(int row, const std::vector<COField*>& coded);
+  // Notes that a write of the table's records (of `field`, when one) failed for `why`.
+  void NoteRecordWriteFailure(const COField* field, WriteFailure why, const CString& detail);
+  // Notes the failure of a cell's write and reads the cell again from its record where
+  // the record and column are there (`column` empty: not known). Answers failed.
+  RecordWrite FailCellWrite(COField* field, int row, int record, const CString& column, WriteFailure why,
+                            const CString& detail);
+  // SaveTableDef's write, in a database-backed document, with the move of the
+  // definition's version counter (definition_versions.h); `stale` is set when another
+  // program wrote the definition since this one read it (nothing is written then).
+  BOOL WriteTableDef(bool* stale);
   // Rows whose deletion is under way. Deletions nest (triggers and cascades delete rows
   // of other tables, and of this one round a cycle of relations); rows only leave memory
   // when the outermost deletion ends, so row numbers stay put meanwhile.

@@ -190,16 +190,28 @@ bool COTableDef::StoreInternalFileBytes(const CString& field, int row, const CSt
   const int record = GetRecordOfRow(row);
   if (record < 0 || !OpenRecordset(FALSE)) return false;
   const CString column = FindColumn(m_recordset, ColumnNameOf(field));
+  const COField* f = FindField(field);
+  // A file that did not reach its record is told, as any record write that fails.
+  if (column.IsEmpty()) {
+    NoteRecordWriteFailure(f, WriteFailure::columnGone, CString());
+    return false;
+  }
   try {
-    if (!m_recordset.MoveTo(record)) return false;
+    if (!m_recordset.MoveTo(record)) {
+      NoteRecordWriteFailure(f, WriteFailure::rowGone, CString());
+      return false;
+    }
     m_recordset.Edit();
     const BOOL saved =
         bytes.empty() ? m_recordset.SetFieldEmpty(column)
                       : m_recordset.SaveFile(column, name, static_cast<LONG>(bytes.size()), bytes.data());
     if (saved && m_recordset.Update()) return true;
     m_recordset.CancelUpdate();
-  } catch (const CDbException&) {
+    NoteRecordWriteFailure(f, WhyWriteFailed(m_recordset.GetLastErrorCode(), column, record),
+                           m_recordset.GetLastErrorDescription());
+  } catch (const CDbException& e) {
     m_recordset.CancelUpdate();
+    NoteRecordWriteFailure(f, WhyWriteFailed(e.m_code, column, record), e.m_description);
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "formula/db_expression.h"
 #include "grid/long_operation.h"
@@ -465,8 +466,18 @@ void CTableDesignDlg::OnOK() {
   if (!ConfirmCellsLost(plan.CountLost(&lostIn), lostIn)) return;
   // A formula the gate refuses is told once, not once per sub-table.
   const CWriteRefusals once;
-  ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
-                 subTable ? m_strSubTableField : CString(), true, &plan);
+  {
+    // A database-backed table's pass reads its rows again from the file, converts them and
+    // writes them back in one transaction, seconds on a large table: behind the progress
+    // window, whose Cancel leaves the table and the file as they were and the dialog open.
+    std::optional<CLongOperation> operation;
+    if (m_pTableDef->IsDatabaseBacked()) operation.emplace(this, LoadResString(IDS_DESIGN_RUNNING));
+    bool stopped = false;
+    ApplyFieldList(m_pTableDef, m_items, subTable ? m_pOwnerTable : nullptr,
+                   subTable ? m_strSubTableField : CString(), true, &plan,
+                   operation ? operation->Progress() : OpsProgress(), &stopped);
+    if (stopped) return;
+  }
   if (subTable) {
     for (COTableDef* sub : subTables) ApplyFieldList(sub, m_items, nullptr, CString(), true, &plan);
     m_pOwnerTable->StoreColumn(holder);

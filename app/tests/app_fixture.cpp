@@ -28,6 +28,7 @@
 #include "grid/grid_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
+#include "model/write_failures.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/database_password.h"
@@ -151,6 +152,8 @@ const QString kScratch = QString::fromUtf8("/草稿 昞");
 }  // namespace
 
 AppTest::AppTest() {
+  // What an earlier test had told of failed writes is told again, as in a fresh program.
+  WriteFailures().Settle();
   m_root = std::make_unique<QTemporaryDir>();
   QString root = m_root->path();
   qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());

@@ -525,7 +525,9 @@ class RightsTest : public CommandWalkTest {
   }
 
   // The tables of the database file a database document was made into (FreshDatabaseCopy
-  // "rights"), as another reader of SQLite files (Python's) lists them.
+  // "rights"), as another reader of SQLite files (Python's) lists them; but the table of
+  // the definitions' version counters, which the program's first write of a definition or
+  // of the database's information makes, whatever the command.
   QString FileTables() const {
     // The walk's fixture keeps the desktop's programs off the path: the reader is found
     // where the system installs it.
@@ -538,7 +540,7 @@ class RightsTest : public CommandWalkTest {
                  QStringLiteral("import sqlite3, sys\n"
                                 "c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
                                 "for (n,) in c.execute(\"SELECT name FROM sqlite_master WHERE type = 'table' "
-                                "ORDER BY name\"): print(n)\n"),
+                                "AND name <> 'osysVersion' ORDER BY name\"): print(n)\n"),
                  ToQString(Scratch("database/rights.mdb"))});
     EXPECT_TRUE(reader.waitForFinished(30000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();

@@ -72,6 +72,7 @@ tvdb::RecordSource& CADORecordset::Source() const {
 
 void CADORecordset::ReportComError(const CDbException& e) {
   m_lastErrorCode = e.m_code;
+  m_lastErrorDescription = e.m_description;
   CString report = BuildErrorReport("CADORecordset", e);
   m_lastError = "Query = " + m_query + "\n" + report;
   // A read guard's refusal is its caller's to tell, in the caller's words; a statement the
@@ -179,6 +180,12 @@ LONG CADORecordset::GetAbsolutePosition() const { return m_source ? ClampLong(m_
 std::string CADORecordset::GetRecordKey(LONG index) {
   return m_source && m_source->IsOpen() ? m_source->KeyText(index) : std::string();
 }
+
+BOOL CADORecordset::RecordExists(LONG index) { return Source().RecordExists(index) ? TRUE : FALSE; }
+
+void CADORecordset::LockRecord(LONG index) { Source().LockRecord(index); }
+
+void CADORecordset::LockTable() { Source().LockTable(); }
 
 BOOL CADORecordset::AddNew() {
   m_editMode = dbEditNone;

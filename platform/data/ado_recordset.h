@@ -90,6 +90,17 @@ class CADORecordset {
   // and when the set is not open. Passes.
   std::string GetRecordKey(LONG index);
 
+  // Whether record `index` is still in the table, asked of the table itself: FALSE for a
+  // record another session deleted meanwhile, or none at that position. Passes.
+  BOOL RecordExists(LONG index);
+  // Keeps other sessions from changing record `index` (LockRecord), or from writing the
+  // table (LockTable), until the running transaction ends: what is read of it then is what
+  // a later write of the transaction replaces. Nothing where the engine locks the whole
+  // file for a writer (SQLite) or outside a transaction. Passes (kResultLocked when
+  // another session holds it past the busy timeout).
+  void LockRecord(LONG index);
+  void LockTable();
+
   // Editing. AddNew passes and answers TRUE once a new record is pending; Edit makes no
   // engine call; Update catches (TRUE with nothing pending; a refused write cancels the
   // change and answers FALSE); Delete passes.
@@ -176,6 +187,8 @@ class CADORecordset {
   BOOL GetShowErrors() const { return m_showErrors; }
   CString GetLastError() const { return m_lastError; }
   DWORD GetLastErrorCode() const { return m_lastErrorCode; }
+  // The engine's own words for the last error, without the report around them.
+  CString GetLastErrorDescription() const { return m_lastErrorDescription; }
 
  private:
   void ReportComError(const CDbException& e);
@@ -204,6 +217,7 @@ class CADORecordset {
   BOOL m_showErrors = FALSE;
   int m_editMode = dbEditNone;
   CString m_lastError;
+  CString m_lastErrorDescription;
   DWORD m_lastErrorCode = 0;
   CString m_query;
   CStringArray m_names;                 // field names, code page 936

@@ -209,6 +209,10 @@ class Backend {
   std::optional<Savepoint> m_atomic;  // the transaction of Begin/Commit on engines reached by SQL
 };
 
+// How long a write waits for another session's lock on the file or its records before it
+// fails with kResultLocked, when the connection names no time of its own.
+constexpr int kDefaultBusySeconds = 10;
+
 // Throws the error as this layer reports it; `description` is UTF-8.
 [[noreturn]] void ThrowDb(DWORD code, const CString& source, std::string_view descriptionUtf8);
 // The same with a string-table text (formatted with one text argument, code page 936).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "platform/base/fs_path.h"
 #include "platform/base/ui_sink.h"
@@ -32,6 +33,13 @@ void CDbConnection::Open(const CString& text, const CString& user, const CString
     if (!user.IsEmpty()) odbc += ";UID=" + OdbcConnectionValue(user.ToUtf8());
     if (!password.IsEmpty()) odbc += ";PWD=" + OdbcConnectionValue(password.ToUtf8());
     backend = tvdb::OpenOdbcBackend(odbc, timeoutSeconds, mode == adModeRead);
+    // A write waits for another session's locks as long as a SQLite file waits for its
+    // writer, then fails as locked (kResultLocked) rather than keeping the window waiting
+    // for as long as that session runs.
+    if (backend->dialect().kind == tvdb::Dialect::postgres) {
+      const LONG seconds = timeoutSeconds > 0 ? timeoutSeconds : tvdb::kDefaultBusySeconds;
+      backend->Execute("SET lock_timeout = '" + std::to_string(seconds) + "s'");
+    }
   }
   m_backend = std::move(backend);
   m_text = text;

@@ -23,6 +23,9 @@ constexpr DWORD kResultInvalidArgument = 0x800A0BB9;
 constexpr DWORD kResultReadOnly = 0x800A0CB3;      // the record set cannot be changed
 constexpr DWORD kResultItemNotFound = 0x800A0CC1;  // no field of that name or index
 constexpr DWORD kResultObjectClosed = 0x800A0E78;  // the object is not open
+// Another session holds the file or the records past the busy timeout: trying again later
+// may succeed.
+constexpr DWORD kResultLocked = 0x80040E92;
 
 class CDbException : public CException {
  public:

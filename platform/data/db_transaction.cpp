@@ -91,3 +91,15 @@ void CDbTransaction::Rollback() {
   }
   EndOutermost(m_connection, false);
 }
+
+void CDbTransaction::FailRunning(const CDbConnection* connection) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = Open().find(connection);
+  if (it != Open().end() && it->second.depth > 0) it->second.failed = true;
+}
+
+bool CDbTransaction::IsRunning(const CDbConnection* connection) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = Open().find(connection);
+  return it != Open().end() && it->second.depth > 0;
+}

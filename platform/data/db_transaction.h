@@ -28,6 +28,13 @@ class CDbTransaction {
   // Undoes the writes now; nothing when none was started or it was committed.
   void Rollback();
 
+  // A part of the transaction running on `connection` failed where no transaction object
+  // of its own stands (a write the model tells of itself): the outermost one rolls back
+  // instead of committing. Nothing when none runs there.
+  static void FailRunning(const CDbConnection* connection);
+  // Whether a transaction of this class runs on `connection`.
+  static bool IsRunning(const CDbConnection* connection);
+
  private:
   CDbConnection* m_connection;
   bool m_started = false;

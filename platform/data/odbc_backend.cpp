@@ -55,6 +55,11 @@ std::string Lower(std::string_view s) {
     return kResultAuthFailed;
   }
   if (state.rfind("23", 0) == 0) return kResultIntegrity;
+  // A lock another session holds past the wait allowed (PostgreSQL's lock_not_available,
+  // a deadlock or serialization failure, a driver's timeout): the same write may go
+  // through later.
+  if (state == "55P03" || state == "40P01" || state == "40001" || state == "HYT00" || state == "HYT01")
+    return kResultLocked;
   if (state == "42S02" || state == "42P01") return kResultNoTable;
   if (state.rfind("42", 0) == 0 || state == "37000") return kResultErrorsInCommand;
   if (state.rfind("22", 0) == 0 || state == "07006") return kResultTypeMismatch;

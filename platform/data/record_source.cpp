@@ -564,6 +564,47 @@ std::string RecordSource::KeyText(LONGLONG index) {
   return KeyStore::Encode(m_keys.At(static_cast<std::size_t>(index)));
 }
 
+bool RecordSource::RecordExists(LONGLONG index) {
+  EnsureOpen();
+  if (m_plan.kind == KeyPlan::none || index < 0) return false;
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return false;
+  m_connection->BeforeChange();  // a read still streaming would answer from before
+  std::unique_ptr<Statement> st =
+      Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
+  st->Execute();
+  const bool found = st->Fetch();
+  st->Reset();
+  return found;
+}
+
+void RecordSource::LockRecord(LONGLONG index) {
+  EnsureOpen();
+  if (dialect().kind != Dialect::postgres || m_plan.kind == KeyPlan::none || index < 0) return;
+  Collect(index);
+  if (index >= static_cast<LONGLONG>(m_keys.size())) return;
+  // Before the test: where the engine's transaction begins with its first write, taking
+  // the lock is that first write.
+  m_connection->BeforeChange();
+  if (!Engine().InTransaction()) return;
+  std::unique_ptr<Statement> st =
+      Engine().Prepare("SELECT 1 FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey() + " FOR UPDATE");
+  BindKey(*st, 1, m_keys.At(static_cast<std::size_t>(index)));
+  st->Execute();
+  while (st->Fetch()) {
+  }
+  st->Reset();
+}
+
+void RecordSource::LockTable() {
+  EnsureOpen();
+  if (dialect().kind != Dialect::postgres || m_table.empty()) return;
+  m_connection->BeforeChange();  // before the test, as for LockRecord
+  if (!Engine().InTransaction()) return;
+  Engine().Execute("LOCK TABLE " + dialect().Quote(m_table) + " IN SHARE ROW EXCLUSIVE MODE");
+}
+
 void RecordSource::BeginAdd() {
   EnsureOpen();
   if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
@@ -670,11 +711,19 @@ void RecordSource::Update() {
       m_connection->BeforeChange();
       std::string sets;
       for (int f : fields) sets += (sets.empty() ? "" : ", ") + d.Quote(m_fields[f].name) + " = ?";
-      Statement& st = Cached("UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey());
+      const std::string update = "UPDATE " + d.Quote(m_table) + " SET " + sets + " WHERE " + WhereKey();
+      Statement& st = Cached(update);
       int param = 1;
       for (int f : fields) st.Bind(param++, *m_pending[f], &m_fields[f]);
       BindKey(st, param, key);
-      st.Execute();
+      try {
+        st.Execute();
+      } catch (const CDbException&) {
+        // A statement the engine refused (a column another session renamed) is prepared
+        // afresh when it is wanted again, not run again as it stands.
+        m_writers.erase(update);
+        throw;
+      }
       LONGLONG changed = st.RowsAffected();
       st.Reset();
       if (changed == 0) ThrowDbText(kResultRowNotFound, b.SourceName(), IDS_DATA_ROW_GONE);

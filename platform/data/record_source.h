@@ -109,6 +109,17 @@ class RecordSource : public ConnectionParticipant {
   // record set of the table; empty for a source without keys or no such record.
   std::string KeyText(LONGLONG index);
 
+  // Whether record `index` is still in the table, asked of the table itself (not of rows
+  // read before): false for a record another session deleted, or no such record. Throws.
+  bool RecordExists(LONGLONG index);
+  // Keeps other sessions from changing record `index` until the running transaction ends,
+  // so that what is read of it now is what a write later in the transaction replaces.
+  // Engines that lock the whole file for a writer (SQLite) need nothing. Throws
+  // (kResultLocked when another session holds the record past the busy timeout).
+  void LockRecord(LONGLONG index);
+  // The same for the whole table against writes of other sessions (their reads go on).
+  void LockTable();
+
   // The current record's statement and the result column of a field: valid until the
   // next move or change. Throws kResultNoCurrentRecord, or kResultRowNotFound when the
   // record is gone.

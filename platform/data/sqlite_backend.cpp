@@ -19,7 +19,6 @@ namespace tvdb {
 namespace {
 
 const CString kSource = "SQLite";
-constexpr int kDefaultBusySeconds = 10;
 // Steps of the engine between two calls of the progress handler: a test each, and for a
 // watched run a reading of the clock (a step is a few nanoseconds to a microsecond).
 constexpr int kProgressSteps = 1000;
@@ -31,6 +30,8 @@ DWORD CodeOf(int rc, std::string_view message) {
     case SQLITE_CONSTRAINT: return kResultIntegrity;
     case SQLITE_MISMATCH: return kResultTypeMismatch;
     case SQLITE_NOMEM: return kResultOutOfMemory;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kResultLocked;
     case SQLITE_ERROR:
       if (message.find("no such table") != std::string_view::npos) return kResultNoTable;
       if (message.find("syntax error") != std::string_view::npos ||

@@ -8,15 +8,18 @@
 
 #include "model/database.h"
 #include "model/database_columns.h"
+#include "model/definition_change.h"
 #include "model/field.h"
 #include "model/field_rename.h"
 #include "model/field_type_change.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
+#include "model/write_failures.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/adox_catalog.h"
 #include "platform/data/column_types.h"
+#include "platform/data/db_transaction.h"
 #include "tabletools/ops/ops_progress.h"
 #include "tabletools/ops/ops_strings.h"
 
@@ -65,8 +68,8 @@ void CopySettings(const FieldDesignItem& item, COField& field) {
   field.m_textSize = item.size;
   field.SetFormula(item.formula);
   COTableDef* table = field.GetTableDef();
-  if (item.validation == field.m_validationFormula ||
-      table == nullptr || table->MayStoreFormula(TableWrite::ColumnFormula, &field, -1, item.validation))
+  if (item.validation == field.m_validationFormula || table == nullptr ||
+      table->MayStoreFormula(TableWrite::ColumnFormula, &field, -1, item.validation))
     field.m_validationFormula = item.validation;
   field.m_required = static_cast<short>(item.required);
   field.m_pictureDisplay = item.displayMode;
@@ -393,7 +396,9 @@ bool ConfirmCellsLost(int count, const CStringArray& fields) {
 }
 
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items, COTableDef* holder,
-                            const CString& holderField, bool lossConfirmed, CFieldListPlan* plan) {
+                            const CString& holderField, bool lossConfirmed, CFieldListPlan* plan,
+                            const OpsProgress& progress, bool* stopped) {
+  if (stopped != nullptr) *stopped = false;
   CStringArray refused;
   if (table == nullptr || items.empty() || !table->MayWrite(TableWrite::FieldList)) return refused;
   if (!lossConfirmed) {
@@ -440,7 +445,8 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
   {
     std::vector<CString> placed;
     auto taken = [&placed](const CString& name) {
-      return std::any_of(placed.begin(), placed.end(), [&](const CString& p) { return p.CompareNoCase(name) == 0; });
+      return std::any_of(placed.begin(), placed.end(),
+                         [&](const CString& p) { return p.CompareNoCase(name) == 0; });
     };
     for (std::size_t i = 0; i < items.size(); ++i) {
       const FieldDesignItem& item = items[i];
@@ -467,17 +473,34 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
       deleted.push_back(field.get());
     }
   }
-  const int rows = table->GetRowCount(TRUE);
-
   CODatabase* database = table->m_owner;
   const bool databaseTable = database != nullptr && !database->m_connectionString.IsEmpty();
+  // In a database-backed document: the whole pass in one transaction, worked out from the
+  // rows as the file holds them once the table is held.
+  std::unique_ptr<CDbTransaction> transaction;
+  CFieldListPlan current;
+  std::unique_ptr<CDefinitionChange> definition;
+  std::uint64_t converted = 0;
+  if (databaseTable && database->EnsureConnection(FALSE)) {
+    transaction = std::make_unique<CDbTransaction>(database->m_connection.GetActiveConnection().get());
+    definition = std::make_unique<CDefinitionChange>(*table);
+    if (!transaction->Started() || !definition->Take()) return refused;
+    converted = CountRowsConverted(table, items);
+    if (!PrepareFieldList(table, items, current, ProgressStep(progress, 0, converted, 2 * converted))) {
+      if (stopped != nullptr) *stopped = true;
+      return refused;  // nothing changed yet: the transaction rolls back what it read
+    }
+    plan = &current;
+  }
+  const int rows = table->GetRowCount(TRUE);
+
   DatabaseOutcome outcome;
   std::unique_ptr<DatabaseChange> change;
-  std::unique_ptr<CDbWriteBatch> batch;
+  bool databaseReached = false;
   if (databaseTable) {
     change = std::make_unique<DatabaseChange>(*database, *table);
-    if (change->Open()) {
-      batch = std::make_unique<CDbWriteBatch>(change->Connection());
+    if (transaction && change->Open()) {
+      databaseReached = true;
       std::vector<FieldDesignItem> placedItems = items;
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (skipped[i]) placedItems[i].name.Empty();
@@ -578,10 +601,27 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
   // Through the model's one road for renames, so that every formula and binding of the
   // document that names a renamed field follows it.
   RenameFields(table, renamed, holder, holderField);
-  if (batch) {
-    for (COField* field : retypedColumns) table->StoreColumn(field);
-    for (COField* field : storedColumns) table->StoreColumn(field);
-    if (!batch->End()) {
+  if (databaseReached) {
+    // The converted columns are written back after the conversion's half of the progress.
+    std::uint64_t storing = 0;
+    for (COField* field : retypedColumns) storing += static_cast<std::uint64_t>(field->GetValueCount());
+    std::uint64_t stored = 0;
+    bool stop = false;
+    const OpsProgress writing = ProgressStep(progress, converted, converted, 2 * converted);
+    for (COField* field : retypedColumns) {
+      const auto count = static_cast<std::uint64_t>(field->GetValueCount());
+      const OpsProgress step = ProgressStep(writing, stored, count, storing);
+      if (!table->StoreColumn(field, step, &stop) && stop) break;
+      stored += count;
+    }
+    for (COField* field : storedColumns) {
+      if (!stop) table->StoreColumn(field);
+    }
+    // The definition goes in with its columns; another program's is not overwritten.
+    const bool kept = !stop && table->SaveTableDef() && transaction->Commit();
+    if (kept) definition->Kept();
+    if (!kept) {
+      transaction->Rollback();
       // The database kept nothing of the pass: the fields and cells go back to what it
       // holds. Fields added in memory go; the names (with what names them) and types come
       // back; cells are read again.
@@ -607,7 +647,12 @@ CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& ite
       table->m_recordset.Close();
       table->LoadRows();
       refused.clear();
-      for (const FieldDesignItem& item : items) refused.push_back(item.name);
+      // Stopped, the user knows; refused, he hears which fields did not change.
+      if (stop) {
+        if (stopped != nullptr) *stopped = true;
+      } else {
+        for (const FieldDesignItem& item : items) refused.push_back(item.name);
+      }
     }
   }
   old.clear();  // the deleted fields and their cells

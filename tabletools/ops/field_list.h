@@ -69,9 +69,22 @@ FieldDesignItem MakeFieldDesignItem(COField* field);
 // (written back into its entry) or stays, after the others; he is told once.
 // `plan` (PrepareFieldList, may be null) gives the type changes worked out beforehand;
 // a field it has none for (or whose cells changed since) is converted here.
+//
+// In a database-backed document the pass is one transaction, from the reading to the
+// last converted cell written and the definition stored: the table is held against the
+// other programs' writes, its rows are read again from the file and the type changes
+// worked out from them (not from what this program read before, which another program
+// may have changed since; `plan` is of no use then), the columns change, the converted
+// columns are written back and the definition is stored (SaveTableDef), or none of it
+// is. `progress` (may be empty) hears of the rows converted and written; answering false
+// stops the pass, which then leaves the table and the file as they were and sets
+// `stopped` (when given). A definition another program changed since this one read it is
+// not changed: nothing is, the user is told, and the table is listed to be read again
+// (CODatabase::NoteStale).
 CStringArray ApplyFieldList(COTableDef* table, std::vector<FieldDesignItem>& items,
                             COTableDef* holder = nullptr, const CString& holderField = CString(),
-                            bool lossConfirmed = false, CFieldListPlan* plan = nullptr);
+                            bool lossConfirmed = false, CFieldListPlan* plan = nullptr,
+                            const OpsProgress& progress = {}, bool* stopped = nullptr);
 
 // The cell conversions of a field list's type changes, worked out before anything
 // changes: converting a large column takes seconds, which a progress can then show and

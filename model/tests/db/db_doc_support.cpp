@@ -3,6 +3,7 @@
 #include "model/cell.h"
 #include "model/database_document.h"
 #include "model/user_query.h"
+#include "model/write_failures.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 #include "platform/data/ado_database.h"
@@ -12,6 +13,8 @@
 const char kOddTableName[] = "Q\"t " TV_ORDERS_CN;
 
 void DbDocTest::SetUp() {
+  // A failure an earlier test had told is told again, as after the program settled.
+  WriteFailures().Settle();
   std::string skip;
   m_db = TestDatabase::Make(GetParam(), &skip);
   if (!m_db) GTEST_SKIP() << skip;
@@ -41,7 +44,9 @@ std::unique_ptr<CODatabase> OpenDocumentUnread(const CString& text, const CStrin
   EXPECT_TRUE(connection.Open(text)) << connection.GetLastError();
   std::vector<BYTE> head;
   COwnedArray<COTableDef> stored;
-  ReadSystemTable(connection, head, stored);
+  DefinitionVersions versions;
+  ReadSystemTable(connection, head, stored, &versions);
+  doc->SetReadVersions(std::move(versions));
   // The tables join while the database has no connection text, as when a document opens,
   // so adding them writes nothing.
   for (auto& table : stored) doc->AddTable(std::move(table));

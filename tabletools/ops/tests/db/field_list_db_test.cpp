@@ -114,7 +114,8 @@ TEST_P(FieldListDb, AFieldDeletedAndAddedUnderItsNameGetsANewColumn) {
   auto reopened = ReopenDocument(Text());
   COTableDef* back = reopened->FindTable("T");
   EXPECT_EQ(back->FindField("D")->GetType(), kFieldDouble);
-  EXPECT_EQ(Texts(*back, "D"), (std::vector<std::string>{"", "", ""})) << "the old values went with the old column";
+  EXPECT_EQ(Texts(*back, "D"), (std::vector<std::string>{"", "", ""}))
+      << "the old values went with the old column";
 }
 
 TEST_P(FieldListDb, SwappedNamesTakeTheirValuesAlong) {
@@ -186,4 +187,77 @@ TEST_P(FieldListDb, ARefusedTypeChangeLeavesTheFieldAsTheDatabaseHoldsIt) {
   t->SaveTableDef();
   auto reopened = ReopenDocument(Text());
   EXPECT_EQ(Texts(*reopened->FindTable("T"), "Title"), (std::vector<std::string>{"a0", "a1", "a2"}));
+}
+
+TEST_P(FieldListDb, ATypeChangeConvertsWhatTheFileHoldsNotWhatThisProgramReadBefore) {
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  // Another program changes a value after this one read the rows.
+  auto other = ReopenDocument(Text());
+  other->FindTable("T")->SetCellLong("C", 1, 70, 1);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[2].type = kFieldDouble;
+  items[3].name = "Note";
+  EXPECT_TRUE(ApplyFieldList(t, items).empty());
+  EXPECT_TRUE(m_sink.Messages().empty());
+  EXPECT_EQ(CellOf(*t, "C", 1), "70");
+  auto reopened = ReopenDocument(Text());
+  COTableDef* back = reopened->FindTable("T");
+  EXPECT_EQ(back->FindField("C")->GetType(), kFieldDouble);
+  EXPECT_EQ(back->FindField("C")->GetCellNumber(1, 0), 70.0) << "the other program's value was converted";
+  EXPECT_NE(back->FindField("Note"), nullptr);
+}
+
+TEST_P(FieldListDb, ATypeChangeStoppedLeavesTheTableAndTheFileAsTheyWere) {
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[0].name = "Title";
+  items[2].type = kFieldDouble;  // C: three rows converted, then three written
+  // 取消 once the converted rows are being written back.
+  const OpsProgress stopWhileStoring = [](std::uint64_t done, std::uint64_t total) {
+    return done < total / 2;
+  };
+  bool stopped = false;
+  EXPECT_TRUE(
+      ApplyFieldList(t, items, nullptr, CString(), true, nullptr, stopWhileStoring, &stopped).empty());
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(m_sink.Messages().empty()) << "the user stopped it and knows";
+  EXPECT_EQ(t->FindField("C")->GetType(), kFieldLong);
+  EXPECT_NE(t->FindField("A"), nullptr);
+  EXPECT_EQ(CellOf(*t, "C", 2), "20");
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  auto reopened = ReopenDocument(Text());
+  EXPECT_EQ(reopened->FindTable("T")->FindField("C")->GetType(), kFieldLong);
+  // Stopped while converting, nothing was changed either.
+  items = ItemsOf(*t);
+  items[2].type = kFieldDouble;
+  const OpsProgress stopAtOnce = [](std::uint64_t, std::uint64_t) { return false; };
+  ApplyFieldList(t, items, nullptr, CString(), true, nullptr, stopAtOnce, &stopped);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(t->FindField("C")->GetType(), kFieldLong);
+  // Not stopped, it goes through.
+  items = ItemsOf(*t);
+  items[2].type = kFieldDouble;
+  EXPECT_TRUE(ApplyFieldList(t, items, nullptr, CString(), true, nullptr, {}, &stopped).empty());
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(ReopenDocument(Text())->FindTable("T")->FindField("C")->GetType(), kFieldDouble);
+}
+
+TEST_P(FieldListDb, ADesignFromAStaleDefinitionChangesNothingAndIsTold) {
+  auto doc = NewDocument();
+  COTableDef* t = AddTable(*doc);
+  auto other = ReopenDocument(Text());
+  ASSERT_TRUE(other->FindTable("T")->AddField("E", kFieldText, TRUE));
+  std::vector<FieldDesignItem> items = ItemsOf(*t);
+  items[0].name = "Title";
+  items[2].type = kFieldDouble;
+  EXPECT_TRUE(ApplyFieldList(t, items).empty());
+  ASSERT_EQ(m_sink.Messages().size(), 1u);
+  EXPECT_GE(m_sink.Messages()[0].Find(FormatString(LoadResString(40885).GetString(), "T")), 0)
+      << m_sink.Messages()[0];
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"A", "B", "C", "D", "E"}))
+      << "the other program's column stays";
+  EXPECT_EQ(t->FindField("C")->GetType(), kFieldLong);
+  EXPECT_EQ(doc->TakeStale().tables, CStringArray{"T"}) << "read again between commands";
 }
