@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "app/app_ids.h"
+#include "app/cool_bar.h"
 #include "app/tests/orders_window.h"
 #include "grid/grid_defs.h"
 #include "model/cell.h"
