@@ -14,6 +14,8 @@
 #include "platform/ui/long_work.h"
 #include "platform/ui/qt_owned.h"
 #include "platform/ui/qt_text.h"
+#include "workflow/flow_item_view.h"
+#include "workflow/flow_views.h"
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame, CDataDoc* doc) : m_mainFrame(mainFrame) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -33,6 +35,10 @@ CView* CChildFrame::GetActiveView() const {
 }
 
 bool CChildFrame::MayLeaveOtherView() {
+  if (auto* newFlow = qobject_cast<CNewFlowView*>(m_otherView.data())) {
+    CFlowItemView* form = newFlow->JudgeFrame() != nullptr ? newFlow->JudgeFrame()->ItemView() : nullptr;
+    return form == nullptr || form->MayLeaveNewFlow() != FALSE;
+  }
   CInputView* input = GetActiveInputView();
   return input == nullptr || input->MayLeaveInput() != FALSE;
 }

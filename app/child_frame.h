@@ -45,7 +45,9 @@ class CChildFrame : public QMdiSubWindow, public CMDIChildWnd {
   // business window shown (MayLeaveOtherView).
   bool ShowDataView();
   // Whether the view shown may go: a business window with typed, unsaved input asks the
-  // user first whether to save it (CWndHostCore::MayLeaveInput); false when he keeps it.
+  // user first whether to save it (CWndHostCore::MayLeaveInput), a new flow's form with
+  // values the flow never took whether to submit it (CFlowItemView::MayLeaveNewFlow);
+  // false when he keeps it.
   bool MayLeaveOtherView();
 
   // The frame became the active one: the table tree shows its document and view.

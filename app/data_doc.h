@@ -318,8 +318,9 @@ class CDataDoc : public CDocument {
   // The table view of the table window; shown again, with no table, in place of another
   // view (whose entry goes onto the back list, the forward list emptied); null without one.
   CDataView* EnsureTableView();
-  // A new table made by `view` and shown in it; null when none was made.
-  COTableDef* NewTableInView(CDataView* view);
+  // A new table made by `view` and shown in it (a query table of `queryText` when not
+  // empty); null when none was made.
+  COTableDef* NewTableInView(CDataView* view, const CString& queryText = CString());
   // Files folder, tree, modified flag, the design reminder and the metadata of a new
   // table. FALSE when the reminder was answered with anything but OK.
   BOOL FinishNewTable(CDataView* view, COTableDef* table);

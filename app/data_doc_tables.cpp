@@ -98,8 +98,8 @@ CDataView* CDataDoc::EnsureTableView() {
   return view;
 }
 
-COTableDef* CDataDoc::NewTableInView(CDataView* view) {
-  COTableDef* table = view != nullptr ? view->NewTable(CString()) : nullptr;
+COTableDef* CDataDoc::NewTableInView(CDataView* view, const CString& queryText) {
+  COTableDef* table = view != nullptr ? view->NewTable(CString(), queryText) : nullptr;
   if (table == nullptr) return nullptr;
   // The view shows the new table by name, as every other table.
   view->ShowTable(GetDatabase(), table->GetName());
@@ -145,12 +145,10 @@ void CDataDoc::OnNewQueryTable() {
   CSqlStatementDlg dlg(GetMainFrame());
   dlg.m_pDatabase = GetDatabase();
   if (dlg.DoModal() != IDOK) return;
-  COTableDef* table = NewTableInView(view);
+  // Made a query table, stored with its statement whatever is answered below, and shown
+  // with the statement's rows.
+  COTableDef* table = NewTableInView(view, dlg.m_statement);
   if (table == nullptr) return;
-  // His new table, so his statement: set before the table is finished, which writes its
-  // definition once with it.
-  table->m_queryText = dlg.m_statement;
-  table->SetDefinitionAuthor(COTableDef::kQueryAuthor, SessionAuthor(GetDatabase()));
   if (!FinishNewTable(view, table)) return;
   if (AfxMessageBox(IDS_ASK_TABLE_RIGHTS, MB_YESNO | MB_ICONQUESTION) == IDYES) {
     if (CMainFrame* frame = GetMainFrame()) frame->SendCommand(ID_NEW_TABLE_RIGHTS);

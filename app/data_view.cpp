@@ -9,6 +9,7 @@
 #include "app/table_rights.h"
 #include "app/table_tree_view.h"
 #include "grid/database_grid_ctrl.h"  // ID_TABLE_RIGHTS
+#include "grid/long_operation.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/table_def.h"
@@ -182,11 +183,21 @@ BOOL CDataView::ShowTable(CODatabase* database, const CString& name) {
     ReportNoViewRight(table->GetName());
     return FALSE;
   }
+  // A database-backed table reads its rows when first shown, behind a progress window
+  // that keeps the program answering: a million rows take seconds. Stopped, nothing is
+  // shown and the table is as it was. Just read, the rows are not read again as the grid
+  // binds them. A query table runs its statement as the grid binds it, and only there: a
+  // statement the user waits for (or stops) runs once.
+  if (table->m_queryText.IsEmpty() && table->IsDatabaseBacked() && !table->m_rowsLoaded) {
+    {
+      CLongOperation reading(GetMainFrame(), FormatString(LoadResString(IDS_READING_TABLE).GetString(),
+                                                          table->GetName().GetString()));
+      if (!table->LoadRowsFirst(reading.Progress())) return FALSE;
+    }
+    if (GetGrid() != nullptr) GetGrid()->SetReloadFlag(FALSE);
+  }
   table->m_masterTable.Empty();
   table->m_masterRow = -1;
-  // A database-backed table reads its rows when first shown; a query table runs its
-  // statement as the grid binds it, and only there: a statement the user waits for (or
-  // stops) runs once.
   if (table->m_queryText.IsEmpty()) table->GetRowCount(TRUE);
   m_tableName = table->GetName();
   BindTable(table);

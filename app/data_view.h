@@ -103,6 +103,14 @@ class CDataView : public CGridView {
   // pointed at this grid. What the bars show when this view's window becomes the active
   // one: never another document's data.
   void ShowBarsOfFocusCell();
+  // At an idle moment: the bars that show a record of this grid's table (the 格中表
+  // windows, the sub-grid bar's tabs, the record bar) and show another record than the
+  // focus data cell's now (one shown again after the focus moved while it was hidden,
+  // rows sorted or deleted under the focus, a move made elsewhere) take the focus
+  // record (ShowBarsOfFocusCell). Nothing while a modal window runs, a cell is edited or
+  // a click is being followed, without a focus data cell, or while the grid shows another
+  // table than the one the bars were given a record of (they follow that table's record).
+  void BarsFollowFocusRecord();
   // Points the find bar at the grid's table and focus column while the bar shows;
   // clears it otherwise.
   void FollowFindBar();
@@ -184,6 +192,9 @@ class CDataView : public CGridView {
 
   CString m_tableName;
   bool m_bFollowing = false;       // a click is being followed (a rebinding may click again)
+  // The table whose record the bars were last given (HandleCell): while another table
+  // shows, they keep following that one's record, and the focus here moves them not.
+  CString m_barsTable;
   bool m_bRowHeaderPress = false;  // the left button went down on the row-number column
   CString m_focusField;
   int m_focusRecord = -1;

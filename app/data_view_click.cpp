@@ -175,12 +175,22 @@ void CDataView::HandleCell(int row, int col) {
     bar->hide();
     return;
   }
+  m_barsTable = table->GetName();
   const bool gridBarHidden = frame->m_wndGridBar[0] == nullptr || frame->m_wndGridBar[0]->isHidden();
   CODatabase* database = table->GetDatabase();
   const CString files = grid->GetFilesFolder();
   const CString documentPath = grid->GetDocumentPath();
   int subTables = 0;
   int memos = 0;
+  // Every 格中表 window in sight has been given this record from now on, also one it has
+  // nothing for (below), so that BarsFollowFocusRecord does not give it again.
+  for (std::size_t index = 0; index < frame->m_wndGridBar.size(); ++index) {
+    CGridBar* gridBar = frame->m_wndGridBar[index];
+    if (gridBar == nullptr || gridBar->isHidden()) continue;
+    gridBar->m_pOwner = this;
+    gridBar->m_nField = -1;
+    gridBar->m_nRecord = record;
+  }
   // The sub-table windows ("格中表窗口") that show show the record's first sub-tables and
   // related tables, one each, as the tabs do; their bars know the record and field.
   auto gridBarView = [&](int index, int field) -> CSubGridView* {
@@ -265,6 +275,20 @@ void CDataView::HandleCell(int row, int col) {
       ++subTables;
     }
   }
+  // A 格中表 window in sight beyond what the record has, still showing another table's
+  // cell, shows nothing: a line typed there would be stored into this table's record. One
+  // showing a related table keeps following that table's record.
+  for (int index = subTables; index < static_cast<int>(frame->m_wndGridBar.size()); ++index) {
+    CSubGridView* view = frame->GetGridBarView(index);
+    if (view == nullptr || frame->m_wndGridBar[index]->isHidden() || view->m_nFieldIndex < 0) continue;
+    if (auto* tabGrid = qobject_cast<CORelationDefCtrl*>(view->GetGrid())) {
+      tabGrid->SetMaster(CString(), -1);
+      tabGrid->SetTableDef(nullptr);
+    }
+    view->m_nFieldIndex = -1;
+    view->m_nRecordIndex = record;
+    view->m_pOwner = grid;
+  }
   bar->RemoveTabsFrom(subTables, &CSubGridView::staticMetaObject);
   bar->RemoveTabsFrom(memos, &CFileView::staticMetaObject);
   if (subTables + memos == 0 || (!autoSubTable && !autoMemo)) bar->hide();
@@ -317,6 +341,39 @@ void CDataView::ShowBarsOfFocusCell() {
     frame->EmptyImageBar();
   }
   FollowFindBar();
+}
+
+void CDataView::BarsFollowFocusRecord() {
+  COTableDefCtrl* grid = GetGrid();
+  CMainFrame* frame = GetMainFrame();
+  if (grid == nullptr || frame == nullptr || grid->GetTableDef() == nullptr || m_bFollowing ||
+      QApplication::activeModalWidget() != nullptr || grid->GetTableDef()->GetName() != m_barsTable)
+    return;
+  const CCellID cell = grid->GetFocusCell();
+  if (!grid->IsValid(cell) || cell.row < grid->GetFixedRowCount() || cell.col < grid->GetFixedColumnCount() ||
+      CellField(grid, cell.row, cell.col) < 0 || grid->IsCellEditing(cell.row, cell.col))
+    return;
+  const int record = grid->GetRowRecordIndex(cell.row);
+  if (record < 0) return;
+  bool stale = false;
+  for (std::size_t index = 0; index < frame->m_wndGridBar.size() && !stale; ++index) {
+    const CGridBar* gridBar = frame->m_wndGridBar[index];
+    stale = gridBar != nullptr && !gridBar->isHidden() &&
+            (gridBar->m_pOwner != this || gridBar->m_nRecord != record);
+  }
+  if (CTabSizingBar* tabs = frame->m_wndSubGridBar; tabs != nullptr && !tabs->isHidden()) {
+    const QMetaObject* kind = &CSubGridView::staticMetaObject;
+    for (int n = 0; n < tabs->CountViewsOf(kind) && !stale; ++n) {
+      const auto* view = static_cast<CSubGridView*>(tabs->GetViewOf(n, kind));
+      stale = view->m_pOwner.data() == grid && view->m_nRecordIndex != record;
+    }
+  }
+  if (CGridBar* recordBar = frame->m_wndRecordBar; recordBar != nullptr && !recordBar->isHidden())
+    stale = stale || (recordBar->m_pOwner == this && recordBar->m_nRecord != record);
+  if (!stale) return;
+  m_bFollowing = true;
+  ShowBarsOfFocusCell();
+  m_bFollowing = false;
 }
 
 void CDataView::FollowFindBar() {

@@ -197,6 +197,11 @@ BOOL CMainFrame::LoadFrame(UINT id) {
     }
   });
 
+  // The bars beside the table follow the record under its focus, however it got there.
+  AddIdleUpdate(this, [this] {
+    if (CDataView* view = GetActiveDataView()) view->BarsFollowFocusRecord();
+  });
+
   m_autoSaveTimer = MakeQtChild<QTimer>(this);
   connect(m_autoSaveTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
   SetAutoSaveTimer(ProfileInt("AutoSave", "Interval", 5));

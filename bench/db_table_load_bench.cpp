@@ -1,5 +1,6 @@
 // A database-backed table of 1,000,000 rows x 8 columns in a SQLite file, as a document
-// keeps it: loading all its rows into a COTableDef on first use, and writing one changed
+// keeps it: loading all its rows into a COTableDef on first use (also as the table window
+// first shows it, its progress window hearing of the reading), and writing one changed
 // cell back (which touches one record, not the table). And a table whose every record
 // holds a sub-table, its rows read again with and without a window holding one of the
 // sub-tables (which keeps it through the reload). And a table of rows added to such a
@@ -7,9 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "bench/progress_gaps.h"
 #include "bench/stored_document.h"
 #include "model/database.h"
 #include "model/database_document.h"
@@ -49,6 +52,33 @@ void BM_LoadDatabaseTableOnFirstUse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LoadDatabaseTableOnFirstUse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same reading as the table window shows the table first: its progress window hears
+// it every few thousand rows, and the program answers the user no later than the longest
+// stretch between two reports (longest_gap_ms; the window itself shows after 500 ms).
+void BM_ShowDatabaseTableFirstWithProgress(benchmark::State& state) {
+  BenchDocument& bench = Document();
+  double longestGap = 0;
+  std::uint64_t asks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<CODatabase> doc = bench.Open();
+    COTableDef* table = doc->FindTable("T");
+    state.ResumeTiming();
+    CProgressGaps gaps;
+    if (!table || !table->LoadRowsFirst(gaps.Progress()) || table->GetRowCount(FALSE) != kRows)
+      state.SkipWithError("rows missing");
+    longestGap = std::max(longestGap, gaps.LongestMs());
+    asks = gaps.Asks();
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["reports"] = static_cast<double>(asks);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ShowDatabaseTableFirstWithProgress)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteOneCellOfALoadedTable(benchmark::State& state) {
   static std::unique_ptr<CODatabase> doc = Document().Open();

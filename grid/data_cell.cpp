@@ -374,7 +374,20 @@ void CDataCell::OnDblClick(CPoint point) {
   COTableDef* table = GetTableDef();
   if (!grid || !table || !grid->IsValid(m_nRow, m_nCol)) return;
   COField* field = GetField();
+  // The edit belongs to the record and field it opened on. A dialog below repaints the
+  // grid, which composes its cells anew (this one among them, for other places) or
+  // rebuilds them: after a dialog nothing of this cell is read again.
   const int record = m_nRecordIndex;
+  const int fieldIndex = m_nFieldIndex;
+  const int cellRow = m_nRow;
+  const int cellCol = m_nCol;
+  // Shows `text` in the cell the edit opened on, when the grid still holds it there.
+  auto showText = [&](const CString& text) {
+    auto* cell = dynamic_cast<CDataCell*>(grid->GetCell(cellRow, cellCol));
+    if (cell != nullptr && cell->GetFieldIndex() == fieldIndex && cell->GetRecordIndex() == record)
+      cell->SetText(text);
+    grid->RedrawCell(cellRow, cellCol);
+  };
   auto fileCommands = [&] {
     if (!field || record < 0 || (field->GetType() != kFieldExternalFile && field->GetType() != kFieldPicture)) return;
     CString text;
@@ -447,8 +460,7 @@ void CDataCell::OnDblClick(CPoint point) {
         FieldValue value;
         value.m_type = kFieldBinary;
         table->SetCellValue(field->GetName(), record, &value, 0);
-        SetText(LoadResString(IDS_BITMAP));
-        grid->RedrawCell(m_nRow, m_nCol);
+        showText(LoadResString(IDS_BITMAP));
       }
       return;
     }
@@ -486,14 +498,15 @@ void CDataCell::OnDblClick(CPoint point) {
         sub->KeepPendingTables();
         sub->SetTableName(result.name);
         field->SetCellText(record, result.name);
-        SetText(result.name);
+        showText(result.name);
       }
       if (result.designRequested) {
         GridDialogs().DesignTable(grid, field->m_subTableTemplate.get(), LoadResString(IDS_DESIGN_SUBTABLE), table,
                                   field->GetName());
         table->SaveTableDef();
       }
-      grid->OnGridMessage(WM_GRID_STOREVALUE, static_cast<WPARAM>(m_nFieldIndex), record);
+      // What was typed in the window goes to the record of the cell it opened on.
+      grid->OnGridMessage(WM_GRID_STOREVALUE, static_cast<WPARAM>(fieldIndex), record);
       grid->SetFocusCell(grid->GetFocusCell());
       grid->SendCommand(ID_RECALC_GRID);
       return;
@@ -512,8 +525,7 @@ void CDataCell::OnDblClick(CPoint point) {
       value.m_type = field->GetType();
       value.m_text = text;
       table->SetCellValue(field->GetName(), record, &value, 1);
-      SetText(text);
-      grid->RedrawCell(m_nRow, m_nCol);
+      showText(text);
     }
   } else if (record >= 0 && grid->IsEditable()) {
     AfxMessageBox(Formatted(IDS_CELL_LOCKED, field->GetName()));

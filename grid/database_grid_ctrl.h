@@ -138,6 +138,12 @@ class CODatabaseGridCtrl : public CGridCtrl, private CTableHolder {
   void WriteBackSaved(const CSavedBlock& cells);
   // Drops the value indexes (after changes this grid did not make cell by cell).
   void InvalidateValueIndexes() { m_valueIndexes.clear(); }
+  // Writes the value of field `field` (an index of the bound table's fields) in row
+  // `record` into its database record (0x81AA): the table grid's cells and the record
+  // grid's alike, a sub-table as its blob. Nothing for an archive table, indexes out of
+  // range, or fields of types 2, 24 and 28.
+  void OnStoreValue(int field, int record);
+  void OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // ---- The edit road, with undo ----
   // An edit box is tied to the record it opens on: when the edit ends, a record that has

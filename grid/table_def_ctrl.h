@@ -220,7 +220,6 @@ class COTableDefCtrl : public CODatabaseGridCtrl {
   // ---- Messages ----
   void OnCellChanged(int field, int record);
   void OnGotoRecord(int record);
-  void OnStoreValue(int field, int record);
   // Shows the column formula over header cell (0, col) while the pointer is still on it.
   void OnHeaderTip(int col);
   // A table pick list in (row, col) picked `pickedRecord` of `source`: the cells from col

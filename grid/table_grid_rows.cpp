@@ -351,22 +351,6 @@ void COTableDefCtrl::OnGotoRecord(int record) {
   viewport()->update();
 }
 
-void COTableDefCtrl::OnStoreValue(int field, int record) {
-  // The record of the row itself: rows sorted in memory keep their own records.
-  COTableDef* table = m_pTableDef;
-  if (!table || !table->IsDatabaseBacked()) return;
-  if (field < 0 || field >= table->GetFieldCount() || record < 0 || record >= table->GetRowCount(TRUE))
-    return;
-  const CString name = table->GetFieldName(field);
-  FieldValue value;
-  table->GetCellValue(name, record, &value, 0);
-  const FieldType type = table->GetFieldTypeAt(field);
-  if (type == kFieldByte || type == kFieldBinary || type == kFieldInternalFile) return;
-  // A write the file refused is told by the table, which reads the cell again: the grid
-  // shows what the file holds.
-  if (!table->WriteCellToRecord(name, record, value)) viewport()->update();
-}
-
 // ---- Row commands --------------------------------------------------------------------------
 
 bool COTableDefCtrl::CanChangeRows(bool deleting) {

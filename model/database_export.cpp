@@ -118,9 +118,16 @@ bool WriteMetadata(CADORecordset& rs, WORD version, BYTE charset, CODatabase& da
   return rs.Update() != FALSE;
 }
 
+// The rows the export writes of `table`: none of a query table, whose statement (kept
+// in its definition) gives them in the new file as it gives them here. Running it here
+// would wait on a statement that may never end, to write rows nobody reads.
+int RowsToWrite(COTableDef& table) { return table.m_queryText.IsEmpty() ? table.GetRowCount(TRUE) : 0; }
+
 // Writes the rows of `table`, `ticker` hearing each as one more of the export's rows
 // (`before` of them written already); false when a write failed or the ticker stopped.
 bool WriteRows(CADORecordset& rs, COTableDef& table, CProgressTicker& ticker, std::uint64_t before) {
+  const int rows = RowsToWrite(table);
+  if (rows == 0) return true;
   if (!rs.Open(table.GetName(), CADORecordset::openTable)) return false;
   struct Column {
     COField* field;
@@ -133,7 +140,6 @@ bool WriteRows(CADORecordset& rs, COTableDef& table, CProgressTicker& ticker, st
     const FieldColumn column = NewTableColumnOf(*field, false);
     if (column.exists) columns.push_back({field.get(), ColumnNameOf(field->GetName()), column.size});
   }
-  const int rows = table.GetRowCount(TRUE);
   for (int row = 0; row < rows; ++row) {
     if (!ticker.Tick(before + static_cast<std::uint64_t>(row))) return false;
     rs.AddNew();
@@ -197,7 +203,7 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
     CDbWriteBatch batch(catalog.GetActiveConnection().get());
     // Every row of every table is one item of the progress.
     std::uint64_t total = 0;
-    for (auto& table : database->m_tables) total += static_cast<std::uint64_t>(table->GetRowCount(TRUE));
+    for (auto& table : database->m_tables) total += static_cast<std::uint64_t>(RowsToWrite(*table));
     CProgressTicker ticker(progress, total);
     try {
       ok = ticker.Tick(0) && CreateTables(catalog, *database) &&
@@ -206,7 +212,7 @@ int ExportDatabaseToAccess(const CString& connection, WORD version, BYTE charset
       for (auto& table : database->m_tables) {
         if (!ok) break;
         ok = WriteRows(rs, *table, ticker, before);
-        before += static_cast<std::uint64_t>(table->GetRowCount(FALSE));
+        before += static_cast<std::uint64_t>(RowsToWrite(*table));
       }
     } catch (const CDbException& e) {
       ok = false;

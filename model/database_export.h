@@ -14,7 +14,9 @@
 
 // Writes `database` into the new database that the Jet connection text `connection`
 // names (a new SQLite file; a file that exists is refused). `writeFolders` writes the
-// document's folder array into the head's archive (the document's own form of it).
+// document's folder array into the head's archive (the document's own form of it). A
+// query table goes with its statement, in its definition, and no rows: its statement is
+// never run here (one that never ends would hold the export).
 //
 // Returns 1 when the whole document was written. Returns 0 when nothing was written:
 // no database or connection text (no message), no tables (33980), a table name with one

@@ -395,6 +395,9 @@ std::size_t COTableDef::RowCellsDigest(int row) const {
   };
   for (const auto& field : m_fields) {
     if (!field || row >= field->GetValueCount()) continue;
+    // A computed value is nobody's filling in: it takes its value once read (a window
+    // showing the row reads it), which would make a row nobody touched look filled.
+    if (!field->GetFormula().IsEmpty() || !field->GetCellFormula(row).IsEmpty()) continue;
     mix(std::hash<std::string>()(field->m_cellTexts[static_cast<std::size_t>(row)].str()));
     if (COTableDef* sub = field->GetType() == kFieldSubTable ? field->PeekSubTable(row) : nullptr)
       mix(static_cast<std::size_t>(sub->GetRowCount(FALSE)) + 1);

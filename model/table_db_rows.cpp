@@ -402,8 +402,15 @@ BOOL COTableDef::OpenRecordset(BOOL reopen) {
 
 // ---- loading -------------------------------------------------------------------------
 
-void COTableDef::LoadRows() {
-  if (m_loadingRows) return;
+void COTableDef::LoadRows() { ReadRows({}); }
+
+BOOL COTableDef::LoadRowsFirst(const OpsProgress& progress) {
+  if (m_rowsLoaded || !m_queryText.IsEmpty() || !IsDatabaseBacked()) return TRUE;
+  return ReadRows(progress) ? TRUE : FALSE;
+}
+
+bool COTableDef::ReadRows(const OpsProgress& progress) {
+  if (m_loadingRows) return true;
   m_loadingRows = true;
   struct Loading {
     bool& flag;
@@ -423,7 +430,7 @@ void COTableDef::LoadRows() {
     // A query table whose statement the user stopped before its first row shows no rows,
     // as one stopped later does.
     if (!m_queryText.IsEmpty() && m_recordset.GetLastErrorCode() == kResultCancelled) EqualizeLoadedRows(0);
-    return;
+    return true;
   }
   // The rows the database holds come in whoever asks first: no write of a user.
   std::optional<CWritesAsTable> asTable(std::in_place);
@@ -461,7 +468,7 @@ void COTableDef::LoadRows() {
   int row = 0;
   try {
     if (!m_queryText.IsEmpty()) AddQueryFields();
-    if (atEnd()) return;
+    if (atEnd()) return true;
     {
       const ReadingOn reading(asTable, userStatement);
       rs.MoveFirst();
@@ -477,7 +484,25 @@ void COTableDef::LoadRows() {
     }
     const LONG records = m_queryText.IsEmpty() ? CountRecords(*m_owner, m_name) : 0;
     ReserveRows(records);
+    // A table's records are read as fast as they come; a statement's rows may take their
+    // time, and its own stop hears the user then. The progress window answers events: no
+    // lifted scope stays open over it.
+    OpsProgress asked;
+    if (progress && m_queryText.IsEmpty()) {
+      asked = [&](std::uint64_t done, std::uint64_t total) {
+        const ReadingOn reading(asTable, true);
+        return progress(done, total);
+      };
+    }
+    CProgressTicker ticker(asked, static_cast<std::uint64_t>(std::max<LONG>(records, 0)));
     for (; !atEnd(); ++row) {
+      if (!ticker.Tick(static_cast<std::uint64_t>(row))) {
+        // Stopped: the table is as it was before its first reading.
+        EqualizeLoadedRows(0);
+        m_rowsLoaded = 0;
+        m_recordset.Close();
+        return false;
+      }
       // The long texts of the first rows tell how much room the rest will want: made
       // once, rather than by doubling, which copies the texts and touches their memory
       // twice.
@@ -532,18 +557,19 @@ void COTableDef::LoadRows() {
       EqualizeLoadedRows(0);
       PutBackAddedMarks(added);
       held.PutBack();
-      return;
+      return true;
     }
     // The rows read so far stay; each keeps its record, so writes still reach them.
     EqualizeLoadedRows(row);
     PutBackAddedMarks(added);
     held.PutBack();
     TellAfterLiftedRights(BuildErrorReport("COTableDef", e), MB_OK | MB_ICONSTOP);
-    return;
+    return true;
   }
   PutBackAddedMarks(added);
   if (m_queryText.IsEmpty()) SortLoadedRows();
   held.PutBack();
+  return true;
 }
 
 void COTableDef::ReserveRows(LONG rows) {

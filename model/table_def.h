@@ -304,6 +304,13 @@ class COTableDef : public CObject {
   // load asked while one runs (by an event its progress window lets through) does nothing:
   // it would free the record set the running one reads.
   void LoadRows();
+  // The first reading of a database-backed table's rows, as LoadRows reads them, which
+  // `progress` hears every CProgressTicker::kStep rows (with the rows read of the
+  // table's records) and may stop. TRUE at once when the rows are loaded already, for a
+  // query table (whose statement has a stop of its own: LoadRows) and for an archive
+  // table. Stopped, the table is as it was: no rows, none counted as loaded (the next
+  // reader reads them), nothing said; FALSE.
+  BOOL LoadRowsFirst(const OpsProgress& progress);
   // Loads the rows first when they were never loaded; the number of CORowInfo entries.
   int GetRowInfoCount();
   // Reads every field of `row` afresh from its record (blobs only for sub-tables). Where
@@ -1261,7 +1268,8 @@ class COTableDef : public CObject {
   friend class CEditingRows;
   CEditingRows* m_editing = nullptr;
   // A digest of what row's cells hold (their stored texts, and the rows of the sub-tables
-  // made for them), to tell a row being added as it came from one its adder filled in.
+  // made for them; no computed value: a column or cell formula's), to tell a row being
+  // added as it came from one its adder filled in.
   std::size_t RowCellsDigest(int row) const;
   // The marks of the rows being added, taken with their records' keys before the rows
   // are read again, and put back on the rows of the same records after (LoadRows). A
@@ -1385,6 +1393,9 @@ class COTableDef : public CObject {
   // rows in the order of the sort text; every field and the row information cut or grown
   // to `rows` after a read that failed in the middle of a record.
   void AddQueryFields();
+  // LoadRows, `progress` (may be empty) asked as LoadRowsFirst says; false when it stopped
+  // the reading, which leaves no rows and none loaded.
+  bool ReadRows(const OpsProgress& progress);
   void SortLoadedRows();
   void EqualizeLoadedRows(int rows);
   void ReserveRows(LONG rows);

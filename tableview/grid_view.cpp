@@ -6,6 +6,7 @@
 
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
+#include "model/definitions.h"
 #include "model/field.h"
 #include "model/table_def.h"
 #include "model/user.h"
@@ -65,7 +66,7 @@ CODatabase* CGridView::GetDatabase() {
   return m_pDatabase.get();
 }
 
-COTableDef* CGridView::NewTable(const CString& name) {
+COTableDef* CGridView::NewTable(const CString& name, const CString& queryText) {
   CODatabase* db = GetDatabase();
   if (db == nullptr) return nullptr;
   CString tableName = name;
@@ -82,7 +83,14 @@ COTableDef* CGridView::NewTable(const CString& name) {
     table->AddField(field, kTextField, TRUE);
     if (COField* f = table->FindField(field)) f->m_columnWidth = kNewTableColumnWidth;
   }
-  for (int i = 0; i < kNewTableColumns; ++i) table->AppendRow(-1);
+  // A query table's rows are its statement's; the statement is its definition from the
+  // first write on, so no road between here and the table's showing can store it without.
+  table->m_queryText = queryText;
+  // His new table, so his statement: its author goes with its first write too.
+  if (!queryText.IsEmpty()) table->SetDefinitionAuthor(COTableDef::kQueryAuthor, SessionAuthor(db));
+  if (queryText.IsEmpty()) {
+    for (int i = 0; i < kNewTableColumns; ++i) table->AppendRow(-1);
+  }
   if (db->HasTable(tableName)) {
     CNewTableNameDlg dlg(this);
     dlg.m_database = db;
@@ -93,7 +101,7 @@ COTableDef* CGridView::NewTable(const CString& name) {
   }
   COTableDef* made = table.get();
   if (!db->AddNewTable(std::move(table))) return nullptr;
-  if (m_pGrid != nullptr) m_pGrid->SetTableDef(made, 0, CString());
+  if (m_pGrid != nullptr && queryText.IsEmpty()) m_pGrid->SetTableDef(made, 0, CString());
   return made;
 }
 

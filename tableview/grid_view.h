@@ -45,8 +45,10 @@ class CGridView : public QWidget, public CView, public IGridOwner {
   // A new table of GetDatabase() named `name` (empty: "数据表<count + 1>") with eight text
   // fields 列1..列8 and eight empty rows, bound to the grid. A taken name is asked again;
   // null when there is no database, the user cancels, or the database refuses the table.
-  // The database owns the result.
-  virtual COTableDef* NewTable(const CString& name);
+  // The database owns the result. With `queryText` the table is a query table from the
+  // start: stored with its statement, without rows of its own, and not bound (its
+  // statement runs when it is shown).
+  virtual COTableDef* NewTable(const CString& name, const CString& queryText = CString());
   // The user `name` of the grid table's database; null without one.
   virtual CUser* FindUser(const CString& name);
   // The first user of GetDatabase() (its administrator); empty without one.

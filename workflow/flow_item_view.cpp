@@ -99,7 +99,7 @@ void CFlowItemView::ForgetWindow() {
   // never started, goes with the form.
   if (m_mode == kNewFlow && m_newFlowNumber >= 0 && m_store != nullptr &&
       m_store->WithdrawNewFlow(m_flowName, m_newFlowNumber, m_design->GetTable(), m_design->m_record,
-                               m_design))
+                               m_design, m_dropFilledRow))
     m_newFlowNumber = -1;
   // The window belongs to its table: another view may be showing it by now, with
   // controls of its own.
@@ -275,22 +275,45 @@ void CFlowItemView::FlowChanged() {
 
 void CFlowItemView::OnSaveChanges() { SaveForm(); }
 
+CFlowStore::StartResult CFlowItemView::StartNewFlow() {
+  if (m_store == nullptr) return CFlowStore::StartResult::nothing;
+  // A new flow without its row (it could not be made when the view opened) has nothing
+  // to start: the applicant is told, not left pressing a button that does nothing.
+  if (m_newFlowNumber < 0) {
+    AfxMessageBox(IDS_NEW_FLOW_WITHOUT_ROW, MB_OK | MB_ICONEXCLAMATION);
+    return CFlowStore::StartResult::nothing;
+  }
+  const CFlowStore::StartResult result = m_store->StartInstance(m_flowName, m_newFlowNumber, CurrentUser());
+  // The form stays: the applicant can mend the row and submit again, or cancel the
+  // flow with everything stored for it.
+  if (result == CFlowStore::StartResult::notAdvanced)
+    AfxMessageBox(StartStoppedText(*m_store), MB_OK | MB_ICONEXCLAMATION);
+  return result;
+}
+
+BOOL CFlowItemView::MayLeaveNewFlow() {
+  if (m_mode != kNewFlow || m_newFlowNumber < 0 || m_design == nullptr || m_store == nullptr) return TRUE;
+  COTableDef* table = m_design->GetTable();
+  const int row = m_design->m_record;
+  // Started already (a first automatic step stopped it): the flow stays whatever follows.
+  if (table == nullptr || m_store->LoadInstance(m_newFlowRowName, m_newFlowNumber)) return TRUE;
+  const bool filled = HasUnsavedInput() || !table->IsAddedRowAsAdded(row, m_design);
+  if (!filled) return TRUE;
+  switch (AfxMessageBox(IDS_NEW_FLOW_UNSUBMITTED, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return SaveForm() && StartNewFlow() == CFlowStore::StartResult::started ? TRUE : FALSE;
+    case IDNO:
+      // Given up: the row goes with the form, whatever it holds.
+      m_dropFilledRow = true;
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
 void CFlowItemView::OnSubmit() {
   if (m_store == nullptr || !SaveForm()) return;
   if (m_mode == kNewFlow) {
-    // A new flow without its row (it could not be made when the view opened) has nothing
-    // to start: the applicant is told, not left pressing a button that does nothing.
-    if (m_newFlowNumber < 0) {
-      AfxMessageBox(IDS_NEW_FLOW_WITHOUT_ROW, MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
-    const CFlowStore::StartResult result = m_store->StartInstance(m_flowName, m_newFlowNumber, CurrentUser());
     // The template list replaces this view: posted, so that the view outlives its command.
-    if (result == CFlowStore::StartResult::started) PostCommand(ID_FLOW_TEMPLATES);
-    // The form stays: the applicant can mend the row and submit again, or cancel the
-    // flow with everything stored for it.
-    if (result == CFlowStore::StartResult::notAdvanced)
-      AfxMessageBox(StartStoppedText(*m_store), MB_OK | MB_ICONEXCLAMATION);
+    if (StartNewFlow() == CFlowStore::StartResult::started) PostCommand(ID_FLOW_TEMPLATES);
     return;
   }
   switch (m_store->Judge(m_flowName, m_instanceNumber, CurrentUser())) {

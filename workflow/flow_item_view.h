@@ -16,8 +16,8 @@
 #include "forms/runtime/wnd_run_dlg.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/frame_route.h"
+#include "workflow/model/flow_store.h"
 
-class CFlowStore;
 class COTableDef;
 class CWndDesignData;
 class QToolBar;
@@ -48,6 +48,13 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // flow unstarted takes the row back first (CFlowStore::WithdrawNewFlow), whatever road
   // it leaves by: another view shown in its place, the document or the program closed.
   void ForgetWindow();
+  // Every road out of a new flow's form asks here first (another view shown in its
+  // place, the document or the program closed): with values typed into the form, or
+  // given to its row, that the flow never took, the applicant is asked (40731, Yes/No/
+  // Cancel) whether to submit it now. TRUE when the form may go: nothing typed, submitted
+  // and started (Yes), or given up (No: the row and its number go with the form); FALSE
+  // when it stays (Cancel, or a submit that did not start the flow, told why).
+  BOOL MayLeaveNewFlow();
   // The document closes: the form lets go of its window (ForgetWindow), the store, the
   // database and the document, all of which go before the view does.
   void ReleaseDesign() override;
@@ -102,11 +109,19 @@ class CFlowItemView : public QScrollArea, public CView, public CWndHostCore {
   // the in-box read again.
   void TellNotJudge();
   void ShowWindow(CWndDesignData* window, int record);
+  // Starts the new flow on its row (the form written into it first, SaveForm). The
+  // applicant is told when it could not start, or its first automatic step stopped
+  // (notAdvanced: the form stays, to be mended and submitted again or cancelled).
+  // `nothing` when the flow has no row.
+  CFlowStore::StartResult StartNewFlow();
   void FlowChanged();
   BOOL HasFlow() const { return !m_flowName.IsEmpty() && m_instanceNumber != -1; }
   CString CurrentUser() const;
 
   CFlowStore* m_store;
+  // The applicant gave up what he gave the new flow's row (MayLeaveNewFlow): it goes
+  // with the form even so.
+  bool m_dropFilledRow = false;
 };
 
 class CJudgeFrame : public QMainWindow, public CFrameWnd {

@@ -21,7 +21,9 @@
 #include "app/table_tree_view.h"
 #include "app/tests/app_fixture.h"
 #include "app/tests/new_flow.h"
+#include "forms/model/wnd_design_data.h"
 #include "model/database.h"
+#include "model/field.h"
 #include "model/table_def.h"
 #include "model/user.h"
 #include "platform/base/string_table.h"
@@ -269,14 +271,78 @@ TEST_F(FlowCommandsTest, FlowsOfTwoTemplatesOnOneTableTouchOnlyTheirOwnRows) {
   }
 }
 
+// A template deleted while two of its flows are open and made again numbers its flows
+// past theirs: its next flow, cancelled, takes only its own row, and the one after it
+// starts on its own row. The other template's numbers go on as they were.
+TEST_F(FlowCommandsTest, ATemplateMadeAgainNumbersItsFlowsPastTheOnesStillOpen) {
+  CDataDoc* doc = OpenOrdersDatabase("again");
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"FA", "FB"}) SaveOneStepFlow(doc, name);
+  // Starts a flow of `flow` with `typed` in its row; the number it took (-1 failed).
+  auto start = [&](const char* flow, const char* typed) {
+    CNewFlowView* view = OpenNewFlow(Frame(), m_sink, flow);
+    if (view == nullptr) return -1;
+    const int number = view->JudgeFrame()->ItemView()->m_newFlowNumber;
+    QLineEdit* name = FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name");
+    if (name == nullptr) return -1;
+    name->setText(typed);
+    m_sink.Clear();
+    if (!view->JudgeFrame()->SendCommand(ID_FLOW_SUBMIT)) return -1;
+    EXPECT_EQ(m_sink.Messages(), std::vector<CString>{}) << flow << " started without a word";
+    ProcessEvents();
+    return number;
+  };
+  ASSERT_EQ(start("FB", "fb 0"), 0);
+  ASSERT_EQ(start("FB", "fb 1"), 1);
+  ASSERT_EQ(start("FA", "fa 0"), 0);
+
+  // FB deleted from the template list, then made again.
+  ASSERT_TRUE(Frame()->SendCommand(ID_FLOW_TEMPLATES));
+  auto* templates = qobject_cast<CFlowTemplateView*>(Frame()->GetActiveChildFrame()->GetOtherView());
+  ASSERT_NE(templates, nullptr);
+  const QList<QListWidgetItem*> found = templates->findItems(QStringLiteral("FB"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  templates->setCurrentItem(found.front());
+  found.front()->setSelected(true);
+  m_sink.QueueAnswer(IDYES);
+  templates->OnDeleteFlow();
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  ASSERT_EQ(store.LoadTemplate("FB"), nullptr);
+  SaveOneStepFlow(doc, "FB");
+  ASSERT_TRUE(doc->OpenTable("Orders", TRUE));  // the template list is read afresh next
+  ProcessEvents();
+
+  CNewFlowView* cancelled = OpenNewFlow(Frame(), m_sink, "FB");
+  ASSERT_NE(cancelled, nullptr);
+  EXPECT_EQ(cancelled->JudgeFrame()->ItemView()->m_newFlowNumber, 2) << "past the open flows' numbers";
+  ASSERT_TRUE(cancelled->JudgeFrame()->SendCommand(ID_FLOW_CANCEL_NEW));
+  ProcessEvents();
+  EXPECT_EQ(RowName(doc, "FB", 0), "fb 0");
+  EXPECT_EQ(RowName(doc, "FB", 1), "fb 1");
+  EXPECT_EQ(RowName(doc, "FB", 2), "gone");
+  for (int id : {0, 1}) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(store.LoadInstance("FB", id), nullptr);
+    EXPECT_NE(SelectAwaiting("FB", id), nullptr) << "its task and the in-box entry stay";
+  }
+
+  EXPECT_EQ(start("FB", "fb 3"), 3) << "the cancelled flow's number stays used";
+  EXPECT_EQ(RowName(doc, "FB", 3), "fb 3");
+  EXPECT_NE(store.LoadInstance("FB", 3), nullptr);
+  EXPECT_EQ(start("FA", "fa 1"), 1);
+  EXPECT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 5);
+}
+
 // A new flow's form left without a submit, whatever road it leaves by, takes back the
-// row it added and the number, as if the flow had never been opened; one submitted
-// keeps both.
+// row it added and the number, as if the flow had never been opened; values typed into it
+// are given up only when the applicant says so (No to 40731). One submitted keeps both.
 TEST_F(FlowCommandsTest, ANewFlowLeftUnsubmittedTakesBackItsRowAndNumberByEveryRoadOut) {
   CString path;
   CDataDoc* doc = OpenOrdersDatabase("left", &path);
   ASSERT_NE(doc, nullptr);
   SaveOneStepFlow(doc, "leave");
+  std::vector<CString> said;  // what the road out asked, in order
   const struct {
     const char* name;
     bool typed;  // a value typed into the form, never submitted
@@ -292,15 +358,20 @@ TEST_F(FlowCommandsTest, ANewFlowLeftUnsubmittedTakesBackItsRowAndNumberByEveryR
          ASSERT_TRUE(doc->OpenTable("Orders", TRUE));
          ProcessEvents();
        }},
-      {"the document closed", true, [&] { CloseAnsweringNo(); }},
+      {"the document closed", true,
+       [&] {
+         ASSERT_TRUE(Frame()->SendCommand(ID_FILE_CLOSE));
+         ProcessEvents();
+       }},
       {"the program closed", true,
        [&] {
-         for (int i = 0; i < 4; ++i) m_sink.QueueAnswer(IDNO);
          Frame()->close();
          ProcessEvents();
+         said = m_sink.Messages();
          Restart();
        }},
   };
+  const CString question = LoadResString(IDS_NEW_FLOW_UNSUBMITTED);
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
     CNewFlowView* view = OpenTheOnlyNewFlow(Frame(), m_sink);
@@ -308,7 +379,14 @@ TEST_F(FlowCommandsTest, ANewFlowLeftUnsubmittedTakesBackItsRowAndNumberByEveryR
     ASSERT_EQ(view->JudgeFrame()->ItemView()->m_newFlowNumber, 0);
     ASSERT_EQ(doc->GetDatabase()->FindTable("Orders")->GetRowCount(TRUE), 1);
     if (road.typed) FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name")->setText("typed");
+    m_sink.Clear();
+    for (int i = 0; i < 4; ++i) m_sink.QueueAnswer(IDNO);
+    said.clear();
     road.leave();
+    if (said.empty()) said = m_sink.Messages();
+    EXPECT_EQ(std::count(said.begin(), said.end(), question), road.typed ? 1 : 0);
+    if (!said.empty() && road.typed) EXPECT_EQ(said.front(), question) << "asked before anything goes";
+    m_sink.Clear();
     const std::vector<CDataDoc*> open = m_app->GetDocTemplate()->GetDocuments();
     doc = open.empty() ? Open(path) : open.front();
     ASSERT_NE(doc, nullptr);
@@ -329,6 +407,65 @@ TEST_F(FlowCommandsTest, ANewFlowLeftUnsubmittedTakesBackItsRowAndNumberByEveryR
   CFlowStore store;
   store.SetDatabase(doc->GetDatabase());
   EXPECT_EQ(store.GetMaxMachineID("leave"), 1);
+}
+
+// Leaving a new flow's form with values typed in asks first: 取消 keeps the form with its
+// row and values, 是 submits the flow before the other view shows, and a form with
+// nothing typed goes without a question even where its row holds computed values.
+TEST_F(FlowCommandsTest, LeavingANewFlowsTypedValuesIsAskedAndEachAnswerHolds) {
+  // Beside its "Name" and "Note", a column whose value the table computes: the form shows
+  // it, nobody types it.
+  std::unique_ptr<COTableDef> table = MakeTable("Orders", 0);
+  ASSERT_TRUE(table->AddField("Length", kFieldDouble, FALSE));
+  table->FindField("Length")->SetFormula("LEN([Name])+1");
+  DynamicDowncast<CWndDesignData>(table->FindInputWindow(CString::FromUtf8("录入"), TRUE))
+      ->GenerateInputWindow();
+  const CString source = Scratch("asked.odb");
+  WriteDocument(source, Tables(std::move(table)));
+  CDataDoc* doc = Open(source);
+  ASSERT_NE(doc, nullptr);
+  doc = Open(ExportAndClose(doc, "asked.mdb"));
+  ASSERT_NE(doc, nullptr);
+  COTableDef* orders = doc->GetDatabase()->FindTable("Orders");
+  SaveOneStepFlow(doc, "asked");
+  const CString question = LoadResString(IDS_NEW_FLOW_UNSUBMITTED);
+
+  // Nothing typed: no question, the row and its number go.
+  CNewFlowView* view = OpenTheOnlyNewFlow(Frame(), m_sink);
+  ASSERT_NE(view, nullptr);
+  m_sink.Clear();
+  ASSERT_TRUE(doc->OpenTable("Orders", TRUE));
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{});
+  EXPECT_EQ(orders->GetRowCount(TRUE), 0);
+
+  // Typed, and 取消: the form stays with what was typed.
+  view = OpenTheOnlyNewFlow(Frame(), m_sink);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->JudgeFrame()->ItemView()->m_newFlowNumber, 0) << "the number came back";
+  FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name")->setText("kept");
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDCANCEL);
+  EXPECT_FALSE(doc->OpenTable("Orders", TRUE));
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{question});
+  ASSERT_EQ(Frame()->GetActiveChildFrame()->GetOtherView(), view);
+  EXPECT_EQ(FieldEdit(view->JudgeFrame()->ItemView()->m_design, "Name")->text(), "kept");
+  EXPECT_EQ(orders->GetRowCount(TRUE), 1);
+  EXPECT_TRUE(SaveScreenshot(Frame()->grab().toImage(), QStringLiteral("app/new_flow_kept_form.png")));
+
+  // 是: submitted with what was typed, then the table shows.
+  m_sink.Clear();
+  m_sink.QueueAnswer(IDYES);
+  EXPECT_TRUE(doc->OpenTable("Orders", TRUE));
+  ProcessEvents();
+  EXPECT_EQ(m_sink.Messages(), std::vector<CString>{question});
+  EXPECT_EQ(Frame()->GetActiveChildFrame()->GetOtherView(), nullptr) << "the table shows";
+  EXPECT_EQ(RowName(doc, "asked", 0), "kept");
+  CFlowStore store;
+  store.SetDatabase(doc->GetDatabase());
+  EXPECT_NE(store.LoadInstance("asked", 0), nullptr);
+  EXPECT_EQ(store.GetMaxMachineID("asked"), 1);
 }
 
 TEST_F(FlowCommandsTest, TheHistoryFollowsEachAnswerOpinionAndJudgementAtOnce) {

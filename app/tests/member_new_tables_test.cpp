@@ -514,6 +514,12 @@ TEST_P(MemberNewTablesTest, ATableHeStopsWhileItIsWrittenIsNowhere) {
     Drive();
   }
   if (id == kCopyTable) return;  // the administrator's: he gets none anyway
+  // A query table's rows are its statement's: only its definition is written, nothing long.
+  if (id == kNewQueryTable) {
+    EXPECT_EQ(window.m_stops, 0);
+    EXPECT_EQ(TableNames().size(), before.size() + 1);
+    return;
+  }
   if (window.m_stops == 0) {
     EXPECT_TRUE(HasItsOwnProgressWindow(id)) << "writes a table with nothing to stop it";
     return;

@@ -5,6 +5,7 @@
 // archive or a database-backed document, opened by a user of it.
 
 #include <QPoint>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "app/tests/app_fixture.h"
 #include "forms/model/wnd_def_grid.h"
 #include "forms/model/wnd_design_data.h"
+#include "grid/record_ctrl.h"
 #include "grid/table_def_ctrl.h"
 #include "model/database.h"
 #include "model/field.h"
@@ -102,6 +104,18 @@ class OrdersWindowTest : public ProgramTest {
     return QPoint(center.x, center.y);
   }
   QPoint CenterOf(CCellID cell) { return CenterOf(Grid(), cell); }
+  // A double click on the value cell of `field` in a record grid (the record window's, the
+  // record bar's); then the queued events run.
+  static void DoubleClickRecordField(CORecordCtrl* grid, const char* field) {
+    ASSERT_NE(grid, nullptr);
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+      if (grid->GetItemText(row, 0) != field) continue;
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(grid, CCellID(row, 1)));
+      ProcessEvents();
+      return;
+    }
+    ADD_FAILURE() << "no row " << field << " in the record grid";
+  }
 };
 
 }  // namespace orders_window

@@ -18,6 +18,7 @@
 #include "app/tests/rights_fixture.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/tests/screenshot.h"
+#include "tabletools/new_table_prompt_dlg.h"
 #include "tabletools/sql_statement_dlg.h"
 #include "tabletools/two_table_dlg.h"
 
@@ -27,7 +28,6 @@ namespace {
 using namespace rights_fixture;
 using rights_fixture::U;  // found before another test's U in the same unity file
 
-constexpr UINT kTableRightsDialog = 407;
 constexpr UINT kSqlCorrect = 34193;        // SQL语句正确！
 constexpr UINT kRunningStatement = 40128;  // 正在执行查询语句......
 constexpr UINT kSavingNewTable = 34987;    // 正在保存新表......
@@ -146,51 +146,63 @@ TEST_P(StoppedQueryTableTest, AStatementWithoutEndIsStoppedFromItsProgressWindow
   StartAs(Kind::database, GetParam().user, GetParam().password);
   CODatabase* db = Document()->m_data.GetDatabase();
 
-  // 新表 > 查询表: 验证 tells the statement is correct, and 确定 takes it, running none of it.
+  // 新表 > 查询表: 验证 tells the statement is correct, and 确定 takes it, running none of it;
+  // the table made shows the statement's rows, so it runs then, until the user stops it.
   m_calls = m_sink.m_calls.size();
   const std::set<CString> before = TableNames();
+  auto stopWhenSeen = [](QProgressDialog* window, int seen) {
+    // The timer ran, and the window painted, while the statement ran: the windows answer.
+    if (seen < 3) return false;
+    PressCancel(window);
+    return true;
+  };
   {
-    CProgressWatcher watcher([](QProgressDialog*, int) { return false; });
-    Run(kNewQueryTable, {{CSqlStatementDlg::IDD,
-                          [](QDialog* dialog) {
-                            SetText(dialog, CSqlStatementDlg::kStatement, QString::fromUtf8(kTyped));
-                            DialogItem<QPushButton>(dialog, CSqlStatementDlg::kVerify)->click();
-                            Ok(dialog);
-                            if (dialog->isVisible()) dialog->reject();
-                          }},
-                         {kTableRightsDialog, [](QDialog* dialog) { dialog->reject(); }}});
-    EXPECT_EQ(watcher.m_sightings, 0) << "nothing ran";
+    CProgressWatcher watcher(stopWhenSeen);
+    int seenInDialog = -1;
+    // Sent without Run: its closer of every modal window would hide the statement's
+    // progress window, which is the watcher's to answer.
+    WhenDialogShows(CSqlStatementDlg::IDD, [&watcher, &seenInDialog](QDialog* dialog) {
+      SetText(dialog, CSqlStatementDlg::kStatement, QString::fromUtf8(kTyped));
+      DialogItem<QPushButton>(dialog, CSqlStatementDlg::kVerify)->click();
+      Ok(dialog);
+      seenInDialog = watcher.m_sightings;
+      if (dialog->isVisible()) dialog->reject();
+    });
+    // 否 to the design reminder ends the command: no rights question follows.
+    WhenDialogShows(CNewTablePromptDlg::IDD, [](QDialog* dialog) { dialog->reject(); });
+    Frame()->SendCommand(kNewQueryTable);
+    ProcessEvents();
+    EXPECT_EQ(seenInDialog, 0) << "the dialog ran none of it";
+    EXPECT_TRUE(watcher.m_done) << "the table made ran it as it showed";
+    EXPECT_EQ(watcher.m_labels, QStringList{ToQString(LoadResString(kRunningStatement))});
   }
   EXPECT_EQ(Told(LoadResString(kSqlCorrect)), 1);
   std::vector<CString> made;
   for (const CString& name : TableNames())
     if (before.count(name) == 0) made.push_back(name);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(db->FindTable(made.front())->m_queryText, U(kTyped));
+  EXPECT_EQ(db->FindTable(made.front())->m_queryText, U(kTyped)) << "kept, stopped or not";
+  EXPECT_EQ(db->FindTable(made.front())->GetRowCount(FALSE), 0) << "no part of a stopped result";
+  EXPECT_FALSE(ProgressWindowShows());
 
-  // Shown, each query table runs its statement until the user stops it.
+  // Shown, a stored query table runs its statement until the user stops it.
   Show(U(kOrders));
-  for (const CString& table : {made.front(), U(kStoredQuery)}) {
-    SCOPED_TRACE(table.str());
-    m_calls = m_sink.m_calls.size();
-    CProgressWatcher watcher([&](QProgressDialog* window, int seen) {
-      // The timer ran, and the window painted, while the statement ran: the windows answer.
-      if (seen < 3) return false;
+  m_calls = m_sink.m_calls.size();
+  CProgressWatcher watcher([&](QProgressDialog* window, int seen) {
+    if (seen >= 3)
       SaveShot(Frame(), window,
                QStringLiteral("app/stopped_statement_%1.png").arg(QString::fromLatin1(GetParam().label)));
-      PressCancel(window);
-      return true;
-    });
-    Show(table);
-    EXPECT_TRUE(watcher.m_done);
-    EXPECT_EQ(watcher.m_labels, QStringList{ToQString(LoadResString(kRunningStatement))});
-    EXPECT_EQ(db->FindTable(table)->GetRowCount(FALSE), 0) << "no part of a stopped result";
-    EXPECT_EQ(Said(), 0) << "he asked for the stop: nothing to tell";
-    EXPECT_FALSE(ProgressWindowShows());
-    // The program goes on: another table shows, and its rows are there.
-    Show(U(kOrders));
-    EXPECT_GT(Orders()->GetRowCount(FALSE), 0);
-  }
+    return stopWhenSeen(window, seen);
+  });
+  Show(U(kStoredQuery));
+  EXPECT_TRUE(watcher.m_done);
+  EXPECT_EQ(watcher.m_labels, QStringList{ToQString(LoadResString(kRunningStatement))});
+  EXPECT_EQ(db->FindTable(U(kStoredQuery))->GetRowCount(FALSE), 0) << "no part of a stopped result";
+  EXPECT_EQ(Said(), 0) << "he asked for the stop: nothing to tell";
+  EXPECT_FALSE(ProgressWindowShows());
+  // The program goes on: another table shows, and its rows are there.
+  Show(U(kOrders));
+  EXPECT_GT(Orders()->GetRowCount(FALSE), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, StoppedQueryTableTest,

@@ -57,17 +57,6 @@ class SubTableViewersTest : public OrdersWindowTest, public ::testing::WithParam
         },
         {{"Admin", ""}, {U("张三"), "1"}, {U("李四"), "2"}}, U(GetParam().user), GetParam().password);
   }
-  // A double click on the value cell of the field `field` in a record grid.
-  static void DoubleClickRecordField(CORecordCtrl* grid, const char* field) {
-    ASSERT_NE(grid, nullptr);
-    for (int row = 0; row < grid->GetRowCount(); ++row) {
-      if (grid->GetItemText(row, 0) != field) continue;
-      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(grid, CCellID(row, 1)));
-      ProcessEvents();
-      return;
-    }
-    ADD_FAILURE() << "no row " << field << " in the record grid";
-  }
   // Notes whether the sub-table window opens, and what it shows; it is closed at once.
   void WatchSubTableWindow() {
     WhenDialogShows(CSubTableDlg::IDD, [this](QDialog* dialog) {

@@ -303,12 +303,14 @@ BOOL CFlowStore::CancelNewFlow(const CString& flowName, int id) {
 }
 
 BOOL CFlowStore::WithdrawNewFlow(const CString& flowName, int id, COTableDef* table, int row,
-                                 const void* adder) {
+                                 const void* adder, bool givenUp) {
   std::unique_ptr<CFlowMachine> flow = LoadTemplate(flowName);
-  if (!flow || !table || id < 0 || !IsConnected()) return FALSE;
-  // Started, the flow is the applicant's to cancel; filled in, the row holds his values.
-  if (LoadInstance(flow->m_name, id) || table->FindFlowRow(flow->m_name, id) != row ||
-      !table->IsAddedRowAsAdded(row, adder) || !table->WithdrawAddedRow(row))
+  if (!flow || !table || id < 0 || adder == nullptr || !IsConnected()) return FALSE;
+  // Started, the flow is the applicant's to cancel; filled in, the row holds his values
+  // unless he gave them up.
+  const bool held = givenUp ? table->RowAddedBy(row) == adder : table->IsAddedRowAsAdded(row, adder);
+  if (LoadInstance(flow->m_name, id) || table->FindFlowRow(flow->m_name, id) != row || !held ||
+      !table->WithdrawAddedRow(row))
     return FALSE;
   ReturnMachineID(flowName, id);
   return TRUE;

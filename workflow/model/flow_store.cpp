@@ -1,9 +1,11 @@
 #include "workflow/model/flow_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
 #include "model/database.h"
+#include "model/database_columns.h"
 #include "model/definitions.h"
 #include "model/table_def.h"
 #include "platform/base/codepage.h"
@@ -332,6 +334,10 @@ BOOL CFlowStore::SetMaxMachineID(const CString& name, int value) {
 BOOL CFlowStore::AllocateMachineID(const CString& name, int& id) {
   if (!IsConnected()) return FALSE;
   CADODataBase& connection = m_database->m_connection;
+  // The counter starts again with a template made again, while flows of the old one
+  // still hold their numbers: taking one of those would tie two flows to one row.
+  const LONG unheld = FirstUnheldNumber(name);
+  if (unheld < 0 || unheld == INT_MAX) return FALSE;
   for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
     LONG current = 0;
     bool empty = false;
@@ -348,11 +354,12 @@ BOOL CFlowStore::AllocateMachineID(const CString& name, int& id) {
     }  // the read ends here, so the claim does not wait on it
     // A negative number is one an old 16-bit write wrapped: no row can be tied to it.
     if (current < 0 || current == INT_MAX) return FALSE;
+    const LONG taken = std::max(current, unheld);
     if (m_beforeClaimForTests) m_beforeClaimForTests();
     const CString column = connection.QuoteName(kMaxIdColumn);
     CString sql = "UPDATE " + connection.QuoteName(TableName(kTemplates)) + " SET " + column + " = ? WHERE " +
                   connection.QuoteName(kNameColumn) + " = ? AND ";
-    std::vector<CVariant> params{CVariant::FromLong(current + 1), CVariant::FromText(name)};
+    std::vector<CVariant> params{CVariant::FromLong(taken + 1), CVariant::FromText(name)};
     if (empty) {
       sql += column + " IS NULL";
     } else {
@@ -365,11 +372,53 @@ BOOL CFlowStore::AllocateMachineID(const CString& name, int& id) {
       return FALSE;
     }
     if (changed > 0) {
-      id = static_cast<int>(current);
+      id = static_cast<int>(taken);
       return TRUE;
     }
   }
   return FALSE;
+}
+
+LONG CFlowStore::FirstUnheldNumber(const CString& name) {
+  CADODataBase& connection = m_database->m_connection;
+  // The largest number of `sql`'s one column (bound to `params`) into `largest`; false
+  // when the database could not tell.
+  auto raise = [&connection](const CString& sql, const std::vector<CVariant>& params, double& largest) {
+    CADORecordset rs(&connection);
+    rs.SetShowErrors(TRUE);
+    if (!rs.OpenQuery(sql, params)) return false;
+    try {
+      double value = 0;
+      if (!rs.IsEOF() && !rs.IsFieldNull(0) && rs.GetFieldValueDouble(0, value))
+        largest = std::max(largest, value);
+    } catch (const CDbException&) {
+      return false;
+    }
+    return true;
+  };
+  std::unique_ptr<CFlowMachine> flow = LoadTemplate(name);
+  // The instances are stored under the template's own name, which a renamed row keeps.
+  std::vector<CVariant> names{CVariant::FromText(name), CVariant::FromText(flow ? flow->m_name : name)};
+  double largest = -1;
+  if (HasTable(kInstances)) {
+    const CString sql = "SELECT MAX(" + connection.QuoteName(kIdColumn) + ") FROM " +
+                        connection.QuoteName(TableName(kInstances)) + " WHERE " +
+                        connection.QuoteName(kNameColumn) + " = ? OR " + connection.QuoteName(kNameColumn) +
+                        " = ?";
+    if (!raise(sql, names, largest)) return -1;
+  }
+  // A row taken for a flow never submitted has no instance: its table still holds it.
+  COTableDef* table =
+      flow && !flow->m_tableName.IsEmpty() ? m_database->FindTable(flow->m_tableName) : nullptr;
+  if (table != nullptr && table->m_queryText.IsEmpty() && table->HasFlowRowNames()) {
+    const CString sql = "SELECT MAX(" + connection.QuoteName(kMachineIdColumn) + ") FROM " +
+                        connection.QuoteName(table->GetName()) + " WHERE " +
+                        connection.QuoteName(kMachineNameColumn) + " = ? OR " +
+                        connection.QuoteName(kMachineNameColumn) + " = ?";
+    if (!raise(sql, names, largest)) return -1;
+  }
+  if (largest >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return largest < 0 ? 0 : static_cast<LONG>(largest) + 1;
 }
 
 void CFlowStore::ReturnMachineID(const CString& name, int id) {

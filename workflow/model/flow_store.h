@@ -114,9 +114,11 @@ class CFlowStore {
   BOOL SetMaxMachineID(const CString& name, int value);
   // Takes the template's next instance number for the caller: writes the number after
   // it only when the row still holds the number read (an UPDATE naming the old value),
-  // reading again when another user took it meanwhile. TRUE with `id` the number taken;
-  // FALSE when there is no such template, the numbers are used up (2^31 - 1), or the
-  // database refuses.
+  // reading again when another user took it meanwhile. A number a flow of that name
+  // holds is never given again (its instance, or its row in the template's table, left
+  // by a template deleted and made again): the number taken is past all of them. TRUE
+  // with `id` the number taken; FALSE when there is no such template, the numbers are
+  // used up (2^31 - 1), or the database refuses.
   BOOL AllocateMachineID(const CString& name, int& id);
   // Tests: called between reading the number and claiming it, to let another user
   // claim it first.
@@ -213,10 +215,13 @@ class CFlowStore {
   // never opened: `row` of `table`, appended for instance `id` of the template
   // `flowName` and still held unfilled by `adder` (the window that added it,
   // COTableDef::MarkRowAdded), is withdrawn (COTableDef::WithdrawAddedRow), and the
-  // template takes the number back unless a later one was taken since. FALSE, nothing
-  // done, when there is no such template, the flow was started (its instance is stored),
-  // or `row` is not the flow's row or was filled in.
-  BOOL WithdrawNewFlow(const CString& flowName, int id, COTableDef* table, int row, const void* adder);
+  // template takes the number back unless a later one was taken since. With
+  // `givenUp` the row goes filled in as well (its applicant gave up its values). FALSE,
+  // nothing done, when there is no such template, the flow was started (its instance is
+  // stored), or `row` is not the flow's row, is not held by `adder`, or was filled in
+  // and not given up.
+  BOOL WithdrawNewFlow(const CString& flowName, int id, COTableDef* table, int row, const void* adder,
+                       bool givenUp = false);
 
   // ---- lists (flow_lists.cpp) -------------------------------------------------------------
   enum ListType { kAwaiting = 1, kNotifications = 2, kSubmittedFlows = 3, kJudgedFlows = 4 };
@@ -273,6 +278,10 @@ class CFlowStore {
   // nothing otherwise, nor when the database refuses (the number then stays used, as a
   // cancelled flow's does).
   void ReturnMachineID(const CString& name, int id);
+  // The first number past every one a flow of the template `name` holds: its instances
+  // (under the template's row name or its own name) and the rows of its table that name
+  // it. 0 when none; -1 when the database could not tell.
+  LONG FirstUnheldNumber(const CString& name);
   // Deletes the instance (name, id) and its rows in the task and list tables.
   BOOL DeleteInstanceRows(const CString& name, int id);
   // The database's connection; null without a database.

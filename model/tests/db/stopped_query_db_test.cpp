@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/database_export.h"
 #include "model/tests/db/db_doc_support.h"
 #include "model/user_query.h"
 #include "platform/base/tests/work_stop_script.h"
@@ -82,6 +83,35 @@ TEST_P(StoppedQueryDb, AQueryTableWithoutEndIsStoppedAndHoldsNoRows) {
       EXPECT_EQ(CellOf(query, "Name", 0), "cup");
     }
   }
+}
+
+// The export of the document into a new database file writes the query table's statement
+// (its definition) and no rows: a user this impatient would stop its run at once, and the
+// export would then hold no rows of it either, but nothing runs it.
+TEST_P(StoppedQueryDb, AnExportWritesAQueryTablesStatementAndRunsNoneOfIt) {
+  auto doc = ReopenSession(Text(), "Admin");
+  auto query = std::make_unique<COTableDef>("Q");
+  query->AddField("n", kFieldDouble, FALSE);
+  query->m_queryText = kNeverEnds;
+  ASSERT_TRUE(doc->AddTable(std::move(query)));
+  TempFolder folder;
+  const CString target = JetText(folder.File("exported.mdb"), "pw");
+  CRecordingUiSink ui;
+  CScopedUiSink uiScope(&ui);
+  CWorkStopScript stopper(0);
+  {
+    CScopedWorkProgress scope(&stopper);
+    ASSERT_EQ(ExportDatabaseToAccess(target, 2012, 134, doc.get(), "", "", nullptr), 1);
+  }
+  EXPECT_EQ(stopper.m_asked, 0) << "the statement ran";
+  EXPECT_TRUE(ui.Messages().empty());
+  auto exported = OpenDocumentUnread(target);
+  COTableDef* copy = exported->FindTable("Q");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->m_queryText, kNeverEnds);
+  ASSERT_TRUE(exported->EnsureConnection(FALSE));
+  EXPECT_EQ(RunUserQuery(*exported, "SELECT count(*) FROM \"Q\""), "0;");
+  EXPECT_EQ(RunUserQuery(*exported, "SELECT count(*) FROM \"Items\""), "2;");
 }
 
 TEST_P(StoppedQueryDb, TheTestOfAStatementRunsNoneOfIt) {

@@ -571,6 +571,31 @@ TEST_P(TableRowsDb, StoredSubTableReplacesTheCellsWhenAskedToLoad) {
   EXPECT_EQ(loaded->m_parentTable, reading);
 }
 
+// The first reading of a table's rows (as the table window shows it) hears its progress
+// function and stops when it answers no: the table is then as it was, unread, and the
+// next reader reads it whole. Once read, nothing is asked.
+TEST_P(TableRowsDb, AStoppedFirstReadingLeavesTheTableUnread) {
+  AddSample(*NewDocument(), "Sample");
+  auto doc = OpenDocumentUnread(Text());
+  COTableDef* table = doc->FindTable("Sample");
+  ASSERT_NE(table, nullptr);
+  int asked = 0;
+  EXPECT_FALSE(table->LoadRowsFirst([&asked](std::uint64_t done, std::uint64_t total) {
+    ++asked;
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(total, 3u) << "the table's records";
+    return false;
+  }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(table->m_rowsLoaded, 0);
+  EXPECT_EQ(table->GetRowCount(FALSE), 0);
+  EXPECT_TRUE(table->LoadRowsFirst([&asked](std::uint64_t, std::uint64_t) { return ++asked > 0; }));
+  ASSERT_EQ(table->GetRowCount(FALSE), 3);
+  EXPECT_EQ(CellOf(*table, "Amount", 0), "12.5");
+  EXPECT_TRUE(table->LoadRowsFirst([](std::uint64_t, std::uint64_t) { return false; })) << "read already";
+  EXPECT_EQ(table->GetRowCount(FALSE), 3);
+}
+
 TEST_P(TableRowsDb, CloneOfAnUnloadedTableReadsItsRowsFirst) {
   AddSample(*NewDocument(), "Cloned");
   auto doc = std::make_unique<CODatabase>();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/table_def.h"
 #include "platform/data/ado_recordset.h"
 #include "workflow/model/tests/db/flow_db_support.h"
 
@@ -133,6 +134,35 @@ TEST_P(FlowStoreDb, InstanceNumbersAreWholeThirtyTwoBitValues) {
   // The last number there is cannot be handed out.
   ASSERT_TRUE(m_store.SetMaxMachineID("f", 2147483647));
   EXPECT_FALSE(m_store.AllocateMachineID("f", id));
+}
+
+// A template deleted and made again starts its counter again; the numbers its flows
+// still hold are skipped: a started flow's (its instance) and a new flow's row never
+// submitted, under the template's own name when its row was renamed. Another template's
+// numbers, or rows of no flow, are none of its business.
+TEST_P(FlowStoreDb, ANumberAFlowOfTheNameHoldsIsNotGivenAgain) {
+  ASSERT_TRUE(m_store.SaveTemplate(Template("FB", Judge("check", "Admin", {"", "", ""})).get()));
+  ASSERT_TRUE(m_store.SaveTemplate(Template("FA", Judge("check", "Admin", {"", "", ""})).get()));
+  ASSERT_EQ(StartFlow("FB", 1), 0);
+  ASSERT_EQ(StartFlow("FB", 2), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(StartFlow("FA", 3), i);
+  ASSERT_TRUE(m_store.DeleteTemplate("FB"));
+  ASSERT_TRUE(m_store.SaveTemplate(Template("FB", Judge("check", "Admin", {"", "", ""})).get()));
+  EXPECT_EQ(m_store.GetMaxMachineID("FB"), 0) << "made again, its counter starts again";
+  int id = -1;
+  ASSERT_TRUE(m_store.AllocateMachineID("FB", id));
+  EXPECT_EQ(id, 2) << "past FB#0 and FB#1, whatever FA holds";
+  COTableDef* orders = m_doc->FindTable("Orders");
+  ASSERT_TRUE(orders->AppendFlowRow("FB", id));  // a new flow's row, never submitted
+  // Made again once more, renamed and back: the row's number is skipped too.
+  ASSERT_TRUE(m_store.DeleteTemplate("FB"));
+  ASSERT_TRUE(m_store.SaveTemplate(Template("FB", Judge("check", "Admin", {"", "", ""})).get()));
+  ASSERT_TRUE(m_store.RenameTemplate("FB", "FB2"));
+  ASSERT_TRUE(m_store.AllocateMachineID("FB2", id));
+  EXPECT_EQ(id, 3);
+  EXPECT_EQ(m_store.GetMaxMachineID("FB2"), 4);
+  ASSERT_TRUE(m_store.AllocateMachineID("FA", id));
+  EXPECT_EQ(id, 3) << "another template's numbers go on";
 }
 
 TEST_P(FlowStoreDb, TwoUsersStartingAtOnceGetDifferentNumbers) {
