@@ -67,6 +67,9 @@ CUserWait::CUserWait() : m_frame(std::make_unique<Frame>()) {
   m_frame->setAside = std::exchange(t_open, {});
   m_frame->outer = t_waits;
   t_waits = m_frame.get();
+  // A read left running on another connection of this thread would keep each commit
+  // below waiting for a lock the thread itself holds: the reads end first.
+  EndThreadReads();
   for (auto it = m_frame->setAside.rbegin(); it != m_frame->setAside.rend(); ++it) (*it)->SetAsideForWait();
   EndThreadReads();
 }
