@@ -167,7 +167,8 @@ TEST_P(MemberTables, AMemberReadsWhatTheFileHoldsAlsoWhereACellFormulaComputesAC
     const char* sql;
     const char* expected;  // what both read
   } cases[] = {
-      {"SELECT '[' || Txt || ']' FROM Kept ORDER BY Num", "[first];[b ];[\xCE\xB2\xBF\xD5\xB8\xF1   ];[c];"},
+      // The file's GBK bytes read as they stand, given by RunUserQuery in UTF-8.
+      {"SELECT '[' || Txt || ']' FROM Kept ORDER BY Num", "[first];[b ];[尾空格   ];[c];"},
       {"SELECT typeof(Num) || ':' || Num FROM Kept ORDER BY Num",
        "null;real:-2.5;real:0.1234567891;real:1.0e+15;"},
       {"SELECT typeof(Qty) || ':' || Qty FROM Kept ORDER BY Qty",
