@@ -458,14 +458,17 @@ std::vector<WindowGroup> Groups() {
       {"a print under way",
        "printing",
        [](WindowClosingsTest& test, const std::function<void()>& close) {
-         // The closing comes as soon as the job lets the events through.
+         // The closing comes as soon as the job lets the events through: at its first
+         // step, as a job of a few pages would end before its first turn came.
          const int delay = SetPrintProgressDelay(0);
+         const int interval = SetPrintEventsInterval(0);
          QTimer::singleShot(0, [close] {
            EXPECT_TRUE(IsLongWorkRunning()) << "the job runs";
            close();
          });
          test.AnswerFile("printing.pdf");
          test.MainFrame()->SendCommand(ID_FILE_PRINT);
+         SetPrintEventsInterval(interval);
          SetPrintProgressDelay(delay);
          return QPointer<QWidget>();
        },

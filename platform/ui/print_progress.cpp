@@ -16,7 +16,7 @@ constexpr UINT IDS_PRINTING_PAGE = 42633;   // 正在打印第 %u 页（%u/%u）
 constexpr UINT IDS_PREPARING_PAGE = 42634;  // 正在准备第 %u 页（%u/%u）
 // The events go through this often: 取消 is heard, and the windows paint, well within the
 // half second the user may wait.
-constexpr int kEventsEveryMs = 30;
+int g_eventsEveryMs = 30;
 
 int g_showAfterMs = 500;
 
@@ -56,7 +56,7 @@ bool CPrintProgress::Step(UINT page, bool printing) {
 bool CPrintProgress::GoesOn() {
   if (m_stopped) return false;
   if (QCoreApplication::instance() == nullptr) return true;
-  const bool answer = m_sinceEvents.elapsed() >= kEventsEveryMs;
+  const bool answer = m_sinceEvents.elapsed() >= g_eventsEveryMs;
   if (m_window == nullptr && m_started.elapsed() >= g_showAfterMs) Show();
   ShowPage(answer);
   if (answer) {
@@ -103,5 +103,11 @@ void CPrintProgress::Show() {
 int SetPrintProgressDelay(int milliseconds) {
   const int before = g_showAfterMs;
   g_showAfterMs = milliseconds;
+  return before;
+}
+
+int SetPrintEventsInterval(int milliseconds) {
+  const int before = g_eventsEveryMs;
+  g_eventsEveryMs = milliseconds;
   return before;
 }

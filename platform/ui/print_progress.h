@@ -64,3 +64,8 @@ class CPrintProgress : public ILongWork {
 // Sets how long a print job goes on before its progress window shows, in milliseconds,
 // and returns the one before (tests show it at once).
 int SetPrintProgressDelay(int milliseconds);
+
+// Sets how often a print job lets the events through, in milliseconds (the first time once
+// that long has passed since it began), and returns the one before (tests let them through
+// at the job's first step, however short the job).
+int SetPrintEventsInterval(int milliseconds);
