@@ -215,9 +215,16 @@ CODatabase::PendingWrites CODatabase::TakePendingWrites() {
 }
 
 void CODatabase::NoteDefinitionWrite(const CString& table, bool stored) {
+  // What is written is no longer waiting to be: the store after the command, outside its
+  // transaction, would write it again, a second commit.
   if (table.IsEmpty()) {
     m_failed.databaseInfo = !stored;
+    if (stored) m_pending.databaseInfo = false;
     return;
+  }
+  if (stored) {
+    CStringArray& pending = m_pending.tables;
+    pending.erase(std::remove(pending.begin(), pending.end(), table), pending.end());
   }
   CStringArray& tables = m_failed.tables;
   auto found = std::find(tables.begin(), tables.end(), table);

@@ -242,7 +242,8 @@ class CODatabase : public CObject {
   // A write of a table's definition (`table`) or of the database information (empty
   // `table`) that the database refused, or one that went through: the refused ones are
   // listed apart from the new changes until a write of the same goes through, so that the
-  // document can say so, try again when it chooses and ask before it closes.
+  // document can say so, try again when it chooses and ask before it closes. One that went
+  // through is no longer a change waiting to be written (TakePendingWrites).
   void NoteDefinitionWrite(const CString& table, bool stored);
   // The refused writes still listed (tables in the order first refused).
   const PendingWrites& GetFailedWrites() const { return m_failed; }

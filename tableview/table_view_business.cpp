@@ -138,16 +138,20 @@ BOOL CGridView::OnDesignInputWindow() {
   }
   CWndDesignDataBase* base = table->GetInputWindow(0, FALSE);
   auto* window = DynamicDowncast<CWndDesignData>(base);
+  // A new window joins the table once the designer has closed, so that nothing is noted
+  // to be written while the user is waited for.
+  std::unique_ptr<CWndDesignData> made;
   if (base == nullptr) {
-    auto made = std::make_unique<CWndDesignData>();
+    made = std::make_unique<CWndDesignData>();
     made->SetAuthor(SessionAuthor(table->GetDatabase()));
+    made->SetTable(table);
     window = made.get();
-    table->AddInputWindow(std::move(made));
     window->GenerateInputWindow();
   }
   if (window == nullptr) return FALSE;
   window->m_filesFolder = m_pGrid->GetFilesFolder();
   RunWindowDesigner(this, table, window);
+  if (made) table->AddInputWindow(std::move(made));
   table->SaveTableDef();
   m_pGrid->RefreshGrid();
   SetModified(TRUE);

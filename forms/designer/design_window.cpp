@@ -41,27 +41,35 @@ BOOL DesignBusinessWindow(QWidget* parent, COTableDef* table, CWndDesignData* wi
       return FALSE;
     }
   }
+  // A new window joins its table or the database once the designer has closed: nothing
+  // is noted to be written while the user is waited for, and the command writes once.
+  std::unique_ptr<CWndDesignData> made;
   if (!window) {
-    auto made = std::make_unique<CWndDesignData>();
+    made = std::make_unique<CWndDesignData>();
     made->SetAuthor(SessionAuthor(database));
     window = made.get();
     if (kind == kNavigationWindow) {
       made->SetName(LoadResString(IDS_NAVIGATION_WINDOW) +
                     FormatString("%d", static_cast<int>(database->m_navigationWindows.size()) + 1));
-      database->AddNavigationWindow(std::move(made));
     } else if (kind == kNewQueryWindow) {
       made->SetName(TableWindowName(*table, IDS_QUERY_WINDOW));
-      table->AddInputWindow(std::move(made));
+      made->SetTable(table);
       window->GenerateQueryWindow();
     } else {
       made->SetName(TableWindowName(*table, IDS_INPUT_WINDOW));
-      table->AddInputWindow(std::move(made));
+      made->SetTable(table);
       if (AfxMessageBox(IDS_GENERATE_CONTROLS, MB_YESNO | MB_ICONQUESTION) == IDYES)
         window->GenerateInputWindow();
     }
   }
   window->m_filesFolder = filesFolder;
   RunWindowDesigner(parent, table, window);
+  if (made) {
+    if (kind == kNavigationWindow)
+      database->AddNavigationWindow(std::move(made));
+    else
+      table->AddInputWindow(std::move(made));
+  }
   if (kind != kNavigationWindow) table->SaveTableDef();
   return TRUE;
 }

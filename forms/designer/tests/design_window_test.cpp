@@ -100,4 +100,48 @@ TEST_F(DesignWindowTest, TableWindowsNeedTheDesignRight) {
   EXPECT_EQ(m_designerRuns, 1);
 }
 
+// The designer of a new window is a wait for the user: nothing of the window is noted to
+// be written before it closes (a store while it shows would write the table once, the
+// command's store after it again), and the window, its author's, joins after it.
+TEST_F(DesignWindowTest, NewWindowsJoinOnlyAfterTheDesignerCloses) {
+  m_table->m_allowedUsers = {"li"};
+  m_database.m_currentUser = "Li";
+  for (const int kind : {kExistingOrNewInputWindow, kNewQueryWindow}) {
+    const std::size_t count = m_table->m_inputWindows.size();
+    (void)m_database.TakePendingWrites();  // the document in memory stores nothing itself
+    const auto generation = m_database.GetChangeGeneration();
+    WhenDialogShows(IDD_WND_DESIGN, [&](QDialog* dialog) {
+      ++m_designerRuns;
+      auto* designer = static_cast<CWndDesignDlg*>(dialog);
+      EXPECT_EQ(designer->m_design->GetTable(), m_table);
+      EXPECT_EQ(designer->m_design->GetAuthor(), "Li");
+      EXPECT_EQ(m_table->m_inputWindows.size(), count);
+      EXPECT_EQ(m_database.GetChangeGeneration(), generation);
+      EXPECT_TRUE(m_database.TakePendingWrites().tables.empty());
+      dialog->reject();
+    });
+    if (kind == kExistingOrNewInputWindow) m_sink.QueueAnswer(IDYES);
+    EXPECT_TRUE(DesignBusinessWindow(nullptr, m_table, nullptr, kind, CString()));
+    ASSERT_EQ(m_table->m_inputWindows.size(), count + 1);
+    CWndDesignData* made = Window(static_cast<int>(count));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetAuthor(), "Li");
+    EXPECT_EQ(made->GetTable(), m_table);
+    EXPECT_GT(made->GetObjectCount(), 0);
+  }
+
+  m_database.m_currentUser = "Admin";
+  (void)m_database.TakePendingWrites();
+  WhenDialogShows(IDD_WND_DESIGN, [&](QDialog* dialog) {
+    ++m_designerRuns;
+    EXPECT_TRUE(m_database.m_navigationWindows.empty());
+    EXPECT_FALSE(m_database.TakePendingWrites().databaseInfo);
+    dialog->reject();
+  });
+  EXPECT_TRUE(DesignBusinessWindow(nullptr, m_table, nullptr, kNavigationWindow, CString()));
+  ASSERT_EQ(m_database.m_navigationWindows.size(), 1u);
+  EXPECT_TRUE(m_database.TakePendingWrites().databaseInfo);
+  EXPECT_EQ(m_designerRuns, 3);
+}
+
 }  // namespace

@@ -104,3 +104,36 @@ TEST(ChangeGeneration, EachStoredChangeMovesTheCountAndListsWhatToWrite) {
     EXPECT_TRUE(again.tables.empty() && !again.databaseInfo) << "taken once";
   }
 }
+
+// A change written by the command that made it (its table's definition, the database
+// information) is not listed to be written again after the command; a refused write
+// leaves it listed, and a written table leaves the other tables' changes listed.
+TEST(ChangeGenerationTest, ChangesWrittenAreNoLongerListed) {
+  CODatabase db;
+  AddTable(db, "Goods", {{"Name", kFieldText}}, {{"apple"}});
+  AddTable(db, "Other", {{"Name", kFieldText}}, {{"pear"}});
+  (void)db.TakePendingWrites();
+  db.NoteTableDefinitionChange("Goods");
+  db.NoteTableDefinitionChange("Other");
+  db.NoteDatabaseInfoChange();
+  db.NoteDefinitionWrite("Goods", false);
+  db.NoteDefinitionWrite(CString(), false);
+  CODatabase::PendingWrites pending = db.TakePendingWrites();
+  EXPECT_EQ(pending.tables, (CStringArray{"Goods", "Other"}));
+  EXPECT_TRUE(pending.databaseInfo);
+
+  db.NoteTableDefinitionChange("Goods");
+  db.NoteTableDefinitionChange("Other");
+  db.NoteDatabaseInfoChange();
+  db.NoteDefinitionWrite("Goods", true);
+  db.NoteDefinitionWrite(CString(), true);
+  pending = db.TakePendingWrites();
+  EXPECT_EQ(pending.tables, CStringArray{"Other"});
+  EXPECT_FALSE(pending.databaseInfo);
+  EXPECT_FALSE(db.HasFailedWrites());
+
+  // Changed again after its write: listed again.
+  db.NoteDefinitionWrite("Goods", true);
+  db.NoteTableDefinitionChange("Goods");
+  EXPECT_EQ(db.TakePendingWrites().tables, CStringArray{"Goods"});
+}
