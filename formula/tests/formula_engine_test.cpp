@@ -15,6 +15,7 @@
 #include "model/formula_hook.h"
 #include "model/number_text.h"
 #include "platform/base/archive.h"
+#include "platform/base/date_time.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
 
@@ -375,6 +376,9 @@ TEST(FormulaBuiltins, InstalledFunctionsAndWhatTheEvaluatorMakesOfThem) {
 // or changes by itself is not.
 TEST(RowLocalFormula, OnlyTheRowsOwnStoredCellsTheUserAndPureBuiltIns) {
   FormulaFixture fixture;
+  // TODAY() and NOW() are only classified here, never computed; the clock stands still all
+  // the same, so that no case could depend on when it runs.
+  const CFixedCalendarClock clock(1709253000);
   const struct {
     const char* formula;  // UTF-8, on Sales
     const char* columns;  // read, "|" after each; null: not row-local
