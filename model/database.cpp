@@ -19,10 +19,6 @@ namespace {
 
 constexpr UINT kIdsAdministratorOnly = 34015;  // 只有管理员才有权进行此操作。
 
-}  // namespace
-
-namespace {
-
 // Splits a relation text at its first "|"; false when it has none.
 bool SplitRelation(const CString& relation, CString& first, CString& second) {
   int bar = relation.Find('|');
