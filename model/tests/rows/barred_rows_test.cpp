@@ -365,6 +365,17 @@ TEST_F(Barred, NoSetterWritesABarredRowAndASortLeavesThemInPlace) {
   EXPECT_EQ(Keys(), "abCde") << "texts sort ignoring case";
 }
 
+TEST_F(Barred, ASortByNumbersMovesOnlyHisRowsWithinItsRange) {
+  orders->UpdateBarredRows();
+  orders->SortRows("n", 0, -1, FALSE);  // e, c, a among places 0, 2, 4
+  EXPECT_EQ(Keys(), "ebcda");
+  orders->SortRows("price", 1, 4, TRUE);  // a (10) and c (30) among places 2 and 4
+  EXPECT_EQ(Keys(), "ebadc");
+  As("Admin");
+  orders->SortRows("n", 1, 3, TRUE);
+  EXPECT_EQ(Keys(), "eabdc") << "the administrator's sort moves every row of the range";
+}
+
 TEST_F(Barred, AColumnHiddenFromTheUserDecidesNoFilterOrSearchOfHis) {
   EXPECT_TRUE(orders->CanUserReadField("price"));
   EXPECT_FALSE(orders->CanUserWriteField("price"));

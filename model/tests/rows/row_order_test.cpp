@@ -141,6 +141,56 @@ TEST(SortRows, MatchesTheNeighbourSwappingOrderOnManyRows) {
   }
 }
 
+TEST(SortRows, StoredCellsSortAsTheirComparisonOnRandomTables) {
+  // Texts that tie in their first 16 bytes after folding and differ past them, in case
+  // alone or by a double-byte character across byte 16; numbers of every form a cell
+  // keeps (a decimal text, a long one, an exponent, -0, empty, a non-number text).
+  const char* texts[] = {"Sixteen bytes ..a",
+                         "sixteen bytes ..B",
+                         "SIXTEEN BYTES ..b",
+                         "sixteen bytes ..",
+                         "sixteen bytes .\xB0\xA1",
+                         "sixteen bytes .\xB0\xA2",
+                         "sixteen bytes .A",
+                         "x",
+                         "X",
+                         "",
+                         "\xB0",
+                         "\xB0A",
+                         "\xB0a",
+                         "zz",
+                         "Zz",
+                         "9",
+                         "10"};
+  const char* numbers[] = {"5.7",      "5.70",           "-0",  "0",  "", "1e3", "1000", "-2.25",
+                           "0.000001", "123456789012.5", "abc", "-1", "7"};
+  for (int seed0 : {3, 17}) {
+    auto t = MakeTable(
+        "W", {{"s", kFieldText}, {"x", kFieldDouble}, {"n", kFieldLong}, {"d", kFieldDateTime}}, {});
+    unsigned seed = static_cast<unsigned>(seed0);
+    auto next = [&seed](std::size_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<std::size_t>((seed >> 16) % n);
+    };
+    for (int r = 0; r < 300; ++r) {
+      t->AppendRow(-1);
+      t->GetField(0)->SetCellText(r, texts[next(std::size(texts))]);
+      for (int f = 1; f < 4; ++f) t->GetField(f)->SetCellText(r, numbers[next(std::size(numbers))]);
+    }
+    NumberRows(*t);
+    for (BOOL ascending : {TRUE, FALSE}) {
+      for (const char* field : {"s", "x", "n", "d"}) {
+        const int first = static_cast<int>(next(20)), last = 299 - static_cast<int>(next(20));
+        auto reference = t->Clone();
+        t->SortRows(field, first, last, ascending);
+        ReferenceSort(*reference, field, first, last, ascending);
+        ASSERT_EQ(Rows(*t), Rows(*reference)) << field << ascending << seed0;
+        ASSERT_EQ(Origins(*t), Origins(*reference)) << field << ascending << seed0;
+      }
+    }
+  }
+}
+
 TEST(SortWithinGroups, SortsEachRunOfEqualGroupCells) {
   auto t = MakeTable("G", {{"g", kFieldText}, {"n", kFieldLong}},
                      {{"x", "3"}, {"X", "1"}, {"y", "2"}, {"y", "1"}, {"x", "9"}, {"x", "0"}});
