@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "model/field_name_index.h"
+#include "model/member_copy.h"
 #include "model/table_def.h"
 #include "platform/base/string_table.h"
 #include "tabletools/ops/group_statistic.h"
 #include "tabletools/ops/ops_strings.h"
 #include "tabletools/ops/row_keys.h"
-#include "model/member_copy.h"
 
 namespace {
 
@@ -47,8 +47,10 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
   for (const CString& name : *groupFields) fieldIndex.Add(name, kFieldText);
   for (const CString& name : *statFields) fieldIndex.Add(name, kFieldDouble);
 
-  // The ranks of each group field's cells, in the rows' order after the sort.
+  // The ranks of each group field's cells; rankAt(k, r) is that of the row at r after
+  // the sort, which moved the rows to order[r].
   std::vector<SortRanks> ranks;
+  std::vector<int> order;
   if (sortOrder != -1) {
     // All group fields at once: sorting each field only within runs of the previous one
     // would let a run that spans two outer groups mix their rows.
@@ -56,14 +58,12 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
     for (COField* field : levels) ranks.push_back(MakeSortRanks(field, rows));
     std::vector<const SortRanks*> columns;
     for (const SortRanks& column : ranks) columns.push_back(&column);
-    const std::vector<int> order = ops_internal::StableRowOrder(columns, rows, sortOrder == 1);
+    order = ops_internal::StableRowOrder(columns, rows, sortOrder == 1);
     ReorderRows(source, 0, order);
-    std::vector<std::uint32_t> sorted(order.size());
-    for (SortRanks& column : ranks) {
-      for (std::size_t r = 0; r < order.size(); ++r) sorted[r] = column.ranks[static_cast<std::size_t>(order[r])];
-      column.ranks.swap(sorted);
-    }
   }
+  auto rankAt = [&ranks, &order](std::size_t k, int r) {
+    return ranks[k].ranks[static_cast<std::size_t>(order[static_cast<std::size_t>(r)])];
+  };
 
   const std::size_t levelCount = levels.size();
   std::vector<unsigned> units(levelCount, kNoDateUnit);
@@ -77,21 +77,34 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
   // could read otherwise once its row moved), compared without a date unit.
   std::vector<char> byRanks(levelCount, 0);
   for (std::size_t k = 0; k < levelCount && !ranks.empty(); ++k) {
-    byRanks[k] = levels[k]->ReadsStoredCells() &&
-                 (units[k] == kNoDateUnit || levels[k]->GetType() != kFieldDateTime);
+    byRanks[k] =
+        levels[k]->ReadsStoredCells() && (units[k] == kNoDateUnit || levels[k]->GetType() != kFieldDateTime);
   }
 
-  std::vector<GroupStatColumn> stats;
-  for (std::size_t i = 0; i < statFields->size(); ++i)
-    stats.push_back(ReadGroupStatColumn(source, (*statFields)[i], (*statKinds)[i], rows));
+  // Each field's numbers are read once, however many statistics it has.
+  std::vector<GroupStatColumn> columns;
+  struct Stat {
+    std::size_t column;
+    CString kind;
+  };
+  std::vector<Stat> stats;
+  for (std::size_t i = 0; i < statFields->size(); ++i) {
+    const CString& name = (*statFields)[i];
+    std::size_t c = 0;
+    while (c < columns.size() && columns[c].name != name) ++c;
+    if (c == columns.size()) columns.push_back(ReadGroupStatColumn(source, name, (*statKinds)[i], rows));
+    stats.push_back({c, (*statKinds)[i]});
+  }
 
   const CString ownSubtotal = source->m_subtotalLabel;
   std::vector<int> groupStart(levelCount, 0);
   int label = 1;
   int out = 0;
   auto writeStats = [&](int row, int first, int last) {
-    for (const GroupStatColumn& column : stats)
-      result->SetCellDouble(column.name, row, GroupStatistic(column, first, last), 0);
+    for (const Stat& stat : stats) {
+      const GroupStatColumn& column = columns[stat.column];
+      result->SetCellDouble(column.name, row, GroupStatistic(column, stat.kind, first, last), 0);
+    }
   };
   for (int r = 0; r < rows; ++r) {
     if (r > 0 && !ticker.Tick(static_cast<std::uint64_t>(r))) return nullptr;
@@ -104,9 +117,10 @@ std::unique_ptr<COTableDef> BuildGroupStatTable(COTableDef* source, const CStrin
         if (type == kFieldBinary || type == kFieldSubTable) continue;
         if (byRanks[k]) {
           // Equal ranks are equal cells, but for NaN numbers, which equal nothing.
-          const std::uint32_t a = ranks[k].ranks[static_cast<std::size_t>(r)];
-          const std::uint32_t b = ranks[k].ranks[static_cast<std::size_t>(r) + 1];
-          if (a != b || (a == ranks[k].nan && levels[k]->CompareCells(r, r + 1, units[k]) != 0)) breakLevel = k;
+          const std::uint32_t a = rankAt(k, r);
+          const std::uint32_t b = rankAt(k, r + 1);
+          if (a != b || (a == ranks[k].nan && levels[k]->CompareCells(r, r + 1, units[k]) != 0))
+            breakLevel = k;
           continue;
         }
         if (levels[k]->CompareCells(r, r + 1, units[k]) != 0) breakLevel = k;

@@ -44,14 +44,16 @@ GroupStatColumn ReadGroupStatColumn(COTableDef* table, const CString& field, con
 }
 
 double GroupStatistic(const GroupStatColumn& column, int first, int last) {
-  if (column.numbers.empty() || first < 0 || last < first ||
-      last >= static_cast<int>(column.numbers.size()))
+  return GroupStatistic(column, column.kind, first, last);
+}
+
+double GroupStatistic(const GroupStatColumn& column, const CString& kind, int first, int last) {
+  if (column.numbers.empty() || first < 0 || last < first || last >= static_cast<int>(column.numbers.size()))
     return 0;
   const auto at = [&](int row) { return column.numbers[static_cast<std::size_t>(row)]; };
   const auto counts = [&](int row) {
     return column.barred.empty() || !column.barred[static_cast<std::size_t>(row)];
   };
-  const CString& kind = column.kind;
   if (kind == "SUM" || kind == "AVERAGE") {
     CNumberSum sum;
     int count = 0;

@@ -29,6 +29,9 @@ GroupStatColumn ReadGroupStatColumn(COTableDef* table, const CString& field, con
 // skipping empty cells (0 when all are empty), COUNT the rows, FIRSTVALUE and LASTVALUE
 // the number of the run's first and last row. Any other kind gives 0.
 double GroupStatistic(const GroupStatColumn& column, int first, int last);
+// The same with `kind` in place of the column's own: statistics of one field share the
+// numbers read once.
+double GroupStatistic(const GroupStatColumn& column, const CString& kind, int first, int last);
 
 // The name of a date unit: 0 day, 1 week, 2 month, 3 quarter, anything else year.
 CString DateUnitWord(unsigned unit);

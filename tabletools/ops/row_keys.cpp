@@ -67,6 +67,48 @@ void RankDistinctKeys(const std::vector<CellSortKey>& keys, SortRanks& out) {
 
 constexpr std::uint32_t kNoKey = UINT32_MAX;
 
+// The distinct texts of a column's cells, each with the first row holding it: an open
+// hash table of (hash, id) kept at most half full.
+class ExactTexts {
+ public:
+  // The id of the text of cell `row` (ids count up from 0 in order of first rows);
+  // a new text's first row is appended to `firsts`.
+  std::uint32_t IdOf(const CCellTexts& cells, std::size_t row, std::vector<int>& firsts) {
+    const std::uint64_t hash = cells.TextHash(row);
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      Slot& slot = m_slots[i];
+      if (slot.id == kNoKey) {
+        const auto id = static_cast<std::uint32_t>(firsts.size());
+        slot = {hash, id};
+        firsts.push_back(static_cast<int>(row));
+        if (firsts.size() * 2 > m_slots.size()) Grow();
+        return id;
+      }
+      if (slot.hash == hash && cells.SameText(row, cells, static_cast<std::size_t>(firsts[slot.id])))
+        return slot.id;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash;
+    std::uint32_t id;
+  };
+  void Grow() {
+    std::vector<Slot> old(m_slots.size() * 2, Slot{0, kNoKey});
+    old.swap(m_slots);
+    m_mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.id == kNoKey) continue;
+      std::size_t i = slot.hash & m_mask;
+      while (m_slots[i].id != kNoKey) i = (i + 1) & m_mask;
+      m_slots[i] = slot;
+    }
+  }
+  std::vector<Slot> m_slots = std::vector<Slot>(1024, Slot{0, kNoKey});
+  std::size_t m_mask = 1023;
+};
+
 }  // namespace
 
 SortRanks MakeSortRanks(COField* field, int rows) {
@@ -80,30 +122,18 @@ bool MakeSortRanks(COField* field, int rows, const OpsProgress& progress, SortRa
   const auto count = static_cast<std::size_t>(std::max(rows, 0));
   std::vector<int> firsts;  // the first row of each distinct key
   if (field->ReadsStoredCells() && field->GetValueCount() >= rows) {
-    out.ranks.assign(count, kNoKey);
-    const CRowKeys keys({field}, CellRule::sort);
-    CRowSet set(keys, 1024);
-    const bool hashed = ForEachHashedRowAsked(keys, rows, set, progress, [&](int row, std::uint64_t hash) {
-      const int first = set.Find(keys, row, hash);
-      if (first >= 0) {
-        out.ranks[static_cast<std::size_t>(row)] = out.ranks[static_cast<std::size_t>(first)];
-        return;
-      }
-      set.Add(row, hash);
-      out.ranks[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(firsts.size());
-      firsts.push_back(row);
+    // Rows of equal stored texts have equal keys: the cells are told apart as texts first,
+    // by the hash and the equality of their words (no text is folded, a short one never
+    // leaves its word), and only the distinct texts get keys, which then merge texts
+    // the sort rule takes for equal (case, "5.7" and "5.70", NaN numbers).
+    const CCellTexts& cells = field->m_cellTexts;
+    out.ranks.resize(count);
+    ExactTexts texts;
+    const bool read = ForEachSlice(progress, count, [&](std::uint64_t first, std::uint64_t end) {
+      for (auto row = static_cast<std::size_t>(first); row < end; ++row)
+        out.ranks[row] = texts.IdOf(cells, row, firsts);
     });
-    if (!hashed) return false;
-    // The rows left are NaN numbers, which hash to nothing but sort as one key.
-    std::uint32_t nan = kNoKey;
-    for (std::size_t row = 0; row < count; ++row) {
-      if (out.ranks[row] != kNoKey) continue;
-      if (nan == kNoKey) {
-        nan = static_cast<std::uint32_t>(firsts.size());
-        firsts.push_back(static_cast<int>(row));
-      }
-      out.ranks[row] = nan;
-    }
+    if (!read) return false;
     RankDistinctKeys(MakeSortKeys(field, firsts), out);
     return true;
   }
@@ -132,19 +162,31 @@ std::vector<int> StableRowOrder(const std::vector<const SortRanks*>& columns, in
   std::vector<int> order(count), sorted(count);
   std::iota(order.begin(), order.end(), 0);
   std::vector<std::size_t> starts;
-  // A counting sort by each column, the last first: each pass keeps the order of the
-  // rows its column ties.
-  for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
-    const SortRanks& column = **it;
-    auto key = [&column, ascending](int row) {
-      const std::uint32_t rank = column.ranks[static_cast<std::size_t>(row)];
-      return ascending ? rank : column.count - 1 - rank;
+  // A counting sort by each run of columns, the last run first: each pass keeps the order
+  // of the rows its columns tie. Neighbouring columns with few ranks between them share a
+  // pass, their ranks read as the digits of one number.
+  constexpr std::uint64_t kMostKeys = std::uint64_t{1} << 16;
+  std::size_t end = columns.size();
+  while (end > 0) {
+    std::size_t begin = end - 1;
+    std::uint64_t keys = std::max<std::uint32_t>(columns[begin]->count, 1);
+    while (begin > 0 && keys * std::max<std::uint32_t>(columns[begin - 1]->count, 1) <= kMostKeys)
+      keys *= std::max<std::uint32_t>(columns[--begin]->count, 1);
+    auto key = [&columns, begin, end, keys, ascending](int row) {
+      std::uint64_t value = 0;
+      for (std::size_t c = begin; c < end; ++c) {
+        const SortRanks& column = *columns[c];
+        value =
+            value * std::max<std::uint32_t>(column.count, 1) + column.ranks[static_cast<std::size_t>(row)];
+      }
+      return static_cast<std::size_t>(ascending ? value : keys - 1 - value);
     };
-    starts.assign(static_cast<std::size_t>(column.count) + 1, 0);
+    starts.assign(static_cast<std::size_t>(keys) + 1, 0);
     for (int row : order) ++starts[key(row) + 1];
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
     for (int row : order) sorted[starts[key(row)]++] = row;
     order.swap(sorted);
+    end = begin;
   }
   return order;
 }

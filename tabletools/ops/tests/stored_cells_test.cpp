@@ -21,9 +21,9 @@ using engine_test::Rows;
 // writes them and otherwise ("1.50", a text in a number column, out of range for the
 // type, more decimals than a stored number keeps, large magnitudes), and empty cells.
 const std::initializer_list<Column> kColumns = {
-    {"Code", kFieldText},  {"Name", kFieldText},   {"Qty", kFieldLong},  {"Price", kFieldDouble},
-    {"Day", kFieldDateTime}, {"Paid", kFieldLogical}, {"Rate", kFieldFloat}, {"Small", kFieldByte},
-    {"Int", kFieldInteger}};
+    {"Code", kFieldText},    {"Name", kFieldText},    {"Qty", kFieldLong},
+    {"Price", kFieldDouble}, {"Day", kFieldDateTime}, {"Paid", kFieldLogical},
+    {"Rate", kFieldFloat},   {"Small", kFieldByte},   {"Int", kFieldInteger}};
 
 std::unique_ptr<COTableDef> TableA() {
   return MakeTable("A", kColumns,
@@ -48,7 +48,8 @@ std::unique_ptr<COTableDef> TableB() {
 void AddIdleCellFormula(COTableDef* table) { table->GetRowInfo(0)->SetAttribute("nowhere", "1+1"); }
 
 // The operation on fresh tables, once as they are and once with idle cell formulas.
-void ExpectBothWaysAlike(const char* what, const std::function<std::unique_ptr<COTableDef>(COTableDef*, COTableDef*)>& op) {
+void ExpectBothWaysAlike(const char* what,
+                         const std::function<std::unique_ptr<COTableDef>(COTableDef*, COTableDef*)>& op) {
   auto a = TableA(), b = TableB();
   std::unique_ptr<COTableDef> stored = op(a.get(), b.get());
   auto c = TableA(), d = TableB();
@@ -202,6 +203,39 @@ TEST(StoredCells, GroupStatisticsGroupAndSortAlikeEitherWay) {
         return result;
       });
     }
+  }
+}
+
+TEST(StoredCells, GroupStatisticsOfRandomTablesAlikeEitherWay) {
+  // Many rows with few distinct values each, so that groups hold many rows; one field
+  // with several statistics (read once for all of them).
+  const char* texts[] = {"a", "A", "b", "", "long text kept apart", "LONG TEXT KEPT APART", "5.7", "5.70"};
+  const char* numbers[] = {"5.7", "5.70", "-0", "", "1000", "-2.25", "abc", "7", "0.000001"};
+  unsigned seed = 23;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 16) % n);
+  };
+  for (int round = 0; round < 6; ++round) {
+    auto source =
+        MakeTable("R", {{"g", kFieldText}, {"h", kFieldDouble}, {"v", kFieldDouble}, {"w", kFieldLong}}, {});
+    for (int r = 0; r < 150; ++r) {
+      source->AppendRow(-1);
+      source->GetField(0)->SetCellText(r, texts[next(std::size(texts))]);
+      for (int f = 1; f < 4; ++f) source->GetField(f)->SetCellText(r, numbers[next(std::size(numbers))]);
+    }
+    const int sort = static_cast<int>(next(3)) - 1;
+    CStringArray groups = round % 2 ? CStringArray{"h", "g"} : CStringArray{"g", "w"};
+    CStringArray stats{"v", "v", "w", "v", "h"}, kinds{"SUM", "MAX", "MIN", "COUNT", "AVERAGE"};
+    std::vector<UINT> modes;
+    auto typedSource = source->Clone();
+    AddIdleCellFormula(typedSource.get());
+    auto stored = BuildGroupStatTable(source.get(), &groups, &modes, &stats, &kinds, "S", "T", sort);
+    auto typed = BuildGroupStatTable(typedSource.get(), &groups, &modes, &stats, &kinds, "S", "T", sort);
+    ASSERT_TRUE(stored && typed) << round;
+    EXPECT_EQ(engine_test::Header(*stored), engine_test::Header(*typed)) << round;
+    EXPECT_EQ(Rows(*stored), Rows(*typed)) << round << " sort " << sort;
+    EXPECT_EQ(Rows(*source), Rows(*typedSource)) << round << " sort " << sort;
   }
 }
 
