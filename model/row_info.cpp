@@ -1,5 +1,7 @@
 #include "model/row_info.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CORowInfo, CObject, VERSIONABLE_SCHEMA | 5)
 IMPLEMENT_DYNAMIC(CGroupStatRowInfo, CObject)
 
@@ -145,18 +147,31 @@ CORowInfoSlot::CORowInfoSlot(std::unique_ptr<CORowInfo> info) {
   m_bits = reinterpret_cast<std::uintptr_t>(info.release());
 }
 
-CORowInfoSlot::~CORowInfoSlot() {
-  if (!IsShared()) std::unique_ptr<CORowInfo>(reinterpret_cast<CORowInfo*>(m_bits)).reset();
+int CORowInfoSlot::RemoveMarked(std::vector<CORowInfoSlot>& slots, const std::vector<char>& remove) {
+  const std::size_t marked = std::min(remove.size(), slots.size());
+  // The objects of the removed rows go first (few rows have one); then the words of the
+  // kept ones move down, only a kept one advancing the write position.
+  for (std::size_t i = 0; i < marked; ++i) {
+    CORowInfoSlot& slot = slots[i];
+    if ((remove[i] != 0) & !slot.IsShared()) {
+      slot.Release();
+      slot.m_bits = 0;
+    }
+  }
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < marked; ++from) {
+    slots[to].m_bits = slots[from].m_bits;
+    to += remove[from] == 0 ? 1 : 0;
+  }
+  for (std::size_t from = marked; from < slots.size(); ++from) slots[to++].m_bits = slots[from].m_bits;
+  const int removed = static_cast<int>(slots.size() - to);
+  // The words past the kept ones are copies or removed rows': they own nothing now.
+  for (std::size_t i = to; i < slots.size(); ++i) slots[i].m_bits = 0;
+  slots.resize(to);
+  return removed;
 }
 
-CORowInfoSlot& CORowInfoSlot::operator=(CORowInfoSlot&& other) noexcept {
-  if (this != &other) {
-    if (!IsShared()) std::unique_ptr<CORowInfo>(reinterpret_cast<CORowInfo*>(m_bits)).reset();
-    m_bits = other.m_bits;
-    other.m_bits = 0;
-  }
-  return *this;
-}
+void CORowInfoSlot::Release() { std::unique_ptr<CORowInfo>(reinterpret_cast<CORowInfo*>(m_bits)).reset(); }
 
 const CORowInfo* CORowInfoSlot::get() const {
   return IsShared() ? SharedRow(m_bits) : reinterpret_cast<const CORowInfo*>(m_bits);

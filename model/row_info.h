@@ -105,9 +105,19 @@ class CORowInfoSlot {
   // Takes `info`; a plain one is dropped for the shared row it equals, its record kept.
   // nullptr is a new row.
   CORowInfoSlot(std::unique_ptr<CORowInfo> info);  // NOLINT(google-explicit-constructor)
-  ~CORowInfoSlot();
+  // Inline, as the move: a deletion or sort moves a million slots, nearly all shared.
+  ~CORowInfoSlot() {
+    if (!IsShared()) Release();
+  }
   CORowInfoSlot(CORowInfoSlot&& other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
-  CORowInfoSlot& operator=(CORowInfoSlot&& other) noexcept;
+  CORowInfoSlot& operator=(CORowInfoSlot&& other) noexcept {
+    if (this != &other) {
+      if (!IsShared()) Release();
+      m_bits = other.m_bits;
+      other.m_bits = 0;
+    }
+    return *this;
+  }
   CORowInfoSlot(const CORowInfoSlot&) = delete;
   CORowInfoSlot& operator=(const CORowInfoSlot&) = delete;
 
@@ -168,6 +178,11 @@ class CORowInfoSlot {
   // barred mark nor the rights lock is copied).
   CORowInfoSlot Clone() const;
 
+  // Removes the slots whose entry in `remove` is non-zero (slots past its end stay),
+  // keeping the order of the others; returns how many went. One pass over the slots'
+  // words, without a jump on whether each goes.
+  static int RemoveMarked(std::vector<CORowInfoSlot>& slots, const std::vector<char>& remove);
+
  private:
   static constexpr std::uintptr_t kFiltered = 1, kPicked = 2, kShared = 4, kBarred = 8, kRecorded = 16,
                                   kAuthorBarred = 32, kRightsLocked = 64;
@@ -176,6 +191,8 @@ class CORowInfoSlot {
   static_assert(alignof(CORowInfo) >= 8, "an object's pointer never has bit 2 set");
   // An object is aligned to more than 4 bytes, so its pointer never has bit 2 set.
   bool IsShared() const { return m_bits == 0 || (m_bits & kShared) != 0; }
+  // Deletes the object an unshared slot owns.
+  void Release();
   // 0: a plain new row. With bit 2 set, a shared row: bit 0 the filter mark, bit 1 the
   // pick, bit 3 the barred mark, bit 4 set when the bits above bit 6 hold the record,
   // bit 5 the author's barred mark, bit 6 the rights lock. Else an owned object.

@@ -26,9 +26,16 @@ void PermuteRange(std::vector<T>& items, int first, const std::vector<int>& orde
 
 template <class T>
 int RemoveByMask(std::vector<T>& items, const std::vector<char>& remove) {
+  // Every item moves down and only a kept one advances the write position, without a
+  // jump on whether each goes (removed rows fall at random). A removed item waits at the
+  // write position until the next one moved there ends it.
   std::size_t to = 0;
-  for (std::size_t from = 0; from < items.size(); ++from) {
-    if (from < remove.size() && remove[from]) continue;
+  const std::size_t marked = std::min(remove.size(), items.size());
+  for (std::size_t from = 0; from < marked; ++from) {
+    if (to != from) items[to] = std::move(items[from]);
+    to += remove[from] == 0 ? 1 : 0;
+  }
+  for (std::size_t from = marked; from < items.size(); ++from) {
     if (to != from) items[to] = std::move(items[from]);
     ++to;
   }
@@ -155,6 +162,6 @@ int RemoveMarkedRows(COTableDef* table, const std::vector<char>& remove) {
     removed = field->m_cellTexts.RemoveMarked(remove);
     if (field->GetType() == kFieldSubTable) RemoveByMask(field->m_subTableCells, remove);
   }
-  RemoveByMask(table->m_rowInfos, remove);
+  CORowInfoSlot::RemoveMarked(table->m_rowInfos, remove);
   return removed;
 }

@@ -1,6 +1,11 @@
 // Exchanging rows and stable sorts, by one key, by several and within groups.
 
+#include "model/row_order.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "model/tests/rows/rows_fixture.h"
 
@@ -187,6 +192,50 @@ TEST(SortRows, StoredCellsSortAsTheirComparisonOnRandomTables) {
         ASSERT_EQ(Rows(*t), Rows(*reference)) << field << ascending << seed0;
         ASSERT_EQ(Origins(*t), Origins(*reference)) << field << ascending << seed0;
       }
+    }
+  }
+}
+
+TEST(RemoveMarkedRows, KeepsEachRowsCellsAndInformationInOrder) {
+  // Rows of their own information (a height) and rows that share one (a pick, a filter
+  // mark, a record), removed at random, with marks shorter than the table and longer.
+  unsigned seed = 29;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 8; ++round) {
+    auto t = MakeTable("M", {{"k", kFieldText}}, {});
+    const int rows = 30 + static_cast<int>(next(40));
+    std::vector<std::string> keys;
+    for (int r = 0; r < rows; ++r) {
+      t->AppendRow(-1);
+      keys.push_back("row " + std::to_string(r) + " of a text longer than a word");
+      t->GetField(0)->SetCellText(r, keys.back().c_str());
+      if (next(3) == 0) {
+        t->GetRowInfo(r)->m_height = 100 + r;  // an object of its own
+      } else {
+        t->m_rowInfos[static_cast<std::size_t>(r)].SetPick(static_cast<int>(next(2)));
+        t->m_rowInfos[static_cast<std::size_t>(r)].SetRecord(r);
+      }
+    }
+    std::vector<char> remove(static_cast<std::size_t>(rows - 5 + static_cast<int>(next(10))));
+    for (char& mark : remove) mark = next(4) == 0 ? 1 : 0;
+    std::vector<std::string> keptKeys;
+    std::vector<int> keptHeights, keptRecords;
+    for (int r = 0; r < rows; ++r) {
+      if (static_cast<std::size_t>(r) < remove.size() && remove[static_cast<std::size_t>(r)]) continue;
+      keptKeys.push_back(keys[static_cast<std::size_t>(r)]);
+      keptHeights.push_back(t->PeekRowInfo(r)->m_height);
+      keptRecords.push_back(t->GetRecordOfRow(r));
+    }
+    EXPECT_EQ(RemoveMarkedRows(t.get(), remove), rows - static_cast<int>(keptKeys.size())) << round;
+    ASSERT_EQ(t->GetRowCount(FALSE), static_cast<int>(keptKeys.size())) << round;
+    ASSERT_EQ(t->m_rowInfos.size(), keptKeys.size()) << round;
+    for (std::size_t r = 0; r < keptKeys.size(); ++r) {
+      EXPECT_EQ(t->GetField(0)->m_cellTexts[r].str(), keptKeys[r]) << round << " row " << r;
+      EXPECT_EQ(t->PeekRowInfo(static_cast<int>(r))->m_height, keptHeights[r]) << round << " row " << r;
+      EXPECT_EQ(t->GetRecordOfRow(static_cast<int>(r)), keptRecords[r]) << round << " row " << r;
     }
   }
 }
