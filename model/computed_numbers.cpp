@@ -49,8 +49,10 @@ double WrittenNumber(FieldType type, double number) {
 
 // Whether any row of first .. last holds cell formulas.
 bool AnyCellFormulas(const COTableDef& table, int first, int last) {
-  for (int row = first; row <= last; ++row) {
-    if (table.RowHasCellFormulas(row)) return true;
+  // Straight over the slots: a deletion or filter asks this of every row first.
+  const std::size_t end = std::min(static_cast<std::size_t>(std::max(last + 1, 0)), table.m_rowInfos.size());
+  for (std::size_t row = static_cast<std::size_t>(std::max(first, 0)); row < end; ++row) {
+    if (table.m_rowInfos[row].HasCellFormulas()) return true;
   }
   return false;
 }
@@ -111,7 +113,9 @@ void ReadColumnNumbers(COField* column, int first, int last, bool includeFiltere
           written[i] = WrittenNumber(type, number);
         }
         // The block's results go into the column's store at once.
-        if (write) column->m_cellTexts.SetNumbers(static_cast<std::size_t>(row), static_cast<std::size_t>(count), written, skip);
+        if (write)
+          column->m_cellTexts.SetNumbers(static_cast<std::size_t>(row), static_cast<std::size_t>(count),
+                                         written, skip);
         // The rows taken are gathered first: skipping the barred ones costs no jump each.
         int taken[kBlock];
         int n = 0;

@@ -405,9 +405,13 @@ void COTableDef::DeleteRowsWhere(const CString& condition, BOOL includeFiltered)
   CConditionRows test(this, condition, 0, rows - 1, !(database && database->HasTrigger(m_name)));
   // A trigger may take rows away, and 取消 stops the deletion: the rows after either are
   // left alone (the stopped command's transaction undoes the rest).
+  // Computed in blocks, every row's condition is computed anyway, and a row gone or
+  // under way meanwhile is one DeleteDataRow passes by: the rows need no asking first.
   test.ForEachRowWhere(
       0, rows - 1, includeFiltered,
-      [this](int row) { return row < GetRowCount(FALSE) && !IsRowBeingDeleted(row); },
+      [this, &test](int row) {
+        return test.RunsInBlocks() || (row < GetRowCount(FALSE) && !IsRowBeingDeleted(row));
+      },
       [this](int row) {
         if (!DeletionStopped() && row < GetRowCount(FALSE)) DeleteDataRow(row, TRUE);
       });
