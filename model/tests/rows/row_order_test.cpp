@@ -161,8 +161,10 @@ TEST(SortRows, StoredCellsSortAsTheirComparisonOnRandomTables) {
                          "X",
                          "",
                          "\xB0",
-                         "\xB0A",
-                         "\xB0a",
+                         "\xB0"
+                         "A",
+                         "\xB0"
+                         "a",
                          "zz",
                          "Zz",
                          "9",
