@@ -34,12 +34,37 @@ std::uint64_t OrderedNumberBits(double number, bool ascending) {
   return ascending ? bits : ~bits;
 }
 
+// The stable order of whole numbers of a small range (a count, a code, a year) by one
+// counting pass over their values; false, `order` untouched, for any other numbers.
+bool WholeNumberOrder(const std::vector<double>& numbers, BOOL ascending, std::vector<int>& order) {
+  constexpr double kMostValues = 1 << 16;
+  if (numbers.empty()) return false;
+  double low = numbers[0], high = numbers[0];
+  for (double x : numbers) {
+    // NaN fails the comparison with its floor as well.
+    if (!(x == std::floor(x)) || x - numbers[0] >= kMostValues || numbers[0] - x >= kMostValues) return false;
+    low = std::min(low, x);
+    high = std::max(high, x);
+  }
+  if (high - low >= kMostValues) return false;
+  auto key = [low, high, ascending](double x) {
+    return static_cast<std::size_t>(ascending ? x - low : high - x);  // -0 and 0 alike
+  };
+  std::vector<std::size_t> starts(static_cast<std::size_t>(high - low) + 2, 0);
+  for (double x : numbers) ++starts[key(x) + 1];
+  for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  order.resize(numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) order[starts[key(numbers[i])]++] = static_cast<int>(i);
+  return true;
+}
+
 // The stable order of the numbers by a least-significant-digit radix sort of their
 // ordered bits, a byte a pass: each pass keeps the order of the numbers it ties, so equal
 // ones keep their index order, as a comparison sort with the index as last key gives.
 // Bytes every number shares take no pass (whole numbers of a small range differ in two
 // or three of eight).
 std::vector<int> StableNumberOrder(const std::vector<double>& numbers, BOOL ascending) {
+  if (std::vector<int> order; WholeNumberOrder(numbers, ascending, order)) return order;
   struct Entry {
     std::uint64_t bits;
     int index;
@@ -78,22 +103,31 @@ TextEntry MakeTextEntry(std::string_view text, int index, bool fold) {
   unsigned char bytes[16] = {};
   const std::size_t n = text.size();
   const std::size_t take = n < 16 ? n : 16;
-  for (std::size_t i = 0; i < take; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    bytes[i] = c;
-    if (!fold) continue;
-    if (cp936::IsLeadByte(c) && i + 1 < n) {
-      if (++i < take) bytes[i] = static_cast<unsigned char>(text[i]);  // its trail byte
-    } else if (c >= 'A' && c <= 'Z') {
-      bytes[i] = static_cast<unsigned char>(c + 32);
+  if (take > 0) std::memcpy(bytes, text.data(), take);
+  std::uint64_t words[2];
+  std::memcpy(words, bytes, sizeof words);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  if (fold && ((words[0] | words[1]) & kHigh) == 0) {
+    // ASCII alone, so no byte is part of a double-byte character: the capitals are
+    // lower-cased eight at a time (a byte's high bit tells whether it is at least 'A',
+    // and whether it is past 'Z', without a carry into the next byte).
+    for (std::uint64_t& w : words) {
+      const std::uint64_t upper = (w + (0x80 - 'A') * kOnes) & ~(w + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+      w |= upper >> 2;
     }
+  } else if (fold) {
+    for (std::size_t i = 0; i < take; ++i) {
+      const auto c = bytes[i];
+      if (cp936::IsLeadByte(c) && i + 1 < n) {
+        ++i;  // its trail byte stays as it is
+      } else if (c >= 'A' && c <= 'Z') {
+        bytes[i] = static_cast<unsigned char>(c + 32);
+      }
+    }
+    std::memcpy(words, bytes, sizeof words);
   }
-  std::uint64_t high = 0, low = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    high = (high << 8) | bytes[i];
-    low = (low << 8) | bytes[i + 8];
-  }
-  return {high, low, index, n > 16 ? 1 : 0};
+  // Big-endian, so that the words compare as the bytes do.
+  return {__builtin_bswap64(words[0]), __builtin_bswap64(words[1]), index, n > 16 ? 1 : 0};
 }
 
 // Sorts the entries, ties of texts broken by the index (a stable order); `compare(a, b)`

@@ -172,8 +172,12 @@ TEST(SortRows, StoredCellsSortAsTheirComparisonOnRandomTables) {
   const char* numbers[] = {"5.7",      "5.70",           "-0",  "0",  "", "1e3", "1000", "-2.25",
                            "0.000001", "123456789012.5", "abc", "-1", "7"};
   for (int seed0 : {3, 17}) {
+    // "w" holds whole numbers alone, of a small range in one round and a wide one in the other.
+    const char* wholes[] = {"1", "-1", "", "0", "-0", "96", "01", "7", seed0 == 3 ? "40000" : "70000"};
     auto t = MakeTable(
-        "W", {{"s", kFieldText}, {"x", kFieldDouble}, {"n", kFieldLong}, {"d", kFieldDateTime}}, {});
+        "W",
+        {{"s", kFieldText}, {"x", kFieldDouble}, {"n", kFieldLong}, {"d", kFieldDateTime}, {"w", kFieldLong}},
+        {});
     unsigned seed = static_cast<unsigned>(seed0);
     auto next = [&seed](std::size_t n) {
       seed = seed * 1103515245u + 12345u;
@@ -183,10 +187,11 @@ TEST(SortRows, StoredCellsSortAsTheirComparisonOnRandomTables) {
       t->AppendRow(-1);
       t->GetField(0)->SetCellText(r, texts[next(std::size(texts))]);
       for (int f = 1; f < 4; ++f) t->GetField(f)->SetCellText(r, numbers[next(std::size(numbers))]);
+      t->GetField(4)->SetCellText(r, wholes[next(std::size(wholes))]);
     }
     NumberRows(*t);
     for (BOOL ascending : {TRUE, FALSE}) {
-      for (const char* field : {"s", "x", "n", "d"}) {
+      for (const char* field : {"s", "x", "n", "d", "w"}) {
         const int first = static_cast<int>(next(20)), last = 299 - static_cast<int>(next(20));
         auto reference = t->Clone();
         t->SortRows(field, first, last, ascending);
