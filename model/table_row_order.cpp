@@ -135,16 +135,17 @@ TextEntry MakeTextEntry(std::string_view text, int index, bool fold) {
 // one is longer than 16 bytes. Returns the indexes in their new order.
 template <class Compare>
 std::vector<int> SortTextEntries(std::vector<TextEntry>& entries, BOOL ascending, Compare compare) {
+  // Descending, the prefixes are flipped, so that they compare one way only.
+  if (!ascending) {
+    for (TextEntry& e : entries) e.high = ~e.high, e.low = ~e.low;
+  }
   std::sort(entries.begin(), entries.end(), [&compare, ascending](const TextEntry& a, const TextEntry& b) {
-    int c = 0;
-    if (a.high != b.high) {
-      c = a.high < b.high ? -1 : 1;
-    } else if (a.low != b.low) {
-      c = a.low < b.low ? -1 : 1;
-    } else if (a.longer | b.longer) {
-      c = compare(a.index, b.index);
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (a.longer | b.longer) {
+      const int c = compare(a.index, b.index);
+      if (c != 0) return ascending ? c < 0 : c > 0;
     }
-    if (c != 0) return ascending ? c < 0 : c > 0;
     return a.index < b.index;
   });
   std::vector<int> order(entries.size());
