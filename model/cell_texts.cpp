@@ -610,27 +610,32 @@ std::size_t CCellTexts::RemoveMarkedWords(std::vector<Word>& cells, const std::v
   // the row goes: removed rows fall at random, so it would be guessed wrong often. A
   // removed heap text's bytes count as garbage; the others read the heap's first length
   // word for nothing.
-  std::size_t to = 0;
+  // Counted in locals: a count kept through a pointer would be stored and loaded again
+  // on every row.
+  std::size_t to = 0, dropped = 0;
+  Word* words = cells.data();
+  const char* marks = remove.data();
   const std::size_t marked = std::min(remove.size(), cells.size());
   if (heapBytes.empty()) {
     for (std::size_t from = 0; from < marked; ++from) {
-      cells[to] = cells[from];
-      to += remove[from] == 0 ? 1 : 0;
+      words[to] = words[from];
+      to += marks[from] == 0 ? 1 : 0;
     }
   } else {
     const char* heap = heapBytes.data();
     for (std::size_t from = 0; from < marked; ++from) {
-      const Word cell = cells[from];
-      const bool drop = remove[from] != 0;
-      cells[to] = cell;
+      const Word cell = words[from];
+      const bool drop = marks[from] != 0;
+      words[to] = cell;
       to += drop ? 0 : 1;
       const bool forget = drop & Words::IsHeap(cell);
       std::uint32_t length;
       std::memcpy(&length, heap + (forget ? Words::Offset(cell) : 0), kLengthBytes);
-      *garbage += forget ? kLengthBytes + length : 0;
+      dropped += forget ? kLengthBytes + length : 0;
     }
   }
-  for (std::size_t from = marked; from < cells.size(); ++from) cells[to++] = cells[from];
+  for (std::size_t from = marked; from < cells.size(); ++from) words[to++] = words[from];
+  *garbage += dropped;
   const std::size_t removed = cells.size() - to;
   cells.resize(to);
   return removed;
