@@ -276,6 +276,8 @@ TEST(CellTexts, NarrowColumnsReadAsWideOnesThroughRandomChanges) {
             .str();
       }
       case 2: return FormatString("long text %d", static_cast<int>(pick(100000))).str();
+      // Large enough that overwriting one compacts the heap.
+      case 3: return random() % 8 == 0 ? std::string(70000, 'v') : narrowTexts[pick(narrowTexts.size())];
       default: return narrowTexts[pick(narrowTexts.size())];
     }
   };
