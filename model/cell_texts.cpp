@@ -74,12 +74,6 @@ std::int64_t Mantissa(std::uint64_t cell) {
   return static_cast<std::int64_t>(cell << 8) >> 8;
 }
 
-constexpr std::uint32_t kNarrowNumber = std::uint32_t{1} << 30;
-constexpr std::uint32_t kNarrowHeap = std::uint32_t{1} << 31;
-constexpr std::uint32_t kNarrowMantissaMask = (std::uint32_t{1} << 26) - 1;
-constexpr std::int64_t kNarrowMantissaLimit = std::int64_t{1} << 25;  // |mantissa| below, and -2^25
-constexpr unsigned kNarrowInlineBytes = 3;
-
 // Copies `from` into an array with room for `room` items, advised for large pages first.
 template <class To, class From, class Convert>
 std::vector<To> Converted(const std::vector<From>& from, std::size_t room, Convert convert) {
@@ -91,38 +85,6 @@ std::vector<To> Converted(const std::vector<From>& from, std::size_t room, Conve
 }
 
 }  // namespace
-
-std::uint64_t CCellTexts::Widen(std::uint32_t word) {
-  if (word & kNarrowHeap) return (std::uint64_t{kHeapTag} << 56) | (word & ~kNarrowHeap);
-  if (word & kNarrowNumber) {
-    const std::int64_t mantissa = static_cast<std::int32_t>(word << 6) >> 6;
-    const unsigned decimals = (word >> kNarrowMantissaBits) & 15;
-    return (std::uint64_t{kNumberTag + decimals} << 56) |
-           (static_cast<std::uint64_t>(mantissa) & kPayloadMask);
-  }
-  return (std::uint64_t{word >> 24} << 56) | (word & 0xFFFFFF);
-}
-
-bool CCellTexts::Narrow(std::uint64_t cell, std::uint32_t* word) {
-  const unsigned tag = Tag(cell);
-  if (tag < kNumberTag) {
-    if (tag > kNarrowInlineBytes) return false;
-    // The bytes past the text's length are zero in either word.
-    *word = static_cast<std::uint32_t>(tag << 24) | static_cast<std::uint32_t>(cell & 0xFFFFFF);
-    return true;
-  }
-  if (tag < kHeapTag) {
-    const std::int64_t mantissa = Mantissa(cell);
-    if (mantissa < -kNarrowMantissaLimit || mantissa >= kNarrowMantissaLimit) return false;
-    *word = kNarrowNumber | ((tag - kNumberTag) << kNarrowMantissaBits) |
-            (static_cast<std::uint32_t>(mantissa) & kNarrowMantissaMask);
-    return true;
-  }
-  const std::uint64_t offset = cell & kPayloadMask;
-  if (offset >= kNarrowHeap) return false;
-  *word = kNarrowHeap | static_cast<std::uint32_t>(offset);
-  return true;
-}
 
 void CCellTexts::Store::MakeWide() {
   std::vector<std::uint64_t> words = Converted<std::uint64_t>(narrow, narrow.capacity(), Widen);

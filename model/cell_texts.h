@@ -248,9 +248,44 @@ class CCellTexts {
     const unsigned decimals = (word >> kNarrowMantissaBits) & 15;
     return decimals == 0 ? mantissa : mantissa / kPowersOfTen[decimals];
   }
-  static std::uint64_t Widen(std::uint32_t word);
+  // Inline: every change of a narrow column passes through them.
+  static constexpr std::uint32_t kNarrowNumber = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kNarrowHeap = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kNarrowMantissaMask = (std::uint32_t{1} << kNarrowMantissaBits) - 1;
+  static constexpr std::int64_t kNarrowMantissaLimit = std::int64_t{1} << (kNarrowMantissaBits - 1);
+  static constexpr unsigned kNarrowInlineBytes = 3;
+  static constexpr std::uint64_t kWordPayload = (std::uint64_t{1} << 56) - 1;
+  static std::uint64_t Widen(std::uint32_t word) {
+    if (word & kNarrowHeap) return (std::uint64_t{kHeapTag} << 56) | (word & ~kNarrowHeap);
+    if (word & kNarrowNumber) {
+      const std::int64_t mantissa = static_cast<std::int32_t>(word << 6) >> 6;
+      const unsigned decimals = (word >> kNarrowMantissaBits) & 15;
+      return (std::uint64_t{kNumberTag + decimals} << 56) |
+             (static_cast<std::uint64_t>(mantissa) & kWordPayload);
+    }
+    return (std::uint64_t{word >> 24} << 56) | (word & 0xFFFFFF);
+  }
   // The 32-bit word of `cell`; false when it needs 64 bits.
-  static bool Narrow(std::uint64_t cell, std::uint32_t* word);
+  static bool Narrow(std::uint64_t cell, std::uint32_t* word) {
+    const unsigned tag = Tag(cell);
+    if (tag < kNumberTag) {
+      if (tag > kNarrowInlineBytes) return false;
+      // The bytes past the text's length are zero in either word.
+      *word = static_cast<std::uint32_t>(tag << 24) | static_cast<std::uint32_t>(cell & 0xFFFFFF);
+      return true;
+    }
+    if (tag < kHeapTag) {
+      const std::int64_t mantissa = static_cast<std::int64_t>(cell << 8) >> 8;
+      if (mantissa < -kNarrowMantissaLimit || mantissa >= kNarrowMantissaLimit) return false;
+      *word = kNarrowNumber | ((tag - kNumberTag) << kNarrowMantissaBits) |
+              (static_cast<std::uint32_t>(mantissa) & kNarrowMantissaMask);
+      return true;
+    }
+    const std::uint64_t offset = cell & kWordPayload;
+    if (offset >= kNarrowHeap) return false;
+    *word = kNarrowHeap | static_cast<std::uint32_t>(offset);
+    return true;
+  }
   // Number() of a cell that is no number cell and not empty: its text read.
   bool TextNumber(std::size_t i, double* out) const;
 
