@@ -525,16 +525,29 @@ BOOL CODatabase::DeleteNavigationWindow(int index) {
 
 // ---- triggers
 
-void CODatabase::AddTrigger(std::unique_ptr<COTrigger> trigger) {
-  if (!trigger) return;
+BOOL CODatabase::AddTrigger(std::unique_ptr<COTrigger> trigger) {
+  if (!trigger) return FALSE;
   // A trigger writes its passive table as that table, in anyone's session: only the
   // administrator, who may write every row, stores one.
   if (!IsCurrentUserAdministrator()) {
     AfxMessageBox(kIdsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
-    return;
+    return FALSE;
   }
   m_triggers.push_back(std::move(trigger));
   NoteDatabaseInfoChange();
+  return TRUE;
+}
+
+BOOL CODatabase::ReplaceTrigger(int index, const COTrigger& trigger) {
+  if (index < 0 || index >= static_cast<int>(m_triggers.size())) return FALSE;
+  // A changed trigger writes as much as a new one.
+  if (!IsCurrentUserAdministrator()) {
+    AfxMessageBox(kIdsAdministratorOnly, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  *m_triggers[static_cast<std::size_t>(index)] = COTrigger(&trigger);
+  NoteDatabaseInfoChange();
+  return TRUE;
 }
 
 COTrigger* CODatabase::GetTrigger(int index) const {

@@ -168,8 +168,12 @@ class CODatabase : public CObject {
   CWndDesignDataBase* FindAnyInputWindow(const CString& name, BOOL create);
 
   // Triggers, owned by the database.
-  void AddTrigger(std::unique_ptr<COTrigger> trigger);  // null is ignored
-  COTrigger* GetTrigger(int index) const;               // nullptr out of range
+  // Only the administrator stores, changes or removes a trigger (a member is told and
+  // nothing changes); each returns whether it did. A null trigger is ignored.
+  BOOL AddTrigger(std::unique_ptr<COTrigger> trigger);
+  COTrigger* GetTrigger(int index) const;  // nullptr out of range
+  // Puts a copy of `trigger` in the place of the one at `index`.
+  BOOL ReplaceTrigger(int index, const COTrigger& trigger);
   BOOL DeleteTrigger(int index);
   // Appends the active field of every trigger of `kind` on `table` (exact); returns the
   // list's new size.

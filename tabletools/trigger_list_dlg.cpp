@@ -73,8 +73,8 @@ void CTriggerListDlg::OnAdd() {
   dlg.m_pDatabase = m_pDatabase;
   if (dlg.DoModal() != IDOK) return;
   auto trigger = std::make_unique<COTrigger>(&dlg.m_trigger);
-  MakeQtChild<QTreeWidgetItem>(m_list, RowTexts(*trigger));
-  m_pDatabase->AddTrigger(std::move(trigger));
+  const QStringList texts = RowTexts(*trigger);
+  if (m_pDatabase->AddTrigger(std::move(trigger))) MakeQtChild<QTreeWidgetItem>(m_list, texts);
 }
 
 void CTriggerListDlg::OnEdit() {
@@ -85,9 +85,8 @@ void CTriggerListDlg::OnEdit() {
   dlg.m_pDatabase = m_pDatabase;
   dlg.m_trigger = COTrigger(trigger);
   if (dlg.DoModal() != IDOK) return;
-  *trigger = COTrigger(&dlg.m_trigger);
-  m_pDatabase->NoteDatabaseInfoChange();
-  QStringList texts = RowTexts(*trigger);
+  if (!m_pDatabase->ReplaceTrigger(row, dlg.m_trigger)) return;
+  QStringList texts = RowTexts(*m_pDatabase->GetTrigger(row));
   for (int i = 0; i < texts.size(); ++i) m_list->topLevelItem(row)->setText(i, texts[i]);
 }
 

@@ -313,6 +313,8 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
       const QString where = item.source + ": " + item.path.join(QStringLiteral(" > "));
       QString result;
       long commits = 0;
+      // Whether the item ran: a command that replaces the menus lets its own action go.
+      bool ran = false;
       if (action == nullptr) {
         result = QStringLiteral("not offered in this state");
       } else if (!action->isEnabled()) {
@@ -329,7 +331,9 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         // One command, one transaction: its database's file counts its commits.
         std::map<QString, long> commitsBefore;
         for (const QString& file : DatabaseFiles()) commitsBefore[file] = FileCommits(file);
+        ran = true;
         action->trigger();
+        action = nullptr;
         ProcessEvents();
         for (const auto& [file, before] : commitsBefore) {
           const long after = FileCommits(file);
@@ -386,7 +390,7 @@ class CommandCensusTest : public CommandWalkTest, public ::testing::WithParamInt
         }
       }
       out << item.id << '\t' << where << '\t' << result;
-      if (kind == Kind::database && action != nullptr && action->isEnabled()) out << "\tcommits " << commits;
+      if (kind == Kind::database && ran) out << "\tcommits " << commits;
       out << '\n';
       for (const QString& window : paste.TakeRecord())
         pasted += QStringLiteral("%1\t%2\t%3\n").arg(item.id).arg(where, window);

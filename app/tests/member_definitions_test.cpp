@@ -7,19 +7,26 @@
 // past his rights, and none of them fills a table when a grid paints it, a filter or a
 // drop-down runs it, a cell is edited, a row added, a window opened or a report printed,
 // in his session or, after he saved, in the administrator's; as an archive and as a
-// database.
+// database. His flow conditions judge with his eyes whoever starts the flow, the
+// administrator's format holding a fill fills nothing for a member who may not modify,
+// and the trigger designer is the administrator's alone.
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include "app/tests/new_flow.h"
 #include "app/tests/rights_fixture.h"
 #include "forms/designer/wnd_design_dlg.h"
 #include "forms/model/wnd_design_data.h"
 #include "forms/model/wnd_static_objects.h"
 #include "formula/builder/formula_builder_dlg.h"
+#include "grid/grid_ids.h"
 #include "grid/table_cells.h"
 #include "model/condition_format.h"
 #include "model/model_strings.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/tests/screenshot.h"
 #include "reports/model/report_rect.h"
 #include "reports/model/report_rgn.h"
 #include "reports/ui/report_ctrl.h"
@@ -29,7 +36,13 @@
 #include "tabletools/default_data_dlg.h"
 #include "tabletools/name_condition_dlg.h"
 #include "tabletools/named_filter_dlg.h"
+#include "tabletools/trigger_list_dlg.h"
+#include "tabletools/trigger_prop_dlg.h"
 #include "tableview/table_view_ids.h"
+#include "workflow/flow_design_dlg.h"
+#include "workflow/flow_item_view.h"
+#include "workflow/flow_views.h"
+#include "workflow/model/flow_store.h"
 
 namespace member_definitions {
 namespace {
@@ -40,6 +53,11 @@ constexpr UINT kColumnFormula = 33508;  // 表列计算公式 of the table view
 constexpr UINT kReportDesigner = 180, kSaveReport = 33467, kCloseDesigner = 2;
 constexpr UINT kWindowDesigner = 147;  // the window designer's dialog
 constexpr UINT kNoDesign = 34007;      // 你无权进行数据表设计。
+// The flow commands: the template list, its new template, the flow designer, the new
+// flow's submit (their id header clashes with the table view's).
+constexpr UINT kFlowTemplates = 33490, kNewFlowTemplate = 33598, kFlowDesigner = 428, kFlowSubmit = 33557;
+constexpr UINT kFlowName = 1018, kFlowTable = 1158;  // the flow designer's boxes
+constexpr UINT kFlowsNeedDatabase = 40714;           // 工作流只能用于数据库文档。...
 
 // Fills the orders (the formula's table) with the names of 机密档案: every order replaced.
 const char* const kFill = "DSELECTFILL(\"机密档案\",\"Name\",\"订单号\",\"\")";
@@ -49,6 +67,11 @@ const char* const kFillInCondition = "DSELECTFILL(\"机密档案\",\"Name\",\"�
 const char* const kSelfFill = "DSELECTFILL(\"订单\",\"订单号\",\"订单号\",1)";
 // What only 机密档案 holds.
 const char* const kClosedNames[] = {"秘单甲", "秘单乙", "秘单丙"};
+
+// A case's name: the kind of document it runs on.
+std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+  return info.param == Kind::archive ? "archive" : "database";
+}
 
 // The member's session, with the 命名筛选条件 dialog's list at hand.
 class DefinitionsRoadTest : public MemberTest {
@@ -60,16 +83,66 @@ class DefinitionsRoadTest : public MemberTest {
     ASSERT_EQ(found.size(), 1) << name;
     list->setCurrentItem(found.front());
   }
+  // The session saved and closed; the document opened again by `user`.
+  void SaveAndReopenAs(const char* user, const char* password) {
+    Frame()->SendCommand(ID_FILE_SAVE);
+    ProcessEvents();
+    m_app->CloseAllDocuments();
+    ProcessEvents();
+    m_user = user;
+    m_password = password;
+    const CString path = m_kind == Kind::archive ? m_path : Scratch("database/rights.mdb");
+    QueueLogin(path);
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    ProcessEvents();
+    m_calls = m_sink.m_calls.size();
+  }
+  COTableDef* Table(const char* name) const {
+    CDataDoc* doc = Document();
+    return doc != nullptr ? doc->m_data.GetDatabase()->FindTable(U(name)) : nullptr;
+  }
+  void Open(const char* table) {
+    ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, U(table), nullptr, TRUE, TRUE)) << table;
+    ProcessEvents();
+    ASSERT_EQ(View()->GetTableName(), U(table));
+  }
+  // 条件格式 of the column in focus answered with one format of `condition`, in red.
+  void AddFormat(const char* condition) {
+    const CString text = U(condition);
+    Run(ID_CONDITION_FORMAT,
+        {{CConditionFormatDlg::IDD, [text](QDialog* dialog) {
+            auto format = std::make_unique<CConditionFormat>();
+            format->m_condition = text;
+            LOGFONT font{};
+            format->SetFont(&font);
+            format->m_colour = RGB(200, 0, 0);
+            static_cast<CConditionFormatDlg*>(dialog)->m_conditions->push_back(std::move(format));
+            Ok(dialog);
+          }}});
+  }
+  // The message boxes raised since `m_calls`, their texts in UTF-8.
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (std::size_t i = m_calls; i < m_sink.m_calls.size(); ++i) {
+      if (m_sink.m_calls[i].kind == CRecordingUiSink::Kind::message)
+        boxes.push_back(m_sink.m_calls[i].text.ToUtf8());
+    }
+    return boxes;
+  }
+  // The order numbers 订单 holds, barred rows too, in row order.
+  std::vector<std::string> OrderNumbers() const {
+    std::vector<std::string> numbers;
+    COTableDef* orders = Orders();
+    orders->GetRowCount(TRUE);
+    for (const CString& text : orders->FindField(U("订单号"))->m_cellTexts) numbers.push_back(text.ToUtf8());
+    return numbers;
+  }
 };
 
 class MemberDefinitionsTest : public DefinitionsRoadTest {
  protected:
   void MoreRights(CODatabase* db) override { AddClosedTable(db); }
 
-  COTableDef* Table(const char* name) const {
-    CDataDoc* doc = Document();
-    return doc != nullptr ? doc->m_data.GetDatabase()->FindTable(U(name)) : nullptr;
-  }
   // Every stored text of `table`, one line per row.
   static std::string Texts(COTableDef* table) {
     if (table == nullptr) return "(none)";
@@ -87,14 +160,6 @@ class MemberDefinitionsTest : public DefinitionsRoadTest {
         EXPECT_EQ(texts.find(name), std::string::npos) << when << ": " << table->GetName().ToUtf8();
     }
   }
-  // The order numbers 订单 holds, barred rows too, in row order.
-  std::vector<std::string> OrderNumbers() const {
-    std::vector<std::string> numbers;
-    COTableDef* orders = Orders();
-    orders->GetRowCount(TRUE);
-    for (const CString& text : orders->FindField(U("订单号"))->m_cellTexts) numbers.push_back(text.ToUtf8());
-    return numbers;
-  }
   // `command` answered by the formula builder with `formula`.
   void Formula(UINT command, const char* formula) {
     const QString text = QString::fromUtf8(formula);
@@ -107,11 +172,6 @@ class MemberDefinitionsTest : public DefinitionsRoadTest {
                      SetText(dialog, CDefaultDataDlg::kText, text);
                      Ok(dialog);
                    }}});
-  }
-  void Open(const char* table) {
-    ASSERT_TRUE(FindTreeItem(Frame()->m_pTableTree, U(table), nullptr, TRUE, TRUE)) << table;
-    ProcessEvents();
-    ASSERT_EQ(View()->GetTableName(), U(table));
   }
   // The focus on the grid row of the member's order `number` (as the grid shows it).
   void FocusOrder(const char* number, const char* field) {
@@ -158,15 +218,7 @@ TEST_P(MemberDefinitionsTest, HisFillFormulaFillsNoTableForTheAdministrator) {
 TEST_P(MemberDefinitionsTest, HisReadersFillNothingWhoeverRunsThem) {
   // A format, a validation rule and a candidate list of his, each filling 订单.
   FocusColumn("订单号");
-  Run(ID_CONDITION_FORMAT,
-      {{CConditionFormatDlg::IDD, [](QDialog* dialog) {
-          auto format = std::make_unique<CConditionFormat>();
-          format->m_condition = U(kFillInCondition);
-          LOGFONT font{};
-          format->SetFont(&font);
-          static_cast<CConditionFormatDlg*>(dialog)->m_conditions->push_back(std::move(format));
-          Ok(dialog);
-        }}});
+  AddFormat(kFillInCondition);
   FocusColumn("数量");
   Formula(ID_VALIDATION_FORMULA, kFillInCondition);
   // A default filling its own table: every row it adds would ask it again.
@@ -321,10 +373,36 @@ TEST_P(MemberDefinitionsTest, HisColumnAndCellFormulasTakeNoRowOutOfHisView) {
   }
 }
 
+// The trigger designer is the administrator's: a trigger writes its passive table as that
+// table in anyone's session. His is refused at the command, told so, and nothing stored.
+TEST_P(MemberDefinitionsTest, HisTriggerIsRefusedAndNothingStored) {
+  const std::size_t triggers = Document()->m_data.GetDatabase()->m_triggers.size();
+  bool designed = false;
+  // Were the designer let open, he would add a trigger through it.
+  Run(ID_TRIGGERS, {{CTriggerListDlg::IDD, [&designed](QDialog* dialog) {
+                       designed = true;
+                       CModalCloser inner([](QWidget* modal) {
+                         auto* properties = qobject_cast<QDialog*>(modal);
+                         if (properties == nullptr || modal->objectName().toUInt() != CTriggerPropDlg::IDD)
+                           return;
+                         SetText(properties, CTriggerPropDlg::kName, QStringLiteral("他的触发"));
+                         Ok(properties);
+                         if (properties->isVisible()) properties->reject();
+                       });
+                       DialogItem<QPushButton>(dialog, CTriggerListDlg::kAdd)->click();
+                       static_cast<CDialog*>(dialog)->EndDialog(IDOK);
+                     }}});
+  EXPECT_FALSE(designed) << "the designer opened for him";
+  EXPECT_EQ(Told(LoadResString(IDS_NO_RIGHT)), 1);
+  EXPECT_EQ(Document()->m_data.GetDatabase()->m_triggers.size(), triggers);
+  SaveAndReopenAsAdministrator();
+  CODatabase* db = Document()->m_data.GetDatabase();
+  EXPECT_EQ(db->m_triggers.size(), triggers);
+  for (const char* table : {kOrders, kArchive}) EXPECT_FALSE(db->HasTrigger(U(table))) << table;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MemberDefinitionsTest, ::testing::Values(Kind::archive, Kind::database),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                           return std::string(info.param == Kind::archive ? "archive" : "database");
-                         });
+                         KindName);
 
 // A member who may not design the orders deletes no summary row of theirs by 删除行, and
 // none of the administrator's named conditions by the 命名筛选条件 dialog's 删除.
@@ -368,10 +446,183 @@ TEST_P(SummaryRowsTest, ANamedConditionGoesOnlyWithTheRightToDesign) {
   EXPECT_EQ(Orders()->GetNamedCondition(U("大单")), U("[数量]>1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SummaryRowsTest, ::testing::Values(Kind::archive, Kind::database),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                           return std::string(info.param == Kind::archive ? "archive" : "database");
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, SummaryRowsTest, ::testing::Values(Kind::archive, Kind::database), KindName);
+
+// Fills the orders with the clients' names, which the member may read: every order
+// replaced.
+const char* const kClientsFill = "DSELECTFILL(\"客户\",\"姓名\",\"订单号\",\"\")+1";
+
+// The administrator's format on the orders holding that fill, shown to the member, who
+// may not modify the orders: the grid paints it, nothing is filled and no refusal is
+// told, neither once per painted cell nor once at all.
+
+class AdministratorsFormatTest : public DefinitionsRoadTest {
+ protected:
+  void MoreRights(CODatabase* db) override {
+    AddClosedTable(db);
+    db->FindTable(U(kOrders))->m_barredModifyUsers = {U("张明")};
+  }
+};
+
+TEST_P(AdministratorsFormatTest, HisGridPaintsItFillingNothingAndTellingNothing) {
+  SaveAndReopenAsAdministrator();
+  const std::vector<std::string> numbers = OrderNumbers();
+  Open(kOrders);
+  FocusColumn("订单号");
+  AddFormat(kClientsFill);
+  ASSERT_EQ(Orders()->FindField(U("订单号"))->m_conditionFormats.size(), 1u);
+  Grid()->RefreshGrid();
+  Grid()->grab();
+  ProcessEvents();
+  EXPECT_EQ(OrderNumbers(), numbers) << "the administrator's grid painted it";
+
+  SaveAndReopenAs("张明", "1234");
+  ASSERT_FALSE(Orders()->CanModify(CString())) << "he may not modify the orders";
+  const std::vector<CConditionFormat*> formats = [this] {
+    std::vector<CConditionFormat*> out;
+    for (const auto& format : Orders()->FindField(U("订单号"))->m_conditionFormats)
+      out.push_back(format.get());
+    return out;
+  }();
+  ASSERT_EQ(formats.size(), 1u);
+  EXPECT_EQ(formats.front()->m_condition, U(kClientsFill));
+  EXPECT_TRUE(formats.front()->m_author.IsEmpty()) << "the administrator's";
+  Open(kOrders);
+  Grid()->RefreshGrid();
+  ProcessEvents();
+  // Painted twice: the window's own paint and a picture of it.
+  const QPixmap shot = Grid()->grab();
+  EXPECT_TRUE(SaveScreenshot(shot, QStringLiteral("app/member_format_read_only.png")));
+  ProcessEvents();
+  const int row = Grid()->GetFixedRowCount();
+  CGridCellBase* painted = Grid()->GetCell(row, Grid()->FindColumnByFieldName(U("订单号")));
+  ASSERT_NE(painted, nullptr);
+  EXPECT_EQ(painted->GetTextClr(), RGB(200, 0, 0)) << "the format holds: its fill ran, and counted nothing";
+  EXPECT_EQ(OrderNumbers(), numbers) << "his grid painted it";
+  EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "his grid painted it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AdministratorsFormatTest, ::testing::Values(Kind::archive, Kind::database),
+                         KindName);
+
+// A flow step's conditions designed by 张明 through the template list, which name
+// 机密档案 (closed to him) and read 内部备注 (hidden from him), judge with his eyes when the
+// administrator or 李四, who may read both, starts the flow: the step goes where what he
+// may read sends it. Flows are a database document's.
+class FlowConditionTest : public DefinitionsRoadTest {
+ protected:
+  void MoreRights(CODatabase* db) override {
+    AddClosedTable(db);
+    db->FindTable(U(kClosed))->m_allowedUsers = {U("李四")};
+    db->AddUser(U("李四"), "5678");
+    db->FindUser(U("李四"))->m_department = U("销售部");
+    auto* window =
+        DynamicDowncast<CWndDesignData>(db->FindTable(U(kOrders))->FindInputWindow(U("录入"), TRUE));
+    ASSERT_NE(window, nullptr);
+    window->GenerateInputWindow();
+  }
+  // Starts a flow of `flow` as the user logged in, 内部备注 filled in; its number.
+  int StartFlow(const char* flow) {
+    CNewFlowView* view = OpenNewFlow(Frame(), m_sink, U(flow));
+    if (view == nullptr) return -1;
+    CFlowItemView* form = view->JudgeFrame()->ItemView();
+    QLineEdit* remark = FieldEdit(form->m_design, kRemarks);
+    EXPECT_NE(remark, nullptr);
+    if (remark == nullptr) return -1;
+    remark->setFocus();
+    QTest::keyClicks(remark, QStringLiteral("R9"));
+    ProcessEvents();
+    const int number = form->m_newFlowNumber;
+    m_calls = m_sink.m_calls.size();
+    EXPECT_TRUE(view->JudgeFrame()->SendCommand(kFlowSubmit));
+    ProcessEvents();
+    return number;
+  }
+  // The step flow `id` of `flow` waits at.
+  CString WaitsAt(const char* flow, int id) {
+    CFlowStore store;
+    store.SetDatabase(Document()->m_data.GetDatabase());
+    std::unique_ptr<CFlowMachine> instance = store.LoadInstance(U(flow), id);
+    const CFlowItem* step = instance ? instance->CurrentItem() : nullptr;
+    return step ? step->m_name : CString("(none)");
+  }
+};
+
+// Each reads what only his eyes miss and sends the flow to 漏; the last, which he may
+// read, to 常. They are tried in the map's order: these come first.
+const char* const kClosedCondition = "GROUPCOUNT(\"Name\",\"机密档案\")>0";
+const char* const kHiddenCondition = "[内部备注]<>\"\"";
+const char* const kOwnCondition = "[数量]+1>0";
+
+TEST_P(FlowConditionTest, HisConditionsJudgeWithHisEyesWhoeverStartsTheFlow) {
+  ASSERT_TRUE(Frame()->SendCommand(kFlowTemplates));
+  ProcessEvents();
+  bool designed = false;
+  Run(kNewFlowTemplate, {{kFlowDesigner, [&designed](QDialog* dialog) {
+                            designed = true;
+                            auto* designer = static_cast<CFlowDesignDlg*>(dialog);
+                            SetText(dialog, kFlowName, QStringLiteral("秘审"));
+                            SetText(dialog, kFlowTable, QString::fromUtf8(kOrders));
+                            auto route = std::make_unique<CFlowItem>();
+                            route->m_name = U("判");
+                            route->m_stepType = "ConJudge";
+                            for (const char* condition : {kClosedCondition, kHiddenCondition})
+                              route->m_conditions.SetAt(U(condition), U("漏"));
+                            route->m_conditions.SetAt(U(kOwnCondition), U("常"));
+                            designer->m_designSteps.Append(std::move(route));
+                            for (const char* end : {"漏", "常"}) {
+                              auto judge = JudgeStep("", "Admin", {"", "", ""}, 1);
+                              judge->m_name = U(end);
+                              designer->m_designSteps.Append(std::move(judge));
+                            }
+                            Ok(dialog);
+                          }}});
+  if (m_kind == Kind::archive) {
+    EXPECT_FALSE(designed);
+    EXPECT_EQ(Told(LoadResString(kFlowsNeedDatabase)), 1);
+    return;
+  }
+  ASSERT_TRUE(designed);
+  SaveAndReopenAsAdministrator();
+  {
+    CFlowStore store;
+    store.SetDatabase(Document()->m_data.GetDatabase());
+    std::unique_ptr<CFlowMachine> stored = store.LoadTemplate(U("秘审"));
+    ASSERT_NE(stored, nullptr);
+    const CFlowItem* route = stored->FindItem(U("判"));
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->m_author, U("张明"));
+    // The map tries them in its buckets' order: his own last, or the case proves nothing.
+    std::vector<CString> order;
+    route->m_conditions.ForEach(
+        [&order](const CString& formula, const CString&) { order.push_back(formula); });
+    ASSERT_EQ(order.size(), 3u);
+    ASSERT_EQ(order.back(), U(kOwnCondition)) << "his own condition is tried last";
+  }
+  struct Starter {
+    const char* user;
+    const char* password;
+  };
+  for (const Starter& starter : {Starter{"Admin", ""}, Starter{"李四", "5678"}}) {
+    SCOPED_TRACE(starter.user);
+    if (std::string(starter.user) != "Admin") SaveAndReopenAs(starter.user, starter.password);
+    ASSERT_FALSE(Table(kClosed)->IsClosedToUser()) << "he may read what the conditions name";
+    const int id = StartFlow("秘审");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "the flow started";
+    EXPECT_EQ(WaitsAt("秘审", id), U("常"));
+    // What the conditions would have read with the starter's eyes is there: the remark of
+    // the flow's row, and 机密档案's names.
+    COTableDef* orders = Orders();
+    const int row = orders->FindFlowRow(U("秘审"), id);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(orders->FindField(U(kRemarks))->GetCellText(row, 0), U("R9"));
+    EXPECT_EQ(Table(kClosed)->GetRowCount(TRUE), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlowConditionTest, ::testing::Values(Kind::archive, Kind::database),
+                         KindName);
 
 }  // namespace
 }  // namespace member_definitions

@@ -161,12 +161,20 @@ class WrittenRowsTest : public RightsTest, public ::testing::WithParamInterface<
       numbers.push_back(orders->GetField(0)->GetCellText(row, 0).ToUtf8());
     return numbers;
   }
+  // The keys go where the user's would. On a slow machine a command's work lasts past
+  // half a second and shows its progress window, which takes the keyboard; offscreen,
+  // nothing hands it back to the main window when that goes, as a desktop would.
+  void HoldTheKeyboard() {
+    Frame()->activateWindow();
+    (void)QTest::qWaitForWindowActive(Frame(), 2000);
+  }
   // Types `text` into the cell of `field` in the grid row `row` with the cell editor (F2),
   // ended by `key`.
   void TypeWithEditor(int row, const char* field, const char* text, Qt::Key key) {
     COTableDefCtrl* grid = Grid();
     const int col = grid->FindColumnByFieldName(U(field));
     ASSERT_GT(col, 0) << field;
+    HoldTheKeyboard();
     grid->setFocus();
     grid->SetFocusCell(CCellID(row, col));
     QTest::keyClick(grid, Qt::Key_F2);
@@ -490,6 +498,7 @@ class WritingRoadsWalk : public WrittenRowsTest {
          [this](const char* client) {
            COTableDefCtrl* grid = Grid();
            const int row = grid->GetFixedRowCount();
+           HoldTheKeyboard();
            grid->setFocus();
            grid->SetFocusCell(CCellID(row, grid->FindColumnByFieldName(U("客户"))));
            QTest::keyClick(grid, Qt::Key_F2);

@@ -417,6 +417,34 @@ TEST(Database, Triggers) {
   EXPECT_FALSE(db.DeleteTrigger(-1));
   EXPECT_TRUE(db.DeleteTrigger(0));
   EXPECT_EQ(db.GetTrigger(0)->m_activeField, "Qty");
+  COTrigger changed(db.GetTrigger(0));
+  changed.m_passiveField = "Total";
+  EXPECT_FALSE(db.ReplaceTrigger(3, changed));
+  EXPECT_TRUE(db.ReplaceTrigger(0, changed));
+  EXPECT_EQ(db.GetTrigger(0)->m_passiveField, "Total");
+}
+
+TEST(Database, AMemberStoresChangesAndRemovesNoTrigger) {
+  CODatabase db;
+  db.AddUser("Admin", "");
+  db.AddUser("Li", "");
+  db.m_currentUser = "Admin";
+  auto make = [] {
+    auto trigger = std::make_unique<COTrigger>();
+    trigger->m_activeTable = "Items";
+    trigger->m_passiveTable = "Totals";
+    trigger->m_passiveField = "Sum";
+    return trigger;
+  };
+  ASSERT_TRUE(db.AddTrigger(make()));
+  db.m_currentUser = "Li";
+  EXPECT_FALSE(db.AddTrigger(make()));
+  COTrigger changed(db.GetTrigger(0));
+  changed.m_passiveTable = "Secret";
+  EXPECT_FALSE(db.ReplaceTrigger(0, changed));
+  EXPECT_FALSE(db.DeleteTrigger(0));
+  ASSERT_EQ(db.m_triggers.size(), 1u);
+  EXPECT_EQ(db.GetTrigger(0)->m_passiveTable, "Totals");
 }
 
 TEST(Database, FireTriggersGuards) {
