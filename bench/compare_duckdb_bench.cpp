@@ -249,20 +249,36 @@ void BM_DeleteWhere(benchmark::State& state) {
 }
 
 // The bytes the loaded 8-column table holds per byte of its TSV text, counted as the
-// growth of the heap while it loads.
+// growth of the heap while it loads; and where they are, in MB: the cells' words, the
+// heaps of their long texts and the rows' information, with the count of columns kept
+// in 64-bit words.
 void BM_LoadedTableMemory(benchmark::State& state) {
   static Goods8File file;
-  double bytes = 0;
+  double bytes = 0, words = 0, heaps = 0, rows = 0, wide = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const double before = HeapBytes();
     std::string error;
     auto table = ReadTsvTable(file.path, "goods8", error);
     bytes = HeapBytes() - before;
-    if (!table) state.SkipWithError(error.c_str());
+    if (!table) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    words = heaps = wide = 0;
+    for (const auto& field : table->m_fields) {
+      words += static_cast<double>(field->m_cellTexts.WordBytes());
+      heaps += static_cast<double>(field->m_cellTexts.HeapCapacity());
+      wide += field->m_cellTexts.IsWide() ? 1 : 0;
+    }
+    rows = static_cast<double>(table->m_rowInfos.capacity() * sizeof(table->m_rowInfos[0]));
   }
   state.counters["core_per_tsv_byte"] = bytes / file.bytes;
   state.counters["tsv_mb"] = file.bytes / 1e6;
+  state.counters["words_mb"] = words / 1e6;
+  state.counters["heaps_mb"] = heaps / 1e6;
+  state.counters["rows_mb"] = rows / 1e6;
+  state.counters["wide_columns"] = wide;
 }
 
 // ---- two tables -------------------------------------------------------------------------

@@ -74,7 +74,24 @@ std::int64_t Mantissa(std::uint64_t cell) {
   return static_cast<std::int64_t>(cell << 8) >> 8;
 }
 
+// Copies `from` into an array with room for `room` items, advised for large pages first.
+template <class To, class From, class Convert>
+std::vector<To> Converted(const std::vector<From>& from, std::size_t room, Convert convert) {
+  std::vector<To> to;
+  to.reserve(std::max(room, from.size()));
+  AdviseLargeArray(to);
+  for (const From item : from) to.push_back(convert(item));
+  return to;
+}
+
 }  // namespace
+
+void CCellTexts::Store::MakeWide() {
+  std::vector<std::uint64_t> words = Converted<std::uint64_t>(narrow, narrow.capacity(), Widen);
+  cells.swap(words);
+  std::vector<std::uint32_t>().swap(narrow);
+  wide = true;
+}
 
 CCellTexts& CCellTexts::operator=(std::initializer_list<CString> texts) {
   clear();
@@ -109,9 +126,13 @@ CCellTexts::Store& CCellTexts::Own() {
   // no larger than what they hold, so that the first change after a save's copy waits
   // for as little as it can.
   auto own = std::make_unique<Store>();
+  own->wide = shared.wide;
   own->cells.reserve(shared.cells.size());
   AdviseLargeArray(own->cells);
   own->cells.assign(shared.cells.begin(), shared.cells.end());
+  own->narrow.reserve(shared.narrow.size());
+  AdviseLargeArray(own->narrow);
+  own->narrow.assign(shared.narrow.begin(), shared.narrow.end());
   own->heap.reserve(shared.heap.size());
   AdviseLargeArray(own->heap);
   own->heap.assign(shared.heap.begin(), shared.heap.end());
@@ -147,7 +168,11 @@ CCellTexts& CCellTexts::operator=(const CCellTexts& other) {
 
 void CCellTexts::reserve(std::size_t cells) {
   if (cells <= capacity()) return;
-  ReserveLargeArray(Own().cells, cells);
+  Store& s = Own();
+  if (s.wide)
+    ReserveLargeArray(s.cells, cells);
+  else
+    ReserveLargeArray(s.narrow, cells);
 }
 
 void CCellTexts::ReserveTextBytes(std::size_t bytes) {
@@ -162,7 +187,10 @@ void CCellTexts::clear() {
     return;
   }
   Store& s = Own();
-  s.cells.clear();
+  // Back to narrow words: what the column holds next decides their width again.
+  std::vector<std::uint64_t>().swap(s.cells);
+  s.narrow.clear();
+  s.wide = false;
   s.heap.clear();
   s.heapGarbage = 0;
 }
@@ -170,9 +198,12 @@ void CCellTexts::clear() {
 void CCellTexts::resize(std::size_t count) {
   ++m_stamp;
   Store& s = Own();
-  for (std::size_t i = count; i < s.cells.size(); ++i) Forget(s.cells[i]);
-  if (count > s.cells.capacity()) reserve(std::max(count, s.cells.capacity() * 2));
-  s.cells.resize(count, 0);
+  for (std::size_t i = count; i < s.Size(); ++i) Forget(s.Word(i));
+  if (count > capacity()) reserve(std::max(count, capacity() * 2));
+  if (s.wide)
+    s.cells.resize(count, 0);
+  else
+    s.narrow.resize(count, 0);
   CompactIfWasteful();
 }
 
@@ -180,7 +211,21 @@ void CCellTexts::ShrinkToFit() {
   // A little room to spare is not worth a copy of the whole column.
   if (!m_store.Sole()) return;  // a copy would be no smaller
   Store& s = Own();
+  std::uint32_t word;
+  if (s.wide && s.heap.size() < kNarrowHeap &&
+      std::all_of(s.cells.begin(), s.cells.end(),
+                  [&word](std::uint64_t cell) { return Narrow(cell, &word); })) {
+    std::vector<std::uint32_t> words =
+        Converted<std::uint32_t>(s.cells, s.cells.size(), [&word](std::uint64_t cell) {
+          Narrow(cell, &word);
+          return word;
+        });
+    s.narrow.swap(words);
+    std::vector<std::uint64_t>().swap(s.cells);
+    s.wide = false;
+  }
   if (s.cells.capacity() - s.cells.size() > s.cells.size() / 8) ShrinkLargeArray(s.cells);
+  if (s.narrow.capacity() - s.narrow.size() > s.narrow.size() / 8) ShrinkLargeArray(s.narrow);
   if (s.heap.capacity() - s.heap.size() > s.heap.size() / 8) ShrinkLargeArray(s.heap);
 }
 
@@ -196,11 +241,23 @@ CString CCellTexts::at(std::size_t i) const {
 
 std::string_view CCellTexts::View(std::size_t i, Buffer& buffer) const {
   const Store& s = *m_store;
-  const std::uint64_t& cell = s.cells[i];
-  const unsigned tag = Tag(cell);
-  if (tag < kNumberTag) return {reinterpret_cast<const char*>(&cell), tag};  // little-endian bytes
-  if (tag < kHeapTag) return {buffer.bytes, NumberText(Mantissa(cell), tag - kNumberTag, buffer.bytes)};
-  const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
+  std::size_t offset;
+  if (!s.wide) {
+    const std::uint32_t& word = s.narrow[i];
+    if (word < kNarrowNumber)
+      return {reinterpret_cast<const char*>(&word), word >> 24};  // little-endian bytes
+    if (word < kNarrowHeap) {
+      const std::int64_t mantissa = static_cast<std::int32_t>(word << 6) >> 6;
+      return {buffer.bytes, NumberText(mantissa, (word >> kNarrowMantissaBits) & 15, buffer.bytes)};
+    }
+    offset = word & ~kNarrowHeap;
+  } else {
+    const std::uint64_t& cell = s.cells[i];
+    const unsigned tag = Tag(cell);
+    if (tag < kNumberTag) return {reinterpret_cast<const char*>(&cell), tag};  // little-endian bytes
+    if (tag < kHeapTag) return {buffer.bytes, NumberText(Mantissa(cell), tag - kNumberTag, buffer.bytes)};
+    offset = static_cast<std::size_t>(cell & kPayloadMask);
+  }
   std::uint32_t length;
   std::memcpy(&length, s.heap.data() + offset, kLengthBytes);
   return {s.heap.data() + offset + kLengthBytes, length};
@@ -217,6 +274,19 @@ bool CCellTexts::TextNumber(std::size_t i, double* out) const {
 }
 
 void CCellTexts::ReadNumbers(std::size_t first, std::size_t count, double* out) const {
+  if (!m_store->wide) {
+    const std::uint32_t* words = m_store->narrow.data() + first;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t word = words[k];
+      if (IsNarrowNumber(word)) {
+        out[k] = NumberOfNarrow(word);
+        continue;
+      }
+      out[k] = 0;
+      if (word != 0) TextNumber(first + k, out + k);
+    }
+    return;
+  }
   const std::uint64_t* cells = m_store->cells.data() + first;
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint64_t cell = cells[k];
@@ -231,14 +301,15 @@ void CCellTexts::ReadNumbers(std::size_t first, std::size_t count, double* out) 
 
 bool CCellTexts::NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const {
   if (!IsNumberCell(i)) return false;
-  const std::uint64_t cell = m_store->cells[i];
+  const std::uint64_t cell = m_store->Word(i);
   *mantissa = Mantissa(cell);
   *decimals = Tag(cell) - kNumberTag;
   return true;
 }
 
 std::uint64_t CCellTexts::TextHash(std::size_t i) const {
-  const std::uint64_t cell = m_store->cells[i];
+  // The 64-bit word, so that equal texts hash alike in columns of either width.
+  const std::uint64_t cell = m_store->Word(i);
   if (Tag(cell) == kHeapTag) {
     Buffer unused;
     return std::hash<std::string_view>()(View(i, unused));
@@ -251,7 +322,7 @@ std::uint64_t CCellTexts::TextHash(std::size_t i) const {
 }
 
 bool CCellTexts::SameText(std::size_t i, const CCellTexts& other, std::size_t j) const {
-  const std::uint64_t a = m_store->cells[i], b = other.m_store->cells[j];
+  const std::uint64_t a = m_store->Word(i), b = other.m_store->Word(j);
   if (Tag(a) != kHeapTag || Tag(b) != kHeapTag) return a == b;
   Buffer x, y;
   return View(i, x) == other.View(j, y);
@@ -305,6 +376,16 @@ void CCellTexts::CompactIfWasteful() {
     heap.insert(heap.end(), s.heap.begin() + static_cast<std::ptrdiff_t>(offset),
                 s.heap.begin() + static_cast<std::ptrdiff_t>(offset + kLengthBytes + length));
   }
+  // Narrow offsets only fall.
+  for (std::uint32_t& word : s.narrow) {
+    if (!(word & kNarrowHeap)) continue;
+    const std::size_t offset = word & ~kNarrowHeap;
+    std::uint32_t length;
+    std::memcpy(&length, s.heap.data() + offset, kLengthBytes);
+    word = kNarrowHeap | static_cast<std::uint32_t>(heap.size());
+    heap.insert(heap.end(), s.heap.begin() + static_cast<std::ptrdiff_t>(offset),
+                s.heap.begin() + static_cast<std::ptrdiff_t>(offset + kLengthBytes + length));
+  }
   s.heap.swap(heap);
   s.heapGarbage = 0;
 }
@@ -317,7 +398,8 @@ bool CCellTexts::Holds(std::string_view text) const {
     return !std::less<const char*>()(p, b) && std::less<const char*>()(p, b + bytes);
   };
   return !text.empty() && (within(s.heap.data(), s.heap.size()) ||
-                           within(s.cells.data(), s.cells.size() * sizeof(std::uint64_t)));
+                           within(s.cells.data(), s.cells.size() * sizeof(std::uint64_t)) ||
+                           within(s.narrow.data(), s.narrow.size() * sizeof(std::uint32_t)));
 }
 
 void CCellTexts::Set(std::size_t i, std::string_view text) {
@@ -329,10 +411,10 @@ void CCellTexts::Set(std::size_t i, std::string_view text) {
     return;
   }
   Store& s = Own();
-  Forget(s.cells[i]);
-  s.cells[i] = 0;  // the old text is garbage before the heap may move
+  Forget(s.Word(i));
+  s.Put(i, 0);  // the old text is garbage before the heap may move
   CompactIfWasteful();
-  s.cells[i] = Encode(text);
+  s.Put(i, Encode(text));
 }
 
 bool CCellTexts::NumberWord(double number, std::uint64_t* cell) {
@@ -358,8 +440,8 @@ void CCellTexts::SetNumber(std::size_t i, double number) {
     return;
   }
   Store& s = Own();
-  Forget(s.cells[i]);
-  s.cells[i] = cell;
+  Forget(s.Word(i));
+  s.Put(i, cell);
   CompactIfWasteful();
 }
 
@@ -367,8 +449,8 @@ void CCellTexts::SetNumbers(std::size_t first, std::size_t count, const double* 
                             const unsigned char* skip) {
   ++m_stamp;
   if (count == 0) return;
-  // Set() below changes the heap only: the cells stay where they are.
-  std::vector<std::uint64_t>& cells = Own().cells;
+  // Set() below changes the heap and may widen the cells, never moving the store.
+  Store& s = Own();
   for (std::size_t k = 0; k < count; ++k) {
     if (skip && skip[k]) continue;
     const std::size_t i = first + k;
@@ -377,23 +459,30 @@ void CCellTexts::SetNumbers(std::size_t first, std::size_t count, const double* 
       Set(i, FormatNumber(numbers[k], -1).view());
       continue;
     }
-    if (Tag(cells[i]) == kHeapTag) Forget(cells[i]);
-    cells[i] = cell;
+    std::uint32_t word;
+    if (!s.wide && Narrow(cell, &word)) {
+      if (s.narrow[i] & kNarrowHeap) Forget(Widen(s.narrow[i]));
+      s.narrow[i] = word;
+      continue;
+    }
+    if (!s.wide) s.MakeWide();
+    if (Tag(s.cells[i]) == kHeapTag) Forget(s.cells[i]);
+    s.cells[i] = cell;
   }
   CompactIfWasteful();
 }
 
 void CCellTexts::SetFrom(std::size_t i, const CCellTexts& other, std::size_t j) {
   ++m_stamp;
-  const std::uint64_t cell = other.m_store->cells[j];
+  const std::uint64_t cell = other.m_store->Word(j);
   if (Tag(cell) == kHeapTag) {
     Buffer buffer;
     Set(i, other.View(j, buffer));
     return;
   }
   Store& s = Own();
-  Forget(s.cells[i]);
-  s.cells[i] = cell;  // inline texts and numbers are the whole word
+  Forget(s.Word(i));
+  s.Put(i, cell);  // inline texts and numbers are the whole word
   CompactIfWasteful();
 }
 
@@ -407,7 +496,7 @@ void CCellTexts::push_back(std::string_view text) {
   Own();
   const std::uint64_t cell = Encode(text);
   MakeRoomForCell();
-  m_store->cells.push_back(cell);
+  m_store->Append(cell);
 }
 
 void CCellTexts::AppendNumber(double number) {
@@ -419,21 +508,27 @@ void CCellTexts::AppendNumber(double number) {
   ++m_stamp;
   Own();
   MakeRoomForCell();
-  m_store->cells.push_back(cell);
+  m_store->Append(cell);
 }
 
 void CCellTexts::InsertEmpty(std::size_t i) {
   ++m_stamp;
   Store& s = Own();
   MakeRoomForCell();
-  s.cells.insert(s.cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.cells.size())), 0);
+  if (s.wide)
+    s.cells.insert(s.cells.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.cells.size())), 0);
+  else
+    s.narrow.insert(s.narrow.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.narrow.size())), 0);
 }
 
 void CCellTexts::erase(std::size_t i) {
   ++m_stamp;
   Store& s = Own();
-  Forget(s.cells[i]);
-  s.cells.erase(s.cells.begin() + static_cast<std::ptrdiff_t>(i));
+  Forget(s.Word(i));
+  if (s.wide)
+    s.cells.erase(s.cells.begin() + static_cast<std::ptrdiff_t>(i));
+  else
+    s.narrow.erase(s.narrow.begin() + static_cast<std::ptrdiff_t>(i));
   CompactIfWasteful();
 }
 
@@ -441,11 +536,71 @@ void CCellTexts::Permute(std::size_t first, const std::vector<int>& order) {
   ++m_stamp;
   if (first + order.size() > size()) return;
   Store& s = Own();
-  std::vector<std::uint64_t> moved;
-  moved.reserve(order.size());
-  AdviseLargeArray(moved);
-  for (int from : order) moved.push_back(s.cells[first + static_cast<std::size_t>(from)]);
-  std::copy(moved.begin(), moved.end(), s.cells.begin() + static_cast<std::ptrdiff_t>(first));
+  auto permute = [&](auto& cells) {
+    std::vector<typename std::decay_t<decltype(cells)>::value_type> moved;
+    moved.reserve(order.size());
+    AdviseLargeArray(moved);
+    for (int from : order) moved.push_back(cells[first + static_cast<std::size_t>(from)]);
+    std::copy(moved.begin(), moved.end(), cells.begin() + static_cast<std::ptrdiff_t>(first));
+  };
+  if (s.wide)
+    permute(s.cells);
+  else
+    permute(s.narrow);
+}
+
+// Where a word of either width keeps a long text: IsHeap, and Offset into the heap of a
+// word that is one (and anything for another); HeapWord the word of an offset.
+struct CCellTexts::WideWords {
+  static bool IsHeap(std::uint64_t cell) { return Tag(cell) == kHeapTag; }
+  static std::size_t Offset(std::uint64_t cell) { return static_cast<std::size_t>(cell & kPayloadMask); }
+  static std::uint64_t HeapWord(std::size_t offset) { return (std::uint64_t{kHeapTag} << 56) | offset; }
+};
+
+struct CCellTexts::NarrowWords {
+  static bool IsHeap(std::uint32_t word) { return (word & kNarrowHeap) != 0; }
+  static std::size_t Offset(std::uint32_t word) { return word & ~kNarrowHeap; }
+  static std::uint32_t HeapWord(std::size_t offset) {
+    return kNarrowHeap | static_cast<std::uint32_t>(offset);
+  }
+};
+
+template <class Words, class Word>
+std::size_t CCellTexts::RemoveMarkedWords(std::vector<Word>& cells, const std::vector<char>& remove,
+                                          const std::vector<char>& heapBytes, std::size_t* garbage) {
+  // Every word is written down and only a kept one advances, without a jump on whether
+  // the row goes: removed rows fall at random, so it would be guessed wrong often. A
+  // removed heap text's bytes count as garbage; the others read the heap's first length
+  // word for nothing.
+  // Counted in locals: a count kept through a pointer would be stored and loaded again
+  // on every row.
+  std::size_t to = 0, dropped = 0;
+  Word* words = cells.data();
+  const char* marks = remove.data();
+  const std::size_t marked = std::min(remove.size(), cells.size());
+  if (heapBytes.empty()) {
+    for (std::size_t from = 0; from < marked; ++from) {
+      words[to] = words[from];
+      to += marks[from] == 0 ? 1 : 0;
+    }
+  } else {
+    const char* heap = heapBytes.data();
+    for (std::size_t from = 0; from < marked; ++from) {
+      const Word cell = words[from];
+      const bool drop = marks[from] != 0;
+      words[to] = cell;
+      to += drop ? 0 : 1;
+      const bool forget = drop & Words::IsHeap(cell);
+      std::uint32_t length;
+      std::memcpy(&length, heap + (forget ? Words::Offset(cell) : 0), kLengthBytes);
+      dropped += forget ? kLengthBytes + length : 0;
+    }
+  }
+  for (std::size_t from = marked; from < cells.size(); ++from) words[to++] = words[from];
+  *garbage += dropped;
+  const std::size_t removed = cells.size() - to;
+  cells.resize(to);
+  return removed;
 }
 
 int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
@@ -458,37 +613,49 @@ int CCellTexts::RemoveMarked(const std::vector<char>& remove) {
   }
   ++m_stamp;
   Store& s = Own();
-  // Every word is written down and only a kept one advances, without a jump on whether
-  // the row goes: removed rows fall at random, so it would be guessed wrong often. A
-  // removed heap text's bytes count as garbage; the others read the heap's first length
-  // word for nothing.
-  std::size_t to = 0;
   std::size_t garbage = 0;
-  const std::size_t marked = std::min(remove.size(), s.cells.size());
-  if (s.heap.empty()) {
-    for (std::size_t from = 0; from < marked; ++from) {
-      s.cells[to] = s.cells[from];
-      to += remove[from] == 0 ? 1 : 0;
-    }
-  } else {
-    const char* heap = s.heap.data();
-    for (std::size_t from = 0; from < marked; ++from) {
-      const std::uint64_t cell = s.cells[from];
-      const bool drop = remove[from] != 0;
-      s.cells[to] = cell;
-      to += drop ? 0 : 1;
-      const bool forget = drop & (Tag(cell) == kHeapTag);
-      std::uint32_t length;
-      std::memcpy(&length, heap + (forget ? static_cast<std::size_t>(cell & kPayloadMask) : 0), kLengthBytes);
-      garbage += forget ? kLengthBytes + length : 0;
-    }
-  }
-  for (std::size_t from = marked; from < s.cells.size(); ++from) s.cells[to++] = s.cells[from];
+  const std::size_t removed = s.wide ? RemoveMarkedWords<WideWords>(s.cells, remove, s.heap, &garbage)
+                                     : RemoveMarkedWords<NarrowWords>(s.narrow, remove, s.heap, &garbage);
   s.heapGarbage += garbage;
-  const int removed = static_cast<int>(s.cells.size() - to);
-  s.cells.resize(to);
   CompactIfWasteful();
-  return removed;
+  return static_cast<int>(removed);
+}
+
+template <class Words, class Word>
+void CCellTexts::CopyUnmarkedWords(const std::vector<Word>& from, const std::vector<char>& fromHeap,
+                                   const std::vector<char>& remove, std::size_t room, std::size_t roomBytes,
+                                   std::vector<Word>* cells, std::vector<char>* heap) {
+  const std::size_t count = from.size();
+  auto kept = [&](std::size_t i) { return i >= remove.size() || !remove[i]; };
+  std::size_t keptCells = 0, keptBytes = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!kept(i)) continue;
+    ++keptCells;
+    const Word cell = from[i];
+    if (!Words::IsHeap(cell)) continue;
+    std::uint32_t length;
+    std::memcpy(&length, fromHeap.data() + Words::Offset(cell), kLengthBytes);
+    keptBytes += kLengthBytes + length;
+  }
+  // Sized once, so that large columns get large pages before they fill.
+  cells->reserve(keptCells + room);
+  AdviseLargeArray(*cells);
+  heap->reserve(keptBytes + roomBytes);
+  AdviseLargeArray(*heap);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!kept(i)) continue;
+    const Word cell = from[i];
+    if (!Words::IsHeap(cell)) {
+      cells->push_back(cell);
+      continue;
+    }
+    const std::size_t offset = Words::Offset(cell);
+    std::uint32_t length;
+    std::memcpy(&length, fromHeap.data() + offset, kLengthBytes);
+    cells->push_back(Words::HeapWord(heap->size()));  // no larger than the offset it had
+    const char* text = fromHeap.data() + offset;
+    heap->insert(heap->end(), text, text + kLengthBytes + length);
+  }
 }
 
 void CCellTexts::AssignUnmarked(const CCellTexts& other, const std::vector<char>& remove, std::size_t room) {
@@ -497,44 +664,16 @@ void CCellTexts::AssignUnmarked(const CCellTexts& other, const std::vector<char>
     RemoveMarked(remove);
     return;
   }
-  const std::size_t count = other.m_store->cells.size();
-  auto kept = [&](std::size_t i) { return i >= remove.size() || !remove[i]; };
-  std::size_t keptCells = 0, keptBytes = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!kept(i)) continue;
-    ++keptCells;
-    const std::uint64_t cell = other.m_store->cells[i];
-    if (Tag(cell) != kHeapTag) continue;
-    std::uint32_t length;
-    std::memcpy(&length, other.m_store->heap.data() + (cell & kPayloadMask), kLengthBytes);
-    keptBytes += kLengthBytes + length;
-  }
-  // Sized once, so that large columns get large pages before they fill.
-  std::vector<std::uint64_t> cells;
-  cells.reserve(keptCells + room);
-  AdviseLargeArray(cells);
-  std::vector<char> heap;
+  const Store& from = *other.m_store;
+  const std::size_t count = from.Size();
   const std::size_t roomBytes = count == 0 ? 0 : other.TextBytes() / count * room;
-  heap.reserve(keptBytes + roomBytes);
-  AdviseLargeArray(heap);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!kept(i)) continue;
-    const std::uint64_t cell = other.m_store->cells[i];
-    if (Tag(cell) != kHeapTag) {
-      cells.push_back(cell);
-      continue;
-    }
-    const std::size_t offset = static_cast<std::size_t>(cell & kPayloadMask);
-    std::uint32_t length;
-    std::memcpy(&length, other.m_store->heap.data() + offset, kLengthBytes);
-    cells.push_back((std::uint64_t{kHeapTag} << 56) | heap.size());
-    const char* from = other.m_store->heap.data() + offset;
-    heap.insert(heap.end(), from, from + kLengthBytes + length);
-  }
   // Replaced whole: the cells it held need no copy when shared.
   auto own = std::make_unique<Store>();
-  own->cells.swap(cells);
-  own->heap.swap(heap);
+  own->wide = from.wide;
+  if (from.wide)
+    CopyUnmarkedWords<WideWords>(from.cells, from.heap, remove, room, roomBytes, &own->cells, &own->heap);
+  else
+    CopyUnmarkedWords<NarrowWords>(from.narrow, from.heap, remove, room, roomBytes, &own->narrow, &own->heap);
   m_store = StoreRef(std::move(own));
 }
 

@@ -9,6 +9,11 @@
 //     read without parsing and its text is written back byte for byte;
 //   - any longer text is kept in the column's text heap, the word holding its offset.
 //
+// A column whose every word would fit in 32 bits keeps 32-bit words instead, half the
+// room: texts of up to 3 bytes, numbers of 26-bit mantissas (prices, counts, dates,
+// date-times to the quarter day) and heap offsets below 2 GB. The first cell that needs
+// more widens the whole column once; the words mean the same at either width.
+//
 // Every cell still is a text: what goes in comes out unchanged, whatever its form, so
 // archives and everything that reads texts see no difference. Overwritten long texts
 // leave garbage in the heap, which is compacted once it outweighs the live texts.
@@ -88,10 +93,12 @@ class CCellTexts {
   CCellTexts& operator=(std::initializer_list<CString> texts);
   CCellTexts& operator=(const std::vector<CString>& texts);
 
-  std::size_t size() const { return m_store->cells.size(); }
-  bool empty() const { return m_store->cells.empty(); }
+  std::size_t size() const { return m_store->Size(); }
+  bool empty() const { return m_store->Size() == 0; }
   void reserve(std::size_t cells);
-  std::size_t capacity() const { return m_store->cells.capacity(); }
+  std::size_t capacity() const {
+    return m_store->wide ? m_store->cells.capacity() : m_store->narrow.capacity();
+  }
   // Reserves heap room for `bytes` more bytes of long texts.
   void ReserveTextBytes(std::size_t bytes);
   // The heap bytes the long texts of the cells take.
@@ -99,8 +106,18 @@ class CCellTexts {
   void clear();
   // Cells past `count` are dropped; new cells are empty.
   void resize(std::size_t count);
-  // Memory not in use given back, unless it is little (after a load, for instance).
+  // Memory not in use given back, unless it is little (after a load, for instance); the
+  // words narrowed where every one fits again.
   void ShrinkToFit();
+  // Whether the cells are kept in 64-bit words (else in 32-bit ones); nothing read
+  // depends on it.
+  bool IsWide() const { return m_store->wide; }
+  // The bytes the column holds for its words and for its heap, room to spare included.
+  std::size_t WordBytes() const {
+    return m_store->cells.capacity() * sizeof(std::uint64_t) +
+           m_store->narrow.capacity() * sizeof(std::uint32_t);
+  }
+  std::size_t HeapCapacity() const { return m_store->heap.capacity(); }
 
   // A copy of the text of cell `i`; at() checks `i` (std::out_of_range).
   CString operator[](std::size_t i) const;
@@ -111,13 +128,25 @@ class CCellTexts {
   // The bytes of cell `i`; a number cell is written into `buffer`. Valid until the column
   // or the buffer changes.
   std::string_view View(std::size_t i, Buffer& buffer) const;
-  bool IsEmpty(std::size_t i) const { return m_store->cells[i] == 0; }
+  bool IsEmpty(std::size_t i) const {
+    const Store& s = *m_store;
+    return s.wide ? s.cells[i] == 0 : s.narrow[i] == 0;
+  }
   std::size_t Length(std::size_t i) const;
   // The number TextToValue reads from the text of cell `i`: true with *out set for a
   // number text, false (out untouched) for any other text. A number cell is read here,
   // inline, since walks over a column read millions.
   bool Number(std::size_t i, double* out) const {
-    const std::uint64_t cell = m_store->cells[i];
+    const Store& s = *m_store;
+    if (!s.wide) {
+      const std::uint32_t word = s.narrow[i];
+      if (IsNarrowNumber(word)) {
+        *out = NumberOfNarrow(word);
+        return true;
+      }
+      return word != 0 && TextNumber(i, out);
+    }
+    const std::uint64_t cell = s.cells[i];
     if (Tag(cell) - kNumberTag < kNumberTags) {
       *out = NumberOfWord(cell);
       return true;
@@ -130,7 +159,9 @@ class CCellTexts {
   // Whether cell `i` is kept as a number (its number is then read without parsing), and
   // which: the text is `mantissa` with `decimals` decimals.
   bool IsNumberCell(std::size_t i) const {
-    const unsigned tag = Tag(m_store->cells[i]);
+    const Store& s = *m_store;
+    if (!s.wide) return IsNarrowNumber(s.narrow[i]);
+    const unsigned tag = Tag(s.cells[i]);
     return tag >= kNumberTag && tag < kHeapTag;
   }
   bool NumberCell(std::size_t i, std::int64_t* mantissa, unsigned* decimals) const;
@@ -157,8 +188,11 @@ class CCellTexts {
   void InsertEmpty(std::size_t i);
   void erase(std::size_t i);
   void swap(std::size_t a, std::size_t b) {
-    std::vector<std::uint64_t>& cells = Own().cells;
-    std::swap(cells[a], cells[b]);
+    Store& s = Own();
+    if (s.wide)
+      std::swap(s.cells[a], s.cells[b]);
+    else
+      std::swap(s.narrow[a], s.narrow[b]);
     ++m_stamp;
   }
 
@@ -194,22 +228,102 @@ class CCellTexts {
   static unsigned Tag(std::uint64_t cell) { return static_cast<unsigned>(cell >> 56); }
   // The number of a number cell's word. The quotient of two exact doubles is rounded
   // once, as reading the decimal text is.
+  static constexpr double kPowersOfTen[kNumberTags] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   static double NumberOfWord(std::uint64_t cell) {
-    static constexpr double kPowersOfTen[kNumberTags] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     // The 56-bit payload, sign-extended.
     const auto mantissa = static_cast<double>(static_cast<std::int64_t>(cell << 8) >> 8);
     const unsigned decimals = Tag(cell) - kNumberTag;
     return decimals == 0 ? mantissa : mantissa / kPowersOfTen[decimals];
   }
+  // A 32-bit word: its top two bits say what the rest holds. 00: a text of up to 3
+  // bytes, its length in the top byte and its bytes in the low three (0 is the empty
+  // text); 01: a number, 4 bits of decimals above a 26-bit two's complement mantissa;
+  // 1x: an offset into the heap below 2^31. Each is the 64-bit word of the same cell
+  // (Widen), so texts, numbers, hashes and comparisons are alike at either width.
+  static constexpr unsigned kNarrowMantissaBits = 26;
+  static bool IsNarrowNumber(std::uint32_t word) { return (word >> 30) == 1; }
+  static double NumberOfNarrow(std::uint32_t word) {
+    const auto mantissa = static_cast<double>(static_cast<std::int32_t>(word << 6) >> 6);
+    const unsigned decimals = (word >> kNarrowMantissaBits) & 15;
+    return decimals == 0 ? mantissa : mantissa / kPowersOfTen[decimals];
+  }
+  // Inline: every change of a narrow column passes through them.
+  static constexpr std::uint32_t kNarrowNumber = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kNarrowHeap = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kNarrowMantissaMask = (std::uint32_t{1} << kNarrowMantissaBits) - 1;
+  static constexpr std::int64_t kNarrowMantissaLimit = std::int64_t{1} << (kNarrowMantissaBits - 1);
+  static constexpr unsigned kNarrowInlineBytes = 3;
+  static constexpr std::uint64_t kWordPayload = (std::uint64_t{1} << 56) - 1;
+  static std::uint64_t Widen(std::uint32_t word) {
+    if (word & kNarrowHeap) return (std::uint64_t{kHeapTag} << 56) | (word & ~kNarrowHeap);
+    if (word & kNarrowNumber) {
+      const std::int64_t mantissa = static_cast<std::int32_t>(word << 6) >> 6;
+      const unsigned decimals = (word >> kNarrowMantissaBits) & 15;
+      return (std::uint64_t{kNumberTag + decimals} << 56) |
+             (static_cast<std::uint64_t>(mantissa) & kWordPayload);
+    }
+    return (std::uint64_t{word >> 24} << 56) | (word & 0xFFFFFF);
+  }
+  // The 32-bit word of `cell`; false when it needs 64 bits.
+  static bool Narrow(std::uint64_t cell, std::uint32_t* word) {
+    const unsigned tag = Tag(cell);
+    if (tag < kNumberTag) {
+      if (tag > kNarrowInlineBytes) return false;
+      // The bytes past the text's length are zero in either word.
+      *word = static_cast<std::uint32_t>(tag << 24) | static_cast<std::uint32_t>(cell & 0xFFFFFF);
+      return true;
+    }
+    if (tag < kHeapTag) {
+      const std::int64_t mantissa = static_cast<std::int64_t>(cell << 8) >> 8;
+      if (mantissa < -kNarrowMantissaLimit || mantissa >= kNarrowMantissaLimit) return false;
+      *word = kNarrowNumber | ((tag - kNumberTag) << kNarrowMantissaBits) |
+              (static_cast<std::uint32_t>(mantissa) & kNarrowMantissaMask);
+      return true;
+    }
+    const std::uint64_t offset = cell & kWordPayload;
+    if (offset >= kNarrowHeap) return false;
+    *word = kNarrowHeap | static_cast<std::uint32_t>(offset);
+    return true;
+  }
   // Number() of a cell that is no number cell and not empty: its text read.
   bool TextNumber(std::size_t i, double* out) const;
 
   struct Store {
+    // The cells are in `narrow` until one needs 64 bits, then all in `cells`; the other
+    // is empty.
+    std::vector<std::uint32_t> narrow;
     std::vector<std::uint64_t> cells;
+    bool wide = false;
     std::vector<char> heap;       // long texts: a 32-bit length, then the bytes
     std::size_t heapGarbage = 0;  // heap bytes no cell refers to
     std::atomic<std::size_t> holders{1};
+
+    std::size_t Size() const { return wide ? cells.size() : narrow.size(); }
+    // The 64-bit word of cell `i`, at either width.
+    std::uint64_t Word(std::size_t i) const { return wide ? cells[i] : Widen(narrow[i]); }
+    // Stores `cell` as cell `i` (or as a new last cell), widening the column when it
+    // needs to; the room must be there.
+    void Put(std::size_t i, std::uint64_t cell) {
+      std::uint32_t word;
+      if (!wide && Narrow(cell, &word)) {
+        narrow[i] = word;
+        return;
+      }
+      if (!wide) MakeWide();
+      cells[i] = cell;
+    }
+    void Append(std::uint64_t cell) {
+      std::uint32_t word;
+      if (!wide && Narrow(cell, &word)) {
+        narrow.push_back(word);
+        return;
+      }
+      if (!wide) MakeWide();
+      cells.push_back(cell);
+    }
+    // Moves the cells into 64-bit words, with the room they had.
+    void MakeWide();
   };
   // A counted hold on a store, shared by copies. Counted here rather than by
   // std::shared_ptr so that the check for a sole holder is an acquire load: a copy that
@@ -249,11 +363,21 @@ class CCellTexts {
   std::uint64_t Encode(std::string_view text);
   // Room for one more cell.
   void MakeRoomForCell() {
-    const std::vector<std::uint64_t>& cells = m_store->cells;
-    if (cells.size() == cells.capacity()) reserve(std::max<std::size_t>(16, cells.capacity() * 2));
+    if (size() == capacity()) reserve(std::max<std::size_t>(16, capacity() * 2));
   }
   // Whether `text` lies in this column's own storage.
   bool Holds(std::string_view text) const;
+  // RemoveMarked and AssignUnmarked over the words of either width: Words says where
+  // they keep long texts.
+  struct WideWords;
+  struct NarrowWords;
+  template <class Words, class Word>
+  static std::size_t RemoveMarkedWords(std::vector<Word>& cells, const std::vector<char>& remove,
+                                       const std::vector<char>& heapBytes, std::size_t* garbage);
+  template <class Words, class Word>
+  static void CopyUnmarkedWords(const std::vector<Word>& from, const std::vector<char>& fromHeap,
+                                const std::vector<char>& remove, std::size_t room, std::size_t roomBytes,
+                                std::vector<Word>* cells, std::vector<char>* heap);
   // Accounts for the heap bytes of a cell that is overwritten or removed.
   void Forget(std::uint64_t cell);
   void CompactIfWasteful();

@@ -153,33 +153,39 @@ BOOL WriteSubTableCell(CADORecordset& rs, const CString& column, const COField& 
   return table ? rs.SaveObject(column, kSubTableTag, table) : rs.SetFieldEmpty(column);
 }
 
-BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written) {
+std::optional<CVariant> ColumnValueOf(const FieldValue& value, bool* written) {
   *written = true;
   switch (value.m_type) {
     case kFieldBinary:
-    case kFieldInternalFile: *written = false; return TRUE;
+    case kFieldInternalFile:
+    case kFieldSubTable: *written = false; return std::nullopt;
     default: break;
   }
-  if (value.m_type != kFieldSubTable && value.m_null) return rs.SetFieldEmpty(column);
+  if (value.m_null) return CVariant();
   switch (value.m_type) {
-    case kFieldLogical: return rs.SetFieldValueBool(column, value.m_logical != 0);
-    case kFieldByte: return rs.SetFieldValueShort(column, value.m_byte);
-    case kFieldInteger: return rs.SetFieldValueLong(column, value.m_integer);
-    case kFieldLong: return rs.SetFieldValueLong(column, value.m_long);
-    case kFieldDouble: return rs.SetFieldValueDouble(column, value.m_double);
-    case kFieldFloat: return rs.SetFieldValueDouble(column, static_cast<double>(value.m_float));
-    case kFieldDateTime:
-      return rs.SetFieldValueDate(column, COleDateTime(RoundDateToSecond(value.m_dateSerial)));
+    case kFieldLogical: return CVariant::FromBool(value.m_logical != 0);
+    case kFieldByte: return CVariant::FromShort(value.m_byte);
+    case kFieldInteger: return CVariant::FromLong(value.m_integer);
+    case kFieldLong: return CVariant::FromLong(value.m_long);
+    case kFieldDouble: return CVariant::FromDouble(value.m_double);
+    case kFieldFloat: return CVariant::FromDouble(static_cast<double>(value.m_float));
+    case kFieldDateTime: return CVariant::FromDate(COleDateTime(RoundDateToSecond(value.m_dateSerial)).m_dt);
     case kFieldText:
     case kFieldMemo:
     case kFieldExternalFile:
-    case kFieldPicture:
-      return value.m_text.IsEmpty() ? rs.SetFieldEmpty(column) : rs.SetFieldValueText(column, value.m_text);
-    case kFieldSubTable:
-      return value.m_subTable ? rs.SaveObject(column, kSubTableTag, value.m_subTable)
-                              : rs.SetFieldEmpty(column);
-    default: *written = false; return TRUE;
+    case kFieldPicture: return value.m_text.IsEmpty() ? CVariant() : CVariant::FromText(value.m_text);
+    default: *written = false; return std::nullopt;
   }
+}
+
+BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written) {
+  if (value.m_type == kFieldSubTable) {
+    *written = true;
+    return value.m_subTable ? rs.SaveObject(column, kSubTableTag, value.m_subTable)
+                            : rs.SetFieldEmpty(column);
+  }
+  const std::optional<CVariant> put = ColumnValueOf(value, written);
+  return put ? rs.PutFieldValue(column, *put) : TRUE;
 }
 
 BOOL AddColumnToTable(CADODataBase& db, const CString& table, const CString& column, int adoType, LONG size) {

@@ -87,6 +87,9 @@ BOOL WriteSubTableCell(CADORecordset& rs, const CString& column, const COField& 
 // the types no column takes (24, 28 and unknown codes); then nothing is set and the
 // result is TRUE.
 BOOL PutValueInColumn(CADORecordset& rs, const CString& column, const FieldValue& value, bool* written);
+// The value PutValueInColumn sets for `value` of any type but a sub-table (nullopt, as for
+// the types no column takes, *written then false).
+std::optional<CVariant> ColumnValueOf(const FieldValue& value, bool* written);
 
 // Adds a nullable column to the existing database table `table` through the catalog on
 // `db`'s connection. TRUE when the column was added or was there already (names compared

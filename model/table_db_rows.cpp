@@ -20,6 +20,7 @@
 #include "model/formula_hook.h"
 #include "model/number_text.h"
 #include "model/row_order.h"
+#include "model/table_db_held_writes.h"
 #include "model/table_def.h"
 #include "model/table_holders.h"
 #include "model/user_query.h"
@@ -380,6 +381,8 @@ int COTableDef::GetRecordOfRow(int row) const {
 }
 
 BOOL COTableDef::OpenRecordset(BOOL reopen) {
+  // Whatever reads or writes the records next finds the held writes in them.
+  if (m_heldWrites != nullptr) m_heldWrites->Flush();
   CODatabase* database = m_owner;
   if (!database || !database->EnsureConnection(FALSE)) return FALSE;
   if (!reopen && m_recordset.IsOpen()) return TRUE;

@@ -11,6 +11,7 @@
 #include "model/database.h"
 #include "model/database_columns.h"
 #include "model/definition_change.h"
+#include "model/table_db_held_writes.h"
 #include "model/table_def.h"
 #include "model/write_failures.h"
 #include "platform/base/date_time.h"
@@ -39,6 +40,11 @@ COTableDef::RecordWrite COTableDef::WriteCellRecord(const CString& field, int ro
   // A table of an archive document, a query table (its rows are its statement's) or a row
   // that never got a record has no record to write: nothing fails.
   if (!f || record < 0 || !IsDatabaseBacked() || !m_queryText.IsEmpty()) return RecordWrite::none;
+  // Held with the column's other writes (CHeldColumnWrites), the record takes it with them.
+  if (m_heldWrites != nullptr && m_heldWrites->Hold(f, record, value)) {
+    f->m_originals.Drop(record);
+    return RecordWrite::written;
+  }
   CODatabase* database = m_owner;
   CString column;
   const auto failed = [&](WriteFailure why, const CString& detail) {

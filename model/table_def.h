@@ -44,6 +44,7 @@ class CDbTransaction;
 class CODatabase;
 class COMenuItem;
 class CEditingRows;
+class CHeldColumnWrites;
 
 class COTableDef : public CObject {
   DECLARE_SERIAL(COTableDef)
@@ -1267,6 +1268,10 @@ class COTableDef : public CObject {
   // The operation whose changed cells are judged together (CEditingRows); nullptr for none.
   friend class CEditingRows;
   CEditingRows* m_editing = nullptr;
+  // The writes of one column held to be written together (CHeldColumnWrites); nullptr
+  // for none. Written before the record set is next opened for anything.
+  friend class CHeldColumnWrites;
+  CHeldColumnWrites* m_heldWrites = nullptr;
   // A digest of what row's cells hold (their stored texts, and the rows of the sub-tables
   // made for them; no computed value: a column or cell formula's), to tell a row being
   // added as it came from one its adder filled in.

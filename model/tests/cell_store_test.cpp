@@ -1,11 +1,14 @@
-// The compact stores of a table: cell texts kept in 64-bit words (inline, as numbers, or
-// in a text heap) and row information shared until a row changes.
+// The compact stores of a table: cell texts kept in 64-bit or 32-bit words (inline, as
+// numbers, or in a text heap) and row information shared until a row changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -184,6 +187,291 @@ TEST(CellTexts, RowChangesMatchAPlainListOfTexts) {
   texts.Permute(first, order);
   std::reverse(expected.begin() + static_cast<std::ptrdiff_t>(first), expected.end());
   EXPECT_TRUE(texts == expected);
+}
+
+// A column keeps 32-bit words while each of its cells fits one, and what the cell reads
+// never depends on it: at each edge of the narrow forms, the text that just fits and the
+// one that just does not, read back alike, the second widening the column until it goes.
+TEST(CellTexts, AColumnIsNarrowExactlyWhileEveryCellFitsThirtyTwoBits) {
+  struct Case {
+    std::string text;
+    bool wide;
+  };
+  const std::vector<Case> cases = {{"", false},
+                                   {std::string(1, '\0'), false},
+                                   {"abc", false},
+                                   {"abcd", true},
+                                   {"\xC0\xE0", false},
+                                   {"\xC0\xE0\xB1\xF0", true},
+                                   {"33554431", false},
+                                   {"33554432", true},
+                                   {"-33554432", false},
+                                   {"-33554433", true},
+                                   {"335544.31", false},
+                                   {"3355443.20", true},
+                                   {"0.000000000000001", false},
+                                   {"38418.25", false},
+                                   {"38418.604167", true},
+                                   {"9007199254740991", true},
+                                   {"007", false},
+                                   {"1e5", false},
+                                   {"1e+05", true},
+                                   {"a text too long for any word, kept in the heap", false},
+                                   {std::string(70000, 'z'), false}};
+  for (const Case& c : cases) {
+    CCellTexts texts;
+    texts.push_back("12.5");
+    texts.push_back(std::string_view(c.text));
+    texts.push_back("a long text after it, in the heap");
+    EXPECT_EQ(texts.IsWide(), c.wide) << c.text;
+    EXPECT_EQ(texts[1].str(), c.text);
+    EXPECT_EQ(texts[0], "12.5") << c.text;
+    EXPECT_EQ(texts[2], "a long text after it, in the heap") << c.text;
+    double expected = -1, actual = -1;
+    EXPECT_EQ(texts.Number(1, &actual), TextToValue(CString(c.text), &expected) != 0) << c.text;
+    EXPECT_EQ(actual, expected) << c.text;
+    // Gone again, the column narrows when asked to give back memory.
+    texts.Set(1, "7");
+    texts.ShrinkToFit();
+    EXPECT_FALSE(texts.IsWide()) << c.text;
+    EXPECT_EQ(texts[1], "7") << c.text;
+    EXPECT_EQ(texts[2], "a long text after it, in the heap") << c.text;
+  }
+}
+
+// Random changes to a column whose width comes and goes: after each, every cell reads as
+// the same texts read from a column of 64-bit words (its text, number, number word, hash
+// and equality), and the column is narrow after ShrinkToFit whenever no cell needs more.
+TEST(CellTexts, NarrowColumnsReadAsWideOnesThroughRandomChanges) {
+  std::mt19937 random(11);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::vector<std::string> narrowTexts = {"",
+                                                "a",
+                                                "ab",
+                                                "abc",
+                                                std::string(1, '\0'),
+                                                "0",
+                                                "7",
+                                                "-12",
+                                                "12.5",
+                                                "0.05",
+                                                "38418.25",
+                                                "33554431",
+                                                "-33554432",
+                                                "0.000000000000001",
+                                                "007",
+                                                " 12",
+                                                "1e5",
+                                                "a long text kept in the heap",
+                                                std::string(5000, 'q')};
+  const std::vector<std::string> wideTexts = {"abcd",         "\xC3\xFB\xB3\xC6", "33554432", "-33554433",
+                                              "38418.604167", "9007199254740991", "1e+05"};
+  auto text = [&]() -> std::string {
+    switch (random() % 8) {
+      case 0: return wideTexts[pick(wideTexts.size())];
+      case 1: {
+        // Mantissas on both sides of the narrow word's 26 bits.
+        const long long mantissa = static_cast<long long>(random() % (1u << 27)) - (1 << 26);
+        return FormatNumber(static_cast<double>(mantissa) / std::pow(10.0, static_cast<int>(pick(4))), -1)
+            .str();
+      }
+      case 2: return FormatString("long text %d", static_cast<int>(pick(100000))).str();
+      // Large enough that overwriting one compacts the heap.
+      case 3: return random() % 8 == 0 ? std::string(70000, 'v') : narrowTexts[pick(narrowTexts.size())];
+      default: return narrowTexts[pick(narrowTexts.size())];
+    }
+  };
+  auto number = [&]() {
+    const double numbers[] = {0, -0.0, 2.5, 1e300, 38418.604166666664, 33554431, 33554432, -7.25};
+    return random() % 2 ? numbers[pick(std::size(numbers))] : static_cast<double>(pick(1 << 27)) / 100;
+  };
+  auto needsWide = [](const std::string& t) {
+    CCellTexts one;
+    one.push_back(std::string_view(t));
+    return one.IsWide();
+  };
+
+  CCellTexts texts;
+  std::vector<std::string> expected;
+  CCellTexts held;  // a copy that shares the cells until the next change
+  std::vector<std::string> heldTexts;
+  // The expected texts in 64-bit words: a last cell that needs them widens the column.
+  auto wideColumn = [&] {
+    CCellTexts wide;
+    for (const std::string& t : expected) wide.push_back(std::string_view(t));
+    wide.push_back("wide");
+    EXPECT_TRUE(wide.IsWide());
+    return wide;
+  };
+  auto check = [&](int step) {
+    ASSERT_EQ(texts.size(), expected.size()) << step;
+    const CCellTexts wide = wideColumn();
+    CCellTexts::Buffer a, b;
+    std::vector<double> blockA(expected.size()), blockB(expected.size());
+    texts.ReadNumbers(0, expected.size(), blockA.data());
+    wide.ReadNumbers(0, expected.size(), blockB.data());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(texts.View(i, a), expected[i]) << "step " << step << " cell " << i;
+      EXPECT_EQ(wide.View(i, b), expected[i]);
+      EXPECT_EQ(texts.IsEmpty(i), expected[i].empty());
+      EXPECT_EQ(texts.Length(i), expected[i].size());
+      double p = -1, q = -1;
+      EXPECT_EQ(texts.Number(i, &p), wide.Number(i, &q)) << expected[i];
+      EXPECT_EQ(std::memcmp(&p, &q, sizeof p), 0) << expected[i];
+      EXPECT_EQ(std::memcmp(&blockA[i], &blockB[i], sizeof p), 0) << expected[i];
+      std::int64_t m1 = 0, m2 = 0;
+      unsigned d1 = 99, d2 = 99;
+      EXPECT_EQ(texts.NumberCell(i, &m1, &d1), wide.NumberCell(i, &m2, &d2)) << expected[i];
+      EXPECT_EQ(texts.IsNumberCell(i), wide.IsNumberCell(i)) << expected[i];
+      EXPECT_EQ(m1, m2) << expected[i];
+      EXPECT_EQ(d1, d2) << expected[i];
+      EXPECT_EQ(texts.TextHash(i), wide.TextHash(i)) << expected[i];
+      EXPECT_TRUE(texts.SameText(i, wide, i)) << expected[i];
+      EXPECT_TRUE(wide.SameText(i, texts, i)) << expected[i];
+      const std::size_t j = pick(expected.size());
+      EXPECT_EQ(texts.SameText(i, wide, j), expected[i] == expected[j])
+          << expected[i] << " / " << expected[j];
+    }
+    EXPECT_TRUE(held == std::vector<CString>(heldTexts.begin(), heldTexts.end())) << step;
+  };
+
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t n = expected.size();
+    switch (random() % 17) {
+      case 0:
+      case 1: {
+        const std::string t = text();
+        texts.push_back(std::string_view(t));
+        expected.push_back(t);
+        break;
+      }
+      case 2: {
+        const double x = number();
+        texts.AppendNumber(x);
+        expected.push_back(FormatNumber(x, -1).str());
+        break;
+      }
+      case 3:
+        if (n > 0) {
+          const std::size_t i = pick(n);
+          const std::string t = text();
+          texts.Set(i, t);
+          expected[i] = t;
+        }
+        break;
+      case 4:
+        if (n > 0) {
+          const std::size_t i = pick(n);
+          const double x = number();
+          texts.SetNumber(i, x);
+          expected[i] = FormatNumber(x, -1).str();
+        }
+        break;
+      case 5:
+        if (n > 0) {
+          const std::size_t first = pick(n), count = pick(n - first) + 1;
+          std::vector<double> numbers(count);
+          std::vector<unsigned char> skip(count);
+          for (std::size_t k = 0; k < count; ++k) {
+            numbers[k] = number();
+            skip[k] = random() % 3 == 0;
+            if (!skip[k]) expected[first + k] = FormatNumber(numbers[k], -1).str();
+          }
+          texts.SetNumbers(first, count, numbers.data(), skip.data());
+        }
+        break;
+      case 6:
+        if (n > 0) {
+          // From this column, or from one of the other width.
+          const std::size_t i = pick(n), j = pick(n);
+          if (random() % 2) {
+            texts.SetFrom(i, texts, j);
+          } else {
+            const CCellTexts wide = wideColumn();
+            texts.SetFrom(i, wide, j);
+          }
+          expected[i] = expected[j];
+        }
+        break;
+      case 7: {
+        const std::size_t i = pick(n + 1);
+        texts.InsertEmpty(i);
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(i), std::string());
+        break;
+      }
+      case 8:
+        if (n > 0) {
+          const std::size_t i = pick(n);
+          texts.erase(i);
+          expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
+      case 9:
+        if (n > 0) {
+          const std::size_t a = pick(n), b = pick(n);
+          texts.swap(a, b);
+          std::swap(expected[a], expected[b]);
+        }
+        break;
+      case 10: {
+        const std::size_t first = pick(n + 1);
+        std::vector<int> order(n - first);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        texts.Permute(first, order);
+        std::vector<std::string> moved;
+        for (int from : order) moved.push_back(expected[first + static_cast<std::size_t>(from)]);
+        std::copy(moved.begin(), moved.end(), expected.begin() + static_cast<std::ptrdiff_t>(first));
+        break;
+      }
+      case 11:
+      case 12: {
+        std::vector<char> remove(pick(n + 1));
+        for (char& r : remove) r = random() % 4 == 0;
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < n; ++i)
+          if (i >= remove.size() || !remove[i]) kept.push_back(expected[i]);
+        if (random() % 2) {
+          texts.RemoveMarked(remove);
+        } else {
+          const CCellTexts source = random() % 2 ? texts : wideColumn();
+          std::vector<char> all = remove;
+          if (source.size() > n) {
+            all.resize(source.size(), 0);
+            all[n] = 1;  // not the widening cell
+          }
+          texts.AssignUnmarked(source, all, pick(4));
+        }
+        expected = kept;
+        break;
+      }
+      case 13: {
+        const std::size_t count = pick(n + 8);
+        texts.resize(count);
+        expected.resize(count);
+        break;
+      }
+      case 14:
+        held = texts;
+        heldTexts = expected;
+        break;
+      case 15:
+        held = CCellTexts();  // a shared column is left as it is
+        heldTexts.clear();
+        texts.ShrinkToFit();
+        EXPECT_EQ(texts.IsWide(), std::any_of(expected.begin(), expected.end(), needsWide)) << step;
+        break;
+      default:
+        if (random() % 8 == 0) {
+          texts.clear();
+          expected.clear();
+        }
+        break;
+    }
+    if (step % 5 == 0) check(step);
+    if (HasFatalFailure()) return;
+  }
+  check(-1);
 }
 
 // Copying only the unmarked cells of another store keeps what RemoveMarked keeps, long

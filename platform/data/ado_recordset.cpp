@@ -226,6 +226,23 @@ BOOL CADORecordset::DeleteRecords(const std::vector<LONG>& indexes, const std::f
   return Source().DeleteMany(std::vector<LONGLONG>(indexes.begin(), indexes.end()), goesOn) ? TRUE : FALSE;
 }
 
+BOOL CADORecordset::UpdateRecords(const CString& field, const std::vector<LONG>& indexes,
+                                  const std::vector<CVariant>& values, const std::function<bool()>& goesOn) {
+  m_editMode = dbEditNone;
+  tvdb::RecordSource& s = Source();
+  const int index = FindField(field);
+  std::vector<tvdb::Value> converted;
+  converted.reserve(values.size());
+  for (const CVariant& value : values) {
+    std::optional<tvdb::Value> v = tvdb::ValueFromVariant(value, s.Field(index).adoType, s.dialect().kind);
+    if (!v) tvdb::ThrowDbText(kResultTypeMismatch, LayerSource(), IDS_DATA_TYPE_MISMATCH, field);
+    converted.push_back(std::move(*v));
+  }
+  return s.UpdateMany(index, std::vector<LONGLONG>(indexes.begin(), indexes.end()), converted, goesOn)
+             ? TRUE
+             : FALSE;
+}
+
 int CADORecordset::FindField(const CString& field) const {
   // Callers read the fields of a record in order, so the one after the last found comes
   // first, then the last found itself (asked again for its value after its null test).

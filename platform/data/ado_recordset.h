@@ -112,9 +112,16 @@ class CADORecordset {
   BOOL Delete();
   // Deletes the records at `indexes` (ascending, each once) in one go; the records after
   // each move up, and no record is current afterwards. Passes (records may be gone then:
-  // run it in a transaction that is given up on failure). `goesOn`, asked before each
-  // record, stops it: FALSE then, the records so far gone.
+  // run it in a transaction that is given up on failure). `goesOn`, asked for each record
+  // once it went, stops it: FALSE then, the records so far gone.
   BOOL DeleteRecords(const std::vector<LONG>& indexes, const std::function<bool()>& goesOn = {});
+  // Writes values[i] into `field` of the record at indexes[i] (ascending, each once), as
+  // Edit, PutFieldValue and Update would write each, in as few statements as the engine
+  // allows; no record is current afterwards. Passes (kResultTypeMismatch for a value the
+  // column cannot take, before anything is written); `goesOn` stops it as for
+  // DeleteRecords.
+  BOOL UpdateRecords(const CString& field, const std::vector<LONG>& indexes,
+                     const std::vector<CVariant>& values, const std::function<bool()>& goesOn = {});
   int GetEditMode() const { return m_editMode; }
 
   // Reading the current record (a pending change shows its new values). Each catches

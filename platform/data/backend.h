@@ -197,6 +197,19 @@ class Backend {
   // True while a transaction runs on the connection (its writes wait for a commit).
   virtual bool InTransaction() = 0;
 
+  // Values a statement takes from memory, one per record of a run of consecutive rowids:
+  // while `values` is set, the SQL function tvdb_row_value(rowid) answers
+  // values[rowid - first] (an error outside the run). A bulk update of one column then
+  // writes a run of records with one statement, not one a record. Null on engines without
+  // the function (every engine but SQLite).
+  struct RowValues {
+    LONGLONG first = 0;
+    const Value* values = nullptr;
+    std::size_t count = 0;
+  };
+  virtual RowValues* BulkRowValues() { return nullptr; }
+  static constexpr const char* kRowValueFunction = "tvdb_row_value";
+
   // The stop of the watched statements of this connection and its rule while one waits
   // (statement_watch.h); the statements share it.
   StatementWatch& Watcher() { return *m_watch; }

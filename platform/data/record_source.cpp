@@ -101,6 +101,12 @@ std::vector<Value> KeyStore::At(std::size_t index) const {
   return std::vector<Value>(first, first + static_cast<std::ptrdiff_t>(m_width));
 }
 
+bool KeyStore::IntAt(std::size_t index, LONGLONG* key) const {
+  if (!m_ints || index >= m_intKeys.size()) return false;
+  *key = m_intKeys[index];
+  return true;
+}
+
 bool KeyStore::Matches(std::size_t index, const std::vector<Value>& key) const {
   if (m_ints) return key.size() == 1 && key[0].kind == Value::integer && key[0].i == m_intKeys.at(index);
   for (std::size_t k = 0; k < m_width; ++k) {
@@ -813,6 +819,19 @@ void RecordSource::Remove() {
   CancelChanges();
 }
 
+namespace {
+
+// Asks `goesOn` once for each of `count` records just written (the progress window hears
+// of every record, a few at a time): FALSE once it says stop.
+bool AskEach(const std::function<bool()>& goesOn, std::size_t count) {
+  for (std::size_t i = 0; goesOn && i < count; ++i) {
+    if (!goesOn()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RecordSource::DeleteMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn) {
   EnsureOpen();
   bool done = false;
@@ -828,22 +847,29 @@ bool RecordSource::RemoveMany(const std::vector<LONGLONG>& indexes, const std::f
   Collect(indexes.back());
   if (indexes.back() >= static_cast<LONGLONG>(m_keys.size()) || indexes.front() < 0)
     ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
-  Statement& st = Cached("DELETE FROM " + dialect().Quote(m_table) + " WHERE " + WhereKey());
+  const std::string from = "DELETE FROM " + dialect().Quote(m_table) + " WHERE ";
+  Statement& one = Cached(from + WhereKey());
   // Asked before each record; the keys go in one pass at the end, since a pass per step
-  // would move the snapshot's tail once a step.
+  // would move the snapshot's tail once a step. Records whose rowids follow one another
+  // go a range at a time: a statement a record costs more than the deletion itself.
   std::size_t deleted = 0;
   bool stopped = false;
-  for (const LONGLONG index : indexes) {
-    if (goesOn && !goesOn()) {
-      stopped = true;
-      break;
+  while (deleted < indexes.size() && !stopped) {
+    const std::size_t run = RowidRun(indexes, deleted, kRunRecords);
+    Statement* st = &one;
+    if (run == 1) {
+      BindKey(one, 1, m_keys.At(static_cast<std::size_t>(indexes[deleted])));
+    } else {
+      st = &Cached(from + m_plan.rowidName + " BETWEEN ? AND ?");
+      BindRowidRange(*st, indexes[deleted], indexes[deleted + run - 1]);
     }
-    BindKey(st, 1, m_keys.At(static_cast<std::size_t>(index)));
-    st.Execute();
-    const LONGLONG changed = st.RowsAffected();
-    st.Reset();
-    if (changed == 0) ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
-    ++deleted;
+    st->Execute();
+    const LONGLONG changed = st->RowsAffected();
+    st->Reset();
+    if (changed != static_cast<LONGLONG>(run))
+      ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+    deleted += run;
+    stopped = !AskEach(goesOn, run);
   }
   m_keys.EraseMany(
       stopped ? std::vector<LONGLONG>(indexes.begin(), indexes.begin() + static_cast<std::ptrdiff_t>(deleted))
@@ -852,6 +878,101 @@ bool RecordSource::RemoveMany(const std::vector<LONGLONG>& indexes, const std::f
   m_currentDeleted = false;
   m_rowFrom = RowFrom::none;
   return !stopped;
+}
+
+std::size_t RecordSource::RowidRun(const std::vector<LONGLONG>& indexes, std::size_t from,
+                                   std::size_t limit) const {
+  LONGLONG key = 0;
+  if (m_plan.kind != KeyPlan::rowid || !m_keys.IntAt(static_cast<std::size_t>(indexes[from]), &key)) return 1;
+  std::size_t end = from + 1;
+  for (LONGLONG next = 0; end < indexes.size() && end - from < limit &&
+                          m_keys.IntAt(static_cast<std::size_t>(indexes[end]), &next) && next == key + 1;
+       ++end)
+    key = next;
+  return end - from;
+}
+
+void RecordSource::BindRowidRange(Statement& st, LONGLONG firstIndex, LONGLONG lastIndex) {
+  LONGLONG first = 0;
+  LONGLONG last = 0;
+  m_keys.IntAt(static_cast<std::size_t>(firstIndex), &first);
+  m_keys.IntAt(static_cast<std::size_t>(lastIndex), &last);
+  st.Bind(1, Value::Int(first), nullptr);
+  st.Bind(2, Value::Int(last), nullptr);
+}
+
+bool RecordSource::IsKeyField(int field) const {
+  if (m_plan.kind == KeyPlan::rowid)
+    return !m_plan.rowidAlias.empty() && m_fields[field].name == m_plan.rowidAlias;
+  return std::find(m_keyColumns.begin(), m_keyColumns.end(), m_visible[field]) != m_keyColumns.end();
+}
+
+bool RecordSource::UpdateMany(int field, const std::vector<LONGLONG>& indexes,
+                              const std::vector<Value>& values, const std::function<bool()>& goesOn) {
+  EnsureOpen();
+  bool done = false;
+  Writing([&] { done = RewriteMany(field, indexes, values, goesOn); });
+  return done;
+}
+
+bool RecordSource::RewriteMany(int field, const std::vector<LONGLONG>& indexes,
+                               const std::vector<Value>& values, const std::function<bool()>& goesOn) {
+  if (!IsUpdatable()) ThrowDbText(kResultReadOnly, Engine().SourceName(), IDS_DATA_READ_ONLY);
+  CancelChanges();
+  if (field < 0 || field >= FieldCount() || values.size() != indexes.size())
+    ThrowDbText(kResultItemNotFound, Engine().SourceName(), IDS_DATA_NO_FIELD, FormatString("%d", field));
+  if (indexes.empty()) return true;
+  if (IsKeyField(field)) {
+    // A key written moves the record's identity: Update keeps the snapshot's key with it.
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+      if (!MoveTo(indexes[i])) ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+      BeginEdit();
+      SetPending(field, values[i]);
+      Write();
+      if (!AskEach(goesOn, 1)) return false;
+    }
+    return true;
+  }
+  m_connection->BeforeChange();  // the snapshot holds every key from here on
+  Collect(indexes.back());
+  if (indexes.back() >= static_cast<LONGLONG>(m_keys.size()) || indexes.front() < 0)
+    ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+  m_rowFrom = RowFrom::none;
+  const Dialect& d = dialect();
+  const std::string head = "UPDATE " + d.Quote(m_table) + " SET " + d.Quote(m_fields[field].name) + " = ";
+  Statement& one = Cached(head + "? WHERE " + WhereKey());
+  Backend::RowValues* held = Engine().BulkRowValues();
+  std::size_t written = 0;
+  while (written < indexes.size()) {
+    const std::size_t run = held != nullptr ? RowidRun(indexes, written, kRunRecords) : 1;
+    Statement* st = &one;
+    if (run == 1) {
+      one.Bind(1, values[written], &m_fields[field]);
+      BindKey(one, 2, m_keys.At(static_cast<std::size_t>(indexes[written])));
+    } else {
+      st = &Cached(head + std::string(Backend::kRowValueFunction) + "(" + m_plan.rowidName + ") WHERE " +
+                   m_plan.rowidName + " BETWEEN ? AND ?");
+      BindRowidRange(*st, indexes[written], indexes[written + run - 1]);
+      LONGLONG first = 0;
+      m_keys.IntAt(static_cast<std::size_t>(indexes[written]), &first);
+      *held = Backend::RowValues{first, values.data() + written, run};
+    }
+    LONGLONG changed = 0;
+    try {
+      st->Execute();
+      changed = st->RowsAffected();
+      st->Reset();
+    } catch (...) {
+      if (held != nullptr) *held = Backend::RowValues();
+      throw;
+    }
+    if (held != nullptr) *held = Backend::RowValues();
+    if (changed != static_cast<LONGLONG>(run))
+      ThrowDbText(kResultRowNotFound, Engine().SourceName(), IDS_DATA_ROW_GONE);
+    written += run;
+    if (!AskEach(goesOn, run)) return false;
+  }
+  return true;
 }
 
 void RecordSource::Quiesce() {

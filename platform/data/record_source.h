@@ -48,6 +48,8 @@ class KeyStore {
   void Append(const std::vector<Value>& key);
   void Append(LONGLONG key);
   std::vector<Value> At(std::size_t index) const;
+  // The key at `index` when keys are single integers (a rowid): FALSE otherwise.
+  bool IntAt(std::size_t index, LONGLONG* key) const;
   bool Matches(std::size_t index, const std::vector<Value>& key) const;
   void Set(std::size_t index, const std::vector<Value>& key);
   void Erase(std::size_t index);
@@ -146,9 +148,18 @@ class RecordSource : public ConnectionParticipant {
   // then drops their keys in one pass: a bulk deletion costs a statement a record, not a
   // pass over the snapshot a record. Leaves no current record. Throws on failure (some
   // records may then be gone: callers run it inside a transaction they give up).
-  // `goesOn`, asked before each record, stops it: FALSE then, the records deleted so far
-  // gone (their keys dropped too), to be undone with the transaction.
+  // `goesOn`, asked for each record once it went, stops it: FALSE then, the records deleted
+  // so far gone (their keys dropped too), to be undone with the transaction. Records whose
+  // rowids follow one another go a range a statement.
   bool DeleteMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn = {});
+  // Writes values[i] into field `field` of the record at indexes[i] (indexes ascending,
+  // each once; as many values), as Update would write each, but a run of records whose
+  // rowids follow one another goes in one statement where the engine can take values
+  // from memory (Backend::BulkRowValues). Leaves no change pending. Throws on failure,
+  // the records written so far kept for the caller's transaction to undo; `goesOn`, asked
+  // for each record once written, stops it: FALSE then, as for DeleteMany.
+  bool UpdateMany(int field, const std::vector<LONGLONG>& indexes, const std::vector<Value>& values,
+                  const std::function<bool()>& goesOn = {});
 
   Backend& Engine() { return m_connection->Engine(); }
   const Dialect& dialect() { return m_connection->Engine().dialect(); }
@@ -176,6 +187,18 @@ class RecordSource : public ConnectionParticipant {
   void Write();
   void Remove();
   bool RemoveMany(const std::vector<LONGLONG>& indexes, const std::function<bool()>& goesOn);
+  bool RewriteMany(int field, const std::vector<LONGLONG>& indexes, const std::vector<Value>& values,
+                   const std::function<bool()>& goesOn);
+  // How many of the records at indexes[from..] (at most `limit`) have rowids that follow
+  // one another: a run whose records a range of rowids names exactly, since no other
+  // record can hold a rowid between two of them. 1 where keys are no rowids.
+  std::size_t RowidRun(const std::vector<LONGLONG>& indexes, std::size_t from, std::size_t limit) const;
+  bool IsKeyField(int field) const;
+  // Binds the rowids of the records at `firstIndex` and `lastIndex` to marks 1 and 2.
+  void BindRowidRange(Statement& st, LONGLONG firstIndex, LONGLONG lastIndex);
+  // Records a statement of a bulk write names at most: the progress window is asked
+  // between two (a few milliseconds), and the engine's values stay few.
+  static constexpr std::size_t kRunRecords = 1024;
   void OpenSource(const std::string& source, bool isTable, const std::vector<Value>& params, bool written);
   void SetUp(std::unique_ptr<Statement> stream, std::string table, KeyPlan plan, bool hasRowidPrefix);
   std::vector<Value> KeyFromStream();

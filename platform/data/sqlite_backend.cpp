@@ -71,6 +71,32 @@ bool IsRefusedFunction(const char* name) {
          (sqlite3_stricmp(name, "load_extension") == 0 || sqlite3_stricmp(name, "fts3_tokenizer") == 0);
 }
 
+// tvdb_row_value(rowid) (Backend::BulkRowValues): the value the program holds for the record, while a bulk
+// update runs (Backend::RowValues); outside its run an error, so no statement writes a value it was not
+// handed.
+void RowValueFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  const auto* run = static_cast<const Backend::RowValues*>(sqlite3_user_data(context));
+  if (argc != 1 || run->values == nullptr || sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+    sqlite3_result_error(context, "no value held for the record", -1);
+    return;
+  }
+  const sqlite3_int64 at = sqlite3_value_int64(argv[0]) - run->first;
+  if (at < 0 || static_cast<std::size_t>(at) >= run->count) {
+    sqlite3_result_error(context, "no value held for the record", -1);
+    return;
+  }
+  const Value& v = run->values[at];
+  switch (v.kind) {
+    case Value::integer: sqlite3_result_int64(context, v.i); break;
+    case Value::real: sqlite3_result_double(context, v.r); break;
+    case Value::text:
+      sqlite3_result_text64(context, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+    case Value::blob: sqlite3_result_blob64(context, v.s.data(), v.s.size(), SQLITE_TRANSIENT); break;
+    default: sqlite3_result_null(context); break;
+  }
+}
+
 // The authorizer while a statement a user wrote is prepared. The select itself, functions
 // (but those above) and recursive common table expressions pass; reading is asked of
 // `guard` when there is one; everything else (pragmas, attaching, writes, transactions) is
@@ -284,6 +310,9 @@ class SqliteBackend : public Backend {
     // The runs of watched statements hear of the user here (statement_watch.h); others
     // pay a test every kProgressSteps steps of the engine.
     sqlite3_progress_handler(m_db, kProgressSteps, TickWatch, m_watch.get());
+    // Only the program's own statements call it: never a view, a trigger or a schema.
+    sqlite3_create_function_v2(m_db, Backend::kRowValueFunction, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                               &m_rowValues, RowValueFunction, nullptr, nullptr, nullptr);
   }
   // The connection closes before its file lock goes.
   ~SqliteBackend() override { sqlite3_close_v2(m_db); }
@@ -349,6 +378,8 @@ class SqliteBackend : public Backend {
 
   bool InTransaction() override { return sqlite3_get_autocommit(m_db) == 0; }
 
+  RowValues* BulkRowValues() override { return &m_rowValues; }
+
   sqlite3* handle() const { return m_db; }
 
   // Makes this the connection of a private database: its standing authorizer holds while
@@ -400,6 +431,7 @@ class SqliteBackend : public Backend {
   sqlite3* m_db;
   CDatabaseFileLock m_lock;
   AuthorizerContext m_authorizer;
+  RowValues m_rowValues;  // what tvdb_row_value answers
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "formula/db_expression.h"
 #include "formula/formula_batch.h"
@@ -9,6 +10,7 @@
 #include "model/field_name_index.h"
 #include "model/member_copy.h"
 #include "model/number_text.h"
+#include "model/table_db_held_writes.h"
 #include "model/table_def.h"
 #include "model/text_utils.h"
 #include "platform/base/string_table.h"
@@ -225,11 +227,18 @@ bool FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
   CDbWriteUnit writes(table);
   // The rows filled stay the user's or none is filled: judged together once written.
   CEditingRows editing(table);
+  // A formula that reads only its own row's cells reads no record this fill has yet to
+  // write: the column's records are then written together, not a statement a row.
+  std::optional<CHeldColumnWrites> held;
+  if (RowLocalColumns(table, formula, nullptr) &&
+      (scope != kScopeSummaryRows || RowLocalColumns(table, condition, nullptr)))
+    held.emplace(table, column, [&writes] { return writes.GoesOn(); });
   CDBExpression expression(table, 0);
   expression.m_pDatabase = table->GetDatabase();
   for (int row : targets) {
     if (!writes.GoesOn()) {
       // Stopped: the transaction's undoing gives the rows back what the file holds.
+      if (held) held->Drop();
       editing.Drop();
       return false;
     }
@@ -249,6 +258,12 @@ bool FillColumnByFormula(COTableDef* table, const CString& column, int scope, co
       SetNumberMembers(value, result.m_dNumber);
     }
     table->SetCellValue(column, row, &value, 1);
+  }
+  // Written before the rows are judged, and what judging them writes is written at once.
+  held.reset();
+  if (writes.Stopped()) {
+    editing.Drop();
+    return false;
   }
   const bool kept = editing.Keep();
   return writes.Commit() && kept;

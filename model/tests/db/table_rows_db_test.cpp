@@ -11,6 +11,8 @@
 
 #include "model/check_info.h"
 #include "model/database_document.h"
+#include "model/db_write_unit.h"
+#include "model/table_db_held_writes.h"
 #include "model/tests/db/db_doc_support.h"
 #include "platform/base/string_table.h"
 #include "platform/base/ui_sink.h"
@@ -348,6 +350,62 @@ TEST_P(TableRowsDb, ABulkStoreWhoseCommitIsRefusedSaysSoAndKeepsNothing) {
       << "no row of the store stayed";
   ASSERT_TRUE(t->StoreColumnByName("Memo"));
   EXPECT_EQ(CellOf(*ReopenDocument(Text())->FindTable("Bulk"), "Memo", 1), "memo 1");
+}
+
+// Writes held for a column (a fill of it) are in their records before anything reads or
+// writes the records again; each in its row's record, the last of two writes of a cell
+// kept, whatever the order of the rows written.
+TEST_P(TableRowsDb, HeldColumnWritesReachTheirRecordsBeforeTheyAreReadAgain) {
+  AddSample(*NewDocument(), "Held");
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable("Held");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetRowCount(TRUE), 3);
+  {
+    CHeldColumnWrites held(t, "Amount");
+    t->SetCellDouble("Amount", 2, 9.25, 1);
+    t->SetCellDouble("Amount", 0, 7.5, 1);
+    // The cell read again from its record finds the value held, not the file's old one.
+    EXPECT_EQ(t->FindField("Amount")->GetCellText(0, 1), "7.5");
+    t->SetCellDouble("Amount", 1, 3, 1);
+    t->SetCellDouble("Amount", 1, 4, 1);
+    t->SetCellText("Name", 1, "fig", 1);  // another column's write goes after the held ones
+    t->SetCellDouble("Amount", 2, 1.5, 1);
+  }
+  auto reopened = ReopenDocument(Text());
+  COTableDef* back = reopened->FindTable("Held");
+  EXPECT_EQ(CellOf(*back, "Amount", 0), "7.5");
+  EXPECT_EQ(CellOf(*back, "Amount", 1), "4");
+  EXPECT_EQ(CellOf(*back, "Amount", 2), "1.5");
+  EXPECT_EQ(CellOf(*back, "Name", 1), "fig");
+}
+
+// A held write whose record another program deleted fails the fill it belongs to: the
+// user is told once, and nothing of the fill stays in the file or in the rows shown.
+TEST_P(TableRowsDb, AHeldWriteARecordGoneRefusesKeepsNothingOfTheFill) {
+  AddSample(*NewDocument(), "Held");
+  auto doc = ReopenDocument(Text());
+  COTableDef* t = doc->FindTable("Held");
+  ASSERT_EQ(t->GetRowCount(TRUE), 3);
+  CRecordingUiSink ui;
+  CScopedUiSink scope(&ui);
+  {
+    CDbWriteUnit writes(t, 0);
+    CHeldColumnWrites held(t, "Amount");
+    for (int row = 0; row < 3; ++row) t->SetCellDouble("Amount", row, 50 + row, 1);
+    CADODataBase other;
+    ASSERT_TRUE(other.Open(Text()));
+    ASSERT_TRUE(other.Execute("DELETE FROM \"Held\" WHERE \"Name\" = 'pear'"));
+    other.Close();
+    EXPECT_FALSE(held.Flush());
+    EXPECT_FALSE(writes.Commit());
+  }
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  auto reopened = ReopenDocument(Text());
+  COTableDef* back = reopened->FindTable("Held");
+  ASSERT_EQ(back->GetRowCount(TRUE), 2);
+  EXPECT_EQ(CellOf(*back, "Amount", 0), "12.5");
+  EXPECT_EQ(CellOf(*t, "Amount", 0), "12.5") << "the rows shown are the file's again";
 }
 
 TEST_P(TableRowsDb, BulkStoresAndRowInformationReachTheRecords) {
