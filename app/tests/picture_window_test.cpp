@@ -476,11 +476,19 @@ TEST_F(PictureCellsTest, PrintingCellsOfHeldMetafilesWaitsOnceForTheWholeJob) {
   AfxGetAppPrinter().SelectPrinter(
       PrinterSettings{CAppPrinter::PdfPrinterName(), "winspool", "FILE:", 0, true});
   SetPrintDialogHook([](QPrinter*) { return true; });
+  // The print's progress may answer the program while it still lays out its pages, before
+  // it asks for any drawing (a loaded machine gets there late): the probe looks at every
+  // turn until the job waits with drawings under way.
   bool answered = false, held = false;
-  CPostedProbe probe([&] {
-    answered = CPrintDrawingJob::Current() != nullptr;
-    held = !QFile::exists(release) && MetafileDrawingsUnderWay();
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (CPrintDrawingJob::Current() == nullptr || !MetafileDrawingsUnderWay()) return;
+    answered = true;
+    held = !QFile::exists(release);
+    probe.stop();
   });
+  probe.start();
   const std::uint64_t waits = PrintDrawingWaits();
   const CString framed = Scratch("framed.pdf");
   QueueFileName(framed);
