@@ -175,6 +175,7 @@ void BM_WriteEveryRecordInOrder(benchmark::State& state) {
       rs.SetFieldValueDouble(amount, ++value);
       if (!rs.Update()) state.SkipWithError("update refused");
     }
+    if (!batch.End()) state.SkipWithError("the batch was not kept");
   }
   state.SetItemsProcessed(state.iterations() * rows);
   db.Close();

@@ -58,6 +58,7 @@ struct BenchFlows {
       store.SaveInstance("approval", id, &flow);
       store.AddTask("approval", id);
     }
+    batch.End();
   }
   ~BenchFlows() {
     doc.m_connection.Close();

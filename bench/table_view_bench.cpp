@@ -77,6 +77,9 @@ struct ViewedOrders {
     view = std::make_unique<CGridView>();
     view->resize(1000, 700);
     CODatabase* db = view->GetDatabase();
+    // The view's database holds its administrator; the session is his (a document with
+    // users and nobody logged in opens no table).
+    db->m_currentUser = db->m_users.front()->m_name;
     auto made = bench_orders::MakeOrders("Orders", 0, kRows);
     table = made.get();
     table->SetDatabase(db);
